@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/Export.h"
+#include "core/WString.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+namespace Debug
+{
+class ErrorReporter;
+
+// The one error type of the system. Constructing one is the error report: it
+// logs the message and, unless a debugger is attached or the throw mode is on,
+// shows the error dialog and ends the process with exit code -123.
+class TK_API Exception
+{
+public:
+    explicit Exception(const WString& message);
+    Exception(const Exception& other);
+    Exception& operator=(const Exception& other);
+    virtual ~Exception();
+
+    const WString& getMessage() const { return m_message; }
+    ErrorReporter* getReporter() const { return m_reporter; }
+
+private:
+    WString m_message;
+    ErrorReporter* m_reporter = nullptr;
+};
+
+// A placeholder and the text that replaces it, such as {u"#name#", path}.
+using Placeholder = std::pair<WString, WString>;
+
+// Looks the key up in the string table, fills the placeholders in order and
+// throws Debug::Exception with the result.
+[[noreturn]] TK_API void raise(const WString& key, std::initializer_list<Placeholder> placeholders = {});
+
+// Throws Debug::Exception with a fixed text (no string-table lookup).
+[[noreturn]] TK_API void raiseText(const WString& text);
+
+// The error of a failed device call: its source text and its result code.
+[[noreturn]] TK_API void throwDXError(const char* call, int32_t hresult);
+
+// Shows the exception's error dialog and ends the process with -123.
+[[noreturn]] TK_API void showErrorMessage(const Exception* exception);
+} // namespace Debug

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/Export.h"
+
+namespace Debug
+{
+[[noreturn]] TK_API void raiseSingletonExists();
+}
+
+// Base of every service interface: registers the one instance of T, makes a
+// second one an error and gives global access. The static member lives in
+// the library (explicit instantiations there) so the program and the engine
+// share one registration per service.
+template <class T>
+class cSingleton
+{
+public:
+    cSingleton()
+    {
+        if (m_this != nullptr)
+            Debug::raiseSingletonExists();
+        m_this = static_cast<T*>(this);
+    }
+    // A copy is a plain object; it does not take over the registration.
+    cSingleton(const cSingleton&) {}
+    cSingleton& operator=(const cSingleton&) { return *this; }
+    virtual ~cSingleton()
+    {
+        if (m_this == static_cast<T*>(this))
+            m_this = nullptr;
+    }
+
+    static T* getInstance() { return m_this; }
+
+private:
+    static inline T* m_this = nullptr;
+};

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the game and the tests need.
+# Idempotent: apt-get runs only when a package is missing.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libexpat1-dev libminizip-dev
+  libsdl2-dev libepoxy-dev libvorbis-dev nettle-dev libfreetype-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Mesa's software renderer, so the GL tests run without a GPU or X server.
+  libgl1-mesa-dri libegl-mesa0 libegl1
+  # Font source for the bitmap-font tool, ImageMagick for image fixtures.
+  fonts-dejavu-core imagemagick
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
