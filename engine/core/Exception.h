@@ -45,4 +45,17 @@ using Placeholder = std::pair<WString, WString>;
 
 // Shows the exception's error dialog and ends the process with -123.
 [[noreturn]] TK_API void showErrorMessage(const Exception* exception);
+
+// Exit code of a process ended by an error report.
+constexpr int ERROR_EXIT_CODE = -123;
+
+// The string-table lookup used by raise and throwDXError: true and the text
+// when the key is known. The string table sets it when it is created and
+// clears it (nullptr) when it goes. Without one, an error shows its key
+// followed by the placeholder values: "error_file_not_found: config/config.ini".
+using TextLookup = bool (*)(const WString& key, WString& out);
+TK_API void setTextLookup(TextLookup lookup);
+
+// The finished text of a keyed error, as raise builds it (no throw).
+TK_API WString errorText(const WString& key, std::initializer_list<Placeholder> placeholders = {});
 } // namespace Debug

@@ -1,3 +1,7 @@
+#include "platform/Debugger.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+
 #include <gtest/gtest.h>
 
 // Shared entry point of every test executable: tests run headless, on the
@@ -6,5 +10,8 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    Platform::setThrowMode(true);
+    Platform::setMessageBoxesRecorded(true);
+    Platform::selectWindowBackend(Platform::WindowBackend::Null);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,123 @@
+#include "core/ForceLog.h"
+
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// The force log is written from any thread that logs; one lock keeps its
+// lines whole. The file stays open until the process ends.
+std::mutex g_forceLogLock;
+int g_forceLogFd = -1;
+std::string g_forceLogPath;
+
+void writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return; // a full disk or a lost file: the log writes nothing more
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+// The temporary folder is shared with every user of the machine, so the file
+// is created, never opened: O_EXCL and O_NOFOLLOW refuse an existing name or a
+// planted link, and only the owner may read it. The name keeps the start time
+// in seconds; when that name is taken (a second start in the same second, or
+// someone else's file) a random suffix is added instead of truncating it.
+int createForceLogFile(const std::string& folder, int64_t seconds, std::string& path)
+{
+    std::string stem = folder;
+    if (!stem.empty() && stem.back() != '/')
+        stem += '/';
+    stem += "TallowKiln_" + std::to_string(seconds);
+
+    path = stem + ".log";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST)
+        return fd;
+
+    std::string pattern = stem + "_XXXXXX.log";
+    fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+    if (fd >= 0)
+        path = pattern;
+    return fd;
+}
+} // namespace
+
+namespace TK
+{
+std::string toLogBytes(const WString& text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        char16_t ch = text[i];
+        if (ch <= 0xFF)
+        {
+            bytes += static_cast<char>(ch);
+            continue;
+        }
+        bytes += '?';
+        bool highSurrogate = ch >= 0xD800 && ch <= 0xDBFF;
+        if (highSurrogate && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+    }
+    return bytes;
+}
+
+void prepareForceLogIn(const std::string& folder)
+{
+    std::string path;
+    int fd = createForceLogFile(folder, Platform::epochSeconds(), path);
+
+    std::lock_guard<std::mutex> lock(g_forceLogLock);
+    if (g_forceLogFd >= 0)
+        ::close(g_forceLogFd);
+    g_forceLogFd = fd;
+    g_forceLogPath = fd >= 0 ? path : std::string();
+}
+
+void prepareForceLog()
+{
+    prepareForceLogIn(Platform::temporaryFolder());
+}
+
+void forceLog(const WString& text)
+{
+    std::string line = toLogBytes(text);
+    line += '\n';
+    std::lock_guard<std::mutex> lock(g_forceLogLock);
+    // Each line goes out in one write on an unbuffered descriptor, so it is
+    // on disk even when the process ends right after.
+    if (g_forceLogFd >= 0)
+        writeAll(g_forceLogFd, line.data(), line.size());
+}
+
+bool isForceLogOpen()
+{
+    std::lock_guard<std::mutex> lock(g_forceLogLock);
+    return g_forceLogFd >= 0;
+}
+
+std::string forceLogPath()
+{
+    std::lock_guard<std::mutex> lock(g_forceLogLock);
+    return g_forceLogPath;
+}
+} // namespace TK

@@ -1,0 +1,144 @@
+#include "core/Log.h"
+
+#include "core/FileManager.h"
+#include "core/ForceLog.h"
+#include "platform/Clock.h"
+#include "platform/Debugger.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// DEBUG lines are held back like in a stream buffer; past this size they are
+// written out anyway.
+constexpr size_t kBufferLimit = 64 * 1024;
+
+void writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+std::string number(int value)
+{
+    return std::to_string(value);
+}
+
+// Lines for an attached debugger go to standard error, which is where a
+// debugger session shows the program's output. Whether one is attached is
+// asked once: reading it costs a file read per line otherwise.
+void debuggerOutput(const WString& line)
+{
+    static const bool attached = Platform::isDebuggerAttached();
+    if (!attached)
+        return;
+    std::string bytes = toUTF8(line);
+    writeAll(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
+WString withSlash(const WString& folder)
+{
+    WString result = folder;
+    if (!result.empty() && result.back() != u'/' && result.back() != u'\\')
+        result += u'/';
+    return result;
+}
+
+WString userFolder()
+{
+    iFileManager* files = iFileManager::getInstance();
+    return files != nullptr ? files->getUserPath() : WString();
+}
+} // namespace
+
+cLog::cLog(const WString& name, bool fresh) : cLog(name, fresh, userFolder())
+{
+}
+
+cLog::cLog(const WString& name, bool fresh, const WString& folder)
+    : m_levelNames{u"ERROR", u"WARNING", u"NOTICE", u"DEBUG"}
+{
+    // Without a folder (no file manager yet) the channel has no file.
+    if (!folder.empty())
+        m_path = withSlash(folder) + name + u".log";
+    open(fresh);
+
+    Platform::LocalTime now = Platform::localTime();
+    std::string header = "\n--- Log started at " + number(now.day) + "." + number(now.month) + "." +
+                         number(now.year) + ", " + number(now.hour) + ":" + number(now.minute) + ":" +
+                         number(now.second) + " ---\n\n";
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_buffer += header;
+    flushLocked();
+}
+
+cLog::~cLog()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    flushLocked();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+void cLog::open(bool fresh)
+{
+    if (m_path.empty())
+        return;
+    // The user folder is the player's own: the file gets the usual
+    // permissions, never write access for other users.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_TRUNC : O_APPEND);
+    m_fd = ::open(toUTF8(m_path).c_str(), flags, 0644);
+}
+
+void cLog::write(int level, const WString& text)
+{
+    Platform::LocalTime now = Platform::localTime();
+    // A level outside 0..3 has no name; its line is kept and flushed.
+    bool known = level >= 0 && level <= 3;
+    const WString& levelName = known ? m_levelNames[level] : WString::EMPTY;
+
+    WString line = u"<";
+    line += ANSI::toUNICODE(number(now.hour) + ":" + number(now.minute) + ":" + number(now.second));
+    line += u">\t";
+    line += levelName;
+    line += u"\t";
+    line += text;
+    line += u"\n";
+
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_buffer += TK::toLogBytes(line);
+        if (level != LOG_DEBUG || m_buffer.size() >= kBufferLimit)
+            flushLocked();
+    }
+    TK::forceLog(text);
+    debuggerOutput(line);
+}
+
+void cLog::flush()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    flushLocked();
+}
+
+void cLog::flushLocked()
+{
+    if (m_fd >= 0 && !m_buffer.empty())
+        writeAll(m_fd, m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}

@@ -1,0 +1,358 @@
+#include "core/DXErrors.h"
+#include "core/Exception.h"
+#include "core/ForceLog.h"
+#include "core/LogManager.h"
+#include "platform/Clock.h"
+#include "platform/Debugger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::string makeTempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "tk_exception_test_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return std::string();
+    return pattern;
+}
+
+// The text of every force log in a folder (a death test's child names its own).
+std::string forceLogsIn(const fs::path& dir)
+{
+    std::string all;
+    for (const auto& entry : fs::directory_iterator(dir))
+    {
+        if (entry.path().filename().string().rfind("TallowKiln_", 0) == 0)
+            all += readBytes(entry.path());
+    }
+    return all;
+}
+
+// A small string table standing in for the localised one.
+std::map<std::u16string, std::u16string> g_table;
+
+bool tableLookup(const WString& key, WString& out)
+{
+    auto found = g_table.find(key);
+    if (found == g_table.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+WString messageOf(const std::function<void()>& raising)
+{
+    try
+    {
+        raising();
+    }
+    catch (const Debug::Exception& error)
+    {
+        return error.getMessage();
+    }
+    ADD_FAILURE() << "nothing was raised";
+    return WString();
+}
+
+class ExceptionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = makeTempDir();
+        ASSERT_FALSE(m_dir.empty());
+        TK::prepareForceLogIn(m_dir.string());
+        Platform::setThrowMode(true);
+        Platform::LocalTime now{2008, 3, 15, 14, 25, 1};
+        Platform::setLocalTimeSource([now] { return now; });
+        g_table = {
+            {u"error_file_not_found", u"File #name# not found"},
+            {u"error_pack_no_file", u"No #file# in #pack# (#pack#)"},
+            {u"error_xml_attrib_not_found", u"#file#: #name#"},
+            {u"error_unsupported_function", u"Unsupported function"},
+            {u"error_bad_dx_call", u"Call #line# failed with #hresult# (#error#)"},
+        };
+        Debug::setTextLookup(tableLookup);
+    }
+
+    void TearDown() override
+    {
+        Debug::setTextLookup(nullptr);
+        Platform::setLocalTimeSource({});
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    WString folder() const { return ANSI::fromUTF8(m_dir.string()); }
+    std::string forceLogBytes() const { return readBytes(TK::forceLogPath()); }
+
+    fs::path m_dir;
+};
+} // namespace
+
+TEST_F(ExceptionTest, RaiseLooksUpTheKeyAndFillsPlaceholdersInOrder)
+{
+    struct Case
+    {
+        std::function<void()> raise;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {[] { Debug::raise(u"error_file_not_found", {{u"#name#", u"data/a.png"}}); }, u"File data/a.png not found"},
+        // Every occurrence is replaced.
+        {[] { Debug::raise(u"error_pack_no_file", {{u"#pack#", u"p.arf"}, {u"#file#", u"x.txt"}}); },
+         u"No x.txt in p.arf (p.arf)"},
+        // In order: a value that holds a later placeholder is filled in turn.
+        {[] { Debug::raise(u"error_xml_attrib_not_found", {{u"#file#", u"a#name#"}, {u"#name#", u"id"}}); },
+         u"aid: id"},
+        {[] { Debug::raise(u"error_unsupported_function"); }, u"Unsupported function"},
+        // A placeholder the text does not hold changes nothing.
+        {[] { Debug::raise(u"error_unsupported_function", {{u"#name#", u"z"}}); }, u"Unsupported function"},
+        {[] { Debug::raiseText(u"Object already exists."); }, u"Object already exists."},
+        {[] { Debug::raiseSingletonExists(); }, u"Object already exists."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(messageOf(c.raise), WString(c.expected));
+}
+
+TEST_F(ExceptionTest, WithoutTheTextTheKeyAndItsValuesAreShown)
+{
+    auto check = [] {
+        EXPECT_EQ(messageOf([] { Debug::raise(u"error_file_not_found", {{u"#name#", u"config/config.ini"}}); }),
+                  WString(u"error_file_not_found: config/config.ini"));
+        EXPECT_EQ(messageOf([] { Debug::raise(u"error_pack_no_file", {{u"#pack#", u"p.arf"}, {u"#file#", u"x"}}); }),
+                  WString(u"error_pack_no_file: p.arf, x"));
+        EXPECT_EQ(messageOf([] { Debug::raise(u"error_dx8_required"); }), WString(u"error_dx8_required"));
+    };
+    g_table.erase(u"error_file_not_found");
+    g_table.erase(u"error_pack_no_file");
+    check(); // a table that lacks the keys
+    Debug::setTextLookup(nullptr);
+    check(); // no table at all (early start-up)
+}
+
+TEST_F(ExceptionTest, MessageGoesToTheGameLogAtErrorAndToTheForceLog)
+{
+    {
+        cLogManager logs(folder());
+        EXPECT_THROW(Debug::raise(u"error_file_not_found", {{u"#name#", u"a.png"}}), Debug::Exception);
+    }
+    EXPECT_EQ(readBytes(m_dir / "game.log"),
+              "\n--- Log started at 15.3.2008, 14:25:1 ---\n\n<14:25:1>\tERROR\tFile a.png not found\n");
+    EXPECT_EQ(forceLogBytes(), "cLogManager::getLog new log are game\nFile a.png not found\n");
+}
+
+TEST_F(ExceptionTest, BeforeTheLogManagerExistsOnlyTheForceLogGetsTheMessage)
+{
+    ASSERT_EQ(iLogManager::getInstance(), nullptr);
+    EXPECT_THROW(Debug::raiseText(u"early failure"), Debug::Exception);
+    EXPECT_EQ(forceLogBytes(), "early failure\n");
+    EXPECT_FALSE(fs::exists(m_dir / "game.log"));
+}
+
+TEST_F(ExceptionTest, DeviceErrorShowsCallSignedCodeAndName)
+{
+    struct Case
+    {
+        uint32_t code;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {0x88760868u, u"Call Present(...) failed with -2005530520 (D3DERR_DEVICELOST)"},
+        {0x8007001Eu, u"Call Present(...) failed with -2147024866 (DIERR_INPUTLOST)"},
+        {0x00012345u, u"Call Present(...) failed with 74565 (Unknown)"},
+    };
+    for (const Case& c : cases)
+    {
+        WString message = messageOf([&] { Debug::throwDXError("Present(...)", static_cast<int32_t>(c.code)); });
+        EXPECT_EQ(message, WString(c.expected));
+    }
+    // Written once by the device-error path itself and once more as the
+    // report's log line.
+    std::string last = "Call Present(...) failed with 74565 (Unknown)\n";
+    EXPECT_NE(forceLogBytes().find(last + last), std::string::npos) << forceLogBytes();
+
+    Debug::setTextLookup(nullptr);
+    EXPECT_EQ(messageOf([] {
+                  Debug::throwDXError("m_mouse->GetDeviceState(sizeof(mouse_state), &mouse_state)", DX::DIERR_INPUTLOST);
+              }),
+              WString(u"error_bad_dx_call: m_mouse->GetDeviceState(sizeof(mouse_state), &mouse_state), "
+                      u"-2147024866, DIERR_INPUTLOST"));
+}
+
+TEST(DXErrors, NamesMatchTheResultCodeValues)
+{
+    struct Case
+    {
+        uint32_t code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0x00000000u, "S_OK"},
+        {0x00000001u, "S_FALSE"},
+        {0x80004005u, "E_FAIL"},
+        {0x8007000Eu, "E_OUTOFMEMORY"},
+        {0x80070057u, "E_INVALIDARG"},
+        {0x88760868u, "D3DERR_DEVICELOST"},
+        {0x88760869u, "D3DERR_DEVICENOTRESET"},
+        {0x8876086Cu, "D3DERR_INVALIDCALL"},
+        {0x8876017Cu, "D3DERR_OUTOFVIDEOMEMORY"},
+        {0x88760B59u, "D3DXERR_INVALIDDATA"},
+        {0x8007001Eu, "DIERR_INPUTLOST"},
+        {0x8007000Cu, "DIERR_NOTACQUIRED"},
+        {0x80070005u, "DIERR_OTHERAPPHASPRIO"},
+        {0xFFFFFFFFu, "Unknown"},
+        {0x88760000u, "Unknown"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(DX::errorName(static_cast<int32_t>(c.code)), c.name) << std::hex << c.code;
+}
+
+namespace
+{
+// A log manager whose channel fails by raising, as a channel that cannot be
+// written might.
+class RaisingLog : public iLog
+{
+public:
+    void write(int, const WString&) override
+    {
+        ++writes;
+        Debug::raiseText(u"log failed");
+    }
+    int writes = 0;
+};
+
+class RaisingLogs : public iLogManager
+{
+public:
+    iLog* getLog(const WString&, bool) override { return &log; }
+    RaisingLog log;
+};
+} // namespace
+
+TEST_F(ExceptionTest, ErrorWhileReportingDoesNotRecurse)
+{
+    RaisingLogs logs;
+    EXPECT_EQ(messageOf([] { Debug::raiseText(u"outer"); }), WString(u"outer"));
+    EXPECT_EQ(logs.log.writes, 1);
+    // The nested error keeps its text; the outer one falls back to the force log.
+    EXPECT_EQ(forceLogBytes(), "log failed\nouter\n");
+
+    // The guard ends with the report: the next error is reported in full again.
+    EXPECT_EQ(messageOf([] { Debug::raiseText(u"again"); }), WString(u"again"));
+    EXPECT_EQ(logs.log.writes, 2);
+}
+
+TEST_F(ExceptionTest, CopiesKeepTheMessage)
+{
+    try
+    {
+        Debug::raiseText(u"first");
+    }
+    catch (const Debug::Exception& error)
+    {
+        Debug::Exception copy(error);
+        EXPECT_EQ(copy.getMessage(), WString(u"first"));
+        EXPECT_EQ(copy.getReporter(), error.getReporter());
+        try
+        {
+            Debug::raiseText(u"second");
+        }
+        catch (const Debug::Exception& other)
+        {
+            copy = other;
+            EXPECT_EQ(copy.getMessage(), WString(u"second"));
+            EXPECT_EQ(copy.getReporter(), other.getReporter());
+        }
+    }
+    // Copies are not new reports: only the two raised messages were logged.
+    EXPECT_EQ(forceLogBytes(), "first\nsecond\n");
+}
+
+namespace
+{
+// A death test's child runs the test body again from the start; the folder
+// chosen by the parent reaches it through the environment.
+std::string sharedDeathDir(const char* variable)
+{
+    if (const char* existing = std::getenv(variable))
+        return existing;
+    std::string dir = makeTempDir();
+    ::setenv(variable, dir.c_str(), 1);
+    return dir;
+}
+
+void endSharedDeathDir(const char* variable, const std::string& dir)
+{
+    ::unsetenv(variable);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+void prepareChild(const std::string& dir)
+{
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1); // the error box goes to standard error
+    Platform::setThrowMode(false);
+    TK::prepareForceLogIn(dir);
+    Platform::LocalTime now{2008, 3, 15, 14, 25, 1};
+    Platform::setLocalTimeSource([now] { return now; });
+}
+} // namespace
+
+TEST(ExceptionDeathTest, ErrorShowsTheDialogAndEndsTheProcessWithMinus123)
+{
+    const char* variable = "TK_EXCEPTION_DEATH_DIR";
+    std::string dir = sharedDeathDir(variable);
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EXIT(
+        {
+            prepareChild(dir);
+            cLogManager* logs = new cLogManager(ANSI::fromUTF8(dir));
+            logs->getLog(u"resources", true)->write(LOG_DEBUG, u"buffered before the error");
+            Debug::raiseText(u"fatal text");
+        },
+        ::testing::ExitedWithCode(133), "Error Report: An error has occurred\\.[[:space:]]+fatal text");
+
+    const std::string header = "\n--- Log started at 15.3.2008, 14:25:1 ---\n\n";
+    EXPECT_EQ(readBytes(fs::path(dir) / "game.log"), header + "<14:25:1>\tERROR\tfatal text\n");
+    // Lines still buffered in other channels are written out before the end.
+    EXPECT_EQ(readBytes(fs::path(dir) / "resources.log"), header + "<14:25:1>\tDEBUG\tbuffered before the error\n");
+    endSharedDeathDir(variable, dir);
+}
+
+TEST(ExceptionDeathTest, NestedErrorDoesNotEndTheProcessTheOuterOneDoes)
+{
+    const char* variable = "TK_EXCEPTION_NESTED_DEATH_DIR";
+    std::string dir = sharedDeathDir(variable);
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EXIT(
+        {
+            prepareChild(dir);
+            new RaisingLogs;
+            Debug::raiseText(u"outer text");
+        },
+        ::testing::ExitedWithCode(133), "An error has occurred\\.[[:space:]]+outer text");
+    EXPECT_EQ(forceLogsIn(dir), "log failed\nouter text\n");
+    endSharedDeathDir(variable, dir);
+}

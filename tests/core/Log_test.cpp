@@ -1,0 +1,386 @@
+#include "core/Exception.h"
+#include "core/FileManager.h"
+#include "core/ForceLog.h"
+#include "core/Log.h"
+#include "core/LogManager.h"
+#include "platform/Clock.h"
+#include "platform/Debugger.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+WString wide(const std::string& utf8)
+{
+    return ANSI::fromUTF8(utf8);
+}
+
+// A private folder per test, the force log inside it, and a local clock the
+// test sets.
+class LogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tk_log_test_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        TK::prepareForceLogIn(m_dir.string());
+        ASSERT_TRUE(TK::isForceLogOpen());
+        m_forceLog = TK::forceLogPath();
+        setTime(9, 5, 7);
+        Platform::setThrowMode(true);
+    }
+
+    void TearDown() override
+    {
+        Platform::setLocalTimeSource({});
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    void setTime(int hour, int minute, int second)
+    {
+        Platform::LocalTime now{2008, 3, 3, hour, minute, second};
+        Platform::setLocalTimeSource([now] { return now; });
+    }
+
+    WString folder() const { return wide(m_dir.string()); }
+    std::string fileBytes(const std::string& name) const { return readBytes(m_dir / name); }
+    std::string forceLogBytes() const { return readBytes(m_forceLog); }
+
+    fs::path m_dir;
+    std::string m_forceLog;
+};
+
+const std::string kHeader = "\n--- Log started at 3.3.2008, 9:5:7 ---\n\n";
+} // namespace
+
+TEST_F(LogTest, ChannelFileHasExactHeaderAndLineFormat)
+{
+    {
+        cLogManager logs(folder());
+        iLog* game = logs.getLog(u"game", true);
+        ASSERT_NE(game, nullptr);
+        game->write(LOG_NOTICE, u"abc");
+        setTime(12, 0, 9);
+        game->write(LOG_ERROR, u"broken");
+        game->write(LOG_WARNING, u"odd");
+        setTime(23, 59, 59);
+        game->write(LOG_DEBUG, u"detail");
+        game->write(LOG_NOTICE, u"  complete.\n");
+    }
+    EXPECT_EQ(fileBytes("game.log"), kHeader +
+                                         "<9:5:7>\tNOTICE\tabc\n"
+                                         "<12:0:9>\tERROR\tbroken\n"
+                                         "<12:0:9>\tWARNING\todd\n"
+                                         "<23:59:59>\tDEBUG\tdetail\n"
+                                         "<23:59:59>\tNOTICE\t  complete.\n\n");
+}
+
+TEST_F(LogTest, EveryLineIsCopiedAsPlainTextIntoTheForceLog)
+{
+    TK::forceLog(u"Engine Creation...");
+    {
+        cLogManager logs(folder());
+        logs.getLog(u"game", true)->write(LOG_NOTICE, u"abc");
+        logs.getLog(u"ai")->write(LOG_DEBUG, u"think");
+        logs.getLog(u"game")->write(LOG_NOTICE, u"  complete.\n");
+    }
+    EXPECT_EQ(forceLogBytes(), "Engine Creation...\n"
+                               "cLogManager::getLog new log are game\n"
+                               "abc\n"
+                               "cLogManager::getLog new log are ai\n"
+                               "think\n"
+                               "  complete.\n\n");
+}
+
+TEST_F(LogTest, DebugLinesWaitForTheNextFlushOthersAreWrittenAtOnce)
+{
+    cLogManager logs(folder());
+    iLog* log = logs.getLog(u"resources", true);
+    log->write(LOG_DEBUG, u"first");
+    EXPECT_EQ(fileBytes("resources.log"), kHeader);
+
+    log->write(LOG_WARNING, u"second");
+    EXPECT_EQ(fileBytes("resources.log"), kHeader + "<9:5:7>\tDEBUG\tfirst\n<9:5:7>\tWARNING\tsecond\n");
+
+    log->write(LOG_DEBUG, u"third");
+    logs.flushAll();
+    EXPECT_EQ(fileBytes("resources.log"),
+              kHeader + "<9:5:7>\tDEBUG\tfirst\n<9:5:7>\tWARNING\tsecond\n<9:5:7>\tDEBUG\tthird\n");
+}
+
+TEST_F(LogTest, FreshFlagTruncatesOnlyWhenTheChannelIsCreated)
+{
+    {
+        std::ofstream old(m_dir / "game.log", std::ios::binary);
+        old << "old run\n";
+    }
+    {
+        cLogManager logs(folder());
+        iLog* first = logs.getLog(u"game", true);
+        first->write(LOG_NOTICE, u"one");
+        // Asked again with the flag: the same channel, no truncation, no header.
+        EXPECT_EQ(logs.getLog(u"game", true), first);
+        first->write(LOG_NOTICE, u"two");
+    }
+    const std::string firstRun = kHeader + "<9:5:7>\tNOTICE\tone\n<9:5:7>\tNOTICE\ttwo\n";
+    EXPECT_EQ(fileBytes("game.log"), firstRun);
+
+    // Without the flag a new channel appends, starting with its own header.
+    setTime(10, 0, 0);
+    {
+        cLogManager logs(folder());
+        logs.getLog(u"game")->write(LOG_NOTICE, u"three");
+    }
+    EXPECT_EQ(fileBytes("game.log"),
+              firstRun + "\n--- Log started at 3.3.2008, 10:0:0 ---\n\n<10:0:0>\tNOTICE\tthree\n");
+
+    // A channel file that does not exist yet is created by an appending channel.
+    {
+        cLogManager logs(folder());
+        logs.getLog(u"ai")->write(LOG_ERROR, u"x");
+    }
+    EXPECT_EQ(fileBytes("ai.log"), "\n--- Log started at 3.3.2008, 10:0:0 ---\n\n<10:0:0>\tERROR\tx\n");
+}
+
+TEST(LogBytes, CharactersUpToFFAreSingleBytesOthersAreOneQuestionMark)
+{
+    struct Case
+    {
+        std::u16string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {u"plain", "plain"},
+        {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+        {u"caf\u00e9 \u00ff\u0080", "caf\xe9 \xff\x80"},
+        {u"\u20ac5", "?5"},
+        {u"x\U0001F600y", "x?y"},       // a surrogate pair is one character
+        {u"\xd800z", "?z"},             // a lone high surrogate
+        {u"\xdc00", "?"},               // a lone low surrogate
+        {u"\u041f\u0440\u0438", "???"}, // Cyrillic
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TK::toLogBytes(WString(c.text)), c.bytes) << TK::toLogBytes(WString(c.text));
+}
+
+TEST_F(LogTest, WideCharactersReachChannelAndForceLogAsSingleBytes)
+{
+    {
+        cLogManager logs(folder());
+        logs.getLog(u"game", true)->write(LOG_NOTICE, u"\u00c4rger \u20ac");
+    }
+    EXPECT_EQ(fileBytes("game.log"), kHeader + "<9:5:7>\tNOTICE\t\xc4rger ?\n");
+    EXPECT_EQ(forceLogBytes(), "cLogManager::getLog new log are game\n\xc4rger ?\n");
+}
+
+TEST_F(LogTest, UnopenableChannelStillFeedsTheForceLog)
+{
+    cLogManager logs(wide((m_dir / "missing" / "folder").string()));
+    iLog* log = logs.getLog(u"game", true);
+    ASSERT_NE(log, nullptr);
+    log->write(LOG_ERROR, u"still here");
+    EXPECT_FALSE(fs::exists(m_dir / "missing"));
+    EXPECT_EQ(forceLogBytes(), "cLogManager::getLog new log are game\nstill here\n");
+}
+
+TEST_F(LogTest, SecondManagerIsRefused)
+{
+    cLogManager logs(folder());
+    EXPECT_EQ(iLogManager::getInstance(), &logs);
+    try
+    {
+        cLogManager second(folder());
+        ADD_FAILURE() << "a second log manager was created";
+    }
+    catch (const Debug::Exception& error)
+    {
+        EXPECT_EQ(error.getMessage(), WString(u"Object already exists."));
+    }
+    EXPECT_EQ(iLogManager::getInstance(), &logs);
+}
+
+namespace
+{
+// Only the user folder matters to a channel; the rest does nothing.
+class UserFolderOnly : public iFileManager
+{
+public:
+    explicit UserFolderOnly(const WString& user) : m_user(user) {}
+    void refreshIndex() override {}
+    void addToIndex(const WString&) override {}
+    const WString& getRootPath() override { return m_none; }
+    const WString& getCommonPath() override { return m_none; }
+    const WString& getUserPath() override { return m_user; }
+    const WString& getDocumentsPath() override { return m_none; }
+    const WString& getPicturesPath() override { return m_none; }
+    const WString& getDesktopPath() override { return m_none; }
+    WString resolvePath(const WString& path) override { return path; }
+    iFile* openFile(WString) override { return nullptr; }
+    iFile* createFile(WString) override { return nullptr; }
+    void deleteFile(WString) override {}
+    void copyFile(WString, WString, bool) override {}
+    bool fileExists(WString) override { return false; }
+    void listFiles(std::list<WString>&, const WString&, bool) override {}
+    void createDirectory(const WString&) override {}
+
+private:
+    WString m_user;
+    WString m_none;
+};
+} // namespace
+
+TEST_F(LogTest, ChannelsLiveInTheFileManagersUserFolder)
+{
+    UserFolderOnly files(folder() + u"/");
+    {
+        cLogManager logs;
+        logs.getLog(u"unused_resources", true)->write(LOG_NOTICE, u"n");
+        EXPECT_EQ(dynamic_cast<cLog*>(logs.getLog(u"unused_resources"))->getPath(),
+                  folder() + u"/unused_resources.log");
+    }
+    EXPECT_EQ(fileBytes("unused_resources.log"), kHeader + "<9:5:7>\tNOTICE\tn\n");
+}
+
+TEST_F(LogTest, ConcurrentWritersNeverTearALine)
+{
+    const int perThread = 3000;
+    const std::string textA(150, 'a');
+    const std::string textB(170, 'b');
+    {
+        cLogManager logs(folder());
+        iLog* log = logs.getLog(u"game", true);
+        std::atomic<bool> go{false};
+        auto writer = [&](const std::string& text, int level) {
+            WString line = wide(text);
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; i < perThread; ++i)
+                log->write(level, line);
+        };
+        std::thread a(writer, textA, LOG_NOTICE);
+        std::thread b(writer, textB, LOG_DEBUG);
+        go = true;
+        a.join();
+        b.join();
+    }
+
+    const std::string lineA = "<9:5:7>\tNOTICE\t" + textA;
+    const std::string lineB = "<9:5:7>\tDEBUG\t" + textB;
+    std::map<std::string, int> seen;
+    for (const std::string& line : splitLines(fileBytes("game.log").substr(kHeader.size())))
+        ++seen[line == lineA || line == lineB ? line : "torn: " + line];
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[lineA], perThread);
+    EXPECT_EQ(seen[lineB], perThread);
+
+    std::map<std::string, int> forced;
+    for (const std::string& line : splitLines(forceLogBytes()))
+        ++forced[line];
+    EXPECT_EQ(forced.size(), 3u); // the new-channel line and the two texts
+    EXPECT_EQ(forced[textA], perThread);
+    EXPECT_EQ(forced[textB], perThread);
+}
+
+// The temporary folder is shared: a name that is already taken (a start in
+// the same second, a planted file or link) is never opened or truncated.
+TEST_F(LogTest, ForceLogIsCreatedPrivatelyAndNeverReusesAName)
+{
+    fs::path shared = m_dir / "shared";
+    fs::create_directory(shared);
+    fs::path victim = m_dir / "victim";
+    {
+        std::ofstream(victim) << "precious";
+    }
+    const int64_t now = Platform::epochSeconds();
+    for (int64_t s = now; s <= now + 2; ++s)
+    {
+        std::string name = "TallowKiln_" + std::to_string(s) + ".log";
+        if (s % 2 == 0)
+            fs::create_symlink(victim, shared / name);
+        else
+            std::ofstream(shared / name) << "earlier start";
+    }
+
+    TK::prepareForceLogIn(shared.string());
+    ASSERT_TRUE(TK::isForceLogOpen());
+    std::string path = TK::forceLogPath();
+    TK::forceLog(u"mine");
+
+    EXPECT_EQ(fs::path(path).parent_path(), shared);
+    std::string name = fs::path(path).filename().string();
+    EXPECT_EQ(name.rfind("TallowKiln_", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".log");
+    EXPECT_EQ(readBytes(path), "mine\n");
+    EXPECT_EQ(readBytes(victim), "precious");
+    for (int64_t s = now; s <= now + 2; ++s)
+    {
+        fs::path planted = shared / ("TallowKiln_" + std::to_string(s) + ".log");
+        EXPECT_NE(planted.string(), path);
+        if (s % 2 != 0)
+        {
+            EXPECT_EQ(readBytes(planted), "earlier start");
+        }
+    }
+    struct stat info{};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // A free name is the plain one: start time in decimal seconds.
+    fs::path fresh = m_dir / "fresh";
+    fs::create_directory(fresh);
+    const int64_t before = Platform::epochSeconds();
+    TK::prepareForceLogIn(fresh.string());
+    const int64_t after = Platform::epochSeconds();
+    std::string plain = fs::path(TK::forceLogPath()).filename().string();
+    bool matches = false;
+    for (int64_t s = before; s <= after; ++s)
+        matches = matches || plain == "TallowKiln_" + std::to_string(s) + ".log";
+    EXPECT_TRUE(matches) << plain;
+}
+
+TEST_F(LogTest, ForceLogInAMissingFolderWritesNothing)
+{
+    TK::prepareForceLogIn((m_dir / "no" / "such").string());
+    EXPECT_FALSE(TK::isForceLogOpen());
+    EXPECT_EQ(TK::forceLogPath(), "");
+    TK::forceLog(u"dropped"); // must not fail
+    cLogManager logs(folder());
+    logs.getLog(u"game", true)->write(LOG_NOTICE, u"line");
+    EXPECT_EQ(fileBytes("game.log"), kHeader + "<9:5:7>\tNOTICE\tline\n");
+}
