@@ -19,19 +19,20 @@ public:
     {
         if (m_this != nullptr)
             Debug::raiseSingletonExists();
-        m_this = static_cast<T*>(this);
+        // Stored as the base: the object is not a T yet while this runs.
+        m_this = this;
     }
     // A copy is a plain object; it does not take over the registration.
     cSingleton(const cSingleton&) {}
     cSingleton& operator=(const cSingleton&) { return *this; }
     virtual ~cSingleton()
     {
-        if (m_this == static_cast<T*>(this))
+        if (m_this == this)
             m_this = nullptr;
     }
 
-    static T* getInstance() { return m_this; }
+    static T* getInstance() { return static_cast<T*>(m_this); }
 
 private:
-    static inline T* m_this = nullptr;
+    static inline cSingleton* m_this = nullptr;
 };
