@@ -1,0 +1,329 @@
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform
+{
+namespace
+{
+// New files: readable by everyone, writable by the owner only.
+constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kNewFolderMode = 0755;
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    explicit operator bool() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0)
+    {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+std::string parentFolder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void syncFolder(const std::string& folder)
+{
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd)
+        ::fsync(fd.get()); // best effort: makes the rename itself durable
+}
+
+// Creates a private temporary file next to `target`. Returns the descriptor
+// and its path; the caller renames or unlinks it.
+int createTempBeside(const std::string& target, std::string& tempPath)
+{
+    tempPath = parentFolder(target) + "/." + baseName(target) + ".tmp.XXXXXX";
+    std::vector<char> name(tempPath.begin(), tempPath.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC); // created 0600
+    if (fd >= 0)
+        tempPath.assign(name.data());
+    return fd;
+}
+
+// The mode a replacing file gets: the old file's permissions without world
+// write, or the default for a new file.
+mode_t replacementMode(const std::string& target, mode_t fallback)
+{
+    struct stat st{};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 0777 & ~static_cast<mode_t>(S_IWOTH);
+    return fallback;
+}
+
+bool finishReplace(FileDescriptor& fd, const std::string& tempPath, const std::string& target, mode_t mode)
+{
+    bool ok = ::fchmod(fd.get(), mode) == 0;
+    ok = ok && ::fsync(fd.get()) == 0;
+    const int raw = fd.release();
+    ok = (::close(raw) == 0) && ok;
+    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
+    if (!ok)
+    {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    syncFolder(parentFolder(target));
+    return true;
+}
+
+// Empties the open folder `dirFd` (taking ownership of it). Nothing below is
+// followed through a link: entries are examined with AT_SYMLINK_NOFOLLOW and
+// sub-folders opened with O_NOFOLLOW relative to their parent.
+bool emptyFolder(int dirFd)
+{
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir)
+    {
+        ::close(dirFd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir))
+    {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        names.emplace_back(entry->d_name);
+    }
+    bool ok = true;
+    const int fd = ::dirfd(dir);
+    for (const std::string& name : names)
+    {
+        struct stat st{};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            ok = ok && errno == ENOENT;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode))
+        {
+            const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0 || !emptyFolder(child))
+                ok = false;
+            if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0)
+                ok = false;
+        }
+        else if (::unlinkat(fd, name.c_str(), 0) != 0)
+            ok = false;
+    }
+    ::closedir(dir);
+    return ok;
+}
+} // namespace
+
+bool listDirectory(const std::string& folder, std::vector<DirEntry>& out)
+{
+    out.clear();
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        return false;
+    DIR* dir = ::fdopendir(fd.get());
+    if (!dir)
+        return false;
+    fd.release(); // closedir closes it
+    const int dfd = ::dirfd(dir);
+    while (dirent* entry = ::readdir(dir))
+    {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        DirEntry item;
+        item.name = entry->d_name;
+        // Links to files or folders inside a data tree count as what they point
+        // at; a dangling link shows as a file of size 0.
+        struct stat st{};
+        if (::fstatat(dfd, entry->d_name, &st, 0) == 0 ||
+            ::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        {
+            item.isDirectory = S_ISDIR(st.st_mode);
+            item.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+        }
+        out.push_back(std::move(item));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool directoryExists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool createDirectories(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    if (directoryExists(path))
+        return true;
+    size_t pos = 0;
+    while (pos != std::string::npos)
+    {
+        pos = path.find('/', pos + 1);
+        const std::string part = path.substr(0, pos);
+        if (part.empty() || part.back() == '/')
+            continue;
+        if (::mkdir(part.c_str(), kNewFolderMode) != 0 && errno != EEXIST)
+            return false;
+    }
+    return directoryExists(path);
+}
+
+bool removeTree(const std::string& path)
+{
+    struct stat st{};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(path.c_str()) == 0; // a file, or a link (never its target)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool emptied = emptyFolder(fd);
+    return ::rmdir(path.c_str()) == 0 && emptied;
+}
+
+bool removeFile(const std::string& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& out)
+{
+    out.clear();
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
+        return false;
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    if (S_ISREG(st.st_mode))
+        out.reserve(static_cast<size_t>(st.st_size));
+    uint8_t buffer[65536];
+    for (;;)
+    {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            out.clear();
+            return false;
+        }
+        if (got == 0)
+            return true;
+        out.insert(out.end(), buffer, buffer + got);
+    }
+}
+
+bool writeFileAtomic(const std::string& path, const void* data, size_t size)
+{
+    std::string tempPath;
+    FileDescriptor fd(createTempBeside(path, tempPath));
+    if (!fd)
+        return false;
+    if (!writeAll(fd.get(), data, size))
+    {
+        fd.reset();
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    return finishReplace(fd, tempPath, path, replacementMode(path, kNewFileMode));
+}
+
+bool copyFile(const std::string& from, const std::string& to)
+{
+    FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in)
+        return false;
+    struct stat st{};
+    if (::fstat(in.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    std::string tempPath;
+    FileDescriptor out(createTempBeside(to, tempPath));
+    if (!out)
+        return false;
+    uint8_t buffer[65536];
+    for (;;)
+    {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || (got > 0 && !writeAll(out.get(), buffer, static_cast<size_t>(got))))
+        {
+            out.reset();
+            ::unlink(tempPath.c_str());
+            return false;
+        }
+        if (got == 0)
+            break;
+    }
+    const mode_t mode = st.st_mode & 0777 & ~static_cast<mode_t>(S_IWOTH);
+    return finishReplace(out, tempPath, to, mode);
+}
+} // namespace Platform

@@ -1,0 +1,164 @@
+// SDL back end of the window module.
+
+#include "platform/WinConst.h"
+#include "platform/WindowInternal.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace Platform::Detail
+{
+namespace
+{
+int s_sdlWindowCount = 0;
+
+bool initVideo(const WindowDesc& desc)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    // The window-manager class is read once, when video starts.
+    const std::string& className = desc.className.empty() ? desc.title : desc.className;
+    if (!className.empty())
+    {
+        setenv("SDL_VIDEO_X11_WMCLASS", className.c_str(), 1);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", className.c_str(), 1);
+    }
+    // Closing the window sends its own close event; a second quit event for
+    // the same click would only repeat it.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        setLastWindowError(std::string("video start failed: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool sdlCreate(WindowObject& window, const WindowDesc& desc)
+{
+    if (!initVideo(desc))
+        return false;
+    // Fixed size with a minimize box: not resizable, centred, shown at once.
+    SDL_Window* sdl = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
+                                       desc.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!sdl)
+    {
+        setLastWindowError(std::string("window creation failed: ") + SDL_GetError());
+        if (s_sdlWindowCount == 0)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    ++s_sdlWindowCount;
+    window.sdlWindow = sdl;
+    window.sdlId = SDL_GetWindowID(sdl);
+    if (!desc.iconRgba.empty() && desc.iconWidth > 0 && desc.iconHeight > 0 &&
+        desc.iconRgba.size() >= static_cast<size_t>(desc.iconWidth) * static_cast<size_t>(desc.iconHeight) * 4u)
+    {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(desc.iconRgba.data()),
+                                                               desc.iconWidth, desc.iconHeight, 32,
+                                                               desc.iconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon)
+        {
+            SDL_SetWindowIcon(sdl, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    // The window counts as focused from the start, as a freshly shown window
+    // is; without a window manager no focus event may ever arrive.
+    window.focused = true;
+    window.minimized = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) != 0;
+    SDL_StartTextInput();
+    return true;
+}
+
+void sdlDestroy(WindowObject& window)
+{
+    if (window.sdlWindow)
+    {
+        SDL_DestroyWindow(window.sdlWindow);
+        window.sdlWindow = nullptr;
+        if (--s_sdlWindowCount == 0)
+        {
+            // Drop what is still queued for it before video goes away.
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+}
+
+void sdlPollEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        processEvent(event);
+}
+
+void sdlGetClientSize(const WindowObject& window, int& width, int& height)
+{
+    if (!window.sdlWindow)
+    {
+        width = window.width;
+        height = window.height;
+        return;
+    }
+    SDL_GetWindowSize(window.sdlWindow, &width, &height);
+}
+
+void sdlRaise(WindowObject& window)
+{
+    if (!window.sdlWindow)
+        return;
+    SDL_ShowWindow(window.sdlWindow);
+    if (SDL_GetWindowFlags(window.sdlWindow) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(window.sdlWindow);
+    else
+        SDL_RaiseWindow(window.sdlWindow);
+}
+
+void sdlHide(WindowObject& window)
+{
+    if (!window.sdlWindow)
+        return;
+    // Leave full screen and let the cursor go first, or a dialog shown next
+    // would sit behind a captured, full-screen window.
+    if (SDL_GetWindowFlags(window.sdlWindow) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
+        SDL_SetWindowFullscreen(window.sdlWindow, 0);
+    SDL_SetWindowMouseRect(window.sdlWindow, nullptr);
+    SDL_SetWindowGrab(window.sdlWindow, SDL_FALSE);
+    SDL_MinimizeWindow(window.sdlWindow);
+    SDL_HideWindow(window.sdlWindow);
+}
+
+void sdlClipCursor(WindowObject& window)
+{
+    if (!window.sdlWindow)
+        return;
+    if (window.cursorConfined)
+    {
+        const SDL_Rect rect{window.clip[0], window.clip[1], window.clip[2] - window.clip[0],
+                            window.clip[3] - window.clip[1]};
+        if (rect.w > 0 && rect.h > 0)
+        {
+            SDL_SetWindowMouseRect(window.sdlWindow, &rect);
+            SDL_SetWindowGrab(window.sdlWindow, SDL_TRUE);
+            return;
+        }
+    }
+    SDL_SetWindowMouseRect(window.sdlWindow, nullptr);
+    SDL_SetWindowGrab(window.sdlWindow, SDL_FALSE);
+}
+
+bool sdlCursorPosition(const WindowObject& window, int& x, int& y)
+{
+    if (!window.sdlWindow)
+        return false;
+    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(window.sdlWindow, &windowX, &windowY);
+    x = globalX - windowX;
+    y = globalY - windowY;
+    return true;
+}
+} // namespace Platform::Detail

@@ -1,0 +1,46 @@
+#pragma once
+
+// Shared between the window module and its back ends; not part of the
+// engine's interface.
+
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+
+namespace Platform::Detail
+{
+struct WindowObject
+{
+    WindowBackend backend = WindowBackend::Null;
+    SDL_Window* sdlWindow = nullptr;
+    uint32_t sdlId = 0;
+    int width = 0;
+    int height = 0;
+    WindowProcedure procedure = nullptr;
+    bool focused = true;
+    bool minimized = false;
+    bool hidden = false;
+    bool cursorConfined = false;
+    int clip[4] = {0, 0, 0, 0};
+    int cursorX = 0; // last position seen in a mouse event
+    int cursorY = 0;
+};
+
+void setLastWindowError(const std::string& text);
+WindowObject* findWindow(WindowHandle handle);
+WindowObject* windowForSdlId(uint32_t id);
+void notifyObservers(const SDL_Event& event);
+
+// SDL back end
+bool sdlCreate(WindowObject& window, const WindowDesc& desc);
+void sdlDestroy(WindowObject& window);
+void sdlPollEvents(); // hands every waiting event to processEvent
+void sdlGetClientSize(const WindowObject& window, int& width, int& height);
+void sdlRaise(WindowObject& window);
+void sdlHide(WindowObject& window);
+void sdlClipCursor(WindowObject& window);
+bool sdlCursorPosition(const WindowObject& window, int& x, int& y);
+} // namespace Platform::Detail
