@@ -1,0 +1,3 @@
+#include "core/File.h"
+
+iFile::~iFile() = default;

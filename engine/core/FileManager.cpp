@@ -1,0 +1,522 @@
+#include "core/FileManager.h"
+
+#include "core/Exception.h"
+#include "core/LogManager.h"
+#include "core/PackArchive.h"
+#include "core/PackedFile.h"
+#include "core/RealFile.h"
+#include "core/Utils.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "resources/UIni.h"
+
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
+
+const char16_t* const cFileManager::DEFAULT_APP_FOLDER = u"Palmstead";
+
+iFileManager::~iFileManager() = default;
+
+namespace
+{
+const char16_t* const PREFIXES[5] = {u"$common$/", u"$user$/", u"$documents$/", u"$pictures$/", u"$desktop$/"};
+
+bool isSeparator(char16_t c)
+{
+    return c == u'/' || c == u'\\';
+}
+
+char16_t lowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+bool equalsNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] + 32) : a[i];
+        char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] + 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The path with "\" turned into "/" and separator runs collapsed; the letter
+// case is kept (real names on disk keep theirs).
+WString cleanSeparators(const WString& path)
+{
+    WString out;
+    out.reserve(path.size());
+    for (char16_t c : path) {
+        if (isSeparator(c)) {
+            if (out.empty() || out.back() != u'/')
+                out.push_back(u'/');
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+WString normalised(WString path)
+{
+    Utils::formatPath(path);
+    return path;
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string parentOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Joins the relative path to an existing real folder (ending in "/"),
+// taking for each component the name on disk that equals it ignoring ASCII
+// case. Components that do not exist keep the case they were given.
+std::string matchCase(std::string base, const std::string& relative)
+{
+    bool matching = true;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t slash = relative.find('/', start);
+        bool last = slash == std::string::npos;
+        std::string part = relative.substr(start, last ? std::string::npos : slash - start);
+        if (matching && !part.empty() && part != "." && part != ".." && !pathExists(base + part)) {
+            std::vector<Platform::DirEntry> entries;
+            bool found = false;
+            if (Platform::listDirectory(base.empty() ? std::string(".") : base, entries)) {
+                for (const Platform::DirEntry& entry : entries) {
+                    if (equalsNoCase(entry.name, part)) {
+                        part = entry.name;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            matching = found;
+        }
+        base += part;
+        if (last)
+            break;
+        base += '/';
+        start = slash + 1;
+    }
+    return base;
+}
+
+void warn(const WString& text)
+{
+    TK::forceLog(u"WARNING: " + text);
+    if (iLogManager* logs = iLogManager::getInstance())
+        if (iLog* log = logs->getLog(u"game"))
+            log->write(LOG_WARNING, text);
+}
+} // namespace
+
+cFileManager::cFileManager(const WString& packExtension, const WString& dataFolderName, const WString& programFolder)
+{
+    TK::forceLog(u"cFileManager::cFileManager");
+    m_packExtension = normalised(packExtension);
+    WString program = programFolder.empty() ? ANSI::fromUTF8(Platform::executableFolder()) : programFolder;
+    m_rootPath = cleanSeparators(program + u"/" + dataFolderName + u"/");
+    for (int i = 0; i < 5; ++i)
+        m_prefixes[i] = PREFIXES[i];
+    TK::forceLog(u"cFileManager::cFileManager root " + m_rootPath);
+
+    try {
+        TK::forceLog(u"cFileManager::cFileManager add root to index");
+        indexFolder(toUTF8(m_rootPath), WString(), true);
+        TK::forceLog(u"cFileManager::cFileManager add packs to index");
+        mergePacks();
+        TK::forceLog(u"OK: cFileManager::cFileManager add packs to index");
+
+        // The settings file may itself be packed, so it is read through the
+        // index built so far.
+        WString appFolder;
+        {
+            cUIni config(u"config/config.ini", 0);
+            appFolder = config.get(WString(u"Game"), WString(u"app_folder"));
+        }
+        if (isSafeAppFolder(appFolder)) {
+            m_appFolder = appFolder;
+        } else {
+            m_appFolder = DEFAULT_APP_FOLDER;
+            warn(u"config/config.ini [Game] app_folder \"" + appFolder + u"\" cannot name the user folder; using \"" +
+                 m_appFolder + u"\"");
+        }
+
+        TK::forceLog(u"cFileManager::cFileManager initSpecialFolder");
+        initSpecialFolders();
+        TK::forceLog(u"cFileManager::cFileManager create common data dir");
+        createDirectory(m_folders[1]);
+        TK::forceLog(u"cFileManager::cFileManager add common to index");
+        indexFolder(toUTF8(m_folders[0]), m_prefixes[0], false);
+        TK::forceLog(u"cFileManager::cFileManager add user to index");
+        indexFolder(toUTF8(m_folders[1]), m_prefixes[1], false);
+    } catch (...) {
+        for (cPackArchive* pack : m_allPacks)
+            delete pack;
+        m_allPacks.clear();
+        m_packs.clear();
+        throw;
+    }
+    TK::forceLog(u"OK: cFileManager::cFileManager");
+}
+
+cFileManager::~cFileManager()
+{
+    if (iLogManager* logs = iLogManager::getInstance())
+        if (iLog* log = logs->getLog(u"game"))
+            log->write(LOG_NOTICE, u"  free pack files");
+    for (cPackArchive* pack : m_allPacks)
+        delete pack;
+    m_allPacks.clear();
+    m_packs.clear();
+    m_index.clear();
+}
+
+bool cFileManager::isSafeAppFolder(const WString& name)
+{
+    if (name.empty() || name[0] == u'.')
+        return false;
+    if (name.find(u'/') != WString::npos || name.find(u'\\') != WString::npos)
+        return false;
+    return name.find(u"..") == WString::npos;
+}
+
+void cFileManager::initSpecialFolders()
+{
+    std::string common = Platform::commonDataFolder();
+    std::string user = Platform::applicationDataFolder();
+    // The two application-data bases are created when missing; the user's
+    // own folders (documents, pictures, desktop) are only named.
+    Platform::createDirectories(common);
+    Platform::createDirectories(user);
+    std::string bases[5] = {common, user, Platform::documentsFolder(), Platform::picturesFolder(),
+                            Platform::desktopFolder()};
+    for (int i = 0; i < 5; ++i)
+        m_folders[i] = cleanSeparators(ANSI::fromUTF8(bases[i]) + u"/");
+    m_folders[0] += m_appFolder + u"/";
+    m_folders[1] += m_appFolder + u"/";
+}
+
+void cFileManager::indexFolder(const std::string& realFolder, const WString& prefix, bool openPacks)
+{
+    // Depth first: the folder pushed last is listed next. Folders reached
+    // again through a link are listed once.
+    std::vector<std::string> pending{std::string()};
+    std::set<std::pair<dev_t, ino_t>> visited;
+    struct stat info;
+    if (::stat(realFolder.c_str(), &info) == 0)
+        visited.insert({info.st_dev, info.st_ino});
+    std::vector<Platform::DirEntry> entries;
+    while (!pending.empty()) {
+        std::string relative = std::move(pending.back());
+        pending.pop_back();
+        if (!Platform::listDirectory(realFolder + relative, entries))
+            continue;
+        for (const Platform::DirEntry& entry : entries) {
+            if (entry.name.empty() || entry.name[0] == '.')
+                continue;
+            std::string real = realFolder + relative + entry.name;
+            if (entry.isDirectory) {
+                if (::stat(real.c_str(), &info) == 0 && !visited.insert({info.st_dev, info.st_ino}).second)
+                    continue;
+                pending.push_back(relative + entry.name + "/");
+                continue;
+            }
+            WString name = ANSI::fromUTF8(entry.name);
+            // Packs are only opened in the data folder; elsewhere an "arf"
+            // file is an ordinary file.
+            if (openPacks && Utils::extractFileExt(name) == m_packExtension) {
+                std::unique_ptr<cPackArchive> pack(new cPackArchive(ANSI::fromUTF8(real)));
+                m_allPacks.push_back(pack.get());
+                m_packs.push_back(pack.release());
+                continue;
+            }
+            WString key = prefix + ANSI::fromUTF8(relative) + name;
+            Utils::formatPath(key);
+            sIndexEntry& slot = m_index[key];
+            slot.pack = nullptr;
+            slot.realPath = std::move(real);
+        }
+    }
+}
+
+void cFileManager::mergePacks()
+{
+    for (cPackArchive* pack : m_packs) {
+        for (const WString& name : pack->getNames()) {
+            // A real file, or an earlier pack, keeps the name.
+            auto result = m_index.try_emplace(normalised(name));
+            if (result.second)
+                result.first->second.pack = pack;
+        }
+    }
+}
+
+void cFileManager::refreshIndex()
+{
+    // Earlier packs stay open (files opened from them stay readable) and are
+    // freed with the file manager.
+    m_packs.clear();
+    m_index.clear();
+    indexFolder(toUTF8(m_rootPath), WString(), true);
+    mergePacks();
+    createDirectory(m_folders[1]);
+    indexFolder(toUTF8(m_folders[0]), m_prefixes[0], false);
+    indexFolder(toUTF8(m_folders[1]), m_prefixes[1], false);
+}
+
+int cFileManager::findPrefix(const WString& path, WString* rest) const
+{
+    for (int i = 0; i < 5; ++i) {
+        const WString& prefix = m_prefixes[i];
+        if (path.size() < prefix.size())
+            continue;
+        bool same = true;
+        for (size_t k = 0; k < prefix.size() && same; ++k)
+            same = lowerAscii(path[k]) == lowerAscii(prefix[k]);
+        if (same) {
+            if (rest != nullptr)
+                *rest = path.substr(prefix.size());
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::string cFileManager::resolveReal(const WString& path)
+{
+    auto it = m_index.find(normalised(path));
+    if (it != m_index.end() && it->second.pack == nullptr)
+        return it->second.realPath;
+
+    WString clean = cleanSeparators(path);
+    WString rest;
+    int slot = findPrefix(clean, &rest);
+    if (slot >= 0)
+        return matchCase(toUTF8(m_folders[slot]), toUTF8(rest));
+    if (clean.size() > 1 && clean[1] == u':')
+        return toUTF8(clean);
+    if (!clean.empty() && clean[0] == u'/')
+        return matchCase("/", toUTF8(clean.substr(1)));
+    return matchCase(toUTF8(m_rootPath), toUTF8(clean));
+}
+
+WString cFileManager::resolvePath(const WString& path)
+{
+    return ANSI::fromUTF8(resolveReal(path));
+}
+
+bool cFileManager::climbsOut(const WString& path) const
+{
+    WString clean = cleanSeparators(path);
+    WString rest;
+    if (findPrefix(clean, &rest) < 0)
+        rest = clean;
+    int depth = 0;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t slash = rest.find(u'/', start);
+        WString part = rest.substr(start, slash == WString::npos ? WString::npos : slash - start);
+        if (part == u"..") {
+            if (--depth < 0)
+                return true;
+        } else if (!part.empty() && part != u".") {
+            ++depth;
+        }
+        if (slash == WString::npos)
+            break;
+        start = slash + 1;
+    }
+    return false;
+}
+
+iFile* cFileManager::openFile(WString path)
+{
+    Utils::formatPath(path);
+    auto it = m_index.find(path);
+    if (it == m_index.end())
+        Debug::raise(u"error_file_not_found", {{u"#name#", path}});
+    if (it->second.pack != nullptr)
+        return new cPackedFile(it->second.pack, path);
+    std::unique_ptr<cRealFile> file(cRealFile::openRead(it->second.realPath));
+    if (!file->isOpen())
+        Debug::raise(u"error_file_cannot_open", {{u"#name#", ANSI::fromUTF8(it->second.realPath)}});
+    return file.release();
+}
+
+iFile* cFileManager::createFile(WString path)
+{
+    WString key = normalised(path);
+    // Writes stay inside their root: "$user$/../x" is refused.
+    if (climbsOut(path))
+        Debug::raise(u"error_file_cannot_create", {{u"#name#", key}});
+    std::string real = resolveReal(path);
+    std::string folder = parentOf(real);
+    if (!folder.empty())
+        Platform::createDirectories(folder);
+    std::unique_ptr<cRealFile> file(cRealFile::create(real));
+    if (!file->isOpen())
+        Debug::raise(u"error_file_cannot_create", {{u"#name#", key}});
+    sIndexEntry& slot = m_index[key];
+    slot.pack = nullptr;
+    slot.realPath = real;
+    return file.release();
+}
+
+void cFileManager::deleteFile(WString path)
+{
+    if (climbsOut(path))
+        return;
+    Utils::formatPath(path);
+    auto it = m_index.find(path);
+    if (it == m_index.end())
+        return;
+    sIndexEntry entry = std::move(it->second);
+    m_index.erase(it);
+    // A packed entry is only dropped from the index.
+    if (entry.pack == nullptr)
+        Platform::removeFile(entry.realPath);
+}
+
+void cFileManager::copyFile(WString from, WString to, bool addToIndexFlag)
+{
+    if (climbsOut(to))
+        return;
+    std::string target = resolveReal(to);
+    std::string folder = parentOf(target);
+    if (!folder.empty())
+        Platform::createDirectories(folder);
+
+    bool copied = false;
+    auto it = m_index.find(normalised(from));
+    if (it != m_index.end() && it->second.pack != nullptr) {
+        // A packed source is copied out of its archive, so shipped files
+        // can be copied whether the data is packed or not.
+        cPackedFile source(it->second.pack, it->first);
+        std::vector<uint8_t> bytes(source.getSize());
+        if (source.read(bytes.data(), uint32_t(bytes.size())) == bytes.size())
+            copied = Platform::writeFileAtomic(target, bytes.data(), bytes.size());
+    } else {
+        copied = Platform::copyFile(resolveReal(from), target);
+    }
+    if (copied && addToIndexFlag && Platform::fileExists(target))
+        addToIndex(to);
+}
+
+bool cFileManager::fileExists(WString path)
+{
+    if (m_index.count(normalised(path)) != 0)
+        return true;
+    return Platform::fileExists(resolveReal(path));
+}
+
+void cFileManager::addToIndex(const WString& path)
+{
+    // Only a file that is really on disk becomes a real entry (a packed
+    // entry of the same name would otherwise point at nothing).
+    std::string real = resolveReal(path);
+    if (!Platform::fileExists(real))
+        return;
+    sIndexEntry& slot = m_index[normalised(path)];
+    slot.pack = nullptr;
+    slot.realPath = real;
+}
+
+bool cFileManager::matchesPattern(const WString& key, const WString& pattern)
+{
+    if (key.empty() || pattern.empty())
+        return true;
+    size_t i = 0, j = 0;
+    while (i < key.size() && isSeparator(key[i]))
+        ++i;
+    while (j < pattern.size() && isSeparator(pattern[j]))
+        ++j;
+    auto skipDots = [](const WString& text, size_t& at) {
+        while (at < text.size() && text[at] == u'.') {
+            ++at;
+            while (at < text.size() && isSeparator(text[at]))
+                ++at;
+        }
+    };
+    for (;;) {
+        skipDots(key, i);
+        skipDots(pattern, j);
+        if (j >= pattern.size())
+            return true;
+        if (i >= key.size())
+            return false;
+        if (isSeparator(key[i]) && isSeparator(pattern[j])) {
+            while (i < key.size() && isSeparator(key[i]))
+                ++i;
+            while (j < pattern.size() && isSeparator(pattern[j]))
+                ++j;
+            continue;
+        }
+        if (lowerAscii(key[i]) != lowerAscii(pattern[j]))
+            return false;
+        ++i;
+        ++j;
+    }
+}
+
+void cFileManager::listFiles(std::list<WString>& out, const WString& pattern, bool recursive)
+{
+    for (const auto& item : m_index) {
+        const WString& key = item.first;
+        if (!matchesPattern(key, pattern))
+            continue;
+        if (!recursive && key.find(u'/', pattern.size() + 1) != WString::npos)
+            continue;
+        out.push_back(key);
+    }
+
+    // Files in the data folder that are not indexed (written by other means).
+    std::string root = toUTF8(m_rootPath);
+    std::string start = matchCase(root, toUTF8(cleanSeparators(pattern)));
+    if (!start.empty() && start.back() != '/')
+        start += '/';
+    std::vector<std::string> pending{start};
+    std::vector<Platform::DirEntry> entries;
+    while (!pending.empty()) {
+        std::string folder = std::move(pending.back());
+        pending.pop_back();
+        if (!Platform::listDirectory(folder, entries))
+            continue;
+        for (const Platform::DirEntry& entry : entries) {
+            if (entry.name.empty() || entry.name[0] == '.')
+                continue;
+            std::string real = folder + entry.name;
+            if (entry.isDirectory) {
+                if (recursive)
+                    pending.push_back(real + "/");
+                continue;
+            }
+            if (real.compare(0, root.size(), root) != 0)
+                continue;
+            WString key = normalised(ANSI::fromUTF8(real.substr(root.size())));
+            if (m_index.count(key) == 0)
+                out.push_back(key);
+        }
+    }
+}
+
+void cFileManager::createDirectory(const WString& path)
+{
+    if (climbsOut(path))
+        return;
+    Platform::createDirectories(toUTF8(cleanSeparators(path)));
+}

@@ -1,0 +1,72 @@
+#include "core/PackKey.h"
+
+#include "platform/Folders.h"
+
+#include <nettle/md5.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#ifndef TK_PACK_KEY
+// The default pack key: 17 ASCII characters. A build may set its own with
+// -DTK_PACK_KEY="..."; a "pack.key" file beside the program overrides both.
+#define TK_PACK_KEY "Palmstead#Packs17"
+#endif
+
+namespace
+{
+uint8_t g_table[cPackKey::TABLE_SIZE] = {};
+std::string g_key;
+} // namespace
+
+void cPackKey::buildTable(const char* key, uint8_t table[TABLE_SIZE])
+{
+    static_assert(TABLE_SIZE == MD5_DIGEST_SIZE, "the table is one MD5 digest");
+    md5_ctx context;
+    md5_init(&context);
+    if (key != nullptr)
+        md5_update(&context, std::strlen(key), reinterpret_cast<const uint8_t*>(key));
+    md5_digest(&context, MD5_DIGEST_SIZE, table);
+}
+
+void cPackKey::setup(const char* key)
+{
+    g_key = key != nullptr ? key : "";
+    buildTable(g_key.c_str(), g_table);
+}
+
+const uint8_t* cPackKey::getTable()
+{
+    return g_table;
+}
+
+void cPackKey::apply(const uint8_t* table, uint8_t* data, size_t count, size_t start)
+{
+    for (size_t k = 0; k < count; ++k)
+        data[k] ^= table[(start + k) % TABLE_SIZE];
+}
+
+const char* cPackKey::builtInKey()
+{
+    return TK_PACK_KEY;
+}
+
+ANSI::String cPackKey::configuredKey()
+{
+    std::ifstream in(Platform::executableFolder() + "/pack.key", std::ios::binary);
+    std::string line;
+    if (in && std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        if (!line.empty())
+            return ANSI::String(line);
+    }
+    return ANSI::String(TK_PACK_KEY);
+}
+
+void cPackKey::reset()
+{
+    g_key.clear();
+    std::memset(g_table, 0, sizeof(g_table));
+}

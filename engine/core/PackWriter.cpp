@@ -1,0 +1,218 @@
+#include "core/PackWriter.h"
+
+#include "core/PackArchive.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace
+{
+void putU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+    out.push_back(uint8_t(value >> 16));
+    out.push_back(uint8_t(value >> 24));
+}
+
+bool writeAll(int fd, const void* data, size_t size)
+{
+    const uint8_t* src = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t put = ::write(fd, src, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        src += put;
+        size -= size_t(put);
+    }
+    return true;
+}
+
+bool fileSize(const std::string& path, uint64_t& size)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    size = uint64_t(info.st_size);
+    return true;
+}
+
+void setError(std::string* error, const std::string& text)
+{
+    if (error != nullptr)
+        *error = text;
+}
+} // namespace
+
+cPackWriter::cPackWriter() = default;
+
+cPackWriter::cPackWriter(const char* key)
+{
+    cPackKey::buildTable(key, m_table);
+}
+
+void cPackWriter::setTable(const uint8_t table[cPackKey::TABLE_SIZE])
+{
+    std::memcpy(m_table, table, cPackKey::TABLE_SIZE);
+}
+
+void cPackWriter::addData(const WString& name, const void* data, size_t size)
+{
+    sItem item;
+    item.name = name;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    item.data.assign(bytes, bytes + size);
+    m_items.push_back(std::move(item));
+}
+
+void cPackWriter::addFile(const WString& name, const std::string& realPath)
+{
+    sItem item;
+    item.name = name;
+    item.realPath = realPath;
+    m_items.push_back(std::move(item));
+}
+
+int cPackWriter::addFolder(const std::string& folder)
+{
+    // Depth first, names sorted, so the same folder always gives the same archive.
+    std::vector<std::string> pending{std::string()};
+    int added = 0;
+    while (!pending.empty()) {
+        std::string relative = pending.back();
+        pending.pop_back();
+        std::string real = folder + "/" + relative;
+        DIR* dir = ::opendir(real.c_str());
+        if (dir == nullptr) {
+            if (relative.empty())
+                return -1;
+            continue;
+        }
+        std::vector<std::string> names;
+        while (dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.')
+                names.emplace_back(entry->d_name);
+        ::closedir(dir);
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> subfolders;
+        for (const std::string& name : names) {
+            struct stat info;
+            std::string path = real + name;
+            if (::stat(path.c_str(), &info) != 0)
+                continue;
+            if (S_ISDIR(info.st_mode))
+                subfolders.push_back(relative + name + "/");
+            else if (S_ISREG(info.st_mode)) {
+                addFile(ANSI::fromUTF8(relative + name), path);
+                ++added;
+            }
+        }
+        // Pushed in reverse so that folders are visited in name order.
+        for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
+            pending.push_back(*it);
+    }
+    return added;
+}
+
+bool cPackWriter::write(const std::string& path, std::string* error) const
+{
+    // Tables first: header, scrambled names, entry records.
+    std::vector<uint8_t> tables;
+    putU32(tables, cPackArchive::MAGIC);
+    putU32(tables, uint32_t(m_items.size()));
+    putU32(tables, 0);
+    for (const sItem& item : m_items) {
+        size_t length = item.name.size() * 2;
+        if (length > cPackArchive::MAX_NAME_BYTES) {
+            setError(error, "entry name longer than 8192 bytes: " + toUTF8(item.name));
+            return false;
+        }
+        putU32(tables, uint32_t(length));
+        size_t start = tables.size();
+        for (char16_t unit : item.name) {
+            tables.push_back(uint8_t(unit));
+            tables.push_back(uint8_t(unit >> 8));
+        }
+        cPackKey::apply(m_table, tables.data() + start, length);
+    }
+
+    std::vector<uint64_t> sizes(m_items.size());
+    uint64_t offset = tables.size() + 12 * uint64_t(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const sItem& item = m_items[i];
+        if (item.realPath.empty())
+            sizes[i] = item.data.size();
+        else if (!fileSize(item.realPath, sizes[i])) {
+            setError(error, "cannot read " + item.realPath);
+            return false;
+        }
+        if (offset + sizes[i] > 0xFFFFFFFFull) {
+            setError(error, "archive would be larger than 4 GiB");
+            return false;
+        }
+        putU32(tables, 0);
+        putU32(tables, uint32_t(offset));
+        putU32(tables, uint32_t(sizes[i]));
+        offset += sizes[i];
+    }
+
+    std::string temporary = path + ".tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        setError(error, "cannot create " + temporary + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, tables.data(), tables.size());
+    std::vector<uint8_t> block(1 << 20);
+    for (size_t i = 0; ok && i < m_items.size(); ++i) {
+        const sItem& item = m_items[i];
+        uint64_t written = 0;
+        if (item.realPath.empty()) {
+            std::vector<uint8_t> body(item.data);
+            cPackKey::apply(m_table, body.data(), std::min<size_t>(body.size(), cPackArchive::SCRAMBLED_BODY_BYTES));
+            ok = writeAll(fd, body.data(), body.size());
+            written = body.size();
+        } else {
+            std::ifstream in(item.realPath, std::ios::binary);
+            while (ok && in) {
+                in.read(reinterpret_cast<char*>(block.data()), std::streamsize(block.size()));
+                size_t got = size_t(in.gcount());
+                if (got == 0)
+                    break;
+                if (written < cPackArchive::SCRAMBLED_BODY_BYTES)
+                    cPackKey::apply(m_table, block.data(),
+                                    std::min<uint64_t>(got, cPackArchive::SCRAMBLED_BODY_BYTES - written), written);
+                ok = writeAll(fd, block.data(), got);
+                written += got;
+            }
+        }
+        if (ok && written != sizes[i]) {
+            setError(error, "file changed while packing: " + item.realPath);
+            ok = false;
+        } else if (!ok) {
+            setError(error, "cannot write " + temporary);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
+        setError(error, "cannot write " + temporary);
+        ok = false;
+    }
+    ::close(fd);
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        setError(error, "cannot rename " + temporary + " to " + path);
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
