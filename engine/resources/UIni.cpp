@@ -1,5 +1,7 @@
 #include "resources/UIni.h"
 
+#include "resources/ReadAll.h"
+
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/FileManager.h"
@@ -189,11 +191,8 @@ void cUIni::readFromFile()
     std::vector<uint8_t> bytes;
     if (iFileManager* files = iFileManager::getInstance()) {
         std::unique_ptr<iFile> file(files->openFile(m_name));
-        uint32_t size = file->getSize();
         file->seek(0, iFile::SEEK_FROM_BEGIN);
-        bytes.resize(size);
-        uint32_t got = size != 0 ? file->read(bytes.data(), size) : 0;
-        bytes.resize(got);
+        bytes = Resources::readAll(*file);
     } else if (!Platform::readFile(toUTF8(m_name), bytes)) {
         Debug::raise(u"error_file_not_found", {{u"#name#", m_name}});
     }

@@ -1,0 +1,81 @@
+# Assembles the "Data" folder the program reads, in the build tree, from the
+# readable sources under data/:
+#   *.ini, *.description   UTF-8 text -> UTF-16LE with byte-order mark, CR LF (ini2utf16)
+#   config/strings.tsv     tab-separated table -> config/strings.xml, XML Spreadsheet 2003 (strings2xml)
+#   everything else        copied as it is
+# and renders the bitmap fonts from the system's DejaVu fonts (fontmaker):
+#   fonts/regular.tkf + .png, fonts/bold.tkf + .png
+# The target "data" builds it all; the program depends on it.
+
+set(TK_DATA_SOURCE_DIR ${CMAKE_SOURCE_DIR}/data)
+set(TK_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
+set(TK_DATA_OUTPUTS)
+
+file(GLOB_RECURSE TK_DATA_SOURCES CONFIGURE_DEPENDS RELATIVE ${TK_DATA_SOURCE_DIR} ${TK_DATA_SOURCE_DIR}/*)
+foreach(rel ${TK_DATA_SOURCES})
+  set(src ${TK_DATA_SOURCE_DIR}/${rel})
+  get_filename_component(name ${rel} NAME)
+  if(name MATCHES "^\\.")
+    continue()
+  endif()
+  get_filename_component(dir ${TK_DATA_DIR}/${rel} DIRECTORY)
+  if(rel MATCHES "\\.(ini|description)$")
+    set(out ${TK_DATA_DIR}/${rel})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND $<TARGET_FILE:ini2utf16> ${src} ${out}
+      DEPENDS ${src} ini2utf16
+      COMMENT "Data: ${rel}" VERBATIM)
+  elseif(rel MATCHES "\\.tsv$")
+    # A table of texts becomes the workbook of the same name.
+    string(REGEX REPLACE "\\.tsv$" ".xml" xml_rel ${rel})
+    set(out ${TK_DATA_DIR}/${xml_rel})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND $<TARGET_FILE:strings2xml> ${out} ${src}
+      DEPENDS ${src} strings2xml
+      COMMENT "Data: ${xml_rel}" VERBATIM)
+  else()
+    set(out ${TK_DATA_DIR}/${rel})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${CMAKE_COMMAND} -E copy ${src} ${out}
+      DEPENDS ${src}
+      COMMENT "Data: ${rel}" VERBATIM)
+  endif()
+  list(APPEND TK_DATA_OUTPUTS ${out})
+endforeach()
+
+# Bitmap fonts: the atlas texture and the metrics of each face.
+set(TK_FONT_DIR /usr/share/fonts/truetype/dejavu)
+set(TK_FONT_CHARS "32-126,160-255,8211-8212,8216-8217,8220-8221,8226,8230,8364")
+foreach(face "regular;DejaVuSans.ttf" "bold;DejaVuSans-Bold.ttf")
+  list(GET face 0 font_name)
+  list(GET face 1 font_file)
+  set(font_base ${TK_DATA_DIR}/fonts/${font_name})
+  add_custom_command(OUTPUT ${font_base}.tkf ${font_base}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TK_DATA_DIR}/fonts
+    COMMAND $<TARGET_FILE:fontmaker> --font ${TK_FONT_DIR}/${font_file} --size 22 --width 512
+            --chars ${TK_FONT_CHARS} --out ${font_base}
+    DEPENDS fontmaker ${TK_FONT_DIR}/${font_file}
+    COMMENT "Data: fonts/${font_name}" VERBATIM)
+  list(APPEND TK_DATA_OUTPUTS ${font_base}.tkf ${font_base}.png)
+endforeach()
+
+add_custom_target(data ALL DEPENDS ${TK_DATA_OUTPUTS})
+if(TARGET Palmstead)
+  add_dependencies(Palmstead data)
+endif()
+
+# Tests that run the data tools need them built first; the test targets are
+# made later in the top-level file, so the link is added at its end.
+function(tk_data_test_dependencies)
+  foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_DataSet_test;data")
+    list(GET pair 0 test_target)
+    list(GET pair 1 tool_target)
+    if(TARGET ${test_target} AND TARGET ${tool_target})
+      add_dependencies(${test_target} ${tool_target})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tk_data_test_dependencies)

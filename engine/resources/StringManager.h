@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/Export.h"
+#include "core/Singleton.h"
+#include "core/WString.h"
+
+#include <map>
+
+class iXML;
+
+// Every user-visible text of the system by key, in the chosen language.
+class TK_API iStringManager : public cSingleton<iStringManager>
+{
+public:
+    virtual ~iStringManager() = default;
+    // The text of the key. An empty key gives the empty text; a missing key
+    // raises with string mode 1 and stands for itself otherwise.
+    virtual const WString& get(const WString& key) = 0;
+    // Reads the string file again, replacing the whole table.
+    virtual void load() = 0;
+};
+
+// The table read from a workbook in the XML Spreadsheet 2003 form
+// (Workbook > Worksheet > Table > Row > Cell > Data): the first row of each
+// worksheet names the columns ("id", "en" and one per language), every
+// further row is a key and its texts. Settings: "Game"/"language_file"
+// (default "config/strings.xml"), "Game"/"language" (default "en"),
+// "Game"/"str_mode" (default 1).
+class TK_API cStringManager : public iStringManager
+{
+public:
+    using Table = std::map<WString, WString>;
+
+    // The resource group the string file is kept in between loads.
+    static constexpr int RESOURCE_GROUP = -321675;
+
+    cStringManager();
+    ~cStringManager() override;
+
+    const WString& get(const WString& key) override;
+    // A file that fails to read (missing, no "en" column, a duplicate key)
+    // raises its error and leaves the previous table in place.
+    void load() override;
+
+    int getStringMode() const { return m_string_mode; }
+    void setStringMode(int mode) { m_string_mode = mode; }
+    const Table& getTable() const { return m_table; }
+
+    // Reads the workbook into a table; file names the workbook in messages.
+    static Table readWorkbook(const iXML& workbook, const WString& file, const WString& language);
+
+private:
+    Table m_table;
+    int m_string_mode = 1;
+};

@@ -1,0 +1,243 @@
+#include "resources/StringManager.h"
+
+#include "core/Settings.h"
+#include "resources/ResourceManager.h"
+
+#include "resources/MemoryFileManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const std::string FIXTURES = std::string(TK_FIXTURES_DIR) + "/xml/";
+
+class FakeSettings : public iSettings
+{
+public:
+    WString get(const WString& section, const WString& key) const override
+    {
+        const auto it = values.find(section + u"/" + key);
+        return it == values.end() ? WString() : it->second;
+    }
+    void set(const WString& section, const WString& key, const WString& value) override
+    {
+        values[section + u"/" + key] = value;
+    }
+    std::map<WString, WString> values;
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// A workbook in the plain form: every cell spelled out, "-" for a cell with
+// no Data child.
+std::string workbook(const std::vector<std::pair<std::string, Rows>>& sheets)
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n";
+    for (const auto& sheet : sheets)
+    {
+        xml += sheet.first.empty() ? " <Worksheet>\n  <Table>\n" : " <Worksheet ss:Name=\"" + sheet.first + "\">\n  <Table>\n";
+        for (const auto& row : sheet.second)
+        {
+            xml += "   <Row>";
+            for (const std::string& cell : row)
+                xml += cell == "-" ? "<Cell/>" : "<Cell><Data ss:Type=\"String\">" + cell + "</Data></Cell>";
+            xml += "</Row>\n";
+        }
+        xml += "  </Table>\n </Worksheet>\n";
+    }
+    return xml + "</Workbook>\n";
+}
+
+struct StringManagerTest : ::testing::Test
+{
+    MemoryFileManager files;
+    FakeSettings settings;
+    std::unique_ptr<cResourceManager> resources;
+    std::unique_ptr<cStringManager> strings;
+
+    void SetUp() override
+    {
+        files.putUTF16(u"config/texture.description", u"[Default]\r\nAUTO\r\n");
+        resources = std::make_unique<cResourceManager>();
+    }
+    void TearDown() override
+    {
+        strings.reset();
+        resources.reset();
+    }
+    cStringManager& make()
+    {
+        strings.reset();
+        strings = std::make_unique<cStringManager>();
+        return *strings;
+    }
+    std::string errorOf(const std::function<void()>& call)
+    {
+        try
+        {
+            call();
+        }
+        catch (const Debug::Exception& e)
+        {
+            return toUTF8(e.getMessage());
+        }
+        return "(no error)";
+    }
+};
+} // namespace
+
+TEST_F(StringManagerTest, SpreadsheetProgramFormByLanguage)
+{
+    files.putReal(u"config/strings.xml", FIXTURES + "spreadsheet_program.xml");
+    const struct
+    {
+        const char16_t* language;
+        std::vector<std::pair<const char16_t*, const char16_t*>> texts;
+    } cases[] = {
+        {u"", // "en" by default
+         {{u"window_title", u"Palmstead"},
+          {u"greeting", u"Good morning,\nfarmer!"},
+          {u"only_english", u"Harvest"},
+          {u"crop_wheat", u"Wheat"},
+          // Cells count by position: the index attribute is not read, so the
+          // text written for column 3 lands in column 2.
+          {u"skipped_by_index", u"nur Deutsch"}}},
+        {u"de",
+         {{u"greeting", u"Guten Morgen,\nBäuerin!"},
+          {u"only_english", u""},
+          {u"crop_wheat", u"Weizen"},
+          {u"skipped_by_index", u""}}},
+        {u"fr", {{u"greeting", u"Good morning,\nfarmer!"}, {u"crop_wheat", u"Wheat"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(toUTF8(c.language));
+        settings.set(u"Game", u"language", c.language);
+        cStringManager& table = make();
+        for (const auto& text : c.texts)
+            EXPECT_EQ(table.get(text.first), WString(text.second)) << toUTF8(text.first);
+        // The row without a key adds nothing; the header is no entry.
+        EXPECT_EQ(table.getTable().size(), 5u);
+        EXPECT_EQ(table.getTable().count(u"id"), 0u);
+    }
+}
+
+TEST_F(StringManagerTest, StringModes)
+{
+    files.put(u"config/strings.xml", workbook({{"s", {{"id", "en"}, {"a", "A"}}}}));
+    cStringManager& table = make();
+    EXPECT_EQ(table.getStringMode(), 1); // no setting: 1
+    EXPECT_EQ(errorOf([&] { table.get(u"nope"); }), "String table key 'nope' is not found.\n");
+    EXPECT_EQ(table.get(u""), WString());
+    EXPECT_EQ(&table.get(u""), &WString::EMPTY);
+
+    settings.set(u"Game", u"str_mode", u"0");
+    cStringManager& loose = make();
+    EXPECT_EQ(loose.getStringMode(), 0);
+    EXPECT_EQ(loose.get(u"nope"), WString(u"nope"));
+    EXPECT_EQ(loose.get(u"a"), WString(u"A"));
+    EXPECT_EQ(loose.get(u""), WString());
+
+    settings.set(u"Game", u"str_mode", u"x");
+    EXPECT_EQ(make().getStringMode(), 1); // unreadable: stays 1
+}
+
+TEST_F(StringManagerTest, TextsAndKeysAsTheyStand)
+{
+    files.put(u"config/strings.xml",
+              workbook({{"s", {{"id", "en", "de"},
+                               {"two\\nlines", "first\\nsecond", "erste\\nzweite"},
+                               {" spaced ", " kept ", "-"},
+                               {"-", "no key", "kein"},
+                               {"", "empty key", "leer"},
+                               {"short"}}}}));
+    settings.set(u"Game", u"language", u"de");
+    cStringManager& table = make();
+    EXPECT_EQ(table.get(u"two\\nlines"), WString(u"erste\nzweite"));
+    EXPECT_EQ(table.get(u" spaced "), WString(u""));
+    EXPECT_EQ(table.get(u"short"), WString(u""));
+    EXPECT_EQ(table.getTable().size(), 3u);
+}
+
+TEST_F(StringManagerTest, BrokenWorkbooks)
+{
+    const struct
+    {
+        const char* name;
+        std::string xml;
+        std::string error;
+    } cases[] = {
+        {"duplicate over two sheets",
+         workbook({{"one", {{"id", "en"}, {"k", "1"}}}, {"two", {{"id", "en"}, {"k", "2"}}}}),
+         "String table key 'k' already exists.\nFailed to add it from file: config/strings.xml"},
+        {"no en column", workbook({{"one", {{"id", "en"}, {"k", "1"}}}, {"Farm", {{"id", "de"}, {"j", "2"}}}}),
+         "Default locale language not found in 'config/strings.xml in worksheet Farm .\n"},
+        {"no en column and no name", workbook({{"", {{"id", "de"}}}}),
+         "error_xml_attrib_not_found: , ss:Name"},
+        {"not XML", "<Workbook>", "no element found line 1 char 10 file config/strings.xml"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        files.put(u"config/strings.xml", c.xml);
+        EXPECT_EQ(errorOf([&] { make(); }), c.error);
+    }
+}
+
+TEST_F(StringManagerTest, SheetsWithoutTableHeaderOrKeyColumnAddNothing)
+{
+    files.put(u"config/strings.xml",
+              "<Workbook>"
+              "<Worksheet ss:Name=\"no table\"/>"
+              "<Worksheet ss:Name=\"empty header\"><Table><Column/><Row/>"
+              "<Row><Cell><Data>x</Data></Cell><Cell><Data>y</Data></Cell></Row></Table></Worksheet>"
+              "<Worksheet ss:Name=\"no id\"><Table><Row><Cell><Data>key</Data></Cell><Cell><Data>en</Data></Cell></Row>"
+              "<Row><Cell><Data>a</Data></Cell><Cell><Data>A</Data></Cell></Row></Table></Worksheet>"
+              "<Worksheet ss:Name=\"real\"><Table><Row><Cell><Data>id</Data></Cell><Cell><Data>en</Data></Cell></Row>"
+              "<Row><Cell><Data>b</Data></Cell><Cell><Data>B</Data></Cell></Row></Table></Worksheet>"
+              "</Workbook>");
+    cStringManager& table = make();
+    EXPECT_EQ(table.getTable(), (cStringManager::Table{{u"b", u"B"}}));
+}
+
+TEST_F(StringManagerTest, LoadAgainReplacesOrKeepsTheTable)
+{
+    files.put(u"config/strings.xml", workbook({{"s", {{"id", "en", "de"}, {"a", "Apple", "Apfel"}, {"b", "Bee", "Biene"}}}}));
+    files.put(u"lang/other.xml", workbook({{"s", {{"id", "en"}, {"c", "Cow"}}}}));
+    cStringManager& table = make();
+    EXPECT_EQ(resources->getReferenceCount(u"config/strings.xml"), 1u);
+    EXPECT_EQ(table.get(u"a"), WString(u"Apple"));
+
+    settings.set(u"Game", u"language", u"de");
+    table.load();
+    EXPECT_EQ(table.get(u"a"), WString(u"Apfel"));
+    EXPECT_EQ(resources->getReferenceCount(u"config/strings.xml"), 1u);
+
+    settings.set(u"Game", u"language_file", u"lang/other.xml");
+    table.load();
+    EXPECT_FALSE(resources->isLoaded(u"config/strings.xml"));
+    EXPECT_EQ(table.get(u"c"), WString(u"Cow"));
+    EXPECT_THROW(table.get(u"a"), Debug::Exception);
+
+    // A file that fails keeps the table that works.
+    settings.set(u"Game", u"language_file", u"lang/missing.xml");
+    EXPECT_THROW(table.load(), Debug::Exception);
+    EXPECT_EQ(table.get(u"c"), WString(u"Cow"));
+    files.put(u"lang/dup.xml", workbook({{"s", {{"id", "en"}, {"d", "1"}, {"d", "2"}}}}));
+    settings.set(u"Game", u"language_file", u"lang/dup.xml");
+    EXPECT_THROW(table.load(), Debug::Exception);
+    EXPECT_EQ(table.get(u"c"), WString(u"Cow"));
+}
+
+TEST_F(StringManagerTest, KeyedErrorsTakeTheirTextFromTheTable)
+{
+    files.put(u"config/strings.xml",
+              workbook({{"s", {{"id", "en"}, {"error_resource_not_loaded", "Resource #name# is not loaded."}}}}));
+    make();
+    EXPECT_EQ(errorOf([&] { resources->getXML(u"Ui/Menu.xml"); }), "Resource ui/menu.xml is not loaded.");
+    // A key the table lacks is itself the error.
+    EXPECT_EQ(errorOf([&] { resources->load(u"x.xml", 0); }), "String table key 'error_file_not_found' is not found.\n");
+    strings.reset();
+    // Without the table the key and values stand in.
+    EXPECT_EQ(errorOf([&] { resources->getXML(u"Ui/Menu.xml"); }), "error_resource_not_loaded: ui/menu.xml");
+}
