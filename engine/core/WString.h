@@ -60,6 +60,33 @@ public:
 };
 } // namespace ANSI
 
+// ------------------------------------------------------------ conversions
+// Latin-1 narrowing: every code unit up to U+00FF becomes the byte of the same
+// value; a single unit above U+00FF makes the whole result empty. Stops at the
+// first NUL; at most 8181 bytes (longer text is cut there).
+TK_API ANSI::String toANSI(const WString& text);
+
+// UTF-16 to UTF-8 over the whole stored length, embedded NULs included. A lone
+// surrogate is written as U+FFFD.
+TK_API ANSI::String toUTF8(const WString& text);
+
+namespace ANSI
+{
+// Latin-1 widening: every byte becomes the code unit of the same value. Stops at
+// the first NUL; at most 16363 code units (longer text is cut there).
+TK_API WString toUNICODE(const String& text);
+
+// UTF-8 to UTF-16 over the whole stored length. Ill-formed input (bad lead or
+// continuation bytes, truncated or overlong sequences, encoded surrogates,
+// values above U+10FFFF) is never rejected: each maximal ill-formed part
+// becomes one U+FFFD.
+TK_API WString fromUTF8(const String& text);
+} // namespace ANSI
+
+// Configuration override: assigns the source to the target unless the source is
+// empty, in which case the target keeps its value. Returns the target.
+TK_API WString& operator<<(WString& target, const WString& source);
+
 template <>
 struct std::hash<WString>
 {
