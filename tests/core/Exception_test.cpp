@@ -4,6 +4,7 @@
 #include "core/LogManager.h"
 #include "platform/Clock.h"
 #include "platform/Debugger.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,7 @@ void prepareChild(const std::string& dir)
 {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1); // the error box goes to standard error
     Platform::setThrowMode(false);
+    Platform::setMessageBoxesRecorded(false);
     TK::prepareForceLogIn(dir);
     Platform::LocalTime now{2008, 3, 15, 14, 25, 1};
     Platform::setLocalTimeSource([now] { return now; });

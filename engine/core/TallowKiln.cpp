@@ -1,0 +1,268 @@
+#include "core/TallowKiln.h"
+
+#include "core/Convert.h"
+#include "core/Exception.h"
+#include "core/FileManager.h"
+#include "core/LogManager.h"
+#include "core/Logic.h"
+#include "core/Settings.h"
+#include "core/Time.h"
+#include "platform/Clock.h"
+#include "platform/WinConst.h"
+#include "platform/Window.h"
+#include "resources/ResourceManager.h"
+#include "resources/StringManager.h"
+
+cTallowKiln* cTallowKiln::m_this = nullptr;
+
+namespace
+{
+const char16_t* const GAME_LOG = u"game";
+const char16_t* const COMPLETE = u"  complete.\n";
+} // namespace
+
+void cTallowKiln::logNotice(const char16_t* text)
+{
+    if (m_log_manager != nullptr)
+        m_log_manager->getLog(GAME_LOG)->write(LOG_NOTICE, text);
+}
+
+uint32_t cTallowKiln::periodFromSetting(const char16_t* text)
+{
+    unsigned long fps = 0;
+    Utils::fromWString(fps, WString(text));
+    return fps == 0 ? 0u : static_cast<uint32_t>(1000ul / fps);
+}
+
+cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd)
+    : m_hinstance(hinstance), m_hwnd(hwnd)
+{
+    TK::forceLog(u"Engine Creation...");
+    m_this = this;
+
+    try {
+        m_file_manager = new cFileManager(u"arf", dataFolder);
+        m_log_manager = new cLogManager();
+        m_log_manager->getLog(GAME_LOG, true);
+        logNotice(u"File manager & log manager have been created.\n");
+
+        logNotice(u"Initializing resource manager...");
+        m_resource_manager = new cResourceManager();
+        logNotice(COMPLETE);
+
+        logNotice(u"Check user data version...");
+        // The user-data version check joins here with the start-up checks.
+
+        logNotice(u"Initializing settings manager...");
+        m_settings = new cSettings();
+        m_resource_manager->readSettings();
+        logNotice(COMPLETE);
+
+        logNotice(u"Initializing string manager...");
+        m_string_manager = new cStringManager();
+        logNotice(COMPLETE);
+
+        logNotice(u"Check DirectX version...");
+        // The graphics-capability check joins here with the start-up checks.
+        logNotice(u"Check hardware requirements...");
+        // The hardware check joins here with the start-up checks.
+
+        logNotice(u"Initializing graphics...");
+        if (m_hwnd == nullptr)
+            m_hwnd = createWindow(m_hinstance);
+        else
+            Platform::setWindowProcedure(m_hwnd, &cTallowKiln::wndProc);
+        // The renderer is created on the window here once it is part of the engine.
+        logNotice(COMPLETE);
+
+        logNotice(u"Initializing sound...");
+        // The sound manager is created here once it is part of the engine.
+        logNotice(COMPLETE);
+
+        logNotice(u"Initializing input...");
+        // The input service is created here once it is part of the engine.
+        logNotice(COMPLETE);
+
+        logNotice(u"Initializing timer...");
+        m_time = new cTime();
+        logNotice(COMPLETE);
+
+        logNotice(u"Initializing logic...");
+        m_logic = new cLogic();
+        logNotice(COMPLETE);
+
+        m_period_minimized = periodFromSetting(m_settings->get(u"Sleep", u"max_fps_minimized").c_str());
+        m_period_inactive = periodFromSetting(m_settings->get(u"Sleep", u"max_fps_inactive").c_str());
+        m_period_lost_device = periodFromSetting(m_settings->get(u"Sleep", u"max_fps_lost_device").c_str());
+    } catch (...) {
+        // A failed start leaves nothing registered behind: the program ends,
+        // but tests and an attached debugger go on in the same process.
+        releaseServices();
+        m_this = nullptr;
+        throw;
+    }
+
+    TK::forceLog(u"OK: Engine Creation... Default log work");
+}
+
+cTallowKiln::~cTallowKiln()
+{
+    releaseServices();
+    m_this = nullptr;
+}
+
+void cTallowKiln::releaseServices()
+{
+    auto release = [this](const char16_t* line, auto*& service) {
+        logNotice(line);
+        delete service;
+        service = nullptr;
+        logNotice(COMPLETE);
+    };
+    release(u"Release logic...", m_logic);
+    release(u"Release timer...", m_time);
+    // Input, sound and the renderer are released here once they are part of
+    // the engine; their lines keep the shutdown log in its full order.
+    logNotice(u"Release input...");
+    logNotice(COMPLETE);
+    logNotice(u"Release sound...");
+    logNotice(COMPLETE);
+    logNotice(u"Release graphics...");
+    logNotice(COMPLETE);
+    release(u"Release string manager...", m_string_manager);
+    release(u"Release settings manager...", m_settings);
+    release(u"Release resource manager...", m_resource_manager);
+    release(u"Release file manager...", m_file_manager);
+    delete m_log_manager;
+    m_log_manager = nullptr;
+}
+
+void* cTallowKiln::createWindow(void* /*hinstance*/)
+{
+    Platform::WindowDesc desc;
+    WString title = m_string_manager != nullptr ? m_string_manager->get(u"window_title") : WString();
+    desc.title = toUTF8(title);
+    // The single-instance guard names the window class once it is part of the
+    // engine; until then the title stands for it.
+    desc.className = desc.title;
+
+    unsigned int width = 1024;
+    unsigned int height = 768;
+    if (m_settings != nullptr) {
+        Utils::fromWString(width, m_settings->get(u"Graphics", u"width"));
+        Utils::fromWString(height, m_settings->get(u"Graphics", u"height"));
+    }
+    desc.width = static_cast<int>(width);
+    desc.height = static_cast<int>(height);
+    desc.procedure = &cTallowKiln::wndProc;
+
+    void* window = Platform::createWindow(desc);
+    if (window == nullptr) {
+        // Without a window nothing can run; say why instead of failing later.
+        Debug::raiseText(u"Can't create the game window: " + ANSI::fromUTF8(Platform::lastWindowError()));
+    }
+    m_hwnd = window;
+    return window;
+}
+
+int32_t cTallowKiln::wndProc(void* hwnd, uint32_t message, uint32_t wparam, int32_t lparam)
+{
+    cTallowKiln* engine = m_this;
+    if (engine == nullptr)
+        return Platform::defWindowProc(hwnd, message, wparam, lparam);
+
+    if (engine->m_wnd_proc_callback != nullptr) {
+        bool passOn = true;
+        int32_t result = engine->m_wnd_proc_callback(message, wparam, lparam, passOn);
+        if (!passOn)
+            return result;
+    }
+
+    switch (message) {
+    case WM_CLOSE:
+    case WM_DESTROY:
+        // Closing only ends the main loop; the window stays until exit.
+        Platform::postQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        if (wparam == SIZE_MINIMIZED)
+            engine->m_minimized = true;
+        else if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED)
+            engine->m_minimized = false;
+        break;
+    case WM_ACTIVATE: {
+        uint32_t state = wparam & 0xFFFFu;
+        if (state == WA_INACTIVE)
+            engine->m_active = false;
+        else if (state == WA_ACTIVE || state == WA_CLICKACTIVE)
+            engine->m_active = true;
+        break;
+    }
+    case WM_ACTIVATEAPP:
+        engine->m_active = wparam != 0;
+        // The input service re-acquires its devices here once it is part of the engine.
+        break;
+    case WM_CHAR:
+        // Typed characters reach the input capture here once input is part of the engine.
+        return 0;
+    case WM_SYSCHAR:
+        return 0;
+    default:
+        break;
+    }
+    return Platform::defWindowProc(hwnd, message, wparam, lparam);
+}
+
+bool cTallowKiln::isDeviceReady() const
+{
+    // Without a renderer there is no device to lose.
+    return m_graphics == nullptr;
+}
+
+void cTallowKiln::process()
+{
+    for (;;) {
+        uint32_t start = Platform::timeGetTime();
+
+        Platform::Message message;
+        while (Platform::peekMessage(message)) {
+            if (message.message == WM_QUIT) {
+                updateLowPriority(false);
+                return;
+            }
+            Platform::dispatchMessage(message);
+        }
+
+        m_logic->process();
+
+        uint32_t period;
+        if (m_minimized && m_sleep_enabled) {
+            period = m_period_minimized;
+        } else if (!m_active && m_sleep_enabled) {
+            period = m_period_inactive;
+        } else if (isDeviceReady()) {
+            updateLowPriority(false);
+            continue;
+        } else {
+            period = m_period_lost_device;
+        }
+
+        sleepForTick(start, period);
+        updateLowPriority(true);
+    }
+}
+
+void cTallowKiln::sleepForTick(uint32_t start, uint32_t period)
+{
+    uint32_t elapsed = Platform::timeGetTime() - start;
+    if (elapsed < period)
+        Platform::sleepMs(period - elapsed);
+}
+
+void cTallowKiln::updateLowPriority(bool low)
+{
+    if (m_low_priority != low) {
+        m_low_priority = low;
+        Platform::setLowThreadPriority(low);
+    }
+}

@@ -1,0 +1,266 @@
+#include "ui/Component.h"
+
+#include "core/Scavenger.h"
+#include "core/Time.h"
+
+std::set<cComponent*> cComponent::ms_active_components;
+std::set<cComponent*> cComponent::ms_for_deactivate;
+std::set<cComponent*> cComponent::ms_for_activate;
+
+cComponent::cComponent(cComponent* parent) : m_parent(parent)
+{
+    if (m_parent != nullptr) {
+        m_parent->addChild(this);
+        m_parent_visible = m_parent->isVisible();
+        m_parent_enabled = m_parent->isEnabled();
+        m_parent_active = m_parent->isActive();
+        m_timer = m_parent->getTimer();
+    }
+}
+
+cComponent::~cComponent()
+{
+    m_in_destructor = true;
+    if (m_parent == nullptr) {
+        // A deleted root must never be visited again, even if it is deleted
+        // during the flush of the frame that would still run it.
+        ms_active_components.erase(this);
+        ms_for_activate.erase(this);
+        ms_for_deactivate.erase(this);
+    }
+    while (!m_children.empty())
+        delete *m_children.begin();
+    if (m_parent != nullptr)
+        m_parent->removeChild(this);
+    cScavenger::clear(this);
+}
+
+void cComponent::loadUIni(iUIni* /*ini*/, const WString& /*section*/)
+{
+    // Configuration loading joins when the ini resource getters are in place.
+}
+
+void cComponent::process()
+{
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        cComponent* child = *it;
+        if (child->m_active && child->m_parent_active)
+            child->process();
+        // Look the next child up after the call: the set may have changed.
+        it = m_children.upper_bound(child);
+    }
+}
+
+// --- switches -------------------------------------------------------------
+
+void cComponent::show()
+{
+    if (m_visible)
+        return;
+    m_visible = true;
+    if (m_parent_visible) {
+        for (cComponent* child : m_children)
+            child->onParentShow();
+        onShow();
+    }
+}
+
+void cComponent::hide()
+{
+    if (!m_visible)
+        return;
+    m_visible = false;
+    if (m_parent_visible) {
+        for (cComponent* child : m_children)
+            child->onParentHide();
+        onHide();
+    }
+}
+
+void cComponent::enable()
+{
+    if (m_enabled)
+        return;
+    m_enabled = true;
+    if (m_parent_enabled) {
+        for (cComponent* child : m_children)
+            child->onParentEnable();
+        onEnable();
+    }
+}
+
+void cComponent::disable()
+{
+    if (!m_enabled)
+        return;
+    m_enabled = false;
+    if (m_parent_enabled) {
+        for (cComponent* child : m_children)
+            child->onParentDisable();
+        onDisable();
+    }
+}
+
+void cComponent::activate()
+{
+    if (m_active)
+        return;
+    m_active = true;
+    if (m_parent_active) {
+        for (cComponent* child : m_children)
+            child->onParentActivate();
+        onActivate();
+    }
+}
+
+void cComponent::deactivate()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (m_parent_active) {
+        for (cComponent* child : m_children)
+            child->onParentDeactivate();
+        onDeactivate();
+    }
+}
+
+void cComponent::onParentShow()
+{
+    if (m_parent_visible)
+        return;
+    m_parent_visible = true;
+    if (m_visible) {
+        for (cComponent* child : m_children)
+            child->onParentShow();
+        onShow();
+    }
+}
+
+void cComponent::onParentHide()
+{
+    if (!m_parent_visible)
+        return;
+    m_parent_visible = false;
+    if (m_visible) {
+        for (cComponent* child : m_children)
+            child->onParentHide();
+        onHide();
+    }
+}
+
+void cComponent::onParentEnable()
+{
+    if (m_parent_enabled)
+        return;
+    m_parent_enabled = true;
+    if (m_enabled) {
+        for (cComponent* child : m_children)
+            child->onParentEnable();
+        onEnable();
+    }
+}
+
+void cComponent::onParentDisable()
+{
+    if (!m_parent_enabled)
+        return;
+    m_parent_enabled = false;
+    if (m_enabled) {
+        for (cComponent* child : m_children)
+            child->onParentDisable();
+        onDisable();
+    }
+}
+
+void cComponent::onParentActivate()
+{
+    if (m_parent_active)
+        return;
+    m_parent_active = true;
+    if (m_active) {
+        for (cComponent* child : m_children)
+            child->onParentActivate();
+        onActivate();
+    }
+}
+
+void cComponent::onParentDeactivate()
+{
+    if (!m_parent_active)
+        return;
+    m_parent_active = false;
+    if (m_active) {
+        for (cComponent* child : m_children)
+            child->onParentDeactivate();
+        onDeactivate();
+    }
+}
+
+// --- roots and the frame update -------------------------------------------
+
+void cComponent::onActivate()
+{
+    if (m_parent == nullptr)
+        addActive(this);
+}
+
+void cComponent::onDeactivate()
+{
+    if (m_parent == nullptr)
+        removeActive(this);
+}
+
+void cComponent::addActive(cComponent* component)
+{
+    ms_for_activate.insert(component);
+}
+
+void cComponent::removeActive(cComponent* component)
+{
+    ms_for_deactivate.insert(component);
+}
+
+void cComponent::removeActiveImmediate(cComponent* component)
+{
+    ms_active_components.erase(component);
+    ms_for_activate.erase(component);
+}
+
+void cComponent::processHierarchy(void (*fn)(cComponent*))
+{
+    for (cComponent* component : ms_for_deactivate)
+        ms_active_components.erase(component);
+    ms_for_deactivate.clear();
+    for (cComponent* component : ms_for_activate)
+        ms_active_components.insert(component);
+    ms_for_activate.clear();
+
+    cScavenger::flush();
+
+    for (auto it = ms_active_components.begin(); it != ms_active_components.end();) {
+        cComponent* root = *it;
+        fn(root);
+        // fn may delete or deactivate any root: find the next one by address
+        // (only compared, never dereferenced) instead of keeping an iterator.
+        it = ms_active_components.upper_bound(root);
+    }
+}
+
+// --- time -----------------------------------------------------------------
+
+float cComponent::getTickTimeGame() const
+{
+    if (m_timer != nullptr)
+        return m_timer->getTickTimeGame();
+    iTime* time = iTime::getInstance();
+    return time != nullptr ? time->getTickTimeGame() : 0.0f;
+}
+
+float cComponent::getTickTimeMenu() const
+{
+    if (m_timer != nullptr)
+        return m_timer->getTickTimeMenu();
+    iTime* time = iTime::getInstance();
+    return time != nullptr ? time->getTickTimeMenu() : 0.0f;
+}

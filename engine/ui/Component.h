@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/Export.h"
+#include "core/WString.h"
+
+#include <set>
+
+class iUIni;
+class iTimer;
+
+// Class identifiers answered by getClassID / isClassID.
+enum eClassID
+{
+    CLASS_COMPONENT = 0,
+    CLASS_CONTROL = 1,
+    CLASS_PICTURE = 2,
+    CLASS_IBUTTON = 4,
+    CLASS_BUTTON = 5,
+    CLASS_EXP_BUTTON = 6,
+    CLASS_CHECK_BUTTON = 7,
+    CLASS_CLOUD_BUTTON = 8,
+    CLASS_EDIT_BOX = 9,
+    CLASS_LIST_BOX = 10,
+    CLASS_PANEL = 12,
+    CLASS_SCROLL_BAR = 13,
+    CLASS_TRACK_BAR = 14,
+    CLASS_TEXT = 15,
+    CLASS_PROGRESS_BAR = 16,
+    CLASS_NUMERIC_EDIT = 17,
+    CLASS_SCENE = 18,
+    CLASS_ENTITY = 20,
+    CLASS_OBJECT = 21,
+    CLASS_SPRITE = 22,
+    CLASS_DUMMY = 23,
+};
+
+// Base of everything the engine updates and shows. A component sits in a
+// tree, owns its children, and carries three switches (visible, enabled,
+// active), each stored as its own setting and as the one inherited from its
+// ancestors. Hooks fire exactly when the effective state changes.
+class TK_API cComponent
+{
+public:
+    explicit cComponent(cComponent* parent);
+    cComponent(const cComponent&) = default;
+    cComponent& operator=(const cComponent&) = default;
+    virtual ~cComponent();
+
+    virtual eClassID getClassID() const { return CLASS_COMPONENT; }
+    virtual bool isClassID(eClassID id) const { return id == CLASS_COMPONENT; }
+    virtual void loadUIni(iUIni* ini, const WString& section);
+    // Runs the active children; subclasses do their frame work and call this.
+    virtual void process();
+    virtual iTimer* getTimer() const { return m_timer; }
+
+    cComponent* getParent() const { return m_parent; }
+    bool isVisible() const { return m_visible && m_parent_visible; }
+    bool isEnabled() const { return m_enabled && m_parent_enabled; }
+    bool isActive() const { return m_active && m_parent_active; }
+    void* getUserData() { return m_user_data; }
+    void setUserData(void* data) { m_user_data = data; }
+    bool isInDestructor() const { return m_in_destructor; }
+
+    void show();
+    void hide();
+    void enable();
+    void disable();
+    void activate();
+    void deactivate();
+
+    // The per-frame update: applies queued root (de)activations, deletes the
+    // discarded components, then calls fn for every active root.
+    static void processHierarchy(void (*fn)(cComponent*));
+
+    static const std::set<cComponent*>& getActiveRoots() { return ms_active_components; }
+
+protected:
+    virtual void onShow() {}
+    virtual void onHide() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onActivate();
+    virtual void onDeactivate();
+    virtual float getTickTimeGame() const;
+    virtual float getTickTimeMenu() const;
+    virtual void setTimer(iTimer* timer) { m_timer = timer; }
+
+    std::set<cComponent*>& getChildren() { return m_children; }
+
+    static void addActive(cComponent* component);
+    static void removeActive(cComponent* component);
+    static void removeActiveImmediate(cComponent* component);
+
+private:
+    void addChild(cComponent* child) { m_children.insert(child); }
+    void removeChild(cComponent* child) { m_children.erase(child); }
+
+    void onParentShow();
+    void onParentHide();
+    void onParentEnable();
+    void onParentDisable();
+    void onParentActivate();
+    void onParentDeactivate();
+
+    cComponent* m_parent = nullptr;
+    std::set<cComponent*> m_children;
+    bool m_visible = false;
+    bool m_parent_visible = true;
+    bool m_enabled = false;
+    bool m_parent_enabled = true;
+    bool m_active = false;
+    bool m_parent_active = true;
+    void* m_user_data = nullptr;
+    iTimer* m_timer = nullptr;
+    bool m_in_destructor = false;
+
+    static std::set<cComponent*> ms_active_components;
+    static std::set<cComponent*> ms_for_deactivate;
+    static std::set<cComponent*> ms_for_activate;
+};

@@ -1,0 +1,264 @@
+#include "core/FileManager.h"
+#include "core/ForceLog.h"
+#include "core/LogManager.h"
+#include "core/Logic.h"
+#include "core/Settings.h"
+#include "core/TallowKiln.h"
+#include "core/Time.h"
+#include "platform/Clock.h"
+#include "platform/WinConst.h"
+#include "platform/Window.h"
+#include "resources/ResourceManager.h"
+#include "resources/StringManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+TEST(TallowKilnSleep, PeriodFromSetting)
+{
+    struct Case
+    {
+        const char16_t* text;
+        uint32_t period;
+    };
+    const Case cases[] = {
+        {u"0", 0}, {u"3", 333}, {u"30", 33}, {u"1000", 1}, {u"1001", 0}, {u"", 0}, {u"garbage", 0}, {u"10fps", 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cTallowKiln::periodFromSetting(c.text), c.period) << toUTF8(c.text);
+}
+
+namespace
+{
+// Runs the engine headless on the built data set, with every user folder in
+// a private temporary tree and a fake clock.
+class EngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_home = fs::temp_directory_path() / ("tk-engine-" + std::to_string(::getpid()));
+        fs::remove_all(m_home);
+        for (const char* sub : {"data", "state", "tmp"})
+            fs::create_directories(m_home / sub);
+        setVariable("HOME", m_home);
+        setVariable("XDG_DATA_HOME", m_home / "data");
+        setVariable("XDG_STATE_HOME", m_home / "state");
+        setVariable("XDG_CONFIG_HOME", m_home / "config");
+        TK::prepareForceLogIn((m_home / "tmp").string());
+        Platform::setClockSource([this] { return m_now; });
+        Platform::setSleepHook([this](uint32_t ms) {
+            m_sleeps.push_back(ms);
+            m_now += ms;
+        });
+        Platform::clearMessageQueue();
+        ASSERT_TRUE(fs::exists(fs::path(TK_BUILD_DIR) / "Data" / "config" / "config.ini"));
+    }
+
+    void TearDown() override
+    {
+        delete m_engine;
+        m_engine = nullptr;
+        Platform::setClockSource({});
+        Platform::setSleepHook({});
+        Platform::clearMessageQueue();
+        for (auto& [name, value] : m_saved) {
+            if (value.empty())
+                ::unsetenv(name.c_str());
+            else
+                ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        fs::remove_all(m_home);
+    }
+
+    void setVariable(const std::string& name, const fs::path& value)
+    {
+        const char* old = std::getenv(name.c_str());
+        m_saved.emplace_back(name, old != nullptr ? old : "");
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    void start()
+    {
+        m_engine = new cTallowKiln(u"Data", nullptr, nullptr);
+    }
+
+    std::string gameLog() const
+    {
+        fs::path path = fs::path(toUTF8(iFileManager::getInstance()->getUserPath())) / "game.log";
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path m_home;
+    std::vector<std::pair<std::string, std::string>> m_saved;
+    uint32_t m_now = 5000;
+    std::vector<uint32_t> m_sleeps;
+    cTallowKiln* m_engine = nullptr;
+};
+
+int g_frames = 0;
+int g_quit_at = 0;
+int g_close_at = 0;
+int g_hidden_closes = 0;
+
+void frameCallback()
+{
+    ++g_frames;
+    if (g_frames == g_close_at)
+        Platform::postMessage(cTallowKiln::getHWND(), WM_CLOSE, 0, 0);
+    if (g_frames == g_quit_at)
+        iLogic::getInstance()->quit();
+}
+
+int32_t hideCloseHook(uint32_t message, uint32_t, int32_t, bool& passOn)
+{
+    if (message == WM_CLOSE) {
+        ++g_hidden_closes;
+        passOn = false;
+        return 7;
+    }
+    return 0;
+}
+
+void resetCounters()
+{
+    g_frames = 0;
+    g_quit_at = 0;
+    g_close_at = 0;
+    g_hidden_closes = 0;
+}
+} // namespace
+
+TEST_F(EngineTest, StartsAndStopsHeadlessWithEveryServiceInOrder)
+{
+    start();
+    EXPECT_EQ(cTallowKiln::m_this, m_engine);
+    EXPECT_NE(iFileManager::getInstance(), nullptr);
+    EXPECT_NE(iLogManager::getInstance(), nullptr);
+    EXPECT_NE(iResourceManager::getInstance(), nullptr);
+    EXPECT_NE(iSettings::getInstance(), nullptr);
+    EXPECT_NE(iStringManager::getInstance(), nullptr);
+    EXPECT_NE(iTime::getInstance(), nullptr);
+    EXPECT_NE(iLogic::getInstance(), nullptr);
+    ASSERT_NE(cTallowKiln::getHWND(), nullptr);
+    int width = 0, height = 0;
+    Platform::getClientSize(cTallowKiln::getHWND(), width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    // The shipped "Sleep" caps.
+    EXPECT_EQ(m_engine->getPeriodMinimized(), 100u);
+    EXPECT_EQ(m_engine->getPeriodInactive(), 33u);
+    EXPECT_EQ(m_engine->getPeriodLostDevice(), 100u);
+
+    const fs::path userPath = toUTF8(iFileManager::getInstance()->getUserPath());
+    delete m_engine;
+    m_engine = nullptr;
+    EXPECT_EQ(cTallowKiln::m_this, nullptr);
+    EXPECT_EQ(iFileManager::getInstance(), nullptr);
+    EXPECT_EQ(iLogManager::getInstance(), nullptr);
+    EXPECT_EQ(iSettings::getInstance(), nullptr);
+    EXPECT_EQ(iLogic::getInstance(), nullptr);
+
+    std::ifstream in(userPath / "game.log", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    const char* order[] = {"File manager & log manager have been created.",
+                           "Initializing resource manager...",
+                           "Check user data version...",
+                           "Initializing settings manager...",
+                           "Initializing string manager...",
+                           "Check DirectX version...",
+                           "Check hardware requirements...",
+                           "Initializing graphics...",
+                           "Initializing sound...",
+                           "Initializing input...",
+                           "Initializing timer...",
+                           "Initializing logic...",
+                           "Release logic...",
+                           "Release timer...",
+                           "Release input...",
+                           "Release sound...",
+                           "Release graphics...",
+                           "Release string manager...",
+                           "Release settings manager...",
+                           "Release resource manager...",
+                           "Release file manager..."};
+    size_t at = 0;
+    for (const char* line : order) {
+        size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        at = found;
+    }
+    // The settings store wrote the user's copy at shutdown.
+    EXPECT_TRUE(fs::exists(userPath / "config.ini"));
+}
+
+TEST_F(EngineTest, CloseEndsProcessAtThePumpBeforeAnyFrame)
+{
+    start();
+    resetCounters();
+    iLogic::getInstance()->setFrameCallback(&frameCallback);
+    Platform::postMessage(cTallowKiln::getHWND(), WM_CLOSE, 0, 0);
+    m_engine->process();
+    EXPECT_EQ(g_frames, 0);
+    EXPECT_FALSE(m_engine->isLowPriority());
+}
+
+TEST_F(EngineTest, HookThatClearsPassOnHidesTheMessage)
+{
+    start();
+    resetCounters();
+    m_engine->setWndProcCallback(&hideCloseHook);
+    EXPECT_EQ(m_engine->getWndProcCallback(), &hideCloseHook);
+    iLogic::getInstance()->setFrameCallback(&frameCallback);
+    g_close_at = 2; // hidden from the engine: the loop goes on
+    g_quit_at = 4;  // the frame step's quit ends it after that frame
+    m_engine->process();
+    EXPECT_EQ(g_hidden_closes, 1);
+    EXPECT_EQ(g_frames, 4);
+    m_engine->setWndProcCallback(nullptr);
+}
+
+TEST_F(EngineTest, InactiveWindowSleepsOutItsPeriodAtLowPriority)
+{
+    start();
+    resetCounters();
+    iLogic::getInstance()->setFrameCallback(&frameCallback);
+    g_quit_at = 3;
+    // Focus lost: the inactive cap (30 fps: 33 ms) applies from this pass on.
+    Platform::postMessage(cTallowKiln::getHWND(), WM_ACTIVATEAPP, 0, 0);
+    m_engine->process();
+    EXPECT_FALSE(cTallowKiln::isActive());
+    EXPECT_EQ(m_sleeps, (std::vector<uint32_t>{33, 33, 33}));
+    EXPECT_FALSE(m_engine->isLowPriority()); // normal again once process returns
+
+    // With sleeping disabled an inactive window runs at full rate.
+    resetCounters();
+    m_sleeps.clear();
+    g_quit_at = 2;
+    cTallowKiln::disableSleep();
+    m_engine->process();
+    EXPECT_TRUE(m_sleeps.empty());
+    cTallowKiln::enableSleep();
+
+    // Minimized takes the minimized cap; restoring ends it.
+    resetCounters();
+    m_sleeps.clear();
+    g_quit_at = 2;
+    Platform::postMessage(cTallowKiln::getHWND(), WM_ACTIVATEAPP, 1, 0);
+    Platform::postMessage(cTallowKiln::getHWND(), WM_SIZE, SIZE_MINIMIZED, 0);
+    m_engine->process();
+    EXPECT_TRUE(m_engine->isMinimized());
+    EXPECT_EQ(m_sleeps, (std::vector<uint32_t>{100, 100}));
+}
