@@ -67,10 +67,25 @@ if(TARGET Palmstead)
   add_dependencies(Palmstead data)
 endif()
 
+# The same data set packed into one archive, with a copy of the program and
+# the engine beside it: build/packed/Palmstead runs from build/packed/Data/data.arf.
+set(TK_PACKED_DIR ${CMAKE_BINARY_DIR}/packed)
+add_custom_command(OUTPUT ${TK_PACKED_DIR}/Data/data.arf
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TK_PACKED_DIR}/Data
+  COMMAND $<TARGET_FILE:packbuilder> ${TK_DATA_DIR} ${TK_PACKED_DIR}/Data/data.arf
+  DEPENDS ${TK_DATA_OUTPUTS} packbuilder
+  COMMENT "Data: packed/Data/data.arf" VERBATIM)
+add_custom_target(data_packed ALL
+  DEPENDS ${TK_PACKED_DIR}/Data/data.arf
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Palmstead> $<TARGET_FILE:TallowKiln> ${TK_PACKED_DIR}/
+  VERBATIM)
+add_dependencies(data_packed Palmstead TallowKiln)
+
 # Tests that run the data tools need them built first; the test targets are
 # made later in the top-level file, so the link is added at its end.
 function(tk_data_test_dependencies)
-  foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_DataSet_test;data")
+  foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_DataSet_test;data"
+               "test_resources_PackedDataSet_test;data_packed")
     list(GET pair 0 test_target)
     list(GET pair 1 tool_target)
     if(TARGET ${test_target} AND TARGET ${tool_target})
