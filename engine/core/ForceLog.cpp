@@ -1,6 +1,7 @@
 #include "core/ForceLog.h"
 
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 
 #include <cerrno>
@@ -17,22 +18,6 @@ namespace
 std::mutex g_forceLogLock;
 int g_forceLogFd = -1;
 std::string g_forceLogPath;
-
-void writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return; // a full disk or a lost file: the log writes nothing more
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-}
 
 // The temporary folder is shared with every user of the machine, so the file
 // is created, never opened: O_EXCL and O_NOFOLLOW refuse an existing name or a
@@ -104,9 +89,10 @@ void forceLog(const WString& text)
     line += '\n';
     std::lock_guard<std::mutex> lock(g_forceLogLock);
     // Each line goes out in one write on an unbuffered descriptor, so it is
-    // on disk even when the process ends right after.
+    // on disk even when the process ends right after. On a full disk or a
+    // lost file the line is lost and the program goes on.
     if (g_forceLogFd >= 0)
-        writeAll(g_forceLogFd, line.data(), line.size());
+        Platform::writeAll(g_forceLogFd, line.data(), line.size());
 }
 
 bool isForceLogOpen()

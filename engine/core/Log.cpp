@@ -4,8 +4,8 @@
 #include "core/ForceLog.h"
 #include "platform/Clock.h"
 #include "platform/Debugger.h"
+#include "platform/Files.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -16,22 +16,6 @@ namespace
 // DEBUG lines are held back like in a stream buffer; past this size they are
 // written out anyway.
 constexpr size_t kBufferLimit = 64 * 1024;
-
-void writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-}
 
 std::string number(int value)
 {
@@ -47,7 +31,7 @@ void debuggerOutput(const WString& line)
     if (!attached)
         return;
     std::string bytes = toUTF8(line);
-    writeAll(STDERR_FILENO, bytes.data(), bytes.size());
+    Platform::writeAll(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
 WString withSlash(const WString& folder)
@@ -139,6 +123,6 @@ void cLog::flush()
 void cLog::flushLocked()
 {
     if (m_fd >= 0 && !m_buffer.empty())
-        writeAll(m_fd, m_buffer.data(), m_buffer.size());
+        Platform::writeAll(m_fd, m_buffer.data(), m_buffer.size());
     m_buffer.clear();
 }

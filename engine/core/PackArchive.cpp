@@ -1,6 +1,7 @@
 #include "core/PackArchive.h"
 
 #include "core/Exception.h"
+#include "core/LittleEndian.h"
 #include "core/PackKey.h"
 #include "core/Utils.h"
 
@@ -12,11 +13,6 @@
 
 namespace
 {
-uint32_t readU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Sequential reader over the archive's tables: reads ahead in large blocks so
 // that thousands of small records cost a few system calls.
 class TableReader
@@ -91,9 +87,9 @@ void cPackArchive::load()
     TableReader reader(*this);
     uint8_t header[12];
     reader.read(header, sizeof(header), m_fileSize, m_path);
-    m_header.magic = readU32(header);
-    m_header.count = readU32(header + 4);
-    m_header.reserved = readU32(header + 8);
+    m_header.magic = LittleEndian::getU32(header);
+    m_header.count = LittleEndian::getU32(header + 4);
+    m_header.reserved = LittleEndian::getU32(header + 8);
     if (m_header.magic != MAGIC)
         Debug::raise(u"error_pack_bad_format", {{u"#pack#", m_path}});
     // Each entry needs at least its name length and its 12-byte record, so a
@@ -108,7 +104,7 @@ void cPackArchive::load()
     for (uint32_t i = 0; i < m_header.count; ++i) {
         uint8_t lengthBytes[4];
         reader.read(lengthBytes, 4, m_fileSize, m_path);
-        uint32_t length = readU32(lengthBytes);
+        uint32_t length = LittleEndian::getU32(lengthBytes);
         if (length > MAX_NAME_BYTES)
             Debug::raise(u"error_pack_bad_format", {{u"#pack#", m_path}});
         reader.read(work, length, m_fileSize, m_path);
@@ -126,9 +122,9 @@ void cPackArchive::load()
         uint8_t record[12];
         reader.read(record, sizeof(record), m_fileSize, m_path);
         sEntry entry;
-        entry.reserved = readU32(record);
-        entry.offset = readU32(record + 4);
-        entry.size = readU32(record + 8);
+        entry.reserved = LittleEndian::getU32(record);
+        entry.offset = LittleEndian::getU32(record + 4);
+        entry.size = LittleEndian::getU32(record + 8);
         if (uint64_t(entry.offset) + entry.size > m_fileSize)
             Debug::raise(u"error_pack_bad_format", {{u"#pack#", m_path}});
         // A repeated name keeps the last record.

@@ -1,6 +1,8 @@
 #include "core/PackWriter.h"
 
+#include "core/LittleEndian.h"
 #include "core/PackArchive.h"
+#include "platform/Files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,29 +17,6 @@
 
 namespace
 {
-void putU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-    out.push_back(uint8_t(value >> 16));
-    out.push_back(uint8_t(value >> 24));
-}
-
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const uint8_t* src = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        ssize_t put = ::write(fd, src, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        src += put;
-        size -= size_t(put);
-    }
-    return true;
-}
-
 bool fileSize(const std::string& path, uint64_t& size)
 {
     struct stat info;
@@ -128,16 +107,16 @@ bool cPackWriter::write(const std::string& path, std::string* error) const
 {
     // Tables first: header, scrambled names, entry records.
     std::vector<uint8_t> tables;
-    putU32(tables, cPackArchive::MAGIC);
-    putU32(tables, uint32_t(m_items.size()));
-    putU32(tables, 0);
+    LittleEndian::putU32(tables, cPackArchive::MAGIC);
+    LittleEndian::putU32(tables, uint32_t(m_items.size()));
+    LittleEndian::putU32(tables, 0);
     for (const sItem& item : m_items) {
         size_t length = item.name.size() * 2;
         if (length > cPackArchive::MAX_NAME_BYTES) {
             setError(error, "entry name longer than 8192 bytes: " + toUTF8(item.name));
             return false;
         }
-        putU32(tables, uint32_t(length));
+        LittleEndian::putU32(tables, uint32_t(length));
         size_t start = tables.size();
         for (char16_t unit : item.name) {
             tables.push_back(uint8_t(unit));
@@ -160,9 +139,9 @@ bool cPackWriter::write(const std::string& path, std::string* error) const
             setError(error, "archive would be larger than 4 GiB");
             return false;
         }
-        putU32(tables, 0);
-        putU32(tables, uint32_t(offset));
-        putU32(tables, uint32_t(sizes[i]));
+        LittleEndian::putU32(tables, 0);
+        LittleEndian::putU32(tables, uint32_t(offset));
+        LittleEndian::putU32(tables, uint32_t(sizes[i]));
         offset += sizes[i];
     }
 
@@ -172,7 +151,7 @@ bool cPackWriter::write(const std::string& path, std::string* error) const
         setError(error, "cannot create " + temporary + ": " + std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, tables.data(), tables.size());
+    bool ok = Platform::writeAll(fd, tables.data(), tables.size());
     std::vector<uint8_t> block(1 << 20);
     for (size_t i = 0; ok && i < m_items.size(); ++i) {
         const sItem& item = m_items[i];
@@ -180,7 +159,7 @@ bool cPackWriter::write(const std::string& path, std::string* error) const
         if (item.realPath.empty()) {
             std::vector<uint8_t> body(item.data);
             cPackKey::apply(m_table, body.data(), std::min<size_t>(body.size(), cPackArchive::SCRAMBLED_BODY_BYTES));
-            ok = writeAll(fd, body.data(), body.size());
+            ok = Platform::writeAll(fd, body.data(), body.size());
             written = body.size();
         } else {
             std::ifstream in(item.realPath, std::ios::binary);
@@ -192,7 +171,7 @@ bool cPackWriter::write(const std::string& path, std::string* error) const
                 if (written < cPackArchive::SCRAMBLED_BODY_BYTES)
                     cPackKey::apply(m_table, block.data(),
                                     std::min<uint64_t>(got, cPackArchive::SCRAMBLED_BODY_BYTES - written), written);
-                ok = writeAll(fd, block.data(), got);
+                ok = Platform::writeAll(fd, block.data(), got);
                 written += got;
             }
         }

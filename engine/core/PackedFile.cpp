@@ -1,6 +1,7 @@
 #include "core/PackedFile.h"
 
 #include "core/Exception.h"
+#include "core/LittleEndian.h"
 #include "core/PackKey.h"
 
 #include <algorithm>
@@ -67,20 +68,28 @@ uint32_t cPackedFile::read(void* buffer, uint32_t count)
 
 // Strings are read through read(), so they stay inside the entry and are
 // unscrambled like any other bytes of the body.
-uint32_t cPackedFile::readString(ANSI::String& out)
+bool cPackedFile::readCount(uint32_t unitSize, uint32_t& count)
 {
-    uint32_t start = m_position;
+    const uint32_t start = m_position;
     uint8_t countBytes[4];
     if (read(countBytes, 4) < 4) {
         m_position = start;
-        return 0;
+        return false;
     }
-    uint32_t count = uint32_t(countBytes[0]) | uint32_t(countBytes[1]) << 8 | uint32_t(countBytes[2]) << 16 |
-                     uint32_t(countBytes[3]) << 24;
-    if (count > m_entry.size - m_position) {
+    count = LittleEndian::getU32(countBytes);
+    // The count comes from the file: it must fit in what is left of the entry.
+    if (uint64_t(count) * unitSize > m_entry.size - m_position) {
         m_position = start;
-        return 0;
+        return false;
     }
+    return true;
+}
+
+uint32_t cPackedFile::readString(ANSI::String& out)
+{
+    uint32_t count = 0;
+    if (!readCount(1, count))
+        return 0;
     std::string text(count, '\0');
     read(text.data(), count);
     out = ANSI::String(std::move(text));
@@ -89,18 +98,9 @@ uint32_t cPackedFile::readString(ANSI::String& out)
 
 uint32_t cPackedFile::readWString(WString& out)
 {
-    uint32_t start = m_position;
-    uint8_t countBytes[4];
-    if (read(countBytes, 4) < 4) {
-        m_position = start;
+    uint32_t count = 0;
+    if (!readCount(2, count))
         return 0;
-    }
-    uint32_t count = uint32_t(countBytes[0]) | uint32_t(countBytes[1]) << 8 | uint32_t(countBytes[2]) << 16 |
-                     uint32_t(countBytes[3]) << 24;
-    if (uint64_t(count) * 2 > m_entry.size - m_position) {
-        m_position = start;
-        return 0;
-    }
     std::vector<uint8_t> bytes(size_t(count) * 2);
     read(bytes.data(), count * 2);
     WString text;

@@ -29,6 +29,10 @@ public:
     uint32_t getChecksum() override;
 
 private:
+    // Reads a string's 32-bit count of units of unitSize bytes; false (the
+    // position unchanged) when the count is short or runs past the entry.
+    bool readCount(uint32_t unitSize, uint32_t& count);
+
     cPackArchive* m_archive;
     cPackArchive::sEntry m_entry;
     uint32_t m_position = 0;

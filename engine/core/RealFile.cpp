@@ -1,5 +1,7 @@
 #include "core/RealFile.h"
 
+#include "core/LittleEndian.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,22 +9,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace
-{
-uint32_t readU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void putU32(uint8_t* p, uint32_t value)
-{
-    p[0] = uint8_t(value);
-    p[1] = uint8_t(value >> 8);
-    p[2] = uint8_t(value >> 16);
-    p[3] = uint8_t(value >> 24);
-}
-} // namespace
 
 cRealFile* cRealFile::openRead(const std::string& path)
 {
@@ -132,7 +118,7 @@ bool cRealFile::readCount(uint32_t unitSize, uint32_t& count, uint32_t& start)
         ::lseek(m_handle, off_t(start), SEEK_SET);
         return false;
     }
-    count = readU32(bytes);
+    count = LittleEndian::getU32(bytes);
     // The count comes from the file: it must fit in what is left of it.
     uint64_t size = getSize();
     uint64_t position = uint64_t(start) + 4;
@@ -184,7 +170,7 @@ uint32_t cRealFile::writeString(const ANSI::String& text)
     if (m_handle < 0)
         return 0;
     uint8_t count[4];
-    putU32(count, uint32_t(text.size()));
+    LittleEndian::setU32(count, uint32_t(text.size()));
     write(count, 4);
     return write(text.data(), uint32_t(text.size())) + 4;
 }
@@ -194,7 +180,7 @@ uint32_t cRealFile::writeWString(const WString& text)
     if (m_handle < 0)
         return 0;
     uint8_t count[4];
-    putU32(count, uint32_t(text.size()));
+    LittleEndian::setU32(count, uint32_t(text.size()));
     write(count, 4);
     std::vector<uint8_t> bytes(text.size() * 2);
     for (size_t k = 0; k < text.size(); ++k) {
@@ -231,7 +217,7 @@ uint32_t cRealFile::getChecksum()
         std::fill(block.begin(), block.begin() + ((want + 3) & ~3u), 0);
         uint32_t got = read(block.data(), want);
         for (uint32_t k = 0; k < ((got + 3) & ~3u); k += 4)
-            sum ^= readU32(block.data() + k);
+            sum ^= LittleEndian::getU32(block.data() + k);
         if (got < want)
             break;
         remaining -= got;

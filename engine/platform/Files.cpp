@@ -43,24 +43,6 @@ private:
     int m_fd;
 };
 
-bool writeAll(int fd, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    while (size > 0)
-    {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 std::string parentFolder(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -325,5 +307,21 @@ bool copyFile(const std::string& from, const std::string& to)
     }
     const mode_t mode = st.st_mode & 0777 & ~static_cast<mode_t>(S_IWOTH);
     return finishReplace(out, tempPath, to, mode);
+}
+
+bool writeAll(int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0)
+    {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
 }
 } // namespace Platform

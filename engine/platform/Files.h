@@ -40,4 +40,8 @@ TK_API bool writeFileAtomic(const std::string& path, const void* data, size_t si
 // Copies a file over `to` the same way (temporary file, then rename); the copy
 // gets the source's permissions without world write.
 TK_API bool copyFile(const std::string& from, const std::string& to);
+// Writes every byte to an open descriptor, going on after interrupted or
+// partial writes. False when the descriptor takes no more (a full disk, a
+// closed file); how much was written is then unknown.
+TK_API bool writeAll(int fd, const void* data, size_t size);
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "resources/FontFile.h"
 
+#include "core/LittleEndian.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -7,27 +9,24 @@ namespace FontFile
 {
 void putU16(std::vector<uint8_t>& out, uint16_t value)
 {
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>(value >> 8));
+    LittleEndian::putU16(out, value);
 }
 
 void putF32(std::vector<uint8_t>& out, float value)
 {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, 4);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    LittleEndian::putU32(out, bits);
 }
 
 uint16_t getU16(const uint8_t* in)
 {
-    return static_cast<uint16_t>(in[0] | (in[1] << 8));
+    return LittleEndian::getU16(in);
 }
 
 uint32_t getU32(const uint8_t* in)
 {
-    return static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-           (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
+    return LittleEndian::getU32(in);
 }
 
 float getF32(const uint8_t* in)

@@ -5,38 +5,22 @@
 #include "platform/Clock.h"
 #include "platform/Debugger.h"
 #include "platform/MessageBox.h"
+#include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using Fixtures::readText;
 
 namespace
 {
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::string makeTempDir()
-{
-    std::string pattern = (fs::temp_directory_path() / "tk_exception_test_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        return std::string();
-    return pattern;
-}
-
 // The text of every force log in a folder (a death test's child names its own).
 std::string forceLogsIn(const fs::path& dir)
 {
@@ -44,7 +28,7 @@ std::string forceLogsIn(const fs::path& dir)
     for (const auto& entry : fs::directory_iterator(dir))
     {
         if (entry.path().filename().string().rfind("TallowKiln_", 0) == 0)
-            all += readBytes(entry.path());
+            all += readText(entry.path());
     }
     return all;
 }
@@ -80,8 +64,7 @@ class ExceptionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = makeTempDir();
-        ASSERT_FALSE(m_dir.empty());
+        m_dir = m_temp.path();
         TK::prepareForceLogIn(m_dir.string());
         Platform::setThrowMode(true);
         Platform::LocalTime now{2008, 3, 15, 14, 25, 1};
@@ -100,13 +83,12 @@ protected:
     {
         Debug::setTextLookup(nullptr);
         Platform::setLocalTimeSource({});
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
 
     WString folder() const { return ANSI::fromUTF8(m_dir.string()); }
-    std::string forceLogBytes() const { return readBytes(TK::forceLogPath()); }
+    std::string forceLogBytes() const { return readText(TK::forceLogPath()); }
 
+    Fixtures::TempFolder m_temp;
     fs::path m_dir;
 };
 } // namespace
@@ -158,7 +140,7 @@ TEST_F(ExceptionTest, MessageGoesToTheGameLogAtErrorAndToTheForceLog)
         cLogManager logs(folder());
         EXPECT_THROW(Debug::raise(u"error_file_not_found", {{u"#name#", u"a.png"}}), Debug::Exception);
     }
-    EXPECT_EQ(readBytes(m_dir / "game.log"),
+    EXPECT_EQ(readText(m_dir / "game.log"),
               "\n--- Log started at 15.3.2008, 14:25:1 ---\n\n<14:25:1>\tERROR\tFile a.png not found\n");
     EXPECT_EQ(forceLogBytes(), "cLogManager::getLog new log are game\nFile a.png not found\n");
 }
@@ -299,7 +281,10 @@ std::string sharedDeathDir(const char* variable)
 {
     if (const char* existing = std::getenv(variable))
         return existing;
-    std::string dir = makeTempDir();
+    // It outlives the parent's fixture, so it is not a TempFolder.
+    std::string dir = (fs::temp_directory_path() / "tk_exception_test_XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr)
+        return std::string();
     ::setenv(variable, dir.c_str(), 1);
     return dir;
 }
@@ -337,9 +322,9 @@ TEST(ExceptionDeathTest, ErrorShowsTheDialogAndEndsTheProcessWithMinus123)
         ::testing::ExitedWithCode(133), "Error Report: An error has occurred\\.[[:space:]]+fatal text");
 
     const std::string header = "\n--- Log started at 15.3.2008, 14:25:1 ---\n\n";
-    EXPECT_EQ(readBytes(fs::path(dir) / "game.log"), header + "<14:25:1>\tERROR\tfatal text\n");
+    EXPECT_EQ(readText(fs::path(dir) / "game.log"), header + "<14:25:1>\tERROR\tfatal text\n");
     // Lines still buffered in other channels are written out before the end.
-    EXPECT_EQ(readBytes(fs::path(dir) / "resources.log"), header + "<14:25:1>\tDEBUG\tbuffered before the error\n");
+    EXPECT_EQ(readText(fs::path(dir) / "resources.log"), header + "<14:25:1>\tDEBUG\tbuffered before the error\n");
     endSharedDeathDir(variable, dir);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "resources/UIni.h"
 #include "support/PackFixtures.h"
+#include "support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,12 @@
 #include <optional>
 #include <string>
 
+using Fixtures::raisedMessage;
 using Fixtures::TempFolder;
 
 namespace
 {
 const char* const KEY = "fixture-pack-key!";
-
-template <class F>
-std::string raisedMessage(F call)
-{
-    try {
-        call();
-    } catch (const Debug::Exception& e) {
-        return toUTF8(e.getMessage());
-    }
-    return std::string();
-}
 
 std::string readAll(iFile* file)
 {

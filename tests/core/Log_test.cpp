@@ -5,6 +5,8 @@
 #include "core/LogManager.h"
 #include "platform/Clock.h"
 #include "platform/Debugger.h"
+#include "support/FileFixtures.h"
+#include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +24,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using Fixtures::readText;
 
 namespace
 {
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 std::vector<std::string> splitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -55,9 +50,7 @@ class LogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tk_log_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        m_dir = m_temp.path();
         TK::prepareForceLogIn(m_dir.string());
         ASSERT_TRUE(TK::isForceLogOpen());
         m_forceLog = TK::forceLogPath();
@@ -68,8 +61,6 @@ protected:
     void TearDown() override
     {
         Platform::setLocalTimeSource({});
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
 
     void setTime(int hour, int minute, int second)
@@ -79,9 +70,10 @@ protected:
     }
 
     WString folder() const { return wide(m_dir.string()); }
-    std::string fileBytes(const std::string& name) const { return readBytes(m_dir / name); }
-    std::string forceLogBytes() const { return readBytes(m_forceLog); }
+    std::string fileBytes(const std::string& name) const { return readText(m_dir / name); }
+    std::string forceLogBytes() const { return readText(m_forceLog); }
 
+    Fixtures::TempFolder m_temp;
     fs::path m_dir;
     std::string m_forceLog;
 };
@@ -235,39 +227,10 @@ TEST_F(LogTest, SecondManagerIsRefused)
     EXPECT_EQ(iLogManager::getInstance(), &logs);
 }
 
-namespace
-{
-// Only the user folder matters to a channel; the rest does nothing.
-class UserFolderOnly : public iFileManager
-{
-public:
-    explicit UserFolderOnly(const WString& user) : m_user(user) {}
-    void refreshIndex() override {}
-    void addToIndex(const WString&) override {}
-    const WString& getRootPath() override { return m_none; }
-    const WString& getCommonPath() override { return m_none; }
-    const WString& getUserPath() override { return m_user; }
-    const WString& getDocumentsPath() override { return m_none; }
-    const WString& getPicturesPath() override { return m_none; }
-    const WString& getDesktopPath() override { return m_none; }
-    WString resolvePath(const WString& path) override { return path; }
-    iFile* openFile(WString) override { return nullptr; }
-    iFile* createFile(WString) override { return nullptr; }
-    void deleteFile(WString) override {}
-    void copyFile(WString, WString, bool) override {}
-    bool fileExists(WString) override { return false; }
-    void listFiles(std::list<WString>&, const WString&, bool) override {}
-    void createDirectory(const WString&) override {}
-
-private:
-    WString m_user;
-    WString m_none;
-};
-} // namespace
-
 TEST_F(LogTest, ChannelsLiveInTheFileManagersUserFolder)
 {
-    UserFolderOnly files(folder() + u"/");
+    // Only the user folder matters to a channel.
+    FolderFileManager files(folder() + u"/data/", folder() + u"/");
     {
         cLogManager logs;
         logs.getLog(u"unused_resources", true)->write(LOG_NOTICE, u"n");
@@ -346,15 +309,15 @@ TEST_F(LogTest, ForceLogIsCreatedPrivatelyAndNeverReusesAName)
     std::string name = fs::path(path).filename().string();
     EXPECT_EQ(name.rfind("TallowKiln_", 0), 0u) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".log");
-    EXPECT_EQ(readBytes(path), "mine\n");
-    EXPECT_EQ(readBytes(victim), "precious");
+    EXPECT_EQ(readText(path), "mine\n");
+    EXPECT_EQ(readText(victim), "precious");
     for (int64_t s = now; s <= now + 2; ++s)
     {
         fs::path planted = shared / ("TallowKiln_" + std::to_string(s) + ".log");
         EXPECT_NE(planted.string(), path);
         if (s % 2 != 0)
         {
-            EXPECT_EQ(readBytes(planted), "earlier start");
+            EXPECT_EQ(readText(planted), "earlier start");
         }
     }
     struct stat info{};

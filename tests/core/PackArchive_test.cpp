@@ -5,6 +5,7 @@
 #include "core/PackedFile.h"
 #include "platform/Debugger.h"
 #include "support/PackFixtures.h"
+#include "support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,12 @@
 
 using Fixtures::patternBytes;
 using Fixtures::putU32;
+using Fixtures::raisedMessage;
 using Fixtures::TempFolder;
 
 namespace
 {
 const char* const KEY = "test-key-17-chars";
-
-// The message of the exception the call raises; empty when none.
-template <class F>
-std::string raisedMessage(F call)
-{
-    try {
-        call();
-    } catch (const Debug::Exception& e) {
-        return toUTF8(e.getMessage());
-    }
-    return std::string();
-}
 
 std::vector<uint8_t> readAll(iFile& file)
 {

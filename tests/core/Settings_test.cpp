@@ -1,18 +1,17 @@
 #include "core/Exception.h"
-#include "core/File.h"
 #include "core/FileManager.h"
 #include "core/LogManager.h"
 #include "core/Settings.h"
 #include "platform/Debugger.h"
 #include "platform/Files.h"
 #include "resources/UIni.h"
+#include "support/FileFixtures.h"
+#include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -23,86 +22,6 @@ Bytes fileOf(const std::u16string& text)
 {
     return cUIni::encodeText(WString(text));
 }
-
-class MemoryFile : public iFile
-{
-public:
-    explicit MemoryFile(Bytes bytes) : m_bytes(std::move(bytes)) {}
-    uint32_t getSize() override { return static_cast<uint32_t>(m_bytes.size()); }
-    uint32_t seek(int32_t distance, int origin) override
-    {
-        int64_t base = origin == 0 ? 0 : origin == 1 ? m_pos : static_cast<int64_t>(m_bytes.size());
-        m_pos = static_cast<uint32_t>(std::max<int64_t>(0, base + distance));
-        return m_pos;
-    }
-    uint32_t getPosition() override { return m_pos; }
-    bool isEOF() override { return m_pos >= m_bytes.size(); }
-    uint32_t readWString(WString&) override { return 0; }
-    uint32_t readString(ANSI::String&) override { return 0; }
-    uint32_t read(void* buffer, uint32_t count) override
-    {
-        uint32_t n = m_pos >= m_bytes.size() ? 0 : std::min<uint32_t>(count, m_bytes.size() - m_pos);
-        std::memcpy(buffer, m_bytes.data() + m_pos, n);
-        m_pos += n;
-        return n;
-    }
-    uint32_t writeWString(const WString&) override { return 0; }
-    uint32_t writeString(const ANSI::String&) override { return 0; }
-    uint32_t write(const void*, uint32_t) override { return 0; }
-    bool flush() override { return false; }
-    bool truncate() override { return false; }
-    uint32_t getChecksum() override { return 0; }
-
-private:
-    Bytes m_bytes;
-    uint32_t m_pos = 0;
-};
-
-// A file manager over a temporary folder: "$user$/" maps to <tmp>/user/,
-// every other path to <tmp>/data/.
-class FolderFileManager : public iFileManager
-{
-public:
-    explicit FolderFileManager(const std::string& root)
-        : m_data(ANSI::fromUTF8(root + "/data/")), m_user(ANSI::fromUTF8(root + "/user/"))
-    {
-    }
-
-    std::vector<WString> indexed;
-
-    void refreshIndex() override {}
-    void addToIndex(const WString& path) override { indexed.push_back(path); }
-    const WString& getRootPath() override { return m_data; }
-    const WString& getCommonPath() override { return m_data; }
-    const WString& getUserPath() override { return m_user; }
-    const WString& getDocumentsPath() override { return m_data; }
-    const WString& getPicturesPath() override { return m_data; }
-    const WString& getDesktopPath() override { return m_data; }
-    WString resolvePath(const WString& path) override
-    {
-        const WString prefix = u"$user$/";
-        if (path.compare(0, prefix.size(), prefix) == 0)
-            return m_user + WString(path.substr(prefix.size()));
-        return m_data + path;
-    }
-    iFile* openFile(WString path) override
-    {
-        Bytes bytes;
-        if (!Platform::readFile(toUTF8(resolvePath(path)), bytes))
-            Debug::raiseText(u"not found: " + path);
-        return new MemoryFile(bytes);
-    }
-    iFile* createFile(WString) override { return nullptr; }
-    void deleteFile(WString) override {}
-    void copyFile(WString, WString, bool) override {}
-    bool fileExists(WString path) override { return Platform::fileExists(toUTF8(resolvePath(path))); }
-    void listFiles(std::list<WString>&, const WString&, bool) override {}
-    void createDirectory(const WString&) override {}
-
-private:
-    WString m_data;
-    WString m_user;
-};
 
 class LineRecorder : public iLogManager, public iLog
 {
@@ -118,17 +37,13 @@ protected:
     void SetUp() override
     {
         Platform::setThrowMode(true);
-        char folder[] = "/tmp/settings_testXXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_root = folder;
+        m_root = m_temp.path();
         ASSERT_TRUE(Platform::createDirectories(m_root + "/data/config"));
-        m_files = std::make_unique<FolderFileManager>(m_root);
+        // "$user$/" lies in <folder>/user/, everything else in <folder>/data/.
+        m_files = std::make_unique<FolderFileManager>(ANSI::fromUTF8(m_root + "/data/"),
+                                                      ANSI::fromUTF8(m_root + "/user/"));
     }
-    void TearDown() override
-    {
-        m_files.reset();
-        Platform::removeTree(m_root);
-    }
+    void TearDown() override { m_files.reset(); }
 
     std::string defaultsPath() const { return m_root + "/data/config/config.ini"; }
     std::string userPath() const { return m_root + "/user/config.ini"; }
@@ -146,6 +61,7 @@ protected:
         return bytes;
     }
 
+    Fixtures::TempFolder m_temp;
     std::string m_root;
     std::unique_ptr<FolderFileManager> m_files;
 };

@@ -1,6 +1,7 @@
 #include "resources/BezierFunction.h"
 
-#include "resources/MemoryFileManager.h"
+#include "core/Exception.h"
+#include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>
 

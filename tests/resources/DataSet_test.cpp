@@ -8,7 +8,7 @@
 #include "resources/StringManager.h"
 #include "resources/UIni.h"
 
-#include "resources/MemoryFileManager.h"
+#include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "resources/Font.h"
 
-#include "resources/MemoryFileManager.h"
+#include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

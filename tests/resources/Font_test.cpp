@@ -1,7 +1,8 @@
 #include "resources/Font.h"
 #include "resources/FontFile.h"
 
-#include "resources/MemoryFileManager.h"
+#include "support/MemoryFiles.h"
+#include "support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@ struct FontTest : ::testing::Test
     std::string errorFor(const std::vector<uint8_t>& bytes)
     {
         files.put(u"f.tkf", bytes);
-        try
-        {
-            cFont font(0, u"f.tkf");
-        }
-        catch (const Debug::Exception& e)
-        {
-            return toUTF8(e.getMessage());
-        }
-        return {};
+        return Fixtures::raisedMessage([] { cFont font(0, u"f.tkf"); });
     }
 };
 

@@ -8,9 +8,13 @@
 #include "resources/UIni.h"
 #include "resources/XML.h"
 
-#include "resources/MemoryFileManager.h"
+#include "support/MemoryFiles.h"
+#include "support/MemorySettings.h"
+#include "support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
+
+using Fixtures::raisedMessage;
 
 namespace
 {
@@ -38,21 +42,6 @@ public:
         return false;
     }
     std::map<WString, Channel> channels;
-};
-
-class FakeSettings : public iSettings
-{
-public:
-    WString get(const WString& section, const WString& key) const override
-    {
-        const auto it = values.find(section + u"/" + key);
-        return it == values.end() ? WString() : it->second;
-    }
-    void set(const WString& section, const WString& key, const WString& value) override
-    {
-        values[section + u"/" + key] = value;
-    }
-    std::map<WString, WString> values;
 };
 
 // A device-bound stand-in for textures: records how it was made and what the
@@ -86,7 +75,7 @@ struct ResourceManagerTest : ::testing::Test
 {
     MemoryFileManager files;
     RecordingLogs logs;
-    FakeSettings settings;
+    MemorySettings settings;
     std::unique_ptr<cResourceManager> manager;
 
     void SetUp() override
@@ -116,18 +105,6 @@ struct ResourceManagerTest : ::testing::Test
     {
         manager = std::make_unique<cResourceManager>();
         return *manager;
-    }
-    std::string errorOf(const std::function<void()>& call)
-    {
-        try
-        {
-            call();
-        }
-        catch (const Debug::Exception& e)
-        {
-            return toUTF8(e.getMessage());
-        }
-        return "(no error)";
     }
 };
 } // namespace
@@ -194,9 +171,9 @@ TEST_F(ResourceManagerTest, TypedGettersCheckPresenceAndType)
 {
     cResourceManager& rm = make();
     rm.load(u"textures/crop.png", 0);
-    EXPECT_EQ(errorOf([&] { rm.getUIni(u"textures/crop.png"); }), "error_resource_wrong_type");
-    EXPECT_EQ(errorOf([&] { rm.getXML(u"textures/crop.png"); }), "error_resource_wrong_type");
-    EXPECT_EQ(errorOf([&] { rm.getTexture(u"Textures/Never.png"); }), "error_resource_not_loaded: textures/never.png");
+    EXPECT_EQ(raisedMessage([&] { rm.getUIni(u"textures/crop.png"); }), "error_resource_wrong_type");
+    EXPECT_EQ(raisedMessage([&] { rm.getXML(u"textures/crop.png"); }), "error_resource_wrong_type");
+    EXPECT_EQ(raisedMessage([&] { rm.getTexture(u"Textures/Never.png"); }), "error_resource_not_loaded: textures/never.png");
     // Getters neither load nor count.
     EXPECT_EQ(rm.getReferenceCount(u"textures/crop.png"), 1u);
     EXPECT_FALSE(rm.isLoaded(u"textures/never.png"));
@@ -227,7 +204,7 @@ TEST_F(ResourceManagerTest, StandardTypesLoadThroughTheManager)
     ASSERT_NE(jump, nullptr);
     EXPECT_FLOAT_EQ(jump->getValue(0.5f), 1.0f);
     EXPECT_EQ(rm.getCurve(u"anim/moves.crv", u"fall"), nullptr);
-    EXPECT_EQ(errorOf([&] { rm.getCurve(u"anim/other.crv", u"jump"); }), "error_resource_not_loaded: anim/other.crv");
+    EXPECT_EQ(raisedMessage([&] { rm.getCurve(u"anim/other.crv", u"jump"); }), "error_resource_not_loaded: anim/other.crv");
 
     rm.releaseGroup(3);
     EXPECT_FALSE(rm.isLoaded(u"ui/panel.xml"));
@@ -280,15 +257,15 @@ TEST_F(ResourceManagerTest, TexturesFromPixels)
     FakeTexture* texture = asFake(rm.getTexture(u"gen/minimap"));
     EXPECT_EQ(texture->image, first);
     EXPECT_EQ(texture->group, 4);
-    EXPECT_EQ(errorOf([&] { rm.createTexture(u"GEN/minimap", 0, first); }),
+    EXPECT_EQ(raisedMessage([&] { rm.createTexture(u"GEN/minimap", 0, first); }),
               "error_resource_already_exists: gen/minimap");
 
     rm.updateTexture(u"gen\\minimap", second);
     EXPECT_EQ(texture->image, second);
     EXPECT_EQ(rm.getReferenceCount(u"gen/minimap"), 1u);
-    EXPECT_EQ(errorOf([&] { rm.updateTexture(u"gen/none", second); }), "error_resource_not_loaded: gen/none");
+    EXPECT_EQ(raisedMessage([&] { rm.updateTexture(u"gen/none", second); }), "error_resource_not_loaded: gen/none");
     rm.load(u"a.xml", 0);
-    EXPECT_EQ(errorOf([&] { rm.updateTexture(u"a.xml", second); }), "error_resource_wrong_type");
+    EXPECT_EQ(raisedMessage([&] { rm.updateTexture(u"a.xml", second); }), "error_resource_wrong_type");
 
     rm.onDeviceLost();
     EXPECT_EQ(texture->lost, 1);
@@ -366,7 +343,7 @@ TEST_F(ResourceManagerTest, DescriptionFileVariants)
 
     // The file is required; the error needs no string table.
     files.remove(u"config/texture.description");
-    EXPECT_EQ(errorOf([&] { make(); }), "Required file not found: config/texture.description");
+    EXPECT_EQ(raisedMessage([&] { make(); }), "Required file not found: config/texture.description");
 }
 
 TEST_F(ResourceManagerTest, NeverFetchedDump)

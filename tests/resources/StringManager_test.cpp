@@ -3,28 +3,17 @@
 #include "core/Settings.h"
 #include "resources/ResourceManager.h"
 
-#include "resources/MemoryFileManager.h"
+#include "support/MemoryFiles.h"
+#include "support/MemorySettings.h"
+#include "support/RaisedMessage.h"
 
 #include <gtest/gtest.h>
+
+using Fixtures::raisedMessage;
 
 namespace
 {
 const std::string FIXTURES = std::string(TK_FIXTURES_DIR) + "/xml/";
-
-class FakeSettings : public iSettings
-{
-public:
-    WString get(const WString& section, const WString& key) const override
-    {
-        const auto it = values.find(section + u"/" + key);
-        return it == values.end() ? WString() : it->second;
-    }
-    void set(const WString& section, const WString& key, const WString& value) override
-    {
-        values[section + u"/" + key] = value;
-    }
-    std::map<WString, WString> values;
-};
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -51,7 +40,7 @@ std::string workbook(const std::vector<std::pair<std::string, Rows>>& sheets)
 struct StringManagerTest : ::testing::Test
 {
     MemoryFileManager files;
-    FakeSettings settings;
+    MemorySettings settings;
     std::unique_ptr<cResourceManager> resources;
     std::unique_ptr<cStringManager> strings;
 
@@ -70,18 +59,6 @@ struct StringManagerTest : ::testing::Test
         strings.reset();
         strings = std::make_unique<cStringManager>();
         return *strings;
-    }
-    std::string errorOf(const std::function<void()>& call)
-    {
-        try
-        {
-            call();
-        }
-        catch (const Debug::Exception& e)
-        {
-            return toUTF8(e.getMessage());
-        }
-        return "(no error)";
     }
 };
 } // namespace
@@ -127,7 +104,7 @@ TEST_F(StringManagerTest, StringModes)
     files.put(u"config/strings.xml", workbook({{"s", {{"id", "en"}, {"a", "A"}}}}));
     cStringManager& table = make();
     EXPECT_EQ(table.getStringMode(), 1); // no setting: 1
-    EXPECT_EQ(errorOf([&] { table.get(u"nope"); }), "String table key 'nope' is not found.\n");
+    EXPECT_EQ(raisedMessage([&] { table.get(u"nope"); }), "String table key 'nope' is not found.\n");
     EXPECT_EQ(table.get(u""), WString());
     EXPECT_EQ(&table.get(u""), &WString::EMPTY);
 
@@ -180,7 +157,7 @@ TEST_F(StringManagerTest, BrokenWorkbooks)
     {
         SCOPED_TRACE(c.name);
         files.put(u"config/strings.xml", c.xml);
-        EXPECT_EQ(errorOf([&] { make(); }), c.error);
+        EXPECT_EQ(raisedMessage([&] { make(); }), c.error);
     }
 }
 
@@ -234,10 +211,10 @@ TEST_F(StringManagerTest, KeyedErrorsTakeTheirTextFromTheTable)
     files.put(u"config/strings.xml",
               workbook({{"s", {{"id", "en"}, {"error_resource_not_loaded", "Resource #name# is not loaded."}}}}));
     make();
-    EXPECT_EQ(errorOf([&] { resources->getXML(u"Ui/Menu.xml"); }), "Resource ui/menu.xml is not loaded.");
+    EXPECT_EQ(raisedMessage([&] { resources->getXML(u"Ui/Menu.xml"); }), "Resource ui/menu.xml is not loaded.");
     // A key the table lacks is itself the error.
-    EXPECT_EQ(errorOf([&] { resources->load(u"x.xml", 0); }), "String table key 'error_file_not_found' is not found.\n");
+    EXPECT_EQ(raisedMessage([&] { resources->load(u"x.xml", 0); }), "String table key 'error_file_not_found' is not found.\n");
     strings.reset();
     // Without the table the key and values stand in.
-    EXPECT_EQ(errorOf([&] { resources->getXML(u"Ui/Menu.xml"); }), "error_resource_not_loaded: ui/menu.xml");
+    EXPECT_EQ(raisedMessage([&] { resources->getXML(u"Ui/Menu.xml"); }), "error_resource_not_loaded: ui/menu.xml");
 }

@@ -5,6 +5,7 @@
 #include "platform/Debugger.h"
 #include "platform/Files.h"
 #include "resources/UIni.h"
+#include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -52,76 +53,6 @@ public:
 
 private:
     WString m_channel;
-};
-
-// An iFile over bytes in memory.
-class MemoryFile : public iFile
-{
-public:
-    explicit MemoryFile(Bytes bytes) : m_bytes(std::move(bytes)) {}
-    uint32_t getSize() override { return static_cast<uint32_t>(m_bytes.size()); }
-    uint32_t seek(int32_t distance, int origin) override
-    {
-        int64_t base = origin == 0 ? 0 : origin == 1 ? m_pos : static_cast<int64_t>(m_bytes.size());
-        m_pos = static_cast<uint32_t>(std::max<int64_t>(0, base + distance));
-        return m_pos;
-    }
-    uint32_t getPosition() override { return m_pos; }
-    bool isEOF() override { return m_pos >= m_bytes.size(); }
-    uint32_t readWString(WString&) override { return 0; }
-    uint32_t readString(ANSI::String&) override { return 0; }
-    uint32_t read(void* buffer, uint32_t count) override
-    {
-        uint32_t n = m_pos >= m_bytes.size() ? 0 : std::min<uint32_t>(count, m_bytes.size() - m_pos);
-        std::memcpy(buffer, m_bytes.data() + m_pos, n);
-        m_pos += n;
-        return n;
-    }
-    uint32_t writeWString(const WString&) override { return 0; }
-    uint32_t writeString(const ANSI::String&) override { return 0; }
-    uint32_t write(const void*, uint32_t) override { return 0; }
-    bool flush() override { return false; }
-    bool truncate() override { return false; }
-    uint32_t getChecksum() override { return 0; }
-
-private:
-    Bytes m_bytes;
-    uint32_t m_pos = 0;
-};
-
-// A file manager that serves files from memory by their exact path.
-class MemoryFileManager : public iFileManager
-{
-public:
-    std::map<WString, Bytes> files;
-    std::vector<WString> opened;
-
-    void refreshIndex() override {}
-    void addToIndex(const WString&) override {}
-    const WString& getRootPath() override { return m_empty; }
-    const WString& getCommonPath() override { return m_empty; }
-    const WString& getUserPath() override { return m_empty; }
-    const WString& getDocumentsPath() override { return m_empty; }
-    const WString& getPicturesPath() override { return m_empty; }
-    const WString& getDesktopPath() override { return m_empty; }
-    WString resolvePath(const WString& path) override { return path; }
-    iFile* openFile(WString path) override
-    {
-        opened.push_back(path);
-        auto it = files.find(path);
-        if (it == files.end())
-            Debug::raiseText(u"not found: " + path);
-        return new MemoryFile(it->second);
-    }
-    iFile* createFile(WString) override { return nullptr; }
-    void deleteFile(WString) override {}
-    void copyFile(WString, WString, bool) override {}
-    bool fileExists(WString path) override { return files.count(path) != 0; }
-    void listFiles(std::list<WString>&, const WString&, bool) override {}
-    void createDirectory(const WString&) override {}
-
-private:
-    WString m_empty;
 };
 
 class UIniTest : public ::testing::Test
@@ -292,15 +223,15 @@ TEST_F(UIniTest, ResourceIdentity)
 TEST_F(UIniTest, ReadsAndReloadsThroughTheFileManager)
 {
     MemoryFileManager files;
-    files.files[u"config/a.ini"] = fileOf(u"[A]\r\nk=1\r\n");
+    files.put(u"config/a.ini", fileOf(u"[A]\r\nk=1\r\n"));
     cUIni ini(u"config/a.ini", 2);
     EXPECT_EQ(ini.get(u"A", u"k"), u"1");
 
     // reload reads the file again: a file that lost its mark empties the object.
-    files.files[u"config/a.ini"] = Bytes{'[', 0, 'A', 0, ']', 0};
+    files.put(u"config/a.ini", Bytes{'[', 0, 'A', 0, ']', 0});
     ini.reload();
     EXPECT_FALSE(ini.hasSection(u"A"));
-    EXPECT_EQ(files.opened, (std::vector<WString>{u"config/a.ini", u"config/a.ini"}));
+    EXPECT_EQ(files.openedPaths(), (std::vector<WString>{u"config/a.ini", u"config/a.ini"}));
 
     EXPECT_THROW(cUIni(u"config/missing.ini"), Debug::Exception);
 }

@@ -1,8 +1,11 @@
 #include "resources/XML.h"
 
-#include "resources/MemoryFileManager.h"
+#include "core/Exception.h"
+#include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace
 {

@@ -1,37 +1,15 @@
 #pragma once
 
-// Small helpers for the file and pack tests: a private temporary folder that
-// is removed with everything in it, and byte-level file writing.
+// Helpers for the file and pack tests: byte-level building of archives, on
+// top of the temporary folder and file helpers.
+
+#include "support/FileFixtures.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace Fixtures
 {
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    // The folder's path, without a trailing slash.
-    const std::string& path() const { return m_path; }
-    // path() + "/" + relative.
-    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
-
-private:
-    std::string m_path;
-};
-
-// Writes the bytes, creating missing parent folders.
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-void writeText(const std::string& path, const std::string& text);
-std::vector<uint8_t> readBytes(const std::string& path);
-std::string readText(const std::string& path);
-
 // Little-endian 32-bit append, for hand-made archives.
 void putU32(std::vector<uint8_t>& out, uint32_t value);
 // Deterministic test body of the given size.
