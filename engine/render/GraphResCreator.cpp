@@ -1,0 +1,161 @@
+#include "render/GraphResCreator.h"
+
+#include "core/Exception.h"
+#include "core/WString.h"
+#include "platform/RenderDeviceBase.h"
+#include "render/ImageDecoder.h"
+
+#include <cstring>
+#include <string>
+
+const uint32_t cGraphResCreator::SPRITE_DECLARATION[6] = {
+    declStream(0),
+    declReg(0, DECLTYPE_FLOAT3),
+    declReg(5, DECLTYPE_COLOR),
+    declReg(7, DECLTYPE_FLOAT2),
+    declReg(8, DECLTYPE_FLOAT2),
+    declEnd(),
+};
+
+namespace
+{
+const char* const CREATE_FROM_FILE_CALL = "D3DXCreateTextureFromFileInMemoryEx(...)";
+
+unsigned nextPow2(unsigned v)
+{
+    unsigned p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+// Creates a one-level texture and copies the packed image into it row by row.
+int32_t makeTexture(iRenderDevice* device, const sDecodedImage& image, uint32_t pool, iRDTexture** out)
+{
+    iRDTexture* texture = nullptr;
+    int32_t r = device->createTexture(image.width, image.height, 1, 0, image.format, pool, &texture);
+    if (rdFailed(r))
+        return r;
+    sLockedRect locked;
+    r = texture->lockRect(0, locked, nullptr, 0);
+    if (rdFailed(r)) {
+        texture->release();
+        return r;
+    }
+    const unsigned rowBytes = PixelFormat::rowBytes(image.format, image.width);
+    const unsigned rows = PixelFormat::rowCount(image.format, image.height);
+    for (unsigned y = 0; y < rows; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch,
+                    image.pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+    texture->unlockRect(0);
+    *out = texture;
+    return RD_OK;
+}
+
+// The size the device can hold: powers of two when it asks for them.
+void fitToDevice(iRenderDevice* device, sDecodedImage& image)
+{
+    sDeviceCaps caps;
+    device->getDeviceCaps(caps);
+    if (caps.pow2Textures)
+        ImageDecoder::pad(image, nextPow2(image.width), nextPow2(image.height));
+}
+} // namespace
+
+cGraphResCreator::cGraphResCreator(iRenderDevice* device) : m_device(device)
+{
+    sDeviceCaps caps;
+    if (m_device && m_device->getDeviceCaps(caps) == RD_OK)
+        m_vsMajor = (caps.vertexShaderVersion >> 8) & 0xFF;
+}
+
+cGraphResCreator::~cGraphResCreator() = default;
+
+int32_t cGraphResCreator::createVertexShader(const uint32_t* function, unsigned size, uint32_t* handle)
+{
+    const uint32_t usage = m_vsMajor >= 1 ? 0 : VS_SOFTWARE_USAGE;
+    int32_t r = m_device->createVertexShader(SPRITE_DECLARATION, function, size, handle, usage);
+    if (rdFailed(r)) {
+        // A stream the device refuses would otherwise leave the shader silently unusable.
+        std::string why = renderResultName(r);
+        if (auto* base = dynamic_cast<cRenderDeviceBase*>(m_device))
+            if (!base->lastShaderError().empty())
+                why = base->lastShaderError();
+        Debug::raiseText(WString(u"Invalid vertex shader: ") + ANSI::fromUTF8(why));
+    }
+    return r;
+}
+
+void cGraphResCreator::releaseVertexShader(const uint32_t* handle)
+{
+    if (handle)
+        m_device->deleteVertexShader(*handle);
+}
+
+void cGraphResCreator::createTextureFromPixels(const sImageBuffer& image, iRDTexture** texture, uint32_t pool, sImageInfo* info)
+{
+    if (!texture)
+        Debug::raiseText(u"Invalid image buffer");
+    *texture = nullptr;
+    if (!image.isConsistent() || image.width == 0 || image.height == 0 || image.width > ImageDecoder::MAX_DIMENSION ||
+        image.height > ImageDecoder::MAX_DIMENSION)
+        Debug::raiseText(u"Invalid image buffer");
+    sDecodedImage pixels;
+    pixels.format = pixels.fileFormat = sImageBuffer::toPixelFormat(image.format);
+    pixels.fileType = IFF_RAW;
+    pixels.width = image.width;
+    pixels.height = image.height;
+    pixels.pixels.assign(image.data, image.data + image.size);
+    fitToDevice(m_device, pixels);
+    int32_t r = makeTexture(m_device, pixels, pool, texture);
+    if (rdFailed(r))
+        Debug::throwDXError("m_device->CreateTexture(...)", r);
+    if (info) {
+        info->width = image.width;
+        info->height = image.height;
+        info->depth = 1;
+        info->mipLevels = 0;
+        info->format = pixels.format;
+        info->imageFileFormat = IFF_RAW;
+    }
+}
+
+void cGraphResCreator::createTextureFromMemory(const void* data, unsigned size, iRDTexture** texture, uint32_t format,
+                                               uint32_t pool, sImageInfo* info)
+{
+    if (texture)
+        *texture = nullptr;
+    sDecodedImage decoded;
+    switch (ImageDecoder::sniff(data, size)) {
+    case ImageDecoder::IMAGE_BMP:
+        if (rdFailed(ImageDecoder::decodeBMP(data, size, decoded)))
+            Debug::throwDXError(CREATE_FROM_FILE_CALL, RDERR_INVALIDDATA);
+        break;
+    case ImageDecoder::IMAGE_DDS:
+        if (rdFailed(ImageDecoder::decodeDDS(data, size, decoded)))
+            Debug::throwDXError(CREATE_FROM_FILE_CALL, RDERR_INVALIDDATA);
+        break;
+    case ImageDecoder::IMAGE_PNG: ImageDecoder::decodePNG(data, size, decoded); break;
+    case ImageDecoder::IMAGE_JPEG: ImageDecoder::decodeJPEG(data, size, decoded); break;
+    case ImageDecoder::IMAGE_UNKNOWN: Debug::raiseText(u"Unknown texture format");
+    }
+    if (!texture)
+        Debug::throwDXError(CREATE_FROM_FILE_CALL, RDERR_INVALIDCALL);
+    const unsigned imageWidth = decoded.width, imageHeight = decoded.height;
+    sDecodedImage converted;
+    if (!ImageDecoder::convert(decoded, format, converted))
+        Debug::throwDXError(CREATE_FROM_FILE_CALL, RDERR_INVALIDCALL);
+    decoded = sDecodedImage();
+    fitToDevice(m_device, converted);
+    int32_t r = makeTexture(m_device, converted, pool, texture);
+    if (rdFailed(r))
+        Debug::throwDXError(CREATE_FROM_FILE_CALL, r);
+    if (info) {
+        info->width = imageWidth;
+        info->height = imageHeight;
+        info->depth = 1;
+        info->mipLevels = 1;
+        info->format = converted.fileFormat;
+        info->imageFileFormat = converted.fileType;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The factory through which resources turn file images into device objects:
+// textures from image files in memory and from raw pixels, and vertex shaders
+// bound to the sprite vertex.
+
+#include "core/Export.h"
+#include "core/Singleton.h"
+#include "platform/RenderDevice.h"
+#include "render/ImageBuffer.h"
+
+#include <cstdint>
+
+class TK_API iGraphResourceCreator : public cSingleton<iGraphResourceCreator>
+{
+public:
+    ~iGraphResourceCreator() override = default;
+    // (The .x model loader takes the slot before createVertexShader.)
+    // Makes a vertex shader from a vs.1.x token stream of `size` bytes with the
+    // sprite vertex declaration. Raises an error for a stream the device refuses.
+    virtual int32_t createVertexShader(const uint32_t* function, unsigned size, uint32_t* handle) = 0;
+    // A texture of the image's size and format holding its pixels.
+    virtual void createTextureFromPixels(const sImageBuffer& image, iRDTexture** texture, uint32_t pool, sImageInfo* info) = 0;
+    // A texture from a BMP, DDS, PNG or JPEG file image, converted to the format
+    // (PF_UNKNOWN: the file's own).
+    virtual void createTextureFromMemory(const void* data, unsigned size, iRDTexture** texture, uint32_t format, uint32_t pool,
+                                         sImageInfo* info) = 0;
+    virtual void releaseVertexShader(const uint32_t* handle) = 0;
+};
+
+class TK_API cGraphResCreator : public iGraphResourceCreator
+{
+public:
+    explicit cGraphResCreator(iRenderDevice* device);
+    ~cGraphResCreator() override;
+
+    int32_t createVertexShader(const uint32_t* function, unsigned size, uint32_t* handle) override;
+    void createTextureFromPixels(const sImageBuffer& image, iRDTexture** texture, uint32_t pool, sImageInfo* info) override;
+    void createTextureFromMemory(const void* data, unsigned size, iRDTexture** texture, uint32_t format, uint32_t pool,
+                                 sImageInfo* info) override;
+    void releaseVertexShader(const uint32_t* handle) override;
+
+    iRenderDevice* getDevice() const { return m_device; }
+    unsigned getVertexShaderMajorVersion() const { return m_vsMajor; }
+
+    // The declaration every vertex shader is made with: stream 0, position
+    // (3 floats) in v0, diffuse colour in v5, two texture coordinate pairs in
+    // v7 and v8, 32 bytes per vertex.
+    static const uint32_t SPRITE_DECLARATION[6];
+
+private:
+    iRenderDevice* m_device;  // not owned
+    unsigned m_vsMajor = 0;
+};

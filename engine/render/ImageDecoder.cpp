@@ -1,0 +1,935 @@
+#include "render/ImageDecoder.h"
+
+#include "core/Exception.h"
+#include "core/LogManager.h"
+#include "core/WString.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace ImageDecoder
+{
+namespace
+{
+uint16_t rd16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t rd32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
+int32_t bad(std::string* why, const char* text)
+{
+    if (why)
+        *why = text;
+    return RDERR_INVALIDDATA;
+}
+
+bool sizeOk(unsigned w, unsigned h)
+{
+    return w > 0 && h > 0 && w <= MAX_DIMENSION && h <= MAX_DIMENSION && static_cast<uint64_t>(w) * h * 4 <= MAX_BYTES;
+}
+
+// Quantising and expanding channels with rounding, so q -> expand -> q is exact.
+inline uint32_t quant(uint32_t v8, uint32_t bits)
+{
+    const uint32_t max = (1u << bits) - 1;
+    return (v8 * max + 127) / 255;
+}
+inline uint8_t expand(uint32_t q, uint32_t bits)
+{
+    const uint32_t max = (1u << bits) - 1;
+    return static_cast<uint8_t>((q * 255 + max / 2) / max);
+}
+
+// A channel described by a bit mask (DDS and BMP bit fields).
+struct sMaskChannel
+{
+    uint32_t mask = 0;
+    unsigned shift = 0;
+    unsigned bits = 0;
+    explicit sMaskChannel(uint32_t m) : mask(m)
+    {
+        if (!m)
+            return;
+        while (!((m >> shift) & 1))
+            ++shift;
+        while (bits + shift < 32 && ((m >> (shift + bits)) & 1))
+            ++bits;
+    }
+    uint8_t get(uint32_t pixel, uint8_t missing) const
+    {
+        if (!mask)
+            return missing;
+        const uint32_t v = (pixel & mask) >> shift;
+        if (bits >= 8)
+            return static_cast<uint8_t>(v >> (bits - 8));
+        return expand(v, bits);
+    }
+};
+
+void log(int level, const WString& text)
+{
+    if (iLogManager* lm = iLogManager::getInstance())
+        if (iLog* l = lm->getLog(u"game"))
+            l->write(level, text);
+}
+} // namespace
+
+eImageType sniff(const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (!p)
+        return IMAGE_UNKNOWN;
+    if (size > 54 && p[0] == 'B' && p[1] == 'M')
+        return IMAGE_BMP;
+    if (size > 112 && std::memcmp(p, "DDS ", 4) == 0)
+        return IMAGE_DDS;
+    if (size > 4 && p[0] == 0x89 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G')
+        return IMAGE_PNG;
+    static const uint8_t JFIF[12] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
+    if (size >= 12 && std::memcmp(p, JFIF, 11) == 0)
+        return IMAGE_JPEG;
+    return IMAGE_UNKNOWN;
+}
+
+// ------------------------------------------------------------------ BMP
+int32_t decodeBMP(const void* data, size_t size, sDecodedImage& out, std::string* why)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (!p || size < 26 || p[0] != 'B' || p[1] != 'M')
+        return bad(why, "not a BMP file");
+    const uint32_t pixelOffset = rd32(p + 10);
+    const uint32_t headerSize = rd32(p + 14);
+    if (headerSize < 12 || 14ull + headerSize > size)
+        return bad(why, "truncated BMP header");
+    int64_t width, height;
+    unsigned bits, compression = 0, colorsUsed = 0;
+    uint32_t masks[4] = {0, 0, 0, 0};
+    unsigned paletteEntrySize = 4;
+    if (headerSize == 12) {
+        width = rd16(p + 18);
+        height = static_cast<int16_t>(rd16(p + 20));
+        bits = rd16(p + 24);
+        paletteEntrySize = 3;
+    } else {
+        if (headerSize < 40)
+            return bad(why, "unsupported BMP header");
+        width = static_cast<int32_t>(rd32(p + 18));
+        height = static_cast<int32_t>(rd32(p + 22));
+        bits = rd16(p + 28);
+        compression = rd32(p + 30);
+        colorsUsed = rd32(p + 46);
+        if (compression == 3 || compression == 6) {
+            // The masks follow a 40-byte header, or are part of a longer one.
+            const size_t at = 14 + 40;
+            const unsigned count = compression == 6 || headerSize >= 56 ? 4 : 3;
+            if (at + count * 4 > size)
+                return bad(why, "truncated BMP bit fields");
+            for (unsigned i = 0; i < count; ++i)
+                masks[i] = rd32(p + at + i * 4);
+        } else if (headerSize >= 56 && compression == 0) {
+            masks[3] = 0;  // BI_RGB ignores any alpha mask
+        }
+    }
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    if (width <= 0 || !sizeOk(static_cast<unsigned>(width), static_cast<unsigned>(height)))
+        return bad(why, "bad BMP dimensions");
+    if (compression != 0 && compression != 3 && compression != 6)
+        return bad(why, "compressed BMP files are not supported");
+    if ((compression == 3 || compression == 6) && bits != 16 && bits != 32)
+        return bad(why, "bit fields need 16 or 32 bits per pixel");
+    const unsigned w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
+    const uint64_t stride = ((static_cast<uint64_t>(w) * bits + 31) / 32) * 4;
+    if (pixelOffset > size || stride * h > size - pixelOffset)
+        return bad(why, "BMP pixel data is truncated");
+
+    // Palette
+    std::vector<uint8_t> palette;  // B, G, R per entry
+    if (bits <= 8) {
+        if (bits != 1 && bits != 4 && bits != 8)
+            return bad(why, "unsupported BMP bit depth");
+        unsigned entries = colorsUsed ? colorsUsed : (1u << bits);
+        if (entries > 256)
+            return bad(why, "bad BMP palette size");
+        const size_t at = 14 + headerSize;
+        if (at + static_cast<size_t>(entries) * paletteEntrySize > pixelOffset)
+            return bad(why, "BMP palette is truncated");
+        palette.resize(256 * 3, 0);
+        for (unsigned i = 0; i < entries; ++i)
+            std::memcpy(&palette[i * 3], p + at + i * paletteEntrySize, 3);
+    } else if (bits != 16 && bits != 24 && bits != 32) {
+        return bad(why, "unsupported BMP bit depth");
+    }
+
+    if (compression == 0 && bits == 16) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+    }
+    if (compression == 0 && bits == 32) {
+        masks[0] = 0x00FF0000;
+        masks[1] = 0x0000FF00;
+        masks[2] = 0x000000FF;
+    }
+    const sMaskChannel r(masks[0]), g(masks[1]), b(masks[2]), a(masks[3]);
+
+    out = sDecodedImage();
+    out.fileType = IFF_BMP;
+    out.format = PF_A8R8G8B8;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(static_cast<size_t>(w) * h * 4);
+    for (unsigned y = 0; y < h; ++y) {
+        const uint8_t* row = p + pixelOffset + stride * (topDown ? y : h - 1 - y);
+        uint8_t* dst = out.pixels.data() + static_cast<size_t>(y) * w * 4;
+        for (unsigned x = 0; x < w; ++x, dst += 4) {
+            if (bits <= 8) {
+                const unsigned bitPos = x * bits;
+                const unsigned index = (row[bitPos / 8] >> (8 - bits - bitPos % 8)) & ((1u << bits) - 1);
+                std::memcpy(dst, &palette[index * 3], 3);
+                dst[3] = 0xFF;
+            } else if (bits == 24) {
+                std::memcpy(dst, row + x * 3, 3);
+                dst[3] = 0xFF;
+            } else {
+                const uint32_t v = bits == 16 ? rd16(row + x * 2) : rd32(row + x * 4);
+                dst[0] = b.get(v, 0);
+                dst[1] = g.get(v, 0);
+                dst[2] = r.get(v, 0);
+                dst[3] = a.get(v, 0xFF);
+            }
+        }
+    }
+    if (bits <= 8 || bits == 24)
+        out.fileFormat = bits == 24 ? PF_R8G8B8 : PF_X8R8G8B8;
+    else if (bits == 16)
+        out.fileFormat = masks[3] ? (a.bits == 1 ? PF_A1R5G5B5 : PF_A4R4G4B4)
+                         : g.bits == 6 ? PF_R5G6B5
+                         : masks[1] == 0x00F0 ? PF_X4R4G4B4
+                                              : PF_X1R5G5B5;
+    else
+        out.fileFormat = masks[3] ? PF_A8R8G8B8 : PF_X8R8G8B8;
+    return RD_OK;
+}
+
+// ------------------------------------------------------------------ DDS
+int32_t decodeDDS(const void* data, size_t size, sDecodedImage& out, std::string* why)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (!p || size < 128 || std::memcmp(p, "DDS ", 4) != 0)
+        return bad(why, "not a DDS file");
+    const uint8_t* d = p + 4;
+    if (rd32(d) != 124)
+        return bad(why, "bad DDS header size");
+    const unsigned height = rd32(d + 8), width = rd32(d + 12);
+    const uint32_t caps2 = rd32(d + 108);
+    const uint8_t* pf = d + 72;
+    const uint32_t pfFlags = rd32(pf + 4), fourCC = rd32(pf + 8), bitCount = rd32(pf + 12);
+    const uint32_t masks[4] = {rd32(pf + 16), rd32(pf + 20), rd32(pf + 24), rd32(pf + 28)};
+    if (!sizeOk(width, height))
+        return bad(why, "bad DDS dimensions");
+    if (caps2 & (0x200 | 0x200000))
+        return bad(why, "cube and volume DDS files are not supported");
+    const uint8_t* pixels = p + 128;
+    const size_t available = size - 128;
+
+    out = sDecodedImage();
+    out.fileType = IFF_DDS;
+    out.width = width;
+    out.height = height;
+    if (pfFlags & 0x4) {
+        if (fourCC != PF_DXT1 && fourCC != PF_DXT2 && fourCC != PF_DXT3 && fourCC != PF_DXT4 && fourCC != PF_DXT5)
+            return bad(why, "unsupported DDS four-character code");
+        const uint64_t bytes = PixelFormat::imageBytes(fourCC, width, height);
+        if (bytes > available)
+            return bad(why, "DDS pixel data is truncated");
+        out.format = out.fileFormat = fourCC;
+        out.pixels.assign(pixels, pixels + bytes);
+        return RD_OK;
+    }
+    const bool rgb = (pfFlags & 0x40) != 0, luminance = (pfFlags & 0x20000) != 0, alphaOnly = (pfFlags & 0x2) != 0;
+    if (!rgb && !luminance && !alphaOnly)
+        return bad(why, "unsupported DDS pixel format");
+    if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+        return bad(why, "unsupported DDS bit count");
+    const unsigned bpp = bitCount / 8;
+    const uint64_t rowBytes = static_cast<uint64_t>(width) * bpp;
+    if (rowBytes * height > available)
+        return bad(why, "DDS pixel data is truncated");
+    const uint32_t alphaMask = (pfFlags & (0x1 | 0x2)) ? masks[3] : 0;
+    const sMaskChannel r(luminance || alphaOnly ? 0 : masks[0]), g(luminance || alphaOnly ? 0 : masks[1]),
+        b(luminance || alphaOnly ? 0 : masks[2]), a(alphaMask), l(luminance ? masks[0] : 0);
+    out.format = PF_A8R8G8B8;
+    out.pixels.resize(static_cast<size_t>(width) * height * 4);
+    for (unsigned y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + rowBytes * y;
+        uint8_t* dst = out.pixels.data() + static_cast<size_t>(y) * width * 4;
+        for (unsigned x = 0; x < width; ++x, dst += 4) {
+            uint32_t v = 0;
+            std::memcpy(&v, row + x * bpp, bpp);
+            if (luminance) {
+                dst[0] = dst[1] = dst[2] = l.get(v, 0);
+            } else if (alphaOnly && !rgb) {
+                dst[0] = dst[1] = dst[2] = 0;
+            } else {
+                dst[0] = b.get(v, 0);
+                dst[1] = g.get(v, 0);
+                dst[2] = r.get(v, 0);
+            }
+            dst[3] = a.get(v, 0xFF);
+        }
+    }
+    // The file's own format when it is one textures have.
+    struct sKnown
+    {
+        uint32_t bits, r, g, b, a, format;
+    };
+    static const sKnown KNOWN[] = {
+        {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, PF_A8R8G8B8}, {32, 0xFF0000, 0xFF00, 0xFF, 0, PF_X8R8G8B8},
+        {24, 0xFF0000, 0xFF00, 0xFF, 0, PF_R8G8B8},            {16, 0xF800, 0x7E0, 0x1F, 0, PF_R5G6B5},
+        {16, 0x7C00, 0x3E0, 0x1F, 0x8000, PF_A1R5G5B5},        {16, 0x7C00, 0x3E0, 0x1F, 0, PF_X1R5G5B5},
+        {16, 0xF00, 0xF0, 0xF, 0xF000, PF_A4R4G4B4},           {16, 0xF00, 0xF0, 0xF, 0, PF_X4R4G4B4},
+        {8, 0xE0, 0x1C, 0x3, 0, PF_R3G3B2},                    {16, 0xE0, 0x1C, 0x3, 0xFF00, PF_A8R3G3B2},
+        {8, 0, 0, 0, 0xFF, PF_A8},
+    };
+    out.fileFormat = alphaMask ? PF_A8R8G8B8 : PF_X8R8G8B8;
+    if (!luminance)
+        for (const sKnown& k : KNOWN)
+            if (k.bits == bitCount && k.r == (alphaOnly && !rgb ? 0 : masks[0]) && k.g == (alphaOnly && !rgb ? 0 : masks[1]) &&
+                k.b == (alphaOnly && !rgb ? 0 : masks[2]) && k.a == alphaMask)
+                out.fileFormat = k.format;
+    return RD_OK;
+}
+
+// ------------------------------------------------------------------ PNG
+namespace
+{
+struct sPngSource
+{
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* src = static_cast<sPngSource*>(png_get_io_ptr(png));
+    if (count > src->size - src->pos)
+        png_error(png, "read past the end of the data");
+    std::memcpy(out, src->data + src->pos, count);
+    src->pos += count;
+}
+
+void pngError(png_structp png, png_const_charp message)
+{
+    log(LOG_ERROR, WString(u"PNG Error: ") + ANSI::fromUTF8(message ? message : ""));
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp message)
+{
+    log(LOG_WARNING, WString(u"PNG warning: ") + ANSI::fromUTF8(message ? message : ""));
+}
+
+enum ePngResult
+{
+    PNG_OK,
+    PNG_NO_READ_STRUCT,
+    PNG_NO_INFO_STRUCT,
+    PNG_FAILED,
+};
+
+// Only plain data lives across the setjmp below, so a longjmp out of libpng
+// skips no destructor.
+ePngResult pngDecode(sPngSource* source, unsigned* widthOut, unsigned* heightOut, png_bytep* bufferOut)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (!png)
+        return PNG_NO_READ_STRUCT;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return PNG_NO_INFO_STRUCT;
+    }
+    png_bytep volatile buffer = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        std::free(rows);
+        std::free(buffer);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PNG_FAILED;
+    }
+    png_set_user_limits(png, MAX_DIMENSION, MAX_DIMENSION);
+    png_set_read_fn(png, source, pngRead);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    if (static_cast<uint64_t>(width) * height * 4 > MAX_BYTES)
+        png_error(png, "image too large");
+
+    if (bitDepth == 16)
+        png_set_strip_16(png);
+    if (bitDepth < 8)
+        png_set_packing(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    double fileGamma = 0.45455;
+    png_get_gAMA(png, info, &fileGamma);
+    png_set_gamma(png, 2.2, fileGamma);
+    // An sBIT chunk only records how many bits were significant; the samples
+    // are already scaled to the full range, so they are used as they are.
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_size_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != static_cast<png_size_t>(width) * 4)
+        png_error(png, "unexpected row size after the transforms");
+    buffer = static_cast<png_bytep>(std::malloc(rowBytes * height));
+    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    if (!buffer || !rows)
+        png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = buffer + rowBytes * y;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    std::free(rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    *bufferOut = buffer;
+    *widthOut = width;
+    *heightOut = height;
+    return PNG_OK;
+}
+} // namespace
+
+void decodePNG(const void* data, size_t size, sDecodedImage& out)
+{
+    sPngSource source{static_cast<const uint8_t*>(data), data ? size : 0, 0};
+    png_bytep buffer = nullptr;
+    unsigned width = 0, height = 0;
+    switch (pngDecode(&source, &width, &height, &buffer)) {
+    case PNG_NO_READ_STRUCT: Debug::raiseText(u"png_create_read_struct: failed");
+    case PNG_NO_INFO_STRUCT: Debug::raiseText(u"png_create_info_struct: failed");
+    case PNG_FAILED: Debug::raiseText(u"Undefined PNG Error");
+    case PNG_OK: break;
+    }
+    out = sDecodedImage();
+    out.fileType = IFF_PNG;
+    out.format = out.fileFormat = PF_A8R8G8B8;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(buffer, buffer + static_cast<size_t>(width) * height * 4);
+    std::free(buffer);
+}
+
+// ------------------------------------------------------------------ JPEG
+namespace
+{
+struct sJpegError
+{
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info)
+{
+    auto* error = reinterpret_cast<sJpegError*>(info->err);
+    (*info->err->format_message)(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+void jpegOutput(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    log(LOG_WARNING, WString(u"JPEG warning: ") + ANSI::fromUTF8(text));
+}
+
+[[noreturn]] void jpegFail(sJpegError* error, const char* text)
+{
+    std::snprintf(error->message, sizeof error->message, "%s", text);
+    std::longjmp(error->jump, 1);
+}
+
+enum eJpegResult
+{
+    JPEG_OK,
+    JPEG_NOT_RGB,
+    JPEG_FAILED,
+};
+
+eJpegResult jpegDecode(const uint8_t* data, size_t size, sJpegError* error, uint8_t** pixelsOut, unsigned* widthOut,
+                       unsigned* heightOut)
+{
+    jpeg_decompress_struct info;
+    std::memset(&info, 0, sizeof info);
+    info.err = jpeg_std_error(&error->manager);
+    error->manager.error_exit = jpegErrorExit;
+    error->manager.output_message = jpegOutput;
+    error->message[0] = 0;
+    uint8_t* volatile pixels = nullptr;
+    if (setjmp(error->jump)) {
+        std::free(pixels);
+        jpeg_destroy_decompress(&info);
+        return JPEG_FAILED;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width > MAX_DIMENSION || info.image_height > MAX_DIMENSION)
+        jpegFail(error, "Maximum supported image dimension exceeded");
+    jpeg_start_decompress(&info);
+    if (info.output_components != 3 || info.out_color_space != JCS_RGB) {
+        jpeg_abort_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        return JPEG_NOT_RGB;
+    }
+    const unsigned width = info.output_width, height = info.output_height;
+    pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height * 3));
+    if (!pixels)
+        jpegFail(error, "Insufficient memory");
+    while (info.output_scanline < height) {
+        JSAMPROW row = pixels + static_cast<size_t>(info.output_scanline) * width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    *pixelsOut = pixels;
+    *widthOut = width;
+    *heightOut = height;
+    return JPEG_OK;
+}
+} // namespace
+
+void decodeJPEG(const void* data, size_t size, sDecodedImage& out)
+{
+    sJpegError error;
+    uint8_t* rgb = nullptr;
+    unsigned width = 0, height = 0;
+    switch (jpegDecode(static_cast<const uint8_t*>(data), data ? size : 0, &error, &rgb, &width, &height)) {
+    case JPEG_NOT_RGB: Debug::raiseText(u"JPEG: only 24-bits RGB");
+    case JPEG_FAILED: Debug::raiseText(WString(u"JPEG Internal Error or data corrupt") + ANSI::fromUTF8(error.message));
+    case JPEG_OK: break;
+    }
+    out = sDecodedImage();
+    out.fileType = IFF_JPG;
+    out.format = PF_A8R8G8B8;
+    out.fileFormat = PF_R8G8B8;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
+        out.pixels[i * 4 + 0] = rgb[i * 3 + 2];
+        out.pixels[i * 4 + 1] = rgb[i * 3 + 1];
+        out.pixels[i * 4 + 2] = rgb[i * 3 + 0];
+        out.pixels[i * 4 + 3] = 0xFF;
+    }
+    std::free(rgb);
+}
+
+// ------------------------------------------------------------------ DXT
+namespace
+{
+void unpack565(uint16_t c, uint8_t bgr[3])
+{
+    bgr[2] = expand((c >> 11) & 0x1F, 5);
+    bgr[1] = expand((c >> 5) & 0x3F, 6);
+    bgr[0] = expand(c & 0x1F, 5);
+}
+
+uint16_t pack565(const uint8_t* bgr)
+{
+    return static_cast<uint16_t>((quant(bgr[2], 5) << 11) | (quant(bgr[1], 6) << 5) | quant(bgr[0], 5));
+}
+
+// Decodes one colour block into 16 BGRA pixels (alpha set only in 3-colour mode).
+void decodeColorBlock(const uint8_t* block, bool allowThreeColor, uint8_t out[16][4])
+{
+    const uint16_t c0 = rd16(block), c1 = rd16(block + 2);
+    uint8_t palette[4][4];
+    unpack565(c0, palette[0]);
+    unpack565(c1, palette[1]);
+    palette[0][3] = palette[1][3] = 0xFF;
+    if (c0 > c1 || !allowThreeColor) {
+        for (int k = 0; k < 3; ++k) {
+            palette[2][k] = static_cast<uint8_t>((2 * palette[0][k] + palette[1][k] + 1) / 3);
+            palette[3][k] = static_cast<uint8_t>((palette[0][k] + 2 * palette[1][k] + 1) / 3);
+        }
+        palette[2][3] = palette[3][3] = 0xFF;
+    } else {
+        for (int k = 0; k < 3; ++k)
+            palette[2][k] = static_cast<uint8_t>((palette[0][k] + palette[1][k] + 1) / 2);
+        palette[2][3] = 0xFF;
+        palette[3][0] = palette[3][1] = palette[3][2] = palette[3][3] = 0;
+    }
+    const uint32_t indices = rd32(block + 4);
+    for (int i = 0; i < 16; ++i)
+        std::memcpy(out[i], palette[(indices >> (2 * i)) & 3], 4);
+}
+
+void decodeAlpha5(const uint8_t* block, uint8_t alpha[16])
+{
+    const uint32_t a0 = block[0], a1 = block[1];
+    uint32_t table[8] = {a0, a1};
+    if (a0 > a1) {
+        for (int i = 1; i < 7; ++i)
+            table[i + 1] = ((7 - i) * a0 + i * a1 + 3) / 7;
+    } else {
+        for (int i = 1; i < 5; ++i)
+            table[i + 1] = ((5 - i) * a0 + i * a1 + 2) / 5;
+        table[6] = 0;
+        table[7] = 255;
+    }
+    uint64_t bits = 0;
+    for (int i = 0; i < 6; ++i)
+        bits |= static_cast<uint64_t>(block[2 + i]) << (8 * i);
+    for (int i = 0; i < 16; ++i)
+        alpha[i] = static_cast<uint8_t>(table[(bits >> (3 * i)) & 7]);
+}
+
+bool decodeDXT(uint32_t format, const uint8_t* src, unsigned width, unsigned height, std::vector<uint8_t>& bgra)
+{
+    const unsigned bw = (width + 3) / 4, bh = (height + 3) / 4;
+    const unsigned blockBytes = format == PF_DXT1 ? 8 : 16;
+    bgra.assign(static_cast<size_t>(width) * height * 4, 0);
+    for (unsigned by = 0; by < bh; ++by)
+        for (unsigned bx = 0; bx < bw; ++bx) {
+            const uint8_t* block = src + (static_cast<size_t>(by) * bw + bx) * blockBytes;
+            uint8_t px[16][4];
+            if (format == PF_DXT1) {
+                decodeColorBlock(block, true, px);
+            } else {
+                decodeColorBlock(block + 8, false, px);
+                if (format == PF_DXT2 || format == PF_DXT3) {
+                    for (int i = 0; i < 16; ++i)
+                        px[i][3] = static_cast<uint8_t>(((block[i / 2] >> (4 * (i & 1))) & 0xF) * 17);
+                } else {
+                    uint8_t alpha[16];
+                    decodeAlpha5(block, alpha);
+                    for (int i = 0; i < 16; ++i)
+                        px[i][3] = alpha[i];
+                }
+            }
+            for (unsigned i = 0; i < 16; ++i) {
+                const unsigned x = bx * 4 + i % 4, y = by * 4 + i / 4;
+                if (x < width && y < height)
+                    std::memcpy(&bgra[(static_cast<size_t>(y) * width + x) * 4], px[i], 4);
+            }
+        }
+    return true;
+}
+
+// A simple encoder: the end points are the two block colours farthest
+// apart (exact for blocks of one or two colours), each pixel takes the
+// nearest palette entry.
+void encodeColorBlock(const uint8_t px[16][4], bool dxt1, uint8_t* out)
+{
+    uint8_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool transparent = false;
+    int best = -1;
+    for (int i = 0; i < 16; ++i) {
+        if (dxt1 && px[i][3] < 128) {
+            transparent = true;
+            continue;
+        }
+        for (int j = i; j < 16; ++j) {
+            if (dxt1 && px[j][3] < 128)
+                continue;
+            int d = 0;
+            for (int k = 0; k < 3; ++k)
+                d += (int(px[i][k]) - int(px[j][k])) * (int(px[i][k]) - int(px[j][k]));
+            if (d > best) {
+                best = d;
+                std::memcpy(hi, px[i], 3);
+                std::memcpy(lo, px[j], 3);
+            }
+        }
+    }
+    uint16_t c0 = pack565(hi), c1 = pack565(lo);
+    if (transparent) {
+        if (c0 > c1)
+            std::swap(c0, c1);  // 3-colour mode needs c0 <= c1
+    } else {
+        if (c0 < c1)
+            std::swap(c0, c1);
+        if (c0 == c1) {
+            // Keep 4-colour mode: every index then points at c0 anyway.
+            if (c1 > 0)
+                --c1;
+            else
+                ++c0;
+        }
+    }
+    uint8_t block[8];
+    block[0] = static_cast<uint8_t>(c0);
+    block[1] = static_cast<uint8_t>(c0 >> 8);
+    block[2] = static_cast<uint8_t>(c1);
+    block[3] = static_cast<uint8_t>(c1 >> 8);
+    uint8_t palette[16][4];
+    uint8_t entries[4][4];
+    {
+        // Rebuild the four entries from a block whose indices are 0, 1, 2, 3.
+        uint8_t probe[8];
+        std::memcpy(probe, block, 4);
+        const uint32_t seq = 0 | (1 << 2) | (2 << 4) | (3 << 6);
+        probe[4] = static_cast<uint8_t>(seq);
+        probe[5] = probe[6] = probe[7] = 0;
+        decodeColorBlock(probe, true, palette);
+        for (int e = 0; e < 4; ++e)
+            std::memcpy(entries[e], palette[e], 4);
+    }
+    const int usable = transparent ? 3 : 4;
+    uint32_t indices = 0;
+    for (int i = 0; i < 16; ++i) {
+        int best = 0;
+        if (transparent && px[i][3] < 128) {
+            best = 3;
+        } else {
+            int bestDistance = 1 << 30;
+            for (int e = 0; e < usable; ++e) {
+                int dist = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const int d = int(px[i][k]) - int(entries[e][k]);
+                    dist += d * d;
+                }
+                if (dist < bestDistance) {
+                    bestDistance = dist;
+                    best = e;
+                }
+            }
+        }
+        indices |= static_cast<uint32_t>(best) << (2 * i);
+    }
+    std::memcpy(out, block, 4);
+    out[4] = static_cast<uint8_t>(indices);
+    out[5] = static_cast<uint8_t>(indices >> 8);
+    out[6] = static_cast<uint8_t>(indices >> 16);
+    out[7] = static_cast<uint8_t>(indices >> 24);
+}
+
+void encodeAlpha5(const uint8_t alpha[16], uint8_t* out)
+{
+    uint8_t lo = 255, hi = 0;
+    for (int i = 0; i < 16; ++i) {
+        lo = std::min(lo, alpha[i]);
+        hi = std::max(hi, alpha[i]);
+    }
+    out[0] = hi;
+    out[1] = lo;
+    uint8_t table[16];
+    uint8_t probe[8] = {hi, lo, 0, 0, 0, 0, 0, 0};
+    // Indices 0..7 in the first 8 pixels give the table.
+    uint64_t seq = 0;
+    for (int i = 0; i < 8; ++i)
+        seq |= static_cast<uint64_t>(i) << (3 * i);
+    for (int i = 0; i < 6; ++i)
+        probe[2 + i] = static_cast<uint8_t>(seq >> (8 * i));
+    decodeAlpha5(probe, table);
+    uint64_t bits = 0;
+    for (int i = 0; i < 16; ++i) {
+        int best = 0, bestDistance = 1 << 30;
+        for (int e = 0; e < 8; ++e) {
+            const int d = std::abs(int(alpha[i]) - int(table[e]));
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = e;
+            }
+        }
+        bits |= static_cast<uint64_t>(best) << (3 * i);
+    }
+    for (int i = 0; i < 6; ++i)
+        out[2 + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+void encodeDXT(uint32_t format, const uint8_t* bgra, unsigned width, unsigned height, std::vector<uint8_t>& out)
+{
+    const unsigned bw = (width + 3) / 4, bh = (height + 3) / 4;
+    const unsigned blockBytes = format == PF_DXT1 ? 8 : 16;
+    out.assign(static_cast<size_t>(bw) * bh * blockBytes, 0);
+    const bool premultiply = format == PF_DXT2 || format == PF_DXT4;
+    for (unsigned by = 0; by < bh; ++by)
+        for (unsigned bx = 0; bx < bw; ++bx) {
+            uint8_t px[16][4];
+            for (unsigned i = 0; i < 16; ++i) {
+                // Pixels beyond the edge repeat the last row or column.
+                const unsigned x = std::min(bx * 4 + i % 4, width - 1), y = std::min(by * 4 + i / 4, height - 1);
+                std::memcpy(px[i], bgra + (static_cast<size_t>(y) * width + x) * 4, 4);
+                if (premultiply)
+                    for (int k = 0; k < 3; ++k)
+                        px[i][k] = static_cast<uint8_t>((px[i][k] * px[i][3] + 127) / 255);
+            }
+            uint8_t* block = out.data() + (static_cast<size_t>(by) * bw + bx) * blockBytes;
+            if (format == PF_DXT1) {
+                encodeColorBlock(px, true, block);
+                continue;
+            }
+            if (format == PF_DXT2 || format == PF_DXT3) {
+                for (int i = 0; i < 16; ++i)
+                    block[i / 2] |= static_cast<uint8_t>(quant(px[i][3], 4) << (4 * (i & 1)));
+            } else {
+                uint8_t alpha[16];
+                for (int i = 0; i < 16; ++i)
+                    alpha[i] = px[i][3];
+                encodeAlpha5(alpha, block);
+            }
+            encodeColorBlock(px, false, block + 8);
+        }
+}
+} // namespace
+
+// ------------------------------------------------------------------ conversion
+bool toBGRA(uint32_t format, const uint8_t* src, unsigned width, unsigned height, std::vector<uint8_t>& bgra)
+{
+    if (PixelFormat::isCompressed(format))
+        return decodeDXT(format, src, width, height, bgra);
+    const unsigned bpp = PixelFormat::bytesPerPixel(format);
+    if (!PixelFormat::isTextureFormat(format))
+        return false;
+    const size_t n = static_cast<size_t>(width) * height;
+    bgra.resize(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* s = src + i * bpp;
+        uint8_t* d = &bgra[i * 4];
+        const uint32_t v16 = bpp == 2 ? rd16(s) : 0;
+        switch (format) {
+        case PF_A8R8G8B8: std::memcpy(d, s, 4); break;
+        case PF_X8R8G8B8: std::memcpy(d, s, 3), d[3] = 0xFF; break;
+        case PF_R8G8B8: std::memcpy(d, s, 3), d[3] = 0xFF; break;
+        case PF_R5G6B5:
+            d[2] = expand((v16 >> 11) & 0x1F, 5), d[1] = expand((v16 >> 5) & 0x3F, 6), d[0] = expand(v16 & 0x1F, 5), d[3] = 0xFF;
+            break;
+        case PF_X1R5G5B5:
+        case PF_A1R5G5B5:
+            d[2] = expand((v16 >> 10) & 0x1F, 5), d[1] = expand((v16 >> 5) & 0x1F, 5), d[0] = expand(v16 & 0x1F, 5);
+            d[3] = format == PF_X1R5G5B5 || (v16 & 0x8000) ? 0xFF : 0;
+            break;
+        case PF_A4R4G4B4:
+        case PF_X4R4G4B4:
+            d[2] = expand((v16 >> 8) & 0xF, 4), d[1] = expand((v16 >> 4) & 0xF, 4), d[0] = expand(v16 & 0xF, 4);
+            d[3] = format == PF_X4R4G4B4 ? 0xFF : expand((v16 >> 12) & 0xF, 4);
+            break;
+        case PF_R3G3B2:
+            d[2] = expand((s[0] >> 5) & 7, 3), d[1] = expand((s[0] >> 2) & 7, 3), d[0] = expand(s[0] & 3, 2), d[3] = 0xFF;
+            break;
+        case PF_A8R3G3B2:
+            d[2] = expand((v16 >> 5) & 7, 3), d[1] = expand((v16 >> 2) & 7, 3), d[0] = expand(v16 & 3, 2);
+            d[3] = static_cast<uint8_t>(v16 >> 8);
+            break;
+        case PF_A8: d[0] = d[1] = d[2] = 0, d[3] = s[0]; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+bool fromBGRA(const uint8_t* bgra, unsigned width, unsigned height, uint32_t format, std::vector<uint8_t>& out)
+{
+    if (PixelFormat::isCompressed(format)) {
+        encodeDXT(format, bgra, width, height, out);
+        return true;
+    }
+    if (!PixelFormat::isTextureFormat(format))
+        return false;
+    const unsigned bpp = PixelFormat::bytesPerPixel(format);
+    const size_t n = static_cast<size_t>(width) * height;
+    out.resize(n * bpp);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* s = bgra + i * 4;
+        uint8_t* d = &out[i * bpp];
+        uint32_t v = 0;
+        const uint32_t r = s[2], g = s[1], b = s[0], a = s[3];
+        switch (format) {
+        case PF_A8R8G8B8: std::memcpy(d, s, 4); continue;
+        case PF_X8R8G8B8: std::memcpy(d, s, 3), d[3] = 0xFF; continue;
+        case PF_R8G8B8: std::memcpy(d, s, 3); continue;
+        case PF_A8: d[0] = static_cast<uint8_t>(a); continue;
+        case PF_R3G3B2: d[0] = static_cast<uint8_t>((quant(r, 3) << 5) | (quant(g, 3) << 2) | quant(b, 2)); continue;
+        case PF_R5G6B5: v = (quant(r, 5) << 11) | (quant(g, 6) << 5) | quant(b, 5); break;
+        case PF_X1R5G5B5: v = 0x8000 | (quant(r, 5) << 10) | (quant(g, 5) << 5) | quant(b, 5); break;
+        case PF_A1R5G5B5: v = (a >= 128 ? 0x8000 : 0) | (quant(r, 5) << 10) | (quant(g, 5) << 5) | quant(b, 5); break;
+        case PF_A4R4G4B4: v = (quant(a, 4) << 12) | (quant(r, 4) << 8) | (quant(g, 4) << 4) | quant(b, 4); break;
+        case PF_X4R4G4B4: v = 0xF000 | (quant(r, 4) << 8) | (quant(g, 4) << 4) | quant(b, 4); break;
+        case PF_A8R3G3B2: v = (a << 8) | (quant(r, 3) << 5) | (quant(g, 3) << 2) | quant(b, 2); break;
+        default: return false;
+        }
+        d[0] = static_cast<uint8_t>(v);
+        d[1] = static_cast<uint8_t>(v >> 8);
+    }
+    return true;
+}
+
+uint32_t automaticFormat(const sDecodedImage& image)
+{
+    return image.fileFormat == PF_R8G8B8 ? PF_X8R8G8B8 : image.fileFormat;
+}
+
+bool convert(const sDecodedImage& source, uint32_t format, sDecodedImage& out)
+{
+    if (format == PF_UNKNOWN)
+        format = automaticFormat(source);
+    if (!PixelFormat::isTextureFormat(format))
+        return false;
+    sDecodedImage result;
+    result.fileFormat = source.fileFormat;
+    result.fileType = source.fileType;
+    result.width = source.width;
+    result.height = source.height;
+    result.format = format;
+    if (source.format == format) {
+        result.pixels = source.pixels;
+    } else {
+        std::vector<uint8_t> bgra;
+        const std::vector<uint8_t>* from = &source.pixels;
+        if (source.format != PF_A8R8G8B8) {
+            if (!toBGRA(source.format, source.pixels.data(), source.width, source.height, bgra))
+                return false;
+            from = &bgra;
+        }
+        if (!fromBGRA(from->data(), source.width, source.height, format, result.pixels))
+            return false;
+    }
+    out = std::move(result);
+    return true;
+}
+
+void pad(sDecodedImage& image, unsigned width, unsigned height)
+{
+    if (width == image.width && height == image.height)
+        return;
+    if (PixelFormat::isCompressed(image.format)) {
+        // Blocks cannot be shifted apart: pad the decoded pixels and encode again.
+        std::vector<uint8_t> bgra;
+        toBGRA(image.format, image.pixels.data(), image.width, image.height, bgra);
+        sDecodedImage plain = image;
+        plain.format = PF_A8R8G8B8;
+        plain.pixels = std::move(bgra);
+        const uint32_t format = image.format;
+        pad(plain, width, height);
+        fromBGRA(plain.pixels.data(), width, height, format, image.pixels);
+        image.width = width;
+        image.height = height;
+        return;
+    }
+    const unsigned bpp = PixelFormat::bytesPerPixel(image.format);
+    std::vector<uint8_t> padded(static_cast<size_t>(width) * height * bpp, 0);
+    for (unsigned y = 0; y < image.height && y < height; ++y)
+        std::memcpy(&padded[static_cast<size_t>(y) * width * bpp], &image.pixels[static_cast<size_t>(y) * image.width * bpp],
+                    static_cast<size_t>(std::min(width, image.width)) * bpp);
+    image.pixels = std::move(padded);
+    image.width = width;
+    image.height = height;
+}
+} // namespace ImageDecoder

@@ -1,0 +1,82 @@
+#include "render/Texture.h"
+
+#include "core/Exception.h"
+#include "core/FileManager.h"
+#include "render/GraphResCreator.h"
+#include "resources/ReadAll.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+iGraphResourceCreator* creator()
+{
+    iGraphResourceCreator* c = iGraphResourceCreator::getInstance();
+    if (!c)
+        Debug::raiseText(u"No graphics resource creator: textures and shaders need the renderer");
+    return c;
+}
+
+std::vector<uint8_t> readFile(const WString& path)
+{
+    iFileManager* files = iFileManager::getInstance();
+    if (!files)
+        Debug::raise(u"error_file_not_found", {{u"#name#", path}});
+    std::unique_ptr<iFile> file(files->openFile(path));
+    if (!file)
+        Debug::raise(u"error_file_not_found", {{u"#name#", path}});
+    return Resources::readAll(*file);
+}
+} // namespace
+
+cTexture::cTexture(int group, const WString& path, int format) : m_group(group), m_name(path), m_format(format)
+{
+    loadFile();
+}
+
+cTexture::cTexture(int group, const WString& path, const sImageBuffer* image) : m_group(group), m_name(path), m_format(0)
+{
+    setPixels(image);
+}
+
+cTexture::~cTexture()
+{
+    if (m_texture)
+        m_texture->release();
+}
+
+void cTexture::loadFile()
+{
+    std::vector<uint8_t> data = readFile(m_name);
+    iRDTexture* texture = nullptr;
+    sImageInfo info;
+    creator()->createTextureFromMemory(data.data(), static_cast<unsigned>(data.size()), &texture, static_cast<uint32_t>(m_format),
+                                       POOL_MANAGED, &info);
+    adopt(texture, info);
+}
+
+void cTexture::reload() { loadFile(); }
+
+void cTexture::setPixels(const sImageBuffer* image)
+{
+    if (!image)
+        Debug::raiseText(u"Invalid image buffer");
+    iRDTexture* texture = nullptr;
+    sImageInfo info;
+    creator()->createTextureFromPixels(*image, &texture, POOL_MANAGED, &info);
+    adopt(texture, info);
+}
+
+void cTexture::adopt(iRDTexture* texture, const sImageInfo& info)
+{
+    sSurfaceDesc desc;
+    texture->getLevelDesc(0, desc);
+    if (m_texture)
+        m_texture->release();
+    m_texture = texture;
+    m_surfaceSize = Point2(static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height));
+    m_imageSize = Point2(static_cast<int32_t>(info.width), static_cast<int32_t>(info.height));
+    m_uvScale = Vector2(static_cast<float>(info.width) / static_cast<float>(desc.width),
+                        static_cast<float>(info.height) / static_cast<float>(desc.height));
+}

@@ -1,0 +1,602 @@
+// The OpenGL device on a hidden window of SDL's offscreen driver (Mesa's
+// software renderer): pictures read back against reference images and exact
+// probe pixels. Set TK_REGENERATE_REFERENCES=1 to write the reference images
+// again (then check them by eye).
+
+#include "platform/GLRenderDevice.h"
+#include "platform/VertexShader.h"
+#include "render/ImageDecoder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr uint32_t W = 32, H = 32;
+
+struct sVertex
+{
+    float x, y, z;
+    uint32_t color;
+    float u0, v0, u1, v1;
+};
+constexpr uint32_t SPRITE_FVF = FVF_XYZ | FVF_DIFFUSE | FVF_TEX2;
+
+bool onCI()
+{
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+// ---------------------------------------------------------------- reference images
+fs::path referencePath(const std::string& name) { return fs::path(TK_FIXTURES_DIR) / "images" / "gl" / (name + ".png"); }
+
+bool savePng(const fs::path& path, const std::vector<uint8_t>& bgra, uint32_t w, uint32_t h)
+{
+    fs::create_directories(path.parent_path());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    for (uint32_t y = 0; y < h; ++y)
+        png_write_row(png, const_cast<uint8_t*>(&bgra[static_cast<size_t>(y) * w * 4]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return true;
+}
+
+bool loadPng(const fs::path& path, std::vector<uint8_t>& bgra)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::vector<uint8_t> data;
+    uint8_t buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        data.insert(data.end(), buffer, buffer + n);
+    std::fclose(f);
+    sDecodedImage image;
+    ImageDecoder::decodePNG(data.data(), data.size(), image);
+    bgra = image.pixels;
+    return true;
+}
+
+// ---------------------------------------------------------------- fixture
+class GLDevice : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            s_error = std::string("SDL_Init: ") + SDL_GetError();
+            return;
+        }
+        s_window = SDL_CreateWindow("gl test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!s_window) {
+            s_error = std::string("SDL_CreateWindow: ") + SDL_GetError();
+            return;
+        }
+        sPresentParams params;
+        params.backBufferWidth = W;
+        params.backBufferHeight = H;
+        cGLRenderSystem system;
+        iRenderDevice* device = nullptr;
+        if (system.createDeviceOnSDLWindow(s_window, params, &device) != RD_OK)
+            s_error = system.lastError();
+        s_device = static_cast<cGLRenderDevice*>(device);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_device)
+            s_device->release();
+        s_device = nullptr;
+        if (s_window)
+            SDL_DestroyWindow(s_window);
+        SDL_Quit();
+    }
+    void SetUp() override
+    {
+        if (!s_device) {
+            if (onCI())
+                FAIL() << "no OpenGL 3.3 context: " << s_error;
+            GTEST_SKIP() << "no OpenGL 3.3 context: " << s_error;
+        }
+        device = s_device;
+        // Every test starts from the classic defaults.
+        ASSERT_EQ(device->reset(device->getPresentParams()), RD_OK);
+        setSpriteView();
+    }
+    void TearDown() override
+    {
+        for (iRDTexture* t : textures)
+            t->release();
+    }
+
+    // The renderer's 2D set-up: pixels with y down, z -1000..1000, and
+    // lighting off.
+    void setSpriteView()
+    {
+        sRDMatrix ortho;
+        std::memset(ortho.m, 0, sizeof ortho.m);
+        ortho.m[0][0] = 2.0f / W;
+        ortho.m[1][1] = -2.0f / H;
+        ortho.m[2][2] = 1.0f / 2000.0f;
+        ortho.m[3][0] = -1.0f;
+        ortho.m[3][1] = 1.0f;
+        ortho.m[3][2] = 1000.0f / 2000.0f;
+        ortho.m[3][3] = 1.0f;
+        projection = ortho;
+        device->setTransform(TS_PROJECTION, ortho);
+        device->setRenderState(RS_LIGHTING, 0);
+        device->setRenderState(RS_CULLMODE, CULL_NONE);
+    }
+
+    // A texture of the given ARGB pixels in the format.
+    iRDTexture* texture(uint32_t w, uint32_t h, const std::vector<uint32_t>& argb, uint32_t format = PF_A8R8G8B8)
+    {
+        std::vector<uint8_t> bgra(argb.size() * 4);
+        std::memcpy(bgra.data(), argb.data(), bgra.size());
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(ImageDecoder::fromBGRA(bgra.data(), w, h, format, pixels));
+        iRDTexture* t = nullptr;
+        EXPECT_EQ(device->createTexture(w, h, 1, 0, format, POOL_MANAGED, &t), RD_OK);
+        sLockedRect locked;
+        t->lockRect(0, locked, nullptr, 0);
+        std::memcpy(locked.bits, pixels.data(), pixels.size());
+        t->unlockRect(0);
+        textures.push_back(t);
+        return t;
+    }
+
+    // A quad covering device pixels [x0, x1) x [y0, y1), laid out as the
+    // sprite batcher does (positions minus half a pixel).
+    void quad(float x0, float y0, float x1, float y1, uint32_t color, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
+    {
+        const float h = 0.5f;
+        sVertex v[4] = {{x0 - h, y0 - h, 0, color, u0, v0, u0, v0},
+                        {x1 - h, y0 - h, 0, color, u1, v0, u1, v0},
+                        {x0 - h, y1 - h, 0, color, u0, v1, u0, v1},
+                        {x1 - h, y1 - h, 0, color, u1, v1, u1, v1}};
+        ASSERT_EQ(device->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(sVertex)), RD_OK);
+    }
+
+    std::vector<uint8_t> picture()
+    {
+        std::vector<uint8_t> p;
+        device->readBackBuffer(p);
+        return p;
+    }
+
+    static uint32_t at(const std::vector<uint8_t>& p, uint32_t x, uint32_t y)
+    {
+        const uint8_t* q = &p[(y * W + x) * 4];
+        return (uint32_t(q[3]) << 24) | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+    }
+
+    // Compares with the stored reference (every channel within 2).
+    void matchReference(const std::string& name, const std::vector<uint8_t>& p)
+    {
+        const fs::path path = referencePath(name);
+        const char* regenerate = std::getenv("TK_REGENERATE_REFERENCES");
+        if (regenerate && std::string(regenerate) == "1") {
+            ASSERT_TRUE(savePng(path, p, W, H));
+            return;
+        }
+        std::vector<uint8_t> ref;
+        ASSERT_TRUE(loadPng(path, ref)) << "missing reference " << path << " (TK_REGENERATE_REFERENCES=1 writes it)";
+        ASSERT_EQ(ref.size(), p.size());
+        int worst = 0;
+        size_t where = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const int d = std::abs(int(p[i]) - int(ref[i]));
+            if (d > worst)
+                worst = d, where = i;
+        }
+        EXPECT_LE(worst, 2) << name << ": pixel " << (where / 4) % W << "," << (where / 4) / W << " channel " << where % 4;
+    }
+
+    static inline SDL_Window* s_window = nullptr;
+    static inline cGLRenderDevice* s_device = nullptr;
+    static inline std::string s_error;
+    cGLRenderDevice* device = nullptr;
+    sRDMatrix projection;
+    std::vector<iRDTexture*> textures;
+};
+
+// 4x4 texture of 2x2 quadrants: red, green / blue at alpha 128, white at alpha 0.
+const std::vector<uint32_t> QUADRANTS = {
+    0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00,
+    0x800000FF, 0x800000FF, 0x00FFFFFF, 0x00FFFFFF, 0x800000FF, 0x800000FF, 0x00FFFFFF, 0x00FFFFFF,
+};
+constexpr uint32_t CLEAR = 0xFF204060;
+} // namespace
+
+TEST_F(GLDevice, PixelCentreRuleGivesExactCoverage)
+{
+    device->clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+    device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG2);  // diffuse only
+    device->setVertexShader(SPRITE_FVF);
+    ASSERT_EQ(device->beginScene(), RD_OK);
+    quad(4, 4, 28, 28, 0xFFFFFFFF);
+    device->endScene();
+    const std::vector<uint8_t> p = picture();
+    // Exactly the pixels 4..27 in both directions, y counted from the top.
+    EXPECT_EQ(at(p, 3, 10), 0xFF000000u);
+    EXPECT_EQ(at(p, 4, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(at(p, 27, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(at(p, 28, 10), 0xFF000000u);
+    EXPECT_EQ(at(p, 10, 3), 0xFF000000u);
+    EXPECT_EQ(at(p, 10, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(at(p, 10, 27), 0xFFFFFFFFu);
+    EXPECT_EQ(at(p, 10, 28), 0xFF000000u);
+}
+
+TEST_F(GLDevice, CullingRemovesCounterClockwiseTriangles)
+{
+    device->clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+    device->setRenderState(RS_CULLMODE, CULL_CCW);
+    device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG2);
+    device->setVertexShader(SPRITE_FVF);
+    // Left: top-left, top-right, bottom-left (clockwise on screen). Right: the reverse.
+    const sVertex cw[3] = {{2, 2, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {14, 2, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {2, 14, 0, 0xFFFFFFFF, 0, 0, 0, 0}};
+    const sVertex ccw[3] = {{18, 2, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {18, 14, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {30, 2, 0, 0xFFFFFFFF, 0, 0, 0, 0}};
+    ASSERT_EQ(device->beginScene(), RD_OK);
+    ASSERT_EQ(device->drawPrimitiveUP(PT_TRIANGLELIST, 1, cw, sizeof(sVertex)), RD_OK);
+    ASSERT_EQ(device->drawPrimitiveUP(PT_TRIANGLELIST, 1, ccw, sizeof(sVertex)), RD_OK);
+    device->setRenderState(RS_CULLMODE, CULL_CW);
+    const sVertex both[3] = {{2, 20, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {14, 20, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {2, 30, 0, 0xFFFFFFFF, 0, 0, 0, 0}};
+    ASSERT_EQ(device->drawPrimitiveUP(PT_TRIANGLELIST, 1, both, sizeof(sVertex)), RD_OK);
+    device->endScene();
+    const std::vector<uint8_t> p = picture();
+    EXPECT_EQ(at(p, 4, 4), 0xFFFFFFFFu) << "clockwise drawn";
+    EXPECT_EQ(at(p, 20, 4), 0xFF000000u) << "counter-clockwise culled";
+    EXPECT_EQ(at(p, 4, 22), 0xFF000000u) << "clockwise culled by CULL_CW";
+}
+
+TEST_F(GLDevice, CombinerAndBlendSettings)
+{
+    struct sCase
+    {
+        const char* name;
+        void (*setup)(iRenderDevice*);
+        uint32_t vertexColor;
+        // Exact probes: the middle of the red (top-left) and blue (bottom-left) quadrants.
+        uint32_t red, blue;
+    };
+    const sCase cases[] = {
+        {"modulate_blend", [](iRenderDevice* d) {
+             d->setRenderState(RS_ALPHABLENDENABLE, 1);
+             d->setRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+             d->setRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+             d->setTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+             d->setTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+             d->setTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+         },
+         0xFF808080, 0xFF800000, 0xBF102070},  // red: (128,0,0); blue: 0.5*(0,0,128)+0.5*(32,64,96) = (16,32,112), alpha 0.25+0.5
+        {"select_texture", [](iRenderDevice* d) { d->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1); }, 0xFF00FF00,
+         0xFFFF0000, 0x800000FF},
+        {"add", [](iRenderDevice* d) {
+             d->setTextureStageState(0, TSS_COLOROP, TOP_ADD);
+             d->setTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+         },
+         0xFF004000, 0xFFFF4000, 0x800040FF},
+        {"subtract_complement", [](iRenderDevice* d) {
+             d->setTextureStageState(0, TSS_COLOROP, TOP_SUBTRACT);
+             d->setTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE | TA_COMPLEMENT);
+             d->setTextureStageState(0, TSS_COLORARG2, TA_TEXTURE);
+         },
+         0xFF000000, 0xFF00FFFF, 0x80FFFF00},
+        {"additive_blend", [](iRenderDevice* d) {
+             d->setRenderState(RS_ALPHABLENDENABLE, 1);
+             d->setRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+             d->setRenderState(RS_DESTBLEND, BLEND_ONE);
+             d->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+         },
+         0xFFFFFFFF, 0xFFFF4060, 0xFF2040E0},  // blue: (32,64,96) + 0.5*(0,0,255)
+        {"overlay_blend", [](iRenderDevice* d) {
+             d->setRenderState(RS_ALPHABLENDENABLE, 1);
+             d->setRenderState(RS_SRCBLEND, BLEND_DESTCOLOR);
+             d->setRenderState(RS_DESTBLEND, BLEND_SRCALPHA);
+             d->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+         },
+         0xFFFFFFFF, 0xFF404060, 0xFF102090},  // red: (32 + 32, 0 + 64, 0 + 96); blue: (16, 32, 96 + 48)
+        {"alpha_test_128", [](iRenderDevice* d) {
+             d->setRenderState(RS_ALPHATESTENABLE, 1);
+             d->setRenderState(RS_ALPHAFUNC, CMP_GREATER);
+             d->setRenderState(RS_ALPHAREF, 128);
+             d->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+         },
+         0xFFFFFFFF, 0xFFFF0000, CLEAR},  // alpha 128 is not greater than 128
+        {"two_stages", [](iRenderDevice* d) {
+             d->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+             d->setTextureStageState(1, TSS_COLOROP, TOP_MODULATE2X);
+             d->setTextureStageState(1, TSS_COLORARG1, TA_DIFFUSE);
+             d->setTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
+         },
+         0xFF808080, 0xFFFF0000, 0x800000FF},
+        {"blend_diffuse_alpha", [](iRenderDevice* d) {
+             d->setTextureStageState(0, TSS_COLOROP, TOP_BLENDDIFFUSEALPHA);
+             d->setTextureStageState(0, TSS_COLORARG2, TA_TFACTOR);
+             d->setRenderState(RS_TEXTUREFACTOR, 0xFF0000FF);
+         },
+         0x40FFFFFF, 0xFF4000BF, 0x400000FF},
+        {"wireframe", [](iRenderDevice* d) {
+             d->setRenderState(RS_FILLMODE, FILL_WIREFRAME);
+             d->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG2);
+         },
+         0xFFFFFFFF, CLEAR, 0x80FFFFFF},  // the blue probe lies on the strip's diagonal edge
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(device->reset(device->getPresentParams()), RD_OK);
+        setSpriteView();
+        iRDTexture* t = texture(4, 4, QUADRANTS);
+        device->clear(0, nullptr, CLEAR_TARGET, CLEAR, 1, 0);
+        device->setTexture(0, t);
+        device->setTexture(1, t);
+        device->setVertexShader(SPRITE_FVF);
+        c.setup(device);
+        ASSERT_EQ(device->beginScene(), RD_OK);
+        quad(4, 4, 28, 28, c.vertexColor);
+        device->endScene();
+        const std::vector<uint8_t> p = picture();
+        const uint32_t red = at(p, 9, 9), blue = at(p, 9, 22);
+        for (int shift = 0; shift < 24; shift += 8) {
+            EXPECT_NEAR(int((red >> shift) & 0xFF), int((c.red >> shift) & 0xFF), 1) << std::hex << red << " vs " << c.red;
+            EXPECT_NEAR(int((blue >> shift) & 0xFF), int((c.blue >> shift) & 0xFF), 1) << std::hex << blue << " vs " << c.blue;
+        }
+        matchReference(c.name, p);
+    }
+}
+
+TEST_F(GLDevice, AddressingAndFilteringModes)
+{
+    struct sCase
+    {
+        const char* name;
+        uint32_t address;
+        uint32_t filter;
+    } cases[] = {
+        {"address_wrap", TADDRESS_WRAP, TEXF_POINT},
+        {"address_mirror", TADDRESS_MIRROR, TEXF_POINT},
+        {"address_clamp", TADDRESS_CLAMP, TEXF_POINT},
+        {"filter_linear", TADDRESS_CLAMP, TEXF_LINEAR},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(device->reset(device->getPresentParams()), RD_OK);
+        setSpriteView();
+        iRDTexture* t = texture(4, 4, QUADRANTS);
+        device->clear(0, nullptr, CLEAR_TARGET, CLEAR, 1, 0);
+        device->setTexture(0, t);
+        device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+        device->setTextureStageState(0, TSS_ADDRESSU, c.address);
+        device->setTextureStageState(0, TSS_ADDRESSV, c.address);
+        device->setTextureStageState(0, TSS_MAGFILTER, c.filter);
+        device->setTextureStageState(0, TSS_MINFILTER, c.filter);
+        device->setVertexShader(SPRITE_FVF);
+        ASSERT_EQ(device->beginScene(), RD_OK);
+        quad(0, 0, 32, 32, 0xFFFFFFFF, 0, 0, 2, 2);
+        device->endScene();
+        const std::vector<uint8_t> p = picture();
+        // Pixel 20 samples u = 20/16 = 1.25 (texel 5 of a 4-texel repeat).
+        const uint32_t probe = at(p, 20, 4) & 0x00FFFFFF;
+        if (c.address == TADDRESS_WRAP) {
+            EXPECT_EQ(probe, 0xFF0000u) << std::hex << probe;  // texel 1: red
+        } else if (c.address == TADDRESS_MIRROR) {
+            EXPECT_EQ(probe, 0x00FF00u) << std::hex << probe;  // mirrored texel 2: green
+        } else if (c.filter == TEXF_POINT) {
+            EXPECT_EQ(probe, 0x00FF00u) << std::hex << probe;  // clamped to the last column
+        }
+        matchReference(c.name, p);
+    }
+}
+
+TEST_F(GLDevice, TextureFormatsLookAsTheirCpuExpansion)
+{
+    const std::vector<uint32_t> colours = {0xFFFF8000, 0x80123456, 0x40F0F0F0, 0xFF00FF7F};
+    std::vector<uint32_t> pixels(16);
+    for (int i = 0; i < 16; ++i)
+        pixels[i] = colours[(i / 8) * 2 + (i % 4) / 2];
+    const uint32_t formats[] = {PF_A8R8G8B8, PF_X8R8G8B8, PF_R8G8B8, PF_R5G6B5, PF_A1R5G5B5, PF_X1R5G5B5, PF_A4R4G4B4,
+                                PF_X4R4G4B4, PF_R3G3B2,   PF_A8R3G3B2, PF_A8,     PF_DXT1,     PF_DXT3,     PF_DXT5};
+    for (bool cpu : {false, true}) {
+        device->forceCpuDecoding(cpu);
+        for (uint32_t format : formats) {
+            SCOPED_TRACE(std::string(PixelFormat::name(format)) + (cpu ? " (CPU decoded)" : ""));
+            ASSERT_EQ(device->reset(device->getPresentParams()), RD_OK);
+            setSpriteView();
+            iRDTexture* t = texture(4, 4, pixels, format);
+            // What the texture holds, widened on the CPU.
+            std::vector<uint8_t> want;
+            ImageDecoder::toBGRA(format, static_cast<cRDTextureImpl*>(t)->levelData().data(), 4, 4, want);
+            device->clear(0, nullptr, CLEAR_TARGET, 0, 1, 0);
+            device->setTexture(0, t);
+            device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+            device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+            device->setVertexShader(SPRITE_FVF);
+            ASSERT_EQ(device->beginScene(), RD_OK);
+            quad(0, 0, 32, 32, 0xFFFFFFFF);
+            device->endScene();
+            const std::vector<uint8_t> p = picture();
+            for (int i = 0; i < 16; ++i) {
+                const uint8_t* got = &p[(((i / 4) * 8 + 4) * W + (i % 4) * 8 + 4) * 4];
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_NEAR(got[k], want[i * 4 + k], 1) << "texel " << i << " channel " << k;
+            }
+        }
+    }
+    device->forceCpuDecoding(false);
+}
+
+TEST_F(GLDevice, ClearWithRectanglesCountsRowsFromTheTop)
+{
+    device->clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1, 0);
+    const sRDRect bars[2] = {{0, 0, 4, 32}, {0, 30, 32, 32}};
+    ASSERT_EQ(device->clear(2, bars, CLEAR_TARGET, 0xFFFF0000, 1, 0), RD_OK);
+    const std::vector<uint8_t> p = picture();
+    EXPECT_EQ(at(p, 3, 0), 0xFFFF0000u);
+    EXPECT_EQ(at(p, 4, 0), 0xFF000000u);
+    EXPECT_EQ(at(p, 20, 30), 0xFFFF0000u);
+    EXPECT_EQ(at(p, 20, 29), 0xFF000000u);
+    // The render target surface reads the same picture.
+    iRDSurface* target = nullptr;
+    ASSERT_EQ(device->getRenderTarget(&target), RD_OK);
+    sLockedRect locked;
+    ASSERT_EQ(target->lockRect(locked, nullptr, LOCK_READONLY), RD_OK);
+    EXPECT_EQ(static_cast<const uint8_t*>(locked.bits)[(31 * W + 31) * 4 + 2], 0xFF);
+    target->unlockRect();
+    target->release();
+    EXPECT_EQ(device->present(), RD_OK);
+}
+
+TEST_F(GLDevice, TranslatedShaderDrawsTheFixedPicture)
+{
+    iRDTexture* t = texture(4, 4, QUADRANTS);
+    auto draw = [&](uint32_t shader) {
+        device->clear(0, nullptr, CLEAR_TARGET, CLEAR, 1, 0);
+        device->setTexture(0, t);
+        device->setRenderState(RS_ALPHABLENDENABLE, 1);
+        device->setRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+        device->setRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+        device->setTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+        device->setTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+        device->setTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+        device->setVertexShader(shader);
+        EXPECT_EQ(device->beginScene(), RD_OK);
+        quad(4, 4, 28, 28, 0xFFC08040);
+        quad(10, 2, 20, 12, 0x80FFFFFF, 0.5f, 0.5f, 1, 1);
+        device->endScene();
+        return picture();
+    };
+    const std::vector<uint8_t> fixed = draw(SPRITE_FVF);
+
+    std::vector<uint32_t> tokens;
+    std::string error;
+    ASSERT_TRUE(VS::assemble("vs.1.1\nm4x4 oPos, v0, c0\nmov oD0, v5\nmov oT0, v7\nmov oT1, v8\n", tokens, &error)) << error;
+    const uint32_t decl[] = {declStream(0), declReg(0, DECLTYPE_FLOAT3), declReg(5, DECLTYPE_COLOR),
+                             declReg(7, DECLTYPE_FLOAT2), declReg(8, DECLTYPE_FLOAT2), declEnd()};
+    uint32_t handle = 0;
+    ASSERT_EQ(device->createVertexShader(decl, tokens.data(), static_cast<uint32_t>(tokens.size() * 4), &handle, 0), RD_OK);
+    // c0-c3: the transposed view-projection, as the renderer sets it.
+    float c[16];
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+            c[r * 4 + k] = projection.m[k][r];
+    device->setVertexShaderConstant(0, c, 4);
+    const std::vector<uint8_t> shaded = draw(handle);
+    ASSERT_EQ(shaded.size(), fixed.size());
+    int worst = 0;
+    for (size_t i = 0; i < fixed.size(); ++i)
+        worst = std::max(worst, std::abs(int(fixed[i]) - int(shaded[i])));
+    EXPECT_LE(worst, 1);
+    matchReference("shader_sprite", shaded);
+    device->deleteVertexShader(handle);
+}
+
+TEST_F(GLDevice, TranslatedInstructionsComputeTheirResults)
+{
+    // Each program writes a colour from constants c4-c7; the quad covers the
+    // whole target and the centre pixel is read.
+    const float c4[4] = {0.25f, 0.5f, 2.0f, 4.0f};
+    const float c5[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+    const float c6[4] = {1.0f, 0.0f, 0.75f, 0.5f};
+    const float c7[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+    const float c10[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    const float c11[4] = {0.9f, 0.8f, 0.7f, 0.6f};
+    struct sCase
+    {
+        const char* body;
+        float r, g, b, a;
+    } cases[] = {
+        {"mov oD0, c4.xyxy", 0.25f, 0.5f, 0.25f, 0.5f},
+        {"add oD0, c5, c5.wzyx", 1.5f, 0.375f, 0.375f, 1.5f},
+        {"mov r0, c4.x\nmul oD0, r0, c5", 0.125f, 0.0625f, 0.03125f, 0.25f},
+        {"mov r0, c4.y\nmov r1, c6.w\nmad oD0, c5, r0, r1", 0.75f, 0.625f, 0.5625f, 1.0f},
+        {"mov r0, -c5\nsub oD0, c6, -r0", 0.5f, -0.25f, 0.625f, -0.5f},
+        {"rcp r0, c4.w\nmov oD0, r0", 0.25f, 0.25f, 0.25f, 0.25f},
+        {"rsq r0.x, c4.w\nmov oD0, r0.x", 0.5f, 0.5f, 0.5f, 0.5f},
+        {"mov r0, c6\ndp3 oD0, c5, r0", 0.09375f + 0.5f, 0.59375f, 0.59375f, 0.59375f},
+        {"mov r1, c6\ndp4 r0, c5, r1\nmul oD0, r0, c4.x", 0.2734375f, 0.2734375f, 0.2734375f, 0.2734375f},
+        {"mov r0, c6\nmin oD0, c5, r0", 0.5f, 0.0f, 0.125f, 0.5f},
+        {"mov r0, c6\nmax oD0, c5, r0", 1.0f, 0.25f, 0.75f, 1.0f},
+        {"mov r0, c6\nslt oD0, c5, r0", 1.0f, 0.0f, 1.0f, 0.0f},
+        {"mov r0, c6\nsge oD0, c5, r0", 0.0f, 1.0f, 0.0f, 1.0f},
+        {"exp r0, c4.x\nmul oD0, r0, c5.x", 0.5946f, 0.5946f, 0.5946f, 0.5946f},
+        {"log r0, c4.w\nmul oD0, r0, c4.x", 0.5f, 0.5f, 0.5f, 0.5f},
+        {"expp r0, c7.w\nmul oD0, r0, c5.x", 0.5f, 0.4f, 0.8706f, 0.5f},
+        {"logp r0, c4.z\nmul oD0, r0, c5.x", 0.5f, 0.5f, 0.5f, 0.5f},
+        {"lit oD0, c6.wwxx", 1.0f, 0.5f, 0.5f, 1.0f},  // x 0.5 > 0, y 0.5 ^ w 1.0
+        {"mov r0, c4\ndst oD0, c5, r0", 1.0f, 0.125f, 0.125f, 4.0f},
+        {"frc oD0, c7.wzyx", 0.8f, 0.6f, 0.4f, 0.2f},
+        {"m3x3 oD0, c5, c5\nmov oD0.w, c5.w", 0.328125f, 0.59375f, 0.275f, 1.0f},
+        {"mov r1, c7\nm3x2 r0, r1, c10\nmov oD0, r0", 0.28f, 0.92f, 0.0f, 0.0f},
+        {"mov a0.x, c4.z\nmov oD0, c[a0.x + 8]", 0.1f, 0.2f, 0.3f, 0.4f},
+        {"mov a0.x, c7.z\nmov oD0, c[a0.x + 10]", 0.1f, 0.2f, 0.3f, 0.4f},  // 0.6 floors to 0
+        {"mov r3, c7\nmov r3.yw, c6.x\nmov oD0, r3", 0.2f, 1.0f, 0.6f, 1.0f},
+        {"mov oD0, c6\nmov oD1, c4", 1.0f, 0.0f, 0.75f, 0.5f},
+    };
+    const float c8[4] = {0, 0, 0, 0}, c9[4] = {0, 0, 0, 0};
+    const float c12[4] = {0.9f, 0.8f, 0.7f, 0.6f};  // = c10 + 2
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.body);
+        ASSERT_EQ(device->reset(device->getPresentParams()), RD_OK);
+        std::vector<uint32_t> tokens;
+        std::string error;
+        const std::string text = std::string("vs.1.1\nmov oPos, v0\n") + c.body + "\n";
+        ASSERT_TRUE(VS::assemble(text, tokens, &error)) << error;
+        const uint32_t decl[] = {declStream(0), declReg(0, DECLTYPE_FLOAT4), declEnd()};
+        uint32_t handle = 0;
+        ASSERT_EQ(device->createVertexShader(decl, tokens.data(), static_cast<uint32_t>(tokens.size() * 4), &handle, 0), RD_OK)
+            << device->lastShaderError();
+        device->setVertexShaderConstant(4, c4, 1);
+        device->setVertexShaderConstant(5, c5, 1);
+        device->setVertexShaderConstant(6, c6, 1);
+        device->setVertexShaderConstant(7, c7, 1);
+        device->setVertexShaderConstant(8, c8, 1);
+        device->setVertexShaderConstant(9, c9, 1);
+        device->setVertexShaderConstant(10, c10, 1);
+        device->setVertexShaderConstant(11, c11, 1);
+        device->setVertexShaderConstant(12, c12, 1);
+        device->setVertexShader(handle);
+        device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG2);
+        device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG2);
+        device->setTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+        device->clear(0, nullptr, CLEAR_TARGET, 0, 1, 0);
+        const float clip[4][4] = {{-1, 1, 0.5f, 1}, {1, 1, 0.5f, 1}, {-1, -1, 0.5f, 1}, {1, -1, 0.5f, 1}};
+        ASSERT_EQ(device->beginScene(), RD_OK);
+        ASSERT_EQ(device->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, clip, 16), RD_OK);
+        device->endScene();
+        const std::vector<uint8_t> p = picture();
+        const uint32_t px = at(p, 16, 16);
+        auto expect = [&](int shift, float value, const char* channel) {
+            const float clamped = std::min(1.0f, std::max(0.0f, value));
+            EXPECT_NEAR(int((px >> shift) & 0xFF), int(std::lround(clamped * 255.0f)), 2) << channel;
+        };
+        expect(16, c.r, "red");
+        expect(8, c.g, "green");
+        expect(0, c.b, "blue");
+        expect(24, c.a, "alpha");
+        device->deleteVertexShader(handle);
+    }
+}
