@@ -1,9 +1,11 @@
 #include "core/Logic.h"
 
+#include "core/Input.h"
 #include "core/TallowKiln.h"
 #include "core/Time.h"
 #include "platform/WinConst.h"
 #include "platform/Window.h"
+#include "render/Graphics.h"
 #include "ui/Component.h"
 
 namespace
@@ -35,21 +37,33 @@ void cLogic::process()
     if (iTime* time = iTime::getInstance())
         time->update();
 
-    // Input is read here once the input service is part of the engine.
+    if (iInput* input = iInput::getInstance())
+        input->update();
 
     cComponent::processHierarchy(&processComponent);
 
     if (m_frame_callback != nullptr)
         m_frame_callback();
 
-    // The 3D scenes, the UI pass and the present follow here once the
-    // renderer is part of the engine.
+    iGraphics* graphics = iGraphics::getInstance();
+    if (graphics == nullptr)
+        return;
+    graphics->beginFrame();
+    // The 3D scenes are drawn here once the scene graph is part of the engine.
+    graphics->begin2D();
+    // The UI pass (every visible control, back to front) runs here once the
+    // UI manager is part of the engine.
+    graphics->end2D();
+    graphics->endFrame();
 }
 
 void cLogic::quit()
 {
     // The window procedure answers WM_DESTROY with a quit message, so the
     // main loop returns at its next pump and this frame still finishes.
-    Platform::WindowHandle window = cTallowKiln::m_this != nullptr ? cTallowKiln::getHWND() : nullptr;
+    iGraphics* graphics = iGraphics::getInstance();
+    Platform::WindowHandle window = graphics != nullptr ? graphics->getHWND()
+                                    : cTallowKiln::m_this != nullptr ? cTallowKiln::getHWND()
+                                                                     : nullptr;
     Platform::postMessage(window, WM_DESTROY, 0, 0);
 }

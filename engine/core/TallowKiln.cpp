@@ -3,13 +3,16 @@
 #include "core/Convert.h"
 #include "core/Exception.h"
 #include "core/FileManager.h"
+#include "core/Input.h"
 #include "core/LogManager.h"
 #include "core/Logic.h"
+#include "core/ProgramResources.h"
 #include "core/Settings.h"
 #include "core/Time.h"
 #include "platform/Clock.h"
 #include "platform/WinConst.h"
 #include "platform/Window.h"
+#include "render/Graphics.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
 
@@ -72,7 +75,7 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
             m_hwnd = createWindow(m_hinstance);
         else
             Platform::setWindowProcedure(m_hwnd, &cTallowKiln::wndProc);
-        // The renderer is created on the window here once it is part of the engine.
+        m_graphics = new cGraphics(m_hwnd);
         logNotice(COMPLETE);
 
         logNotice(u"Initializing sound...");
@@ -80,7 +83,7 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
         logNotice(COMPLETE);
 
         logNotice(u"Initializing input...");
-        // The input service is created here once it is part of the engine.
+        m_input = new cInput(m_graphics->getHWND(), m_hinstance);
         logNotice(COMPLETE);
 
         logNotice(u"Initializing timer...");
@@ -121,14 +124,13 @@ void cTallowKiln::releaseServices()
     };
     release(u"Release logic...", m_logic);
     release(u"Release timer...", m_time);
-    // Input, sound and the renderer are released here once they are part of
-    // the engine; their lines keep the shutdown log in its full order.
-    logNotice(u"Release input...");
-    logNotice(COMPLETE);
+    release(u"Release input...", m_input);
+    // Sound is released here once it is part of the engine; its lines keep
+    // the shutdown log in its full order.
     logNotice(u"Release sound...");
     logNotice(COMPLETE);
-    logNotice(u"Release graphics...");
-    logNotice(COMPLETE);
+    // Deleting the renderer writes its settings back into the store.
+    release(u"Release graphics...", m_graphics);
     release(u"Release string manager...", m_string_manager);
     release(u"Release settings manager...", m_settings);
     release(u"Release resource manager...", m_resource_manager);
@@ -137,9 +139,16 @@ void cTallowKiln::releaseServices()
     m_log_manager = nullptr;
 }
 
-void* cTallowKiln::createWindow(void* /*hinstance*/)
+void* cTallowKiln::createWindow(void* hinstance)
 {
     Platform::WindowDesc desc;
+    if (const auto* resources = static_cast<const sProgramResources*>(hinstance);
+        resources != nullptr && resources->iconRgba != nullptr && resources->iconWidth > 0 && resources->iconHeight > 0) {
+        const size_t bytes = static_cast<size_t>(resources->iconWidth) * static_cast<size_t>(resources->iconHeight) * 4;
+        desc.iconRgba.assign(resources->iconRgba, resources->iconRgba + bytes);
+        desc.iconWidth = resources->iconWidth;
+        desc.iconHeight = resources->iconHeight;
+    }
     WString title = m_string_manager != nullptr ? m_string_manager->get(u"window_title") : WString();
     desc.title = toUTF8(title);
     // The single-instance guard names the window class once it is part of the
@@ -200,10 +209,12 @@ int32_t cTallowKiln::wndProc(void* hwnd, uint32_t message, uint32_t wparam, int3
     }
     case WM_ACTIVATEAPP:
         engine->m_active = wparam != 0;
-        // The input service re-acquires its devices here once it is part of the engine.
+        if (engine->m_input != nullptr)
+            engine->m_input->onActivateApp();
         break;
     case WM_CHAR:
-        // Typed characters reach the input capture here once input is part of the engine.
+        if (engine->m_input != nullptr)
+            engine->m_input->pushChar(static_cast<char16_t>(wparam));
         return 0;
     case WM_SYSCHAR:
         return 0;
@@ -216,7 +227,7 @@ int32_t cTallowKiln::wndProc(void* hwnd, uint32_t message, uint32_t wparam, int3
 bool cTallowKiln::isDeviceReady() const
 {
     // Without a renderer there is no device to lose.
-    return m_graphics == nullptr;
+    return m_graphics == nullptr || m_graphics->isDeviceReady();
 }
 
 void cTallowKiln::process()

@@ -1,7 +1,9 @@
 #include "ui/Component.h"
 
+#include "core/Input.h"
 #include "core/Scavenger.h"
 #include "core/Time.h"
+#include "render/Graphics.h"
 
 std::set<cComponent*> cComponent::ms_active_components;
 std::set<cComponent*> cComponent::ms_for_deactivate;
@@ -263,4 +265,55 @@ float cComponent::getTickTimeMenu() const
         return m_timer->getTickTimeMenu();
     iTime* time = iTime::getInstance();
     return time != nullptr ? time->getTickTimeMenu() : 0.0f;
+}
+
+// --- input ----------------------------------------------------------------
+
+Vector2 cComponent::getCursorPos()
+{
+    iInput* input = iInput::getInstance();
+    return input != nullptr ? input->getCursorPos() : Vector2(0.0f, 0.0f);
+}
+
+Vector2 cComponent::getScreenResolution()
+{
+    iGraphics* graphics = iGraphics::getInstance();
+    return graphics != nullptr ? Vector2(static_cast<float>(graphics->getWidth()), static_cast<float>(graphics->getHeight()))
+                               : Vector2(0.0f, 0.0f);
+}
+
+void cComponent::bind(eControl control, void (*fn)(cComponent*), cComponent* user)
+{
+    if (iInput* input = iInput::getInstance())
+        input->bind(control, fn, user);
+}
+
+void cComponent::unbind(eControl control, void (*fn)(cComponent*), cComponent* user)
+{
+    if (iInput* input = iInput::getInstance())
+        input->unbind(control, fn, user);
+}
+
+void cComponent::bind(void (*fn)(eControl, int32_t, cComponent*), cComponent* user)
+{
+    if (iInput* input = iInput::getInstance())
+        input->addListener(fn, user);
+}
+
+void cComponent::unbind(void (*fn)(eControl, int32_t, cComponent*), cComponent* user)
+{
+    if (iInput* input = iInput::getInstance())
+        input->removeListener(fn, user);
+}
+
+void cComponent::bind(void (*fn)(char16_t, cComponent*), cComponent* user)
+{
+    if (iInput* input = iInput::getInstance())
+        input->setCapture(fn, user);
+}
+
+void cComponent::unbind(void (*fn)(char16_t, cComponent*), cComponent* user)
+{
+    if (iInput* input = iInput::getInstance())
+        input->releaseCapture(fn, user);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "core/Export.h"
+#include "core/Vector2.h"
 #include "core/WString.h"
+
+#include <cstdint>
 
 #include <set>
 
 class iUIni;
 class iTimer;
+enum eControl : uint32_t;
 
 // Class identifiers answered by getClassID / isClassID.
 enum eClassID
@@ -84,6 +88,22 @@ protected:
     virtual float getTickTimeGame() const;
     virtual float getTickTimeMenu() const;
     virtual void setTimer(iTimer* timer) { m_timer = timer; }
+    // The cursor in logical coordinates (the input service's).
+    virtual Vector2 getCursorPos();
+    // The logical screen size of the renderer.
+    virtual Vector2 getScreenResolution();
+
+    // Input bindings, forwarded to the input service; user comes back to the
+    // function (normally this). Nothing is bound or unbound automatically:
+    // bind in onEnable, unbind in onDisable.
+    void bind(eControl control, void (*fn)(cComponent*), cComponent* user);
+    void unbind(eControl control, void (*fn)(cComponent*), cComponent* user);
+    // Mouse movement and wheel: the axis (528-530), the movement, user.
+    void bind(void (*fn)(eControl, int32_t, cComponent*), cComponent* user);
+    void unbind(void (*fn)(eControl, int32_t, cComponent*), cComponent* user);
+    // Typed characters while this pair holds the keyboard capture.
+    void bind(void (*fn)(char16_t, cComponent*), cComponent* user);
+    void unbind(void (*fn)(char16_t, cComponent*), cComponent* user);
 
     std::set<cComponent*>& getChildren() { return m_children; }
 

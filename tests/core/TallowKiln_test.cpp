@@ -1,5 +1,6 @@
 #include "core/FileManager.h"
 #include "core/ForceLog.h"
+#include "core/Input.h"
 #include "core/LogManager.h"
 #include "core/Logic.h"
 #include "core/Settings.h"
@@ -261,4 +262,33 @@ TEST_F(EngineTest, InactiveWindowSleepsOutItsPeriodAtLowPriority)
     m_engine->process();
     EXPECT_TRUE(m_engine->isMinimized());
     EXPECT_EQ(m_sleeps, (std::vector<uint32_t>{100, 100}));
+}
+
+TEST_F(EngineTest, InputServiceTakesTypedCharactersAndActivation)
+{
+    start();
+    iInput* input = iInput::getInstance();
+    ASSERT_NE(input, nullptr);
+    EXPECT_NE(gameLog().find("  prepare key names"), std::string::npos);
+
+    static std::u16string typed;
+    typed.clear();
+    input->setCapture([](char16_t unit, cComponent*) { typed.push_back(unit); }, nullptr);
+    resetCounters();
+    iLogic::getInstance()->setFrameCallback(&frameCallback);
+    g_quit_at = 1;
+    Platform::WindowHandle window = cTallowKiln::getHWND();
+    Platform::postMessage(window, WM_CHAR, u'z', 0);
+    Platform::postMessage(window, WM_CHAR, 8, 0);
+    // The shipped settings run in a window: activation frees the cursor.
+    Platform::clipCursor(window, true, 0, 0, 10, 10);
+    Platform::postMessage(window, WM_ACTIVATEAPP, 1, 0);
+    m_engine->process();
+    EXPECT_EQ(typed, std::u16string(u"z\b"));
+    int l, t, r, b;
+    EXPECT_FALSE(Platform::getCursorClip(window, l, t, r, b));
+
+    delete m_engine;
+    m_engine = nullptr;
+    EXPECT_EQ(iInput::getInstance(), nullptr);
 }

@@ -1,0 +1,955 @@
+#include "render/Graphics.h"
+
+#include "core/Convert.h"
+#include "core/Exception.h"
+#include "core/Input.h"
+#include "core/LogManager.h"
+#include "core/Settings.h"
+#include "core/Utils.h"
+#include "platform/Window.h"
+#include "render/FrameCallbacks.h"
+#include "render/GraphResCreator.h"
+#include "render/SpriteBatch.h"
+#include "resources/ResourceManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// Resource group of the side-filler textures.
+const int FILLER_GROUP = 443556;
+
+const uint32_t FADE_FVF = FVF_XYZ | FVF_DIFFUSE;
+const uint32_t FILLER_FVF = FVF_XYZ | FVF_DIFFUSE | FVF_TEX1;
+
+struct sFadeVertex
+{
+    float x, y, z;
+    uint32_t color;
+};
+static_assert(sizeof(sFadeVertex) == 16, "fade vertex layout");
+
+struct sFillerVertex
+{
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(sFillerVertex) == 24, "filler vertex layout");
+
+WString pointerText(const void* pointer)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%p", pointer);
+    WString text;
+    for (const char* c = buffer; *c; ++c)
+        text.push_back(static_cast<char16_t>(*c));
+    return text;
+}
+
+template <class T>
+void releaseObject(T*& object)
+{
+    if (object != nullptr) {
+        object->release();
+        object = nullptr;
+    }
+}
+
+// The left-handed orthographic projection of the rectangle left..right,
+// top..bottom onto the device's clip space, depth near..far to 0..1.
+Matrix4 orthoOffCenterLH(float l, float r, float b, float t, float zn, float zf)
+{
+    return Matrix4(2.0f / (r - l), 0, 0, 0,
+                   0, 2.0f / (t - b), 0, 0,
+                   0, 0, 1.0f / (zf - zn), 0,
+                   (l + r) / (l - r), (t + b) / (b - t), zn / (zn - zf), 1);
+}
+
+unsigned truncUnsigned(float value)
+{
+    // Negative or NaN sizes would be undefined as unsigned; they mean none.
+    if (!(value > 0.0f))
+        return 0;
+    if (value >= 4294967040.0f)
+        return 0xFFFFFF00u;
+    return static_cast<unsigned>(value);
+}
+} // namespace
+
+// ------------------------------------------------------------------ construction
+cGraphics::cGraphics(void* hwnd) : m_hwnd(hwnd)
+{
+    construct(nullptr);
+}
+
+cGraphics::cGraphics(void* hwnd, iRenderSystem* system) : m_hwnd(hwnd)
+{
+    construct(system);
+}
+
+void cGraphics::log(int level, const WString& text) const
+{
+    if (iLogManager* logs = iLogManager::getInstance())
+        logs->getLog(u"game")->write(level, text);
+}
+
+void cGraphics::construct(iRenderSystem* system)
+{
+    m_identity.makeIdentity();
+    m_letterbox_matrix.makeIdentity();
+    m_world_2d.makeIdentity();
+    m_view_2d.makeIdentity();
+    m_projection_2d.makeIdentity();
+    m_view_proj_2d_t.makeIdentity();
+    m_callbacks = std::make_unique<cFrameCallbacks>();
+    m_sprites = std::make_unique<cSpriteBatcher>();
+    m_system.reset(system);
+
+    try {
+        log(LOG_NOTICE, u"  init Direct3D");
+        if (!m_system)
+            m_system.reset(Platform::createRenderSystem());
+        if (!m_system)
+            Debug::raise(u"error_cannot_create_d3d");
+
+        log(LOG_NOTICE, u"  check desktop mode");
+        sDisplayMode mode;
+        if (!rdFailed(m_system->getAdapterDisplayMode(mode))) {
+            m_desktop_mode_width = mode.width;
+            m_desktop_mode_height = mode.height;
+            m_desktop_mode_refresh = mode.refreshRate;
+            m_desktop_format = mode.format;
+            m_desktop_bpp = mode.bitsPerPixel;
+        }
+        // The desktop is the adapter's mode; the window system draws the
+        // frame, so a window's client area is its full size.
+        m_desktop_width = static_cast<int>(m_desktop_mode_width);
+        m_desktop_height = static_cast<int>(m_desktop_mode_height);
+        m_frame_extra_width = 0;
+        m_frame_extra_height = 0;
+
+        log(LOG_NOTICE, u"  read graphics parameters");
+        readSettings();
+
+        log(LOG_NOTICE, u"  prepare Direct3D presentation parameters");
+        preparePresentParams();
+
+        log(LOG_NOTICE, u"  read device caps");
+        sDeviceCaps caps;
+        m_system->getDeviceCaps(caps);
+        unsigned vsMajor = (caps.vertexShaderVersion >> 8) & 0xFFu;
+
+        log(LOG_NOTICE, u"  create device");
+        if (vsMajor >= 1) {
+            int32_t hr = m_system->createDevice(m_hwnd, CREATE_HARDWARE_VERTEXPROCESSING, m_present, &m_device);
+            if (rdFailed(hr))
+                Debug::throwDXError("m_direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_hwnd, "
+                                    "D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_d3d_parameters, &m_device)",
+                                    hr);
+            if (m_device == nullptr)
+                log(LOG_WARNING, u"Can't create device with hardware vertex processing. Force software.");
+        }
+        if (m_device == nullptr) {
+            int32_t hr = m_system->createDevice(m_hwnd, CREATE_SOFTWARE_VERTEXPROCESSING, m_present, &m_device);
+            if (rdFailed(hr))
+                Debug::throwDXError("m_direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_hwnd, "
+                                    "D3DCREATE_SOFTWARE_VERTEXPROCESSING, &m_d3d_parameters, &m_device)",
+                                    hr);
+        }
+        if (m_device == nullptr)
+            Debug::raise(u"error_cannot_create_device");
+        log(LOG_NOTICE, u"m_hwnd : " + pointerText(m_hwnd));
+        log(LOG_NOTICE, u"Device : " + pointerText(m_device));
+
+        log(LOG_NOTICE, u"  initializing texture saver");
+        // The texture saver joins here once it is part of the engine.
+        log(LOG_NOTICE, u"  initializing graphic resource creator");
+        m_creator = new cGraphResCreator(m_device);
+
+        log(LOG_NOTICE, u"  prepare buffers");
+        m_sprites->create(m_device, m_reserved_count);
+        create3DSpriteBuffers();
+
+        log(LOG_NOTICE, u"  init common material");
+        m_material.diffuse = sRDColor{1, 1, 1, 1};
+        m_material.ambient = sRDColor{1, 1, 1, 1};
+        m_material.specular = sRDColor{1, 1, 1, 1};
+        m_material.emissive = sRDColor{1, 1, 1, 1};
+        m_material.power = 1.0f;
+
+        log(LOG_NOTICE, u"  init common matrices");
+        m_identity.makeIdentity();
+
+        log(LOG_NOTICE, u"  setup standard render states");
+        setupStandardStates();
+
+        log(LOG_NOTICE, u"  prepare fade sprite");
+        createFadeBuffer();
+        buildSideFillers();
+    } catch (...) {
+        // Nothing of a half-made renderer stays alive.
+        releaseServices();
+        throw;
+    }
+}
+
+cGraphics::~cGraphics()
+{
+    log(LOG_NOTICE, u"  release texture saver");
+    log(LOG_NOTICE, u"  release graphic resource creator");
+    delete m_creator;
+    m_creator = nullptr;
+    log(LOG_NOTICE, u"  release fade sprite");
+    releaseFadeBuffer();
+    log(LOG_NOTICE, u"  release buffers");
+    m_sprites->release();
+    release3DSpriteBuffers();
+    releaseSideFillers();
+    delete[] m_screenshot.data;
+    m_screenshot = sImageBuffer();
+    log(LOG_NOTICE, u"  release system font");
+    log(LOG_NOTICE, u"  release device");
+    if (m_device != nullptr) {
+        if (m_has_state_block)
+            m_device->deleteStateBlock(m_state_block);
+        m_has_state_block = false;
+        releaseObject(m_device);
+    }
+    log(LOG_NOTICE, u"  release Direct3D");
+    m_system.reset();
+    log(LOG_NOTICE, u"  save graphics parameters");
+    writeSettings();
+}
+
+void cGraphics::releaseServices()
+{
+    delete m_creator;
+    m_creator = nullptr;
+    releaseFadeBuffer();
+    if (m_sprites)
+        m_sprites->release();
+    release3DSpriteBuffers();
+    releaseSideFillers();
+    if (m_device != nullptr) {
+        if (m_has_state_block)
+            m_device->deleteStateBlock(m_state_block);
+        m_has_state_block = false;
+        releaseObject(m_device);
+    }
+    m_system.reset();
+}
+
+void cGraphics::writeSettings()
+{
+    iSettings* settings = iSettings::getInstance();
+    if (settings == nullptr)
+        return;
+    settings->set(u"Graphics", u"widescreen", m_widescreen ? u"1" : u"0");
+    settings->set(u"Graphics", u"fullscreen", Utils::toWString(m_fullscreen));
+    bool debug = false;
+    Utils::fromWString(debug, settings->get(u"Debug", u"enable_debug_features"));
+    if (!debug)
+        return;
+    settings->set(u"Debug", u"wireframe", Utils::toWString(m_wireframe));
+    settings->set(u"Debug", u"show_triangles", Utils::toWString(m_show_triangles));
+    settings->set(u"Debug", u"show_fps", Utils::toWString(m_show_fps));
+    settings->set(u"Debug", u"show_cursor_pos", Utils::toWString(m_show_cursor_pos));
+    settings->set(u"Debug", u"show_custom_info", Utils::toWString(m_show_custom_info));
+    settings->set(u"Debug", u"show_sys_primitives", Utils::toWString(m_show_sys_primitives));
+}
+
+// ------------------------------------------------------------------ settings and sizes
+void cGraphics::readSettings()
+{
+    m_color_formats[0] = PF_R5G6B5;
+    m_color_formats[1] = PF_X8R8G8B8;
+    if (iSettings* settings = iSettings::getInstance()) {
+        auto get = [settings](const char16_t* section, const char16_t* key) { return settings->get(section, key); };
+        Utils::fromWString(m_base_width, get(u"Graphics", u"base_width"));
+        Utils::fromWString(m_base_height, get(u"Graphics", u"base_height"));
+        Utils::fromWString(m_width, get(u"Graphics", u"width"));
+        Utils::fromWString(m_height, get(u"Graphics", u"height"));
+        unsigned colorbit = 32;
+        Utils::fromWString(colorbit, get(u"Graphics", u"colorbit"));
+        m_color_index = colorbit == 16 ? 0 : 1;
+        Utils::fromWString(m_v_sync, get(u"Graphics", u"v_sync"));
+        Utils::fromWString(m_widescreen, get(u"Graphics", u"widescreen"));
+        Utils::fromWString(m_fullscreen, get(u"Graphics", u"fullscreen"));
+        Utils::fromWString(m_reserved_count, get(u"Graphics", u"reserve_sprite_count"));
+
+        bool debug = false;
+        Utils::fromWString(debug, get(u"Debug", u"enable_debug_features"));
+        if (debug) {
+            Utils::fromWString(m_wireframe, get(u"Debug", u"wireframe"));
+            Utils::fromWString(m_show_triangles, get(u"Debug", u"show_triangles"));
+            Utils::fromWString(m_show_fps, get(u"Debug", u"show_fps"));
+            Utils::fromWString(m_show_cursor_pos, get(u"Debug", u"show_cursor_pos"));
+            Utils::fromWString(m_show_custom_info, get(u"Debug", u"show_custom_info"));
+            Utils::fromWString(m_show_sys_primitives, get(u"Debug", u"show_sys_primitives"));
+            Color font(1.0f, 1.0f, 1.0f, 1.0f);
+            Utils::fromWString(font, get(u"Graphics", u"sys_font_color"));
+            m_sys_font_color = font.getDXColor();
+        }
+
+        m_filler_textured = get(u"SideFiller", u"filler_type") == u"texture";
+        m_filler_color = Utils::parseColor(Color(0xFF000000u), get(u"SideFiller", u"color")).getDXColor();
+        m_filler_texture_names[0] = get(u"SideFiller", u"texture_left");
+        m_filler_texture_names[1] = get(u"SideFiller", u"texture_right");
+    }
+    computeSizes();
+    computeScale();
+    compute2DMatrices();
+}
+
+void cGraphics::computeSizes()
+{
+    m_device_width = m_width;
+    m_device_height = m_height;
+    m_device_color_index = m_color_index;
+
+    if (!m_fullscreen) {
+        if (m_widescreen) {
+            m_width = m_device_width = truncUnsigned(m_base_width);
+            m_height = m_device_height = truncUnsigned(m_base_height);
+        }
+        if (m_width >= m_desktop_mode_width || m_height >= m_desktop_mode_height) {
+            // The window would not fit the desktop: full screen instead.
+            m_fullscreen = true;
+        } else {
+            m_width = std::max(m_width, truncUnsigned(m_base_width));
+            return;
+        }
+    }
+
+    if (m_desktop_mode_width / 4 != m_desktop_mode_height / 3) {
+        // A desktop that is not 4:3 keeps its own mode.
+        m_device_width = m_desktop_mode_width;
+        m_device_height = m_desktop_mode_height;
+        if (m_widescreen) {
+            m_height = truncUnsigned(m_base_height);
+            m_width = truncUnsigned(static_cast<float>(m_device_width) / static_cast<float>(m_device_height) *
+                                    static_cast<float>(m_height));
+        }
+    }
+    m_width = std::max(m_width, truncUnsigned(m_base_width));
+}
+
+void cGraphics::computeScale()
+{
+    m_scaled = m_device_width != m_width || m_device_height != m_height;
+    if (!m_scaled || m_width == 0 || m_height == 0) {
+        m_scale = 1.0f;
+        m_offset = Vector2(0.0f, 0.0f);
+        m_half_pixel = m_base_half_pixel;
+        m_letterbox_mode = 0;
+        m_letterbox_matrix.makeIdentity();
+        return;
+    }
+    float sx = static_cast<float>(m_device_width) / static_cast<float>(m_width);
+    float sy = static_cast<float>(m_device_height) / static_cast<float>(m_height);
+    m_scale = std::min(sx, sy);
+    m_half_pixel = m_base_half_pixel / m_scale;
+    m_offset = Vector2((static_cast<float>(m_device_width) - static_cast<float>(m_width) * m_scale) / 2.0f,
+                       (static_cast<float>(m_device_height) - static_cast<float>(m_height) * m_scale) / 2.0f);
+    if (sx > sy) {
+        m_letterbox_mode = 1;
+        m_letterbox_matrix.makeScaling(Vector3(sy / sx, 1.0f, 1.0f));
+    } else if (sx < sy) {
+        m_letterbox_mode = 2;
+        m_letterbox_matrix.makeScaling(Vector3(1.0f, sx / sy, 1.0f));
+    } else {
+        m_letterbox_mode = 0;
+        m_letterbox_matrix.makeIdentity();
+    }
+}
+
+void cGraphics::compute2DMatrices()
+{
+    m_world_2d.makeIdentity();
+    m_view_2d.makeIdentity();
+    float w = m_width > 0 ? static_cast<float>(m_width) : 1.0f;
+    float h = m_height > 0 ? static_cast<float>(m_height) : 1.0f;
+    m_projection_2d = orthoOffCenterLH(0.0f, w, h, 0.0f, m_near_2d, m_far_2d) * m_letterbox_matrix;
+    m_view_proj_2d_t = m_view_2d * m_projection_2d;
+    m_view_proj_2d_t.transpose();
+}
+
+void cGraphics::preparePresentParams()
+{
+    m_present = sPresentParams();
+    m_present.backBufferCount = 1;
+    m_present.lockableBackBuffer = true;
+    m_present.backBufferWidth = m_device_width;
+    m_present.backBufferHeight = m_device_height;
+    if (m_fullscreen) {
+        // The device puts the window in full screen over the desktop.
+        m_present.windowed = false;
+        m_present.backBufferFormat = m_color_formats[m_device_color_index & 1];
+        m_present.fullscreenRefreshRate = 0;
+        m_present.presentationInterval = m_v_sync ? PRESENT_INTERVAL_ONE : PRESENT_INTERVAL_IMMEDIATE;
+    } else {
+        if (m_desktop_bpp < 16)
+            Debug::raise(u"error_256_color_mode");
+        // The device sizes the window's client area to the back buffer and
+        // centres it on the desktop.
+        m_present.windowed = true;
+        m_present.backBufferFormat = m_desktop_format;
+        m_present.presentationInterval = PRESENT_INTERVAL_DEFAULT;
+    }
+}
+
+bool cGraphics::canUseWindowed() const
+{
+    return m_width < m_desktop_mode_width && m_height < m_desktop_mode_height;
+}
+
+Point2 cGraphics::getResolution() const
+{
+    return Point2(static_cast<int32_t>(m_width), static_cast<int32_t>(m_height));
+}
+
+Point2 cGraphics::getDeviceResolution() const
+{
+    return Point2(static_cast<int32_t>(m_device_width), static_cast<int32_t>(m_device_height));
+}
+
+// ------------------------------------------------------------------ device objects
+void cGraphics::setupStandardStates()
+{
+    if (m_device == nullptr)
+        return;
+    if (m_has_state_block) {
+        m_device->deleteStateBlock(m_state_block);
+        m_has_state_block = false;
+    }
+    iRenderDevice* d = m_device;
+    d->beginStateBlock();
+    d->setRenderState(RS_ALPHAFUNC, CMP_GREATER);
+    d->setRenderState(RS_BLENDOP, BLENDOP_ADD);
+    d->setRenderState(RS_ALPHAREF, 0);
+    float pointSize = 3.0f;
+    uint32_t pointBits;
+    std::memcpy(&pointBits, &pointSize, sizeof(pointBits));
+    d->setRenderState(RS_POINTSIZE, pointBits);
+    d->setTextureStageState(0, TSS_TEXCOORDINDEX, 0);
+    d->setTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+    d->setTextureStageState(0, TSS_ALPHAARG1, TA_TEXTURE);
+    d->setTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+    d->setTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+    d->setTextureStageState(0, TSS_COLORARG1, TA_TEXTURE);
+    d->setTextureStageState(0, TSS_COLORARG2, TA_DIFFUSE);
+    d->setTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);
+    d->setTextureStageState(0, TSS_ADDRESSV, TADDRESS_CLAMP);
+    d->setTextureStageState(1, TSS_TEXCOORDINDEX, 1);
+    d->setTextureStageState(1, TSS_ALPHAOP, TOP_MODULATE);
+    d->setTextureStageState(1, TSS_ALPHAARG1, TA_TEXTURE);
+    d->setTextureStageState(1, TSS_ALPHAARG2, TA_CURRENT);
+    d->setTextureStageState(1, TSS_COLOROP, TOP_DISABLE);
+    d->setTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
+    d->setTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
+    d->setTextureStageState(1, TSS_ADDRESSU, TADDRESS_CLAMP);
+    d->setTextureStageState(1, TSS_ADDRESSV, TADDRESS_CLAMP);
+    uint32_t token = 0;
+    if (!rdFailed(d->endStateBlock(&token))) {
+        m_state_block = token;
+        m_has_state_block = true;
+        d->applyStateBlock(token);
+    }
+}
+
+void cGraphics::create3DSpriteBuffers()
+{
+    release3DSpriteBuffers();
+    if (m_device == nullptr)
+        return;
+    uint32_t usage = USAGE_WRITEONLY | USAGE_DYNAMIC;
+    unsigned quads = std::max(1u, m_quad3d_capacity);
+    m_device->createIndexBuffer(quads * 6 * sizeof(uint16_t), usage, PF_INDEX16, POOL_DEFAULT, &m_index_3d);
+    m_device->createVertexBuffer(quads * 4 * sizeof(sSpriteVertex), usage, SPRITE_FVF, POOL_DEFAULT, &m_vertex_3d);
+}
+
+void cGraphics::release3DSpriteBuffers()
+{
+    releaseObject(m_index_3d);
+    releaseObject(m_vertex_3d);
+}
+
+void cGraphics::createFadeBuffer()
+{
+    releaseFadeBuffer();
+    if (m_device == nullptr)
+        return;
+    m_device->createVertexBuffer(4 * sizeof(sFadeVertex), USAGE_WRITEONLY | USAGE_DYNAMIC, FADE_FVF, POOL_DEFAULT,
+                                 &m_fade_buffer);
+    m_fade_dirty = true;
+}
+
+void cGraphics::releaseFadeBuffer()
+{
+    releaseObject(m_fade_buffer);
+}
+
+void cGraphics::releaseSideFillers()
+{
+    releaseObject(m_filler_buffer);
+}
+
+unsigned cGraphics::getFillerRects(sRDRect rects[2]) const
+{
+    if (m_letterbox_mode == 0)
+        return 0;
+    rects[0] = m_filler_rects[0];
+    rects[1] = m_filler_rects[1];
+    return 2;
+}
+
+void cGraphics::buildSideFillers()
+{
+    releaseSideFillers();
+    int dw = static_cast<int>(m_device_width);
+    int dh = static_cast<int>(m_device_height);
+    m_filler_rects[0] = sRDRect();
+    m_filler_rects[1] = sRDRect();
+    if (m_letterbox_mode == 1) {
+        int ox = static_cast<int>(m_offset.x);
+        m_filler_rects[0] = sRDRect{0, 0, ox, dh};
+        m_filler_rects[1] = sRDRect{dw - ox, 0, dw, dh};
+    } else if (m_letterbox_mode == 2) {
+        int oy = static_cast<int>(m_offset.y);
+        m_filler_rects[0] = sRDRect{0, 0, dw, oy};
+        m_filler_rects[1] = sRDRect{0, dh - oy, dw, dh};
+    }
+    if (m_letterbox_mode != 1 || !m_filler_textured)
+        return;
+
+    iResourceManager* resources = iResourceManager::getInstance();
+    for (int side = 0; side < 2; ++side) {
+        m_filler_textures[side] = nullptr;
+        if (resources == nullptr)
+            continue;
+        // Let go of what the filler held before (by the name it was loaded
+        // under, which a settings change may have replaced since).
+        if (!m_filler_loaded_names[side].empty())
+            resources->release(m_filler_loaded_names[side]);
+        m_filler_loaded_names[side].clear();
+        const WString& name = m_filler_texture_names[side];
+        if (name.empty())
+            continue;
+        resources->load(name, FILLER_GROUP);
+        m_filler_loaded_names[side] = name;
+        m_filler_textures[side] = resources->getTexture(name);
+    }
+
+    if (m_device == nullptr ||
+        rdFailed(m_device->createVertexBuffer(8 * sizeof(sFillerVertex), USAGE_WRITEONLY | USAGE_DYNAMIC, FILLER_FVF,
+                                              POOL_DEFAULT, &m_filler_buffer)))
+        return;
+    void* data = nullptr;
+    if (rdFailed(m_filler_buffer->lock(0, 0, &data, LOCK_DISCARD)))
+        return;
+    auto* v = static_cast<sFillerVertex*>(data);
+    float ox = m_offset.x / m_scale;
+    float w = static_cast<float>(m_width);
+    float h = static_cast<float>(m_height);
+    float x0[2] = {-ox, w - 1.0f};
+    float x1[2] = {0.0f, w + ox};
+    for (int side = 0; side < 2; ++side) {
+        Vector2 uv = m_filler_textures[side] ? RenderAccess::uvScale(m_filler_textures[side]) : Vector2(1.0f, 1.0f);
+        sFillerVertex* q = v + side * 4;
+        q[0] = sFillerVertex{x0[side], 0.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
+        q[1] = sFillerVertex{x1[side], 0.0f, 0.0f, 0xFFFFFFFFu, uv.x, 0.0f};
+        q[2] = sFillerVertex{x0[side], h, 0.0f, 0xFFFFFFFFu, 0.0f, uv.y};
+        q[3] = sFillerVertex{x1[side], h, 0.0f, 0xFFFFFFFFu, uv.x, uv.y};
+    }
+    m_filler_buffer->unlock();
+}
+
+unsigned cGraphics::getReservedSpriteCount() const
+{
+    return m_sprites ? m_sprites->getReservedCount() : m_reserved_count;
+}
+
+void cGraphics::setReservedSpriteCount(unsigned count)
+{
+    m_reserved_count = count;
+    if (m_sprites)
+        m_sprites->create(m_device, count);
+}
+
+// ------------------------------------------------------------------ frame
+void cGraphics::resetDevice()
+{
+    m_callbacks->run(1);
+
+    releaseFadeBuffer();
+    releaseSideFillers();
+    m_sprites->release();
+    release3DSpriteBuffers();
+    // (The overlay font object is released here once the overlay exists.)
+
+    iResourceManager* resources = iResourceManager::getInstance();
+    if (resources != nullptr)
+        resources->onDeviceLost();
+
+    readSettings();
+    preparePresentParams();
+
+    if (m_device == nullptr || rdFailed(m_device->reset(m_present)))
+        return;
+
+    setupStandardStates();
+    if (resources != nullptr)
+        resources->onDeviceReset();
+    m_sprites->create(m_device, m_reserved_count);
+    create3DSpriteBuffers();
+    createFadeBuffer();
+    buildSideFillers();
+
+    // The input service confines the cursor again for the new mode.
+    if (iInput* input = iInput::getInstance())
+        input->onActivateApp();
+
+    m_reset_pending = false;
+    m_device_ready = true;
+    m_callbacks->run(2);
+}
+
+void cGraphics::beginFrame()
+{
+    if (m_frame_open)
+        return;
+    if (m_reset_pending) {
+        m_device_ready = false;
+        resetDevice();
+    }
+    if (!m_device_ready && m_device != nullptr) {
+        int32_t hr = m_device->testCooperativeLevel();
+        if (hr == RDERR_DEVICENOTRESET || hr == RD_OK)
+            resetDevice();
+    }
+    if (!m_device_ready)
+        return;
+    m_frame_open = true;
+    m_draw_state = 0;
+    m_sprite_pass_done = false;
+}
+
+void cGraphics::begin2D()
+{
+    if (!m_frame_open || m_draw_state != 0)
+        return;
+    if (m_sprite_pass_done) {
+        // A second pass would discard the first one's vertices.
+        if (!m_second_pass_warned) {
+            m_second_pass_warned = true;
+            log(LOG_WARNING, u"begin2D called twice in one frame; the second sprite pass is ignored");
+        }
+        return;
+    }
+    m_sprites->begin();
+    m_sprite_pass_done = true;
+    m_draw_state = 2;
+}
+
+void cGraphics::end2D()
+{
+    if (!m_frame_open || m_draw_state != 2)
+        return;
+    m_sprites->end();
+    m_draw_state = 0;
+}
+
+void cGraphics::drawSprite(const sSpriteDrawParams& params)
+{
+    if (m_draw_state != 2)
+        return;
+    m_sprites->add(params, m_half_pixel, m_wireframe);
+}
+
+void cGraphics::beginScene(const sSceneParams& /*params*/)
+{
+    if (!m_frame_open || m_draw_state != 0)
+        return;
+    m_draw_state = 1;
+}
+
+void cGraphics::endScene()
+{
+    if (m_draw_state != 1)
+        return;
+    m_draw_state = 0;
+}
+
+void cGraphics::drawSprite3D(const sSprite* /*sprite*/, const sEntityDrawParams& /*params*/)
+{
+    // The 3D queue is not part of the engine yet: requests are dropped.
+}
+
+void cGraphics::drawModel(iModelInstance* /*instance*/, const sEntityDrawParams& /*params*/)
+{
+    // The 3D queue is not part of the engine yet: requests are dropped.
+}
+
+void cGraphics::drawDebugPoint(const Vector2& /*point*/, uint32_t /*color*/)
+{
+    // Debug primitives are not part of the engine yet.
+}
+
+void cGraphics::drawDebugLine(const Vector2& /*a*/, const Vector2& /*b*/, uint32_t /*color*/)
+{
+    // Debug primitives are not part of the engine yet.
+}
+
+void cGraphics::addDebugInfo(const WString& text)
+{
+    if (m_show_custom_info) {
+        m_custom_info += text;
+        m_custom_info += u"\n";
+    }
+}
+
+void cGraphics::setFadeAlpha(float alpha)
+{
+    m_fade_alpha = std::clamp(alpha, 0.0f, 255.0f);
+    if (alpha != alpha)
+        m_fade_alpha = 255.0f;
+    m_fade_dirty = true;
+}
+
+void cGraphics::requestScreenshot()
+{
+    m_screenshot_requested = true;
+}
+
+void cGraphics::requestScreenshotUnscaled()
+{
+    m_half_pixel = m_base_half_pixel;
+    m_screenshot_unscaled = true;
+    requestScreenshot();
+}
+
+const sImageBuffer& cGraphics::getScreenshot()
+{
+    return m_screenshot;
+}
+
+void cGraphics::addFrameCallback(int stage, FrameCallback callback, void* user)
+{
+    if (!m_callbacks->add(stage, callback, user))
+        log(LOG_WARNING, u"Frame callback ignored: stage " + Utils::toWString(stage) + u" is not 0, 1 or 2");
+}
+
+void cGraphics::removeFrameCallback(int stage, FrameCallback callback, void* user)
+{
+    if (stage < 0 || stage >= cFrameCallbacks::STAGE_COUNT) {
+        log(LOG_WARNING, u"Frame callback removal ignored: stage " + Utils::toWString(stage) + u" is not 0, 1 or 2");
+        return;
+    }
+    m_callbacks->remove(stage, callback, user);
+}
+
+sFrameStats cGraphics::getFrameStats() const
+{
+    sFrameStats stats;
+    stats.vertices = m_sprites->frameVertices();
+    stats.indices = m_sprites->frameIndices();
+    stats.triangles = m_sprites->frameTriangles();
+    stats.batches = static_cast<unsigned>(m_sprites->batches().size());
+    stats.droppedSprites = m_sprites->droppedSprites();
+    return stats;
+}
+
+void cGraphics::renderSprites()
+{
+    Matrix4 unscaled;
+    sSpriteRenderContext context;
+    context.device = m_device;
+    context.stateBlock = m_state_block;
+    context.hasStateBlock = m_has_state_block;
+    context.world = &m_world_2d;
+    context.view = &m_view_2d;
+    if (m_screenshot_unscaled) {
+        // One logical pixel per device pixel, for the unscaled capture.
+        unscaled = orthoOffCenterLH(0.0f, static_cast<float>(std::max(1u, m_device_width)),
+                                    static_cast<float>(std::max(1u, m_device_height)), 0.0f, m_near_2d, m_far_2d);
+        context.projection = &unscaled;
+    } else {
+        context.projection = &m_projection_2d;
+    }
+    context.viewProjectionT = &m_view_proj_2d_t;
+    context.material = &m_material;
+    context.wireframe = m_wireframe;
+    context.scaled = m_scaled;
+    m_sprites->render(context);
+    if (m_wireframe == 1) {
+        context.wireframe = 2;
+        m_sprites->render(context);
+    }
+}
+
+void cGraphics::updateFade()
+{
+    if (!m_fade_dirty || m_fade_buffer == nullptr)
+        return;
+    void* data = nullptr;
+    if (rdFailed(m_fade_buffer->lock(0, 0, &data, LOCK_DISCARD)))
+        return;
+    auto* v = static_cast<sFadeVertex*>(data);
+    float w = static_cast<float>(m_width);
+    float h = static_cast<float>(m_height);
+    uint32_t color = static_cast<uint32_t>(255.0f - m_fade_alpha) << 24;
+    v[0] = sFadeVertex{-1.0f, -1.0f, 0.0f, color};
+    v[1] = sFadeVertex{w + 2.0f, -1.0f, 0.0f, color};
+    v[2] = sFadeVertex{-1.0f, h + 2.0f, 0.0f, color};
+    v[3] = sFadeVertex{w + 2.0f, h + 2.0f, 0.0f, color};
+    m_fade_buffer->unlock();
+    m_fade_dirty = false;
+}
+
+void cGraphics::drawFade()
+{
+    if (m_fade_alpha >= 255.0f || m_fade_buffer == nullptr)
+        return;
+    iRenderDevice* d = m_device;
+    d->setTexture(0, nullptr);
+    m_sprites->clearTextureCache();
+    d->setRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+    d->setRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+    // The last sprite batch may have switched blending off (ignore_alpha or
+    // wireframe); the fade must blend whatever came before it.
+    d->setRenderState(RS_ALPHABLENDENABLE, 1);
+    d->setRenderState(RS_ALPHATESTENABLE, 0);
+    d->setRenderState(RS_FILLMODE, FILL_SOLID);
+    d->setVertexShader(FADE_FVF);
+    d->setStreamSource(0, m_fade_buffer, sizeof(sFadeVertex));
+    d->drawPrimitive(PT_TRIANGLESTRIP, 0, 2);
+}
+
+void cGraphics::drawSideFillers()
+{
+    if (!m_frame_open || m_screenshot_unscaled || m_letterbox_mode == 0)
+        return;
+    iRenderDevice* d = m_device;
+    d->clear(2, m_filler_rects, CLEAR_TARGET, m_filler_color, 1.0f, 0);
+    if (m_letterbox_mode != 1 || !m_filler_textured || m_filler_buffer == nullptr)
+        return;
+    d->setTransform(TS_WORLD, m_world_2d);
+    d->setTransform(TS_VIEW, m_view_2d);
+    d->setTransform(TS_PROJECTION, m_projection_2d);
+    d->setRenderState(RS_ZENABLE, ZB_FALSE);
+    d->setRenderState(RS_ZWRITEENABLE, 0);
+    d->setRenderState(RS_SRCBLEND, BLEND_ONE);
+    d->setRenderState(RS_DESTBLEND, BLEND_ZERO);
+    // Blending with ONE/ZERO replaces; the enable states are set so that the
+    // bars do not depend on the last batch.
+    d->setRenderState(RS_ALPHABLENDENABLE, 1);
+    d->setRenderState(RS_ALPHATESTENABLE, 0);
+    d->setRenderState(RS_FILLMODE, FILL_SOLID);
+    d->setVertexShader(FILLER_FVF);
+    d->setStreamSource(0, m_filler_buffer, sizeof(sFillerVertex));
+    d->setTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);
+    d->setTextureStageState(0, TSS_ADDRESSV, TADDRESS_CLAMP);
+    d->setTextureStageState(1, TSS_COLOROP, TOP_DISABLE);
+    d->setTexture(0, RenderAccess::deviceTexture(m_filler_textures[0]));
+    d->drawPrimitive(PT_TRIANGLESTRIP, 0, 2);
+    d->setTexture(0, RenderAccess::deviceTexture(m_filler_textures[1]));
+    d->drawPrimitive(PT_TRIANGLESTRIP, 4, 2);
+    m_sprites->clearTextureCache();
+}
+
+void cGraphics::endFrame()
+{
+    if (!m_frame_open || !m_device_ready)
+        return;
+    // A pass left open would still hold its buffers locked while they draw.
+    if (m_draw_state == 2)
+        end2D();
+    else if (m_draw_state == 1)
+        endScene();
+
+    updateFade();
+    m_device->clear(0, nullptr, CLEAR_TARGET, m_clear_color, 1.0f, 0);
+    m_device->beginScene();
+    // (3D passes are drawn here once the 3D queue is part of the engine.)
+    renderSprites();
+    // (Debug points and lines here.)
+    drawFade();
+    drawSideFillers();
+    // (Debug text here.)
+    m_custom_info.clear();
+    m_device->endScene();
+
+    m_callbacks->run(0);
+    delete[] m_screenshot.data;
+    m_screenshot = sImageBuffer();
+
+    if (m_screenshot_requested) {
+        m_screenshot_requested = false;
+    } else if (m_device->present() == RDERR_DEVICELOST) {
+        m_device_ready = false;
+    }
+
+    m_last_stats = getFrameStats();
+    m_frame_open = false;
+    m_screenshot_unscaled = false;
+    m_sprites->resetCounters();
+    m_half_pixel = m_base_half_pixel / m_scale;
+}
+
+// ------------------------------------------------------------------ coordinates
+void cGraphics::getWindowMapping(Vector2& scale, Vector2& offset) const
+{
+    scale = Vector2(1.0f, 1.0f);
+    offset = Vector2(0.0f, 0.0f);
+    // Only a real window shows the back buffer; the device fits it into the
+    // client area, centred, keeping its shape, in whole pixels.
+    if (Platform::getSDLWindow(m_hwnd) == nullptr || m_device_width == 0 || m_device_height == 0)
+        return;
+    int ww = 0, wh = 0;
+    Platform::getClientSize(m_hwnd, ww, wh);
+    const int64_t bw = m_device_width, bh = m_device_height;
+    if (ww <= 0 || wh <= 0 || (ww == bw && wh == bh))
+        return;
+    int64_t dw = ww, dh = wh;
+    if (int64_t(ww) * bh > int64_t(wh) * bw)
+        dw = int64_t(wh) * bw / bh;
+    else
+        dh = int64_t(ww) * bh / bw;
+    scale = Vector2(float(dw) / float(bw), float(dh) / float(bh));
+    offset = Vector2(float((ww - dw) / 2), float((wh - dh) / 2));
+}
+
+Point2 cGraphics::screenToClient(const Point2& point) const
+{
+    if (m_hwnd == nullptr)
+        Debug::raise(u"error_screen_to_client");
+    Vector2 windowScale, windowOffset;
+    getWindowMapping(windowScale, windowOffset);
+    // Window client pixels to back-buffer pixels.
+    float x = (static_cast<float>(point.x) - windowOffset.x) / windowScale.x;
+    float y = (static_cast<float>(point.y) - windowOffset.y) / windowScale.y;
+    // A scaled picture is converted in a window as well as in full screen.
+    if (m_scaled) {
+        x = (x - m_offset.x) / m_scale;
+        y = (y - m_offset.y) / m_scale;
+    }
+    return Point2(static_cast<int32_t>(x), static_cast<int32_t>(y));
+}
+
+Point2 cGraphics::clientToScreen(const Vector2& point) const
+{
+    float x = point.x;
+    float y = point.y;
+    if (m_scaled) {
+        x = x * m_scale + m_offset.x;
+        y = y * m_scale + m_offset.y;
+    }
+    Vector2 windowScale, windowOffset;
+    getWindowMapping(windowScale, windowOffset);
+    x = x * windowScale.x + windowOffset.x;
+    y = y * windowScale.y + windowOffset.y;
+    return Point2(static_cast<int32_t>(x), static_cast<int32_t>(y));
+}

@@ -1,0 +1,504 @@
+#include "render/SpriteBatch.h"
+
+#include "core/Convert.h"
+#include "core/LogManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const float UV_BIAS = 0.0001f;
+
+void logLine(int level, const WString& text)
+{
+    if (iLogManager* logs = iLogManager::getInstance())
+        logs->getLog(u"game")->write(level, text);
+}
+
+uint32_t wireColor(uint32_t color)
+{
+    // White with half the alpha, so the solid picture shows its coverage.
+    return ((color >> 24) >> 1) << 24 | 0x00FFFFFFu;
+}
+
+uint32_t addressOf(uint32_t mapMode)
+{
+    switch (mapMode) {
+    case TMM_WRAP: return TADDRESS_WRAP;
+    case TMM_MIRROR: return TADDRESS_MIRROR;
+    default: return TADDRESS_CLAMP;
+    }
+}
+
+template <class T>
+void releaseObject(T*& object)
+{
+    if (object != nullptr) {
+        object->release();
+        object = nullptr;
+    }
+}
+} // namespace
+
+cSpriteBatcher::~cSpriteBatcher()
+{
+    release();
+}
+
+bool cSpriteBatcher::create(iRenderDevice* device, unsigned count)
+{
+    if (m_locked) {
+        // The buffers are in use by the open pass; replace them after it.
+        m_pending = true;
+        m_pending_count = count;
+        m_device = device;
+        return true;
+    }
+    release();
+    m_device = device;
+    m_reserved = count;
+    m_vertex_capacity = 0;
+    m_index_capacity = 0;
+    if (device == nullptr)
+        return false;
+    // At least one quad, so a pass always has buffers to lock; more sprites
+    // than reserved make the buffers grow.
+    unsigned quads = std::max(1u, std::min(count, MAX_SPRITE_COUNT));
+    uint32_t usage = USAGE_WRITEONLY | USAGE_DYNAMIC;
+    if (rdFailed(device->createIndexBuffer(quads * 6 * sizeof(uint16_t), usage, PF_INDEX16, POOL_DEFAULT, &m_ib)) ||
+        rdFailed(device->createVertexBuffer(quads * 4 * sizeof(sSpriteVertex), usage, SPRITE_FVF, POOL_DEFAULT, &m_vb))) {
+        release();
+        m_reserved = count;
+        return false;
+    }
+    m_vertex_capacity = quads * 4;
+    m_index_capacity = quads * 6;
+    return true;
+}
+
+void cSpriteBatcher::release()
+{
+    if (m_locked) {
+        if (m_vb)
+            m_vb->unlock();
+        if (m_ib)
+            m_ib->unlock();
+        m_locked = false;
+    }
+    m_vertices = nullptr;
+    m_indices = nullptr;
+    releaseObject(m_vb);
+    releaseObject(m_ib);
+    m_vertex_capacity = 0;
+    m_index_capacity = 0;
+    m_batches.clear();
+    m_open = sSpriteBatch();
+    m_open_used = false;
+    clearTextureCache();
+}
+
+bool cSpriteBatcher::begin()
+{
+    m_batches.clear();
+    m_open = sSpriteBatch();
+    m_open_used = false;
+    m_drop_warned = false;
+    if (m_vb == nullptr || m_ib == nullptr || m_locked)
+        return false;
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    if (rdFailed(m_ib->lock(0, 0, &indices, LOCK_DISCARD)))
+        return false;
+    if (rdFailed(m_vb->lock(0, 0, &vertices, LOCK_DISCARD))) {
+        m_ib->unlock();
+        return false;
+    }
+    m_indices = static_cast<uint16_t*>(indices);
+    m_vertices = static_cast<sSpriteVertex*>(vertices);
+    m_locked = true;
+    return true;
+}
+
+void cSpriteBatcher::end()
+{
+    if (!m_locked)
+        return;
+    m_vb->unlock();
+    m_ib->unlock();
+    m_locked = false;
+    m_vertices = nullptr;
+    m_indices = nullptr;
+    // A render-callback batch draws without triangles, so it is kept too.
+    if (m_open.primitiveCount > 0 || (m_open_used && m_open.renderCallback != nullptr))
+        m_batches.push_back(m_open);
+    if (m_pending) {
+        m_pending = false;
+        create(m_device, m_pending_count);
+    }
+}
+
+bool cSpriteBatcher::sameState(const sSpriteBatch& batch, const iRDTexture* const textures[], uint32_t shader,
+                               const iGraphics::sSpriteDrawParams& params) const
+{
+    return batch.textures[0] == textures[0] && batch.textures[1] == textures[1] && batch.flags == params.flags &&
+           batch.renderSetupCallback == params.renderSetupCallback && batch.renderCallback == params.renderCallback &&
+           batch.shaderHandle == shader && batch.shaderParams == params.shaderParams;
+}
+
+void cSpriteBatcher::adoptState(sSpriteBatch& batch, iRDTexture* const textures[], uint32_t shader,
+                                const iGraphics::sSpriteDrawParams& params)
+{
+    batch.textures[0] = textures[0];
+    batch.textures[1] = textures[1];
+    batch.flags = params.flags;
+    batch.renderSetupCallback = params.renderSetupCallback;
+    batch.renderCallback = params.renderCallback;
+    batch.shaderHandle = shader;
+    batch.shaderParams = params.shaderParams;
+    batch.stencilValue = params.stencilValue;
+}
+
+void cSpriteBatcher::flush()
+{
+    m_batches.push_back(m_open);
+    m_open.firstVertex += m_open.vertexCount;
+    m_open.startIndex = m_frame_indices;
+    m_open.primitiveCount = 0;
+    m_open.vertexCount = 0;
+}
+
+void cSpriteBatcher::drop()
+{
+    ++m_dropped;
+    if (!m_drop_warned) {
+        m_drop_warned = true;
+        logLine(LOG_WARNING, u"Sprite dropped: the sprite buffers cannot hold it");
+    }
+}
+
+bool cSpriteBatcher::grow(uint32_t vertices, uint32_t indices)
+{
+    uint64_t needQuads = std::max<uint64_t>((uint64_t(m_frame_vertices) + vertices + 3) / 4,
+                                            (uint64_t(m_frame_indices) + indices + 5) / 6);
+    uint64_t quads = std::max<uint64_t>(1, std::max(m_reserved, m_vertex_capacity / 4));
+    while (quads < needQuads)
+        quads *= 2;
+    if (quads > MAX_SPRITE_COUNT) {
+        if (needQuads > MAX_SPRITE_COUNT)
+            return false;
+        quads = MAX_SPRITE_COUNT;
+    }
+    uint32_t usage = USAGE_WRITEONLY | USAGE_DYNAMIC;
+    iRDVertexBuffer* vb = nullptr;
+    iRDIndexBuffer* ib = nullptr;
+    void* vdata = nullptr;
+    void* idata = nullptr;
+    if (rdFailed(m_device->createVertexBuffer(uint32_t(quads * 4 * sizeof(sSpriteVertex)), usage, SPRITE_FVF, POOL_DEFAULT, &vb)) ||
+        rdFailed(m_device->createIndexBuffer(uint32_t(quads * 6 * sizeof(uint16_t)), usage, PF_INDEX16, POOL_DEFAULT, &ib)) ||
+        rdFailed(vb->lock(0, 0, &vdata, LOCK_DISCARD))) {
+        releaseObject(vb);
+        releaseObject(ib);
+        return false;
+    }
+    if (rdFailed(ib->lock(0, 0, &idata, LOCK_DISCARD))) {
+        vb->unlock();
+        releaseObject(vb);
+        releaseObject(ib);
+        return false;
+    }
+    // Carry over what the pass wrote so far.
+    std::memcpy(vdata, m_vertices, size_t(m_frame_vertices) * sizeof(sSpriteVertex));
+    std::memcpy(idata, m_indices, size_t(m_frame_indices) * sizeof(uint16_t));
+    m_vb->unlock();
+    m_ib->unlock();
+    releaseObject(m_vb);
+    releaseObject(m_ib);
+    m_vb = vb;
+    m_ib = ib;
+    m_vertices = static_cast<sSpriteVertex*>(vdata);
+    m_indices = static_cast<uint16_t*>(idata);
+    m_vertex_capacity = uint32_t(quads * 4);
+    m_index_capacity = uint32_t(quads * 6);
+    m_reserved = unsigned(quads);
+    if (!m_grown_warned) {
+        m_grown_warned = true;
+        logLine(LOG_WARNING, u"Sprite buffers grown to " + Utils::toWString(m_reserved) +
+                                 u" sprites; raise \"reserve_sprite_count\" to avoid this");
+    }
+    return true;
+}
+
+bool cSpriteBatcher::reserve(uint32_t vertices, uint32_t indices)
+{
+    if (vertices > MAX_BATCH_VERTICES)
+        return false;
+    if (uint64_t(m_frame_vertices) + vertices > m_vertex_capacity ||
+        uint64_t(m_frame_indices) + indices > m_index_capacity) {
+        if (!grow(vertices, indices))
+            return false;
+    }
+    // 16-bit indices: start a new base when the batch would address too far.
+    if (m_frame_vertices + vertices - m_open.baseVertex > MAX_BATCH_VERTICES) {
+        if (m_open.primitiveCount > 0 || m_open.renderCallback != nullptr)
+            flush();
+        m_open.baseVertex = m_frame_vertices;
+        m_open.firstVertex = m_frame_vertices;
+        m_open.startIndex = m_frame_indices;
+    }
+    return true;
+}
+
+void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfPixel, int wireframe)
+{
+    if (!m_locked || params.sprite == nullptr)
+        return;
+
+    iRDTexture* textures[iGraphics::TEXTURE_COUNT] = {RenderAccess::deviceTexture(params.textures[0]),
+                                                      RenderAccess::deviceTexture(params.textures[1])};
+    uint32_t shader = RenderAccess::shaderHandle(params.shader);
+
+    // Batch break: only once the pass has taken something; transform,
+    // stencil value and map modes never break a batch.
+    if (m_open_used && !sameState(m_open, textures, shader, params)) {
+        flush();
+        adoptState(m_open, textures, shader, params);
+    } else if (!m_open_used || m_batches.empty()) {
+        adoptState(m_open, textures, shader, params);
+    }
+
+    const iGraphics::sSprite& sprite = *params.sprite;
+    m_open.mapModeU = sprite.mapModeU;
+    m_open.mapModeV = sprite.mapModeV;
+
+    if (params.renderCallback != nullptr) {
+        m_open_used = true;
+        return;
+    }
+
+    const unsigned long n = sprite.subdivisions;
+    if (n == 0 || n >= 256) {
+        // 0 has no grid (every step would divide by zero); above 255 one
+        // sprite would need more vertices than 16-bit indices reach.
+        drop();
+        return;
+    }
+    const uint32_t vertexCount = n == 1 ? 4u : uint32_t((n + 1) * (n + 1));
+    const uint32_t indexCount = uint32_t(6 * n * n);
+    if (!reserve(vertexCount, indexCount)) {
+        drop();
+        return;
+    }
+    m_open_used = true;
+
+    // Corner positions through the 3x3 transform (row vector), then the translation.
+    float px[4], py[4];
+    const Matrix3* m = params.transform;
+    for (int k = 0; k < 4; ++k) {
+        float x = sprite.corners[k].x + sprite.cornerOffsets[k].x;
+        float y = sprite.corners[k].y + sprite.cornerOffsets[k].y;
+        if (m != nullptr) {
+            const float* e = (*m)[0];
+            px[k] = x * e[0] + y * e[3] + e[6] + sprite.translation.x;
+            py[k] = x * e[1] + y * e[4] + e[7] + sprite.translation.y;
+        } else {
+            px[k] = x + sprite.translation.x;
+            py[k] = y + sprite.translation.y;
+        }
+    }
+
+    bool hasTex[2] = {textures[0] != nullptr || params.textures[0] != nullptr,
+                      textures[1] != nullptr || params.textures[1] != nullptr};
+    Vector2 uvs[2] = {hasTex[0] ? RenderAccess::uvScale(params.textures[0]) : Vector2(1, 1),
+                      hasTex[1] ? RenderAccess::uvScale(params.textures[1]) : Vector2(1, 1)};
+
+    sSpriteVertex* out = m_vertices + m_frame_vertices;
+    uint16_t* idx = m_indices + m_frame_indices;
+    const uint32_t base = m_frame_vertices - m_open.baseVertex;
+
+    if (n == 1) {
+        static const int cornerU[4] = {0, 1, 0, 1};  // 0: u0, 1: u1
+        static const int cornerV[4] = {0, 0, 1, 1};
+        for (int k = 0; k < 4; ++k) {
+            sSpriteVertex& v = out[k];
+            v.x = px[k] - halfPixel;
+            v.y = py[k] - halfPixel;
+            v.z = 0.0f;
+            uint32_t c = sprite.corners[k].color;
+            v.diffuse = wireframe == 1 ? wireColor(c) : c;
+            // Stages without a texture get zeros, which nothing samples.
+            v.u0 = v.v0 = v.u1 = v.v1 = 0.0f;
+            if (hasTex[0]) {
+                const iGraphics::sUVRect& r = sprite.uvRects[0];
+                v.u0 = uvs[0].x * (cornerU[k] ? r.u1 : r.u0) + UV_BIAS;
+                v.v0 = uvs[0].y * (cornerV[k] ? r.v1 : r.v0) + UV_BIAS;
+            }
+            if (hasTex[1]) {
+                const iGraphics::sUVRect& r = sprite.uvRects[1];
+                v.u1 = uvs[1].x * (cornerU[k] ? r.u1 : r.u0) + UV_BIAS;
+                v.v1 = uvs[1].y * (cornerV[k] ? r.v1 : r.v0) + UV_BIAS;
+            }
+        }
+        idx[0] = uint16_t(base);
+        idx[1] = uint16_t(base + 2);
+        idx[2] = uint16_t(base + 1);
+        idx[3] = uint16_t(base + 1);
+        idx[4] = uint16_t(base + 2);
+        idx[5] = uint16_t(base + 3);
+    } else {
+        Color c[4] = {Color(sprite.corners[0].color), Color(sprite.corners[1].color), Color(sprite.corners[2].color),
+                      Color(sprite.corners[3].color)};
+        const float dx1 = px[1] - px[0], dy1 = py[1] - py[0];
+        const float dx2 = px[2] - px[0], dy2 = py[2] - py[0];
+        const float dx3 = px[3] - px[1] - px[2] + px[0], dy3 = py[3] - py[1] - py[2] + py[0];
+        sSpriteVertex* v = out;
+        for (unsigned long i = 0; i <= n; ++i) {
+            const float t = float(i) / float(n);
+            for (unsigned long j = 0; j <= n; ++j, ++v) {
+                const float s = float(j) / float(n);
+                v->x = px[0] + s * dx1 + t * dx2 + s * t * dx3 - halfPixel;
+                v->y = py[0] + s * dy1 + t * dy2 + s * t * dy3 - halfPixel;
+                v->z = 0.0f;
+                Color mix = c[0] * ((1 - s) * (1 - t)) + c[1] * (s * (1 - t)) + c[2] * ((1 - s) * t) + c[3] * (s * t);
+                uint32_t packed = mix.getDXColor();
+                v->diffuse = wireframe == 1 ? wireColor(packed) : packed;
+                v->u0 = v->v0 = v->u1 = v->v1 = 0.0f;
+                if (hasTex[0]) {
+                    const iGraphics::sUVRect& r = sprite.uvRects[0];
+                    v->u0 = uvs[0].x * (r.u0 + s * (r.u1 - r.u0)) + UV_BIAS;
+                    v->v0 = uvs[0].y * (r.v0 + t * (r.v1 - r.v0)) + UV_BIAS;
+                }
+                if (hasTex[1]) {
+                    const iGraphics::sUVRect& r = sprite.uvRects[1];
+                    v->u1 = uvs[1].x * (r.u0 + s * (r.u1 - r.u0)) + UV_BIAS;
+                    v->v1 = uvs[1].y * (r.v0 + t * (r.v1 - r.v0)) + UV_BIAS;
+                }
+            }
+        }
+        const uint32_t row = uint32_t(n + 1);
+        for (uint32_t i = 0; i < n; ++i) {
+            for (uint32_t j = 0; j < n; ++j) {
+                uint32_t a = base + row * i + j;
+                uint32_t b = base + row * (i + 1) + j;
+                idx[0] = uint16_t(a);
+                idx[1] = uint16_t(b);
+                idx[2] = uint16_t(a + 1);
+                idx[3] = uint16_t(a + 1);
+                idx[4] = uint16_t(b);
+                idx[5] = uint16_t(b + 1);
+                idx += 6;
+            }
+        }
+    }
+
+    m_open.primitiveCount += uint32_t(2 * n * n);
+    m_open.vertexCount += vertexCount;
+    m_frame_vertices += vertexCount;
+    m_frame_indices += indexCount;
+}
+
+void cSpriteBatcher::clearTextureCache()
+{
+    m_stage_cache[0] = nullptr;
+    m_stage_cache[1] = nullptr;
+}
+
+void cSpriteBatcher::resetCounters()
+{
+    m_frame_vertices = 0;
+    m_frame_indices = 0;
+    m_frame_triangles = 0;
+    m_dropped = 0;
+}
+
+void cSpriteBatcher::render(const sSpriteRenderContext& context)
+{
+    iRenderDevice* device = context.device;
+    if (device == nullptr)
+        return;
+    if (context.hasStateBlock)
+        device->applyStateBlock(context.stateBlock);
+    if (context.world)
+        device->setTransform(TS_WORLD, *context.world);
+    if (context.view)
+        device->setTransform(TS_VIEW, *context.view);
+    if (context.projection)
+        device->setTransform(TS_PROJECTION, *context.projection);
+    if (context.material)
+        device->setMaterial(*context.material);
+    device->setRenderState(RS_LIGHTING, 0);
+    device->setRenderState(RS_CULLMODE, CULL_NONE);
+    device->setRenderState(RS_ZENABLE, ZB_FALSE);
+    device->setRenderState(RS_ZWRITEENABLE, 0);
+    device->setRenderState(RS_FILLMODE, context.wireframe == 2 ? FILL_WIREFRAME : FILL_SOLID);
+
+    device->setTexture(0, nullptr);
+    device->setTexture(1, nullptr);
+    clearTextureCache();
+
+    for (const sSpriteBatch& batch : m_batches) {
+        uint32_t src = BLEND_SRCALPHA, dst = BLEND_INVSRCALPHA;
+        if (batch.flags & iGraphics::RF_OVERLAY) {
+            src = BLEND_DESTCOLOR;
+            dst = BLEND_SRCALPHA;
+        } else if (batch.flags & iGraphics::RF_ADDITIVE) {
+            src = BLEND_SRCALPHA;
+            dst = BLEND_ONE;
+        }
+        device->setRenderState(RS_SRCBLEND, src);
+        device->setRenderState(RS_DESTBLEND, dst);
+        bool blend = !(batch.flags & iGraphics::RF_IGNORE_ALPHA) && context.wireframe != 2;
+        device->setRenderState(RS_ALPHABLENDENABLE, blend ? 1 : 0);
+        device->setRenderState(RS_ALPHATESTENABLE, blend ? 1 : 0);
+
+        device->setTextureStageState(0, TSS_ADDRESSU, addressOf(batch.mapModeU));
+        device->setTextureStageState(0, TSS_ADDRESSV, addressOf(batch.mapModeV));
+
+        uint32_t filter = (batch.flags & iGraphics::RF_USE_FILTERING) || context.scaled ? TEXF_LINEAR : TEXF_POINT;
+        for (uint32_t stage = 0; stage < iGraphics::TEXTURE_COUNT; ++stage) {
+            if (batch.textures[stage] != nullptr) {
+                device->setTextureStageState(stage, TSS_MAGFILTER, filter);
+                device->setTextureStageState(stage, TSS_MINFILTER, filter);
+            }
+        }
+
+        if (batch.shaderHandle != 0) {
+            device->setVertexShader(batch.shaderHandle);
+            if (context.viewProjectionT)
+                device->setVertexShaderConstant(0, context.viewProjectionT->data(), 4);
+            if (batch.shaderParams != nullptr) {
+                for (const iGraphics::sShaderParameter& p : *batch.shaderParams)
+                    device->setVertexShaderConstant(uint32_t(p.registerIndex), p.data, uint32_t(p.count));
+            }
+        } else {
+            device->setVertexShader(SPRITE_FVF);
+        }
+
+        for (uint32_t stage = 0; stage < iGraphics::TEXTURE_COUNT; ++stage) {
+            if (m_stage_cache[stage] != batch.textures[stage]) {
+                device->setTexture(stage, batch.textures[stage]);
+                m_stage_cache[stage] = batch.textures[stage];
+            }
+        }
+        device->setTextureStageState(1, TSS_COLOROP, batch.textures[1] != nullptr ? TOP_MODULATE : TOP_DISABLE);
+
+        if (batch.renderSetupCallback != nullptr)
+            batch.renderSetupCallback(device);
+
+        if (batch.renderCallback != nullptr) {
+            batch.renderCallback(device);
+        } else if (batch.primitiveCount > 0) {
+            device->setIndices(m_ib, batch.baseVertex);
+            device->setStreamSource(0, m_vb, sizeof(sSpriteVertex));
+            device->drawIndexedPrimitive(PT_TRIANGLELIST, batch.firstVertex - batch.baseVertex, batch.vertexCount,
+                                         batch.startIndex, batch.primitiveCount);
+            m_frame_triangles += batch.primitiveCount;
+        }
+
+        if (batch.renderSetupCallback != nullptr && context.hasStateBlock) {
+            device->applyStateBlock(context.stateBlock);
+            // The block resets the stage textures' states, not the bindings; the
+            // cache stays valid.
+        }
+    }
+}
