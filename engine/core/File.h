@@ -28,11 +28,13 @@ public:
     virtual uint32_t getPosition() = 0;
     // True when the position equals the size.
     virtual bool isEOF() = 0;
-    // A 32-bit little-endian count of UTF-16 code units, then the units.
-    // Returns the bytes of the body read plus 4; 0 when the count is short
-    // (the target is then unchanged).
+    // A 32-bit little-endian count of UTF-16 code units, then the units; the
+    // text ends at the first zero unit. Returns the bytes of the body read
+    // plus 4; 0 when the count is short or larger than what is left of the
+    // file (the target and the position are then unchanged).
     virtual uint32_t readWString(WString& out) = 0;
-    // A 32-bit little-endian byte count, then the bytes. Returns as readWString.
+    // A 32-bit little-endian byte count, then the bytes; the text ends at the
+    // first NUL. Returns as readWString.
     virtual uint32_t readString(ANSI::String& out) = 0;
     // Reads up to count bytes; returns the bytes read.
     virtual uint32_t read(void* buffer, uint32_t count) = 0;

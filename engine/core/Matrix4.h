@@ -23,8 +23,8 @@ public:
         float m[4][4];
     };
 
-    // Contents are unset in the original; we zero them so a read before the
-    // first assignment is at least reproducible.
+    // Callers always assign before reading; we zero the contents anyway so
+    // a read before the first assignment is at least reproducible.
     Matrix4() : m{} {}
     Matrix4(float m11, float m12, float m13, float m14,
             float m21, float m22, float m23, float m24,

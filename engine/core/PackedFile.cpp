@@ -92,6 +92,11 @@ uint32_t cPackedFile::readString(ANSI::String& out)
         return 0;
     std::string text(count, '\0');
     read(text.data(), count);
+    // Like a real file's string, the text ends at its first NUL, so a file
+    // reads the same whether it is packed or not.
+    size_t end = text.find('\0');
+    if (end != std::string::npos)
+        text.resize(end);
     out = ANSI::String(std::move(text));
     return count + 4;
 }
@@ -104,9 +109,13 @@ uint32_t cPackedFile::readWString(WString& out)
     std::vector<uint8_t> bytes(size_t(count) * 2);
     read(bytes.data(), count * 2);
     WString text;
-    text.resize(count);
-    for (uint32_t k = 0; k < count; ++k)
-        text[k] = char16_t(bytes[2 * k] | bytes[2 * k + 1] << 8);
+    text.reserve(count);
+    for (uint32_t k = 0; k < count; ++k) {
+        char16_t unit = char16_t(bytes[2 * k] | bytes[2 * k + 1] << 8);
+        if (unit == 0)
+            break;
+        text.push_back(unit);
+    }
     out = std::move(text);
     return count * 2 + 4;
 }

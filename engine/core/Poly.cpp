@@ -126,8 +126,11 @@ Vector2 Poly::getRandomPoint() const
     // search forever, give the bounding centre.
     if (!(width >= 1.0f) || !(height >= 1.0f) || m_points.size() < 3)
         return m_bounding_center;
-    const unsigned w = static_cast<unsigned>(std::min(width, 4294967295.0f));
-    const unsigned h = static_cast<unsigned>(std::min(height, 4294967295.0f));
+    // The draw is at most 32767, so any span above 65536 yields the same
+    // offsets; capping it keeps the float-to-unsigned conversion defined.
+    const float MAX_SPAN = 65536.0f;
+    const unsigned w = static_cast<unsigned>(std::min(width, MAX_SPAN));
+    const unsigned h = static_cast<unsigned>(std::min(height, MAX_SPAN));
     for (unsigned tries = 0; tries < MAX_RANDOM_TRIES; ++tries)
     {
         const float x = r.leftTop.x + static_cast<float>(static_cast<unsigned>(Math::rand()) % w);

@@ -35,8 +35,8 @@ public:
     Vector2& operator/=(const Vector2& v) { x /= v.x; y /= v.y; return *this; }
 
     Vector2 operator*(float f) const { return Vector2(x * f, y * f); }
-    // Division goes through the single-precision reciprocal, as the original
-    // arithmetic did: results can differ from x / f in the last bit.
+    // Division goes through the single-precision reciprocal: results can
+    // differ from x / f in the last bit, and callers rely on this form.
     Vector2 operator/(float f) const { const float k = 1.0f / f; return Vector2(x * k, y * k); }
     Vector2& operator*=(float f) { x *= f; y *= f; return *this; }
     Vector2& operator/=(float f) { const float k = 1.0f / f; x *= k; y *= k; return *this; }

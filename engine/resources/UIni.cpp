@@ -203,6 +203,8 @@ void cUIni::parse(const uint8_t* data, size_t size)
 {
     UnitReader in(data, size);
     if (in.atEnd() || in.next() != BOM) {
+        // Still read as empty, but not silently: a file saved in the wrong
+        // encoding would otherwise only show up later as missing settings.
         logWarning(u"Ini file without byte-order mark is read as empty: " + m_name);
         return;
     }

@@ -215,8 +215,22 @@ TEST_F(FileManagerTest, UnsafeAppFolderFallsBackToTheFixedName)
 
     std::string log = Fixtures::readText(TK::forceLogPath());
     EXPECT_NE(log.find("WARNING"), std::string::npos);
-    EXPECT_NE(log.find("cFileManager::cFileManager root " + m_data), std::string::npos);
-    EXPECT_NE(log.find("OK: cFileManager::cFileManager"), std::string::npos);
+    // Each start step leaves its line, in order.
+    size_t at = 0;
+    for (const std::string& line :
+         {std::string("cFileManager::cFileManager\n"), "cFileManager::cFileManager root " + m_data + "\n",
+          std::string("cFileManager::cFileManager add root to index\n"),
+          std::string("cFileManager::cFileManager add packs to index\n"),
+          std::string("OK: cFileManager::cFileManager add packs to index\n"),
+          std::string("cFileManager::cFileManager initSpecialFolder\n"),
+          std::string("cFileManager::cFileManager create common data dir\n"),
+          std::string("cFileManager::cFileManager add common to index\n"),
+          std::string("cFileManager::cFileManager add user to index\n"),
+          std::string("OK: cFileManager::cFileManager\n")}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line;
+        at += line.size();
+    }
 }
 
 TEST_F(FileManagerTest, ConfigMayComeFromAPackAndIsRequired)

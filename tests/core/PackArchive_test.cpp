@@ -282,6 +282,12 @@ TEST_F(PackArchiveTest, PackedFileSeekStringsAndRefusedWrites)
         body.push_back(uint8_t(c));
     putU32(body, 2);
     body.insert(body.end(), {'h', 0, 'i', 0});
+    // Texts end at their first zero, as in a real file; this one straddles
+    // the end of the scrambled head.
+    putU32(body, 3);
+    body.insert(body.end(), {'a', 0, 'b'});
+    putU32(body, 3);
+    body.insert(body.end(), {'x', 0, 0, 0, 'y', 0});
     putU32(body, 1000); // a count past the end of the entry
     body.insert(body.end(), {'x', 'y'});
     cPackWriter writer(KEY);
@@ -297,6 +303,11 @@ TEST_F(PackArchiveTest, PackedFileSeekStringsAndRefusedWrites)
     WString wide;
     EXPECT_EQ(file.readWString(wide), 8u);
     EXPECT_EQ(wide, WString(u"hi"));
+    text = "kept";
+    EXPECT_EQ(file.readString(text), 7u);
+    EXPECT_EQ(text, ANSI::String("a"));
+    EXPECT_EQ(file.readWString(wide), 10u);
+    EXPECT_EQ(wide, WString(u"x"));
     uint32_t before = file.getPosition();
     text = "kept";
     EXPECT_EQ(file.readString(text), 0u);

@@ -1,5 +1,6 @@
 #include "core/Color.h"
 #include "core/Convert.h"
+#include "core/Math.h"
 #include "core/Point2.h"
 #include "core/Poly.h"
 #include "core/Rect.h"
@@ -400,6 +401,15 @@ TEST(PolyTest, RandomPointOfDegeneratePolygonsTerminates)
     Poly sliver;
     sliver.load(u"0,0; 10,10; 10,10.5");
     EXPECT_EQ(sliver.getRandomPoint(), sliver.getBoundingCenter());
+
+    // A span wider than 32 bits must not wrap to a zero modulus; the draw
+    // (0..32767) still picks an offset from the top-left corner.
+    Poly huge;
+    huge.load(u"0,0; 1e10,0; 1e10,1e10; 0,1e10");
+    const Vector2 v = huge.getRandomPoint();
+    EXPECT_TRUE(Math::pointInPolygon(v, huge));
+    EXPECT_LE(v.x, 32767.0f);
+    EXPECT_LE(v.y, 32767.0f);
 }
 
 TEST(RenderRecordTest, VectorAndColorShareStorageWithDeviceRecords)
