@@ -214,6 +214,11 @@ void throwDXError(const char* call, int32_t hresult)
     throw Exception(text);
 }
 
+void throwDXError(const ANSI::String& call, int32_t hresult)
+{
+    throwDXError(call.c_str(), hresult);
+}
+
 void raiseSingletonExists()
 {
     raiseText(u"Object already exists.");

@@ -42,6 +42,7 @@ using Placeholder = std::pair<WString, WString>;
 
 // The error of a failed device call: its source text and its result code.
 [[noreturn]] TK_API void throwDXError(const char* call, int32_t hresult);
+[[noreturn]] TK_API void throwDXError(const ANSI::String& call, int32_t hresult);
 
 // Shows the exception's error dialog and ends the process with -123.
 [[noreturn]] TK_API void showErrorMessage(const Exception* exception);

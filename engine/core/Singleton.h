@@ -8,8 +8,9 @@ namespace Debug
 }
 
 // Base of every service interface: registers the one instance of T, makes a
-// second one an error and gives global access. The static member lives in
-// the library (explicit instantiations there) so the program and the engine
+// second one an error and gives global access. The registration is an inline
+// template variable with default visibility: the dynamic linker merges every
+// copy of it into one, so the program, the engine and any other shared object
 // share one registration per service.
 template <class T>
 class cSingleton

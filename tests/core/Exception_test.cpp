@@ -175,6 +175,10 @@ TEST_F(ExceptionTest, DeviceErrorShowsCallSignedCodeAndName)
     std::string last = "Call Present(...) failed with 74565 (Unknown)\n";
     EXPECT_NE(forceLogBytes().find(last + last), std::string::npos) << forceLogBytes();
 
+    // The call text may also come as a narrow string object.
+    EXPECT_EQ(messageOf([] { Debug::throwDXError(ANSI::String("Reset(&params)"), DX::D3DERR_INVALIDCALL); }),
+              WString(u"Call Reset(&params) failed with -2005530516 (D3DERR_INVALIDCALL)"));
+
     Debug::setTextLookup(nullptr);
     EXPECT_EQ(messageOf([] {
                   Debug::throwDXError("m_mouse->GetDeviceState(sizeof(mouse_state), &mouse_state)", DX::DIERR_INPUTLOST);
