@@ -61,11 +61,8 @@ WString decimal(unsigned int value)
 
 // ------------------------------------------------------------------ curve
 
-Utils::WTagTable<int>& cBezierFunctionSet::cBezierFunction::extensionNames()
-{
-    static Utils::WTagTable<int> names;
-    return names;
-}
+// Shared by every curve: created empty, filled by the first curve.
+Utils::WTagTable<int> cBezierFunctionSet::cBezierFunction::ms_extension_names;
 
 void cBezierFunctionSet::cBezierFunction::fillExtensionNames()
 {

@@ -90,13 +90,15 @@ public:
 
         // Mode names in the file ("Constant", "Linear", "Loop", "PingPong",
         // "RelativeLoop"), filled by the first curve constructed.
-        static Utils::WTagTable<int>& extensionNames();
+        static Utils::WTagTable<int>& extensionNames() { return ms_extension_names; }
 
         // Most samples one curve may hold (50 per unit of x): a larger curve
         // is refused rather than allocated.
         static constexpr size_t MAX_SAMPLES = 1u << 20;
 
     private:
+        static Utils::WTagTable<int> ms_extension_names;
+
         static void fillExtensionNames();
         // Linear interpolation in the sample table.
         float lookup(float v) const;

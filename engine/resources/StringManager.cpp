@@ -75,7 +75,10 @@ const WString& cStringManager::get(const WString& key)
         return it->second;
     if (m_string_mode == 1)
         Debug::raiseText(u"String table key '" + key + u"' is not found.\n");
-    return key;
+    // The key stands for itself. It is handed back from a set of its own,
+    // not as the argument: a caller that passes a temporary and keeps the
+    // reference would otherwise hold a dangling one.
+    return *m_missing.insert(key).first;
 }
 
 void cStringManager::load()
@@ -130,12 +133,14 @@ cStringManager::Table cStringManager::readWorkbook(const iXML& workbook, const W
                 {
                     if (cells[i]->getChildCount() == 0)
                         continue;
+                    // Three separate tests: with the language "en" the
+                    // English column is the language column too.
                     const WString name = cellText(cells[i]);
                     if (name == u"id")
                         key_column = static_cast<int>(i);
-                    else if (name == u"en")
+                    if (name == u"en")
                         en_column = static_cast<int>(i);
-                    else if (name == language)
+                    if (name == language)
                         language_column = static_cast<int>(i);
                 }
                 if (en_column < 0)

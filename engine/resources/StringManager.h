@@ -5,6 +5,7 @@
 #include "core/WString.h"
 
 #include <map>
+#include <set>
 
 class iXML;
 
@@ -52,4 +53,6 @@ public:
 private:
     Table m_table;
     int m_string_mode = 1;
+    // Keys asked for and not found while missing keys stand for themselves.
+    std::set<WString> m_missing;
 };

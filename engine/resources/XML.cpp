@@ -146,8 +146,6 @@ void cXML::parse(const char* data, size_t size)
         text += asciiNumber(XML_GetCurrentLineNumber(parser.get()));
         text += u" char ";
         text += asciiNumber(XML_GetCurrentColumnNumber(parser.get()));
-        text += u" file ";
-        text += m_name;
         // Keep no half-read tree behind.
         parser.reset();
         clear();

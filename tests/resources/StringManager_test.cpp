@@ -21,7 +21,7 @@ using Rows = std::vector<std::vector<std::string>>;
 // no Data child.
 std::string workbook(const std::vector<std::pair<std::string, Rows>>& sheets)
 {
-    std::string xml = "<?xml version=\"1.0\"?>\n<Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n";
+    std::string xml = "<?xml version=\"1.0\"?>\n<Workbook>\n";
     for (const auto& sheet : sheets)
     {
         xml += sheet.first.empty() ? " <Worksheet>\n  <Table>\n" : " <Worksheet ss:Name=\"" + sheet.first + "\">\n  <Table>\n";
@@ -114,6 +114,12 @@ TEST_F(StringManagerTest, StringModes)
     EXPECT_EQ(loose.get(u"nope"), WString(u"nope"));
     EXPECT_EQ(loose.get(u"a"), WString(u"A"));
     EXPECT_EQ(loose.get(u""), WString());
+    // A key that stands for itself outlives the temporary it was passed in.
+    const WString expect_first = u"missing_one", expect_second = u"missing_two";
+    const WString& first = loose.get(WString(expect_first));
+    const WString& second = loose.get(WString(expect_second));
+    EXPECT_EQ(first, expect_first);
+    EXPECT_EQ(second, expect_second);
 
     settings.set(u"Game", u"str_mode", u"x");
     EXPECT_EQ(make().getStringMode(), 1); // unreadable: stays 1
@@ -151,7 +157,7 @@ TEST_F(StringManagerTest, BrokenWorkbooks)
          "Default locale language not found in 'config/strings.xml in worksheet Farm .\n"},
         {"no en column and no name", workbook({{"", {{"id", "de"}}}}),
          "error_xml_attrib_not_found: , ss:Name"},
-        {"not XML", "<Workbook>", "no element found line 1 char 10 file config/strings.xml"},
+        {"not XML", "<Workbook>", "no element found line 1 char 10"},
     };
     for (const auto& c : cases)
     {

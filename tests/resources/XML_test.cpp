@@ -119,7 +119,7 @@ TEST_F(XMLTest, UTF8AndUTF16DocumentsGiveTheSameText)
     }
 }
 
-TEST_F(XMLTest, MalformedDocumentsRaiseWithPositionAndFile)
+TEST_F(XMLTest, MalformedDocumentsRaiseWithThePosition)
 {
     struct Case
     {
@@ -148,9 +148,9 @@ TEST_F(XMLTest, MalformedDocumentsRaiseWithPositionAndFile)
         catch (const Debug::Exception& e)
         {
             const WString& message = e.getMessage();
-            EXPECT_NE(message.find(c.position), WString::npos) << utf8(message);
-            EXPECT_NE(message.find(u"bad.xml"), WString::npos) << utf8(message);
-            // The parser's own wording comes first.
+            // The parser's own wording, then the position, which ends the text.
+            ASSERT_GT(message.size(), WString(c.position).size()) << utf8(message);
+            EXPECT_EQ(message.substr(message.size() - WString(c.position).size()), WString(c.position)) << utf8(message);
             EXPECT_GT(message.find(u" line "), 0u);
         }
     }

@@ -74,12 +74,10 @@ int main(int argc, char** argv)
         return 2;
     }
     std::ostringstream xml;
+    // The engine matches the element and attribute names as written, prefix
+    // included; it reads no namespace declarations, so none are written.
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<?mso-application progid=\"Excel.Sheet\"?>\n"
-           "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
-           " xmlns:o=\"urn:schemas-microsoft-com:office:office\"\n"
-           " xmlns:x=\"urn:schemas-microsoft-com:office:excel\"\n"
-           " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+           "<Workbook>\n"
            " <Styles>\n"
            "  <Style ss:ID=\"Default\" ss:Name=\"Normal\">\n"
            "   <Alignment ss:Vertical=\"Bottom\" ss:WrapText=\"1\"/>\n"
