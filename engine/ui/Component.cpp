@@ -1,9 +1,13 @@
 #include "ui/Component.h"
 
+#include "core/Convert.h"
+#include "core/Exception.h"
 #include "core/Input.h"
 #include "core/Scavenger.h"
 #include "core/Time.h"
 #include "render/Graphics.h"
+#include "resources/ResourceManager.h"
+#include "resources/UIni.h"
 
 std::set<cComponent*> cComponent::ms_active_components;
 std::set<cComponent*> cComponent::ms_for_deactivate;
@@ -37,9 +41,37 @@ cComponent::~cComponent()
     cScavenger::clear(this);
 }
 
-void cComponent::loadUIni(iUIni* /*ini*/, const WString& /*section*/)
+void cComponent::loadUIni(iUIni* ini, const WString& section)
 {
-    // Configuration loading joins when the ini resource getters are in place.
+    if (ini == nullptr)
+        return;
+
+    // The section named by "ini" and "tag" is loaded first, by this object's
+    // whole chain of loaders, so what this section sets overrides it.
+    const WString includeFile = ini->get(section, u"ini");
+    const WString includeTag = ini->get(section, u"tag");
+    if (!includeFile.empty() && !includeTag.empty()) {
+        iResourceManager* resources = iResourceManager::getInstance();
+        if (resources == nullptr)
+            Debug::raise(u"error_resource_not_loaded", {{u"#name#", includeFile}});
+        loadUIni(resources->getUIni(includeFile), includeTag);
+    }
+
+    // Never taken from an included section: this section's value, or true.
+    bool visible = true;
+    bool enabled = true;
+    bool active = true;
+    Utils::fromWString(visible, ini->get(section, u"visible"));
+    Utils::fromWString(enabled, ini->get(section, u"enabled"));
+    Utils::fromWString(active, ini->get(section, u"active"));
+
+    // The hooks run on every load, even when the effective state stays.
+    m_visible = !visible;
+    m_enabled = !enabled;
+    m_active = !active;
+    visible ? show() : hide();
+    enabled ? enable() : disable();
+    active ? activate() : deactivate();
 }
 
 void cComponent::process()

@@ -1,8 +1,14 @@
+#include "core/Exception.h"
 #include "core/Scavenger.h"
+#include "resources/ResourceManager.h"
+#include "resources/UIni.h"
+#include "support/MemoryFiles.h"
+#include "support/MemorySettings.h"
 #include "ui/Component.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -189,4 +195,119 @@ TEST_F(ComponentTest, DeletingAParentDeletesTheSubtree)
     new Probe("grandchild", child);
     delete root;
     EXPECT_EQ(g_journal, (std::vector<std::string>{"root:deleted", "child:deleted", "grandchild:deleted"}));
+}
+
+// --- loading from configuration -------------------------------------------
+
+namespace
+{
+// Records the three hooks a load runs.
+class Loaded : public cComponent
+{
+public:
+    Loaded() : cComponent(nullptr) {}
+    ~Loaded() override { deactivate(); }
+    std::vector<std::string> hooks;
+
+protected:
+    void onShow() override { hooks.push_back("show"); }
+    void onHide() override { hooks.push_back("hide"); }
+    void onEnable() override { hooks.push_back("enable"); }
+    void onDisable() override { hooks.push_back("disable"); }
+    void onActivate() override
+    {
+        cComponent::onActivate();
+        hooks.push_back("activate");
+    }
+    void onDeactivate() override
+    {
+        cComponent::onDeactivate();
+        hooks.push_back("deactivate");
+    }
+};
+
+class ComponentLoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_files.putUTF16(u"Config/texture.description", u"[Default]\r\nAUTO\r\n");
+        m_files.putUTF16(u"ui/base.ini", u"[shown]\r\nvisible=\"1\"\r\n[hidden]\r\nvisible=\"0\"\r\n");
+        m_resources = std::make_unique<cResourceManager>();
+        m_resources->load(u"ui/base.ini", 0);
+    }
+    void TearDown() override
+    {
+        m_resources.reset();
+        cComponent::processHierarchy(&runProcess);
+    }
+
+    cUIni ini(const std::u16string& text)
+    {
+        std::u16string withBom = u"\xFEFF" + text;
+        std::vector<uint8_t> bytes;
+        for (char16_t unit : withBom) {
+            bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+            bytes.push_back(static_cast<uint8_t>(unit >> 8));
+        }
+        return cUIni(u"test.ini", bytes.data(), bytes.size());
+    }
+
+    MemoryFileManager m_files;
+    MemorySettings m_settings;
+    std::unique_ptr<cResourceManager> m_resources;
+};
+} // namespace
+
+TEST_F(ComponentLoadTest, EmptySectionShowsEnablesAndActivatesOnce)
+{
+    cUIni file = ini(u"[panel]\r\n");
+    Loaded component;
+    component.loadUIni(&file, u"panel");
+    EXPECT_TRUE(component.isVisible());
+    EXPECT_TRUE(component.isEnabled());
+    EXPECT_TRUE(component.isActive());
+    EXPECT_EQ(component.hooks, (std::vector<std::string>{"show", "enable", "activate"}));
+
+    // Loading again runs the hooks again, though nothing changes.
+    component.hooks.clear();
+    component.loadUIni(&file, u"panel");
+    EXPECT_EQ(component.hooks, (std::vector<std::string>{"show", "enable", "activate"}));
+}
+
+TEST_F(ComponentLoadTest, FlagsComeFromTheIncludingSectionOrDefaultToTrue)
+{
+    struct Case
+    {
+        std::u16string section;
+        bool visible, enabled, active;
+    };
+    const Case cases[] = {
+        // visible 0 including a section whose visible is 1: hidden
+        {u"ini=\"ui/base.ini\"\r\ntag=\"shown\"\r\nvisible=\"0\"\r\n", false, true, true},
+        // no visible, including a section whose visible is 0: visible
+        {u"ini=\"ui/base.ini\"\r\ntag=\"hidden\"\r\n", true, true, true},
+        // anything but 0 or 1 leaves true
+        {u"visible=\"yes\"\r\nenabled=\"0\"\r\nactive=\"2\"\r\n", true, false, true},
+        // ini without tag, or tag without ini: no include
+        {u"ini=\"not/loaded.ini\"\r\nactive=\"0\"\r\n", true, true, false},
+        {u"tag=\"hidden\"\r\n", true, true, true},
+    };
+    for (const Case& c : cases) {
+        cUIni file = ini(u"[panel]\r\n" + c.section);
+        Loaded component;
+        component.loadUIni(&file, u"panel");
+        EXPECT_EQ(component.isVisible(), c.visible) << toUTF8(WString(c.section));
+        EXPECT_EQ(component.isEnabled(), c.enabled) << toUTF8(WString(c.section));
+        EXPECT_EQ(component.isActive(), c.active) << toUTF8(WString(c.section));
+    }
+}
+
+TEST_F(ComponentLoadTest, IncludingAFileThatIsNotLoadedRaisesBeforeAnyFlagIsApplied)
+{
+    cUIni file = ini(u"[panel]\r\nini=\"ui/missing.ini\"\r\ntag=\"x\"\r\n");
+    Loaded component;
+    EXPECT_THROW(component.loadUIni(&file, u"panel"), Debug::Exception);
+    EXPECT_TRUE(component.hooks.empty());
+    EXPECT_FALSE(component.isVisible());
 }
