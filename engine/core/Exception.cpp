@@ -1,12 +1,13 @@
 #include "core/Exception.h"
 
 #include "core/DXErrors.h"
+#include "core/ErrorReporter.h"
 #include "core/ForceLog.h"
 #include "core/LogManager.h"
 #include "core/Singleton.h"
 #include "core/StringUtils.h"
 #include "platform/Debugger.h"
-#include "platform/MessageBox.h"
+#include "platform/ReportDialog.h"
 
 #include <atomic>
 #include <cstdio>
@@ -89,23 +90,38 @@ void flushLogs()
 }
 
 // ---- Crash report hook-up point ------------------------------------------
-// The crash report (ErrorReporter: call stack, report files, the "Error
-// Report" dialog with "Save Report") plugs in at these three functions. Until
-// it exists there is no reporter, and the dialog is a plain error box.
+// The crash report: the call stack, the report files and the "Error Report"
+// dialog with "Save Report".
 
-ErrorReporter* createCrashReport(const Exception& exception)
+std::shared_ptr<ErrorReporter> createCrashReport(const Exception& exception)
 {
-    (void)exception;
-    return nullptr;
+    // Only one report exists at a time. While one is alive (its exception is
+    // still held under a debugger or in the throw mode) a further error is
+    // logged, not reported: building a second reporter would raise "Object
+    // already exists." from inside the report.
+    if (ErrorReporter::getInstance() != nullptr)
+        return nullptr;
+    try
+    {
+        return std::shared_ptr<ErrorReporter>(new ErrorReporter(exception));
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 void runErrorDialog(const WString& message, ErrorReporter* reporter)
 {
-    (void)reporter;
     try
     {
-        Platform::messageBox(toUTF8(u"An error has occurred.\n\n" + message), "Error Report",
-                             Platform::MessageBoxKind::Error);
+        if (reporter != nullptr)
+        {
+            reporter->runDialog();
+            return;
+        }
+        // No report could be built: the dialog still tells what happened.
+        Platform::runReportDialog(reportDialogTexts(), toUTF8(message), std::string(), nullptr);
     }
     catch (...)
     {
@@ -114,7 +130,9 @@ void runErrorDialog(const WString& message, ErrorReporter* reporter)
 
 void deleteCrashReport(ErrorReporter* reporter)
 {
-    (void)reporter;
+    // The process ends right after this: only the files need to go.
+    if (reporter != nullptr)
+        reporter->deleteFiles();
 }
 // ---------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace Debug
@@ -23,11 +24,14 @@ public:
     virtual ~Exception();
 
     const WString& getMessage() const { return m_message; }
-    ErrorReporter* getReporter() const { return m_reporter; }
+    ErrorReporter* getReporter() const { return m_reporter.get(); }
 
 private:
     WString m_message;
-    ErrorReporter* m_reporter = nullptr;
+    // Copies share the report. An exception that is thrown and caught (under
+    // a debugger, in the throw mode) frees it with its last copy, so the next
+    // error can report again.
+    std::shared_ptr<ErrorReporter> m_reporter;
 };
 
 // A placeholder and the text that replaces it, such as {u"#name#", path}.

@@ -1,5 +1,6 @@
 #include "core/Logic.h"
 
+#include "audio/SoundManager.h"
 #include "core/Input.h"
 #include "core/TallowKiln.h"
 #include "core/Time.h"
@@ -39,6 +40,11 @@ void cLogic::process()
 
     if (iInput* input = iInput::getInstance())
         input->update();
+
+    // Sounds that ended on the mixer thread change state (and run their
+    // callbacks) here, on the main thread, once per frame.
+    if (iSoundManager* sound = iSoundManager::getInstance())
+        sound->update();
 
     cComponent::processHierarchy(&processComponent);
 

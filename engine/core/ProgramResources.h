@@ -12,4 +12,15 @@ struct sProgramResources
     const uint8_t* iconRgba = nullptr;
     int iconWidth = 0;
     int iconHeight = 0;
+
+    // Texts of the error-report dialog and of the wait dialog shown while a
+    // report is saved (UTF-8). A null text keeps the engine's English one.
+    const char* reportTitle = nullptr;          // "Error Report"
+    const char* reportIntro = nullptr;          // "An error has occurred."
+    const char* reportSave = nullptr;           // "Save Report"
+    const char* reportShowInfo = nullptr;       // "Show Additional Info"
+    const char* reportHideInfo = nullptr;       // "Hide Additional Info"
+    const char* reportClose = nullptr;          // "Close"
+    const char* reportAdditionalInfo = nullptr; // "Additional Information"
+    const char* reportPleaseWait = nullptr;     // "Please Wait..."
 };

@@ -1,5 +1,7 @@
 #include "core/TallowKiln.h"
 
+#include "audio/SoundManager.h"
+#include "core/Checkup.h"
 #include "core/Convert.h"
 #include "core/Exception.h"
 #include "core/FileManager.h"
@@ -8,6 +10,7 @@
 #include "core/Logic.h"
 #include "core/ProgramResources.h"
 #include "core/Settings.h"
+#include "core/SingleInstance.h"
 #include "core/Time.h"
 #include "platform/Clock.h"
 #include "platform/WinConst.h"
@@ -54,7 +57,7 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
         logNotice(COMPLETE);
 
         logNotice(u"Check user data version...");
-        // The user-data version check joins here with the start-up checks.
+        Checkup::checkStorageVersion();
 
         logNotice(u"Initializing settings manager...");
         m_settings = new cSettings();
@@ -66,9 +69,9 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
         logNotice(COMPLETE);
 
         logNotice(u"Check DirectX version...");
-        // The graphics-capability check joins here with the start-up checks.
+        Checkup::checkDXVersion();
         logNotice(u"Check hardware requirements...");
-        // The hardware check joins here with the start-up checks.
+        Checkup::checkHardwareRequirements();
 
         logNotice(u"Initializing graphics...");
         if (m_hwnd == nullptr)
@@ -79,7 +82,7 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
         logNotice(COMPLETE);
 
         logNotice(u"Initializing sound...");
-        // The sound manager is created here once it is part of the engine.
+        m_sound_manager = new cSoundManager(m_graphics->getHWND());
         logNotice(COMPLETE);
 
         logNotice(u"Initializing input...");
@@ -125,10 +128,7 @@ void cTallowKiln::releaseServices()
     release(u"Release logic...", m_logic);
     release(u"Release timer...", m_time);
     release(u"Release input...", m_input);
-    // Sound is released here once it is part of the engine; its lines keep
-    // the shutdown log in its full order.
-    logNotice(u"Release sound...");
-    logNotice(COMPLETE);
+    release(u"Release sound...", m_sound_manager);
     // Deleting the renderer writes its settings back into the store.
     release(u"Release graphics...", m_graphics);
     release(u"Release string manager...", m_string_manager);
@@ -151,9 +151,10 @@ void* cTallowKiln::createWindow(void* hinstance)
     }
     WString title = m_string_manager != nullptr ? m_string_manager->get(u"window_title") : WString();
     desc.title = toUTF8(title);
-    // The single-instance guard names the window class once it is part of the
-    // engine; until then the title stands for it.
-    desc.className = desc.title;
+    // The single-instance guard names the class after the program file; when
+    // it could not, the title stands for it.
+    const WString& className = cSingleInstance::getWindowClassName();
+    desc.className = className.empty() ? desc.title : toUTF8(className);
 
     unsigned int width = 1024;
     unsigned int height = 768;
@@ -234,6 +235,9 @@ void cTallowKiln::process()
 {
     for (;;) {
         uint32_t start = Platform::timeGetTime();
+
+        // Later copies of the game ask this one to come to the front.
+        cSingleInstance::serveRequests();
 
         Platform::Message message;
         while (Platform::peekMessage(message)) {

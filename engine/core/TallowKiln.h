@@ -19,7 +19,7 @@ class iLogic;
 // up. The constructor creates every service in a fixed order and logs each
 // step; process() runs the main loop until the window closes; the destructor
 // releases the services in reverse order.
-class TK_API cTallowKiln
+class TK_API cTallowKiln final
 {
 public:
     // The program's window-message hook: sees every message before the engine.

@@ -61,6 +61,14 @@ const sProgramResources& programResources()
         r.iconRgba = icon.data();
         r.iconWidth = SIZE;
         r.iconHeight = SIZE;
+        r.reportTitle = "Error Report";
+        r.reportIntro = "An error has occurred.";
+        r.reportSave = "Save Report";
+        r.reportShowInfo = "Show Additional Info";
+        r.reportHideInfo = "Hide Additional Info";
+        r.reportClose = "Close";
+        r.reportAdditionalInfo = "Additional Information";
+        r.reportPleaseWait = "Please Wait...";
         return r;
     }();
     return resources;

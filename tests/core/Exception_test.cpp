@@ -33,6 +33,19 @@ std::string forceLogsIn(const fs::path& dir)
     return all;
 }
 
+// The force log without the crash reports' information texts, which follow
+// the message of each reported error.
+std::string withoutReports(std::string text)
+{
+    const std::string start = "Generate Debug::Exception with message:\r\n";
+    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at))
+    {
+        const size_t end = text.find("\r\n\n", at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end + 3 - at);
+    }
+    return text;
+}
+
 // A small string table standing in for the localised one.
 std::map<std::u16string, std::u16string> g_table;
 
@@ -142,14 +155,14 @@ TEST_F(ExceptionTest, MessageGoesToTheGameLogAtErrorAndToTheForceLog)
     }
     EXPECT_EQ(readText(m_dir / "game.log"),
               "\n--- Log started at 15.3.2008, 14:25:1 ---\n\n<14:25:1>\tERROR\tFile a.png not found\n");
-    EXPECT_EQ(forceLogBytes(), "cLogManager::getLog new log are game\nFile a.png not found\n");
+    EXPECT_EQ(withoutReports(forceLogBytes()), "cLogManager::getLog new log are game\nFile a.png not found\n");
 }
 
 TEST_F(ExceptionTest, BeforeTheLogManagerExistsOnlyTheForceLogGetsTheMessage)
 {
     ASSERT_EQ(iLogManager::getInstance(), nullptr);
     EXPECT_THROW(Debug::raiseText(u"early failure"), Debug::Exception);
-    EXPECT_EQ(forceLogBytes(), "early failure\n");
+    EXPECT_EQ(withoutReports(forceLogBytes()), "early failure\n");
     EXPECT_FALSE(fs::exists(m_dir / "game.log"));
 }
 
@@ -244,7 +257,7 @@ TEST_F(ExceptionTest, ErrorWhileReportingDoesNotRecurse)
     EXPECT_EQ(messageOf([] { Debug::raiseText(u"outer"); }), WString(u"outer"));
     EXPECT_EQ(logs.log.writes, 1);
     // The nested error keeps its text; the outer one falls back to the force log.
-    EXPECT_EQ(forceLogBytes(), "log failed\nouter\n");
+    EXPECT_EQ(withoutReports(forceLogBytes()), "log failed\nouter\n");
 
     // The guard ends with the report: the next error is reported in full again.
     EXPECT_EQ(messageOf([] { Debug::raiseText(u"again"); }), WString(u"again"));
@@ -274,7 +287,7 @@ TEST_F(ExceptionTest, CopiesKeepTheMessage)
         }
     }
     // Copies are not new reports: only the two raised messages were logged.
-    EXPECT_EQ(forceLogBytes(), "first\nsecond\n");
+    EXPECT_EQ(withoutReports(forceLogBytes()), "first\nsecond\n");
 }
 
 namespace
@@ -344,6 +357,6 @@ TEST(ExceptionDeathTest, NestedErrorDoesNotEndTheProcessTheOuterOneDoes)
             Debug::raiseText(u"outer text");
         },
         ::testing::ExitedWithCode(133), "An error has occurred\\.[[:space:]]+outer text");
-    EXPECT_EQ(forceLogsIn(dir), "log failed\nouter text\n");
+    EXPECT_EQ(withoutReports(forceLogsIn(dir)), "log failed\nouter text\n");
     endSharedDeathDir(variable, dir);
 }

@@ -46,8 +46,18 @@ fs::path findGameLog(const fs::path& folder)
 // the window system asks it to close.
 TEST(ProgramRun, OpensItsWindowRunsFramesAndClosesCleanly)
 {
-    const fs::path program = fs::path(TK_BUILD_DIR) / "Palmstead";
-    ASSERT_TRUE(fs::exists(program)) << program;
+    const fs::path built = fs::path(TK_BUILD_DIR) / "Palmstead";
+    ASSERT_TRUE(fs::exists(built)) << built;
+    // A copy under its own name beside the original (same engine, same Data):
+    // the one-copy-per-machine lock is named after the program file, so a
+    // game already running on this machine cannot turn this run away.
+    const fs::path program = fs::path(TK_BUILD_DIR) / ("Palmstead-run-" + std::to_string(::getpid()));
+    fs::copy_file(built, program, fs::copy_options::overwrite_existing);
+    struct RemoveCopy
+    {
+        fs::path path;
+        ~RemoveCopy() { fs::remove(path); }
+    } removeCopy{program};
 
     fs::path home = fs::temp_directory_path() / ("palmstead-run-" + std::to_string(::getpid()));
     fs::remove_all(home);

@@ -1,3 +1,4 @@
+#include "platform/AudioDevice.h"
 #include "platform/Debugger.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     Platform::setThrowMode(true);
     Platform::setMessageBoxesRecorded(true);
     Platform::selectWindowBackend(Platform::WindowBackend::Null);
+    Platform::selectAudioBackend(Platform::AudioBackend::Null);
     return RUN_ALL_TESTS();
 }

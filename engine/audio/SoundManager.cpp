@@ -1,0 +1,106 @@
+#include "audio/SoundManager.h"
+
+#include "platform/AudioDevice.h"
+#include "platform/Mixer.h"
+
+#include <vector>
+
+iSoundManager::~iSoundManager() = default;
+
+cSoundManager::cSoundManager(void* /*window*/) : m_mixer(std::make_unique<Platform::Mixer>())
+{
+    // The first device, then the system's default one, then no sound at all
+    // (every object still works; nothing is heard).
+    m_device = Platform::AudioDevice::open(1, *m_mixer);
+    if (!m_device)
+        m_device = Platform::AudioDevice::open(-1, *m_mixer);
+    if (!m_device)
+        m_device = Platform::AudioDevice::open(0, *m_mixer);
+}
+
+cSoundManager::~cSoundManager()
+{
+    stopAll();
+
+    // Each registry is emptied before its members go, so their own
+    // unregistering finds nothing to remove.
+    std::vector<iSoundFX*> effects(iSoundFX::getRegistry().begin(), iSoundFX::getRegistry().end());
+    iSoundFX::getRegistry().clear();
+    for (iSoundFX* effect : effects)
+        delete effect;
+    std::vector<iSound*> sounds(iSound::getRegistry().begin(), iSound::getRegistry().end());
+    iSound::getRegistry().clear();
+    for (iSound* sound : sounds)
+        delete sound;
+
+    // The output goes first, so no mixer thread runs a next-track procedure
+    // while the music objects are cut loose.
+    m_device.reset();
+    for (iMusic* music : iMusic::getRegistry())
+        if (auto* concrete = dynamic_cast<cMusic*>(music))
+            concrete->detach();
+    m_mixer.reset();
+}
+
+iSound* cSoundManager::createSound(const WString& path, int group)
+{
+    return new cSound(path, group, m_mixer.get());
+}
+
+iSoundFX* cSoundManager::createSoundFX(int, int)
+{
+    return new cEmptySoundFX();
+}
+
+iMusic* cSoundManager::createMusic(iMusic::NextTrackCallback callback, void* user)
+{
+    return new cMusic(callback, user, m_mixer.get());
+}
+
+template <class Operation>
+void cSoundManager::forSounds(bool all, int group, Operation operation)
+{
+    const std::set<iSound*>& registry = iSound::getRegistry();
+    const std::vector<iSound*> sounds(registry.begin(), registry.end());
+    for (iSound* sound : sounds) {
+        if (registry.count(sound) == 0)
+            continue;
+        if (all || sound->getGroup() == group)
+            operation(sound);
+    }
+}
+
+void cSoundManager::pauseAll()
+{
+    forSounds(true, 0, [](iSound* sound) { sound->pauseAll(); });
+}
+
+void cSoundManager::stopAll()
+{
+    forSounds(true, 0, [](iSound* sound) { sound->stopAll(); });
+}
+
+void cSoundManager::resumeAll()
+{
+    forSounds(true, 0, [](iSound* sound) { sound->resumeAll(); });
+}
+
+void cSoundManager::pauseGroup(int group)
+{
+    forSounds(false, group, [](iSound* sound) { sound->pauseAll(); });
+}
+
+void cSoundManager::stopGroup(int group)
+{
+    forSounds(false, group, [](iSound* sound) { sound->stopAll(); });
+}
+
+void cSoundManager::resumeGroup(int group)
+{
+    forSounds(false, group, [](iSound* sound) { sound->resumeAll(); });
+}
+
+void cSoundManager::update()
+{
+    m_mixer->dispatchNotices();
+}

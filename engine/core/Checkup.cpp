@@ -1,0 +1,294 @@
+#include "core/Checkup.h"
+
+#include "core/Convert.h"
+#include "core/Exception.h"
+#include "core/File.h"
+#include "core/FileManager.h"
+#include "core/LogManager.h"
+#include "core/Settings.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "platform/RenderDevice.h"
+#include "platform/SystemInfo.h"
+#include "resources/ResourceManager.h"
+#include "resources/StringManager.h"
+#include "resources/UIni.h"
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Checkup
+{
+const char16_t* const USER_VERSION_FILE = u"$user$/version.ini";
+const char16_t* const DATA_VERSION_FILE = u"Config/version.ini";
+const char16_t* const PERFORMANCE_FILE = u"Config/performance.ini";
+
+namespace
+{
+constexpr int kCopyAttempts = 11;
+constexpr uint32_t kCopyRetryMs = 100;
+
+void logLine(int level, const WString& text)
+{
+    if (iLogManager* logs = iLogManager::getInstance())
+        logs->getLog(u"game")->write(level, text);
+}
+
+// Reads an ini file through the resource manager (group 0), or directly when
+// there is none. The reference taken is given back: nothing else keeps these.
+template <class Read>
+void readIni(const WString& path, Read read)
+{
+    if (iResourceManager* resources = iResourceManager::getInstance()) {
+        resources->load(path, 0);
+        read(*resources->getUIni(path));
+        resources->release(path);
+        return;
+    }
+    const cUIni ini(path, 0);
+    read(ini);
+}
+
+WString versionOf(const WString& path)
+{
+    WString version;
+    readIni(path, [&](const iUIni& ini) { version = ini.get(u"UserData", u"version"); });
+    return version.lower();
+}
+
+WString withoutTrailingSlash(WString path)
+{
+    while (path.size() > 1 && (path.back() == u'/' || path.back() == u'\\'))
+        path.pop_back();
+    return path;
+}
+
+// The user folder is emptied only when it is a folder of its own: never the
+// file system root, the home folder or one of the shared application-data
+// folders it lies in (the file manager already refuses an unsafe
+// "app_folder"; this keeps any other way there from wiping foreign data).
+bool isDedicatedFolder(const WString& folder)
+{
+    const WString path = withoutTrailingSlash(folder);
+    if (path.empty() || path == u"/")
+        return false;
+    std::vector<std::string> shared = {Platform::applicationDataFolder(), Platform::commonDataFolder()};
+    if (const char* home = std::getenv("HOME"))
+        shared.emplace_back(home);
+    for (const std::string& other : shared)
+        if (!other.empty() && withoutTrailingSlash(ANSI::fromUTF8(other)) == path)
+            return false;
+    return true;
+}
+
+void cleanUp(iFileManager& files)
+{
+    const WString userPath = files.getUserPath();
+    if (isDedicatedFolder(userPath))
+        deleteDirectory(userPath);
+    else
+        logLine(LOG_WARNING, u"  the user folder is not a folder of its own, nothing has been removed.\n");
+    files.refreshIndex();
+    copyVersionFile();
+}
+
+int64_t megabytesToBytes(int64_t megabytes)
+{
+    constexpr int64_t limit = std::numeric_limits<int64_t>::max() >> 20;
+    if (megabytes > limit)
+        return std::numeric_limits<int64_t>::max();
+    if (megabytes < -limit)
+        return std::numeric_limits<int64_t>::min();
+    return megabytes * (int64_t(1) << 20);
+}
+
+WString decimal(uint64_t value)
+{
+    return ANSI::toUNICODE(std::to_string(value));
+}
+
+WString decimal(int64_t value)
+{
+    return ANSI::toUNICODE(std::to_string(value));
+}
+} // namespace
+
+void checkStorageVersion()
+{
+    iFileManager* files = iFileManager::getInstance();
+    if (files == nullptr)
+        return;
+
+    if (files->fileExists(USER_VERSION_FILE)) {
+        const WString userVersion = versionOf(USER_VERSION_FILE);
+        const WString dataVersion = versionOf(DATA_VERSION_FILE);
+        if (userVersion == dataVersion) {
+            logLine(LOG_NOTICE, u"  local storage is up-to-date.\n");
+            return;
+        }
+        cleanUp(*files);
+        logLine(LOG_WARNING, u"Local storage is out of date, perform cleanup.\n");
+        return;
+    }
+    cleanUp(*files);
+    logLine(LOG_WARNING, u"Cannot determine the version of local storage, perform cleanup.\n");
+}
+
+void deleteDirectory(const WString& path)
+{
+    Platform::removeTreeKeepingOpenFiles(toUTF8(path));
+}
+
+bool copyVersionFile()
+{
+    iFileManager* files = iFileManager::getInstance();
+    if (files == nullptr)
+        return false;
+    // Without the shipped file there is nothing to copy, and trying again
+    // cannot help: the data set is broken. openFile says so.
+    if (!files->fileExists(DATA_VERSION_FILE))
+        delete files->openFile(DATA_VERSION_FILE);
+
+    // Only calls that report failure run inside the loop: a raised error
+    // would end the program before any retry.
+    const std::string target = toUTF8(files->resolvePath(USER_VERSION_FILE));
+    const size_t slash = target.find_last_of('/');
+    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
+        if (attempt > 0)
+            Platform::sleepMs(kCopyRetryMs);
+        std::vector<uint8_t> bytes;
+        {
+            std::unique_ptr<iFile> source(files->openFile(DATA_VERSION_FILE));
+            bytes.resize(source->getSize());
+            uint32_t done = 0;
+            while (done < bytes.size()) {
+                const uint32_t got = source->read(bytes.data() + done, static_cast<uint32_t>(bytes.size() - done));
+                if (got == 0)
+                    break;
+                done += got;
+            }
+            if (done != bytes.size())
+                continue;
+        }
+        if (slash != std::string::npos && slash > 0)
+            Platform::createDirectories(target.substr(0, slash));
+        if (Platform::writeFileAtomic(target, bytes.data(), bytes.size())) {
+            files->addToIndex(USER_VERSION_FILE);
+            return true;
+        }
+    }
+    // The next start finds no version file and cleans up again; say why.
+    logLine(LOG_WARNING, u"  the version file could not be copied into the user folder.\n");
+    return false;
+}
+
+void checkDXVersion()
+{
+    // The null back end draws nothing and needs no library.
+    const bool found = Platform::renderBackend() == Platform::RenderBackend::Null || Platform::isGLLibraryAvailable();
+    if (!found) {
+        logLine(LOG_ERROR, u"  no DirectX 8 has been found.\n");
+        Debug::raise(u"error_dx8_required");
+    }
+    logLine(LOG_NOTICE, u"  DirectX 8 or better has been found.\n");
+}
+
+eWindowsFamily getWindowsFamily()
+{
+    return WINDOWS_NT;
+}
+
+eComputerType getComputerType()
+{
+    return Platform::readHardware().hasSystemBattery ? COMPUTER_LAPTOP : COMPUTER_DESKTOP;
+}
+
+bool getHardwareInfo(sHardwareInfo& info)
+{
+    const Platform::HardwareSnapshot machine = Platform::readHardware();
+    // An unknown value would read as 0 and fail the check on every machine
+    // that does not report it; such a machine is left unjudged instead.
+    if (!machine.cpuKnown || !machine.memoryKnown || !machine.videoKnown)
+        return false;
+    info.cpu_frequency = machine.cpuMHz;
+    info.system_memory = machine.memoryBytes;
+    info.video_memory = machine.videoBytes;
+    return true;
+}
+
+WString getRequirementSection(eWindowsFamily family, eComputerType type)
+{
+    WString section = u"HardwareRequirements_";
+    section += family == WINDOWS_VISTA ? u"Vista" : u"NT";
+    section += type == COMPUTER_DESKTOP ? u"Desktop" : u"Laptop";
+    return section;
+}
+
+void checkHardwareRequirements()
+{
+    const eWindowsFamily family = getWindowsFamily();
+    if (family == WINDOWS_9X) {
+        logLine(LOG_WARNING, u"  Windows 9x has been detected.\n");
+        return;
+    }
+
+    iSettings* settings = iSettings::getInstance();
+    bool checkNow = true;
+    if (settings != nullptr)
+        Utils::fromWString(checkNow, settings->get(u"Performance", u"check_hardware_requirements"));
+    if (!checkNow) {
+        logLine(LOG_NOTICE, u"  using previously stored values.\n");
+        return;
+    }
+
+    const WString section = getRequirementSection(family, getComputerType());
+    unsigned int cpu = 100;
+    long long memory = 512;
+    long long video = 32;
+    // A key that is missing or does not parse keeps its default.
+    readIni(PERFORMANCE_FILE, [&](const iUIni& ini) {
+        Utils::fromWString(cpu, ini.get(section, WString(u"cpu_frequency")));
+        Utils::fromWString(memory, ini.get(section, WString(u"system_memory")));
+        Utils::fromWString(video, ini.get(section, WString(u"video_memory")));
+    });
+    sHardwareInfo required;
+    required.cpu_frequency = cpu;
+    required.system_memory = megabytesToBytes(memory);
+    required.video_memory = megabytesToBytes(video);
+
+    sHardwareInfo machine;
+    if (!getHardwareInfo(machine)) {
+        logLine(LOG_WARNING, u"  can't determine installed hardware: WMI servise is disabled.\n");
+        return;
+    }
+
+    logLine(LOG_NOTICE, u"  CPU frequency:        " + decimal(uint64_t(machine.cpu_frequency)));
+    logLine(LOG_NOTICE, u"  system memory size:   " + decimal(int64_t(machine.system_memory)));
+    logLine(LOG_NOTICE, u"  video memory size:    " + decimal(int64_t(machine.video_memory)));
+
+    const bool good = machine.cpu_frequency >= required.cpu_frequency &&
+                      machine.system_memory >= required.system_memory &&
+                      machine.video_memory >= required.video_memory;
+    if (good) {
+        logLine(LOG_NOTICE, u"  good performance.\n");
+    } else {
+        logLine(LOG_NOTICE, u"  bad performance.\n");
+        WString text;
+        if (iStringManager* strings = iStringManager::getInstance())
+            text = strings->get(u"warning_low_performance");
+        else
+            text = u"warning_low_performance";
+        // Shown before the game window exists, so it has no owner.
+        Platform::messageBox(toUTF8(text), "Warning", Platform::MessageBoxKind::Warning);
+        if (settings != nullptr)
+            settings->set(u"Performance", u"enable_full_effects", u"0");
+    }
+    if (settings != nullptr)
+        settings->set(u"Performance", u"check_hardware_requirements", u"0");
+}
+} // namespace Checkup

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/Export.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+// What the machine has, for the start-up hardware check. Each value is read
+// from the kernel's own tables:
+//  - processor: the highest clock of cpu0 in /sys (cpufreq cpuinfo_max_freq),
+//    else the highest "cpu MHz" line of /proc/cpuinfo;
+//  - memory: "MemTotal" of /proc/meminfo;
+//  - video memory: the largest "mem_info_vram_total" of /sys/class/drm/card*,
+//    else, when a GL context is current on this thread, what the driver tells
+//    through GL_NVX_gpu_memory_info. Drivers that report neither (most
+//    integrated and software renderers, and any machine before the game's
+//    window exists) leave it unknown;
+//  - battery: a power supply of type "Battery" that powers the system (not a
+//    device's, such as a wireless mouse's).
+// A value that cannot be read is marked unknown, never guessed.
+struct HardwareSnapshot
+{
+    bool cpuKnown = false;
+    uint32_t cpuMHz = 0;
+    bool memoryKnown = false;
+    int64_t memoryBytes = 0;
+    bool videoKnown = false;
+    int64_t videoBytes = 0;
+    bool hasSystemBattery = false;
+};
+
+// The snapshot of this machine, or the one set by setHardwareOverride.
+TK_API HardwareSnapshot readHardware();
+// Tests hand in the machine they want; an empty value goes back to the real one.
+TK_API void setHardwareOverride(std::optional<HardwareSnapshot> snapshot);
+
+// Parsers of the kernel's texts, false when the value is not there.
+// /proc/cpuinfo: the highest "cpu MHz" value, rounded to whole MHz.
+TK_API bool parseCpuInfoMHz(const std::string& cpuinfo, uint32_t& mhz);
+// /proc/meminfo: "MemTotal" in bytes (the file counts kB).
+TK_API bool parseMemTotal(const std::string& meminfo, int64_t& bytes);
+
+// The GL strings of the context current on this thread; false without one.
+struct GLStrings
+{
+    std::string vendor;
+    std::string renderer;
+    std::string version;
+};
+TK_API bool currentGLStrings(GLStrings& out);
+
+// True when the system's OpenGL library can be loaded (libGL.so.1, else the
+// vendor-neutral libOpenGL.so.0): the library the GL renderer draws through.
+TK_API bool isGLLibraryAvailable();
+
+// ---- the program file ----
+
+// The full path of the running program (/proc/self/exe); empty when it cannot
+// be read. Tests may stand another path in; an empty override means failure.
+TK_API std::string executablePath();
+TK_API void setExecutablePathOverride(std::optional<std::string> path);
+// The absolute path with every link and "." / ".." resolved; false when the
+// path does not exist.
+TK_API bool canonicalPath(const std::string& path, std::string& out);
+
+// ---- files this process holds open, and the clean-up walk that keeps them ----
+
+// Deletes the folder with everything in it, except:
+//  - entries whose name begins with "." (at every level),
+//  - files this process holds open (a running log must keep its file),
+// and the folders that still hold something kept. Links inside are removed,
+// never followed; a link in place of the folder itself is left alone.
+// Failures are ignored: whatever can go, goes.
+TK_API void removeTreeKeepingOpenFiles(const std::string& folder);
+
+// True when this process has the file open (compared by device and inode,
+// links not followed).
+TK_API bool isOpenInThisProcess(const std::string& path);
+} // namespace Platform

@@ -1,0 +1,202 @@
+#include "core/SingleInstance.h"
+#include "platform/InstanceLock.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemInfo.h"
+#include "platform/Window.h"
+#include "support/FileFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+#include <unistd.h>
+
+using Fixtures::TempFolder;
+
+namespace
+{
+const char* const kSecondCopyProgram = "TK_SECOND_COPY_PROGRAM";
+const char* const kSecondCopyUser = "TK_SECOND_COPY_UID";
+
+// When this test program is started as a second copy of the game, it runs
+// the guard's check before any test and ends with its answer.
+int secondCopyMain()
+{
+    const char* program = std::getenv(kSecondCopyProgram);
+    if (program == nullptr)
+        return 0;
+    const char* user = std::getenv(kSecondCopyUser);
+    const uid_t runAs = user != nullptr ? static_cast<uid_t>(std::strtoul(user, nullptr, 10)) : 0;
+    if (runAs != 0 && ::setuid(runAs) != 0)
+        ::_exit(9);
+    Platform::setMessageBoxesRecorded(true);
+    Platform::setExecutablePathOverride(std::string(program));
+    cSingleInstance guard;
+    const bool runs = guard.check(nullptr, true);
+    const auto& boxes = Platform::recordedMessageBoxes();
+    const bool otherUserBox = boxes.size() == 1 &&
+                              boxes[0].text == "Sorry, but the game is already running under another user account" &&
+                              boxes[0].caption == "Error" && boxes[0].kind == Platform::MessageBoxKind::Error;
+    ::_exit(runs ? 0 : otherUserBox ? 2 : 1);
+}
+const int s_secondCopy = secondCopyMain();
+
+// Stands a program file of its own in for the running one, so that the lock
+// names of parallel test runs never meet.
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_program = m_temp / ("Palmstead-Test-" + std::to_string(::getpid()));
+        Fixtures::writeText(m_program, "");
+        Platform::setExecutablePathOverride(m_program);
+        Platform::clearRecordedMessageBoxes();
+    }
+
+    void TearDown() override
+    {
+        Platform::setExecutablePathOverride(std::nullopt);
+        Platform::clearRecordedMessageBoxes();
+        if (m_window != nullptr)
+            Platform::destroyWindow(m_window);
+    }
+
+    // Runs a second copy's check in a fresh process (this test program,
+    // started again: see secondCopyMain). Its exit code is 0 when it may run,
+    // 1 when it ends, 2 when it ended with the other-user box.
+    int secondCopy(uid_t runAs = 0)
+    {
+        char buffer[4096] = {};
+        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+        if (length <= 0)
+            return -1;
+        std::string self(buffer, static_cast<size_t>(length));
+        std::vector<std::string> env = {std::string(kSecondCopyProgram) + "=" + m_program,
+                                        std::string(kSecondCopyUser) + "=" + std::to_string(runAs)};
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* argv[] = {self.data(), nullptr};
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+            return -1;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    TempFolder m_temp;
+    std::string m_program;
+    Platform::WindowHandle m_window = nullptr;
+};
+} // namespace
+
+TEST_F(SingleInstanceTest, ClassAndLockAreNamedAfterTheProgramFile)
+{
+    const std::string program = m_temp / "Game.EXE";
+    Fixtures::writeText(program, "");
+    Platform::setExecutablePathOverride(program);
+
+    cSingleInstance guard;
+    // Without the user check no lock is taken; nothing else runs, so it may run.
+    EXPECT_TRUE(guard.check(nullptr, false));
+    EXPECT_FALSE(cSingleInstance::holdsLock());
+    EXPECT_EQ(cSingleInstance::getWindowClassName(), u"Zarivuve-game.exe");
+    EXPECT_EQ(cSingleInstance::getLockName(), u"Global\\Zarivuve-game.exe");
+}
+
+// A second copy of the same user ends and asks the first to come to the
+// front; the first acts on it once it has a window, also when the request
+// came while it was still starting up. When the first ends, the lock goes.
+TEST_F(SingleInstanceTest, SecondCopyEndsAndRaisesTheFirst)
+{
+    {
+        cSingleInstance first;
+        ASSERT_TRUE(first.check(nullptr, true));
+        EXPECT_TRUE(cSingleInstance::holdsLock());
+
+        // Still starting: no window yet, the request waits.
+        EXPECT_EQ(secondCopy(), 1);
+        cSingleInstance::serveRequests();
+
+        Platform::WindowDesc desc;
+        desc.width = 64;
+        desc.height = 48;
+        m_window = Platform::createWindow(desc);
+        ASSERT_NE(m_window, nullptr);
+        Platform::hideWindow(m_window);
+        cSingleInstance::serveRequests();
+        EXPECT_FALSE(Platform::isWindowHidden(m_window));
+
+        // With the window up, a later copy raises it at the next pass.
+        Platform::hideWindow(m_window);
+        EXPECT_EQ(secondCopy(), 1);
+        cSingleInstance::serveRequests();
+        EXPECT_FALSE(Platform::isWindowHidden(m_window));
+    }
+    EXPECT_FALSE(cSingleInstance::holdsLock());
+    EXPECT_EQ(Platform::findLockHolder(toUTF8(cSingleInstance::getLockName())).holder, Platform::LockHolder::None);
+    EXPECT_EQ(secondCopy(), 0);
+}
+
+// Without the user check a copy takes no lock but still finds the running
+// one, and asks it to come to the front.
+TEST_F(SingleInstanceTest, WithoutUserCheckOnlyTheRunningCopyIsLookedFor)
+{
+    cSingleInstance probe;
+    ASSERT_TRUE(probe.check(nullptr, false)); // sets the names
+    Platform::InstanceLock::Result result;
+    auto running = Platform::InstanceLock::acquire(toUTF8(cSingleInstance::getLockName()), result);
+    ASSERT_EQ(result, Platform::InstanceLock::Result::Acquired);
+
+    cSingleInstance guard;
+    EXPECT_FALSE(guard.check(nullptr, false));
+    EXPECT_FALSE(cSingleInstance::holdsLock());
+    EXPECT_EQ(running->pollRaiseRequests(), 1);
+}
+
+TEST_F(SingleInstanceTest, CopyOfAnotherUserIsToldAndEnds)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs to run a copy as another user";
+    // The other user must be able to see the program file to name its lock.
+    ASSERT_EQ(::chmod(m_temp.path().c_str(), 0755), 0);
+    cSingleInstance first;
+    ASSERT_TRUE(first.check(nullptr, true));
+    EXPECT_EQ(secondCopy(65534), 2);
+}
+
+// The lock itself: one holder per name, which others can reach and tell
+// apart from a mere look.
+TEST(InstanceLock, OneHolderPerNameAnsweringRaiseRequests)
+{
+    const std::string name = "tk-test-lock-" + std::to_string(::getpid());
+    Platform::InstanceLock::Result result;
+    auto holder = Platform::InstanceLock::acquire(name, result);
+    ASSERT_EQ(result, Platform::InstanceLock::Result::Acquired);
+    ASSERT_NE(holder, nullptr);
+
+    EXPECT_EQ(Platform::InstanceLock::acquire(name, result), nullptr);
+    EXPECT_EQ(result, Platform::InstanceLock::Result::InUse);
+
+    const Platform::LockHolderInfo info = Platform::findLockHolder(name);
+    EXPECT_EQ(info.holder, Platform::LockHolder::SameUser);
+    EXPECT_EQ(info.pid, ::getpid());
+    EXPECT_EQ(holder->pollRaiseRequests(), 0); // a look is no request
+
+    EXPECT_TRUE(Platform::sendRaiseRequest(name));
+    EXPECT_TRUE(Platform::sendRaiseRequest(name));
+    EXPECT_EQ(holder->pollRaiseRequests(), 2);
+    EXPECT_EQ(holder->pollRaiseRequests(), 0);
+
+    holder.reset();
+    EXPECT_EQ(Platform::findLockHolder(name).holder, Platform::LockHolder::None);
+    EXPECT_FALSE(Platform::sendRaiseRequest(name));
+    EXPECT_NE(Platform::InstanceLock::acquire(name, result), nullptr);
+}
