@@ -552,8 +552,9 @@ TEST_F(InputTest, CursorAndConfinementFollowTheScaledPicture)
         EXPECT_EQ(m_input->getCursorPos().y, float(c.start.y));
         int clip[4] = {-1, -1, -1, -1};
         ASSERT_EQ(Platform::getCursorClip(m_window, clip[0], clip[1], clip[2], clip[3]), c.confined);
-        if (c.confined)
+        if (c.confined) {
             EXPECT_EQ(std::vector<int>(clip, clip + 4), std::vector<int>(c.clip, c.clip + 4));
+        }
 
         frame();
         motion(c.client.x, c.client.y, 1, 1);

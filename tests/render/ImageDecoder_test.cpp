@@ -349,8 +349,9 @@ TEST_F(ImageFiles, DdsCompressedAndUncompressed)
         sDecodedImage image;
         std::string why;
         ASSERT_EQ(ImageDecoder::decodeDDS(file.data(), file.size(), image, &why), RD_OK) << c.name << ": " << why;
-        if (c.format != PF_UNKNOWN)
+        if (c.format != PF_UNKNOWN) {
             EXPECT_EQ(image.format, c.format) << c.name;
+        }
         sDecodedImage bgra;
         ASSERT_TRUE(ImageDecoder::convert(image, PF_A8R8G8B8, bgra)) << c.name;
         for (int block = 0; block < 4; ++block) {
