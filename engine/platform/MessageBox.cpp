@@ -43,14 +43,22 @@ Uint32 sdlFlags(MessageBoxKind kind)
     return SDL_MESSAGEBOX_INFORMATION;
 }
 
+void writeToStderr(const std::string& text, const std::string& caption, MessageBoxKind kind)
+{
+    std::fprintf(stderr, "[%s] %s: %s\n", kindName(kind), caption.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+} // namespace
+
+namespace
+{
 bool isHeadlessDriver(const char* driver)
 {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
+} // namespace
 
-// True when a box could be shown at all: a display exists and the video
-// driver is not one of the headless ones.
-bool canShowBox()
+bool canShowDialogs()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return !isHeadlessDriver(SDL_GetCurrentVideoDriver());
@@ -60,13 +68,6 @@ bool canShowBox()
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
 }
-
-void writeToStderr(const std::string& text, const std::string& caption, MessageBoxKind kind)
-{
-    std::fprintf(stderr, "[%s] %s: %s\n", kindName(kind), caption.c_str(), text.c_str());
-    std::fflush(stderr);
-}
-} // namespace
 
 void messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind)
 {
@@ -80,7 +81,7 @@ void messageBox(const std::string& text, const std::string& caption, MessageBoxK
     }
     // No parent window: the box must show even when the game window is
     // hidden or was never created.
-    if (!canShowBox() || SDL_ShowSimpleMessageBox(sdlFlags(kind), caption.c_str(), text.c_str(), nullptr) != 0)
+    if (!canShowDialogs() || SDL_ShowSimpleMessageBox(sdlFlags(kind), caption.c_str(), text.c_str(), nullptr) != 0)
         writeToStderr(text, caption, kind);
 }
 

@@ -14,6 +14,10 @@ enum class MessageBoxKind
     Error,
 };
 
+// True when a dialog could be shown at all: a display exists and the video
+// driver is not one of the headless ones.
+TK_API bool canShowDialogs();
+
 // Shows a modal message box (UTF-8 texts); without a display it writes to
 // standard error. The null back end records it instead.
 TK_API void messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind);

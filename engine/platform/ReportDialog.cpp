@@ -1,6 +1,7 @@
 #include "platform/ReportDialog.h"
 
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 
 #include <SDL.h>
 
@@ -24,22 +25,6 @@ bool s_recorded = false;
 std::deque<ReportButton> s_script;
 std::vector<RecordedReportDialog> s_dialogs;
 std::vector<std::string> s_waitTexts;
-
-bool isHeadlessDriver(const char* driver)
-{
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
-bool canShowWindows()
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        return !isHeadlessDriver(SDL_GetCurrentVideoDriver());
-    if (isHeadlessDriver(std::getenv("SDL_VIDEODRIVER")))
-        return false;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
 
 // Windows line ends of the report texts become plain ones for display.
 std::string displayText(const std::string& text)
@@ -116,7 +101,7 @@ void runReportDialog(const ReportDialogTexts& texts, const std::string& message,
         std::lock_guard<std::mutex> lock(s_mutex);
         recorded = s_recorded;
     }
-    if (!recorded && !canShowWindows())
+    if (!recorded && !canShowDialogs())
     {
         // Nobody can press a button: everything goes out at once.
         const std::string text = dialogText(texts, message, details, !details.empty());
@@ -166,7 +151,7 @@ void runWaitDialog(const ReportDialogTexts& texts, const std::function<bool()>& 
 
     SDL_Window* window = nullptr;
     bool startedVideo = false;
-    if (!recorded && canShowWindows())
+    if (!recorded && canShowDialogs())
     {
         if (!SDL_WasInit(SDL_INIT_VIDEO))
             startedVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;

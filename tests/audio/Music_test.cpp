@@ -18,11 +18,6 @@ using namespace AudioFixtures;
 
 namespace
 {
-std::vector<uint8_t> levelWav(size_t frames, float value)
-{
-    return makeWav({1, 44100, 16}, constant(frames, 1, value));
-}
-
 // The owner's side of a music object: a list of tracks handed over in order.
 struct Playlist
 {
@@ -49,32 +44,10 @@ struct Playlist
     }
 };
 
-class MusicTest : public ::testing::Test
+class MusicTest : public ManualAudioTest
 {
 protected:
-    void SetUp() override
-    {
-        m_savedBackend = Platform::audioBackend();
-        Platform::selectAudioBackend(Platform::AudioBackend::Manual);
-        m_files = std::make_unique<MemoryFileManager>();
-        m_files->put(u"sound/long.wav", levelWav(44100, 0.25f));
-        m_manager = std::make_unique<cSoundManager>(nullptr);
-    }
-
-    void TearDown() override
-    {
-        m_manager.reset();
-        m_files.reset();
-        Platform::selectAudioBackend(m_savedBackend);
-    }
-
-    std::vector<float> pump(size_t frames) { return m_manager->getDevice().pump(frames); }
-
     cMusic::eState state(iMusic* music) { return static_cast<cMusic*>(music)->getStateForTest(); }
-
-    std::unique_ptr<MemoryFileManager> m_files;
-    std::unique_ptr<cSoundManager> m_manager;
-    Platform::AudioBackend m_savedBackend = Platform::AudioBackend::SDL;
 };
 } // namespace
 

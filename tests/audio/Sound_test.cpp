@@ -18,11 +18,6 @@ using eState = iSoundInstance::eState;
 
 namespace
 {
-std::vector<uint8_t> levelWav(size_t frames, float value)
-{
-    return makeWav({1, 44100, 16}, constant(frames, 1, value));
-}
-
 // Records what is logged.
 class RecordingLogs : public iLogManager, public iLog
 {
@@ -54,32 +49,7 @@ struct Recorder
     void watch(iSoundInstance* instance) { instance->addStateChanged(&Recorder::callback, this); }
 };
 
-class SoundTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_savedBackend = Platform::audioBackend();
-        Platform::selectAudioBackend(Platform::AudioBackend::Manual);
-        m_files = std::make_unique<MemoryFileManager>();
-        m_files->put(u"sound/short.wav", levelWav(500, 0.5f));
-        m_files->put(u"sound/long.wav", levelWav(44100, 0.25f));
-        m_manager = std::make_unique<cSoundManager>(nullptr);
-    }
-
-    void TearDown() override
-    {
-        m_manager.reset();
-        m_files.reset();
-        Platform::selectAudioBackend(m_savedBackend);
-    }
-
-    std::vector<float> pump(size_t frames) { return m_manager->getDevice().pump(frames); }
-
-    std::unique_ptr<MemoryFileManager> m_files;
-    std::unique_ptr<cSoundManager> m_manager;
-    Platform::AudioBackend m_savedBackend = Platform::AudioBackend::SDL;
-};
+using SoundTest = ManualAudioTest;
 } // namespace
 
 TEST_F(SoundTest, InstancesPlayAtOnceAtTheirVolumeAndTogether)

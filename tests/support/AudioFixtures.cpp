@@ -219,4 +219,30 @@ void withinSeconds(int seconds, const std::function<void()>& fn)
         std::_Exit(1);
     }
 }
+std::vector<uint8_t> levelWav(size_t frames, float value)
+{
+    return makeWav({1, 44100, 16}, constant(frames, 1, value));
+}
+
+void ManualAudioTest::SetUp()
+{
+    m_savedBackend = Platform::audioBackend();
+    Platform::selectAudioBackend(Platform::AudioBackend::Manual);
+    m_files = std::make_unique<MemoryFileManager>();
+    m_files->put(u"sound/short.wav", levelWav(500, 0.5f));
+    m_files->put(u"sound/long.wav", levelWav(44100, 0.25f));
+    m_manager = std::make_unique<cSoundManager>(nullptr);
+}
+
+void ManualAudioTest::TearDown()
+{
+    m_manager.reset();
+    m_files.reset();
+    Platform::selectAudioBackend(m_savedBackend);
+}
+
+std::vector<float> ManualAudioTest::pump(size_t frames)
+{
+    return m_manager->getDevice().pump(frames);
+}
 } // namespace AudioFixtures
