@@ -5,16 +5,22 @@
 #include "core/Input.h"
 #include "core/LogManager.h"
 #include "core/Settings.h"
+#include "core/Time.h"
 #include "core/Utils.h"
 #include "platform/Window.h"
+#include "render/DebugOverlay.h"
 #include "render/FrameCallbacks.h"
 #include "render/GraphResCreator.h"
 #include "render/SpriteBatch.h"
+#include "render/TextureSaver.h"
 #include "resources/ResourceManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <functional>
 
 namespace
 {
@@ -165,7 +171,7 @@ void cGraphics::construct(iRenderSystem* system)
         log(LOG_NOTICE, u"Device : " + pointerText(m_device));
 
         log(LOG_NOTICE, u"  initializing texture saver");
-        // The texture saver joins here once it is part of the engine.
+        m_saver = new cTextureSaver(m_device);
         log(LOG_NOTICE, u"  initializing graphic resource creator");
         m_creator = new cGraphResCreator(m_device);
 
@@ -189,6 +195,7 @@ void cGraphics::construct(iRenderSystem* system)
         log(LOG_NOTICE, u"  prepare fade sprite");
         createFadeBuffer();
         buildSideFillers();
+        createOverlayFont();
     } catch (...) {
         // Nothing of a half-made renderer stays alive.
         releaseServices();
@@ -199,6 +206,8 @@ void cGraphics::construct(iRenderSystem* system)
 cGraphics::~cGraphics()
 {
     log(LOG_NOTICE, u"  release texture saver");
+    delete m_saver;
+    m_saver = nullptr;
     log(LOG_NOTICE, u"  release graphic resource creator");
     delete m_creator;
     m_creator = nullptr;
@@ -211,6 +220,8 @@ cGraphics::~cGraphics()
     delete[] m_screenshot.data;
     m_screenshot = sImageBuffer();
     log(LOG_NOTICE, u"  release system font");
+    releaseOverlayFont();
+    m_passes.clear();
     log(LOG_NOTICE, u"  release device");
     if (m_device != nullptr) {
         if (m_has_state_block)
@@ -226,6 +237,9 @@ cGraphics::~cGraphics()
 
 void cGraphics::releaseServices()
 {
+    releaseOverlayFont();
+    delete m_saver;
+    m_saver = nullptr;
     delete m_creator;
     m_creator = nullptr;
     releaseFadeBuffer();
@@ -588,7 +602,7 @@ void cGraphics::resetDevice()
     releaseSideFillers();
     m_sprites->release();
     release3DSpriteBuffers();
-    // (The overlay font object is released here once the overlay exists.)
+    releaseOverlayFont();
 
     iResourceManager* resources = iResourceManager::getInstance();
     if (resources != nullptr)
@@ -607,6 +621,7 @@ void cGraphics::resetDevice()
     create3DSpriteBuffers();
     createFadeBuffer();
     buildSideFillers();
+    createOverlayFont();
 
     // The input service confines the cursor again for the new mode.
     if (iInput* input = iInput::getInstance())
@@ -669,10 +684,12 @@ void cGraphics::drawSprite(const sSpriteDrawParams& params)
     m_sprites->add(params, m_half_pixel, m_wireframe);
 }
 
-void cGraphics::beginScene(const sSceneParams& /*params*/)
+void cGraphics::beginScene(const sSceneParams& params)
 {
     if (!m_frame_open || m_draw_state != 0)
         return;
+    m_passes.emplace_back();
+    m_passes.back().params = params;
     m_draw_state = 1;
 }
 
@@ -683,24 +700,45 @@ void cGraphics::endScene()
     m_draw_state = 0;
 }
 
-void cGraphics::drawSprite3D(const sSprite* /*sprite*/, const sEntityDrawParams& /*params*/)
+void cGraphics::drawSprite3D(const sSprite* sprite, const sEntityDrawParams& params)
 {
-    // The 3D queue is not part of the engine yet: requests are dropped.
+    if (m_draw_state != 1 || m_passes.empty() || sprite == nullptr)
+        return;
+    sQueuedEntity item;
+    item.sprite = sprite;
+    item.params = params;
+    if (params.flags & RF_OPAQUE)
+        m_passes.back().opaque.insert(item);
+    else
+        m_passes.back().blended.insert(item);
 }
 
-void cGraphics::drawModel(iModelInstance* /*instance*/, const sEntityDrawParams& /*params*/)
+void cGraphics::drawModel(iModelInstance* instance, const sEntityDrawParams& params)
 {
-    // The 3D queue is not part of the engine yet: requests are dropped.
+    if (m_draw_state != 1 || m_passes.empty() || instance == nullptr)
+        return;
+    sQueuedEntity item;
+    item.model = instance;
+    item.params = params;
+    if (params.flags & RF_OPAQUE)
+        m_passes.back().opaque.insert(item);
+    else
+        m_passes.back().blended.insert(item);
 }
 
-void cGraphics::drawDebugPoint(const Vector2& /*point*/, uint32_t /*color*/)
+void cGraphics::drawDebugPoint(const Vector2& point, uint32_t color)
 {
-    // Debug primitives are not part of the engine yet.
+    if (!m_show_sys_primitives)
+        return;
+    m_debug_points.push_back(sDebugVertex{point.x, point.y, 0.0f, color, -0.1f, -0.1f, -0.1f, -0.1f});
 }
 
-void cGraphics::drawDebugLine(const Vector2& /*a*/, const Vector2& /*b*/, uint32_t /*color*/)
+void cGraphics::drawDebugLine(const Vector2& a, const Vector2& b, uint32_t color)
 {
-    // Debug primitives are not part of the engine yet.
+    if (!m_show_sys_primitives)
+        return;
+    m_debug_lines.push_back(sDebugVertex{a.x, a.y, 0.0f, color, -0.1f, -0.1f, -0.1f, -0.1f});
+    m_debug_lines.push_back(sDebugVertex{b.x, b.y, 0.0f, color, -0.1f, -0.1f, -0.1f, -0.1f});
 }
 
 void cGraphics::addDebugInfo(const WString& text)
@@ -733,6 +771,8 @@ void cGraphics::requestScreenshotUnscaled()
 
 const sImageBuffer& cGraphics::getScreenshot()
 {
+    if (m_screenshot.data == nullptr)
+        captureRenderTarget(m_screenshot);
     return m_screenshot;
 }
 
@@ -756,7 +796,7 @@ sFrameStats cGraphics::getFrameStats() const
     sFrameStats stats;
     stats.vertices = m_sprites->frameVertices();
     stats.indices = m_sprites->frameIndices();
-    stats.triangles = m_sprites->frameTriangles();
+    stats.triangles = m_sprites->frameTriangles() + m_triangles_3d;
     stats.batches = static_cast<unsigned>(m_sprites->batches().size());
     stats.droppedSprites = m_sprites->droppedSprites();
     return stats;
@@ -873,12 +913,12 @@ void cGraphics::endFrame()
     updateFade();
     m_device->clear(0, nullptr, CLEAR_TARGET, m_clear_color, 1.0f, 0);
     m_device->beginScene();
-    // (3D passes are drawn here once the 3D queue is part of the engine.)
+    renderScenes();
     renderSprites();
-    // (Debug points and lines here.)
+    drawDebugPrimitives();
     drawFade();
     drawSideFillers();
-    // (Debug text here.)
+    drawDebugText();
     m_custom_info.clear();
     m_device->endScene();
 
@@ -896,6 +936,7 @@ void cGraphics::endFrame()
     m_frame_open = false;
     m_screenshot_unscaled = false;
     m_sprites->resetCounters();
+    m_triangles_3d = 0;
     m_half_pixel = m_base_half_pixel / m_scale;
 }
 
@@ -952,4 +993,440 @@ Point2 cGraphics::clientToScreen(const Vector2& point) const
     x = x * windowScale.x + windowOffset.x;
     y = y * windowScale.y + windowOffset.y;
     return Point2(static_cast<int32_t>(x), static_cast<int32_t>(y));
+}
+
+// ------------------------------------------------------------------ 3D passes
+namespace
+{
+cGraphics::ModelDrawer g_model_drawer = nullptr;
+
+// The depth key of an item: the z translation of its world matrix. A NaN
+// would break the queue's order; it sorts as 0.
+float depthOf(const iGraphics::sEntityDrawParams& params)
+{
+    float z = params.transform._43;
+    return z == z ? z : 0.0f;
+}
+
+sRDColor rdColor(const Color& c)
+{
+    return sRDColor{c.r, c.g, c.b, c.a};
+}
+
+sRDLight rdLight(const iGraphics::sLight& l)
+{
+    sRDLight out;
+    out.type = l.type;
+    out.diffuse = rdColor(l.diffuse);
+    out.specular = rdColor(l.specular);
+    out.ambient = rdColor(l.ambient);
+    out.position = sRDVector{l.position.x, l.position.y, l.position.z};
+    out.direction = sRDVector{l.direction.x, l.direction.y, l.direction.z};
+    out.range = l.range;
+    out.falloff = l.falloff;
+    out.attenuation0 = l.attenuation0;
+    out.attenuation1 = l.attenuation1;
+    out.attenuation2 = l.attenuation2;
+    out.theta = l.theta;
+    out.phi = l.phi;
+    return out;
+}
+
+// Text of a number as a wide text stream writes it (six significant digits).
+WString numberText(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%g", value);
+    return ANSI::fromUTF8(buffer);
+}
+
+template <class T>
+struct sSurfaceHolder
+{
+    T* object = nullptr;
+    ~sSurfaceHolder()
+    {
+        if (object != nullptr)
+            object->release();
+    }
+};
+} // namespace
+
+void cGraphics::setModelDrawer(ModelDrawer drawer)
+{
+    g_model_drawer = drawer;
+}
+
+cGraphics::ModelDrawer cGraphics::getModelDrawer()
+{
+    return g_model_drawer;
+}
+
+bool cGraphics::sOpaqueOrder::operator()(const sQueuedEntity& a, const sQueuedEntity& b) const
+{
+    if (a.params.renderLayer != b.params.renderLayer)
+        return a.params.renderLayer < b.params.renderLayer;
+    if (a.params.textures[0] != b.params.textures[0])
+        return std::less<iTexture*>()(a.params.textures[0], b.params.textures[0]);
+    float za = depthOf(a.params), zb = depthOf(b.params);
+    if (za != zb)
+        return za < zb;
+    if (a.sprite != b.sprite)
+        return std::less<const sSprite*>()(a.sprite, b.sprite);
+    return std::less<iModelInstance*>()(a.model, b.model);
+}
+
+bool cGraphics::sBlendedOrder::operator()(const sQueuedEntity& a, const sQueuedEntity& b) const
+{
+    if (a.params.renderLayer != b.params.renderLayer)
+        return a.params.renderLayer < b.params.renderLayer;
+    float za = depthOf(a.params), zb = depthOf(b.params);
+    if (za != zb)
+        return za > zb;  // far first
+    if (a.sprite != b.sprite)
+        return std::less<const sSprite*>()(a.sprite, b.sprite);
+    return std::less<iModelInstance*>()(a.model, b.model);
+}
+
+size_t cGraphics::getOpaqueCount(size_t pass) const
+{
+    return pass < m_passes.size() ? m_passes[pass].opaque.size() : 0;
+}
+
+size_t cGraphics::getBlendedCount(size_t pass) const
+{
+    return pass < m_passes.size() ? m_passes[pass].blended.size() : 0;
+}
+
+void cGraphics::renderScenes()
+{
+    for (const sScenePass& pass : m_passes) {
+        renderPass(pass, m_wireframe);
+        // Wireframe 1: the solid picture, then its edges over it.
+        if (m_wireframe == 1)
+            renderPass(pass, 2);
+    }
+    m_passes.clear();
+}
+
+void cGraphics::renderPass(const sScenePass& pass, int wireframe)
+{
+    iRenderDevice* d = m_device;
+    Matrix4 projection = pass.params.projection * m_letterbox_matrix;
+    d->setTransform(TS_PROJECTION, projection);
+    // The scene hands over world matrices already in view space.
+    d->setTransform(TS_VIEW, m_identity);
+    d->setRenderState(RS_CULLMODE, CULL_CCW);
+
+    if (pass.params.lightingEnabled) {
+        for (uint32_t i = 0; i < LIGHT_COUNT; ++i) {
+            const sLight& light = pass.params.lights[i];
+            if (!light.enabled) {
+                d->lightEnable(i, false);
+                continue;
+            }
+            d->lightEnable(i, true);
+            d->setLight(i, rdLight(light));
+        }
+        d->setRenderState(RS_LIGHTING, 1);
+        d->setRenderState(RS_AMBIENT, pass.params.ambient.getDXColor());
+    } else {
+        d->setRenderState(RS_LIGHTING, 0);
+        d->setRenderState(RS_AMBIENT, 0xFFFFFFFFu);
+    }
+
+    d->setRenderState(RS_FILLMODE, wireframe == 2 ? FILL_WIREFRAME : FILL_SOLID);
+    d->setTexture(0, nullptr);
+    d->setTexture(1, nullptr);
+    m_stage_cache_3d[0] = m_stage_cache_3d[1] = nullptr;
+
+    // (There is no depth buffer: the z states are kept for what they say.)
+    d->setRenderState(RS_ZENABLE, ZB_USEW);
+    d->setRenderState(RS_ZWRITEENABLE, 1);
+    d->setRenderState(RS_ZFUNC, CMP_LESSEQUAL);
+    for (const sQueuedEntity& item : pass.opaque)
+        renderItem(item, wireframe);
+    d->setRenderState(RS_ZWRITEENABLE, 0);
+    for (const sQueuedEntity& item : pass.blended)
+        renderItem(item, wireframe);
+    m_sprites->clearTextureCache();
+}
+
+void cGraphics::renderItem(const sQueuedEntity& item, int wireframe)
+{
+    iRenderDevice* d = m_device;
+    const sEntityDrawParams& p = item.params;
+
+    // No additive blending in 3D.
+    if (p.flags & RF_OVERLAY) {
+        d->setRenderState(RS_SRCBLEND, BLEND_DESTCOLOR);
+        d->setRenderState(RS_DESTBLEND, BLEND_SRCALPHA);
+    } else {
+        d->setRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+        d->setRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+    }
+    bool blend = !(p.flags & RF_IGNORE_ALPHA) && wireframe != 2;
+    d->setRenderState(RS_ALPHABLENDENABLE, blend ? 1 : 0);
+    d->setRenderState(RS_ALPHATESTENABLE, blend ? 1 : 0);
+
+    iRDTexture* textures[TEXTURE_COUNT];
+    uint32_t filter = (p.flags & RF_USE_FILTERING) ? TEXF_LINEAR : TEXF_POINT;
+    for (uint32_t stage = 0; stage < TEXTURE_COUNT; ++stage) {
+        textures[stage] = RenderAccess::deviceTexture(p.textures[stage]);
+        if (textures[stage] != nullptr) {
+            d->setTextureStageState(stage, TSS_MAGFILTER, filter);
+            d->setTextureStageState(stage, TSS_MINFILTER, filter);
+        }
+    }
+
+    uint32_t shader = RenderAccess::shaderHandle(p.shader);
+    if (shader != 0) {
+        d->setVertexShader(shader);
+        d->setVertexShaderConstant(0, m_view_proj_2d_t.data(), 4);
+        if (p.shaderParams != nullptr) {
+            for (const sShaderParameter& parameter : *p.shaderParams)
+                d->setVertexShaderConstant(uint32_t(parameter.registerIndex), parameter.data, uint32_t(parameter.count));
+        }
+    } else {
+        d->setVertexShader(SPRITE_FVF);
+    }
+
+    for (uint32_t stage = 0; stage < TEXTURE_COUNT; ++stage) {
+        if (m_stage_cache_3d[stage] != textures[stage]) {
+            d->setTexture(stage, textures[stage]);
+            m_stage_cache_3d[stage] = textures[stage];
+        }
+    }
+    d->setTextureStageState(1, TSS_COLOROP, textures[1] != nullptr ? TOP_MODULATE : TOP_DISABLE);
+
+    if (p.renderSetupCallback != nullptr)
+        p.renderSetupCallback(d);
+    if (p.renderCallback != nullptr) {
+        p.renderCallback(d);
+    } else if (item.model != nullptr) {
+        d->setTransform(TS_WORLD, p.transform);
+        Color color = p.color;
+        if (wireframe == 1)
+            color.a *= 0.25f;
+        if (g_model_drawer != nullptr)
+            g_model_drawer(d, item.model, color);
+    } else if (item.sprite != nullptr) {
+        draw3DSprite(item, wireframe);
+    }
+    if ((p.renderSetupCallback != nullptr || p.renderCallback != nullptr) && m_has_state_block)
+        d->applyStateBlock(m_state_block);
+}
+
+void cGraphics::draw3DSprite(const sQueuedEntity& item, int wireframe)
+{
+    iRenderDevice* d = m_device;
+    const sSprite& sprite = *item.sprite;
+    const sEntityDrawParams& p = item.params;
+    d->setTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);
+    d->setTextureStageState(0, TSS_ADDRESSV, TADDRESS_CLAMP);
+    Color color = p.color;
+    if (wireframe == 1)
+        color.a *= 0.5f;
+    uint32_t diffuse = color.getDXColor();
+    d->setTransform(TS_WORLD, p.transform);
+    // Only whole quads are drawn in 3D.
+    if (sprite.subdivisions != 1 || m_vertex_3d == nullptr || m_index_3d == nullptr)
+        return;
+
+    void* vertexData = nullptr;
+    if (rdFailed(m_vertex_3d->lock(0, 0, &vertexData, LOCK_DISCARD)))
+        return;
+    auto* v = static_cast<sSpriteVertex*>(vertexData);
+    Vector2 uvScale[TEXTURE_COUNT];
+    for (uint32_t stage = 0; stage < TEXTURE_COUNT; ++stage)
+        uvScale[stage] = RenderAccess::uvScale(p.textures[stage]);
+    for (int k = 0; k < 4; ++k) {
+        sSpriteVertex& out = v[k];
+        out.x = sprite.corners[k].x + sprite.cornerOffsets[k].x;
+        out.y = sprite.corners[k].y + sprite.cornerOffsets[k].y;
+        out.z = 0.0f;
+        out.diffuse = diffuse;
+        float* uv[TEXTURE_COUNT] = {&out.u0, &out.u1};
+        for (uint32_t stage = 0; stage < TEXTURE_COUNT; ++stage) {
+            uv[stage][0] = 0.0f;
+            uv[stage][1] = 0.0f;
+            if (p.textures[stage] == nullptr)
+                continue;
+            const sUVRect& r = sprite.uvRects[stage];
+            // Corner 1 runs along u, corner 2 along v.
+            float u = (k & 1) ? r.u1 : r.u0;
+            float vv = (k & 2) ? r.v1 : r.v0;
+            uv[stage][0] = uvScale[stage].x * u;
+            uv[stage][1] = uvScale[stage].y * vv;
+        }
+    }
+    m_vertex_3d->unlock();
+
+    void* indexData = nullptr;
+    if (rdFailed(m_index_3d->lock(0, 0, &indexData, LOCK_DISCARD)))
+        return;
+    static const uint16_t QUAD[6] = {0, 2, 1, 1, 2, 3};
+    std::memcpy(indexData, QUAD, sizeof(QUAD));
+    m_index_3d->unlock();
+
+    d->setIndices(m_index_3d, 0);
+    d->setStreamSource(0, m_vertex_3d, sizeof(sSpriteVertex));
+    d->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2);
+    m_triangles_3d += 2;
+}
+
+// ------------------------------------------------------------------ debug overlay
+void cGraphics::drawDebugPrimitives()
+{
+    if (!m_show_sys_primitives || (m_debug_points.empty() && m_debug_lines.empty())) {
+        m_debug_points.clear();
+        m_debug_lines.clear();
+        return;
+    }
+    iRenderDevice* d = m_device;
+    uint32_t colorOp = TOP_MODULATE;
+    d->getTextureStageState(0, TSS_COLOROP, &colorOp);
+    d->setTextureStageState(0, TSS_COLOROP, TOP_DISABLE);
+    d->setRenderState(RS_ALPHABLENDENABLE, 0);
+    d->setRenderState(RS_ALPHATESTENABLE, 0);
+    d->setRenderState(RS_ZENABLE, ZB_FALSE);
+    d->setRenderState(RS_ZWRITEENABLE, 0);
+    // The 2D transforms of the sprite pass are still set: logical coordinates.
+    d->setVertexShader(SPRITE_FVF);
+    if (!m_debug_points.empty())
+        d->drawPrimitiveUP(PT_POINTLIST, static_cast<uint32_t>(m_debug_points.size()), m_debug_points.data(),
+                           sizeof(sDebugVertex));
+    if (m_debug_lines.size() >= 2)
+        d->drawPrimitiveUP(PT_LINELIST, static_cast<uint32_t>(m_debug_lines.size() / 2), m_debug_lines.data(),
+                           sizeof(sDebugVertex));
+    m_debug_points.clear();
+    m_debug_lines.clear();
+    d->setTextureStageState(0, TSS_COLOROP, colorOp);
+}
+
+WString cGraphics::composeDebugText() const
+{
+    WString text;
+    if (m_show_fps) {
+        iTime* time = iTime::getInstance();
+        text += u"FPS: " + numberText(time != nullptr ? time->getFPS() : 0.0f) + u"\n";
+    }
+    if (m_show_cursor_pos) {
+        Vector2 cursor(0.0f, 0.0f);
+        if (iInput* input = iInput::getInstance())
+            cursor = input->getCursorPos();
+        text += u"X: " + numberText(cursor.x) + u"\n";
+        text += u"Y: " + numberText(cursor.y) + u"\n";
+    }
+    if (m_show_triangles) {
+        sFrameStats stats = getFrameStats();
+        text += u"Triangles: " + numberText(stats.triangles) + u"\n";
+        text += u"Chunks: " + numberText(stats.batches) + u"\n";
+    }
+    if (m_show_fps || m_show_triangles)
+        text += u"\n";
+    text += m_custom_info;
+    return text;
+}
+
+sRDRect cGraphics::getOverlayRect() const
+{
+    return sRDRect{static_cast<int32_t>(m_offset.x + 5.0f), static_cast<int32_t>(m_offset.y + 5.0f),
+                   static_cast<int32_t>(static_cast<float>(m_device_width) - m_offset.x - 10.0f),
+                   static_cast<int32_t>(static_cast<float>(m_device_height) - m_offset.y - 10.0f)};
+}
+
+void cGraphics::drawDebugText()
+{
+    m_overlay_text.clear();
+    m_overlay_glyphs = 0;
+    if (!m_frame_open || m_screenshot_unscaled)
+        return;
+    iRenderDevice* d = m_device;
+    d->setRenderState(RS_STENCILENABLE, 0);
+    WString text = composeDebugText();
+    if (text.empty() || !m_overlay_font)
+        return;
+    m_overlay_text = text;
+    // The text is laid out in device pixels.
+    Matrix4 pixels = orthoOffCenterLH(0.0f, static_cast<float>(std::max(1u, m_device_width)),
+                                      static_cast<float>(std::max(1u, m_device_height)), 0.0f, m_near_2d, m_far_2d);
+    d->setTransform(TS_WORLD, m_identity);
+    d->setTransform(TS_VIEW, m_identity);
+    d->setTransform(TS_PROJECTION, pixels);
+    m_overlay_glyphs = m_overlay_font->draw(d, text, getOverlayRect(), m_sys_font_color);
+    m_sprites->clearTextureCache();
+}
+
+void cGraphics::createOverlayFont()
+{
+    if (!m_overlay_font)
+        m_overlay_font = std::make_unique<cOverlayFont>();
+    if (!m_overlay_font->create(m_device) && !m_overlay_font_warned) {
+        m_overlay_font_warned = true;
+        log(LOG_WARNING, u"The overlay font could not be made; the debug text is not drawn");
+    }
+}
+
+void cGraphics::releaseOverlayFont()
+{
+    if (m_overlay_font)
+        m_overlay_font->release();
+}
+
+// ------------------------------------------------------------------ screenshot
+void cGraphics::captureRenderTarget(sImageBuffer& out)
+{
+    const char16_t* const NO_SURFACE = u"Can't create surface for texture saving";
+    sSurfaceHolder<iRDSurface> target, image;
+    if (m_device == nullptr || rdFailed(m_device->getRenderTarget(&target.object)) || target.object == nullptr)
+        Debug::raiseText(NO_SURFACE);
+    sSurfaceDesc desc;
+    target.object->getDesc(desc);
+    // The logical picture from the top left; a target smaller than the
+    // logical size (a picture scaled down) gives what it holds.
+    unsigned width = std::min(m_width, desc.width);
+    unsigned height = std::min(m_height, desc.height);
+    if (width == 0 || height == 0 ||
+        rdFailed(m_device->createImageSurface(width, height, desc.format, &image.object)) || image.object == nullptr)
+        Debug::raiseText(NO_SURFACE);
+    sRDRect rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    if (rdFailed(m_device->copyRects(target.object, &rect, 1, image.object, nullptr)))
+        Debug::raiseText(NO_SURFACE);
+    sLockedRect locked;
+    if (rdFailed(image.object->lockRect(locked, nullptr, LOCK_READONLY | LOCK_NO_DIRTY_UPDATE)))
+        Debug::raiseText(NO_SURFACE);
+    if (desc.format != PF_X8R8G8B8 && desc.format != PF_R5G6B5) {
+        image.object->unlockRect();
+        Debug::raise(u"error_bad_pixel_format");
+    }
+
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    auto* data = new unsigned char[bytes];
+    for (unsigned y = 0; y < height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch;
+        unsigned char* dst = data + static_cast<size_t>(y) * width * 4;
+        for (unsigned x = 0; x < width; ++x, dst += 4) {
+            if (desc.format == PF_X8R8G8B8) {
+                dst[0] = row[x * 4 + 0];
+                dst[1] = row[x * 4 + 1];
+                dst[2] = row[x * 4 + 2];
+            } else {
+                uint16_t p = static_cast<uint16_t>(row[x * 2] | (row[x * 2 + 1] << 8));
+                dst[0] = static_cast<unsigned char>((p & 0x1F) << 3);
+                dst[1] = static_cast<unsigned char>(((p >> 5) & 0x3F) << 2);
+                dst[2] = static_cast<unsigned char>(((p >> 11) & 0x1F) << 3);
+            }
+            // The unused byte of the target is not alpha: the picture is opaque.
+            dst[3] = 0xFF;
+        }
+    }
+    image.object->unlockRect();
+    delete[] out.data;
+    out = sImageBuffer();
+    out.format = sImageBuffer::IF_A8R8G8B8;
+    out.width = width;
+    out.height = height;
+    out.size = static_cast<unsigned>(bytes);
+    out.data = data;
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class iRenderSystem;
 class iGraphResourceCreator;
 class cSpriteBatcher;
 class cFrameCallbacks;
+class cOverlayFont;
+class iTextureSaver;
 
 // Texture addressing of a sprite's first stage; any other value clamps.
 enum eTextureMapMode : uint32_t
@@ -216,6 +219,15 @@ struct sFrameStats
     unsigned droppedSprites = 0;
 };
 
+// A vertex of the debug point and line lists: the sprite vertex layout
+// (32 bytes) in logical coordinates.
+struct sDebugVertex
+{
+    float x, y, z;
+    uint32_t color;
+    float u0, v0, u1, v1;
+};
+
 class TK_API cGraphics : public iGraphics
 {
 public:
@@ -296,7 +308,58 @@ public:
     // fits it in, keeping its shape): client = device * scale + offset.
     void getWindowMapping(Vector2& scale, Vector2& offset) const;
 
+    // Drawing a queued model instance: the meshes of the instance with their
+    // materials' diffuse and ambient colours multiplied by the colour, each
+    // mesh with its own vertex format. The renderer has set the item's world
+    // transform, blending, textures and callbacks. The model module installs
+    // it; without one, model items draw nothing.
+    using ModelDrawer = void (*)(iRenderDevice* device, iModelInstance* instance, const Color& color);
+    static void setModelDrawer(ModelDrawer drawer);
+    static ModelDrawer getModelDrawer();
+
+    // 3D passes queued in the frame being built, and their queue sizes.
+    size_t getScenePassCount() const { return m_passes.size(); }
+    size_t getOpaqueCount(size_t pass) const;
+    size_t getBlendedCount(size_t pass) const;
+    const std::vector<sDebugVertex>& getDebugPoints() const { return m_debug_points; }
+    const std::vector<sDebugVertex>& getDebugLines() const { return m_debug_lines; }
+    // The overlay text of the last frame that drew one (empty when the last
+    // frame drew none), and the number of glyphs it drew.
+    const WString& getOverlayText() const { return m_overlay_text; }
+    unsigned getOverlayGlyphCount() const { return m_overlay_glyphs; }
+    // The overlay's rectangle of device pixels.
+    sRDRect getOverlayRect() const;
+    const cOverlayFont* getOverlayFont() const { return m_overlay_font.get(); }
+    // Reads the render target's logical part into an A8R8G8B8 image (alpha
+    // 255); the caller frees out.data with delete[].
+    void captureRenderTarget(sImageBuffer& out);
+
 private:
+    // A request of a 3D pass: a model instance or a sprite (the other null)
+    // and a copy of its parameters.
+    struct sQueuedEntity
+    {
+        iModelInstance* model = nullptr;
+        const sSprite* sprite = nullptr;
+        sEntityDrawParams params;
+    };
+    // Layer, then texture, then depth near to far, then the items' addresses.
+    struct sOpaqueOrder
+    {
+        bool operator()(const sQueuedEntity& a, const sQueuedEntity& b) const;
+    };
+    // Layer, then depth far to near, then the items' addresses.
+    struct sBlendedOrder
+    {
+        bool operator()(const sQueuedEntity& a, const sQueuedEntity& b) const;
+    };
+    struct sScenePass
+    {
+        sSceneParams params;
+        std::set<sQueuedEntity, sOpaqueOrder> opaque;
+        std::set<sQueuedEntity, sBlendedOrder> blended;
+    };
+
     void construct(iRenderSystem* system);
     void destroy();
     void readSettings();
@@ -317,6 +380,15 @@ private:
     void writeSettings();
     void updateFade();
     void drawFade();
+    void renderScenes();
+    void renderPass(const sScenePass& pass, int wireframe);
+    void renderItem(const sQueuedEntity& item, int wireframe);
+    void draw3DSprite(const sQueuedEntity& item, int wireframe);
+    void drawDebugPrimitives();
+    void drawDebugText();
+    WString composeDebugText() const;
+    void createOverlayFont();
+    void releaseOverlayFont();
     void releaseServices();
     void log(int level, const WString& text) const;
 
@@ -381,6 +453,22 @@ private:
 
     // Services
     iGraphResourceCreator* m_creator = nullptr;
+    iTextureSaver* m_saver = nullptr;
+
+    // 3D passes of the frame; the stage textures the 3D items last set
+    std::vector<sScenePass> m_passes;
+    iRDTexture* m_stage_cache_3d[TEXTURE_COUNT] = {nullptr, nullptr};
+    unsigned m_triangles_3d = 0;
+
+    // Debug primitives of the frame
+    std::vector<sDebugVertex> m_debug_points;
+    std::vector<sDebugVertex> m_debug_lines;
+
+    // Overlay
+    std::unique_ptr<cOverlayFont> m_overlay_font;
+    bool m_overlay_font_warned = false;
+    WString m_overlay_text;
+    unsigned m_overlay_glyphs = 0;
 
     // Overlay switches
     uint32_t m_sys_font_color = 0xFFFFFFFFu;
