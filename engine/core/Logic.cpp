@@ -8,12 +8,20 @@
 #include "platform/Window.h"
 #include "render/Graphics.h"
 #include "ui/Component.h"
+#include "ui/Control.h"
+#include "ui/UIManager.h"
 
 namespace
 {
 void processComponent(cComponent* component)
 {
     component->process();
+}
+
+void drawControl(UI::cControl* control)
+{
+    control->updateParams();
+    control->draw();
 }
 } // namespace
 
@@ -57,8 +65,8 @@ void cLogic::process()
     graphics->beginFrame();
     // The 3D scenes are drawn here once the scene graph is part of the engine.
     graphics->begin2D();
-    // The UI pass (every visible control, back to front) runs here once the
-    // UI manager is part of the engine.
+    // Every visible control, back to front.
+    UI::cUIManager::draw(&drawControl);
     graphics->end2D();
     graphics->endFrame();
 }
