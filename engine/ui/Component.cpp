@@ -41,21 +41,42 @@ cComponent::~cComponent()
     cScavenger::clear(this);
 }
 
+namespace
+{
+// Nested includes deeper than this are taken for a cycle.
+const int MAX_INCLUDE_DEPTH = 16;
+int g_include_depth = 0;
+} // namespace
+
+void cComponent::loadIncludedSection(iUIni* ini, const WString& section)
+{
+    if (ini == nullptr)
+        return;
+    const WString file = ini->get(section, u"ini");
+    const WString tag = ini->get(section, u"tag");
+    if (file.empty() || tag.empty())
+        return;
+    if (g_include_depth >= MAX_INCLUDE_DEPTH)
+        Debug::raiseText(u"Configuration includes nested too deep (a cycle?) at section '" + tag + u"' of '" + file + u"'");
+    iResourceManager* resources = iResourceManager::getInstance();
+    if (resources == nullptr)
+        Debug::raise(u"error_resource_not_loaded", {{u"#name#", file}});
+    iUIni* included = resources->getUIni(file);
+    struct sDepth
+    {
+        sDepth() { ++g_include_depth; }
+        ~sDepth() { --g_include_depth; }
+    } depth;
+    loadUIni(included, tag);
+}
+
 void cComponent::loadUIni(iUIni* ini, const WString& section)
 {
     if (ini == nullptr)
         return;
 
-    // The section named by "ini" and "tag" is loaded first, by this object's
-    // whole chain of loaders, so what this section sets overrides it.
-    const WString includeFile = ini->get(section, u"ini");
-    const WString includeTag = ini->get(section, u"tag");
-    if (!includeFile.empty() && !includeTag.empty()) {
-        iResourceManager* resources = iResourceManager::getInstance();
-        if (resources == nullptr)
-            Debug::raise(u"error_resource_not_loaded", {{u"#name#", includeFile}});
-        loadUIni(resources->getUIni(includeFile), includeTag);
-    }
+    // What this section sets afterwards overrides the included section.
+    loadIncludedSection(ini, section);
 
     // Never taken from an included section: this section's value, or true.
     bool visible = true;

@@ -107,6 +107,13 @@ protected:
 
     std::set<cComponent*>& getChildren() { return m_children; }
 
+    // The include step of a loader: when the section names "ini" and "tag",
+    // this object's whole chain of loaders runs on that section first. Every
+    // loader of a class chain repeats it. Nested includes are limited, so a
+    // section that includes itself raises an error instead of recursing
+    // without end.
+    void loadIncludedSection(iUIni* ini, const WString& section);
+
     static void addActive(cComponent* component);
     static void removeActive(cComponent* component);
     static void removeActiveImmediate(cComponent* component);

@@ -21,10 +21,6 @@ namespace
 const float DEG_TO_RAD = 0.017453292f;
 const float RAD_TO_DEG = 1.0f / DEG_TO_RAD;
 
-// Nested includes deeper than this are taken for a cycle.
-const int MAX_INCLUDE_DEPTH = 16;
-int g_include_depth = 0;
-
 iResourceManager* resources(const WString& name)
 {
     iResourceManager* manager = iResourceManager::getInstance();
@@ -54,25 +50,6 @@ cControl::~cControl()
 }
 
 // --- configuration ----------------------------------------------------------
-
-void cControl::loadIncludedSection(iUIni* ini, const WString& section)
-{
-    if (ini == nullptr)
-        return;
-    const WString file = ini->get(section, u"ini");
-    const WString tag = ini->get(section, u"tag");
-    if (file.empty() || tag.empty())
-        return;
-    if (g_include_depth >= MAX_INCLUDE_DEPTH)
-        Debug::raiseText(u"Configuration includes nested too deep (a cycle?) at section '" + tag + u"' of '" + file + u"'");
-    iUIni* included = resources(file)->getUIni(file);
-    struct sDepth
-    {
-        sDepth() { ++g_include_depth; }
-        ~sDepth() { --g_include_depth; }
-    } depth;
-    loadUIni(included, tag);
-}
 
 void cControl::loadUIni(iUIni* ini, const WString& section)
 {

@@ -160,12 +160,6 @@ protected:
     // Reports the depth to the UI manager when it moved.
     void updateDeep();
 
-    // The include step of a loader: when the section names "ini" and "tag",
-    // this object's whole chain of loaders runs on that section first. Nested
-    // includes are limited, so a section that includes itself raises an error
-    // instead of recursing without end.
-    void loadIncludedSection(iUIni* ini, const WString& section);
-
     static bool isValidLayer(unsigned long layer) { return layer < iGraphics::TEXTURE_COUNT; }
 
     // Change marks.

@@ -143,8 +143,9 @@ void expectPicture(const Picture& picture, int format, unsigned width, unsigned 
             EXPECT_NEAR(got.b, want.b, tolerance) << x << "," << y;
             total += std::abs(got.r - want.r) + std::abs(got.g - want.g) + std::abs(got.b - want.b);
         }
-    if (tolerance > 0)
+    if (tolerance > 0) {
         EXPECT_LT(total / (3.0 * width * height), 10.0);
+    }
 }
 
 // Small pictures at the default quality (75, colour at half resolution)

@@ -233,8 +233,10 @@ protected:
     {
         m_files.putUTF16(u"Config/texture.description", u"[Default]\r\nAUTO\r\n");
         m_files.putUTF16(u"ui/base.ini", u"[shown]\r\nvisible=\"1\"\r\n[hidden]\r\nvisible=\"0\"\r\n");
+        m_files.putUTF16(u"ui/self.ini", u"[loop]\r\nini=\"ui/self.ini\"\r\ntag=\"loop\"\r\n");
         m_resources = std::make_unique<cResourceManager>();
         m_resources->load(u"ui/base.ini", 0);
+        m_resources->load(u"ui/self.ini", 0);
     }
     void TearDown() override
     {
@@ -310,4 +312,16 @@ TEST_F(ComponentLoadTest, IncludingAFileThatIsNotLoadedRaisesBeforeAnyFlagIsAppl
     EXPECT_THROW(component.loadUIni(&file, u"panel"), Debug::Exception);
     EXPECT_TRUE(component.hooks.empty());
     EXPECT_FALSE(component.isVisible());
+}
+
+TEST_F(ComponentLoadTest, ASectionThatIncludesItselfRaisesInsteadOfRecursing)
+{
+    iUIni* loop = m_resources->getUIni(u"ui/self.ini");
+    Loaded component;
+    EXPECT_THROW(component.loadUIni(loop, u"loop"), Debug::Exception);
+    // The depth count is back at zero: a normal include still works.
+    cUIni file = ini(u"[panel]\r\nini=\"ui/base.ini\"\r\ntag=\"hidden\"\r\nvisible=\"0\"\r\n");
+    Loaded other;
+    other.loadUIni(&file, u"panel");
+    EXPECT_FALSE(other.isVisible());
 }
