@@ -5,6 +5,11 @@
 // are printed at the end. A third benchmark gives the CPU cost per sprite on
 // the null device (batching and vertex math only).
 //
+// Both GL paths draw the same sprites with the same blend (source alpha over)
+// and point sampling into an 800 x 600 window without vsync, clear the frame
+// and present it, and are timed until glFinish returns; a path whose window,
+// picture size or swap interval differs is reported as an error instead.
+//
 // Runs on the offscreen video driver unless SDL_VIDEODRIVER says otherwise.
 
 #include "core/Exception.h"
@@ -22,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -31,7 +37,7 @@ const int TEXTURES = 8;
 const int SIZE = 32;
 const int WIDTH = 800, HEIGHT = 600;
 
-double g_ours = 0.0, g_sdl = 0.0;
+double g_ours = 0.0, g_sdl = 0.0, g_cpu = 0.0;
 
 // 32 x 32 ARGB: a colour per texture with a round alpha falloff.
 std::vector<uint32_t> texturePixels(int index)
@@ -106,6 +112,23 @@ std::unique_ptr<cTexture> makeTexture(int index)
     return std::make_unique<cTexture>(0, u"bench" + WString(1, char16_t(u'0' + index)), &image);
 }
 
+// Empty when a GL path draws at the benchmark's size without vsync: the
+// window, the picture it draws and the context current now (after the
+// renderer was made) must agree.
+std::string comparable(SDL_Window* window, unsigned pictureWidth, unsigned pictureHeight)
+{
+    int w = 0, h = 0;
+    if (window)
+        SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w != WIDTH || h != HEIGHT)
+        return "the window is " + std::to_string(w) + "x" + std::to_string(h);
+    if (pictureWidth != unsigned(WIDTH) || pictureHeight != unsigned(HEIGHT))
+        return "the picture is " + std::to_string(pictureWidth) + "x" + std::to_string(pictureHeight);
+    if (SDL_GL_GetSwapInterval() != 0)
+        return "vsync is on";
+    return std::string();
+}
+
 // Our renderer on the window back end given: draws the frame's sprites.
 void runOurs(benchmark::State& state, bool gl)
 {
@@ -127,6 +150,20 @@ void runOurs(benchmark::State& state, bool gl)
             state.SkipWithError("no render device");
             Platform::destroyWindow(window);
             return;
+        }
+        if (gl) {
+            // Like with like: the same size, no scaling, no vsync.
+            std::string why = comparable(static_cast<SDL_Window*>(Platform::getSDLWindow(window)),
+                                         graphics->getDevice()->getPresentParams().backBufferWidth,
+                                         graphics->getDevice()->getPresentParams().backBufferHeight);
+            if (graphics->isScaled())
+                why = "the picture is scaled";
+            if (!why.empty()) {
+                state.SkipWithError(why.c_str());
+                graphics.reset();
+                Platform::destroyWindow(window);
+                return;
+            }
         }
         graphics->setReservedSpriteCount(SPRITES);
         std::vector<std::unique_ptr<cTexture>> textures;
@@ -182,6 +219,18 @@ void BM_SDLRenderGeometry(benchmark::State& state)
         state.SkipWithError("no SDL renderer");
         if (window)
             SDL_DestroyWindow(window);
+        return;
+    }
+    SDL_RendererInfo info;
+    int outW = 0, outH = 0;
+    SDL_GetRendererInfo(renderer, &info);
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    std::string why = std::string(info.name) != "opengl" ? std::string("SDL chose the ") + info.name + " driver"
+                                                         : comparable(window, unsigned(outW), unsigned(outH));
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
         return;
     }
     std::vector<SDL_Texture*> textures;
@@ -245,13 +294,16 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0)
                 continue;
+            // With --benchmark_repetitions the mean stands for the run.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
+                continue;
             double ms = run.GetAdjustedRealTime();  // in the run's unit (ms)
             if (run.benchmark_name().find("BM_RendererGL") == 0)
                 g_ours = ms;
             else if (run.benchmark_name().find("BM_SDLRenderGeometry") == 0)
                 g_sdl = ms;
             else if (run.benchmark_name().find("BM_RendererNullDeviceCPU") == 0)
-                std::printf("CPU per sprite on the null device: %.1f ns\n", ms * 1e6 / SPRITES);
+                g_cpu = ms;
         }
     }
 };
@@ -268,6 +320,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (g_cpu > 0.0)
+        std::printf("CPU per sprite on the null device: %.1f ns\n", g_cpu * 1e6 / SPRITES);
     if (g_ours > 0.0 && g_sdl > 0.0)
         std::printf("Frame of %d sprites: ours %.3f ms, SDL_RenderGeometry %.3f ms, ratio ours/SDL %.2f\n", SPRITES,
                     g_ours, g_sdl, g_ours / g_sdl);

@@ -9,11 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <tuple>
 
 namespace
 {
 // ------------------------------------------------------------------ shaders
-const char* const FIXED_VERTEX = R"(#version 330 core
+// The fixed vertex shader, after its #version line. With FIXED_KEY defined
+// the vertex-format and lighting switches are compile-time constants.
+const char* const FIXED_VERTEX_BODY = R"(
 layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aDiffuse;
@@ -23,12 +27,22 @@ layout(location = 5) in vec2 aTex1;
 uniform mat4 uWorldView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
-uniform bool uPretransformed;
 uniform vec2 uScreen;
+#ifdef FIXED_KEY
+const bool uPretransformed = PRETRANSFORMED;
+const bool uHasNormal = HAS_NORMAL;
+const bool uHasDiffuse = HAS_DIFFUSE;
+const bool uHasSpecular = HAS_SPECULAR;
+const bool uLighting = LIGHTING;
+const int uTexIndex[2] = int[2](TEX_INDEX0, TEX_INDEX1);
+#else
+uniform bool uPretransformed;
 uniform bool uHasNormal;
 uniform bool uHasDiffuse;
 uniform bool uHasSpecular;
 uniform bool uLighting;
+uniform int uTexIndex[2];
+#endif
 uniform bool uColorVertex;
 uniform bool uNormalize;
 uniform int uDiffuseSource;
@@ -46,7 +60,6 @@ uniform vec3 uLightPosition[8];
 uniform vec3 uLightDirection[8];
 uniform vec4 uLightAttenuation[8];  // a0, a1, a2, range
 uniform vec3 uLightSpot[8];         // cos(theta / 2), cos(phi / 2), falloff
-uniform int uTexIndex[2];
 uniform vec2 uPixelOffset;
 uniform float uPointSize;
 out vec4 vColor0;
@@ -122,7 +135,9 @@ void main() {
 }
 )";
 
-const char* const FRAGMENT = R"(#version 330 core
+// The general fragment shader: every combiner op, argument and alpha test
+// function chosen by uniforms at run time.
+const char* const GENERAL_FRAGMENT = R"(#version 330 core
 in vec4 vColor0;
 in vec4 vColor1;
 in vec4 vTex0;
@@ -196,6 +211,305 @@ void main() {
   fragColor = current;
 }
 )";
+
+// ------------------------------------------------------------------ program keys
+// The combiner and alpha-test states that shape the fragment work, reduced
+// so that states the general shader treats alike give the same key.
+struct sFragmentKey
+{
+    uint8_t stages = 0;  // stages before the first disabled colour op (0..2)
+    uint8_t colorOp[2] = {0, 0}, colorArg1[2] = {0, 0}, colorArg2[2] = {0, 0};
+    uint8_t alphaOp[2] = {0, 0}, alphaArg1[2] = {0, 0}, alphaArg2[2] = {0, 0};
+    uint8_t specular = 0;
+    uint8_t alphaFunc = 0;  // 0: no test
+    uint8_t general = 0;    // the uniform-driven shader
+
+    auto tie() const
+    {
+        return std::tie(general, stages, colorOp[0], colorArg1[0], colorArg2[0], alphaOp[0], alphaArg1[0], alphaArg2[0],
+                        colorOp[1], colorArg1[1], colorArg2[1], alphaOp[1], alphaArg1[1], alphaArg2[1], specular, alphaFunc);
+    }
+    bool operator<(const sFragmentKey& o) const { return tie() < o.tie(); }
+    bool operator==(const sFragmentKey& o) const { return tie() == o.tie(); }
+};
+
+// Ops the general shader knows keep their value; any other acts as SELECTARG1.
+uint8_t canonicalOp(uint32_t op)
+{
+    return (op >= TOP_DISABLE && op <= TOP_BLENDFACTORALPHA) || op == TOP_BLENDCURRENTALPHA ? static_cast<uint8_t>(op)
+                                                                                            : static_cast<uint8_t>(TOP_SELECTARG1);
+}
+
+// The modifier bits and the source; sources past the specular colour read it.
+uint8_t canonicalArg(uint32_t arg)
+{
+    const uint32_t source = std::min<uint32_t>(arg & TA_SELECTMASK, TA_SPECULAR);
+    return static_cast<uint8_t>((arg & (TA_COMPLEMENT | TA_ALPHAREPLICATE)) | source);
+}
+
+sFragmentKey fragmentKeyOf(const sRDState& state)
+{
+    sFragmentKey k;
+    for (unsigned s = 0; s < 2; ++s) {
+        const uint32_t* t = state.stageStates[s];
+        const uint8_t colorOp = canonicalOp(t[TSS_COLOROP]);
+        if (colorOp == TOP_DISABLE)
+            break;
+        k.stages = static_cast<uint8_t>(s + 1);
+        k.colorOp[s] = colorOp;
+        k.colorArg1[s] = canonicalArg(t[TSS_COLORARG1]);
+        k.colorArg2[s] = canonicalArg(t[TSS_COLORARG2]);
+        k.alphaOp[s] = canonicalOp(t[TSS_ALPHAOP]);
+        if (k.alphaOp[s] != TOP_DISABLE) {
+            k.alphaArg1[s] = canonicalArg(t[TSS_ALPHAARG1]);
+            k.alphaArg2[s] = canonicalArg(t[TSS_ALPHAARG2]);
+        }
+    }
+    const uint32_t* rs = state.renderStates;
+    k.specular = rs[RS_SPECULARENABLE] ? 1 : 0;
+    const uint32_t func = rs[RS_ALPHAFUNC];
+    k.alphaFunc = rs[RS_ALPHATESTENABLE] && func >= CMP_NEVER && func < CMP_ALWAYS ? static_cast<uint8_t>(func) : 0;
+    return k;
+}
+
+bool readsTexture(uint8_t op, uint8_t arg1, uint8_t arg2)
+{
+    return op == TOP_BLENDTEXTUREALPHA || (arg1 & TA_SELECTMASK) == TA_TEXTURE || (arg2 & TA_SELECTMASK) == TA_TEXTURE;
+}
+
+// One combiner argument of stage s as GLSL: its .rgb (or .a for alpha),
+// alpha-replicated and complemented as the general shader does.
+std::string argumentCode(uint8_t arg, unsigned s, bool alpha)
+{
+    static const char* const sources[] = {"vColor0", "current", nullptr, "uTextureFactor", "vColor1"};
+    std::string v = (arg & TA_SELECTMASK) == TA_TEXTURE ? "tex" + std::to_string(s) : sources[arg & TA_SELECTMASK];
+    if (alpha) {
+        v += ".a";
+        if (arg & TA_COMPLEMENT)
+            v = "(1.0 - " + v + ")";
+    } else {
+        v += (arg & TA_ALPHAREPLICATE) ? ".aaa" : ".rgb";
+        if (arg & TA_COMPLEMENT)
+            v = "(vec3(1.0) - " + v + ")";
+    }
+    return v;
+}
+
+std::string combineCode(uint8_t op, uint8_t arg1, uint8_t arg2, unsigned s, bool alpha)
+{
+    const std::string a = argumentCode(arg1, s, alpha), b = argumentCode(arg2, s, alpha);
+    switch (op) {
+    case TOP_SELECTARG2: return b;
+    case TOP_MODULATE: return a + " * " + b;
+    case TOP_MODULATE2X: return a + " * " + b + " * 2.0";
+    case TOP_MODULATE4X: return a + " * " + b + " * 4.0";
+    case TOP_ADD: return a + " + " + b;
+    case TOP_ADDSIGNED: return a + " + " + b + " - 0.5";
+    case TOP_ADDSIGNED2X: return "(" + a + " + " + b + " - 0.5) * 2.0";
+    case TOP_SUBTRACT: return a + " - " + b;
+    case TOP_ADDSMOOTH: return a + " + " + b + " - " + a + " * " + b;
+    case TOP_BLENDDIFFUSEALPHA: return "mix(" + b + ", " + a + ", vColor0.a)";
+    case TOP_BLENDTEXTUREALPHA: return "mix(" + b + ", " + a + ", tex" + std::to_string(s) + ".a)";
+    case TOP_BLENDFACTORALPHA: return "mix(" + b + ", " + a + ", uTextureFactor.a)";
+    case TOP_BLENDCURRENTALPHA: return "mix(" + b + ", " + a + ", current.a)";
+    default: return a;
+    }
+}
+
+// Straight-line GLSL for the key: only the configured stages, ops and test.
+std::string fragmentSource(const sFragmentKey& k)
+{
+    std::string body;
+    for (unsigned s = 0; s < k.stages; ++s) {
+        const bool alpha = k.alphaOp[s] != TOP_DISABLE;
+        const std::string n = std::to_string(s);
+        if (readsTexture(k.colorOp[s], k.colorArg1[s], k.colorArg2[s]) ||
+            (alpha && readsTexture(k.alphaOp[s], k.alphaArg1[s], k.alphaArg2[s])))
+            body += "  vec4 tex" + n + " = texture(uTexture" + n + ", vTex" + n + ".xy);\n";
+        body += "  vec3 rgb" + n + " = clamp(" + combineCode(k.colorOp[s], k.colorArg1[s], k.colorArg2[s], s, false) +
+                ", 0.0, 1.0);\n";
+        if (alpha)
+            body += "  float alpha" + n + " = clamp(" + combineCode(k.alphaOp[s], k.alphaArg1[s], k.alphaArg2[s], s, true) +
+                    ", 0.0, 1.0);\n";
+        body += "  current = vec4(rgb" + n + ", " + (alpha ? "alpha" + n : std::string("current.a")) + ");\n";
+    }
+    const bool factor = body.find("uTextureFactor") != std::string::npos;
+    if (k.specular)
+        body += "  current.rgb = clamp(current.rgb + vColor1.rgb, 0.0, 1.0);\n";
+    if (k.alphaFunc == CMP_NEVER) {
+        body += "  discard;\n";
+    } else if (k.alphaFunc != 0) {
+        static const char* const tests[] = {"", "", "<", "==", "<=", ">", "!=", ">="};
+        body += "  if (!(int(floor(current.a * 255.0 + 0.5)) " + std::string(tests[k.alphaFunc]) + " uAlphaRef)) discard;\n";
+    }
+    std::string source = "#version 330 core\n"
+                         "in vec4 vColor0;\n"
+                         "in vec4 vColor1;\n"
+                         "in vec4 vTex0;\n"
+                         "in vec4 vTex1;\n"
+                         "uniform sampler2D uTexture0;\n"
+                         "uniform sampler2D uTexture1;\n";
+    if (factor)
+        source += "uniform vec4 uTextureFactor;\n";
+    if (k.alphaFunc > CMP_NEVER)
+        source += "uniform int uAlphaRef;\n";
+    source += "out vec4 fragColor;\n\nvoid main() {\n  vec4 current = vColor0;\n" + body + "  fragColor = current;\n}\n";
+    return source;
+}
+
+// Vertex-side switches of the fixed vertex shader, as bits.
+enum : uint32_t
+{
+    VK_PRETRANSFORMED = 1,
+    VK_NORMAL = 2,
+    VK_DIFFUSE = 4,
+    VK_SPECULAR = 8,
+    VK_LIGHTING = 16,
+    VK_TEX_INDEX0 = 32,
+    VK_TEX_INDEX1 = 64,
+    VK_GENERAL = 0x80000000u,  // the uniform-driven fixed vertex shader
+};
+
+uint32_t fixedVertexKeyOf(const sRDState& state)
+{
+    const sFVFLayout l = sFVFLayout::of(state.vertexShader);
+    uint32_t k = 0;
+    if (l.pretransformed)
+        k |= VK_PRETRANSFORMED;
+    if (l.normal >= 0)
+        k |= VK_NORMAL;
+    if (l.diffuse >= 0)
+        k |= VK_DIFFUSE;
+    if (l.specular >= 0)
+        k |= VK_SPECULAR;
+    if (state.renderStates[RS_LIGHTING] && !l.pretransformed)
+        k |= VK_LIGHTING;
+    if (state.stageStates[0][TSS_TEXCOORDINDEX] & 7)
+        k |= VK_TEX_INDEX0;
+    if (state.stageStates[1][TSS_TEXCOORDINDEX] & 7)
+        k |= VK_TEX_INDEX1;
+    return k;
+}
+
+std::string fixedVertexSource(uint32_t key)
+{
+    std::string source = "#version 330 core\n";
+    if (!(key & VK_GENERAL)) {
+        auto flag = [&](const char* name, uint32_t bit) {
+            source += std::string("#define ") + name + ((key & bit) ? " true\n" : " false\n");
+        };
+        source += "#define FIXED_KEY\n";
+        flag("PRETRANSFORMED", VK_PRETRANSFORMED);
+        flag("HAS_NORMAL", VK_NORMAL);
+        flag("HAS_DIFFUSE", VK_DIFFUSE);
+        flag("HAS_SPECULAR", VK_SPECULAR);
+        flag("LIGHTING", VK_LIGHTING);
+        source += std::string("#define TEX_INDEX0 ") + ((key & VK_TEX_INDEX0) ? "1\n" : "0\n");
+        source += std::string("#define TEX_INDEX1 ") + ((key & VK_TEX_INDEX1) ? "1\n" : "0\n");
+    }
+    return source + FIXED_VERTEX_BODY;
+}
+
+// Vertex shader ids in the program table: fixed keys as they are, translated
+// shaders above 2^32.
+constexpr uint64_t TRANSLATED = 1ull << 32;
+
+// Uniforms the device sets, by slot.
+enum eUniform
+{
+    U_PIXEL_OFFSET,
+    U_POINT_SIZE,
+    U_TEXTURE_FACTOR,
+    U_SPECULAR_ADD,
+    U_ALPHA_TEST,
+    U_ALPHA_FUNC,
+    U_ALPHA_REF,
+    U_COLOR_OP,
+    U_COLOR_ARG1,
+    U_COLOR_ARG2,
+    U_ALPHA_OP,
+    U_ALPHA_ARG1,
+    U_ALPHA_ARG2,
+    U_TEX_INDEX,
+    U_WORLD_VIEW,
+    U_PROJECTION,
+    U_NORMAL_MATRIX,
+    U_PRETRANSFORMED,
+    U_SCREEN,
+    U_HAS_NORMAL,
+    U_HAS_DIFFUSE,
+    U_HAS_SPECULAR,
+    U_LIGHTING,
+    U_COLOR_VERTEX,
+    U_NORMALIZE,
+    U_DIFFUSE_SOURCE,
+    U_AMBIENT_SOURCE,
+    U_EMISSIVE_SOURCE,
+    U_GLOBAL_AMBIENT,
+    U_MAT_DIFFUSE,
+    U_MAT_AMBIENT,
+    U_MAT_EMISSIVE,
+    U_LIGHT_COUNT,
+    U_LIGHT_TYPE,
+    U_LIGHT_DIFFUSE,
+    U_LIGHT_AMBIENT,
+    U_LIGHT_POSITION,
+    U_LIGHT_DIRECTION,
+    U_LIGHT_ATTENUATION,
+    U_LIGHT_SPOT,
+    U_CONSTANTS,
+    U_COUNT
+};
+const char* const UNIFORM_NAMES[U_COUNT] = {
+    "uPixelOffset",  "uPointSize",     "uTextureFactor",   "uSpecularAdd",    "uAlphaTest",      "uAlphaFunc",
+    "uAlphaRef",     "uColorOp",       "uColorArg1",       "uColorArg2",      "uAlphaOp",        "uAlphaArg1",
+    "uAlphaArg2",    "uTexIndex",      "uWorldView",       "uProjection",     "uNormalMatrix",   "uPretransformed",
+    "uScreen",       "uHasNormal",     "uHasDiffuse",      "uHasSpecular",    "uLighting",       "uColorVertex",
+    "uNormalize",    "uDiffuseSource", "uAmbientSource",   "uEmissiveSource", "uGlobalAmbient",  "uMatDiffuse",
+    "uMatAmbient",   "uMatEmissive",   "uLightCount",      "uLightType",      "uLightDiffuse",   "uLightAmbient",
+    "uLightPosition", "uLightDirection", "uLightAttenuation", "uLightSpot",    "c",
+};
+
+// Uniform values as last uploaded to a program (all 4-byte fields, so they
+// compare bytewise).
+struct sCommonValues
+{
+    float pixelOffset[2];
+    float pointSize;
+    float textureFactor[4];
+    int32_t specularAdd, alphaTest, alphaFunc, alphaRef;
+    int32_t combiner[6][2];
+    int32_t texIndex[2];
+};
+
+struct sFixedValues
+{
+    float worldView[16], projection[16], normal[9];
+    float screen[2];
+    int32_t pretransformed, hasNormal, hasDiffuse, hasSpecular, lighting, colorVertex, normalize;
+    int32_t diffuseSource, ambientSource, emissiveSource;
+    float globalAmbient[4], matDiffuse[4], matAmbient[4], matEmissive[4];
+    int32_t lightCount;
+    int32_t lightType[RD_MAX_LIGHTS];
+    float lightDiffuse[RD_MAX_LIGHTS][4], lightAmbient[RD_MAX_LIGHTS][4], lightAttenuation[RD_MAX_LIGHTS][4];
+    float lightPosition[RD_MAX_LIGHTS][3], lightDirection[RD_MAX_LIGHTS][3], lightSpot[RD_MAX_LIGHTS][3];
+};
+
+void colorOf(uint32_t argb, float out[4])
+{
+    out[0] = ((argb >> 16) & 0xFF) / 255.0f;
+    out[1] = ((argb >> 8) & 0xFF) / 255.0f;
+    out[2] = (argb & 0xFF) / 255.0f;
+    out[3] = (argb >> 24) / 255.0f;
+}
+
+void colorOf(const sRDColor& c, float out[4])
+{
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
 
 GLenum primitive(uint32_t type)
 {
@@ -282,16 +596,6 @@ void normalMatrix(const sRDMatrix& m, float out[9])
             out[col * 3 + row] = inv[row][col];
 }
 
-void uniform1i(GLuint p, const char* name, int v) { glUniform1i(glGetUniformLocation(p, name), v); }
-void uniform1f(GLuint p, const char* name, float v) { glUniform1f(glGetUniformLocation(p, name), v); }
-void uniform2f(GLuint p, const char* name, float x, float y) { glUniform2f(glGetUniformLocation(p, name), x, y); }
-void uniformColor(GLuint p, const char* name, const sRDColor& c) { glUniform4f(glGetUniformLocation(p, name), c.r, c.g, c.b, c.a); }
-void uniformColor(GLuint p, const char* name, uint32_t argb)
-{
-    glUniform4f(glGetUniformLocation(p, name), ((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
-                (argb >> 24) / 255.0f);
-}
-
 GLuint compile(GLenum type, const std::string& source, std::string* error)
 {
     GLuint s = glCreateShader(type);
@@ -311,12 +615,108 @@ GLuint compile(GLenum type, const std::string& source, std::string* error)
     return s;
 }
 
+struct sProgramKey
+{
+    uint64_t vertex;
+    sFragmentKey fragment;
+    bool operator<(const sProgramKey& o) const { return vertex != o.vertex ? vertex < o.vertex : fragment < o.fragment; }
+};
+
 } // namespace
+
+// One linked program, its uniform locations and what was last uploaded to it.
+struct cGLRenderDevice::sProgramInfo
+{
+    GLuint program = 0;
+    GLint location[U_COUNT] = {};
+    bool commonValid = false, fixedValid = false, constantsValid = false;
+    sCommonValues common = {};
+    sFixedValues fixed = {};
+    float constants[RD_MAX_CONSTANTS][4] = {};
+};
+
+// Compiled shaders and linked programs, made when first needed. A failed
+// build is remembered (as 0 or null) so it is not tried again every draw.
+struct cGLRenderDevice::sPrograms
+{
+    std::map<uint64_t, GLuint> vertexShaders;
+    std::map<sFragmentKey, GLuint> fragmentShaders;
+    std::map<sProgramKey, std::unique_ptr<sProgramInfo>> programs;
+    std::string lastError;
+    // The program of the last lookup.
+    bool haveLast = false;
+    sProgramKey lastKey{};
+    sProgramInfo* last = nullptr;
+
+    GLuint fragmentShader(const sFragmentKey& key)
+    {
+        auto it = fragmentShaders.find(key);
+        if (it != fragmentShaders.end())
+            return it->second;
+        const std::string source = key.general ? std::string(GENERAL_FRAGMENT) : fragmentSource(key);
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, source, &lastError);
+        fragmentShaders[key] = fs;
+        return fs;
+    }
+
+    // Fixed keys are compiled on demand; translated shaders are compiled when created.
+    GLuint vertexShader(uint64_t id)
+    {
+        auto it = vertexShaders.find(id);
+        if (it != vertexShaders.end())
+            return it->second;
+        if (id & TRANSLATED)
+            return 0;
+        const GLuint vs = compile(GL_VERTEX_SHADER, fixedVertexSource(static_cast<uint32_t>(id)), &lastError);
+        vertexShaders[id] = vs;
+        return vs;
+    }
+
+    // The program for the pair (null when it does not build); glUseProgram
+    // is left on a newly linked program.
+    sProgramInfo* find(uint64_t vertex, const sFragmentKey& fragment)
+    {
+        const sProgramKey key{vertex, fragment};
+        auto it = programs.find(key);
+        if (it != programs.end())
+            return it->second.get();
+        std::unique_ptr<sProgramInfo> info;
+        const GLuint vs = vertexShader(vertex);
+        const GLuint fs = vs ? fragmentShader(fragment) : 0;
+        if (vs && fs) {
+            const GLuint p = glCreateProgram();
+            glAttachShader(p, vs);
+            glAttachShader(p, fs);
+            glLinkProgram(p);
+            glDetachShader(p, vs);
+            glDetachShader(p, fs);
+            GLint ok = 0;
+            glGetProgramiv(p, GL_LINK_STATUS, &ok);
+            if (ok) {
+                info = std::make_unique<sProgramInfo>();
+                info->program = p;
+                glUseProgram(p);
+                glUniform1i(glGetUniformLocation(p, "uTexture0"), 0);
+                glUniform1i(glGetUniformLocation(p, "uTexture1"), 1);
+                for (int u = 0; u < U_COUNT; ++u)
+                    info->location[u] = glGetUniformLocation(p, UNIFORM_NAMES[u]);
+            } else {
+                char log[2048] = {};
+                glGetProgramInfoLog(p, sizeof log, nullptr, log);
+                lastError = log;
+                glDeleteProgram(p);
+            }
+        }
+        sProgramInfo* result = info.get();
+        programs[key] = std::move(info);
+        return result;
+    }
+};
 
 // ------------------------------------------------------------------ device
 cGLRenderDevice::cGLRenderDevice(const sPresentParams& params, const sDeviceCaps& caps, const sDisplayMode& mode,
                                  SDL_Window* window, void* context)
-    : cRenderDeviceBase(params, caps, mode), m_window(window), m_context(context)
+    : cRenderDeviceBase(params, caps, mode), m_window(window), m_context(context), m_programs(new sPrograms)
 {
     if (!makeCurrent()) {
         m_why = std::string("cannot make the GL context current: ") + SDL_GetError();
@@ -335,15 +735,18 @@ cGLRenderDevice::cGLRenderDevice(const sPresentParams& params, const sDeviceCaps
     glBindVertexArray(m_vao);
     glGenBuffers(1, &m_scratchVbo);
     glGenSamplers(2, m_samplers);
+    glBindSampler(0, m_samplers[0]);
+    glBindSampler(1, m_samplers[1]);
     glGenTextures(1, &m_white);
     glBindTexture(GL_TEXTURE_2D, m_white);
     const uint32_t white = 0xFFFFFFFFu;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    std::string error;
-    m_fixedProgram = buildProgram(FIXED_VERTEX, &error);
-    if (!m_fixedProgram) {
-        m_why = "fixed-function shaders do not build: " + error;
+    // The general programs must build; the specialised ones fall back to them.
+    sFragmentKey general;
+    general.general = 1;
+    if (!m_programs->find(VK_GENERAL, general)) {
+        m_why = "fixed-function shaders do not build: " + m_programs->lastError;
         return;
     }
     if (!createTargets()) {
@@ -351,10 +754,15 @@ cGLRenderDevice::cGLRenderDevice(const sPresentParams& params, const sDeviceCaps
         return;
     }
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DITHER);
     glEnable(GL_PROGRAM_POINT_SIZE);
+    // Front faces are clockwise on screen. The back buffer is read top row
+    // first, so what GL sees as clockwise is clockwise on screen too.
+    glFrontFace(GL_CW);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    invalidateStateCache();
     m_valid = glGetError() == GL_NO_ERROR;
     if (!m_valid)
         m_why = "GL error during set-up";
@@ -364,21 +772,57 @@ cGLRenderDevice::~cGLRenderDevice()
 {
     if (m_context && makeCurrent()) {
         unbindAll();
-        for (const auto& s : m_sources)
-            if (const sVertexShaderEntry* e = findShader(s.first))
-                glDeleteProgram(e->backendProgram);
+        deletePrograms(true, 0);
         destroyTargets();
-        if (m_fixedProgram)
-            glDeleteProgram(m_fixedProgram);
         glDeleteTextures(1, &m_white);
         glDeleteSamplers(2, m_samplers);
         glDeleteBuffers(1, &m_scratchVbo);
         glDeleteVertexArrays(1, &m_vao);
     }
+    delete m_programs;
     // Textures and buffers that outlive the device keep their CPU copies;
     // their GL names die with the context.
     if (m_context)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+}
+
+void cGLRenderDevice::deletePrograms(bool all, uint64_t vertexId)
+{
+    sPrograms& t = *m_programs;
+    for (auto it = t.programs.begin(); it != t.programs.end();) {
+        if (!all && it->first.vertex != vertexId) {
+            ++it;
+            continue;
+        }
+        if (it->second) {
+            if (m_cache.program == it->second->program)
+                m_cache.program = ~0u;
+            glDeleteProgram(it->second->program);
+        }
+        it = t.programs.erase(it);
+    }
+    for (auto it = t.vertexShaders.begin(); it != t.vertexShaders.end();) {
+        if (!all && it->first != vertexId) {
+            ++it;
+            continue;
+        }
+        if (it->second)
+            glDeleteShader(it->second);
+        it = t.vertexShaders.erase(it);
+    }
+    if (all) {
+        for (const auto& f : t.fragmentShaders)
+            if (f.second)
+                glDeleteShader(f.second);
+        t.fragmentShaders.clear();
+    }
+    t.haveLast = false;
+    t.last = nullptr;
+}
+
+void cGLRenderDevice::invalidateStateCache()
+{
+    m_cache = sGLCache();
 }
 
 bool cGLRenderDevice::makeCurrent()
@@ -412,38 +856,6 @@ void cGLRenderDevice::destroyTargets()
     m_fbo = m_colorBuffer = 0;
 }
 
-uint32_t cGLRenderDevice::buildProgram(const std::string& vertex, std::string* error)
-{
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs)
-        return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, FRAGMENT, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error)
-            *error = log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    glUseProgram(p);
-    uniform1i(p, "uTexture0", 0);
-    uniform1i(p, "uTexture1", 1);
-    return p;
-}
-
 int32_t cGLRenderDevice::reset(const sPresentParams& params)
 {
     if (!makeCurrent())
@@ -463,6 +875,7 @@ int32_t cGLRenderDevice::reset(const sPresentParams& params)
         SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     SDL_GL_SetSwapInterval(!params.windowed && params.presentationInterval == PRESENT_INTERVAL_ONE ? 1 : 0);
+    invalidateStateCache();
     return createTargets() ? RD_OK : RDERR_INVALIDCALL;
 }
 
@@ -536,13 +949,23 @@ void cGLRenderDevice::readBackBuffer(std::vector<uint8_t>& pixels)
         std::memcpy(&pixels[static_cast<size_t>(y) * w * 4], &flipped[static_cast<size_t>(h - 1 - y) * w * 4], static_cast<size_t>(w) * 4);
 }
 
-void cGLRenderDevice::uploadTexture(cRDTextureImpl* t)
+void cGLRenderDevice::setActiveUnit(unsigned unit)
+{
+    if (m_cache.activeUnit != unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        m_cache.activeUnit = unit;
+    }
+}
+
+void cGLRenderDevice::uploadTexture(cRDTextureImpl* t, unsigned unit)
 {
     if (t->backendName && t->uploadedVersion == t->version())
         return;
     if (!t->backendName)
         glGenTextures(1, &t->backendName);
+    setActiveUnit(unit);
     glBindTexture(GL_TEXTURE_2D, t->backendName);
+    m_cache.texture[unit] = t->backendName;
     const uint32_t format = t->format();
     const uint32_t levels = t->getLevelCount();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -583,173 +1006,247 @@ void cGLRenderDevice::uploadTexture(cRDTextureImpl* t)
     t->uploadedVersion = t->version();
 }
 
-void cGLRenderDevice::bindTextures(uint32_t program)
+void cGLRenderDevice::bindTextures()
 {
     for (unsigned stage = 0; stage < 2; ++stage) {
-        glActiveTexture(GL_TEXTURE0 + stage);
         auto* t = static_cast<cRDTextureImpl*>(m_state.textures[stage]);
-        if (t) {
-            uploadTexture(t);
-            glBindTexture(GL_TEXTURE_2D, t->backendName);
-        } else {
-            glBindTexture(GL_TEXTURE_2D, m_white);
+        if (t)
+            uploadTexture(t, stage);
+        const GLuint name = t ? t->backendName : m_white;
+        if (m_cache.texture[stage] != name) {
+            setActiveUnit(stage);
+            glBindTexture(GL_TEXTURE_2D, name);
+            m_cache.texture[stage] = name;
         }
         const uint32_t* s = m_state.stageStates[stage];
-        const GLuint sampler = m_samplers[stage];
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, addressMode(s[TSS_ADDRESSU]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, addressMode(s[TSS_ADDRESSV]));
         const bool linearMag = s[TSS_MAGFILTER] >= TEXF_LINEAR, linearMin = s[TSS_MINFILTER] >= TEXF_LINEAR;
         const uint32_t mip = s[TSS_MIPFILTER];
         const GLint minFilter = mip == TEXF_NONE ? (linearMin ? GL_LINEAR : GL_NEAREST)
                                 : mip == TEXF_POINT ? (linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
                                                     : (linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
-        glBindSampler(stage, sampler);
+        const GLint want[4] = {addressMode(s[TSS_ADDRESSU]), addressMode(s[TSS_ADDRESSV]), linearMag ? GL_LINEAR : GL_NEAREST,
+                               minFilter};
+        const GLenum names[4] = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_MIN_FILTER};
+        for (int i = 0; i < 4; ++i) {
+            if (m_cache.sampler[stage][i] != want[i]) {
+                glSamplerParameteri(m_samplers[stage], names[i], want[i]);
+                m_cache.sampler[stage][i] = want[i];
+            }
+        }
     }
-    glActiveTexture(GL_TEXTURE0);
-    const char* names[6] = {"uColorOp", "uColorArg1", "uColorArg2", "uAlphaOp", "uAlphaArg1", "uAlphaArg2"};
-    const uint32_t states[6] = {TSS_COLOROP, TSS_COLORARG1, TSS_COLORARG2, TSS_ALPHAOP, TSS_ALPHAARG1, TSS_ALPHAARG2};
-    for (int i = 0; i < 6; ++i) {
-        GLint v[2] = {static_cast<GLint>(m_state.stageStates[0][states[i]]), static_cast<GLint>(m_state.stageStates[1][states[i]])};
-        glUniform1iv(glGetUniformLocation(program, names[i]), 2, v);
-    }
-    GLint texIndex[2] = {static_cast<GLint>(m_state.stageStates[0][TSS_TEXCOORDINDEX] & 7),
-                         static_cast<GLint>(m_state.stageStates[1][TSS_TEXCOORDINDEX] & 7)};
-    glUniform1iv(glGetUniformLocation(program, "uTexIndex"), 2, texIndex);
 }
 
 void cGLRenderDevice::applyStates()
 {
     const uint32_t* rs = m_state.renderStates;
-    if (rs[RS_ALPHABLENDENABLE]) {
-        glEnable(GL_BLEND);
-        glBlendFunc(blendFactor(rs[RS_SRCBLEND]), blendFactor(rs[RS_DESTBLEND]));
-        glBlendEquation(blendEquation(rs[RS_BLENDOP]));
-    } else {
-        glDisable(GL_BLEND);
+    const int32_t blend = rs[RS_ALPHABLENDENABLE] ? 1 : 0;
+    if (m_cache.blend != blend) {
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        m_cache.blend = blend;
     }
-    // Front faces are clockwise on screen. The back buffer is read top row
-    // first, so what GL sees as clockwise is clockwise on screen too.
-    glFrontFace(GL_CW);
-    if (rs[RS_CULLMODE] == CULL_NONE) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(rs[RS_CULLMODE] == CULL_CCW ? GL_BACK : GL_FRONT);
+    if (blend) {
+        const GLenum src = blendFactor(rs[RS_SRCBLEND]), dst = blendFactor(rs[RS_DESTBLEND]);
+        if (m_cache.blendSrc != src || m_cache.blendDst != dst) {
+            glBlendFunc(src, dst);
+            m_cache.blendSrc = src;
+            m_cache.blendDst = dst;
+        }
+        const GLenum equation = blendEquation(rs[RS_BLENDOP]);
+        if (m_cache.blendEquation != equation) {
+            glBlendEquation(equation);
+            m_cache.blendEquation = equation;
+        }
     }
-    glPolygonMode(GL_FRONT_AND_BACK, rs[RS_FILLMODE] == FILL_WIREFRAME ? GL_LINE : rs[RS_FILLMODE] == FILL_POINT ? GL_POINT : GL_FILL);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
+    const int32_t cull = rs[RS_CULLMODE] == CULL_NONE ? 0 : 1;
+    if (m_cache.cull != cull) {
+        if (cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        m_cache.cull = cull;
+    }
+    if (cull) {
+        const GLenum face = rs[RS_CULLMODE] == CULL_CCW ? GL_BACK : GL_FRONT;
+        if (m_cache.cullFace != face) {
+            glCullFace(face);
+            m_cache.cullFace = face;
+        }
+    }
+    const GLenum fill = rs[RS_FILLMODE] == FILL_WIREFRAME ? GL_LINE : rs[RS_FILLMODE] == FILL_POINT ? GL_POINT : GL_FILL;
+    if (m_cache.polygonMode != fill) {
+        glPolygonMode(GL_FRONT_AND_BACK, fill);
+        m_cache.polygonMode = fill;
+    }
 }
 
-void cGLRenderDevice::setCommonUniforms(uint32_t program)
+void cGLRenderDevice::setCommonUniforms(sProgramInfo& p)
 {
     const uint32_t* rs = m_state.renderStates;
-    uniform2f(program, "uPixelOffset", 1.0f / static_cast<float>(m_params.backBufferWidth),
-              -1.0f / static_cast<float>(m_params.backBufferHeight));
-    uniform1f(program, "uPointSize", std::max(1.0f, m_state.pointSize()));
-    uniformColor(program, "uTextureFactor", rs[RS_TEXTUREFACTOR]);
-    uniform1i(program, "uSpecularAdd", rs[RS_SPECULARENABLE] ? 1 : 0);
-    uniform1i(program, "uAlphaTest", rs[RS_ALPHATESTENABLE] ? 1 : 0);
-    uniform1i(program, "uAlphaFunc", static_cast<int>(rs[RS_ALPHAFUNC]));
-    uniform1i(program, "uAlphaRef", static_cast<int>(rs[RS_ALPHAREF] & 0xFF));
+    sCommonValues v = {};
+    v.pixelOffset[0] = 1.0f / static_cast<float>(m_params.backBufferWidth);
+    v.pixelOffset[1] = -1.0f / static_cast<float>(m_params.backBufferHeight);
+    v.pointSize = std::max(1.0f, m_state.pointSize());
+    colorOf(rs[RS_TEXTUREFACTOR], v.textureFactor);
+    v.specularAdd = rs[RS_SPECULARENABLE] ? 1 : 0;
+    v.alphaTest = rs[RS_ALPHATESTENABLE] ? 1 : 0;
+    v.alphaFunc = static_cast<int32_t>(rs[RS_ALPHAFUNC]);
+    v.alphaRef = static_cast<int32_t>(rs[RS_ALPHAREF] & 0xFF);
+    const uint32_t states[6] = {TSS_COLOROP, TSS_COLORARG1, TSS_COLORARG2, TSS_ALPHAOP, TSS_ALPHAARG1, TSS_ALPHAARG2};
+    for (int i = 0; i < 6; ++i)
+        for (int s = 0; s < 2; ++s)
+            v.combiner[i][s] = static_cast<int32_t>(m_state.stageStates[s][states[i]]);
+    v.texIndex[0] = static_cast<int32_t>(m_state.stageStates[0][TSS_TEXCOORDINDEX] & 7);
+    v.texIndex[1] = static_cast<int32_t>(m_state.stageStates[1][TSS_TEXCOORDINDEX] & 7);
+    if (p.commonValid && std::memcmp(&v, &p.common, sizeof v) == 0)
+        return;
+    const GLint* l = p.location;
+    glUniform2fv(l[U_PIXEL_OFFSET], 1, v.pixelOffset);
+    glUniform1f(l[U_POINT_SIZE], v.pointSize);
+    glUniform4fv(l[U_TEXTURE_FACTOR], 1, v.textureFactor);
+    glUniform1i(l[U_SPECULAR_ADD], v.specularAdd);
+    glUniform1i(l[U_ALPHA_TEST], v.alphaTest);
+    glUniform1i(l[U_ALPHA_FUNC], v.alphaFunc);
+    glUniform1i(l[U_ALPHA_REF], v.alphaRef);
+    for (int i = 0; i < 6; ++i)
+        glUniform1iv(l[U_COLOR_OP + i], 2, v.combiner[i]);
+    glUniform1iv(l[U_TEX_INDEX], 2, v.texIndex);
+    p.common = v;
+    p.commonValid = true;
 }
 
-void cGLRenderDevice::setFixedFunctionUniforms(uint32_t p, uint32_t fvf)
+void cGLRenderDevice::setFixedFunctionUniforms(sProgramInfo& p, uint32_t fvf)
 {
     const sFVFLayout layout = sFVFLayout::of(fvf);
     const uint32_t* rs = m_state.renderStates;
+    sFixedValues v = {};
     const sRDMatrix worldView = multiply(m_state.world, m_state.view);
-    glUniformMatrix4fv(glGetUniformLocation(p, "uWorldView"), 1, GL_FALSE, &worldView.m[0][0]);
-    glUniformMatrix4fv(glGetUniformLocation(p, "uProjection"), 1, GL_FALSE, &m_state.projection.m[0][0]);
-    float nm[9];
-    normalMatrix(worldView, nm);
-    glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMatrix"), 1, GL_FALSE, nm);
-    uniform1i(p, "uPretransformed", layout.pretransformed ? 1 : 0);
-    uniform2f(p, "uScreen", static_cast<float>(m_params.backBufferWidth), static_cast<float>(m_params.backBufferHeight));
-    uniform1i(p, "uHasNormal", layout.normal >= 0);
-    uniform1i(p, "uHasDiffuse", layout.diffuse >= 0);
-    uniform1i(p, "uHasSpecular", layout.specular >= 0);
-    uniform1i(p, "uLighting", rs[RS_LIGHTING] ? 1 : 0);
-    uniform1i(p, "uColorVertex", rs[RS_COLORVERTEX] ? 1 : 0);
-    uniform1i(p, "uNormalize", rs[RS_NORMALIZENORMALS] ? 1 : 0);
-    uniform1i(p, "uDiffuseSource", static_cast<int>(rs[RS_DIFFUSEMATERIALSOURCE]));
-    uniform1i(p, "uAmbientSource", static_cast<int>(rs[RS_AMBIENTMATERIALSOURCE]));
-    uniform1i(p, "uEmissiveSource", static_cast<int>(rs[RS_EMISSIVEMATERIALSOURCE]));
-    uniformColor(p, "uGlobalAmbient", rs[RS_AMBIENT]);
-    uniformColor(p, "uMatDiffuse", m_state.material.diffuse);
-    uniformColor(p, "uMatAmbient", m_state.material.ambient);
-    uniformColor(p, "uMatEmissive", m_state.material.emissive);
-    // Enabled lights, moved into view space.
+    std::memcpy(v.worldView, &worldView.m[0][0], sizeof v.worldView);
+    std::memcpy(v.projection, &m_state.projection.m[0][0], sizeof v.projection);
+    normalMatrix(worldView, v.normal);
+    v.pretransformed = layout.pretransformed ? 1 : 0;
+    v.screen[0] = static_cast<float>(m_params.backBufferWidth);
+    v.screen[1] = static_cast<float>(m_params.backBufferHeight);
+    v.hasNormal = layout.normal >= 0;
+    v.hasDiffuse = layout.diffuse >= 0;
+    v.hasSpecular = layout.specular >= 0;
+    v.lighting = rs[RS_LIGHTING] ? 1 : 0;
+    v.colorVertex = rs[RS_COLORVERTEX] ? 1 : 0;
+    v.normalize = rs[RS_NORMALIZENORMALS] ? 1 : 0;
+    v.diffuseSource = static_cast<int32_t>(rs[RS_DIFFUSEMATERIALSOURCE]);
+    v.ambientSource = static_cast<int32_t>(rs[RS_AMBIENTMATERIALSOURCE]);
+    v.emissiveSource = static_cast<int32_t>(rs[RS_EMISSIVEMATERIALSOURCE]);
+    colorOf(rs[RS_AMBIENT], v.globalAmbient);
+    colorOf(m_state.material.diffuse, v.matDiffuse);
+    colorOf(m_state.material.ambient, v.matAmbient);
+    colorOf(m_state.material.emissive, v.matEmissive);
+    // Enabled lights, moved into view space. Without lighting the shader
+    // never reads them.
     int count = 0;
-    for (unsigned i = 0; i < RD_MAX_LIGHTS; ++i) {
+    for (unsigned i = 0; v.lighting && i < RD_MAX_LIGHTS; ++i) {
         if (!m_state.lightEnabled[i])
             continue;
         const sRDLight& l = m_state.lights[i];
-        const sRDMatrix& v = m_state.view;
-        const float px = l.position.x * v.m[0][0] + l.position.y * v.m[1][0] + l.position.z * v.m[2][0] + v.m[3][0];
-        const float py = l.position.x * v.m[0][1] + l.position.y * v.m[1][1] + l.position.z * v.m[2][1] + v.m[3][1];
-        const float pz = l.position.x * v.m[0][2] + l.position.y * v.m[1][2] + l.position.z * v.m[2][2] + v.m[3][2];
-        const float dx = l.direction.x * v.m[0][0] + l.direction.y * v.m[1][0] + l.direction.z * v.m[2][0];
-        const float dy = l.direction.x * v.m[0][1] + l.direction.y * v.m[1][1] + l.direction.z * v.m[2][1];
-        const float dz = l.direction.x * v.m[0][2] + l.direction.y * v.m[1][2] + l.direction.z * v.m[2][2];
-        const std::string at = "[" + std::to_string(count) + "]";
-        uniform1i(p, ("uLightType" + at).c_str(), static_cast<int>(l.type));
-        uniformColor(p, ("uLightDiffuse" + at).c_str(), l.diffuse);
-        uniformColor(p, ("uLightAmbient" + at).c_str(), l.ambient);
-        glUniform3f(glGetUniformLocation(p, ("uLightPosition" + at).c_str()), px, py, pz);
-        glUniform3f(glGetUniformLocation(p, ("uLightDirection" + at).c_str()), dx, dy, dz);
-        glUniform4f(glGetUniformLocation(p, ("uLightAttenuation" + at).c_str()), l.attenuation0, l.attenuation1, l.attenuation2,
-                    l.range);
-        glUniform3f(glGetUniformLocation(p, ("uLightSpot" + at).c_str()), std::cos(l.theta * 0.5f), std::cos(l.phi * 0.5f),
-                    l.falloff);
+        const sRDMatrix& m = m_state.view;
+        v.lightType[count] = static_cast<int32_t>(l.type);
+        colorOf(l.diffuse, v.lightDiffuse[count]);
+        colorOf(l.ambient, v.lightAmbient[count]);
+        for (int c = 0; c < 3; ++c) {
+            v.lightPosition[count][c] = l.position.x * m.m[0][c] + l.position.y * m.m[1][c] + l.position.z * m.m[2][c] + m.m[3][c];
+            v.lightDirection[count][c] = l.direction.x * m.m[0][c] + l.direction.y * m.m[1][c] + l.direction.z * m.m[2][c];
+        }
+        v.lightAttenuation[count][0] = l.attenuation0;
+        v.lightAttenuation[count][1] = l.attenuation1;
+        v.lightAttenuation[count][2] = l.attenuation2;
+        v.lightAttenuation[count][3] = l.range;
+        v.lightSpot[count][0] = std::cos(l.theta * 0.5f);
+        v.lightSpot[count][1] = std::cos(l.phi * 0.5f);
+        v.lightSpot[count][2] = l.falloff;
         ++count;
     }
-    uniform1i(p, "uLightCount", count);
+    v.lightCount = count;
+    if (p.fixedValid && std::memcmp(&v, &p.fixed, sizeof v) == 0)
+        return;
+    const GLint* u = p.location;
+    glUniformMatrix4fv(u[U_WORLD_VIEW], 1, GL_FALSE, v.worldView);
+    glUniformMatrix4fv(u[U_PROJECTION], 1, GL_FALSE, v.projection);
+    glUniformMatrix3fv(u[U_NORMAL_MATRIX], 1, GL_FALSE, v.normal);
+    glUniform1i(u[U_PRETRANSFORMED], v.pretransformed);
+    glUniform2fv(u[U_SCREEN], 1, v.screen);
+    glUniform1i(u[U_HAS_NORMAL], v.hasNormal);
+    glUniform1i(u[U_HAS_DIFFUSE], v.hasDiffuse);
+    glUniform1i(u[U_HAS_SPECULAR], v.hasSpecular);
+    glUniform1i(u[U_LIGHTING], v.lighting);
+    glUniform1i(u[U_COLOR_VERTEX], v.colorVertex);
+    glUniform1i(u[U_NORMALIZE], v.normalize);
+    glUniform1i(u[U_DIFFUSE_SOURCE], v.diffuseSource);
+    glUniform1i(u[U_AMBIENT_SOURCE], v.ambientSource);
+    glUniform1i(u[U_EMISSIVE_SOURCE], v.emissiveSource);
+    glUniform4fv(u[U_GLOBAL_AMBIENT], 1, v.globalAmbient);
+    glUniform4fv(u[U_MAT_DIFFUSE], 1, v.matDiffuse);
+    glUniform4fv(u[U_MAT_AMBIENT], 1, v.matAmbient);
+    glUniform4fv(u[U_MAT_EMISSIVE], 1, v.matEmissive);
+    glUniform1i(u[U_LIGHT_COUNT], v.lightCount);
+    if (count > 0) {
+        glUniform1iv(u[U_LIGHT_TYPE], count, v.lightType);
+        glUniform4fv(u[U_LIGHT_DIFFUSE], count, &v.lightDiffuse[0][0]);
+        glUniform4fv(u[U_LIGHT_AMBIENT], count, &v.lightAmbient[0][0]);
+        glUniform3fv(u[U_LIGHT_POSITION], count, &v.lightPosition[0][0]);
+        glUniform3fv(u[U_LIGHT_DIRECTION], count, &v.lightDirection[0][0]);
+        glUniform4fv(u[U_LIGHT_ATTENUATION], count, &v.lightAttenuation[0][0]);
+        glUniform3fv(u[U_LIGHT_SPOT], count, &v.lightSpot[0][0]);
+    }
+    p.fixed = v;
+    p.fixedValid = true;
 }
 
-int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
+cGLRenderDevice::sProgramInfo* cGLRenderDevice::programForDraw(const sVertexShaderEntry* entry)
 {
-    if (!m_valid || !makeCurrent())
-        return RDERR_INVALIDCALL;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    glViewport(0, 0, static_cast<GLsizei>(m_params.backBufferWidth), static_cast<GLsizei>(m_params.backBufferHeight));
-    glBindVertexArray(m_vao);
+    sPrograms& t = *m_programs;
+    sFragmentKey fragment;
+    if (m_generalOnly)
+        fragment.general = 1;
+    else
+        fragment = fragmentKeyOf(m_state);
+    const uint64_t vertex = entry ? (TRANSLATED | entry->handle) : m_generalOnly ? VK_GENERAL : fixedVertexKeyOf(m_state);
+    const sProgramKey key{vertex, fragment};
+    if (t.haveLast && !(key < t.lastKey) && !(t.lastKey < key))
+        return t.last;
+    const size_t before = t.programs.size();
+    sProgramInfo* p = t.find(vertex, fragment);
+    // A combination that does not build falls back to the general programs.
+    sFragmentKey general;
+    general.general = 1;
+    if (!p && !fragment.general)
+        p = t.find(vertex, general);
+    if (!p && !entry && vertex != VK_GENERAL)
+        p = t.find(VK_GENERAL, general);
+    if (t.programs.size() != before)
+        m_cache.program = ~0u;  // linking left its own program in use
+    t.haveLast = p != nullptr;
+    t.lastKey = key;
+    t.last = p;
+    return p;
+}
 
-    const bool shader = (m_state.vertexShader & 1) != 0;
-    const sVertexShaderEntry* entry = shader ? findShader(m_state.vertexShader) : nullptr;
-    const GLuint program = entry ? entry->backendProgram : m_fixedProgram;
-    if (!program)
-        return RDERR_INVALIDCALL;
-    glUseProgram(program);
-
-    // Vertex data
-    GLuint vbo = m_scratchVbo;
-    uint32_t stride = 0;
-    GLintptr base = 0;
-    if (call.kind == sDrawCall::USER_POINTER) {
-        stride = call.userStride;
-        glBindBuffer(GL_ARRAY_BUFFER, m_scratchVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.vertexCountUsed) * stride, call.userVertices, GL_STREAM_DRAW);
-    } else {
-        auto* vb = static_cast<cRDVertexBufferImpl*>(m_state.streamSource);
-        stride = m_state.streamStride;
-        if (!vb->backendName)
-            glGenBuffers(1, &vb->backendName);
-        vbo = vb->backendName;
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        if (vb->uploadedVersion != vb->version()) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb->data().size()), vb->data().data(), GL_DYNAMIC_DRAW);
-            vb->uploadedVersion = vb->version();
-        }
-    }
-    for (GLuint i = 0; i < 16; ++i)
-        glDisableVertexAttribArray(i);
-    auto attrib = [&](GLuint location, GLint size, GLenum type, bool normalized, int offset) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, type, normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stride),
-                              reinterpret_cast<const void*>(base + offset));
+void cGLRenderDevice::setAttributes(const sVertexShaderEntry* entry, uint32_t stride)
+{
+    struct sAttribute
+    {
+        GLint size;
+        GLenum type;
+        bool normalized;
+        int offset;
+    };
+    sAttribute attributes[16];
+    uint32_t enabled = 0;
+    auto attrib = [&](uint32_t location, GLint size, GLenum type, bool normalized, int offset) {
+        if (location >= 16)
+            return;
+        attributes[location] = {size, type, normalized, offset};
+        enabled |= 1u << location;
     };
     if (entry) {
         for (const sVertexElement& e : entry->elements) {
@@ -765,7 +1262,6 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
             default: break;
             }
         }
-        glUniform4fv(glGetUniformLocation(program, "c"), RD_MAX_CONSTANTS, &m_state.constants[0][0]);
     } else {
         const sFVFLayout l = sFVFLayout::of(m_state.vertexShader);
         attrib(0, l.pretransformed ? 4 : 3, GL_FLOAT, false, l.position);
@@ -779,10 +1275,74 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
             attrib(4, 2, GL_FLOAT, false, l.texcoord[0]);
         if (l.texcoordCount > 1)
             attrib(5, 2, GL_FLOAT, false, l.texcoord[1]);
-        setFixedFunctionUniforms(program, m_state.vertexShader);
     }
-    setCommonUniforms(program);
-    bindTextures(program);
+    // Only the enables that change; the pointers every draw (the buffer or
+    // the stride may differ).
+    const uint32_t change = m_cache.attributesKnown ? enabled ^ m_cache.enabledAttributes : 0xFFFFu;
+    for (GLuint i = 0; i < 16; ++i) {
+        if (change & (1u << i)) {
+            if (enabled & (1u << i))
+                glEnableVertexAttribArray(i);
+            else
+                glDisableVertexAttribArray(i);
+        }
+        if (enabled & (1u << i)) {
+            const sAttribute& a = attributes[i];
+            glVertexAttribPointer(i, a.size, a.type, a.normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stride),
+                                  reinterpret_cast<const void*>(static_cast<intptr_t>(a.offset)));
+        }
+    }
+    m_cache.enabledAttributes = enabled;
+    m_cache.attributesKnown = true;
+}
+
+int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
+{
+    if (!m_valid || !makeCurrent())
+        return RDERR_INVALIDCALL;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glViewport(0, 0, static_cast<GLsizei>(m_params.backBufferWidth), static_cast<GLsizei>(m_params.backBufferHeight));
+
+    const bool shader = (m_state.vertexShader & 1) != 0;
+    const sVertexShaderEntry* entry = shader ? findShader(m_state.vertexShader) : nullptr;
+    sProgramInfo* program = programForDraw(entry);
+    if (!program)
+        return RDERR_INVALIDCALL;
+    if (m_cache.program != program->program) {
+        glUseProgram(program->program);
+        m_cache.program = program->program;
+    }
+
+    // Vertex data: one upload per draw from user memory (the scratch buffer
+    // is orphaned), one per change for vertex buffers.
+    uint32_t stride = 0;
+    if (call.kind == sDrawCall::USER_POINTER) {
+        stride = call.userStride;
+        glBindBuffer(GL_ARRAY_BUFFER, m_scratchVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.vertexCountUsed) * stride, call.userVertices, GL_STREAM_DRAW);
+    } else {
+        auto* vb = static_cast<cRDVertexBufferImpl*>(m_state.streamSource);
+        stride = m_state.streamStride;
+        if (!vb->backendName)
+            glGenBuffers(1, &vb->backendName);
+        glBindBuffer(GL_ARRAY_BUFFER, vb->backendName);
+        if (vb->uploadedVersion != vb->version()) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb->data().size()), vb->data().data(), GL_DYNAMIC_DRAW);
+            vb->uploadedVersion = vb->version();
+        }
+    }
+    setAttributes(entry, stride);
+    if (entry) {
+        if (!program->constantsValid || std::memcmp(program->constants, m_state.constants, sizeof program->constants) != 0) {
+            glUniform4fv(program->location[U_CONSTANTS], RD_MAX_CONSTANTS, &m_state.constants[0][0]);
+            std::memcpy(program->constants, m_state.constants, sizeof program->constants);
+            program->constantsValid = true;
+        }
+    } else {
+        setFixedFunctionUniforms(*program, m_state.vertexShader);
+    }
+    setCommonUniforms(*program);
+    bindTextures();
     applyStates();
 
     const GLenum mode = primitive(call.type);
@@ -810,8 +1370,13 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
 
 void cGLRenderDevice::onTextureDestroyed(cRDTextureImpl* texture)
 {
-    if (texture->backendName && makeCurrent())
+    if (texture->backendName && makeCurrent()) {
+        // Deleting unbinds it, and its name may come back for a new texture.
+        for (uint32_t& bound : m_cache.texture)
+            if (bound == texture->backendName)
+                bound = ~0u;
         glDeleteTextures(1, &texture->backendName);
+    }
     texture->backendName = 0;
 }
 
@@ -829,20 +1394,49 @@ int32_t cGLRenderDevice::onShaderCreated(sVertexShaderEntry& entry)
     for (const sVertexElement& e : entry.elements)
         declared.push_back(e.reg);
     const std::string source = VS::translateToGLSL(entry.program, declared);
-    std::string error;
-    entry.backendProgram = buildProgram(source, &error);
-    if (!entry.backendProgram)
+    const uint64_t id = TRANSLATED | entry.handle;
+    deletePrograms(false, id);
+    const GLuint vs = compile(GL_VERTEX_SHADER, source, &m_programs->lastError);
+    if (!vs)
         return RDERR_INVALIDCALL;
+    m_programs->vertexShaders[id] = vs;
+    // Linked now with the general fragment shader, so a translation that
+    // does not link fails here rather than at the first draw.
+    sFragmentKey general;
+    general.general = 1;
+    const sProgramInfo* p = m_programs->find(id, general);
+    m_cache.program = ~0u;
+    if (!p) {
+        deletePrograms(false, id);
+        return RDERR_INVALIDCALL;
+    }
+    entry.backendProgram = p->program;
     m_sources[entry.handle] = source;
     return RD_OK;
 }
 
 void cGLRenderDevice::onShaderDeleted(sVertexShaderEntry& entry)
 {
-    if (entry.backendProgram && makeCurrent())
-        glDeleteProgram(entry.backendProgram);
+    if (makeCurrent())
+        deletePrograms(false, TRANSLATED | entry.handle);
     entry.backendProgram = 0;
     m_sources.erase(entry.handle);
+}
+
+size_t cGLRenderDevice::programCount() const
+{
+    size_t n = 0;
+    for (const auto& p : m_programs->programs)
+        n += p.second ? 1 : 0;
+    return n;
+}
+
+size_t cGLRenderDevice::failedProgramCount() const
+{
+    size_t n = 0;
+    for (const auto& p : m_programs->programs)
+        n += p.second ? 0 : 1;
+    return n;
 }
 
 std::string cGLRenderDevice::translatedSource(uint32_t handle) const

@@ -6,6 +6,15 @@
 // the two-stage colour and alpha combiner, the alpha test) is done by our own
 // shaders; vertex shader token streams are translated to GLSL. The classic
 // pixel-centre rule and 0..1 clip depth are reproduced in every vertex shader.
+//
+// Programs: for each combination of the states that shape the pixel work
+// (combiner ops and arguments of the enabled stages, specular add, alpha test
+// function) a fragment shader with just those operations is generated, and
+// the fixed vertex shader is compiled with its vertex-format and lighting
+// switches as constants. They are made on first use and kept, one program per
+// vertex and fragment pair. The uniform-driven general programs that handle
+// every state stay as the fallback, and tests can force them to check that
+// both paths draw the same.
 
 #include "platform/RenderDeviceBase.h"
 
@@ -38,6 +47,13 @@ public:
     void forceCpuDecoding(bool on) { m_forceCpuDecode = on; }
     // The GLSL made for a vertex shader handle (empty if none).
     std::string translatedSource(uint32_t handle) const;
+    // Draw through the general uniform-driven programs instead of the ones
+    // made for the current states (tests compare the two).
+    void useGeneralPrograms(bool on) { m_generalOnly = on; }
+    // Programs linked so far, and state combinations whose generated program
+    // did not build (they draw through the general one).
+    size_t programCount() const;
+    size_t failedProgramCount() const;
 
 protected:
     int32_t executeDraw(const sDrawCall& call) override;
@@ -50,12 +66,19 @@ private:
     bool makeCurrent();
     bool createTargets();
     void destroyTargets();
-    uint32_t buildProgram(const std::string& vertex, std::string* error);
-    void uploadTexture(cRDTextureImpl* texture);
-    void bindTextures(uint32_t program);
+    struct sPrograms;
+    struct sProgramInfo;
+
+    sProgramInfo* programForDraw(const sVertexShaderEntry* entry);
+    void deletePrograms(bool all, uint64_t vertexId);
+    void invalidateStateCache();
+    void setActiveUnit(unsigned unit);
+    void uploadTexture(cRDTextureImpl* texture, unsigned unit);
+    void bindTextures();
     void applyStates();
-    void setCommonUniforms(uint32_t program);
-    void setFixedFunctionUniforms(uint32_t program, uint32_t fvf);
+    void setCommonUniforms(sProgramInfo& program);
+    void setFixedFunctionUniforms(sProgramInfo& program, uint32_t fvf);
+    void setAttributes(const sVertexShaderEntry* entry, uint32_t stride);
 
     SDL_Window* m_window;
     void* m_context;
@@ -69,8 +92,25 @@ private:
     uint32_t m_scratchVbo = 0;
     uint32_t m_white = 0;
     uint32_t m_samplers[2] = {0, 0};
-    uint32_t m_fixedProgram = 0;
     std::map<uint32_t, std::string> m_sources;  // shader handle -> GLSL
+    sPrograms* m_programs = nullptr;            // generated shaders and programs
+    bool m_generalOnly = false;
+
+    // What the GL context holds, so draws skip calls that change nothing
+    // (invalidateStateCache() forgets it).
+    struct sGLCache
+    {
+        uint32_t program = ~0u;
+        unsigned activeUnit = ~0u;
+        uint32_t texture[2] = {~0u, ~0u};
+        int32_t sampler[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+        bool attributesKnown = false;
+        uint32_t enabledAttributes = 0;
+        int32_t blend = -1;
+        uint32_t blendSrc = ~0u, blendDst = ~0u, blendEquation = ~0u;
+        int32_t cull = -1;
+        uint32_t cullFace = ~0u, polygonMode = ~0u;
+    } m_cache;
 };
 
 // The GL back end's render system.

@@ -8,6 +8,7 @@
 #include "render/ImageDecoder.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -599,4 +601,225 @@ TEST_F(GLDevice, TranslatedInstructionsComputeTheirResults)
         expect(24, c.a, "alpha");
         device->deleteVertexShader(handle);
     }
+}
+
+namespace
+{
+// Every vertex part the fixed pipeline reads: position, normal, both colours
+// and two texture coordinate sets.
+struct sFullVertex
+{
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t diffuse, specular;
+    float u0, v0, u1, v1;
+};
+constexpr uint32_t FULL_FVF = FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_SPECULAR | FVF_TEX2;
+
+struct sScreenVertex
+{
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float u0, v0, u1, v1;
+};
+constexpr uint32_t SCREEN_FVF = FVF_XYZRHW | FVF_DIFFUSE | FVF_SPECULAR | FVF_TEX2;
+
+// 4x4 textures where every texel differs in all four channels.
+std::vector<uint32_t> variedTexels(uint32_t seed)
+{
+    std::vector<uint32_t> p(16);
+    for (uint32_t i = 0; i < 16; ++i)
+        p[i] = ((i * 17 + seed * 5) & 0xFF) << 24 | ((255 - i * 13 - seed) & 0xFF) << 16 | ((i * 53 + seed * 31) & 0xFF) << 8 |
+               ((i * 97 + seed * 11) & 0xFF);
+    return p;
+}
+} // namespace
+
+// The programs generated for a state combination must draw exactly what the
+// general uniform-driven programs draw: every combiner op for colour and
+// alpha, every argument source and modifier, the second stage, unknown values,
+// specular add, every alpha test function and the vertex-side variants.
+TEST_F(GLDevice, GeneratedProgramsDrawLikeTheGeneralOnes)
+{
+    using Setup = std::function<void(iRenderDevice*)>;
+    struct sCase
+    {
+        std::string name;
+        Setup setup;
+        uint32_t fvf = FULL_FVF;
+    };
+    std::vector<sCase> cases;
+    auto stage = [](iRenderDevice* d, uint32_t s, uint32_t colorOp, uint32_t c1, uint32_t c2, uint32_t alphaOp, uint32_t a1,
+                    uint32_t a2) {
+        d->setTextureStageState(s, TSS_COLOROP, colorOp);
+        d->setTextureStageState(s, TSS_COLORARG1, c1);
+        d->setTextureStageState(s, TSS_COLORARG2, c2);
+        d->setTextureStageState(s, TSS_ALPHAOP, alphaOp);
+        d->setTextureStageState(s, TSS_ALPHAARG1, a1);
+        d->setTextureStageState(s, TSS_ALPHAARG2, a2);
+    };
+    // Every op on stage 0 (texture with diffuse) and on stage 1 (texture with current).
+    const uint32_t ops[] = {TOP_SELECTARG1,  TOP_SELECTARG2,        TOP_MODULATE,          TOP_MODULATE2X,
+                            TOP_MODULATE4X,  TOP_ADD,               TOP_ADDSIGNED,         TOP_ADDSIGNED2X,
+                            TOP_SUBTRACT,    TOP_ADDSMOOTH,         TOP_BLENDDIFFUSEALPHA, TOP_BLENDTEXTUREALPHA,
+                            TOP_BLENDFACTORALPHA, TOP_BLENDCURRENTALPHA, 0, 15, 99};
+    for (uint32_t op : ops) {
+        cases.push_back({"stage0 op " + std::to_string(op),
+                         [=](iRenderDevice* d) { stage(d, 0, op, TA_TEXTURE, TA_DIFFUSE, op, TA_TEXTURE, TA_DIFFUSE); }});
+        cases.push_back({"stage1 op " + std::to_string(op), [=](iRenderDevice* d) {
+                             stage(d, 0, TOP_ADDSIGNED, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE);
+                             stage(d, 1, op, TA_TEXTURE, TA_CURRENT, op, TA_CURRENT, TA_TEXTURE);
+                         }});
+    }
+    // Every source with every modifier, read on stage 1 where current is not the diffuse colour.
+    const uint32_t sources[] = {TA_DIFFUSE, TA_CURRENT, TA_TEXTURE, TA_TFACTOR, TA_SPECULAR, 7};
+    const uint32_t modifiers[] = {0, TA_COMPLEMENT, TA_ALPHAREPLICATE, TA_COMPLEMENT | TA_ALPHAREPLICATE};
+    for (uint32_t source : sources)
+        for (uint32_t modifier : modifiers) {
+            const uint32_t arg = source | modifier;
+            cases.push_back({"argument " + std::to_string(arg), [=](iRenderDevice* d) {
+                                 stage(d, 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_ADD, TA_TEXTURE, TA_SPECULAR);
+                                 stage(d, 1, TOP_MODULATE2X, arg, TA_TEXTURE, TOP_ADDSIGNED, arg, TA_CURRENT);
+                             }});
+        }
+    // Disabled alpha ops keep the alpha before them; a disabled stage 0 ends the chain.
+    cases.push_back({"alpha op disabled", [=](iRenderDevice* d) {
+                         stage(d, 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_DISABLE, TA_TEXTURE, TA_DIFFUSE);
+                         stage(d, 1, TOP_ADD, TA_TEXTURE, TA_CURRENT, TOP_DISABLE, TA_TEXTURE, TA_CURRENT);
+                     }});
+    cases.push_back({"stage0 disabled", [=](iRenderDevice* d) {
+                         stage(d, 0, TOP_DISABLE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE);
+                         stage(d, 1, TOP_MODULATE, TA_TEXTURE, TA_CURRENT, TOP_MODULATE, TA_TEXTURE, TA_CURRENT);
+                     }});
+    cases.push_back({"specular add", [=](iRenderDevice* d) {
+                         stage(d, 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE);
+                         d->setRenderState(RS_SPECULARENABLE, 1);
+                     }});
+    // The renderer's sprite set-up with each alpha test function (and an unknown one).
+    for (uint32_t func = CMP_NEVER; func <= CMP_ALWAYS + 1; ++func)
+        cases.push_back({"alpha test " + std::to_string(func), [=](iRenderDevice* d) {
+                             stage(d, 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE);
+                             d->setRenderState(RS_ALPHATESTENABLE, 1);
+                             d->setRenderState(RS_ALPHAFUNC, func);
+                             d->setRenderState(RS_ALPHAREF, 0x33);
+                         }});
+    // Vertex-side variants: swapped coordinate sets, screen-space vertices, lighting.
+    cases.push_back({"coordinate sets swapped", [=](iRenderDevice* d) {
+                         stage(d, 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_SELECTARG1, TA_TEXTURE, TA_DIFFUSE);
+                         stage(d, 1, TOP_ADD, TA_TEXTURE, TA_CURRENT, TOP_DISABLE, TA_TEXTURE, TA_CURRENT);
+                         d->setTextureStageState(0, TSS_TEXCOORDINDEX, 1);
+                         d->setTextureStageState(1, TSS_TEXCOORDINDEX, 0);
+                     }});
+    cases.push_back({"screen-space vertices",
+                     [=](iRenderDevice* d) {
+                         stage(d, 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_SPECULAR);
+                         d->setRenderState(RS_SPECULARENABLE, 1);
+                     },
+                     SCREEN_FVF});
+    cases.push_back({"lit vertices", [=](iRenderDevice* d) {
+                         stage(d, 0, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE);
+                         d->setRenderState(RS_LIGHTING, 1);
+                         d->setRenderState(RS_AMBIENT, 0xFF202020);
+                         sRDLight light;
+                         light.diffuse = {0.8f, 0.6f, 0.4f, 1.0f};
+                         light.direction = {0.3f, -0.4f, 0.8f};
+                         d->setLight(0, light);
+                         d->lightEnable(0, true);
+                     }});
+
+    const uint32_t diffuse[4] = {0xFF2080C0, 0x80FF4010, 0x40A0A0A0, 0xC0306090};
+    const uint32_t specular[4] = {0x10102030, 0x80403020, 0xF0000060, 0x40204020};
+    const float corners[4][2] = {{4, 4}, {28, 4}, {4, 28}, {28, 28}};
+    auto draw = [&](const sCase& c, iRDTexture* t0, iRDTexture* t1, GLint& program) {
+        device->clear(0, nullptr, CLEAR_TARGET, CLEAR, 1, 0);
+        device->setTexture(0, t0);
+        device->setTexture(1, t1);
+        device->setRenderState(RS_TEXTUREFACTOR, 0x9060A0C0);
+        device->setVertexShader(c.fvf);
+        c.setup(device);
+        EXPECT_EQ(device->beginScene(), RD_OK);
+        if (c.fvf == SCREEN_FVF) {
+            sScreenVertex v[4];
+            for (int i = 0; i < 4; ++i)
+                v[i] = {corners[i][0] - 0.5f, corners[i][1] - 0.5f, 0.5f, 1.0f, diffuse[i], specular[i],
+                        float(i & 1), float(i >> 1), float(i >> 1), float(i & 1)};
+            EXPECT_EQ(device->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]), RD_OK);
+        } else {
+            sFullVertex v[4];
+            for (int i = 0; i < 4; ++i)
+                v[i] = {corners[i][0] - 0.5f, corners[i][1] - 0.5f, 0, 0.2f * i, 0.5f, -1.0f, diffuse[i], specular[i],
+                        float(i & 1), float(i >> 1), float(i >> 1), float(i & 1)};
+            EXPECT_EQ(device->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]), RD_OK);
+        }
+        device->endScene();
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        return picture();
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(device->reset(device->getPresentParams()), RD_OK);
+        setSpriteView();
+        iRDTexture* t0 = texture(4, 4, variedTexels(0));
+        iRDTexture* t1 = texture(4, 4, variedTexels(7));
+        GLint generated = 0, again = 0, general = 0;
+        const std::vector<uint8_t> fast = draw(c, t0, t1, generated);
+        // The same states find the program made for them.
+        const size_t programs = device->programCount();
+        EXPECT_EQ(draw(c, t0, t1, again), fast);
+        EXPECT_EQ(again, generated);
+        EXPECT_EQ(device->programCount(), programs);
+        device->useGeneralPrograms(true);
+        const std::vector<uint8_t> slow = draw(c, t0, t1, general);
+        device->useGeneralPrograms(false);
+        // A generated program that failed to build would fall back to the
+        // general one and compare equal for nothing.
+        EXPECT_NE(generated, general);
+        EXPECT_EQ(device->failedProgramCount(), 0u);
+        ASSERT_EQ(fast.size(), slow.size());
+        int worst = 0;
+        size_t where = 0;
+        for (size_t i = 0; i < fast.size(); ++i) {
+            const int d = std::abs(int(fast[i]) - int(slow[i]));
+            if (d > worst)
+                worst = d, where = i;
+        }
+        EXPECT_LE(worst, 1) << "pixel " << (where / 4) % W << "," << (where / 4) / W << " channel " << where % 4 << ": "
+                            << int(fast[where]) << " vs " << int(slow[where]);
+    }
+}
+
+// Draws that share a program but differ in uniform-only states (texture
+// factor, alpha reference, world matrix) each get their own values.
+TEST_F(GLDevice, StatesOutsideTheProgramKeyReachEveryDraw)
+{
+    device->clear(0, nullptr, CLEAR_TARGET, CLEAR, 1, 0);
+    device->setVertexShader(SPRITE_FVF);
+    device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+    device->setTextureStageState(0, TSS_COLORARG1, TA_TFACTOR);
+    device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+    device->setTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+    device->setRenderState(RS_ALPHATESTENABLE, 1);
+    device->setRenderState(RS_ALPHAFUNC, CMP_GREATER);
+    ASSERT_EQ(device->beginScene(), RD_OK);
+    device->setRenderState(RS_ALPHAREF, 0x40);
+    device->setRenderState(RS_TEXTUREFACTOR, 0xFFFF0000);
+    quad(0, 0, 8, 8, 0x80FFFFFF);
+    device->setRenderState(RS_TEXTUREFACTOR, 0xFF00FF00);
+    quad(8, 0, 16, 8, 0x80FFFFFF);
+    device->setRenderState(RS_ALPHAREF, 0xC0);
+    quad(16, 0, 24, 8, 0x80FFFFFF);  // alpha 0x80 is not above 0xC0
+    sRDMatrix shift;
+    std::memset(shift.m, 0, sizeof shift.m);
+    for (int i = 0; i < 4; ++i)
+        shift.m[i][i] = 1;
+    shift.m[3][1] = 16;  // 16 pixels down
+    device->setTransform(TS_WORLD, shift);
+    quad(0, 0, 8, 8, 0xFFFFFFFF);
+    device->endScene();
+    const std::vector<uint8_t> p = picture();
+    EXPECT_EQ(at(p, 4, 4), 0x80FF0000u);
+    EXPECT_EQ(at(p, 12, 4), 0x8000FF00u);
+    EXPECT_EQ(at(p, 20, 4), CLEAR);
+    EXPECT_EQ(at(p, 4, 20), 0xFF00FF00u);
+    EXPECT_EQ(at(p, 4, 12), CLEAR);
 }
