@@ -183,9 +183,22 @@ TEST_F(ErrorReporterTest, ExceptionWritesItsReportIntoAPrivateFolder)
         const WString head = u"Generate Debug::Exception with message:\r\nBroken \"barn\"\r\n\r\n\r\nCall stack: \r\n\r\n";
         ASSERT_EQ(text.substr(0, head.size()), head);
         EXPECT_EQ(text.substr(head.size()), reporter->getCallStack());
-        // The walk leaves out the walker, the reporter and the exception.
-        EXPECT_EQ(toUTF8(reporter->getCallStack()).rfind("Debug::raiseText(WString const&), File: <unknown>, Line: <unknown>\r\n", 0), 0u)
-            << toUTF8(reporter->getCallStack());
+        // The walk leaves out the walker, the reporter and the exception;
+        // which frames remain above the test depends on inlining, so only
+        // their form is checked.
+        const std::string stack = toUTF8(reporter->getCallStack());
+        EXPECT_EQ(stack.find("ErrorReporter"), std::string::npos) << stack;
+        EXPECT_EQ(stack.find("Debug::Exception::Exception"), std::string::npos) << stack;
+        ASSERT_FALSE(stack.empty());
+        size_t lineStart = 0;
+        while (lineStart < stack.size()) {
+            const size_t end = stack.find("\r\n", lineStart);
+            ASSERT_NE(end, std::string::npos) << stack;
+            const std::string line = stack.substr(lineStart, end - lineStart);
+            EXPECT_TRUE(line.rfind("Address: 0x", 0) == 0 || line.find(", File: <unknown>, Line: <unknown>") != std::string::npos)
+                << line;
+            lineStart = end + 2;
+        }
 
         EXPECT_EQ(readText(toUTF8(reporter->getInformationPath())), utf16leWithBom(text));
         const std::string dump = readText(toUTF8(reporter->getDumpPath()));
