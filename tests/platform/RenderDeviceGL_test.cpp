@@ -1,6 +1,6 @@
 // The OpenGL device on a hidden window of SDL's offscreen driver (Mesa's
 // software renderer): pictures read back against reference images and exact
-// probe pixels. Set TK_REGENERATE_REFERENCES=1 to write the reference images
+// probe pixels. Set TK_UPDATE_REFERENCES=1 to write the reference images
 // again (then check them by eye).
 
 #include "platform/GLRenderDevice.h"
@@ -199,13 +199,13 @@ protected:
     void matchReference(const std::string& name, const std::vector<uint8_t>& p)
     {
         const fs::path path = referencePath(name);
-        const char* regenerate = std::getenv("TK_REGENERATE_REFERENCES");
+        const char* regenerate = std::getenv("TK_UPDATE_REFERENCES");
         if (regenerate && std::string(regenerate) == "1") {
             ASSERT_TRUE(savePng(path, p, W, H));
             return;
         }
         std::vector<uint8_t> ref;
-        ASSERT_TRUE(loadPng(path, ref)) << "missing reference " << path << " (TK_REGENERATE_REFERENCES=1 writes it)";
+        ASSERT_TRUE(loadPng(path, ref)) << "missing reference " << path << " (TK_UPDATE_REFERENCES=1 writes it)";
         ASSERT_EQ(ref.size(), p.size());
         int worst = 0;
         size_t where = 0;
