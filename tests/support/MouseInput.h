@@ -1,0 +1,69 @@
+#pragma once
+
+// The input service on a (null) window, fed with the mouse events the window
+// system would send, and a clock whose menu tick the test sets. Controls bound
+// to the input service see the events at the next frame().
+
+#include "core/Input.h"
+#include "core/Time.h"
+
+namespace Fixtures
+{
+class MouseInput
+{
+public:
+    // Creates the input service on the window and reads one frame, which
+    // acquires its devices. The cursor starts at (0, 0). The service reads
+    // its keyboard layout file through the resource manager: when the file
+    // manager is the in-memory one, a neutral layout file is put into it.
+    explicit MouseInput(void* window);
+    MouseInput(const MouseInput&) = delete;
+    MouseInput& operator=(const MouseInput&) = delete;
+    ~MouseInput();
+
+    // Left button events at a client point; each moves the cursor there first.
+    void press(int x, int y);
+    void release(int x, int y);
+    void moveTo(int x, int y);
+    // Delivers the window messages and runs the input update once: listeners,
+    // then the bindings of the events since the last frame.
+    void frame();
+    // press/release followed by a frame.
+    void pressFrame(int x, int y);
+    void releaseFrame(int x, int y);
+    void moveFrame(int x, int y);
+
+    cInput& input() { return *m_input; }
+
+private:
+    void button(bool down, int x, int y);
+
+    cInput* m_input = nullptr;
+    int m_x = 0;
+    int m_y = 0;
+};
+
+// A clock whose only moving part is the menu tick the test sets.
+class ManualTime : public iTime
+{
+public:
+    void update() override {}
+    uint32_t getFrameTime() const override { return 0; }
+    float getTickTimeGame() const override { return tickGame; }
+    float getTickTimeMenu() const override { return tickMenu; }
+    void skipFrames(uint32_t) override {}
+    float getGameSpeed() const override { return 1; }
+    void setGameSpeed(float) override {}
+    float getMenuSpeed() const override { return 1; }
+    void setMenuSpeed(float) override {}
+    float getMinFPS() const override { return 1; }
+    void setMinFPS(float) override {}
+    float getFPS() const override { return 60; }
+    float getTimeSinceStart() const override { return 0; }
+    uint64_t getCPUTicks() const override { return 0; }
+    iTimer* getTimer(const WString&) override { return nullptr; }
+
+    float tickGame = 0.0f;
+    float tickMenu = 0.0f;
+};
+} // namespace Fixtures
