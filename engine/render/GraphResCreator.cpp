@@ -4,6 +4,7 @@
 #include "core/WString.h"
 #include "platform/RenderDeviceBase.h"
 #include "render/ImageDecoder.h"
+#include "render/XFile.h"
 
 #include <cstring>
 #include <string>
@@ -70,6 +71,14 @@ cGraphResCreator::cGraphResCreator(iRenderDevice* device) : m_device(device)
 }
 
 cGraphResCreator::~cGraphResCreator() = default;
+
+int32_t cGraphResCreator::createModel(const void* data, unsigned size, sXFileModel* out, const WString& source)
+{
+    if (out == nullptr || (data == nullptr && size != 0))
+        return RDERR_INVALIDCALL;
+    XFile::read(data, size, *out, m_device, source);
+    return RD_OK;
+}
 
 int32_t cGraphResCreator::createVertexShader(const uint32_t* function, unsigned size, uint32_t* handle)
 {

@@ -7,15 +7,22 @@
 #include "core/Export.h"
 #include "core/Singleton.h"
 #include "platform/RenderDevice.h"
+#include "core/WString.h"
 #include "render/ImageBuffer.h"
 
 #include <cstdint>
+
+struct sXFileModel;
 
 class TK_API iGraphResourceCreator : public cSingleton<iGraphResourceCreator>
 {
 public:
     ~iGraphResourceCreator() override = default;
-    // (The .x model loader takes the slot before createVertexShader.)
+    // Reads a text .x model from memory into the description (whose root
+    // frame the caller made; see render/XFile.h). source names the data in
+    // error texts. Damaged data raises an error; a missing argument gives
+    // RDERR_INVALIDCALL.
+    virtual int32_t createModel(const void* data, unsigned size, sXFileModel* out, const WString& source = WString()) = 0;
     // Makes a vertex shader from a vs.1.x token stream of `size` bytes with the
     // sprite vertex declaration. Raises an error for a stream the device refuses.
     virtual int32_t createVertexShader(const uint32_t* function, unsigned size, uint32_t* handle) = 0;
@@ -34,6 +41,7 @@ public:
     explicit cGraphResCreator(iRenderDevice* device);
     ~cGraphResCreator() override;
 
+    int32_t createModel(const void* data, unsigned size, sXFileModel* out, const WString& source = WString()) override;
     int32_t createVertexShader(const uint32_t* function, unsigned size, uint32_t* handle) override;
     void createTextureFromPixels(const sImageBuffer& image, iRDTexture** texture, uint32_t pool, sImageInfo* info) override;
     void createTextureFromMemory(const void* data, unsigned size, iRDTexture** texture, uint32_t format, uint32_t pool,
