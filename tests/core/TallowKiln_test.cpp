@@ -9,6 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/WinConst.h"
 #include "platform/Window.h"
+#include "render/Texture.h"
+#include "resources/Resource.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
 
@@ -291,4 +293,17 @@ TEST_F(EngineTest, InputServiceTakesTypedCharactersAndActivation)
     delete m_engine;
     m_engine = nullptr;
     EXPECT_EQ(iInput::getInstance(), nullptr);
+}
+
+TEST_F(EngineTest, TexturesShadersAndModelsLoadByExtensionOnceTheEngineRuns)
+{
+    start();
+    iResourceManager* resources = iResourceManager::getInstance();
+    ASSERT_NE(resources, nullptr);
+    resources->load(u"fonts/regular.png", 3);
+    ASSERT_NE(resources->getTexture(u"fonts/regular.png"), nullptr);
+    EXPECT_GT(resources->getTexture(u"fonts/regular.png")->getSize().x, 0);
+    EXPECT_TRUE(iResourceManager::isTypeRegistered(RESOURCE_SHADER));
+    EXPECT_TRUE(iResourceManager::isTypeRegistered(RESOURCE_MODEL));
+    resources->releaseGroup(3);
 }

@@ -136,13 +136,13 @@ TEST_F(CheckButtonTest, LoadedValueShowsAtOnce)
 TEST_F(CheckButtonTest, RegionUsesTheButtonsOwnScaleAroundItsAbsolutePosition)
 {
     // Own scale 2: 80 x 40 around (200, 200).
-    auto scaled = load(u"scale=2\r\n");
+    auto scaled = load(u"scale=2,2\r\n");
     frame();
     const struct
     {
         int x, y;
         bool inside;
-    } points[] = {{239, 219}, {160, 180}, {241, 200}, {200, 221}};
+    } points[] = {{239, 219, true}, {160, 180, true}, {241, 200, false}, {200, 221, false}};
     for (const auto& p : points) {
         moveFrame(p.x, p.y);
         EXPECT_EQ(scaled->getState() == iButton::BS_HOVER, p.inside) << p.x << "," << p.y;
