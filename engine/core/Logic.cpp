@@ -6,7 +6,10 @@
 #include "core/Time.h"
 #include "platform/WinConst.h"
 #include "platform/Window.h"
+#include "render/Camera.h"
 #include "render/Graphics.h"
+#include "render/Scene.h"
+#include "render/SceneManager.h"
 #include "ui/Component.h"
 #include "ui/Control.h"
 #include "ui/UIManager.h"
@@ -16,6 +19,34 @@ namespace
 void processComponent(cComponent* component)
 {
     component->process();
+}
+
+// One 3D pass: the camera's transforms, the scene's lighting, and its lights
+// moved into view space (the entities' combined transforms include the view,
+// so the renderer's own view stays the identity). The scene keeps its lights
+// in world space; only the copy handed over is converted.
+void drawScene(G3D::cScene* scene)
+{
+    iGraphics* graphics = iGraphics::getInstance();
+    if (graphics == nullptr)
+        return;
+    G3D::cCamera& camera = scene->getCamera();
+    iGraphics::sSceneParams params;
+    params.view = camera.getViewTransform();
+    params.projection = camera.getProjTransform();
+    params.lightingEnabled = scene->isUseLighting();
+    params.ambient = scene->getAmbientLight();
+    for (unsigned long i = 0; i < iGraphics::LIGHT_COUNT; ++i) {
+        iGraphics::sLight& light = params.lights[i];
+        light = scene->getLight(i);
+        if (light.enabled) {
+            light.position.transformCoords(params.view);
+            light.direction.transformNormal(params.view);
+        }
+    }
+    graphics->beginScene(params);
+    scene->drawObjects();
+    graphics->endScene();
 }
 
 void drawControl(UI::cControl* control)
@@ -63,7 +94,8 @@ void cLogic::process()
     if (graphics == nullptr)
         return;
     graphics->beginFrame();
-    // The 3D scenes are drawn here once the scene graph is part of the engine.
+    // The 3D scenes, lowest priority first.
+    G3D::cSceneManager::draw(&drawScene);
     graphics->begin2D();
     // Every visible control, back to front.
     UI::cUIManager::draw(&drawControl);
