@@ -87,6 +87,111 @@ void iButton::raiseCursorState()
         input->setCursorState(true);
 }
 
+void iButton::playStateEntry(eBtnState state)
+{
+    if (state == BS_HOVER) {
+        if (m_state != BS_PRESSED)
+            playSoundActive();
+        raiseCursorState();
+    } else if (state == BS_PRESSED) {
+        playSoundPressed();
+    }
+}
+
+void iButton::bindMouse(Callback onRelease, Callback onPress)
+{
+    bind(CONTROL_MOUSE_RELEASED, onRelease, this);
+    bind(CONTROL_MOUSE_PRESSED, onPress, this);
+}
+
+void iButton::unbindMouse(Callback onRelease, Callback onPress)
+{
+    unbind(CONTROL_MOUSE_RELEASED, onRelease, this);
+    unbind(CONTROL_MOUSE_PRESSED, onPress, this);
+}
+
+bool iButton::cursorInAbsoluteRegion(const Vector2& size, const Poly& poly)
+{
+    if (!isEnabled() || !isActive() || !isVisible())
+        return false;
+    const Vector2 cursor = getCursorPos();
+    const Vector2 centre = getAbsolutePosition();
+    if (poly.getPointCount() >= 3)
+        return Math::pointInPolygon(cursor - centre, poly);
+    const Vector2 half = size * getScale() * 0.5f;
+    return Math::pointInRect(cursor, Rect(centre - half, centre + half));
+}
+
+void iButton::beginTeardown()
+{
+    m_dying = true;
+    hide();
+    disable();
+    deactivate();
+}
+
+void iButton::copyBaseTo(iButton& copy) const
+{
+    copyStates(m_textures, copy.m_textures);
+    copy.m_source_ini = m_source_ini;
+    copy.m_source_section = m_source_section;
+}
+
+void iButton::copyStates(const WString from[STATE_COUNT], WString to[STATE_COUNT])
+{
+    std::copy(from, from + STATE_COUNT, to);
+}
+
+bool iButton::setTextChanged(cText* text, void (cText::*setter)(const WString&), const WString& value)
+{
+    const WString before = text->getText();
+    (text->*setter)(value);
+    return text->getText() != before;
+}
+
+void iButton::applyFontTextures(cText* text, const WString regular[STATE_COUNT], const WString bold[STATE_COUNT],
+                                eBtnState state)
+{
+    text->setFontTextureName(regular[state], cText::FONT_REGULAR);
+    text->setFontTextureName(bold[state], cText::FONT_BOLD);
+}
+
+void iButton::cLayoutWarning::report(const iButton& button, const WString& text)
+{
+    if (m_loading != 0)
+        return;
+    if (!m_warned)
+        button.logWarning(text);
+    m_warned = true;
+}
+
+void iButton::loadBase(iUIni* ini, const WString& section)
+{
+    loadIncludedSection(ini, section);
+    cControl::loadUIni(ini, section);
+    rememberSource(ini, section);
+}
+
+void iButton::loadText(cText* text, iUIni* ini, const WString& section)
+{
+    const WString key = ini->get(section, u"text");
+    if (!key.empty())
+        text->setTextID(key);
+    text->loadUIni(ini, section);
+    text->setDeep(0.5f);
+}
+
+void iButton::readTextLook(iUIni* ini, const WString& section, cText* text, Vector2& offset, Color& color,
+                           Vector2& scale)
+{
+    Utils::fromWString(offset, ini->get(section, u"text_offset"));
+    text->setPosition(offset);
+    Utils::fromWString(color, ini->get(section, u"text_color"));
+    text->setColor(color);
+    Utils::fromWString(scale, ini->get(section, u"text_scale"));
+    text->setScale(scale);
+}
+
 void iButton::readFontTextures(iUIni* ini, const WString& section, WString regular[STATE_COUNT],
                                WString bold[STATE_COUNT])
 {
@@ -170,10 +275,7 @@ cButton::cButton(cComponent* parent) : iButton(parent)
 
 cButton::~cButton()
 {
-    m_dying = true;
-    hide();
-    disable();
-    deactivate();
+    beginTeardown();
     unpinChild(m_text, true);
     unpinChild(m_picture, true);
     delete m_text;
@@ -191,17 +293,11 @@ void cButton::loadUIni(iUIni* ini, const WString& section)
 {
     if (ini == nullptr)
         return;
-    loadIncludedSection(ini, section);
-    cControl::loadUIni(ini, section);
-    rememberSource(ini, section);
+    loadBase(ini, section);
 
     auto value = [&](const char16_t* key) { return ini->get(section, key); };
 
-    const WString text = value(u"text");
-    if (!text.empty())
-        m_text->setTextID(text);
-    m_text->loadUIni(ini, section);
-    m_text->setDeep(0.5f);
+    loadText(m_text, ini, section);
 
     // Text look per state: the key for all states fills the four entries
     // when it has a value, then each state's own key overrides its entry.
@@ -264,33 +360,17 @@ cControl* cButton::clone(cComponent* parent)
     auto* copy = new cButton(parent);
     copy->cControl::operator=(*this);
 
-    copy->unpinChild(copy->m_text, true);
-    copy->unpinChild(copy->m_picture, true);
-    delete copy->m_text;
-    delete copy->m_picture;
-    copy->m_text = static_cast<cText*>(m_text->clone(copy));
-    copy->m_picture = static_cast<cPicture*>(m_picture->clone(copy));
-    copy->pinChild(copy->m_picture, true);
-    copy->pinChild(copy->m_text, true);
+    copy->replaceWithCloneOf(copy->m_text, m_text);
+    copy->replaceWithCloneOf(copy->m_picture, m_picture);
     copy->m_picture->setDeep(0.0f);
     copy->m_text->setDeep(0.5f);
-    // Like the constructor's children, the copies are switched on.
-    for (cControl* child : {static_cast<cControl*>(copy->m_text), static_cast<cControl*>(copy->m_picture)}) {
-        child->show();
-        child->enable();
-        child->activate();
-    }
 
     copy->m_size = m_size;
     copy->m_size_given = m_size_given;
     copy->m_poly = m_poly;
-    for (unsigned s = 0; s < STATE_COUNT; ++s) {
-        copy->m_textures[s] = m_textures[s];
-        copy->m_font_textures[s] = m_font_textures[s];
-        copy->m_font_textures_bold[s] = m_font_textures_bold[s];
-    }
-    copy->m_source_ini = m_source_ini;
-    copy->m_source_section = m_source_section;
+    copyBaseTo(*copy);
+    copyStates(m_font_textures, copy->m_font_textures);
+    copyStates(m_font_textures_bold, copy->m_font_textures_bold);
     return copy;
 }
 
@@ -400,24 +480,12 @@ void cButton::refreshSize()
 
 void cButton::setState(eBtnState state)
 {
-    if (state == m_state || !isState(state))
-        return;
-    const eBtnState previous = m_state;
-    applyLook(state);
-    if (state == BS_HOVER) {
-        if (previous != BS_PRESSED)
-            playSoundActive();
-        raiseCursorState();
-    } else if (state == BS_PRESSED) {
-        playSoundPressed();
-    }
-    m_state = state;
+    switchState(this, state);
 }
 
 void cButton::applyLook(eBtnState state)
 {
-    m_text->setFontTextureName(m_font_textures[state], cText::FONT_REGULAR);
-    m_text->setFontTextureName(m_font_textures_bold[state], cText::FONT_BOLD);
+    applyFontTextures(m_text, m_font_textures, m_font_textures_bold, state);
     m_text->setColor(m_text_colors[state]);
     m_text->setPosition(m_text_offsets[state]);
     m_text->setScale(m_text_scales[state]);
@@ -437,18 +505,7 @@ void cButton::textureChanged()
 
 void cButton::updateState()
 {
-    if (m_dying)
-        return;
-    if (isEnabled() || isActive()) {
-        if (!cursorInActiveRegion())
-            setState(BS_NORMAL);
-        else if (m_state == BS_NORMAL || m_state == BS_ALL)
-            // Hover also for a button that appears under the cursor and has
-            // no state yet.
-            setState(BS_HOVER);
-    } else {
-        setState(BS_DISABLED);
-    }
+    refreshState(this);
 }
 
 bool cButton::cursorInActiveRegion()
@@ -475,16 +532,14 @@ void cButton::onShow()
 void cButton::onEnable()
 {
     iButton::onEnable();
-    bind(CONTROL_MOUSE_RELEASED, &cButton::onClick, this);
-    bind(CONTROL_MOUSE_PRESSED, &cButton::onMouseDown, this);
+    bindMouse(&cButton::onClick, &cButton::onMouseDown);
     updateState();
 }
 
 void cButton::onDisable()
 {
     iButton::onDisable();
-    unbind(CONTROL_MOUSE_RELEASED, &cButton::onClick, this);
-    unbind(CONTROL_MOUSE_PRESSED, &cButton::onMouseDown, this);
+    unbindMouse(&cButton::onClick, &cButton::onMouseDown);
     updateState();
 }
 
@@ -502,23 +557,11 @@ void cButton::onDeactivate()
 
 void cButton::onMouseDown(cComponent* user)
 {
-    auto* button = static_cast<cButton*>(user);
-    if (!button->cursorInActiveRegion())
-        return;
-    button->setState(BS_PRESSED);
-    button->runCallback(button->m_on_down);
+    handleMouseDown(static_cast<cButton*>(user));
 }
 
 void cButton::onClick(cComponent* user)
 {
-    auto* button = static_cast<cButton*>(user);
-    if (!button->isActive() || !button->isVisible())
-        return;
-    if (!button->runCallback(button->m_on_up))
-        return;
-    if (button->cursorInActiveRegion() && button->m_state == BS_PRESSED) {
-        button->setState(BS_HOVER);
-        button->runCallback(button->m_on_click);
-    }
+    handleMouseUp(static_cast<cButton*>(user));
 }
 } // namespace UI

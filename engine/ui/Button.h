@@ -110,10 +110,105 @@ protected:
     // Sets the input's one-frame cursor flag that hovered controls raise.
     static void raiseCursorState();
     static bool isState(eBtnState state) { return state < STATE_COUNT; }
+    // What entering state from the current one sounds like: hover plays the
+    // active sound (not when a click brings the button back from pressed)
+    // and raises the cursor flag, pressed plays the pressed sound. The caller
+    // stores the state afterwards.
+    void playStateEntry(eBtnState state);
+
+    // The steps every button class shares, run on the concrete class B
+    // through its own cursorInActiveRegion() and setState(eBtnState) (B
+    // befriends iButton so they stay private). Whatever a callback does to
+    // the button, including deleting it, nothing touches it afterwards.
+    //
+    // Left button down: over the button it becomes pressed, then the down
+    // callback runs.
+    template <class B> static void handleMouseDown(B* button);
+    // Left button up, while active and visible: the up callback runs; then a
+    // press that ends over the button is a click: beforeClick() (the button
+    // class's own reaction), hover, the click callback.
+    template <class B, class BeforeClick> static void handleMouseUp(B* button, BeforeClick beforeClick);
+    template <class B> static void handleMouseUp(B* button)
+    {
+        handleMouseUp(button, [] {});
+    }
+    // The state change of the buttons whose look is all in applyLook(state):
+    // nothing for the current state or a value that is no state; otherwise the
+    // look, the sounds, then the state. True when the state changed.
+    template <class B> static bool switchState(B* button, eBtnState state);
+    // The update of every frame and hook: normal outside the click region,
+    // hover for a normal (or state-less) button under the cursor, a pressed
+    // one stays pressed; disabled when neither enabled nor active.
+    template <class B> static void refreshState(B* button);
+    void bindMouse(Callback onRelease, Callback onPress);
+    void unbindMouse(Callback onRelease, Callback onPress);
+    // Click region of the buttons that test around their absolute position,
+    // untransformed: the polygon when it has three points or more, otherwise
+    // the size (times the button's own scale) centred there.
+    bool cursorInAbsoluteRegion(const Vector2& size, const Poly& poly);
+
+    // The destructor's first steps: no more look changes, then off the screen
+    // and out of the input.
+    void beginTeardown();
+
+    // clone: swaps one of a fresh clone's own children for a clone of the
+    // source's child, pinned with the depth taken from the button and
+    // switched on like the constructor's children.
+    template <class T> void replaceWithCloneOf(T*& mine, T* source);
+    // clone: the per-state textures and the configuration source.
+    void copyBaseTo(iButton& copy) const;
+    static void copyStates(const WString from[STATE_COUNT], WString to[STATE_COUNT]);
+
+    // Sets the text's text or key through setter; true when the text shown
+    // changed (and a layout that follows it is out of date).
+    static bool setTextChanged(cText* text, void (cText::*setter)(const WString&), const WString& value);
+    // The state's regular and bold font textures on the text, even when empty.
+    static void applyFontTextures(cText* text, const WString regular[STATE_COUNT], const WString bold[STATE_COUNT],
+                                  eBtnState state);
+
+    // Layout problems of a frame are reported once per configuration, and
+    // not while a loader (includes nest) has read only part of it.
+    class cLayoutWarning
+    {
+    public:
+        // Held by a loader for the length of its run.
+        class cLoading
+        {
+        public:
+            explicit cLoading(cLayoutWarning& warning) : m_warning(warning) { ++m_warning.m_loading; }
+            cLoading(const cLoading&) = delete;
+            cLoading& operator=(const cLoading&) = delete;
+            ~cLoading() { --m_warning.m_loading; }
+
+        private:
+            cLayoutWarning& m_warning;
+        };
+        // A new configuration: its problems are new too.
+        cLoading beginLoad()
+        {
+            m_warned = false;
+            return cLoading(*this);
+        }
+        void report(const iButton& button, const WString& text);
+
+    private:
+        bool m_warned = false;
+        int m_loading = 0;
+    };
 
     // Loader steps the button classes share; each key is used only when its
     // value is not empty. The per-state order is normal, pressed, hover,
     // disabled.
+    //
+    // The head of every loader: the included section, the control keys and
+    // the source remembered for warnings.
+    void loadBase(iUIni* ini, const WString& section);
+    // "text" and the text child's own keys; the text is drawn above the rest.
+    static void loadText(cText* text, iUIni* ini, const WString& section);
+    // One text look for all states ("text_offset", "text_color",
+    // "text_scale"), each read over the field and put on the text at once.
+    static void readTextLook(iUIni* ini, const WString& section, cText* text, Vector2& offset, Color& color,
+                             Vector2& scale);
     static void readFontTextures(iUIni* ini, const WString& section, WString regular[STATE_COUNT],
                                  WString bold[STATE_COUNT]);
     void readTextures(iUIni* ini, const WString& section);
@@ -149,6 +244,65 @@ private:
     static std::map<WString, Creator> ms_creators;
     static std::map<WString, std::set<WString>> ms_descriptors;
 };
+
+template <class B> void iButton::handleMouseDown(B* button)
+{
+    if (!button->cursorInActiveRegion())
+        return;
+    button->setState(BS_PRESSED);
+    button->runCallback(button->m_on_down);
+}
+
+template <class B, class BeforeClick> void iButton::handleMouseUp(B* button, BeforeClick beforeClick)
+{
+    if (!button->isActive() || !button->isVisible())
+        return;
+    // The up callback comes on every release, over the button or not.
+    if (!button->runCallback(button->m_on_up))
+        return;
+    if (button->cursorInActiveRegion() && button->m_state == BS_PRESSED) {
+        beforeClick();
+        button->setState(BS_HOVER);
+        button->runCallback(button->m_on_click);
+    }
+}
+
+template <class B> bool iButton::switchState(B* button, eBtnState state)
+{
+    if (state == button->m_state || !isState(state))
+        return false;
+    button->applyLook(state);
+    button->playStateEntry(state);
+    button->m_state = state;
+    return true;
+}
+
+template <class B> void iButton::refreshState(B* button)
+{
+    if (button->m_dying)
+        return;
+    if (button->isEnabled() || button->isActive()) {
+        if (!button->cursorInActiveRegion())
+            button->setState(BS_NORMAL);
+        else if (button->m_state == BS_NORMAL || button->m_state == BS_ALL)
+            // Hover also for a button that appears under the cursor and has
+            // no state yet.
+            button->setState(BS_HOVER);
+    } else {
+        button->setState(BS_DISABLED);
+    }
+}
+
+template <class T> void iButton::replaceWithCloneOf(T*& mine, T* source)
+{
+    unpinChild(mine, true);
+    delete mine;
+    mine = static_cast<T*>(source->clone(this));
+    pinChild(mine, true);
+    mine->show();
+    mine->enable();
+    mine->activate();
+}
 
 // The plain button: a picture child showing the texture of the current state
 // and a text child whose font textures, offset, scale, colour and alpha
@@ -193,6 +347,9 @@ public:
     bool isSizeGiven() const { return m_size_given; }
 
 protected:
+    // The shared mouse and update steps reach the region test and setState.
+    friend class iButton;
+
     explicit cButton(cComponent* parent);
 
     void onShow() override;

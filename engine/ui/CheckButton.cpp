@@ -1,9 +1,6 @@
 #include "ui/CheckButton.h"
 
 #include "core/Convert.h"
-#include "core/Input.h"
-#include "core/Math.h"
-#include "core/Rect.h"
 #include "resources/UIni.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
@@ -23,10 +20,7 @@ cCheckButton::cCheckButton(cComponent* parent) : iButton(parent)
 
 cCheckButton::~cCheckButton()
 {
-    m_dying = true;
-    hide();
-    disable();
-    deactivate();
+    beginTeardown();
     unpinChild(m_text, true);
     unpinChild(m_picture, true);
     delete m_text;
@@ -39,24 +33,12 @@ void cCheckButton::loadUIni(iUIni* ini, const WString& section)
 {
     if (ini == nullptr)
         return;
-    loadIncludedSection(ini, section);
-    cControl::loadUIni(ini, section);
-    rememberSource(ini, section);
+    loadBase(ini, section);
 
     auto value = [&](const char16_t* key) { return ini->get(section, key); };
 
-    const WString text = value(u"text");
-    if (!text.empty())
-        m_text->setTextID(text);
-    m_text->loadUIni(ini, section);
-    m_text->setDeep(0.5f);
-
-    Utils::fromWString(m_text_offset, value(u"text_offset"));
-    m_text->setPosition(m_text_offset);
-    Utils::fromWString(m_text_color, value(u"text_color"));
-    m_text->setColor(m_text_color);
-    Utils::fromWString(m_text_scale, value(u"text_scale"));
-    m_text->setScale(m_text_scale);
+    loadText(m_text, ini, section);
+    readTextLook(ini, section, m_text, m_text_offset, m_text_color, m_text_scale);
 
     readFontTextures(ini, section, m_font_textures, m_font_textures_bold);
     Utils::fromWString(m_size, value(u"size"));
@@ -103,35 +85,20 @@ cControl* cCheckButton::clone(cComponent* parent)
 {
     auto* copy = new cCheckButton(parent);
     copy->cControl::operator=(*this);
-    copy->unpinChild(copy->m_text, true);
-    copy->unpinChild(copy->m_picture, true);
-    delete copy->m_text;
-    delete copy->m_picture;
-    copy->m_text = static_cast<cText*>(m_text->clone(copy));
-    copy->m_picture = static_cast<cPicture*>(m_picture->clone(copy));
-    copy->pinChild(copy->m_picture, true);
-    copy->pinChild(copy->m_text, true);
+    copy->replaceWithCloneOf(copy->m_text, m_text);
+    copy->replaceWithCloneOf(copy->m_picture, m_picture);
     copy->m_picture->setDeep(0.0f);
     copy->m_text->setDeep(0.5f);
-    for (cControl* child : {static_cast<cControl*>(copy->m_text), static_cast<cControl*>(copy->m_picture)}) {
-        child->show();
-        child->enable();
-        child->activate();
-    }
     copy->m_checked = m_checked;
     copy->m_size = m_size;
     copy->m_poly = m_poly;
     copy->m_text_offset = m_text_offset;
     copy->m_text_scale = m_text_scale;
     copy->m_text_color = m_text_color;
-    for (unsigned s = 0; s < STATE_COUNT; ++s) {
-        copy->m_textures[s] = m_textures[s];
-        copy->m_checked_textures[s] = m_checked_textures[s];
-        copy->m_font_textures[s] = m_font_textures[s];
-        copy->m_font_textures_bold[s] = m_font_textures_bold[s];
-    }
-    copy->m_source_ini = m_source_ini;
-    copy->m_source_section = m_source_section;
+    copyBaseTo(*copy);
+    copyStates(m_checked_textures, copy->m_checked_textures);
+    copyStates(m_font_textures, copy->m_font_textures);
+    copyStates(m_font_textures_bold, copy->m_font_textures_bold);
     return copy;
 }
 
@@ -213,8 +180,7 @@ void cCheckButton::setAutoFiltering(bool on)
 
 void cCheckButton::applyLook(eBtnState state)
 {
-    m_text->setFontTextureName(m_font_textures[state], cText::FONT_REGULAR);
-    m_text->setFontTextureName(m_font_textures_bold[state], cText::FONT_BOLD);
+    applyFontTextures(m_text, m_font_textures, m_font_textures_bold, state);
     m_picture->setTextureName(textureOf(state), 0);
 }
 
@@ -222,50 +188,24 @@ void cCheckButton::setState(eBtnState state)
 {
     if (state == m_state)
         return;
-    const eBtnState previous = m_state;
+    // Any other value is only stored.
     if (isState(state)) {
         applyLook(state);
-        if (state == BS_HOVER) {
-            if (previous != BS_PRESSED)
-                playSoundActive();
-            raiseCursorState();
-        } else if (state == BS_PRESSED) {
-            playSoundPressed();
-        }
+        playStateEntry(state);
     }
     m_state = state;
 }
 
 void cCheckButton::updateState()
 {
-    if (m_dying)
-        return;
-    if (isEnabled() || isActive()) {
-        if (cursorInActiveRegion()) {
-            // Hover also for a button that appears under the cursor and has
-            // no state yet.
-            if (m_state == BS_NORMAL || m_state == BS_ALL)
-                setState(BS_HOVER);
-        } else if (m_state != BS_NORMAL) {
-            applyLook(BS_NORMAL);
-            m_state = BS_NORMAL;
-        }
-    } else if (m_state != BS_DISABLED) {
-        applyLook(BS_DISABLED);
-        m_state = BS_DISABLED;
-    }
+    // Normal and disabled play no sound, so taking them through setState
+    // is the silent change of look this button makes there.
+    refreshState(this);
 }
 
 bool cCheckButton::cursorInActiveRegion()
 {
-    if (!isEnabled() || !isActive() || !isVisible())
-        return false;
-    const Vector2 cursor = getCursorPos();
-    const Vector2 centre = getAbsolutePosition();
-    if (m_poly.getPointCount() >= 3)
-        return Math::pointInPolygon(cursor - centre, m_poly);
-    const Vector2 half = m_size * getScale() * 0.5f;
-    return Math::pointInRect(cursor, Rect(centre - half, centre + half));
+    return cursorInAbsoluteRegion(m_size, m_poly);
 }
 
 // --- hooks and mouse ----------------------------------------------------------------
@@ -279,16 +219,14 @@ void cCheckButton::onShow()
 void cCheckButton::onEnable()
 {
     iButton::onEnable();
-    bind(CONTROL_MOUSE_RELEASED, &cCheckButton::onClick, this);
-    bind(CONTROL_MOUSE_PRESSED, &cCheckButton::onMouseDown, this);
+    bindMouse(&cCheckButton::onClick, &cCheckButton::onMouseDown);
     updateState();
 }
 
 void cCheckButton::onDisable()
 {
     iButton::onDisable();
-    unbind(CONTROL_MOUSE_RELEASED, &cCheckButton::onClick, this);
-    unbind(CONTROL_MOUSE_PRESSED, &cCheckButton::onMouseDown, this);
+    unbindMouse(&cCheckButton::onClick, &cCheckButton::onMouseDown);
     updateState();
 }
 
@@ -306,28 +244,12 @@ void cCheckButton::onDeactivate()
 
 void cCheckButton::onMouseDown(cComponent* user)
 {
-    auto* button = static_cast<cCheckButton*>(user);
-    if (!button->cursorInActiveRegion())
-        return;
-    if (button->m_state != BS_PRESSED) {
-        button->applyLook(BS_PRESSED);
-        button->playSoundPressed();
-        button->m_state = BS_PRESSED;
-    }
-    button->runCallback(button->m_on_down);
+    handleMouseDown(static_cast<cCheckButton*>(user));
 }
 
 void cCheckButton::onClick(cComponent* user)
 {
     auto* button = static_cast<cCheckButton*>(user);
-    if (!button->isActive() || !button->isVisible())
-        return;
-    if (!button->runCallback(button->m_on_up))
-        return;
-    if (button->cursorInActiveRegion() && button->m_state == BS_PRESSED) {
-        button->m_checked = !button->m_checked;
-        button->setState(BS_HOVER);
-        button->runCallback(button->m_on_click);
-    }
+    handleMouseUp(button, [button] { button->m_checked = !button->m_checked; });
 }
 } // namespace UI

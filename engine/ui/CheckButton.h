@@ -59,6 +59,9 @@ public:
     cPicture* getPicture() { return m_picture; }
 
 protected:
+    // The shared mouse and update steps reach the region test and setState.
+    friend class iButton;
+
     void onShow() override;
     void onEnable() override;
     void onDisable() override;

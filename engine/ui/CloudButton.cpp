@@ -1,8 +1,6 @@
 #include "ui/CloudButton.h"
 
 #include "core/Convert.h"
-#include "core/Input.h"
-#include "core/Math.h"
 #include "render/Texture.h"
 #include "resources/UIni.h"
 #include "ui/Picture.h"
@@ -39,10 +37,7 @@ cCloudButton::cCloudButton(cComponent* parent) : iButton(parent)
 
 cCloudButton::~cCloudButton()
 {
-    m_dying = true;
-    hide();
-    disable();
-    deactivate();
+    beginTeardown();
     unpinChild(m_text, true);
     delete m_text;
     m_text = nullptr;
@@ -62,31 +57,13 @@ void cCloudButton::loadUIni(iUIni* ini, const WString& section)
 {
     if (ini == nullptr)
         return;
-    loadIncludedSection(ini, section);
-    cControl::loadUIni(ini, section);
-    rememberSource(ini, section);
-    m_warned = false;
-    ++m_loading;
-    struct sLoaded
-    {
-        int& loading;
-        ~sLoaded() { --loading; }
-    } loaded{m_loading};
+    loadBase(ini, section);
+    const cLayoutWarning::cLoading loading = m_layout_warning.beginLoad();
 
     auto value = [&](const char16_t* key) { return ini->get(section, key); };
 
-    const WString text = value(u"text");
-    if (!text.empty())
-        m_text->setTextID(text);
-    m_text->loadUIni(ini, section);
-    m_text->setDeep(0.5f);
-
-    Utils::fromWString(m_text_offset, value(u"text_offset"));
-    m_text->setPosition(m_text_offset);
-    Utils::fromWString(m_text_color, value(u"text_color"));
-    m_text->setColor(m_text_color);
-    Utils::fromWString(m_text_scale, value(u"text_scale"));
-    m_text->setScale(m_text_scale);
+    loadText(m_text, ini, section);
+    readTextLook(ini, section, m_text, m_text_offset, m_text_color, m_text_scale);
 
     readFontTextures(ini, section, m_font_textures, m_font_textures_bold);
     readTextures(ini, section);
@@ -142,27 +119,11 @@ cControl* cCloudButton::clone(cComponent* parent)
     auto* copy = new cCloudButton(parent);
     copy->cControl::operator=(*this);
 
-    copy->unpinChild(copy->m_text, true);
-    delete copy->m_text;
-    copy->m_text = static_cast<cText*>(m_text->clone(copy));
-    copy->pinChild(copy->m_text, true);
+    copy->replaceWithCloneOf(copy->m_text, m_text);
     copy->m_text->setDeep(0.5f);
     for (unsigned p = 0; p < PIECE_COUNT; ++p) {
-        copy->unpinChild(copy->m_pieces[p], true);
-        delete copy->m_pieces[p];
-        copy->m_pieces[p] = static_cast<cPicture*>(m_pieces[p]->clone(copy));
-        copy->pinChild(copy->m_pieces[p], true);
+        copy->replaceWithCloneOf(copy->m_pieces[p], m_pieces[p]);
         copy->m_pieces[p]->setDeep(isCorner(p) ? 0.2f : isEdge(p) ? 0.1f : 0.0f);
-    }
-    // Like the constructor's and the loader's children, the copies are
-    // switched on.
-    copy->m_text->show();
-    copy->m_text->enable();
-    copy->m_text->activate();
-    for (unsigned p = 0; p < PIECE_COUNT; ++p) {
-        copy->m_pieces[p]->show();
-        copy->m_pieces[p]->enable();
-        copy->m_pieces[p]->activate();
     }
 
     copy->m_size = m_size;
@@ -174,13 +135,9 @@ cControl* cCloudButton::clone(cComponent* parent)
     copy->m_center_rect = m_center_rect;
     for (unsigned p = 0; p + 1 < PIECE_COUNT; ++p)
         copy->m_piece_rects[p] = m_piece_rects[p];
-    for (unsigned s = 0; s < STATE_COUNT; ++s) {
-        copy->m_textures[s] = m_textures[s];
-        copy->m_font_textures[s] = m_font_textures[s];
-        copy->m_font_textures_bold[s] = m_font_textures_bold[s];
-    }
-    copy->m_source_ini = m_source_ini;
-    copy->m_source_section = m_source_section;
+    copyBaseTo(*copy);
+    copyStates(m_font_textures, copy->m_font_textures);
+    copyStates(m_font_textures_bold, copy->m_font_textures_bold);
     copy->m_recalculate = true;
     return copy;
 }
@@ -194,17 +151,13 @@ void cCloudButton::setRenderFlag(iGraphics::eRenderFlags flag, bool value)
 
 void cCloudButton::setTextID(const WString& key)
 {
-    const WString before = m_text->getText();
-    m_text->setTextID(key);
-    if (m_text->getText() != before)
+    if (setTextChanged(m_text, &cText::setTextID, key))
         m_recalculate = true;
 }
 
 void cCloudButton::setTextIndirect(const WString& text)
 {
-    const WString before = m_text->getText();
-    m_text->setTextIndirect(text);
-    if (m_text->getText() != before)
+    if (setTextChanged(m_text, &cText::setTextIndirect, text))
         m_recalculate = true;
 }
 
@@ -272,9 +225,8 @@ void cCloudButton::recalcButton()
     // A centre without area or a centre outside the frame would give the
     // stretched pieces infinite or negative scales.
     if (!(cl < cr && ct < cb && tl <= cl && cr <= tr && tt <= ct && cb <= tb)) {
-        if (!m_warned && m_loading == 0)
-            logWarning(u"cloud button: rect_center must lie inside texture_rect and have a positive size; no layout");
-        m_warned = m_warned || m_loading == 0;
+        m_layout_warning.report(
+            *this, u"cloud button: rect_center must lie inside texture_rect and have a positive size; no layout");
         return;
     }
 
@@ -349,63 +301,28 @@ void cCloudButton::recalcButton()
 
 void cCloudButton::applyLook(eBtnState state)
 {
-    m_text->setFontTextureName(m_font_textures[state], cText::FONT_REGULAR);
-    m_text->setFontTextureName(m_font_textures_bold[state], cText::FONT_BOLD);
+    applyFontTextures(m_text, m_font_textures, m_font_textures_bold, state);
     setTexturesName(m_textures[state]);
 }
 
 void cCloudButton::setState(eBtnState state)
 {
-    if (state == m_state || !isState(state))
+    if (!switchState(this, state))
         return;
-    const eBtnState previous = m_state;
-    applyLook(state);
-    if (state == BS_HOVER) {
-        if (previous != BS_PRESSED)
-            playSoundActive();
-        raiseCursorState();
-    } else if (state == BS_PRESSED) {
-        playSoundPressed();
-    }
-    m_state = state;
     m_recalculate = true;
     recalcButton();
 }
 
 void cCloudButton::updateState()
 {
-    if (m_dying)
-        return;
-    eBtnState target = BS_NORMAL;
-    if (isEnabled() || isActive()) {
-        if (cursorInActiveRegion()) {
-            // Hover also for a button that appears under the cursor and has
-            // no state yet.
-            if (m_state == BS_NORMAL || m_state == BS_ALL)
-                setState(BS_HOVER);
-            return;
-        }
-    } else {
-        target = BS_DISABLED;
-    }
-    if (m_state != target) {
-        applyLook(target);
-        m_state = target;
-        m_recalculate = true;
-        recalcButton();
-    }
+    // Normal and disabled play no sound, so taking them through setState
+    // is the silent change of look (and layout) this button makes there.
+    refreshState(this);
 }
 
 bool cCloudButton::cursorInActiveRegion()
 {
-    if (!isEnabled() || !isActive() || !isVisible())
-        return false;
-    const Vector2 cursor = getCursorPos();
-    const Vector2 centre = getAbsolutePosition();
-    if (m_poly.getPointCount() >= 3)
-        return Math::pointInPolygon(cursor - centre, m_poly);
-    const Vector2 half = m_size * getScale() * 0.5f;
-    return Math::pointInRect(cursor, Rect(centre - half, centre + half));
+    return cursorInAbsoluteRegion(m_size, m_poly);
 }
 
 // --- hooks and mouse ----------------------------------------------------------------
@@ -419,16 +336,14 @@ void cCloudButton::onShow()
 void cCloudButton::onEnable()
 {
     iButton::onEnable();
-    bind(CONTROL_MOUSE_RELEASED, &cCloudButton::onClick, this);
-    bind(CONTROL_MOUSE_PRESSED, &cCloudButton::onMouseDown, this);
+    bindMouse(&cCloudButton::onClick, &cCloudButton::onMouseDown);
     updateState();
 }
 
 void cCloudButton::onDisable()
 {
     iButton::onDisable();
-    unbind(CONTROL_MOUSE_RELEASED, &cCloudButton::onClick, this);
-    unbind(CONTROL_MOUSE_PRESSED, &cCloudButton::onMouseDown, this);
+    unbindMouse(&cCloudButton::onClick, &cCloudButton::onMouseDown);
     updateState();
 }
 
@@ -446,29 +361,11 @@ void cCloudButton::onDeactivate()
 
 void cCloudButton::onMouseDown(cComponent* user)
 {
-    auto* button = static_cast<cCloudButton*>(user);
-    if (!button->cursorInActiveRegion())
-        return;
-    if (button->m_state != BS_PRESSED) {
-        button->applyLook(BS_PRESSED);
-        button->playSoundPressed();
-        button->m_recalculate = true;
-        button->recalcButton();
-        button->m_state = BS_PRESSED;
-    }
-    button->runCallback(button->m_on_down);
+    handleMouseDown(static_cast<cCloudButton*>(user));
 }
 
 void cCloudButton::onClick(cComponent* user)
 {
-    auto* button = static_cast<cCloudButton*>(user);
-    if (!button->isActive() || !button->isVisible())
-        return;
-    if (!button->runCallback(button->m_on_up))
-        return;
-    if (button->cursorInActiveRegion() && button->m_state == BS_PRESSED) {
-        button->setState(BS_HOVER);
-        button->runCallback(button->m_on_click);
-    }
+    handleMouseUp(static_cast<cCloudButton*>(user));
 }
 } // namespace UI

@@ -67,6 +67,9 @@ public:
     const Rect& getTextureRect() const { return m_texture_rect; }
 
 protected:
+    // The shared mouse and update steps reach the region test and setState.
+    friend class iButton;
+
     explicit cCloudButton(cComponent* parent);
 
     void onShow() override;
@@ -103,9 +106,7 @@ private:
     Color m_text_color{1.0f, 1.0f, 1.0f, 1.0f};
     WString m_font_textures[STATE_COUNT];
     WString m_font_textures_bold[STATE_COUNT];
-    // A frame that cannot be laid out is reported once per configuration.
-    bool m_warned = false;
-    // Loaders running (includes nest): no warnings about a half-read frame.
-    int m_loading = 0;
+    // A frame that cannot be laid out.
+    cLayoutWarning m_layout_warning;
 };
 } // namespace UI

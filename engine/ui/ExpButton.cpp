@@ -1,14 +1,10 @@
 #include "ui/ExpButton.h"
 
 #include "core/Convert.h"
-#include "core/Input.h"
-#include "core/Math.h"
 #include "render/Texture.h"
 #include "resources/UIni.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
-
-#include <type_traits>
 
 namespace UI
 {
@@ -29,10 +25,7 @@ cExpButton::cExpButton(cComponent* parent) : iButton(parent)
 
 cExpButton::~cExpButton()
 {
-    m_dying = true;
-    hide();
-    disable();
-    deactivate();
+    beginTeardown();
     for (cControl* child : {static_cast<cControl*>(m_left), static_cast<cControl*>(m_right),
                             static_cast<cControl*>(m_center), static_cast<cControl*>(m_text)}) {
         unpinChild(child, true);
@@ -51,24 +44,12 @@ void cExpButton::loadUIni(iUIni* ini, const WString& section)
 {
     if (ini == nullptr)
         return;
-    loadIncludedSection(ini, section);
-    cControl::loadUIni(ini, section);
-    rememberSource(ini, section);
-    m_warned = false;
-    ++m_loading;
-    struct sLoaded
-    {
-        int& loading;
-        ~sLoaded() { --loading; }
-    } loaded{m_loading};
+    loadBase(ini, section);
+    const cLayoutWarning::cLoading loading = m_layout_warning.beginLoad();
 
     auto value = [&](const char16_t* key) { return ini->get(section, key); };
 
-    const WString text = value(u"text");
-    if (!text.empty())
-        m_text->setTextID(text);
-    m_text->loadUIni(ini, section);
-    m_text->setDeep(0.5f);
+    loadText(m_text, ini, section);
     m_text->setPosition(Vector2(0.0f, 0.0f));
 
     readFontTextures(ini, section, m_font_textures, m_font_textures_bold);
@@ -115,21 +96,11 @@ cControl* cExpButton::clone(cComponent* parent)
     auto* copy = new cExpButton(parent);
     copy->cControl::operator=(*this);
 
-    auto replace = [&](auto*& mine, auto* theirs) {
-        using T = std::remove_reference_t<decltype(*theirs)>;
-        copy->unpinChild(mine, true);
-        delete mine;
-        mine = static_cast<T*>(theirs->clone(copy));
-        // The copy keeps the depth the source's child has.
-        copy->pinChild(mine, true);
-        mine->show();
-        mine->enable();
-        mine->activate();
-    };
-    replace(copy->m_text, m_text);
-    replace(copy->m_left, m_left);
-    replace(copy->m_right, m_right);
-    replace(copy->m_center, m_center);
+    // The copies keep the depths the source's children have.
+    copy->replaceWithCloneOf(copy->m_text, m_text);
+    copy->replaceWithCloneOf(copy->m_left, m_left);
+    copy->replaceWithCloneOf(copy->m_right, m_right);
+    copy->replaceWithCloneOf(copy->m_center, m_center);
 
     copy->m_size = m_size;
     copy->m_size_given = m_size_given;
@@ -139,13 +110,9 @@ cControl* cExpButton::clone(cComponent* parent)
     copy->m_left_offset = m_left_offset;
     copy->m_right_offset = m_right_offset;
     copy->m_center_size = m_center_size;
-    for (unsigned s = 0; s < STATE_COUNT; ++s) {
-        copy->m_textures[s] = m_textures[s];
-        copy->m_font_textures[s] = m_font_textures[s];
-        copy->m_font_textures_bold[s] = m_font_textures_bold[s];
-    }
-    copy->m_source_ini = m_source_ini;
-    copy->m_source_section = m_source_section;
+    copyBaseTo(*copy);
+    copyStates(m_font_textures, copy->m_font_textures);
+    copyStates(m_font_textures_bold, copy->m_font_textures_bold);
     copy->m_recalculate = true;
     return copy;
 }
@@ -160,17 +127,13 @@ void cExpButton::setRenderFlag(iGraphics::eRenderFlags flag, bool value)
 
 void cExpButton::setTextID(const WString& key)
 {
-    const WString before = m_text->getText();
-    m_text->setTextID(key);
-    if (m_text->getText() != before)
+    if (setTextChanged(m_text, &cText::setTextID, key))
         m_recalculate = true;
 }
 
 void cExpButton::setTextIndirect(const WString& text)
 {
-    const WString before = m_text->getText();
-    m_text->setTextIndirect(text);
-    if (m_text->getText() != before)
+    if (setTextChanged(m_text, &cText::setTextIndirect, text))
         m_recalculate = true;
 }
 
@@ -230,9 +193,8 @@ void cExpButton::recalcButton()
     // A centre of no width, or pieces outside the strip, would give the
     // centre an infinite or negative scale.
     if (!(t.getHeight() > 0.0f && 0.0f <= lo && lo < ro && ro <= t.getWidth())) {
-        if (!m_warned && m_loading == 0)
-            logWarning(u"stretchable button: needs 0 <= left_offset < right_offset <= width of texture_rect; no layout");
-        m_warned = m_warned || m_loading == 0;
+        m_layout_warning.report(
+            *this, u"stretchable button: needs 0 <= left_offset < right_offset <= width of texture_rect; no layout");
         return;
     }
 
@@ -269,58 +231,26 @@ void cExpButton::recalcButton()
 
 void cExpButton::applyLook(eBtnState state)
 {
-    m_text->setFontTextureName(m_font_textures[state], cText::FONT_REGULAR);
-    m_text->setFontTextureName(m_font_textures_bold[state], cText::FONT_BOLD);
+    applyFontTextures(m_text, m_font_textures, m_font_textures_bold, state);
     setTexturesName(m_textures[state]);
 }
 
 void cExpButton::setState(eBtnState state)
 {
-    if (state == m_state || !isState(state))
+    if (!switchState(this, state))
         return;
-    const eBtnState previous = m_state;
-    applyLook(state);
-    if (state == BS_HOVER) {
-        if (previous != BS_PRESSED)
-            playSoundActive();
-        raiseCursorState();
-    } else if (state == BS_PRESSED) {
-        playSoundPressed();
-    }
-    m_state = state;
     m_recalculate = true;
     recalcButton();
 }
 
 void cExpButton::updateState()
 {
-    if (m_dying)
-        return;
-    if (isEnabled() || isActive()) {
-        if (!cursorInActiveRegion())
-            setState(BS_NORMAL);
-        else if (m_state == BS_NORMAL || m_state == BS_ALL)
-            // Hover also for a button that appears under the cursor and has
-            // no state yet.
-            setState(BS_HOVER);
-    } else if (m_state != BS_DISABLED) {
-        applyLook(BS_DISABLED);
-        m_state = BS_DISABLED;
-        m_recalculate = true;
-        recalcButton();
-    }
+    refreshState(this);
 }
 
 bool cExpButton::cursorInActiveRegion()
 {
-    if (!isEnabled() || !isActive() || !isVisible())
-        return false;
-    const Vector2 cursor = getCursorPos();
-    const Vector2 centre = getAbsolutePosition();
-    if (m_poly.getPointCount() >= 3)
-        return Math::pointInPolygon(cursor - centre, m_poly);
-    const Vector2 half = m_size * getScale() * 0.5f;
-    return Math::pointInRect(cursor, Rect(centre - half, centre + half));
+    return cursorInAbsoluteRegion(m_size, m_poly);
 }
 
 // --- hooks and mouse ----------------------------------------------------------------
@@ -334,16 +264,14 @@ void cExpButton::onShow()
 void cExpButton::onEnable()
 {
     iButton::onEnable();
-    bind(CONTROL_MOUSE_RELEASED, &cExpButton::onClick, this);
-    bind(CONTROL_MOUSE_PRESSED, &cExpButton::onMouseDown, this);
+    bindMouse(&cExpButton::onClick, &cExpButton::onMouseDown);
     updateState();
 }
 
 void cExpButton::onDisable()
 {
     iButton::onDisable();
-    unbind(CONTROL_MOUSE_RELEASED, &cExpButton::onClick, this);
-    unbind(CONTROL_MOUSE_PRESSED, &cExpButton::onMouseDown, this);
+    unbindMouse(&cExpButton::onClick, &cExpButton::onMouseDown);
     updateState();
 }
 
@@ -361,23 +289,11 @@ void cExpButton::onDeactivate()
 
 void cExpButton::onMouseDown(cComponent* user)
 {
-    auto* button = static_cast<cExpButton*>(user);
-    if (!button->cursorInActiveRegion())
-        return;
-    button->setState(BS_PRESSED);
-    button->runCallback(button->m_on_down);
+    handleMouseDown(static_cast<cExpButton*>(user));
 }
 
 void cExpButton::onClick(cComponent* user)
 {
-    auto* button = static_cast<cExpButton*>(user);
-    if (!button->isActive() || !button->isVisible())
-        return;
-    if (!button->runCallback(button->m_on_up))
-        return;
-    if (button->cursorInActiveRegion() && button->m_state == BS_PRESSED) {
-        button->setState(BS_HOVER);
-        button->runCallback(button->m_on_click);
-    }
+    handleMouseUp(static_cast<cExpButton*>(user));
 }
 } // namespace UI

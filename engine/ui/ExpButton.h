@@ -52,6 +52,9 @@ public:
     const Rect& getTextureRect() const { return m_texture_rect; }
 
 protected:
+    // The shared mouse and update steps reach the region test and setState.
+    friend class iButton;
+
     void onShow() override;
     void onEnable() override;
     void onDisable() override;
@@ -87,9 +90,7 @@ private:
     cText* m_text = nullptr;
     WString m_font_textures[STATE_COUNT];
     WString m_font_textures_bold[STATE_COUNT];
-    // A strip that cannot be laid out is reported once per configuration.
-    bool m_warned = false;
-    // Loaders running (includes nest): no warnings about a half-read frame.
-    int m_loading = 0;
+    // A strip that cannot be laid out.
+    cLayoutWarning m_layout_warning;
 };
 } // namespace UI

@@ -5,8 +5,8 @@
 #include "core/Math.h"
 #include "resources/UIni.h"
 #include "ui/Picture.h"
+#include "ui/Slider.h"
 
-#include <climits>
 #include <cmath>
 
 namespace UI
@@ -17,18 +17,6 @@ namespace
 Rect centredRect(const Vector2& centre, const Vector2& size)
 {
     return Rect(centre - size * 0.5f, centre + size * 0.5f);
-}
-
-// A float result brought into int range; what is not a number counts as 0.
-int toIntSaturated(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
 }
 
 cPicture* makePicture(cScrollBar* bar)
@@ -134,65 +122,41 @@ void cScrollBar::loadUIni(iUIni* ini, const WString& section)
 
 void cScrollBar::setValue(int v)
 {
-    if (v == m_value)
-        return;
-    if (v < m_min)
-        m_value = m_min;
-    else if (v > m_max)
-        m_value = m_max;
-    else
-        m_value = v;
-    placeSlider();
-    if (m_on_change != nullptr)
-        m_on_change(this);
+    Slider::Common<cScrollBar>::setValue(this, v);
 }
 
 void cScrollBar::setMin(int min)
 {
-    if (min == m_min)
-        return;
-    m_min = min;
-    if (m_value < m_min)
-        m_value = m_min;
-    else if (m_value > m_max)
-        m_value = m_max;
-    placeSlider();
+    Slider::Common<cScrollBar>::setMin(this, min);
 }
 
 void cScrollBar::setMax(int max)
 {
-    if (max == m_max)
-        return;
-    m_max = max;
-    if (m_value < m_min)
-        m_value = m_min;
-    else if (m_value > m_max)
-        m_value = m_max;
-    placeSlider();
+    Slider::Common<cScrollBar>::setMax(this, max);
 }
 
 void cScrollBar::stepUp()
 {
     if (m_value < m_max)
-        setValue(toIntSaturated(double(m_value) + m_step));
+        setValue(Slider::toIntSaturated(double(m_value) + m_step));
 }
 
 void cScrollBar::stepDown()
 {
     if (m_value > m_min)
-        setValue(toIntSaturated(double(m_value) - m_step));
+        setValue(Slider::toIntSaturated(double(m_value) - m_step));
 }
 
 void cScrollBar::JumpUp()
 {
     if (m_value < m_max)
-        setValue(toIntSaturated(double(m_value) + std::floor(float(m_step) * m_jump + 0.5f)));
+        setValue(Slider::toIntSaturated(double(m_value) + std::floor(float(m_step) * m_jump + 0.5f)));
 }
 
 void cScrollBar::JumpDown()
 {
     if (m_value > m_min)
-        setValue(toIntSaturated(double(m_value) - std::floor(float(m_step) * m_jump + 0.5f)));
+        setValue(Slider::toIntSaturated(double(m_value) - std::floor(float(m_step) * m_jump + 0.5f)));
 }
 
 // --- geometry ---------------------------------------------------------------
@@ -226,15 +190,15 @@ void cScrollBar::setScrollBarStyle(bool vertical)
 void cScrollBar::updateRects()
 {
     const Vector2 size = m_vertical ? m_slider_size_v : m_slider_size_h;
-    const float w = size.x / 2.0f;
-    const float h = size.y / 2.0f;
-    m_slider_area = Rect(-w, -h, w, h);
+    m_slider_area = Slider::sliderArea(size);
     if (m_vertical) {
+        const float w = size.x / 2.0f;
+        const float h = size.y / 2.0f;
         m_track_area = Rect(-w, m_max_slider_pos_v.y + h, w, m_min_slider_pos_v.y - h);
         m_decrease_area = centredRect(m_scroll_down_pos, m_scroll_up_size);
         m_increase_area = centredRect(m_scroll_up_pos, m_scroll_down_size);
     } else {
-        m_track_area = Rect(m_min_slider_pos_h.x - w, -h, m_max_slider_pos_h.x + w, h);
+        m_track_area = Slider::horizontalTrack(m_min_slider_pos_h.x, m_max_slider_pos_h.x, size);
         m_decrease_area = centredRect(m_scroll_left_pos, m_scroll_left_size);
         m_increase_area = centredRect(m_scroll_right_pos, m_scroll_right_size);
     }
@@ -242,32 +206,20 @@ void cScrollBar::updateRects()
 
 void cScrollBar::placeSlider()
 {
-    // An empty range has nowhere to move: the slider stays at the start.
-    const float f = m_max == m_min ? 0.0f : float(double(m_value) - m_min) / float(double(m_max) - m_min);
-    if (m_vertical) {
-        const float top = m_track_area.leftTop.y;
-        const float bottom = m_track_area.rightBottom.y;
-        m_slider->setPosition(Vector2(0.0f, top + f * (bottom - top)));
-    } else {
-        const float left = m_track_area.leftTop.x;
-        const float right = m_track_area.rightBottom.x;
-        m_slider->setPosition(Vector2(left + f * (right - left), 0.0f));
-    }
+    // The minimum is at the top (or left) end of the track.
+    const float f = Slider::fraction(m_value, m_min, m_max);
+    if (m_vertical)
+        m_slider->setPosition(Vector2(0.0f, Slider::along(m_track_area.leftTop.y, m_track_area.rightBottom.y, f)));
+    else
+        m_slider->setPosition(Vector2(Slider::along(m_track_area.leftTop.x, m_track_area.rightBottom.x, f), 0.0f));
 }
 
 void cScrollBar::updateValue(const Vector2& p)
 {
-    const float start = m_vertical ? m_track_area.leftTop.y : m_track_area.leftTop.x;
-    const float end = m_vertical ? m_track_area.rightBottom.y : m_track_area.rightBottom.x;
-    const float at = m_vertical ? p.y : p.x;
-    // A track without extent maps every point to the minimum.
-    if (end == start) {
-        setValue(m_min);
-        return;
-    }
-    const float range = float(double(m_max) - m_min);
-    const double offset = std::floor(range / (end - start) * (at - start) + 0.5f);
-    setValue(toIntSaturated(double(m_min) + offset));
+    if (m_vertical)
+        setValue(Slider::valueAt(p.y, m_track_area.leftTop.y, m_track_area.rightBottom.y, m_min, m_max));
+    else
+        setValue(Slider::valueAt(p.x, m_track_area.leftTop.x, m_track_area.rightBottom.x, m_min, m_max));
 }
 
 Vector2 cScrollBar::localCursor()
@@ -280,44 +232,19 @@ Vector2 cScrollBar::localCursor()
 void cScrollBar::onEnable()
 {
     cPanel::onEnable();
-    bind(mouseReleased(0), &cScrollBar::onRelease, this);
-    bind(mousePressed(0), &cScrollBar::onPress, this);
-    bind(&cScrollBar::onMouseMove, this);
+    Slider::Common<cScrollBar>::bind(this);
 }
 
 void cScrollBar::onDisable()
 {
-    unbind(mouseReleased(0), &cScrollBar::onRelease, this);
-    unbind(mousePressed(0), &cScrollBar::onPress, this);
-    unbind(&cScrollBar::onMouseMove, this);
+    Slider::Common<cScrollBar>::unbind(this);
     cPanel::onDisable();
 }
 
 void cScrollBar::onShow()
 {
     cPanel::onShow();
-    // Apply the value again through setValue: the slider is placed and the
-    // callback hears of it (unless the range holds a single value).
-    const int old = m_value;
-    m_value = m_value == m_min ? m_max : m_min;
-    setValue(old);
-}
-
-void cScrollBar::onPress(cComponent* user)
-{
-    static_cast<cScrollBar*>(user)->press();
-}
-
-void cScrollBar::onRelease(cComponent* user)
-{
-    static_cast<cScrollBar*>(user)->release();
-}
-
-void cScrollBar::onMouseMove(eControl, int32_t, cComponent* user)
-{
-    auto* bar = static_cast<cScrollBar*>(user);
-    if (bar->isActive() && bar->m_dragging)
-        bar->updateValue(bar->localCursor());
+    Slider::Common<cScrollBar>::reapplyValue(this);
 }
 
 void cScrollBar::press()

@@ -5,6 +5,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "ui/Panel.h"
+#include "ui/Slider.h"
 
 #include <cstdint>
 
@@ -73,9 +74,8 @@ protected:
     void onDisable() override;
 
 private:
-    static void onPress(cComponent* user);
-    static void onRelease(cComponent* user);
-    static void onMouseMove(eControl control, int32_t movement, cComponent* user);
+    // The value rules and mouse plumbing shared with the track bar.
+    friend struct Slider::Common<cScrollBar>;
 
     void press();
     void release();

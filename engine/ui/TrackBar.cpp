@@ -5,28 +5,11 @@
 #include "core/Math.h"
 #include "resources/UIni.h"
 #include "ui/Picture.h"
+#include "ui/Slider.h"
 #include "ui/UIManager.h"
-
-#include <climits>
-#include <cmath>
 
 namespace UI
 {
-namespace
-{
-// A float result brought into int range; what is not a number counts as 0.
-int toIntSaturated(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
-}
-} // namespace
-
 cTrackBar::cTrackBar(cComponent* parent) : cPanel(parent)
 {
     m_slider = new cPicture(this);
@@ -97,41 +80,17 @@ void cTrackBar::loadUIni(iUIni* ini, const WString& section)
 
 void cTrackBar::setValue(int v)
 {
-    if (v == m_value)
-        return;
-    if (v < m_min)
-        m_value = m_min;
-    else if (v > m_max)
-        m_value = m_max;
-    else
-        m_value = v;
-    placeSlider();
-    if (m_on_change != nullptr)
-        m_on_change(this);
+    Slider::Common<cTrackBar>::setValue(this, v);
 }
 
 void cTrackBar::setMin(int min)
 {
-    if (min == m_min)
-        return;
-    m_min = min;
-    if (m_value < m_min)
-        m_value = m_min;
-    else if (m_value > m_max)
-        m_value = m_max;
-    placeSlider();
+    Slider::Common<cTrackBar>::setMin(this, min);
 }
 
 void cTrackBar::setMax(int max)
 {
-    if (max == m_max)
-        return;
-    m_max = max;
-    if (m_value < m_min)
-        m_value = m_min;
-    else if (m_value > m_max)
-        m_value = m_max;
-    placeSlider();
+    Slider::Common<cTrackBar>::setMax(this, max);
 }
 
 // --- geometry ---------------------------------------------------------------
@@ -147,45 +106,30 @@ void cTrackBar::setTrackBarStyle(bool vertical)
 void cTrackBar::updateRects()
 {
     const Vector2 size = m_vertical ? m_slider_size_v : m_slider_size_h;
-    const float w = size.x / 2.0f;
-    const float h = size.y / 2.0f;
-    m_slider_area = Rect(-w, -h, w, h);
+    m_slider_area = Slider::sliderArea(size);
     if (m_vertical)
-        m_track_area = Rect(-w, m_min_slider_pos_v.y - h, w, m_max_slider_pos_v.y + h);
+        m_track_area = Rect(-size.x / 2.0f, m_min_slider_pos_v.y - size.y / 2.0f, size.x / 2.0f,
+                            m_max_slider_pos_v.y + size.y / 2.0f);
     else
-        m_track_area = Rect(m_min_slider_pos_h.x - w, -h, m_max_slider_pos_h.x + w, h);
+        m_track_area = Slider::horizontalTrack(m_min_slider_pos_h.x, m_max_slider_pos_h.x, size);
 }
 
 void cTrackBar::placeSlider()
 {
-    // An empty range has nowhere to move: the slider stays at the minimum.
-    const float f = m_max == m_min ? 0.0f : float(double(m_value) - m_min) / float(double(m_max) - m_min);
-    if (m_vertical) {
-        const float top = m_track_area.leftTop.y;
-        const float bottom = m_track_area.rightBottom.y;
-        m_slider->setPosition(Vector2(0.0f, bottom - (bottom - top) * f));
-    } else {
-        const float left = m_track_area.leftTop.x;
-        const float right = m_track_area.rightBottom.x;
-        m_slider->setPosition(Vector2(left + (right - left) * f, 0.0f));
-    }
+    // Vertically the minimum is at the bottom end of the track.
+    const float f = Slider::fraction(m_value, m_min, m_max);
+    if (m_vertical)
+        m_slider->setPosition(Vector2(0.0f, Slider::along(m_track_area.rightBottom.y, m_track_area.leftTop.y, f)));
+    else
+        m_slider->setPosition(Vector2(Slider::along(m_track_area.leftTop.x, m_track_area.rightBottom.x, f), 0.0f));
 }
 
 void cTrackBar::updateValue(const Vector2& p)
 {
-    const float range = float(double(m_max) - m_min);
-    double offset;
-    if (m_vertical) {
-        const float top = m_track_area.leftTop.y;
-        const float bottom = m_track_area.rightBottom.y;
-        // A track without extent maps every point to the minimum.
-        offset = bottom == top ? 0.0 : std::floor(range / (bottom - top) * (bottom - p.y) + 0.5f);
-    } else {
-        const float left = m_track_area.leftTop.x;
-        const float right = m_track_area.rightBottom.x;
-        offset = right == left ? 0.0 : std::floor(range / (right - left) * (p.x - left) + 0.5f);
-    }
-    setValue(toIntSaturated(double(m_min) + offset));
+    if (m_vertical)
+        setValue(Slider::valueAt(p.y, m_track_area.rightBottom.y, m_track_area.leftTop.y, m_min, m_max));
+    else
+        setValue(Slider::valueAt(p.x, m_track_area.leftTop.x, m_track_area.rightBottom.x, m_min, m_max));
 }
 
 Vector2 cTrackBar::localCursor()
@@ -203,44 +147,19 @@ void cTrackBar::playSound(const WString& name)
 void cTrackBar::onEnable()
 {
     cPanel::onEnable();
-    bind(mouseReleased(0), &cTrackBar::onRelease, this);
-    bind(mousePressed(0), &cTrackBar::onPress, this);
-    bind(&cTrackBar::onMouseMove, this);
+    Slider::Common<cTrackBar>::bind(this);
 }
 
 void cTrackBar::onDisable()
 {
-    unbind(mouseReleased(0), &cTrackBar::onRelease, this);
-    unbind(mousePressed(0), &cTrackBar::onPress, this);
-    unbind(&cTrackBar::onMouseMove, this);
+    Slider::Common<cTrackBar>::unbind(this);
     cPanel::onDisable();
 }
 
 void cTrackBar::onShow()
 {
     cPanel::onShow();
-    // Apply the value again through setValue: the slider is placed and the
-    // callback hears of it (unless the range holds a single value).
-    const int old = m_value;
-    m_value = m_value == m_min ? m_max : m_min;
-    setValue(old);
-}
-
-void cTrackBar::onPress(cComponent* user)
-{
-    static_cast<cTrackBar*>(user)->press();
-}
-
-void cTrackBar::onRelease(cComponent* user)
-{
-    static_cast<cTrackBar*>(user)->release();
-}
-
-void cTrackBar::onMouseMove(eControl, int32_t, cComponent* user)
-{
-    auto* bar = static_cast<cTrackBar*>(user);
-    if (bar->isActive() && bar->m_dragging)
-        bar->updateValue(bar->localCursor());
+    Slider::Common<cTrackBar>::reapplyValue(this);
 }
 
 void cTrackBar::press()

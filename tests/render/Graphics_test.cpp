@@ -2,13 +2,12 @@
 // machine, device loss and the reset sequence with its callback stages,
 // coordinate conversion, log lines and the settings written back.
 
-#include "core/LogManager.h"
 #include "platform/NullRenderDevice.h"
-#include "platform/Window.h"
 #include "render/Graphics.h"
 #include "render/SpriteBatch.h"
-#include "support/MemorySettings.h"
+#include "support/NullRenderer.h"
 #include "support/RaisedMessage.h"
+#include "support/UIFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,59 +18,21 @@
 
 namespace
 {
-class RecordingLog : public iLog
-{
-public:
-    void write(int level, const WString& text) override { lines.emplace_back(level, toUTF8(text)); }
-    std::vector<std::pair<int, std::string>> lines;
-};
-
-class RecordingLogs : public iLogManager
-{
-public:
-    iLog* getLog(const WString&, bool) override { return &log; }
-    RecordingLog log;
-};
+using Fixtures::RecordingLogs;
 
 struct Desktop
 {
     unsigned width, height;
 };
 
-class GraphicsTest : public ::testing::Test
+class GraphicsTest : public NullRendererTest
 {
 protected:
-    void SetUp() override
-    {
-        Platform::WindowDesc desc;
-        desc.width = 800;
-        desc.height = 600;
-        window = Platform::createWindow(desc);
-        ASSERT_NE(window, nullptr);
-    }
-    void TearDown() override
-    {
-        graphics.reset();
-        Platform::destroyWindow(window);
-    }
-
-    void set(const char16_t* section, const char16_t* key, const char16_t* value)
-    {
-        settings.set(section, key, value);
-    }
-
     // Creates the renderer on a null system with the desktop mode.
-    cGraphics& make(Desktop desktop = {1920, 1080}, unsigned vertexShaderVersion = 0xFFFE0101u)
+    cGraphics& make(Desktop desktop = {1920, 1080}, uint32_t vertexShaderVersion = sDeviceCaps{}.vertexShaderVersion)
     {
-        auto* system = new cNullRenderSystem();
-        system->displayMode.width = desktop.width;
-        system->displayMode.height = desktop.height;
-        system->caps.vertexShaderVersion = vertexShaderVersion;
-        nullSystem = system;
-        graphics = std::make_unique<cGraphics>(window, system);
-        return *graphics;
+        return NullRendererTest::make(desktop.width, desktop.height, vertexShaderVersion);
     }
-    cNullRenderDevice& device() { return *static_cast<cNullRenderDevice*>(graphics->getDevice()); }
 
     void frame()
     {
@@ -80,11 +41,6 @@ protected:
         graphics->end2D();
         graphics->endFrame();
     }
-
-    MemorySettings settings;
-    void* window = nullptr;
-    cNullRenderSystem* nullSystem = nullptr;
-    std::unique_ptr<cGraphics> graphics;
 };
 
 // ------------------------------------------------------------------ sizes

@@ -5,6 +5,7 @@
 #include "core/Time.h"
 #include "render/DebugOverlay.h"
 #include "render/SpriteBatch.h"
+#include "support/MouseInput.h"
 #include "support/NullRenderer.h"
 
 #include <gtest/gtest.h>
@@ -15,27 +16,6 @@
 
 namespace
 {
-// A clock that only answers the frame rate.
-class FixedFPS : public iTime
-{
-public:
-    void update() override {}
-    uint32_t getFrameTime() const override { return 0; }
-    float getTickTimeGame() const override { return 0; }
-    float getTickTimeMenu() const override { return 0; }
-    void skipFrames(uint32_t) override {}
-    float getGameSpeed() const override { return 1; }
-    void setGameSpeed(float) override {}
-    float getMenuSpeed() const override { return 1; }
-    void setMenuSpeed(float) override {}
-    float getMinFPS() const override { return 1; }
-    void setMinFPS(float) override {}
-    float getFPS() const override { return 59.5f; }
-    float getTimeSinceStart() const override { return 0; }
-    uint64_t getCPUTicks() const override { return 0; }
-    iTimer* getTimer(const WString&) override { return nullptr; }
-};
-
 // The overlay's draws: triangle lists from user memory with the font texture.
 std::vector<const sRecordedDraw*> textDraws(const cNullRenderDevice& device, const cGraphics& g)
 {
@@ -84,7 +64,8 @@ TEST_F(OverlayTest, TheTextListsFrameRateCursorCountersThenCustomInfoInTheFontCo
     debug(u"show_triangles");
     debug(u"show_custom_info");
     set(u"Graphics", u"sys_font_color", u"255,128,0,255");
-    FixedFPS time;
+    Fixtures::ManualTime time;
+    time.fps = 59.5f;
     make();
     frame([&] {
         graphics->addDebugInfo(u"Hello");

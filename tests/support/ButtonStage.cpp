@@ -1,6 +1,7 @@
 #include "support/ButtonStage.h"
 
 #include "resources/FontFile.h"
+#include "ui/Button.h"
 #include "ui/Component.h"
 #include "ui/UIManager.h"
 
@@ -97,5 +98,12 @@ void ButtonStage::onClick(cComponent* button)
 {
     events.push_back("click");
     callers.push_back(button);
+}
+
+void ButtonStage::recordCallbacks(UI::iButton& button)
+{
+    button.setOnDown(&onDown);
+    button.setOnUp(&onUp);
+    button.setOnClick(&onClick);
 }
 } // namespace Fixtures

@@ -14,6 +14,11 @@
 
 class cComponent;
 
+namespace UI
+{
+class iButton;
+}
+
 namespace Fixtures
 {
 class ButtonStage : public UIStage
@@ -41,6 +46,8 @@ protected:
     static void onDown(cComponent* button);
     static void onUp(cComponent* button);
     static void onClick(cComponent* button);
+    // Hands the three recording callbacks to the button.
+    static void recordCallbacks(UI::iButton& button);
 
     std::unique_ptr<MouseInput> mouse;
 

@@ -43,7 +43,8 @@ private:
     int m_y = 0;
 };
 
-// A clock whose only moving part is the menu tick the test sets.
+// A clock whose only moving parts are the ticks and the frame rate the test
+// sets.
 class ManualTime : public iTime
 {
 public:
@@ -58,12 +59,13 @@ public:
     void setMenuSpeed(float) override {}
     float getMinFPS() const override { return 1; }
     void setMinFPS(float) override {}
-    float getFPS() const override { return 60; }
+    float getFPS() const override { return fps; }
     float getTimeSinceStart() const override { return 0; }
     uint64_t getCPUTicks() const override { return 0; }
     iTimer* getTimer(const WString&) override { return nullptr; }
 
     float tickGame = 0.0f;
     float tickMenu = 0.0f;
+    float fps = 60.0f;
 };
 } // namespace Fixtures

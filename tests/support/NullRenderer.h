@@ -32,13 +32,18 @@ protected:
 
     void set(const char16_t* section, const char16_t* key, const char16_t* value) { settings.set(section, key, value); }
 
-    // Creates the renderer (replacing one made before) on a desktop of that size.
-    cGraphics& make(unsigned desktopWidth = 1920, unsigned desktopHeight = 1080)
+    // Creates the renderer (replacing one made before) on a desktop of that
+    // size, with the vertex shader version the system reports (vs.1.1 unless
+    // given).
+    cGraphics& make(unsigned desktopWidth = 1920, unsigned desktopHeight = 1080,
+                    uint32_t vertexShaderVersion = sDeviceCaps{}.vertexShaderVersion)
     {
         graphics.reset();
         auto* system = new cNullRenderSystem();
         system->displayMode.width = desktopWidth;
         system->displayMode.height = desktopHeight;
+        system->caps.vertexShaderVersion = vertexShaderVersion;
+        nullSystem = system;
         graphics = std::make_unique<cGraphics>(window, system);
         return *graphics;
     }
@@ -46,5 +51,7 @@ protected:
 
     MemorySettings settings;
     void* window = nullptr;
+    // The system of the last make, owned by the renderer.
+    cNullRenderSystem* nullSystem = nullptr;
     std::unique_ptr<cGraphics> graphics;
 };

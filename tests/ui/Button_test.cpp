@@ -61,9 +61,7 @@ protected:
         iUIni* ini = addIni(u"ui/buttons.ini", text);
         std::unique_ptr<cButton> button(static_cast<cButton*>(cButton::createButton(nullptr)));
         button->loadUIni(ini, section);
-        button->setOnDown(&onDown);
-        button->setOnUp(&onUp);
-        button->setOnClick(&onClick);
+        recordCallbacks(*button);
         return button;
     }
 

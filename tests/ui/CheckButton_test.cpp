@@ -49,9 +49,7 @@ protected:
         iUIni* ini = addIni(u"ui/check" + Utils::toWString(++m_files) + u".ini", CHECK_INI + extra);
         auto button = std::make_unique<cCheckButton>(parent);
         button->loadUIni(ini, u"check");
-        button->setOnDown(&onDown);
-        button->setOnUp(&onUp);
-        button->setOnClick(&onClick);
+        recordCallbacks(*button);
         return button;
     }
 

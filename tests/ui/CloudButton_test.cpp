@@ -48,9 +48,7 @@ protected:
         std::unique_ptr<iButton> button(cCloudButton::createButton(nullptr));
         button->loadUIni(ini, u"cloud");
         button->setTextIndirect(u"ABCDEFGHIJ");  // 100 x 20
-        button->setOnDown(&onDown);
-        button->setOnUp(&onUp);
-        button->setOnClick(&onClick);
+        recordCallbacks(*button);
         return button;
     }
 

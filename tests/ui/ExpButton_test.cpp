@@ -47,9 +47,7 @@ protected:
         auto button = std::make_unique<cExpButton>(nullptr);
         button->loadUIni(ini, u"exp");
         button->setTextIndirect(u"ABCDEFGHIJ");
-        button->setOnDown(&onDown);
-        button->setOnUp(&onUp);
-        button->setOnClick(&onClick);
+        recordCallbacks(*button);
         return button;
     }
 

@@ -2,8 +2,7 @@
 // steps and track jumps with their repeats, dragging, and the mouse reaching
 // the bar through the input service.
 
-#include "support/MouseInput.h"
-#include "support/UIFixtures.h"
+#include "support/SliderStage.h"
 #include "ui/Picture.h"
 #include "ui/ScrollBar.h"
 
@@ -46,36 +45,23 @@ const char16_t* const BARS =
     // A slider with no room to travel.
     u"[flat]\r\nposition=\"400,300\"\r\nmin=\"0\"\r\nmax=\"10\"\r\n";
 
-class ScrollBarTest : public Fixtures::UIStage
+class ScrollBarTest : public Fixtures::SliderStage
 {
 protected:
     void SetUp() override
     {
-        UIStage::SetUp();
+        SliderStage::SetUp();
         g_changes.clear();
         for (const char16_t* name : {u"tex/left.png", u"tex/right.png", u"tex/up.png", u"tex/down.png",
                                      u"tex/slider.png", u"tex/track.png"})
             addTexture(name, 20, 20);
         ini = addIni(u"ui/bars.ini", BARS);
-        mouse = std::make_unique<Fixtures::MouseInput>(window);
-    }
-    void TearDown() override
-    {
-        mouse.reset();
-        UIStage::TearDown();
     }
 
-    // A loaded bar, shown, enabled and active, holding value with no change
-    // recorded yet.
+    // A bar ready for the mouse, holding value with no change recorded yet.
     std::unique_ptr<cScrollBar> bar(const char16_t* section, int value = 0)
     {
-        auto b = std::make_unique<cScrollBar>(nullptr);
-        b->loadUIni(ini, section);
-        b->show();
-        b->enable();
-        b->activate();
-        b->setValue(value);
-        b->setOnChange(&recordChange);
+        auto b = liveBar<cScrollBar>(section, value, &recordChange);
         g_changes.clear();
         return b;
     }
@@ -86,9 +72,7 @@ protected:
         b.process();
     }
 
-    iUIni* ini = nullptr;
     Fixtures::ManualTime clock;
-    std::unique_ptr<Fixtures::MouseInput> mouse;
 };
 } // namespace
 

@@ -2,8 +2,7 @@
 // dragging and releasing with the mouse through the input service, and the
 // interface sounds of pressing and releasing.
 
-#include "support/MouseInput.h"
-#include "support/UIFixtures.h"
+#include "support/SliderStage.h"
 #include "ui/Picture.h"
 #include "ui/TrackBar.h"
 #include "ui/UIManager.h"
@@ -49,41 +48,29 @@ const char16_t* const BARS =
     u"min_slider_pos_v=\"0,-90\"\r\nmax_slider_pos_v=\"0,90\"\r\nslider_size_v=\"20,20\"\r\n"
     u"[flat]\r\nposition=\"400,300\"\r\nmin=\"0\"\r\nmax=\"10\"\r\nsound_pressed=\"click\"\r\n";
 
-class TrackBarTest : public Fixtures::UIStage
+class TrackBarTest : public Fixtures::SliderStage
 {
 protected:
     void SetUp() override
     {
-        UIStage::SetUp();
+        SliderStage::SetUp();
         g_events.clear();
         ini = addIni(u"ui/bars.ini", BARS);
-        mouse = std::make_unique<Fixtures::MouseInput>(window);
         UI::cUIManager::setPlayUISoundFunc(&recordSound);
     }
     void TearDown() override
     {
         UI::cUIManager::setPlayUISoundFunc(nullptr);
-        mouse.reset();
-        UIStage::TearDown();
+        SliderStage::TearDown();
     }
 
-    // A loaded bar, shown, enabled and active, holding value; nothing
-    // recorded yet.
+    // A bar ready for the mouse, holding value; nothing recorded yet.
     std::unique_ptr<cTrackBar> bar(const char16_t* section, int value = 0)
     {
-        auto b = std::make_unique<cTrackBar>(nullptr);
-        b->loadUIni(ini, section);
-        b->show();
-        b->enable();
-        b->activate();
-        b->setValue(value);
-        b->setOnChange(&recordChange);
+        auto b = liveBar<cTrackBar>(section, value, &recordChange);
         g_events.clear();
         return b;
     }
-
-    iUIni* ini = nullptr;
-    std::unique_ptr<Fixtures::MouseInput> mouse;
 };
 } // namespace
 
