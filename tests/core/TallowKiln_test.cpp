@@ -7,8 +7,10 @@
 #include "core/TallowKiln.h"
 #include "core/Time.h"
 #include "platform/Clock.h"
+#include "platform/NullRenderDevice.h"
 #include "platform/WinConst.h"
 #include "platform/Window.h"
+#include "render/Graphics.h"
 #include "render/Texture.h"
 #include "resources/Resource.h"
 #include "resources/ResourceManager.h"
@@ -113,6 +115,12 @@ int g_frames = 0;
 int g_quit_at = 0;
 int g_close_at = 0;
 int g_hidden_closes = 0;
+int g_seen_destroys = 0;
+// The costly frames: the fake clock, how long each frame takes, and whether
+// the main thread ran below normal priority when each frame started.
+uint32_t* g_now = nullptr;
+std::vector<uint32_t> g_frame_costs;
+std::vector<bool> g_low_at_frame;
 
 void frameCallback()
 {
@@ -123,8 +131,18 @@ void frameCallback()
         iLogic::getInstance()->quit();
 }
 
+void costlyFrame()
+{
+    g_low_at_frame.push_back(Platform::isLowThreadPriority());
+    if (static_cast<size_t>(g_frames) < g_frame_costs.size())
+        *g_now += g_frame_costs[static_cast<size_t>(g_frames)];
+    frameCallback();
+}
+
 int32_t hideCloseHook(uint32_t message, uint32_t, int32_t, bool& passOn)
 {
+    if (message == WM_DESTROY)
+        ++g_seen_destroys; // passed on: the engine ends the loop
     if (message == WM_CLOSE) {
         ++g_hidden_closes;
         passOn = false;
@@ -139,6 +157,9 @@ void resetCounters()
     g_quit_at = 0;
     g_close_at = 0;
     g_hidden_closes = 0;
+    g_seen_destroys = 0;
+    g_frame_costs.clear();
+    g_low_at_frame.clear();
 }
 } // namespace
 
@@ -229,7 +250,12 @@ TEST_F(EngineTest, HookThatClearsPassOnHidesTheMessage)
     g_quit_at = 4;  // the frame step's quit ends it after that frame
     m_engine->process();
     EXPECT_EQ(g_hidden_closes, 1);
+    EXPECT_EQ(g_seen_destroys, 1);
     EXPECT_EQ(g_frames, 4);
+    // The frame that called quit was still drawn and presented.
+    auto* device = dynamic_cast<cNullRenderDevice*>(iGraphics::getInstance()->getDevice());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->presentCount(), 4u);
     m_engine->setWndProcCallback(nullptr);
 }
 
@@ -264,6 +290,60 @@ TEST_F(EngineTest, InactiveWindowSleepsOutItsPeriodAtLowPriority)
     m_engine->process();
     EXPECT_TRUE(m_engine->isMinimized());
     EXPECT_EQ(m_sleeps, (std::vector<uint32_t>{100, 100}));
+}
+
+TEST_F(EngineTest, CappedPassesSleepOnlyWhatIsLeftAndRunBelowNormalPriority)
+{
+    start();
+    resetCounters();
+    g_now = &m_now;
+    iLogic::getInstance()->setFrameCallback(&costlyFrame);
+    // Inactive at 30 fps (33 ms): a 10 ms frame sleeps 23 ms; frames that
+    // take the whole period or longer do not sleep at all.
+    g_frame_costs = {10, 33, 50};
+    g_quit_at = 3;
+    Platform::postMessage(cTallowKiln::getHWND(), WM_ACTIVATEAPP, 0, 0);
+    m_engine->process();
+    EXPECT_EQ(m_sleeps, (std::vector<uint32_t>{23}));
+    EXPECT_EQ(g_low_at_frame, (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(Platform::isLowThreadPriority());
+
+    // A cap of 0 is no cap: no sleeping, yet the passes still run below
+    // normal priority while the window is inactive.
+    iSettings::getInstance()->set(u"Sleep", u"max_fps_inactive", u"0");
+    delete m_engine;
+    m_engine = nullptr;
+    start();
+    ASSERT_EQ(m_engine->getPeriodInactive(), 0u);
+    resetCounters();
+    m_sleeps.clear();
+    iLogic::getInstance()->setFrameCallback(&costlyFrame);
+    g_quit_at = 3;
+    Platform::postMessage(cTallowKiln::getHWND(), WM_ACTIVATEAPP, 0, 0);
+    m_engine->process();
+    EXPECT_TRUE(m_sleeps.empty());
+    EXPECT_EQ(g_low_at_frame, (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(EngineTest, AWindowHandedInIsUsedInsteadOfANewOne)
+{
+    Platform::WindowDesc desc;
+    desc.width = 640;
+    desc.height = 480;
+    Platform::WindowHandle window = Platform::createWindow(desc);
+    ASSERT_NE(window, nullptr);
+    m_engine = new cTallowKiln(u"Data", nullptr, window);
+    EXPECT_EQ(cTallowKiln::getHWND(), window);
+    EXPECT_EQ(iGraphics::getInstance()->getHWND(), window);
+    // Its messages reach the engine's window procedure: closing ends the loop.
+    resetCounters();
+    iLogic::getInstance()->setFrameCallback(&frameCallback);
+    g_close_at = 2;
+    m_engine->process();
+    EXPECT_EQ(g_frames, 2);
+    delete m_engine;
+    m_engine = nullptr;
+    Platform::destroyWindow(window);
 }
 
 TEST_F(EngineTest, InputServiceTakesTypedCharactersAndActivation)

@@ -6,8 +6,11 @@
 #include "platform/NullRenderDevice.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
+#include "platform/VertexShader.h"
+#include "render/Shader.h"
 #include "render/SpriteBatch.h"
 #include "render/Texture.h"
+#include "support/MemoryFiles.h"
 #include "support/MemorySettings.h"
 
 #include <gtest/gtest.h>
@@ -463,6 +466,43 @@ TEST_F(SpriteBatchTest, CallbacksRunAroundTheirBatchAndTheStandardStatesComeBack
     // After a setup callback the standard block is applied again.
     EXPECT_EQ(draws[1].state.renderStates[RS_ALPHAREF], 0u);
     EXPECT_EQ(graphics->getLastFrameStats().batches, 4u);
+}
+
+TEST_F(SpriteBatchTest, AShaderBatchGetsTheViewProjectionThenItsParametersInOrder)
+{
+    cGraphics& g = make();
+    std::vector<uint32_t> tokens;
+    std::string error;
+    ASSERT_TRUE(VS::assemble("vs.1.1\nm4x4 oPos, v0, c0\nmov oD0, v5\nmov oT0, v7\n", tokens, &error)) << error;
+    std::vector<uint8_t> bytes(tokens.size() * 4);
+    std::memcpy(bytes.data(), tokens.data(), bytes.size());
+    MemoryFileManager files;
+    files.put(u"sh/wave.sh", bytes);
+    cShader shader(0, u"sh/wave.sh");
+    ASSERT_NE(shader.getHandle(), 0u);
+
+    // Register 5 is written twice: the later parameter of the list wins.
+    const float first[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const float second[4] = {9, 10, 11, 12};
+    std::list<iGraphics::sShaderParameter> constants = {{first, 4, 2}, {second, 5, 1}};
+    Sprite s = rectSprite(4, 4);
+    Params shaded, plain;
+    shaded.sprite = plain.sprite = &s;
+    shaded.shader = &shader;
+    shaded.shaderParams = &constants;
+    plain.shaderParams = &constants;  // only the missing shader differs
+
+    const auto& draws = drawFrame({shaded, plain});
+    ASSERT_EQ(draws.size(), 2u);
+    const sRDState& st = draws[0].state;
+    EXPECT_EQ(st.vertexShader, shader.getHandle());
+    const Matrix4& vp = g.get2DViewProjectionT();
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            EXPECT_FLOAT_EQ(st.constants[row][col], vp.data()[row * 4 + col]) << row << "," << col;
+    EXPECT_EQ(std::vector<float>(st.constants[4], st.constants[4] + 4), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<float>(st.constants[5], st.constants[5] + 4), (std::vector<float>{9, 10, 11, 12}));
+    EXPECT_EQ(draws[1].state.vertexShader, SPRITE_FVF);
 }
 
 // ------------------------------------------------------------------ capacity
