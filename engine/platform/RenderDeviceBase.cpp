@@ -1041,9 +1041,11 @@ int32_t cRenderDeviceBase::createVertexShader(const uint32_t* declaration, const
         m_lastShaderError = why;
         return RDERR_INVALIDCALL;
     }
+    // The stream up to its end token; comment blocks may hold any value.
     size_t tokenCount = 1;
-    while (function[tokenCount - 1] != VS::END_TOKEN)
-        ++tokenCount;
+    while (function[tokenCount] != VS::END_TOKEN)
+        tokenCount += (function[tokenCount] & 0xFFFF) == VS::COMMENT_OPCODE ? 1 + ((function[tokenCount] >> 16) & 0x7FFF) : 1;
+    ++tokenCount;
     entry.tokens.assign(function, function + tokenCount);
     entry.usage = usage;
     entry.handle = (m_nextShader++ << 1) | 1u;

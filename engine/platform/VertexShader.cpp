@@ -188,6 +188,13 @@ bool parse(const uint32_t* tokens, size_t byteCount, sProgram& program, std::str
             if (src.type == REG_CONST)
                 constants.insert(src.index | (src.relative ? 0x10000u : 0u));
         }
+        // The matrix macros read consecutive registers from their second source.
+        const unsigned matrixRows = op->opcode == OP_M4x4 || op->opcode == OP_M3x4   ? 4
+                                    : op->opcode == OP_M4x3 || op->opcode == OP_M3x3 ? 3
+                                    : op->opcode == OP_M3x2                          ? 2
+                                                                                     : 1;
+        if (matrixRows > 1 && !ins.src[1].relative && ins.src[1].index + matrixRows > registerLimit(ins.src[1].type))
+            return fail(error, std::string(where) + op->name + ": matrix rows run past the last register"), false;
         if (inputs.size() > 1)
             return fail(error, std::string(where) + op->name + ": more than one input register read"), false;
         if (constants.size() > 1)

@@ -129,9 +129,10 @@ TK_API const char* opcodeName(uint32_t opcode);
 // end token must then come within the first 64 KiB). Refuses: a size that is
 // not a multiple of 4, a wrong version, a missing end token, an unknown
 // opcode, missing or malformed parameter tokens, registers out of range or of
-// a type the position does not allow, relative addressing anywhere but on
-// constants, more than one distinct input or constant register per
-// instruction, a program that never writes oPos, and over-long programs.
+// a type the position does not allow, matrix rows past the last register,
+// relative addressing anywhere but on constants, more than one distinct input
+// or constant register per instruction, a program that never writes oPos,
+// and over-long programs.
 // On failure returns false and describes the first problem in error.
 TK_API bool parse(const uint32_t* tokens, size_t byteCount, sProgram& program, std::string* error = nullptr);
 

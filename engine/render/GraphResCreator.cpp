@@ -82,6 +82,10 @@ int32_t cGraphResCreator::createModel(const void* data, unsigned size, sXFileMod
 
 int32_t cGraphResCreator::createVertexShader(const uint32_t* function, unsigned size, uint32_t* handle)
 {
+    // The device reads a size of 0 as "unknown" and searches for the end
+    // token, which would run past an empty buffer.
+    if (size == 0)
+        Debug::raiseText(u"Invalid vertex shader: no shader data");
     const uint32_t usage = m_vsMajor >= 1 ? 0 : VS_SOFTWARE_USAGE;
     int32_t r = m_device->createVertexShader(SPRITE_DECLARATION, function, size, handle, usage);
     if (rdFailed(r)) {

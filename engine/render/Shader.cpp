@@ -49,6 +49,9 @@ void cShader::onDeviceReset()
         std::memcpy(tokens.data(), m_data.data(), m_data.size());
     uint32_t handle = 0;
     creator->createVertexShader(tokens.data(), static_cast<unsigned>(m_data.size()), &handle);
+    // A reset without a loss before it must not leak the shader made earlier.
+    if (m_handle != 0)
+        creator->releaseVertexShader(&m_handle);
     m_handle = handle;
 }
 

@@ -241,6 +241,7 @@ TEST_F(NullDevice, VertexShadersNeedAValidStreamAndDeclaration)
     ASSERT_EQ(device->createVertexShader(decl, tokens.data(), static_cast<uint32_t>(tokens.size() * 4), &handle, 0), RD_OK);
     EXPECT_EQ(handle & 1, 1u) << "handles are odd so they never look like a vertex format";
     EXPECT_EQ(device->findShader(handle)->declaredStride, 32u);
+    EXPECT_EQ(device->findShader(handle)->tokens, tokens);
     EXPECT_EQ(device->setVertexShader(handle), RD_OK);
     EXPECT_EQ(device->setVertexShader(handle + 2), RDERR_INVALIDCALL);
 
@@ -253,6 +254,14 @@ TEST_F(NullDevice, VertexShadersNeedAValidStreamAndDeclaration)
     EXPECT_EQ(device->deleteVertexShader(handle), RD_OK);
     EXPECT_EQ(device->liveVertexShaderCount(), 0u);
     EXPECT_EQ(device->state().vertexShader, 0u);
+
+    // A comment may hold the end token's value: the kept stream goes on to the real end.
+    tokens.push_back(VS::END_TOKEN);
+    std::vector<uint32_t> commented = tokens;
+    const uint32_t comment[] = {0x0002FFFE, VS::END_TOKEN, 0x12345678};
+    commented.insert(commented.begin() + 1, std::begin(comment), std::end(comment));
+    ASSERT_EQ(device->createVertexShader(decl, commented.data(), static_cast<uint32_t>(commented.size() * 4), &handle, 0), RD_OK);
+    EXPECT_EQ(device->findShader(handle)->tokens, commented);
 }
 
 TEST(NullRenderSystem, CreationCanBeMadeToFail)

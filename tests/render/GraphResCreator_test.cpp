@@ -297,6 +297,10 @@ TEST_F(Creator, VertexShadersUseTheSpriteDeclaration)
         EXPECT_NE(toUTF8(e.getMessage()).find("end token"), std::string::npos) << toUTF8(e.getMessage());
     }
 
+    // An empty stream is refused rather than searched for an end token.
+    EXPECT_THROW(creator->createVertexShader(tokens.data(), 0, &bad), Debug::Exception);
+    EXPECT_EQ(device->liveVertexShaderCount(), 0u);
+
     // Without hardware vertex shaders the software usage is asked for.
     TearDown();
     make(false, 0);

@@ -2,6 +2,7 @@
 // decoders are checked against files they did not produce themselves.
 
 #include "core/Exception.h"
+#include "core/LogManager.h"
 #include "render/ImageDecoder.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,79 @@ TEST_F(ImageFiles, PngOfEveryColourTypeAndDepth)
         expectBlocks(image, *c.palette, 1, name);
         EXPECT_EQ(image.fileFormat, static_cast<uint32_t>(PF_A8R8G8B8)) << name;
     }
+}
+
+TEST(ImageSniffing, SignaturesNeedTheirMinimumSizes)
+{
+    auto file = [](std::initializer_list<uint8_t> start, size_t size) {
+        std::vector<uint8_t> d(start);
+        d.resize(size, 0);
+        return d;
+    };
+    const std::initializer_list<uint8_t> jfif = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
+    const std::initializer_list<uint8_t> exif = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x10, 'E', 'x', 'i', 'f', 0x00};
+    struct sCase
+    {
+        const char* what;
+        std::vector<uint8_t> data;
+        ImageDecoder::eImageType type;
+    } cases[] = {
+        {"BMP of 54 bytes", file({'B', 'M'}, 54), ImageDecoder::IMAGE_UNKNOWN},
+        {"BMP of 55 bytes", file({'B', 'M'}, 55), ImageDecoder::IMAGE_BMP},
+        {"DDS of 112 bytes", file({'D', 'D', 'S', ' '}, 112), ImageDecoder::IMAGE_UNKNOWN},
+        {"DDS of 113 bytes", file({'D', 'D', 'S', ' '}, 113), ImageDecoder::IMAGE_DDS},
+        {"PNG of 4 bytes", file({0x89, 'P', 'N', 'G'}, 4), ImageDecoder::IMAGE_UNKNOWN},
+        {"PNG of 5 bytes", file({0x89, 'P', 'N', 'G'}, 5), ImageDecoder::IMAGE_PNG},
+        {"JFIF of 11 bytes", file(jfif, 11), ImageDecoder::IMAGE_UNKNOWN},
+        {"JFIF of 12 bytes", file(jfif, 12), ImageDecoder::IMAGE_JPEG},
+        {"JPEG with an EXIF start", file(exif, 200), ImageDecoder::IMAGE_UNKNOWN},
+        {"lower-case signature", file({'b', 'm'}, 100), ImageDecoder::IMAGE_UNKNOWN},
+    };
+    for (const sCase& c : cases)
+        EXPECT_EQ(ImageDecoder::sniff(c.data.data(), c.data.size()), c.type) << c.what;
+    EXPECT_EQ(ImageDecoder::sniff(nullptr, 100), ImageDecoder::IMAGE_UNKNOWN);
+}
+
+namespace
+{
+class RecordingLogs : public iLogManager, public iLog
+{
+public:
+    iLog* getLog(const WString& name, bool) override
+    {
+        // Only the game log is expected here.
+        EXPECT_EQ(name, WString(u"game"));
+        return this;
+    }
+    void write(int level, const WString& text) override { lines.push_back({level, text}); }
+
+    struct sLine
+    {
+        int level;
+        WString text;
+    };
+    std::vector<sLine> lines;
+};
+} // namespace
+
+TEST(PngErrors, LibraryMessagesGoToTheGameLog)
+{
+    RecordingLogs logs;
+    // A valid signature followed by an IHDR chunk of the wrong length.
+    const std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 5, 'I', 'H', 'D', 'R',
+                                       0, 0, 0, 0, 0, 0, 0, 0, 0};
+    sDecodedImage image;
+    try {
+        ImageDecoder::decodePNG(file.data(), file.size(), image);
+        ADD_FAILURE() << "a broken PNG was accepted";
+    } catch (const Debug::Exception& e) {
+        EXPECT_EQ(e.getMessage(), WString(u"Undefined PNG Error"));
+    }
+    // The raised error may be logged too; the library's line comes first.
+    ASSERT_FALSE(logs.lines.empty());
+    EXPECT_EQ(logs.lines.front().level, LOG_ERROR);
+    EXPECT_EQ(logs.lines.front().text.substr(0, 11), WString(u"PNG Error: "));
+    EXPECT_GT(logs.lines.front().text.size(), 11u) << "the library's message follows";
 }
 
 // ImageMagick writes no sBIT chunk, so libpng writes this one.

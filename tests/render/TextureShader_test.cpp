@@ -207,6 +207,10 @@ TEST_F(TextureShader, DeviceLossAndResetKeepTexturesAndRemakeShaders)
     EXPECT_EQ(t->getDeviceTexture(), deviceTexture);
     EXPECT_EQ(static_cast<cRDTextureImpl*>(deviceTexture)->levelData(), pixels);
 
+    // A reset without a loss before it replaces the shader instead of leaking it.
+    s->onDeviceReset();
+    EXPECT_EQ(device->liveVertexShaderCount(), 1u);
+
     // Reload makes it again; deleting releases it.
     manager->reload(u"shaders/wave.sh");
     EXPECT_EQ(device->liveVertexShaderCount(), 1u);

@@ -40,6 +40,11 @@ int main(int argc, char** argv)
             std::cerr << "vsasm: cannot read " << argv[2] << "\n";
             return 1;
         }
+        // A size of 0 would tell the validator to search for the end token.
+        if (bytes.empty()) {
+            std::cerr << "vsasm: " << argv[2] << ": the file is empty\n";
+            return 1;
+        }
         std::vector<uint32_t> tokens(bytes.size() / 4);
         for (size_t i = 0; i < tokens.size(); ++i)
             tokens[i] = bytes[i * 4] | (bytes[i * 4 + 1] << 8) | (bytes[i * 4 + 2] << 16) | (uint32_t(bytes[i * 4 + 3]) << 24);
