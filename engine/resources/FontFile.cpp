@@ -43,7 +43,8 @@ std::vector<uint8_t> encode(const std::vector<sGlyph>& glyphs, const std::vector
         throw std::length_error("a font file holds at most 65535 glyphs");
     std::vector<uint8_t> out;
     out.reserve(HEADER_SIZE + glyphs.size() * (GLYPH_SIZE + OFFSET_SIZE) + SPACER_SIZE + kerning.size() * KERNING_SIZE);
-    out.insert(out.end(), MAGIC, MAGIC + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(MAGIC[i]));
     putU16(out, static_cast<uint16_t>(glyphs.size()));
     for (const sGlyph& g : glyphs)
     {
