@@ -102,7 +102,8 @@ TEST(CrashHandlerTest, ClassifiesSignalsLikeStructuredExceptions)
         FaultInfo info;
         classifyFault(c.context, info);
         EXPECT_EQ(info.code, c.code) << c.what;
-        EXPECT_EQ(info.address, pc == c.context.instruction ? pc : c.context.instruction) << c.what;
+        // The address is where the faulting instruction lies, never the data.
+        EXPECT_EQ(info.address, c.context.instruction) << c.what;
         EXPECT_EQ(std::vector<uint64_t>(info.parameters, info.parameters + info.parameterCount), c.parameters)
             << c.what;
     }
