@@ -119,7 +119,7 @@ void cEntity::setTransformFlag(eTransformFlags flag, bool on)
     if (on)
         m_transform_flags |= flag;
     else
-        m_transform_flags &= ~static_cast<unsigned long>(flag);
+        m_transform_flags &= ~static_cast<uint32_t>(flag);
     invalidateTransform();
 }
 
@@ -210,7 +210,7 @@ void cEntity::setRenderFlag(iGraphics::eRenderFlags flag, bool on)
     if (on)
         m_render_flags |= flag;
     else
-        m_render_flags &= ~static_cast<unsigned long>(flag);
+        m_render_flags &= ~static_cast<uint32_t>(flag);
 }
 
 void cEntity::invalidateTextureCoords(unsigned long index)

@@ -8,6 +8,7 @@
 #include "render/Graphics.h"
 #include "ui/Component.h"
 
+#include <cstdint>
 #include <list>
 
 class iTexture;
@@ -23,7 +24,7 @@ class TK_API cEntity : public cComponent
 {
 public:
     // Mirroring; note that MIRROR_X negates the Y scale and MIRROR_Y the X scale.
-    enum eTransformFlags : unsigned long
+    enum eTransformFlags : uint32_t
     {
         MIRROR_X = 1,
         MIRROR_Y = 2,
@@ -80,12 +81,12 @@ public:
     virtual const ShaderParams* getShaderParams() const { return m_shader_params; }
     virtual void setShaderParams(const ShaderParams* params) { m_shader_params = params; }
     virtual unsigned long getStencilValue() const { return m_stencil_value; }
-    virtual void setStencilValue(unsigned long value) { m_stencil_value = value; }
+    virtual void setStencilValue(unsigned long value) { m_stencil_value = static_cast<uint32_t>(value); }
     virtual unsigned long getRenderFlagsMask() const { return m_render_flags; }
     virtual bool getRenderFlag(iGraphics::eRenderFlags flag) const { return (m_render_flags & flag) != 0; }
     virtual void setRenderFlag(iGraphics::eRenderFlags flag, bool on);
     virtual long getRenderLayer() const { return m_render_layer; }
-    virtual void setRenderLayer(long layer) { m_render_layer = layer; }
+    virtual void setRenderLayer(long layer) { m_render_layer = static_cast<int32_t>(layer); }
     virtual iGraphics::RenderCallback getRenderSetupCallback() const { return m_render_setup_callback; }
     virtual void setRenderSetupCallback(iGraphics::RenderCallback callback) { m_render_setup_callback = callback; }
     virtual iGraphics::RenderCallback getRenderCallback() const { return m_render_callback; }
@@ -119,7 +120,7 @@ private:
     float m_pitch = 0.0f;
     float m_roll = 0.0f;
     Vector3 m_scale{1.0f, 1.0f, 1.0f};
-    unsigned long m_transform_flags = 0;
+    uint32_t m_transform_flags = 0;
     Matrix4 m_local_transform;
     Matrix4 m_combined_transform;
     Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
@@ -128,9 +129,9 @@ private:
     iTexture* m_textures[iGraphics::TEXTURE_COUNT] = {nullptr, nullptr};
     iShader* m_shader = nullptr;
     const ShaderParams* m_shader_params = nullptr;
-    unsigned long m_stencil_value = 0;
-    long m_render_layer = 0;
-    unsigned long m_render_flags = iGraphics::RF_USE_FILTERING;
+    uint32_t m_stencil_value = 0;
+    int32_t m_render_layer = 0;
+    uint32_t m_render_flags = iGraphics::RF_USE_FILTERING;
     iGraphics::RenderCallback m_render_setup_callback = nullptr;
     iGraphics::RenderCallback m_render_callback = nullptr;
 };

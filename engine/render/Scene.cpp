@@ -29,9 +29,10 @@ void cScene::loadUIni(iUIni* ini, const WString& section)
 
 void cScene::setPriority(unsigned long priority)
 {
-    if (priority == m_priority)
+    const auto stored = static_cast<uint32_t>(priority);
+    if (stored == m_priority)
         return;
-    m_priority = priority;
+    m_priority = stored;
     cSceneManager::updateScenePriority(this);
 }
 

@@ -6,6 +6,8 @@
 #include "render/Graphics.h"
 #include "ui/Component.h"
 
+#include <cstdint>
+
 namespace G3D
 {
 // A 3D scene: a component whose entity children are drawn with its camera,
@@ -46,7 +48,7 @@ protected:
     void onHide() override;
 
 private:
-    unsigned long m_priority = 0;
+    uint32_t m_priority = 0;
     cCamera m_camera;
     bool m_use_lighting = false;
     Color m_ambient_light{1.0f, 1.0f, 1.0f, 1.0f};

@@ -6,7 +6,7 @@
 
 namespace G3D
 {
-std::map<unsigned long, cScene*> cSceneManager::ms_scenes;
+std::map<uint32_t, cScene*> cSceneManager::ms_scenes;
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "core/Export.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -42,6 +43,6 @@ public:
 private:
     // Keyed by the priority each scene had when it was entered, so changing
     // a registered scene's priority never disturbs the ordering.
-    static std::map<unsigned long, cScene*> ms_scenes;
+    static std::map<uint32_t, cScene*> ms_scenes;
 };
 } // namespace G3D

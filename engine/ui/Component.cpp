@@ -266,13 +266,18 @@ void cComponent::onDeactivate()
         removeActive(this);
 }
 
+// The later of an activation and a deactivation within one frame wins: a
+// root activated and deactivated again before the next pass must not end up
+// in the active set with its own flag clear.
 void cComponent::addActive(cComponent* component)
 {
+    ms_for_deactivate.erase(component);
     ms_for_activate.insert(component);
 }
 
 void cComponent::removeActive(cComponent* component)
 {
+    ms_for_activate.erase(component);
     ms_for_deactivate.insert(component);
 }
 

@@ -46,8 +46,10 @@ class TK_API cComponent
 {
 public:
     explicit cComponent(cComponent* parent);
-    cComponent(const cComponent&) = default;
-    cComponent& operator=(const cComponent&) = default;
+    // A memberwise copy would share the children set (and delete it twice)
+    // and sit in no parent's set; nothing copies components.
+    cComponent(const cComponent&) = delete;
+    cComponent& operator=(const cComponent&) = delete;
     virtual ~cComponent();
 
     virtual eClassID getClassID() const { return CLASS_COMPONENT; }

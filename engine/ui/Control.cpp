@@ -45,8 +45,8 @@ cControl::~cControl()
     // Also when a subclass's hook skipped it: a destroyed control must never
     // be drawn again.
     cUIManager::removeVisible(this);
-    if (m_pinned_by != nullptr)
-        m_pinned_by->forgetPinned(this);
+    for (cPanel* panel : m_pinned_by)
+        panel->forgetPinned(this);
 }
 
 // --- configuration ----------------------------------------------------------
@@ -366,9 +366,9 @@ void cControl::setAlphaByte(unsigned char alpha)
 void cControl::setRenderFlag(iGraphics::eRenderFlags flag, bool value)
 {
     if (value)
-        m_render_flags |= flag;
+        m_render_flags |= static_cast<uint32_t>(flag);
     else
-        m_render_flags &= ~static_cast<unsigned long>(flag);
+        m_render_flags &= ~static_cast<uint32_t>(flag);
 }
 
 // --- resources -----------------------------------------------------------------------

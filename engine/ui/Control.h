@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 class iTexture;
 class iShader;
@@ -110,12 +111,12 @@ public:
     virtual void setRenderCallback(RenderCallback callback) { m_render_callback = callback; }
     virtual unsigned long getRenderFlags() const { return m_render_flags; }
     // Replaces the whole set.
-    virtual void setRenderFlags(unsigned long flags) { m_render_flags = flags; }
+    virtual void setRenderFlags(unsigned long flags) { m_render_flags = static_cast<uint32_t>(flags); }
     // True when any of the given bits is set.
     virtual bool getRenderFlag(iGraphics::eRenderFlags flag) const { return (m_render_flags & flag) != 0; }
     virtual void setRenderFlag(iGraphics::eRenderFlags flag, bool value);
     virtual unsigned long getStencilValue() const { return m_stencil_value; }
-    virtual void setStencilValue(unsigned long value) { m_stencil_value = value; }
+    virtual void setStencilValue(unsigned long value) { m_stencil_value = static_cast<uint32_t>(value); }
 
     virtual iShader* getShader();
     virtual const WString& getShaderName() const { return m_shader_name; }
@@ -197,8 +198,8 @@ protected:
     eTextureMapMode m_map_mode_v = TMM_CLAMP;
     iShader* m_shader = nullptr;
     const ShaderParams* m_shader_params = nullptr;
-    unsigned long m_stencil_value = 0;
-    unsigned long m_render_flags = 0;
+    uint32_t m_stencil_value = 0;
+    uint32_t m_render_flags = 0;
     RenderCallback m_render_setup_callback = nullptr;
     RenderCallback m_render_callback = nullptr;
 
@@ -217,7 +218,8 @@ private:
     // with these instead of asking the resource.
     WString m_fetched_texture_names[iGraphics::TEXTURE_COUNT];
     WString m_fetched_shader_name;
-    // The panel that pinned this control, which forgets it when it dies.
-    cPanel* m_pinned_by = nullptr;
+    // The panels that pinned this control (normally one), which forget it
+    // when it dies.
+    std::vector<cPanel*> m_pinned_by;
 };
 } // namespace UI

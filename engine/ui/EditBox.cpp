@@ -283,7 +283,10 @@ void cEditBox::onEnable()
     bind(BOUND_CONTROLS[3], &onLeftKey, this);
     bind(BOUND_CONTROLS[4], &onRightKey, this);
     bind(BOUND_CONTROLS[5], &onMouseUp, this);
-    if (m_always_in_focus) {
+    // A box focused while disabled holds no capture yet: take it now, also
+    // when it keeps the focus for good (setFocus would see the focus and
+    // stop).
+    if (m_always_in_focus && !m_focused) {
         setFocus();
     } else if (m_focused) {
         takeCapture();

@@ -1,5 +1,7 @@
 #include "ui/Panel.h"
 
+#include <algorithm>
+
 namespace UI
 {
 cPanel::cPanel(cComponent* parent) : cControl(parent) {}
@@ -15,8 +17,8 @@ cPanel::~cPanel()
 void cPanel::releasePinned()
 {
     for (cControl* child : m_pinned)
-        if (child->m_pinned_by == this)
-            child->m_pinned_by = nullptr;
+        child->m_pinned_by.erase(std::remove(child->m_pinned_by.begin(), child->m_pinned_by.end(), this),
+                                 child->m_pinned_by.end());
     m_pinned.clear();
 }
 
@@ -49,8 +51,8 @@ void cPanel::pinChild(cControl* child, bool useParentDeep)
     child->setParentColor(getCombinedColor());
     child->setUseParentDeep(useParentDeep);
     child->setParentDeep(getAbsoluteDeep());
-    m_pinned.insert(child);
-    child->m_pinned_by = this;
+    if (m_pinned.insert(child).second)
+        child->m_pinned_by.push_back(this);
 }
 
 void cPanel::unpinChild(cControl* child, bool flag)
@@ -60,9 +62,9 @@ void cPanel::unpinChild(cControl* child, bool flag)
     child->setUseParentTransform(false);
     child->setParentColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
     child->setUseParentDeep(!flag);
-    m_pinned.erase(child);
-    if (child->m_pinned_by == this)
-        child->m_pinned_by = nullptr;
+    if (m_pinned.erase(child) != 0)
+        child->m_pinned_by.erase(std::remove(child->m_pinned_by.begin(), child->m_pinned_by.end(), this),
+                                 child->m_pinned_by.end());
 }
 
 void cPanel::invalidateChildrenTransform()

@@ -26,6 +26,15 @@ const Rect& zeroRect()
     return zero;
 }
 
+// The sprite's grid is n x n quads; beyond this one sprite would overrun the
+// renderer's vertex reserve, and 0 has no grid at all.
+const unsigned long MAX_SUBDIVISIONS = 64;
+
+unsigned long clampSubdivisions(unsigned long n)
+{
+    return n < 1 ? 1 : (n > MAX_SUBDIVISIONS ? MAX_SUBDIVISIONS : n);
+}
+
 // Whole cells of size along extent; none when the cell is larger (or not a
 // positive size).
 uint32_t cellCount(float extent, float size)
@@ -58,6 +67,7 @@ void cPicture::loadUIni(iUIni* ini, const WString& section)
     cControl::loadUIni(ini, section);
 
     Utils::fromWString(m_sprite.subdivisions, ini->get(section, u"multiplier"));
+    m_sprite.subdivisions = clampSubdivisions(m_sprite.subdivisions);
     const char16_t* offsetKeys[4] = {u"vertex0_offset", u"vertex1_offset", u"vertex2_offset", u"vertex3_offset"};
     for (int corner = 0; corner < 4; ++corner)
         Utils::fromWString(m_sprite.cornerOffsets[corner], ini->get(section, offsetKeys[corner]));
@@ -349,6 +359,7 @@ const iGraphics::sSprite& cPicture::getSprite()
 void cPicture::setSprite(const iGraphics::sSprite& sprite)
 {
     m_sprite = sprite;
+    m_sprite.subdivisions = clampSubdivisions(m_sprite.subdivisions);
     changed();
 }
 

@@ -690,7 +690,7 @@ void cText::recalcLayout()
         hasPrevious = true;
     }
 
-    m_letter_count = count;
+    m_letter_count = static_cast<uint32_t>(count);
     m_layout_stale = false;
 }
 

@@ -175,7 +175,7 @@ private:
     WString m_working_text;
     std::vector<eFontType> m_char_font_types;
     std::vector<Color> m_char_colors;
-    unsigned m_line_spacing = 0;
+    uint32_t m_line_spacing = 0;
     bool m_justify = false;
     TextAlign m_align_hor = ALIGN_LEFT;
     TextAlign m_align_ver = ALIGN_TOP;
@@ -189,7 +189,7 @@ private:
     std::vector<float> m_line_space_counts;
     std::vector<bool> m_hard_line_ends;
     std::vector<cPicture*> m_letters;
-    unsigned long m_letter_count = 0;
+    uint32_t m_letter_count = 0;
     WString m_font_names[FONT_TYPE_COUNT];
     iFont* m_fonts[FONT_TYPE_COUNT] = {nullptr, nullptr};
     WString m_font_texture_names[FONT_TYPE_COUNT];

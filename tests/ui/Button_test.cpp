@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -364,6 +365,41 @@ TEST_F(ButtonTest, CloneKeepsTheConfigurationButNotCallbacksSoundsOrLooks)
     EXPECT_EQ(copy->getState(), iButton::BS_NORMAL);
     EXPECT_EQ(toUTF8(copy->getPicture()->getTextureName(0)), "tex/normal.png");
     EXPECT_EQ(toUTF8(copy->getTextControl()->getFontTextureName(UI::cText::FONT_REGULAR)), "fonts/test.png");
+}
+
+TEST_F(ButtonTest, FilteringComesFromAutoFilteringThenFilteringType)
+{
+    // Each section includes the plain button, then names its own keys. The
+    // number starts from the text's own filtering type (automatic by
+    // default; the text reads "filtering_type" itself), "auto_filtering" and
+    // then "filtering_type" are read over it, and anything but 1 or 2 turns
+    // filtering off on the text and the picture.
+    const struct
+    {
+        const char16_t* keys;
+        UI::cText::FilteringType text;
+        bool picture;
+    } cases[] = {
+        {u"", UI::cText::FILTERING_AUTO, true},
+        {u"auto_filtering=x\r\n", UI::cText::FILTERING_AUTO, true},
+        {u"auto_filtering=0\r\n", UI::cText::FILTERING_NONE, false},
+        {u"filtering_type=2\r\n", UI::cText::FILTERING_ALWAYS, true},
+        {u"auto_filtering=2\r\nfiltering_type=x\r\n", UI::cText::FILTERING_ALWAYS, true},
+        {u"auto_filtering=1\r\nfiltering_type=0\r\n", UI::cText::FILTERING_NONE, false},
+        {u"filtering_type=5\r\n", UI::cText::FILTERING_NONE, false},
+    };
+    std::u16string text = BUTTON_INI;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += u"[f" + std::u16string(1, char16_t(u'0' + i)) + u"]\r\nini=ui/filtering.ini\r\ntag=btn\r\n" +
+                cases[i].keys;
+    iUIni* ini = addIni(u"ui/filtering.ini", text);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::unique_ptr<cButton> button(static_cast<cButton*>(cButton::createButton(nullptr)));
+        button->loadUIni(ini, u"f" + std::u16string(1, char16_t(u'0' + i)));
+        const std::string what = toUTF8(cases[i].keys);
+        EXPECT_EQ(button->getTextControl()->getFilteringType(), cases[i].text) << what;
+        EXPECT_EQ(button->getPicture()->isAutoFiltering(), cases[i].picture) << what;
+    }
 }
 
 TEST_F(ButtonTest, ClassAndRenderFlags)

@@ -86,16 +86,18 @@ TEST_F(CloudButtonTest, FrameFitsTheTextWithMargins)
         Rect rect;
         Vector2 position;
         Vector2 scale;
+        float deep;
     } pieces[] = {
-        {P::PIECE_LEFT, {0, 16, 16, 48}, {-61, 0}, {1, 26.0f / 32}},
-        {P::PIECE_TOP_LEFT, {0, 0, 16, 16}, {-61, -21}, {1, 1}},
-        {P::PIECE_TOP, {16, 0, 48, 16}, {0, -21}, {106.0f / 32, 1}},
-        {P::PIECE_TOP_RIGHT, {48, 0, 64, 16}, {61, -21}, {1, 1}},
-        {P::PIECE_RIGHT, {48, 16, 64, 48}, {61, 0}, {1, 26.0f / 32}},
-        {P::PIECE_BOTTOM_RIGHT, {48, 48, 64, 64}, {61, 21}, {1, 1}},
-        {P::PIECE_BOTTOM, {16, 48, 48, 64}, {0, 21}, {106.0f / 32, 1}},
-        {P::PIECE_BOTTOM_LEFT, {0, 48, 16, 64}, {-61, 21}, {1, 1}},
-        {P::PIECE_CENTER, {16, 16, 48, 48}, {0, 0}, {106.0f / 32, 26.0f / 32}},
+        // Loaded depths: corners cover edges, edges cover the centre.
+        {P::PIECE_LEFT, {0, 16, 16, 48}, {-61, 0}, {1, 26.0f / 32}, 0.001f},
+        {P::PIECE_TOP_LEFT, {0, 0, 16, 16}, {-61, -21}, {1, 1}, 0.002f},
+        {P::PIECE_TOP, {16, 0, 48, 16}, {0, -21}, {106.0f / 32, 1}, 0.001f},
+        {P::PIECE_TOP_RIGHT, {48, 0, 64, 16}, {61, -21}, {1, 1}, 0.002f},
+        {P::PIECE_RIGHT, {48, 16, 64, 48}, {61, 0}, {1, 26.0f / 32}, 0.001f},
+        {P::PIECE_BOTTOM_RIGHT, {48, 48, 64, 64}, {61, 21}, {1, 1}, 0.002f},
+        {P::PIECE_BOTTOM, {16, 48, 48, 64}, {0, 21}, {106.0f / 32, 1}, 0.001f},
+        {P::PIECE_BOTTOM_LEFT, {0, 48, 16, 64}, {-61, 21}, {1, 1}, 0.002f},
+        {P::PIECE_CENTER, {16, 16, 48, 48}, {0, 0}, {106.0f / 32, 26.0f / 32}, 0.0f},
     };
     for (const auto& p : pieces) {
         UI::cPicture* piece = c.getPiece(p.piece);
@@ -104,7 +106,9 @@ TEST_F(CloudButtonTest, FrameFitsTheTextWithMargins)
         EXPECT_FLOAT_EQ(piece->getScale().x, p.scale.x) << p.piece;
         EXPECT_FLOAT_EQ(piece->getScale().y, p.scale.y) << p.piece;
         EXPECT_EQ(toUTF8(piece->getTextureName(0)), "tex/frame.png") << p.piece;
+        EXPECT_FLOAT_EQ(piece->getDeep(), p.deep) << p.piece;
     }
+    EXPECT_FLOAT_EQ(c.getTextControl()->getDeep(), 0.5f);
     EXPECT_EQ(c.getTextureRect(), Rect(0, 0, 64, 64));  // taken from the texture
     EXPECT_EQ(c.getRightTopCornerPos(), Vector2(61, -21));
 

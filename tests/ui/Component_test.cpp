@@ -1,5 +1,6 @@
 #include "core/Exception.h"
 #include "core/Scavenger.h"
+#include "core/Timer.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 #include "support/MemoryFiles.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,7 +98,96 @@ TEST_F(ComponentTest, RootsJoinTheUpdateAtTheNextHierarchyPass)
     root.deactivate();
     cComponent::processHierarchy(&runProcess);
     EXPECT_TRUE(g_journal.empty());
+
+    // Activated and deactivated again before the pass: the later call wins,
+    // so an inactive root never joins the update.
+    root.activate();
+    root.deactivate();
     g_journal.clear();
+    cComponent::processHierarchy(&runProcess);
+    cComponent::processHierarchy(&runProcess);
+    EXPECT_TRUE(g_journal.empty());
+    EXPECT_EQ(cComponent::getActiveRoots().count(&root), 0u);
+    g_journal.clear();
+}
+
+TEST_F(ComponentTest, ARootActivatedDuringTheUpdateRunsFromTheNextPass)
+{
+    struct Starter : Probe
+    {
+        using Probe::Probe;
+        cComponent* other = nullptr;
+        void process() override
+        {
+            Probe::process();
+            if (other != nullptr)
+                other->activate();
+        }
+    };
+    // Whichever comes first by address, the late root waits a frame.
+    Starter first("first");
+    Probe late("late");
+    first.other = &late;
+    first.activate();
+    g_journal.clear();
+    cComponent::processHierarchy(&runProcess);
+    EXPECT_EQ(g_journal, (std::vector<std::string>{"first:process", "late:activate"}));
+    first.other = nullptr;
+    g_journal.clear();
+    cComponent::processHierarchy(&runProcess);
+    EXPECT_EQ(std::count(g_journal.begin(), g_journal.end(), "late:process"), 1);
+    first.deactivate();
+    late.deactivate();
+    cComponent::processHierarchy(&runProcess);
+    g_journal.clear();
+}
+
+namespace
+{
+class FixedTimer : public iTimer
+{
+public:
+    FixedTimer(float game, float menu) : m_game(game), m_menu(menu) {}
+    void update() override {}
+    float getTickTimeGame() const override { return m_game; }
+    float getTickTimeMenu() const override { return m_menu; }
+    float getGameSpeed() const override { return 1.0f; }
+    void setGameSpeed(float) override {}
+    float getMenuSpeed() const override { return 1.0f; }
+    void setMenuSpeed(float) override {}
+    void setPaused(bool) override {}
+    bool isPaused() const override { return false; }
+
+private:
+    float m_game, m_menu;
+};
+
+class Timed : public cComponent
+{
+public:
+    using cComponent::cComponent;
+    using cComponent::getTickTimeGame;
+    using cComponent::getTickTimeMenu;
+    using cComponent::setTimer;
+};
+} // namespace
+
+TEST_F(ComponentTest, TimersReachOnlyChildrenConstructedLater)
+{
+    FixedTimer level(0.25f, 0.5f);
+    Timed root(nullptr);
+    auto* before = new Timed(&root);
+    root.setTimer(&level);
+    auto* after = new Timed(&root);
+    auto* grandchild = new Timed(after);
+
+    EXPECT_EQ(root.getTickTimeGame(), 0.25f);
+    EXPECT_EQ(root.getTickTimeMenu(), 0.5f);
+    EXPECT_EQ(after->getTimer(), &level);
+    EXPECT_EQ(grandchild->getTimer(), &level);
+    EXPECT_EQ(grandchild->getTickTimeMenu(), 0.5f);
+    // Not pushed to a child that already existed: it keeps the clock.
+    EXPECT_EQ(before->getTimer(), nullptr);
 }
 
 TEST_F(ComponentTest, ActiveChildrenAreProcessed)

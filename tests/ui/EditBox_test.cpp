@@ -522,4 +522,16 @@ TEST_F(EditBoxTest, FocusGivenWhileDisabledTakesTheCaptureOnEnable)
     k->enable();
     EXPECT_TRUE(k->inFocus());
     EXPECT_TRUE(mouse->input().isCaptured());
+
+    // Kept in focus and focused while disabled: enabling takes the capture
+    // even though the focus is already there.
+    k->disable();
+    auto late = box(u"kept", false);
+    late->disable();
+    late->setFocus();
+    EXPECT_FALSE(mouse->input().isCaptured());
+    late->enable();
+    EXPECT_TRUE(mouse->input().isCaptured());
+    type(u"a");
+    EXPECT_EQ(late->getEditString(), u"a");
 }

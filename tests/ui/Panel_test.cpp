@@ -169,6 +169,20 @@ TEST_F(PanelTest, UnpinningAndDestroyingPinnedChildren)
     panel->pinChild(stranger, false);
     delete panel;
     delete stranger;
+
+    // Pinned to two panels at once: both forget it when it dies, and one
+    // unpinning leaves the other's pin in place.
+    cPanel first(nullptr), second(nullptr);
+    auto* shared = new cPicture(nullptr);
+    first.pinChild(shared, false);
+    second.pinChild(shared, false);
+    second.unpinChild(shared, true);
+    second.pinChild(shared, false);
+    first.unpinChild(shared, true);
+    first.pinChild(shared, false);
+    delete shared;
+    EXPECT_TRUE(first.getPinnedChildren().empty());
+    EXPECT_TRUE(second.getPinnedChildren().empty());
 }
 
 TEST_F(PanelTest, CloneCopiesTheControlFieldsButNoChildren)
@@ -245,4 +259,32 @@ TEST_F(PanelTest, TemporaryPanelsPinABackgroundPictureLoadedFromTheirSection)
     // Moving the panel moves its background.
     corner.setPosition(Vector2(0, 0));
     EXPECT_FLOAT_EQ(vertexAt(drawFrame()[0], 0).x + 0.5f, 0);
+}
+
+TEST_F(PanelTest, ClassIdentifiersIncludeEveryBase)
+{
+    cComponent component(nullptr);
+    cPicture picture(nullptr);
+    cPanel panel(nullptr);
+    cTmpPanel tmp(nullptr);
+    const struct
+    {
+        const char* name;
+        const cComponent* object;
+        eClassID id;
+        std::vector<int> family;
+    } cases[] = {
+        {"component", &component, CLASS_COMPONENT, {0}},
+        {"picture", &picture, CLASS_PICTURE, {0, 1, 2}},
+        {"panel", &panel, CLASS_PANEL, {0, 1, 12}},
+        {"temporary panel", &tmp, CLASS_PANEL, {0, 1, 12}},  // answers as its base
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.object->getClassID(), c.id) << c.name;
+        std::vector<int> family;
+        for (int id = 0; id <= 23; ++id)
+            if (c.object->isClassID(eClassID(id)))
+                family.push_back(id);
+        EXPECT_EQ(family, c.family) << c.name;
+    }
 }

@@ -381,3 +381,56 @@ TEST_F(PictureTest, CloneAndAssignmentCopyTheLayers)
     EXPECT_EQ(assigned.getVertexOffset(2), Vector2(7, 7));
     EXPECT_EQ(assigned.getSprite().corners[0].x, -16.0f);
 }
+
+TEST_F(PictureTest, TheSpriteGridStaysWithinWhatTheRendererHolds)
+{
+    addTexture(u"tex/a.png", 8, 8);
+    iUIni* ini = addIni(u"ui/grid.ini", u"[none]\r\nmultiplier=\"0\"\r\n[fine]\r\nmultiplier=\"64\"\r\n"
+                                        u"[huge]\r\nmultiplier=\"200\"\r\npicture=\"tex/a.png\"\r\n");
+    const struct
+    {
+        const char16_t* section;
+        unsigned long subdivisions;
+    } cases[] = {{u"none", 1}, {u"fine", 64}, {u"huge", 64}};
+    for (const auto& c : cases) {
+        cPicture picture(nullptr);
+        picture.loadUIni(ini, c.section);
+        EXPECT_EQ(picture.getSprite().subdivisions, c.subdivisions) << toUTF8(WString(c.section));
+    }
+
+    // The clamped grid is drawn, not dropped.
+    cPicture huge(nullptr);
+    huge.loadUIni(ini, u"huge");
+    const auto& draws = drawFrame();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].vertices.size(), 65 * 65 * sizeof(sSpriteVertex));
+
+    iGraphics::sSprite sprite;
+    for (unsigned long n : {0ul, 1000ul}) {
+        sprite.subdivisions = n;
+        huge.setSprite(sprite);
+        EXPECT_EQ(huge.getSprite().subdivisions, n == 0 ? 1u : 64u) << n;
+    }
+}
+
+TEST_F(PictureTest, LayersAndCornersOutOfRangeChangeNothing)
+{
+    auto picture = sheet(64, 64, Vector2(32, 32), {1, 2}, 1.0f);
+    picture->updateParams();
+    UI::sAnimation anim;
+    anim.frames = {1};
+    picture->setAnimation(anim, UI::AO_START, 0, 2);
+    picture->setTextureRect(Rect(1, 2, 3, 4), 2);
+    picture->rollAnimation(0.5f, 7);
+    picture->setAnimFrameSize(Vector2(8, 8), 2);
+    picture->setVertexOffset(4, Vector2(9, 9));
+    EXPECT_EQ(picture->getAnimSequenceLength(2), 0u);
+    EXPECT_EQ(picture->getTextureRect(2), Rect());
+    EXPECT_EQ(picture->getAnimPosition(7), 0.0f);
+    EXPECT_EQ(picture->getVertexOffset(4), Vector2(0, 0));
+    EXPECT_EQ(picture->getAnimFrameCount(2), 0u);
+    // Layer 0 is untouched.
+    EXPECT_EQ(picture->getAnimSequenceLength(0), 2u);
+    EXPECT_EQ(picture->getAnimFrameCount(0), 4u);
+    EXPECT_EQ(picture->getAnimPosition(0), 0.0f);
+}
