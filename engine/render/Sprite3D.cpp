@@ -24,35 +24,11 @@ const Rect& zeroRect()
     return zero;
 }
 
-// Whole cells of size along extent, at least one: a frame larger than its
-// texture (or no usable size) counts as one cell, so the cell arithmetic
-// never divides by zero.
-uint32_t cellCount(float extent, float size)
-{
-    const float cells = extent / size;
-    if (!(cells >= 1.0f))
-        return 1;
-    if (cells >= 4294967295.0f)
-        return UINT32_MAX;
-    return static_cast<uint32_t>(cells);
-}
-
 bool validLayer(unsigned long index)
 {
     return index < iGraphics::TEXTURE_COUNT;
 }
 
-// The position of a looped layer brought into 0..length. A layer without a
-// length has nowhere to wrap to and stays at 0.
-float wrapForward(float position, float length)
-{
-    return length > 0.0f ? position - length * std::trunc(position / length) : 0.0f;
-}
-
-float wrapBackward(float position, float length)
-{
-    return length > 0.0f ? position - length * (std::trunc(position / length) - 1.0f) : 0.0f;
-}
 } // namespace
 
 cSprite::cSprite(cComponent* parent) : cEntity(parent) {}
@@ -75,16 +51,16 @@ void cSprite::loadUIni(iUIni* ini, const WString& section)
         Utils::fromWString(l.frameSize, ini->get(section, anim + u"_frame_size"));
         const WString sequence = ini->get(section, anim + u"_sequence");
         if (!sequence.empty()) {
-            UI::cAnimSequenceParser(sequence).parse(l.sequence);
+            UI::cAnimSequenceParser(sequence).parse(l.frames);
         } else {
             unsigned long count = 1;
             Utils::fromWString(count, ini->get(section, anim + u"_frame_count"));
             if (count > 1) {
                 if (count > UI::cAnimSequenceParser::MAX_FRAMES)
                     count = UI::cAnimSequenceParser::MAX_FRAMES;
-                l.sequence.clear();
+                l.frames.clear();
                 for (unsigned long frame = 1; frame <= count; ++frame)
-                    l.sequence.push_back(static_cast<uint32_t>(frame));
+                    l.frames.push_back(static_cast<uint32_t>(frame));
             }
         }
         updateAnimationParams(index);
@@ -131,15 +107,9 @@ void cSprite::markLayer(unsigned long index)
 
 void cSprite::updateAnimationParams(unsigned long index)
 {
-    sLayer& l = m_layers[index];
-    iTexture* texture = getTexture(index);
-    if (l.frameSize.x != 0.0f && l.frameSize.y != 0.0f && texture != nullptr) {
-        l.columns = cellCount(static_cast<float>(texture->getSize().x), l.frameSize.x);
-        l.rows = cellCount(static_cast<float>(texture->getSize().y), l.frameSize.y);
-    } else {
-        l.columns = 1;
-        l.rows = 1;
-    }
+    // A frame larger than its texture (or no usable size) counts as one
+    // cell, so the cell arithmetic never divides by zero.
+    m_layers[index].countCells(getTexture(index), 1);
     markLayer(index);
 }
 
@@ -156,28 +126,11 @@ void cSprite::updateTextureCoords(unsigned long index)
     // Left u, bottom v, right u, top v: corner 0 is the bottom-left one.
     iGraphics::sUVRect& uv = m_sprite.uvRects[index];
 
-    if (!l.sequence.empty()) {
-        if (l.position > l.length) {
-            if (l.looped) {
-                l.position = wrapForward(l.position, l.length);
-            } else {
-                l.position = l.length;
-                if (l.endCallback != nullptr)
-                    l.endCallback(l.endUser);
-            }
-        }
-        if (l.position < 0.0f) {
-            if (l.looped) {
-                l.position = wrapBackward(l.position, l.length);
-            } else {
-                l.position = 0.0f;
-                if (l.endCallback != nullptr)
-                    l.endCallback(l.endUser);
-            }
-        }
-        const uint32_t cell = static_cast<uint32_t>(getAnimFrame(index));
-        const uint32_t column = (cell - 1u) % l.columns;
-        const uint32_t row = (cell - 1u) / l.columns;
+    if (!l.frames.empty()) {
+        l.settlePosition();
+        uint32_t column = 0;
+        uint32_t row = 0;
+        l.cellOf(static_cast<uint32_t>(getAnimFrame(index)), column, row);
         const float u = l.frameSize.x / width;
         const float v = l.frameSize.y / height;
         uv.u0 = static_cast<float>(column) * u;
@@ -262,9 +215,9 @@ void cSprite::setAnimation(const UI::sAnimation& animation, UI::eAnimationOrigin
         start = l.position;
         if (l.looped) {
             if (start > l.length)
-                start = wrapForward(start, l.length);
+                start = sLayer::wrapForward(start, l.length);
             if (start < 0.0f)
-                start = wrapBackward(start, l.length);
+                start = sLayer::wrapBackward(start, l.length);
         }
         break;
     case UI::AO_END:
@@ -279,24 +232,20 @@ void cSprite::setAnimation(const UI::sAnimation& animation, UI::eAnimationOrigin
     }
 
     setTextureName(animation.picture, index);
-    l.sequence = animation.frames;
-    l.looped = animation.looped;
-    l.length = animation.length;
-    if (animation.frameSize.x != 0.0f)
-        l.frameSize = animation.frameSize;
+    l.take(animation);
     // The sheet's cells follow the new frame size, also when the texture
     // stayed the same.
     updateAnimationParams(index);
 
     unsigned long entry = 1;
-    if (l.length > 0.0f && !l.sequence.empty()) {
-        const double n = std::trunc(static_cast<double>(start) / l.length * static_cast<double>(l.sequence.size())) + 1.0;
+    if (l.length > 0.0f && !l.frames.empty()) {
+        const double n = std::trunc(static_cast<double>(start) / l.length * static_cast<double>(l.frames.size())) + 1.0;
         // A start before the beginning maps to entry 0, past the end beyond
         // count + 1: both are reported as a bad frame.
         if (!(n >= 1.0))
             entry = 0;
-        else if (n > static_cast<double>(l.sequence.size()) + 1.0)
-            entry = l.sequence.size() + 2;
+        else if (n > static_cast<double>(l.frames.size()) + 1.0)
+            entry = l.frames.size() + 2;
         else
             entry = static_cast<unsigned long>(n);
     }
@@ -363,57 +312,31 @@ void cSprite::setAnimFrameSize(const Vector2& size, unsigned long index)
 
 unsigned long cSprite::getAnimFrameCount(unsigned long index) const
 {
-    return validLayer(index) ? static_cast<unsigned long>(m_layers[index].columns) * m_layers[index].rows : 0;
+    return validLayer(index) ? m_layers[index].cellCount() : 0;
 }
 
 unsigned long cSprite::getAnimFrame(unsigned long index) const
 {
-    if (!validLayer(index))
-        return 1;
-    const sLayer& l = m_layers[index];
-    if (l.length == 0.0f || l.sequence.empty())
-        return 1;
-    if (l.position == 0.0f || l.sequence.size() == 1)
-        return l.sequence.front();
-    return l.sequence[getAnimSequenceFrame(index) - 1];
+    return validLayer(index) ? m_layers[index].currentFrame() : 1;
 }
 
 unsigned long cSprite::getAnimSequenceLength(unsigned long index) const
 {
-    return validLayer(index) ? m_layers[index].sequence.size() : 0;
+    return validLayer(index) ? m_layers[index].frames.size() : 0;
 }
 
 unsigned long cSprite::getAnimSequenceFrame(unsigned long index) const
 {
-    if (!validLayer(index))
-        return 1;
-    const sLayer& l = m_layers[index];
-    if (l.position == 0.0f || l.length == 0.0f || l.sequence.size() < 2)
-        return 1;
-    const double count = static_cast<double>(l.sequence.size());
-    const double entry = std::trunc(static_cast<double>(l.position) / l.length * count) + 1.0;
-    // Read before a refresh has wrapped it, the position may lie outside the
-    // length (or be no number at all).
-    if (!(entry > 1.0))
-        return 1;
-    if (entry >= count)
-        return l.sequence.size();
-    return static_cast<unsigned long>(entry);
+    return validLayer(index) ? m_layers[index].sequenceEntry() : 1;
 }
 
 void cSprite::setAnimSequenceFrame(unsigned long entry, unsigned long index)
 {
     if (!validLayer(index))
         return;
-    sLayer& l = m_layers[index];
-    if (l.sequence.empty())
-        return;
     // entry - 1 is unsigned: entry 0 lands far beyond the end.
-    l.position = static_cast<float>(static_cast<double>(l.length) * static_cast<double>(entry - 1ul) /
-                                    static_cast<double>(l.sequence.size()));
-    if (l.position < 0.0f || l.position > l.length)
-        Debug::raise(u"error_control_bad_anim_frame");
-    markLayer(index);
+    if (m_layers[index].moveToEntry(static_cast<double>(entry - 1ul)))
+        markLayer(index);
 }
 
 void cSprite::setOnAnimationEnd(AnimationEndCallback callback, void* user, unsigned long index)
@@ -421,6 +344,6 @@ void cSprite::setOnAnimationEnd(AnimationEndCallback callback, void* user, unsig
     if (!validLayer(index))
         return;
     m_layers[index].endCallback = callback;
-    m_layers[index].endUser = user;
+    m_layers[index].endData = user;
 }
 } // namespace G3D

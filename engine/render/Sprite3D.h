@@ -7,6 +7,7 @@
 #include "render/Graphics.h"
 #include "ui/Animation.h"
 #include "ui/Picture.h"
+#include "ui/SheetAnimation.h"
 
 #include <cstdint>
 #include <vector>
@@ -86,18 +87,9 @@ public:
     const Vector2& getSize() const { return m_size; }
 
 private:
-    struct sLayer
-    {
-        std::vector<uint32_t> sequence;
-        float length = 0.0f;
-        float position = 0.0f;
-        bool looped = true;
-        Vector2 frameSize{0.0f, 0.0f};
-        uint32_t columns = 1;
-        uint32_t rows = 1;
-        AnimationEndCallback endCallback = nullptr;
-        void* endUser = nullptr;
-    };
+    // Per layer: sequence, length, position, looped, frame size, columns and
+    // rows, end callback and its user pointer.
+    using sLayer = UI::sSheetAnimation;
 
     void updateAnimationParams(unsigned long index);
     void updateTextureCoords(unsigned long index);

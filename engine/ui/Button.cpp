@@ -130,6 +130,14 @@ void iButton::beginTeardown()
     deactivate();
 }
 
+void iButton::replaceWithClonesOf(cText*& text, cText* sourceText, cPicture*& picture, cPicture* sourcePicture)
+{
+    replaceWithCloneOf(text, sourceText);
+    replaceWithCloneOf(picture, sourcePicture);
+    picture->setDeep(0.0f);
+    text->setDeep(0.5f);
+}
+
 void iButton::copyBaseTo(iButton& copy) const
 {
     copyStates(m_textures, copy.m_textures);
@@ -360,10 +368,7 @@ cControl* cButton::clone(cComponent* parent)
     auto* copy = new cButton(parent);
     copy->cControl::operator=(*this);
 
-    copy->replaceWithCloneOf(copy->m_text, m_text);
-    copy->replaceWithCloneOf(copy->m_picture, m_picture);
-    copy->m_picture->setDeep(0.0f);
-    copy->m_text->setDeep(0.5f);
+    copy->replaceWithClonesOf(copy->m_text, m_text, copy->m_picture, m_picture);
 
     copy->m_size = m_size;
     copy->m_size_given = m_size_given;

@@ -155,6 +155,8 @@ protected:
     // source's child, pinned with the depth taken from the button and
     // switched on like the constructor's children.
     template <class T> void replaceWithCloneOf(T*& mine, T* source);
+    // clone: the text and the picture, as above, the picture behind the text.
+    void replaceWithClonesOf(cText*& text, cText* sourceText, cPicture*& picture, cPicture* sourcePicture);
     // clone: the per-state textures and the configuration source.
     void copyBaseTo(iButton& copy) const;
     static void copyStates(const WString from[STATE_COUNT], WString to[STATE_COUNT]);

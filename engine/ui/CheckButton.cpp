@@ -85,10 +85,7 @@ cControl* cCheckButton::clone(cComponent* parent)
 {
     auto* copy = new cCheckButton(parent);
     copy->cControl::operator=(*this);
-    copy->replaceWithCloneOf(copy->m_text, m_text);
-    copy->replaceWithCloneOf(copy->m_picture, m_picture);
-    copy->m_picture->setDeep(0.0f);
-    copy->m_text->setDeep(0.5f);
+    copy->replaceWithClonesOf(copy->m_text, m_text, copy->m_picture, m_picture);
     copy->m_checked = m_checked;
     copy->m_size = m_size;
     copy->m_poly = m_poly;

@@ -35,17 +35,6 @@ unsigned long clampSubdivisions(unsigned long n)
     return n < 1 ? 1 : (n > MAX_SUBDIVISIONS ? MAX_SUBDIVISIONS : n);
 }
 
-// Whole cells of size along extent; none when the cell is larger (or not a
-// positive size).
-uint32_t cellCount(float extent, float size)
-{
-    const float cells = extent / size;
-    if (!(cells >= 1.0f))
-        return 0;
-    if (cells >= 4294967295.0f)
-        return UINT32_MAX;
-    return static_cast<uint32_t>(cells);
-}
 } // namespace
 
 cPicture::cPicture(cComponent* parent) : cControl(parent) {}
@@ -203,26 +192,7 @@ void cPicture::updateTextureCoords(unsigned long layer)
 
     if (!l.frames.empty()) {
         // Past the end: wrap when looped, else stop there and report it.
-        // A looped layer without a length has nowhere to wrap to: it stays
-        // at 0.
-        if (l.length < l.position) {
-            if (l.looped) {
-                l.position = l.length > 0.0f ? l.position - l.length * std::trunc(l.position / l.length) : 0.0f;
-            } else {
-                l.position = l.length;
-                if (l.endCallback != nullptr)
-                    l.endCallback(l.endData);
-            }
-        }
-        if (l.position < 0.0f) {
-            if (l.looped) {
-                l.position = l.length > 0.0f ? l.position - l.length * (std::trunc(l.position / l.length) - 1.0f) : 0.0f;
-            } else {
-                l.position = 0.0f;
-                if (l.endCallback != nullptr)
-                    l.endCallback(l.endData);
-            }
-        }
+        l.settlePosition();
         if (l.columns == 0 || l.rows == 0) {
             // No cell fits the texture: show it whole.
             logFrameTooLarge(layer);
@@ -238,8 +208,11 @@ void cPicture::updateTextureCoords(unsigned long layer)
                 frame = cells;
             const float fw = l.frameSize.x / width;
             const float fh = l.frameSize.y / height;
-            const float column = static_cast<float>((frame - 1) % l.columns);
-            const float row = static_cast<float>((frame - 1) / l.columns);
+            uint32_t cellColumn = 0;
+            uint32_t cellRow = 0;
+            l.cellOf(static_cast<uint32_t>(frame), cellColumn, cellRow);
+            const float column = static_cast<float>(cellColumn);
+            const float row = static_cast<float>(cellRow);
             uv.u0 = column * fw;
             uv.v0 = row * fh;
             uv.u1 = column * fw + fw;
@@ -301,15 +274,10 @@ void cPicture::updateAnimationParams(unsigned long layer)
     iTexture* texture = nullptr;
     if (l.frameSize.x != 0.0f && l.frameSize.y != 0.0f)
         texture = getTexture(layer);
-    if (texture != nullptr) {
-        l.columns = cellCount(static_cast<float>(texture->getSize().x), l.frameSize.x);
-        l.rows = cellCount(static_cast<float>(texture->getSize().y), l.frameSize.y);
-        if (l.columns == 0 || l.rows == 0)
-            logFrameTooLarge(layer);
-    } else {
-        l.columns = 1;
-        l.rows = 1;
-    }
+    // A frame larger than the texture leaves no cell (0 columns or rows).
+    l.countCells(texture, 0);
+    if (l.columns == 0 || l.rows == 0)
+        logFrameTooLarge(layer);
     m_changed_texture_coords[layer] = true;
     m_changed_sprite_coords = true;
     m_changed_local_transform = true;
@@ -417,7 +385,7 @@ void cPicture::setAnimation(const sAnimation& animation, eAnimationOrigin origin
     case AO_CURRENT:
         start = l.position;
         if (l.looped && l.length < start)
-            start = l.length > 0.0f ? start - l.length * std::trunc(start / l.length) : 0.0f;
+            start = sLayer::wrapForward(start, l.length);
         break;
     case AO_END:
         start = animation.length;
@@ -432,11 +400,7 @@ void cPicture::setAnimation(const sAnimation& animation, eAnimationOrigin origin
         Debug::raise(u"error_control_bad_anim_origin");
     }
     setTextureName(animation.picture, layer);
-    l.frames = animation.frames;
-    l.looped = animation.looped;
-    l.length = animation.length;
-    if (animation.frameSize.x != 0.0f)
-        l.frameSize = animation.frameSize;
+    l.take(animation);
     setAnimPosition(start, layer);
 }
 
@@ -501,26 +465,12 @@ void cPicture::setAnimFrameSize(const Vector2& size, unsigned long layer)
 
 unsigned long cPicture::getAnimFrameCount(unsigned long layer) const
 {
-    return isValidLayer(layer) ? static_cast<unsigned long>(m_layers[layer].columns) * m_layers[layer].rows : 0;
+    return isValidLayer(layer) ? m_layers[layer].cellCount() : 0;
 }
 
 unsigned long cPicture::getAnimFrame(unsigned long layer) const
 {
-    if (!isValidLayer(layer))
-        return 1;
-    const sLayer& l = m_layers[layer];
-    if (l.length == 0.0f || l.frames.empty())
-        return 1;
-    if (l.position == 0.0f || l.frames.size() == 1)
-        return l.frames.front();
-    const float count = static_cast<float>(l.frames.size());
-    const float index = std::trunc(l.position / l.length * count);
-    // Read before the wrap the position may lie outside the length.
-    if (!(index > 0.0f))
-        return l.frames.front();
-    if (index >= count - 1.0f)
-        return l.frames.back();
-    return l.frames[static_cast<size_t>(index)];
+    return isValidLayer(layer) ? m_layers[layer].currentFrame() : 1;
 }
 
 unsigned long cPicture::getAnimSequenceLength(unsigned long layer) const
@@ -530,30 +480,15 @@ unsigned long cPicture::getAnimSequenceLength(unsigned long layer) const
 
 unsigned long cPicture::getAnimSequenceFrame(unsigned long layer) const
 {
-    if (!isValidLayer(layer))
-        return 1;
-    const sLayer& l = m_layers[layer];
-    if (l.position == 0.0f || l.length == 0.0f || l.frames.size() < 2)
-        return 1;
-    const float count = static_cast<float>(l.frames.size());
-    const float entry = std::trunc(l.position / l.length * count) + 1.0f;
-    if (!(entry > 1.0f))
-        return 1;
-    if (entry >= count)
-        return l.frames.size();
-    return static_cast<unsigned long>(entry);
+    return isValidLayer(layer) ? m_layers[layer].sequenceEntry() : 1;
 }
 
 void cPicture::setAnimSequenceFrame(unsigned long entry, unsigned long layer)
 {
     if (!isValidLayer(layer))
         return;
-    sLayer& l = m_layers[layer];
-    if (l.frames.empty())
+    if (!m_layers[layer].moveToEntry(static_cast<double>(entry) - 1.0))
         return;
-    l.position = static_cast<float>((static_cast<double>(entry) - 1.0) * l.length / static_cast<double>(l.frames.size()));
-    if (l.position < 0.0f || l.position > l.length)
-        Debug::raise(u"error_control_bad_anim_frame");
     changedTextureCoords(layer);
     changedSpriteCoords();
     changedLocalTransform();

@@ -4,6 +4,7 @@
 #include "core/Rect.h"
 #include "ui/Animation.h"
 #include "ui/Control.h"
+#include "ui/SheetAnimation.h"
 
 #include <cstdint>
 #include <vector>
@@ -100,18 +101,9 @@ protected:
     void updateColor();
 
 private:
-    struct sLayer
-    {
-        std::vector<uint32_t> frames;
-        float length = 0.0f;
-        float position = 0.0f;
-        bool looped = true;
-        Vector2 frameSize{0.0f, 0.0f};
-        uint32_t columns = 1;
-        uint32_t rows = 1;
-        AnimationEndCallback endCallback = nullptr;
-        void* endData = nullptr;
-    };
+    // Per layer: frames, length, position, looped, frame size, columns and
+    // rows, end callback and its data.
+    using sLayer = sSheetAnimation;
 
     void updateAutoFiltering();
     void copyFrom(const cPicture& source);
