@@ -2,6 +2,7 @@
 # readable sources under data/:
 #   *.ini, *.description   UTF-8 text -> UTF-16LE with byte-order mark, CR LF (ini2utf16)
 #   config/strings.tsv     tab-separated table -> config/strings.xml, XML Spreadsheet 2003 (strings2xml)
+#   *.svg                  vector drawing -> PNG of the same name, at the drawing's own size (rsvg-convert)
 #   everything else        copied as it is
 # and renders the bitmap fonts from the system's DejaVu fonts (fontmaker):
 #   fonts/regular.tkf + .png, fonts/bold.tkf + .png
@@ -10,12 +11,14 @@
 set(TK_DATA_SOURCE_DIR ${CMAKE_SOURCE_DIR}/data)
 set(TK_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
 set(TK_DATA_OUTPUTS)
+find_program(TK_RSVG_CONVERT rsvg-convert REQUIRED)
 
 file(GLOB_RECURSE TK_DATA_SOURCES CONFIGURE_DEPENDS RELATIVE ${TK_DATA_SOURCE_DIR} ${TK_DATA_SOURCE_DIR}/*)
 foreach(rel ${TK_DATA_SOURCES})
   set(src ${TK_DATA_SOURCE_DIR}/${rel})
   get_filename_component(name ${rel} NAME)
-  if(name MATCHES "^\\.")
+  # Hidden files and the notes for the people who make the data stay behind.
+  if(name MATCHES "^\\." OR name MATCHES "\\.md$")
     continue()
   endif()
   get_filename_component(dir ${TK_DATA_DIR}/${rel} DIRECTORY)
@@ -35,6 +38,15 @@ foreach(rel ${TK_DATA_SOURCES})
       COMMAND $<TARGET_FILE:strings2xml> ${out} ${src}
       DEPENDS ${src} strings2xml
       COMMENT "Data: ${xml_rel}" VERBATIM)
+  elseif(rel MATCHES "\\.svg$")
+    # Art is kept as drawings; the game reads the rendered pictures.
+    string(REGEX REPLACE "\\.svg$" ".png" png_rel ${rel})
+    set(out ${TK_DATA_DIR}/${png_rel})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${TK_RSVG_CONVERT} --format=png --output=${out} ${src}
+      DEPENDS ${src}
+      COMMENT "Data: ${png_rel}" VERBATIM)
   else()
     set(out ${TK_DATA_DIR}/${rel})
     add_custom_command(OUTPUT ${out}

@@ -12,6 +12,8 @@ PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 libegl1
   # Font source for the bitmap-font tool, ImageMagick for image fixtures.
   fonts-dejavu-core imagemagick
+  # The data build: drawings rendered to pictures, sounds and music synthesised.
+  librsvg2-bin sox libsox-fmt-base
 )
 
 missing=()
