@@ -172,7 +172,8 @@ add_dependencies(data_packed Palmstead TallowKiln)
 # made later in the top-level file, so the link is added at its end.
 function(tk_data_test_dependencies)
   foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_DataSet_test;data"
-               "test_resources_PackedDataSet_test;data_packed")
+               "test_resources_PackedDataSet_test;data_packed"
+               "test_tools_SheetMaker_test;sheetmaker" "test_workers_WorkerArt_test;data")
     list(GET pair 0 test_target)
     list(GET pair 1 tool_target)
     if(TARGET ${test_target} AND TARGET ${tool_target})
@@ -181,15 +182,3 @@ function(tk_data_test_dependencies)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tk_data_test_dependencies)
-
-# The sprite-sheet tests run the tool, and check the shipped workers' sheets.
-function(tk_sheet_test_dependencies)
-  foreach(pair "test_tools_SheetMaker_test;sheetmaker" "test_workers_WorkerArt_test;data")
-    list(GET pair 0 test_target)
-    list(GET pair 1 tool_target)
-    if(TARGET ${test_target} AND TARGET ${tool_target})
-      add_dependencies(${test_target} ${tool_target})
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tk_sheet_test_dependencies)

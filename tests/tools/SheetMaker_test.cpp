@@ -2,11 +2,11 @@
 // variants, derived parameters and separate drawings become sheets whose
 // cells hold the right frames; broken recipes fail with the place named.
 
+#include "support/PngFiles.h"
+
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,30 +20,6 @@ namespace fs = std::filesystem;
 namespace
 {
 const std::string TOOL = std::string(TK_BUILD_DIR) + "/sheetmaker";
-
-struct Picture
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* at(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
-};
-
-Picture readPng(const fs::path& path)
-{
-    Picture picture;
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_RGBA;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr))
-        picture = Picture();
-    return picture;
-}
 
 std::string readText(const fs::path& path)
 {
@@ -92,7 +68,7 @@ protected:
 };
 
 // The colour at the centre of the marker square drawn for x in a 16 x 8 cell.
-void expectMarker(const Picture& sheet, int cellX, int cellY, int x, int top, uint32_t rgb, const std::string& what)
+void expectMarker(const Fixtures::RgbaImage& sheet, int cellX, int cellY, int x, int top, uint32_t rgb, const std::string& what)
 {
     const uint8_t* p = sheet.at(cellX * 16 + x + 2, cellY * 8 + top + 2);
     EXPECT_EQ(p[3], 255) << what;
@@ -119,7 +95,7 @@ TEST_F(SheetMakerTest, FramesFillTheCellsRowByRowForEachVariant)
     ASSERT_EQ(run("dots.sheet", "--depfile " + (dir / "dots.d").string()), 0) << said();
 
     for (const char* name : {"dots_red.png", "dots_blue.png"}) {
-        const Picture sheet = readPng(dir / "out" / name);
+        const Fixtures::RgbaImage sheet = Fixtures::readPng(dir / "out" / name);
         ASSERT_EQ(sheet.width, 32) << name;   // two columns of 16
         ASSERT_EQ(sheet.height, 16) << name;  // two rows of 8
         const bool blue = std::string(name) == "dots_blue.png";
@@ -159,7 +135,7 @@ TEST_F(SheetMakerTest, SeparateDrawingsSelectAndArithmetic)
     EXPECT_FALSE(fs::exists(dir / "out" / "mixed.png"));  // listing renders nothing
 
     ASSERT_EQ(run("mixed.sheet"), 0) << said();
-    const Picture sheet = readPng(dir / "out" / "mixed.png");
+    const Fixtures::RgbaImage sheet = Fixtures::readPng(dir / "out" / "mixed.png");
     ASSERT_EQ(sheet.width, 32);
     ASSERT_EQ(sheet.height, 8);
     expectMarker(sheet, 0, 0, 8, 0, 0xFF0000, "the selected variant's x");

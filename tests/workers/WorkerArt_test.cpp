@@ -4,12 +4,11 @@
 // the figure's feet on the worker's position.
 
 #include "resources/UIni.h"
+#include "support/PngFiles.h"
 #include "workers/AnimationSet.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,30 +21,6 @@ namespace fs = std::filesystem;
 namespace
 {
 const fs::path DATA = fs::path(TK_BUILD_DIR) / "Data";
-
-struct Sheet
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    uint8_t alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
-};
-
-Sheet readPng(const fs::path& path)
-{
-    Sheet sheet;
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return sheet;
-    image.format = PNG_FORMAT_RGBA;
-    sheet.width = static_cast<int>(image.width);
-    sheet.height = static_cast<int>(image.height);
-    sheet.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, sheet.rgba.data(), 0, nullptr))
-        sheet = Sheet();
-    return sheet;
-}
 
 std::unique_ptr<cUIni> readIni(const fs::path& path)
 {
@@ -67,7 +42,7 @@ const struct
 
 // The lowest row of a cell that is mostly opaque (soft shadows do not count);
 // -1 for an empty cell.
-int lowestSolidRow(const Sheet& sheet, int left, int top, int w, int h)
+int lowestSolidRow(const Fixtures::RgbaImage& sheet, int left, int top, int w, int h)
 {
     for (int y = h - 1; y >= 0; --y)
         for (int x = 0; x < w; ++x)
@@ -102,7 +77,7 @@ TEST_P(WorkerArtTest, EverySideOfEveryEntryShowsTheFigureStandingOnItsPosition)
             EXPECT_TRUE(anim.looped);
             ASSERT_FALSE(anim.frames.empty());
 
-            const Sheet sheet = readPng(DATA / picture);
+            const Fixtures::RgbaImage sheet = Fixtures::readPng(DATA / picture);
             ASSERT_GT(sheet.width, 0) << "missing or unreadable sheet";
             const int fw = static_cast<int>(anim.frameSize.x), fh = static_cast<int>(anim.frameSize.y);
             ASSERT_GT(fw, 2);
@@ -132,7 +107,7 @@ TEST_P(WorkerArtTest, EverySideOfEveryEntryShowsTheFigureStandingOnItsPosition)
     }
     EXPECT_EQ(set.getEntryCount(), 8u);
 
-    const Sheet shadow = readPng(DATA / toUTF8(ini->get(u"SHADOW", u"picture")));
+    const Fixtures::RgbaImage shadow = Fixtures::readPng(DATA / toUTF8(ini->get(u"SHADOW", u"picture")));
     EXPECT_GT(shadow.width, 0) << "the worker's shadow";
 }
 

@@ -299,6 +299,19 @@ std::string fill(const std::string& text, const Params& params)
     }
     return out;
 }
+namespace
+{
+// The values that hold no placeholder any more.
+Params finishedValues(const Params& params)
+{
+    Params finished;
+    for (const auto& [name, value] : params)
+        if (value.find("{{") == std::string::npos)
+            finished.emplace(name, value);
+    return finished;
+}
+} // namespace
+
 void resolve(Params& params)
 {
     // Each pass fills the values whose placeholders only name finished
@@ -309,12 +322,8 @@ void resolve(Params& params)
         for (auto& [name, value] : params) {
             if (value.find("{{") == std::string::npos)
                 continue;
-            Params finished;
-            for (const auto& [otherName, other] : params)
-                if (other.find("{{") == std::string::npos)
-                    finished.emplace(otherName, other);
             try {
-                value = fill(value, finished);
+                value = fill(value, finishedValues(params));
                 progress = true;
             } catch (const TemplateError&) {
                 pending = true; // waits for a value still to be derived
@@ -326,13 +335,10 @@ void resolve(Params& params)
             break;
     }
     // Report the first value that cannot be filled, with its reason.
+    const Params finished = finishedValues(params);
     for (const auto& [name, value] : params) {
         if (value.find("{{") == std::string::npos)
             continue;
-        Params finished;
-        for (const auto& [otherName, other] : params)
-            if (other.find("{{") == std::string::npos)
-                finished.emplace(otherName, other);
         try {
             fill(value, finished);
         } catch (const TemplateError& error) {
