@@ -16,6 +16,9 @@ constexpr float DEFAULT_CELL_SIZE = 16.0f;
 constexpr int32_t STRAIGHT_COST = 10;
 constexpr int32_t DIAGONAL_COST = 14;
 constexpr int32_t HEURISTIC_WEIGHT = 100;
+// How far inside a blocked cell a point must lie to settle a straight-walk
+// test without the exact rectangle test.
+constexpr double INSIDE_MARGIN = 0.5;
 
 // A whole-number index from a floored coordinate, kept in a range an int
 // holds; NaN gives -1 (outside, like any negative index).
@@ -32,6 +35,23 @@ uint32_t cellCount(float extent, float cell)
     if (!(n >= 1.0f))
         return 0;
     return static_cast<uint32_t>(std::min(n, 1.0e6f));
+}
+
+// The segment runs through the rectangle shrunk by the margin on every side
+// (it meets the shrunk rectangle's box and the line does not pass all four
+// corners on one side). Such a segment has an end inside the rectangle or
+// crosses its diagonals well away from their ends: the exact rectangle test
+// holds without doubt.
+inline bool passesInside(const Vector2& a, const Vector2& b, const Rect& rect)
+{
+    const double x0 = rect.leftTop.x + INSIDE_MARGIN, x1 = rect.rightBottom.x - INSIDE_MARGIN;
+    const double y0 = rect.leftTop.y + INSIDE_MARGIN, y1 = rect.rightBottom.y - INSIDE_MARGIN;
+    if (std::max(a.x, b.x) < x0 || std::min(a.x, b.x) > x1 || std::max(a.y, b.y) < y0 || std::min(a.y, b.y) > y1)
+        return false;
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const auto side = [&](double x, double y) { return dx * (y - a.y) - dy * (x - a.x); };
+    const double s0 = side(x0, y0), s1 = side(x1, y0), s2 = side(x0, y1), s3 = side(x1, y1);
+    return !((s0 > 0.0 && s1 > 0.0 && s2 > 0.0 && s3 > 0.0) || (s0 < 0.0 && s1 < 0.0 && s2 < 0.0 && s3 < 0.0));
 }
 
 // The open list's order: the smallest f first, among equal f the cell put
@@ -68,8 +88,9 @@ cGMAstarPathfinder::cGMAstarPathfinder(const Vector2& size, const Vector2& cellS
         m_rows = m_columns = 0;
     const size_t count = size_t(m_rows) * m_columns;
     m_cells.resize(count);
-    m_visited.assign(count, 0);
-    m_queued.assign(count, 0);
+    m_seen.assign(count, 0);
+    m_blocked.assign(count, 1);
+    m_regions.assign(count, 0);
     m_queue.reserve(count);
     for (uint32_t r = 0; r < m_rows; ++r)
         for (uint32_t c = 0; c < m_columns; ++c)
@@ -159,7 +180,10 @@ void cGMAstarPathfinder::changeCounts(const Poly& poly, int32_t delta)
         {
             sCell& target = cell(r, c);
             if (touches(target, poly))
+            {
                 target.obstacles += delta;
+                m_blocked[size_t(r) * m_columns + size_t(c)] = target.isBlocked() ? 1 : 0;
+            }
         }
 }
 
@@ -212,55 +236,48 @@ void cGMAstarPathfinder::resetObstacles(const std::list<Poly>& polys)
 
 void cGMAstarPathfinder::clear()
 {
-    for (sCell& c : m_cells)
-        c.obstacles = 0;
+    for (size_t i = 0; i < m_cells.size(); ++i)
+    {
+        m_cells[i].obstacles = 0;
+        m_blocked[i] = m_cells[i].fixed_block;
+    }
     updateRegions();
 }
 
 // Numbers the regions: a blocked cell gets -1, every free cell the row-major
 // index of the first cell of its group, grown breadth-first through the eight
-// neighbours (a diagonal joins two cells even between two blocked ones).
+// neighbours (a diagonal joins two cells even between two blocked ones). The
+// outer ring is always blocked, so a free cell's neighbours all lie inside
+// the grid.
 void cGMAstarPathfinder::updateRegions()
 {
     const size_t count = m_cells.size();
     for (size_t i = 0; i < count; ++i)
-    {
-        sCell& c = m_cells[i];
-        const bool blocked = c.isBlocked();
-        c.region = blocked ? -1 : static_cast<int32_t>(i);
-        m_visited[i] = blocked ? 1 : 0;
-        m_queued[i] = 0;
-    }
-    const int32_t rows = static_cast<int32_t>(m_rows);
-    const int32_t columns = static_cast<int32_t>(m_columns);
+        m_regions[i] = m_blocked[i] ? -1 : static_cast<int32_t>(i);
+    // A blocked cell is never queued.
+    m_seen = m_blocked;
+    const ptrdiff_t w = static_cast<ptrdiff_t>(m_columns);
+    const ptrdiff_t neighbours[8] = {-w - 1, -w, -w + 1, -1, 1, w - 1, w, w + 1};
     for (size_t seed = 0; seed < count; ++seed)
     {
-        if (m_visited[seed])
+        if (m_seen[seed])
             continue;
+        const int32_t region = static_cast<int32_t>(seed);
         m_queue.clear();
         m_queue.push_back(static_cast<uint32_t>(seed));
-        m_queued[seed] = 1;
+        m_seen[seed] = 1;
         for (size_t head = 0; head < m_queue.size(); ++head)
         {
-            const uint32_t index = m_queue[head];
-            const sCell& current = m_cells[index];
-            for (int32_t dr = -1; dr <= 1; ++dr)
-                for (int32_t dc = -1; dc <= 1; ++dc)
-                {
-                    if (dr == 0 && dc == 0)
-                        continue;
-                    const int32_t r = current.row + dr;
-                    const int32_t c = current.column + dc;
-                    if (r < 0 || c < 0 || r >= rows || c >= columns)
-                        continue;
-                    const size_t n = size_t(r) * m_columns + size_t(c);
-                    if (m_cells[n].isBlocked() || m_visited[n] || m_queued[n])
-                        continue;
-                    m_cells[n].region = current.region;
-                    m_queue.push_back(static_cast<uint32_t>(n));
-                    m_queued[n] = 1;
-                }
-            m_visited[index] = 1;
+            const ptrdiff_t index = m_queue[head];
+            for (const ptrdiff_t offset : neighbours)
+            {
+                const size_t n = static_cast<size_t>(index + offset);
+                if (m_seen[n])
+                    continue;
+                m_seen[n] = 1;
+                m_regions[n] = region;
+                m_queue.push_back(static_cast<uint32_t>(n));
+            }
         }
     }
 }
@@ -271,7 +288,7 @@ bool cGMAstarPathfinder::isConnected(const Vector2& from, const Vector2& to)
 {
     if (empty() || !Math::pointInRect(to, m_rect))
         return false;
-    return pointCell(from)->region == pointCell(to)->region;
+    return regionOf(*pointCell(from)) == regionOf(*pointCell(to));
 }
 
 bool cGMAstarPathfinder::isFree(const Vector2& point)
@@ -286,8 +303,11 @@ bool cGMAstarPathfinder::isFree(const Vector2& point)
 // (one more on either side for rounding); the exact rectangle test decides.
 bool cGMAstarPathfinder::isSegmentFree(const Vector2& a, const Vector2& b) const
 {
-    if (empty())
-        return false;
+    return !empty() && findBlocker(a, b) == nullptr;
+}
+
+const cGMAstarPathfinder::sCell* cGMAstarPathfinder::findBlocker(const Vector2& a, const Vector2& b) const
+{
     const int32_t ra = pointRule(rowIndex(a.y), m_rows);
     const int32_t rb = pointRule(rowIndex(b.y), m_rows);
     const int32_t ca = pointRule(columnIndex(a.x), m_columns);
@@ -297,47 +317,92 @@ bool cGMAstarPathfinder::isSegmentFree(const Vector2& a, const Vector2& b) const
     const int32_t columnFirst = std::min(ca, cb);
     const int32_t columnLast = std::max(ca, cb);
     const double ax = a.x, ay = a.y, dx = double(b.x) - ax, dy = double(b.y) - ay;
-    const double slack = 1.0e-3 * m_cell_height;
-    for (int32_t r = rowFirst; r <= rowLast; ++r)
+
+    // Most segments that are not free run straight through a blocked cell
+    // not far from a: walk sample points from a, and a sample well inside a
+    // blocked cell of the range settles it (the segment then crosses that
+    // cell's diagonals). Only when none does are the cells examined.
     {
-        const double top = double(r) * m_cell_height - slack;
-        const double bottom = double(r + 1) * m_cell_height + slack;
+        const double width = m_cell_width, height = m_cell_height;
+        const double spacing = 0.5 * std::min(width, height);
+        const double length = std::sqrt(dx * dx + dy * dy);
+        const int32_t samples = static_cast<int32_t>(std::min(length / spacing, 1.0e6));
+        const double stepX = samples > 0 ? dx / samples : 0.0, stepY = samples > 0 ? dy / samples : 0.0;
+        const double inverseWidth = 1.0 / width, inverseHeight = 1.0 / height;
+        double x = ax, y = ay;
+        for (int32_t k = 1; k < samples; ++k)
+        {
+            x += stepX;
+            y += stepY;
+            // Cells left of or above the grid lie outside every range.
+            if (x < 0.0 || y < 0.0)
+                continue;
+            const int32_t column = static_cast<int32_t>(x * inverseWidth);
+            const int32_t row = static_cast<int32_t>(y * inverseHeight);
+            if (row < rowFirst || row > rowLast || column < columnFirst || column > columnLast)
+                continue;
+            const size_t index = size_t(row) * m_columns + size_t(column);
+            if (!m_blocked[index])
+                continue;
+            const double left = column * width, top = row * height;
+            if (x > left + INSIDE_MARGIN && x < left + width - INSIDE_MARGIN && y > top + INSIDE_MARGIN &&
+                y < top + height - INSIDE_MARGIN)
+                return &m_cells[index];
+        }
+    }
+
+    // Rows from a's towards b's, columns from a's side: a blocked cell near
+    // a ends the scan soonest. Rounding is covered by a thousandth of a cell.
+    const double slackY = 1.0e-3 * m_cell_height;
+    const double slackX = 1.0e-3 * m_cell_width;
+    const double inverseDy = dy != 0.0 ? 1.0 / dy : 0.0;
+    const int32_t rowStep = rb >= ra ? 1 : -1;
+    const bool rightwards = dx >= 0.0;
+    for (int32_t r = ra;; r += rowStep)
+    {
+        const double top = double(r) * m_cell_height - slackY;
+        const double bottom = double(r + 1) * m_cell_height + slackY;
         double xLow, xHigh;
+        bool crosses = true;
         if (dy == 0.0)
         {
-            if (ay < top || ay > bottom)
-                continue;
+            crosses = ay >= top && ay <= bottom;
             xLow = std::min(ax, ax + dx);
             xHigh = std::max(ax, ax + dx);
         }
         else
         {
-            double t0 = (top - ay) / dy;
-            double t1 = (bottom - ay) / dy;
+            double t0 = (top - ay) * inverseDy;
+            double t1 = (bottom - ay) * inverseDy;
             if (t0 > t1)
                 std::swap(t0, t1);
             t0 = std::max(t0, 0.0);
             t1 = std::min(t1, 1.0);
-            if (t0 > t1)
-                continue;
+            crosses = t0 <= t1;
             const double x0 = ax + dx * t0;
             const double x1 = ax + dx * t1;
             xLow = std::min(x0, x1);
             xHigh = std::max(x0, x1);
         }
-        const double lowColumn = std::floor(xLow / m_cell_width) - 1.0;
-        const double highColumn = std::floor(xHigh / m_cell_width) + 1.0;
-        const int32_t c0 = static_cast<int32_t>(std::max<double>(lowColumn, columnFirst));
-        const int32_t c1 = static_cast<int32_t>(std::min<double>(highColumn, columnLast));
-        for (int32_t c = c0; c <= c1; ++c)
+        if (crosses)
         {
-            const sCell& target = cell(r, c);
-            if (target.isBlocked() && Math::lineIntersectsRect(a, b, target.rect))
-                return false;
+            const double lowColumn = std::floor((xLow - slackX) / m_cell_width);
+            const double highColumn = std::floor((xHigh + slackX) / m_cell_width);
+            const int32_t c0 = static_cast<int32_t>(std::max<double>(lowColumn, columnFirst));
+            const int32_t c1 = static_cast<int32_t>(std::min<double>(highColumn, columnLast));
+            for (int32_t k = 0; k <= c1 - c0; ++k)
+            {
+                const sCell& target = cell(r, rightwards ? c0 + k : c1 - k);
+                if (target.isBlocked() && Math::lineIntersectsRect(a, b, target.rect))
+                    return &target;
+            }
         }
+        if (r == rb)
+            break;
     }
-    return true;
+    return nullptr;
 }
+
 
 std::unique_ptr<Poly> cGMAstarPathfinder::findPath(const Vector2& from, const Vector2& to)
 {
@@ -345,7 +410,7 @@ std::unique_ptr<Poly> cGMAstarPathfinder::findPath(const Vector2& from, const Ve
         return nullptr;
     sCell* start = pointCell(from);
     sCell* goal = pointCell(to);
-    if (start->region != goal->region)
+    if (regionOf(*start) != regionOf(*goal))
         return nullptr;
     if (isSegmentFree(from, to))
     {
@@ -458,15 +523,34 @@ std::unique_ptr<Poly> cGMAstarPathfinder::straighten(const Vector2& from, const 
     Vector2 anchor = from;
     const size_t n = cells.size();
     size_t next = 1;
+    // The cells that blocked the last sights: one blocks the sights to many
+    // neighbouring cells of the path and is tried first.
+    const sCell* blockers[4] = {nullptr, nullptr, nullptr, nullptr};
     while (next < n)
     {
         size_t chosen = next;
         for (size_t i = n - 1; i > next; --i)
-            if (isSegmentFree(anchor, cells[i]->centre))
+        {
+            const Vector2& target = cells[i]->centre;
+            bool seen = true;
+            for (size_t k = 0; k < 4 && blockers[k] != nullptr; ++k)
+                if (passesInside(anchor, target, blockers[k]->rect))
+                {
+                    std::rotate(blockers, blockers + k, blockers + k + 1);
+                    seen = false;
+                    break;
+                }
+            if (!seen)
+                continue;
+            if (const sCell* blocker = findBlocker(anchor, target))
             {
-                chosen = i;
-                break;
+                std::copy_backward(blockers, blockers + 3, blockers + 4);
+                blockers[0] = blocker;
+                continue;
             }
+            chosen = i;
+            break;
+        }
         anchor = cells[chosen]->centre;
         path->addPoint(anchor);
         next = chosen + 1;
@@ -513,8 +597,8 @@ Vector2& cGMAstarPathfinder::findNearestFree(Vector2& out, const Vector2& positi
     if (empty())
         return out;
     const bool anyRegion = prefer.x == -1.0f && prefer.y == -1.0f;
-    const int32_t wanted = anyRegion ? 0 : rangeCell(prefer)->region;
-    const auto matches = [&](const sCell& c) { return !c.isBlocked() && (anyRegion || c.region == wanted); };
+    const int32_t wanted = anyRegion ? 0 : regionOf(*rangeCell(prefer));
+    const auto matches = [&](const sCell& c) { return !c.isBlocked() && (anyRegion || regionOf(c) == wanted); };
     const sCell* centre = rangeCell(position);
     if (matches(*centre))
         out = centre->centre;
@@ -529,16 +613,16 @@ Vector2& cGMAstarPathfinder::getApproachPoint(Vector2& out, const Vector2& from,
     if (empty())
         return out;
     const sCell* start = pointCell(from);
-    int32_t wanted = start->region;
+    int32_t wanted = regionOf(*start);
     if (start->isBlocked())
     {
         Vector2 free;
         findNearestFree(free, from, Vector2(-1.0f, -1.0f));
-        wanted = pointCell(free)->region;
+        wanted = regionOf(*pointCell(free));
     }
-    if (pointCell(target)->region == wanted)
+    if (regionOf(*pointCell(target)) == wanted)
         return out;
-    if (const sCell* found = ringSearch(*rangeCell(target), [wanted](const sCell& c) { return c.region == wanted; }))
+    if (const sCell* found = ringSearch(*rangeCell(target), [this, wanted](const sCell& c) { return regionOf(c) == wanted; }))
         out = found->centre;
     return out;
 }

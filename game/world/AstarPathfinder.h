@@ -32,7 +32,6 @@ public:
         int32_t row = 0;
         int32_t column = 0;
         int32_t obstacles = 1;
-        int32_t region = 0;
         sCell* parent = nullptr;
         int32_t g = -1;
         int32_t h = -1;
@@ -86,6 +85,9 @@ public:
     uint32_t getColumns() const { return m_columns; }
     // The cell at row and column; both must lie inside the grid.
     const sCell& getCell(uint32_t row, uint32_t column) const { return m_cells[row * m_columns + column]; }
+    // The region of the cell at row and column: -1 when blocked, else the
+    // row-major index of the first cell of its group of connected free cells.
+    int32_t getRegion(uint32_t row, uint32_t column) const { return m_regions[row * m_columns + column]; }
     // The cell of a point by the clamping rule of the path queries (an index
     // out of range, negative ones too, becomes the last); null for an empty grid.
     const sCell* cellAt(const Vector2& point) const;
@@ -101,6 +103,7 @@ private:
     };
 
     bool empty() const { return m_cells.empty(); }
+    int32_t regionOf(const sCell& c) const { return m_regions[size_t(c.row) * m_columns + size_t(c.column)]; }
     sCell& cell(int32_t row, int32_t column) { return m_cells[size_t(row) * m_columns + size_t(column)]; }
     const sCell& cell(int32_t row, int32_t column) const { return m_cells[size_t(row) * m_columns + size_t(column)]; }
     int32_t rowIndex(float y) const;
@@ -118,6 +121,8 @@ private:
     bool search(sCell* start, sCell* goal, std::vector<sCell*>& path);
     void pushOpen(sCell* cell);
     std::unique_ptr<Poly> straighten(const Vector2& from, const std::vector<sCell*>& path) const;
+    // A blocked cell that the straight segment a-b meets, or null when it is free.
+    const sCell* findBlocker(const Vector2& a, const Vector2& b) const;
     template <class Test>
     sCell* ringSearch(const sCell& centre, Test test);
 
@@ -133,9 +138,13 @@ private:
     // The open list: a heap ordered like a list sorted by f where a cell is
     // put in front of every cell of equal f.
     std::vector<sOpenEntry> m_open;
-    // Scratch space of the region update.
-    std::vector<uint8_t> m_visited;
-    std::vector<uint8_t> m_queued;
+    // The region of every cell (kept apart from the cells, so renumbering
+    // them after a count change stays within a small table).
+    std::vector<int32_t> m_regions;
+    // Scratch space of the region update: cells queued or blocked.
+    std::vector<uint8_t> m_seen;
+    // Which cells are blocked, kept with every count change.
+    std::vector<uint8_t> m_blocked;
     std::vector<uint32_t> m_queue;
     UI::cControl* m_view = nullptr;
 };

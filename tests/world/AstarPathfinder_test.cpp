@@ -121,7 +121,7 @@ TEST(AstarPathfinder, ObstacleCountsAddUpAndGoNegative)
     f.removeObstacle(block);
     EXPECT_EQ(f.getCell(1, 3).obstacles, -1);
     EXPECT_FALSE(f.isFree(centreOf(3, 1)));
-    EXPECT_EQ(f.getCell(1, 3).region, -1);
+    EXPECT_EQ(f.getRegion(1, 3), -1);
 
     // A polygon within one cell's shrunk rectangle touches no cell; one
     // without points changes nothing.
@@ -171,13 +171,13 @@ TEST(AstarPathfinder, RegionsAreNumberedByTheirFirstCell)
     });
     const cGMAstarPathfinder& f = *map.finder;
     const int columns = 7;
-    EXPECT_EQ(f.getCell(1, 1).region, 1 * columns + 1);
-    EXPECT_EQ(f.getCell(2, 2).region, 1 * columns + 1);
-    EXPECT_EQ(f.getCell(1, 4).region, 1 * columns + 4);
-    EXPECT_EQ(f.getCell(3, 5).region, 1 * columns + 4);
+    EXPECT_EQ(f.getRegion(1, 1), 1 * columns + 1);
+    EXPECT_EQ(f.getRegion(2, 2), 1 * columns + 1);
+    EXPECT_EQ(f.getRegion(1, 4), 1 * columns + 4);
+    EXPECT_EQ(f.getRegion(3, 5), 1 * columns + 4);
     // A free cell whose eight neighbours are all blocked is a region of its own.
-    EXPECT_EQ(f.getCell(4, 1).region, 4 * columns + 1);
-    EXPECT_EQ(f.getCell(1, 3).region, -1);
+    EXPECT_EQ(f.getRegion(4, 1), 4 * columns + 1);
+    EXPECT_EQ(f.getRegion(1, 3), -1);
 }
 
 TEST(AstarPathfinder, CellsTouchingAtACornerShareARegionAndThePathStepsAcross)
@@ -189,7 +189,7 @@ TEST(AstarPathfinder, CellsTouchingAtACornerShareARegionAndThePathStepsAcross)
         "######",
     });
     cGMAstarPathfinder& f = *map.finder;
-    EXPECT_EQ(f.getCell(1, 2).region, f.getCell(2, 3).region);
+    EXPECT_EQ(f.getRegion(1, 2), f.getRegion(2, 3));
     EXPECT_TRUE(f.isConnected(map.start, map.goal));
     auto path = f.findPath(map.start, map.goal);
     ASSERT_NE(path, nullptr);
@@ -348,10 +348,20 @@ TEST(AstarPathfinder, SegmentTestAgreesWithTheFullScan)
                 ch = blocked(random) ? '#' : '.';
         auto map = draw(rows);
         const cGMAstarPathfinder& f = *map.finder;
-        for (int i = 0; i < 200; ++i)
+        // Points on the grid's lines, corners and centres (multiples of half
+        // a cell) are where rounding would show.
+        const auto onGrid = [](float v) { return std::round(v / 8.0f) * 8.0f; };
+        for (int i = 0; i < 400; ++i)
         {
-            const Vector2 a(coordinate(random), coordinate(random) * 0.7f);
-            const Vector2 b = i % 5 == 0 ? Vector2(a.x + 40, a.y) : Vector2(coordinate(random), coordinate(random) * 0.7f);
+            Vector2 a(coordinate(random), coordinate(random) * 0.7f);
+            Vector2 b(coordinate(random), coordinate(random) * 0.7f);
+            if (i % 5 == 0)
+                b = Vector2(a.x + 40, a.y);
+            if (i % 3 == 0)
+            {
+                a = Vector2(onGrid(a.x), onGrid(a.y));
+                b = Vector2(onGrid(b.x), i % 6 == 0 ? a.y : onGrid(b.y));
+            }
             const auto* ca = f.cellAt(a);
             const auto* cb = f.cellAt(b);
             bool free = true;
