@@ -1,5 +1,8 @@
 #include "world/CellGrid.h"
 
+#include "core/Convert.h"
+#include "resources/UIni.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +47,17 @@ void cGMCellGrid::build(const Vector2& terrainSize, const Vector2& cellSize, con
             m_cells[index(c, r)] = std::make_unique<cGMCell>(position, c, r);
         }
     }
+}
+
+void cGMCellGrid::load(const iUIni& ini, const WString& section, const Vector2& terrainSize, bool oddRowsReachEnd)
+{
+    Vector2 cellSize, firstCell;
+    int32_t subtractColumns = 0, subtractRows = 0;
+    Utils::fromWString(cellSize, ini.get(section, u"cell_size"));
+    Utils::fromWString(firstCell, ini.get(section, u"first_cell_pos_off"));
+    Utils::fromWString(subtractColumns, ini.get(section, u"subtract_column"));
+    Utils::fromWString(subtractRows, ini.get(section, u"subtract_row"));
+    build(terrainSize, cellSize, firstCell, subtractColumns, subtractRows, oddRowsReachEnd);
 }
 
 cGMCell* cGMCellGrid::getCell(int32_t column, int32_t row) const

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+class iUIni;
+class WString;
+
 // One cell of a placement grid. Value and count form an occupancy counter:
 // value 0 means free, any other value taken; see cGMCellGrid::markCell.
 class cGMCell
@@ -50,6 +53,9 @@ public:
     void build(const Vector2& terrainSize, const Vector2& cellSize, const Vector2& firstCellOffset,
                int32_t subtractColumns, int32_t subtractRows, bool oddRowsReachEnd);
     void clear();
+    // build with the section's "cell_size", "first_cell_pos_off",
+    // "subtract_column" and "subtract_row".
+    void load(const iUIni& ini, const WString& section, const Vector2& terrainSize, bool oddRowsReachEnd);
 
     int32_t getColumns() const { return m_columns; }
     int32_t getRows() const { return m_rows; }

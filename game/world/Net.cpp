@@ -50,16 +50,10 @@ void cGMNet::loadUIni(iUIni* ini, const WString& section)
     if (ini == nullptr)
         ini = iResourceManager::getInstance()->getUIni(TERRAIN_INI);
     const WString name = section.empty() ? WString(u"NET") : section;
-    Vector2 cellSize, firstCell;
-    int32_t subtractColumns = 0, subtractRows = 0;
-    Utils::fromWString(cellSize, ini->get(name, u"cell_size"));
-    Utils::fromWString(firstCell, ini->get(name, u"first_cell_pos_off"));
-    Utils::fromWString(subtractColumns, ini->get(name, u"subtract_column"));
-    Utils::fromWString(subtractRows, ini->get(name, u"subtract_row"));
     Utils::fromWString(m_reserve_cells, ini->get(name, u"reserve_cells"));
     m_green = ini->get(name, u"green_cell");
     m_red = ini->get(name, u"red_cell");
-    m_grid.build(m_terrain_size, cellSize, firstCell, subtractColumns, subtractRows, false);
+    m_grid.load(*ini, name, m_terrain_size, false);
 
     // No footprint shows more marks than the net has cells.
     deleteMarks();

@@ -46,13 +46,7 @@ void cGMSoilNet::loadUIni(iUIni* ini, const WString& section)
     // The picture's own keys may not move it off its layer or show it.
     m_highlight->setDeep(HIGHLIGHT_DEPTH);
     m_highlight->hide();
-    Vector2 cellSize, firstCell;
-    int32_t subtractColumns = 0, subtractRows = 0;
-    Utils::fromWString(cellSize, ini->get(name, u"cell_size"));
-    Utils::fromWString(firstCell, ini->get(name, u"first_cell_pos_off"));
-    Utils::fromWString(subtractColumns, ini->get(name, u"subtract_column"));
-    Utils::fromWString(subtractRows, ini->get(name, u"subtract_row"));
-    m_grid.build(m_terrain_size, cellSize, firstCell, subtractColumns, subtractRows, true);
+    m_grid.load(*ini, name, m_terrain_size, true);
 
     iUIni* soil = resources->getUIni(SOIL_INI);
     Utils::fromWString(m_bed_first_cell_offset, soil->get(u"COMMON", u"first_cell_offset"));

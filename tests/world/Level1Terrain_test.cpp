@@ -98,7 +98,9 @@ TEST_F(Level1TerrainTest, WorkersWalkTheMeadowButNotThePondOrTheBorder)
     {
         EXPECT_EQ(finder.isFree(p.point), p.free) << p.where;
         if (p.free)
+        {
             EXPECT_NE(finder.findPath(yard, p.point), nullptr) << p.where;
+        }
     }
     // Corner to corner, and round the pond from its left to its right.
     for (const auto& [from, to] : {std::pair{Vector2(240, 250), Vector2(1830, 1360)},

@@ -14,37 +14,14 @@
 
 namespace
 {
-const char* const NETS = R"(
-[NET]
-cell_size="64,32"
-first_cell_pos_off="32,16"
-reserve_cells="8"
-green_cell="Game/Terrain/cell_green.png"
-red_cell="Game/Terrain/cell_red.png"
-[SOIL_NET]
-cell_size="128,64"
-first_cell_pos_off="64,16"
-[SOIL_NET_PIC]
-picture="Game/Terrain/soil_highlight.png"
-)";
-
-const char* const SOIL = R"(
-[COMMON]
-first_cell_offset="-32,0"
-cells_amount="2,2"
-)";
-
 class NetTest : public World::WorldStage
 {
 protected:
     void SetUp() override
     {
         WorldStage::SetUp();
-        addTexture(u"Game/Terrain/cell_green.png", 64, 32);
-        addTexture(u"Game/Terrain/cell_red.png", 64, 32);
-        addTexture(u"Game/Terrain/soil_highlight.png", 128, 64);
-        addIniText(u"Config/Game/Objects/soil.ini", SOIL);
-        ini = addIniText(u"Config/Game/Terrain/terrain.ini", NETS);
+        addNetFiles();
+        ini = addIniText(u"Config/Game/Terrain/terrain.ini", World::netSections());
         panel = std::make_unique<UI::cPanel>(nullptr);
         panel->show();
     }

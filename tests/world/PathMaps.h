@@ -22,19 +22,6 @@ inline Vector2 centreOf(int column, int row)
     return Vector2((float(column) + 0.5f) * CELL, (float(row) + 0.5f) * CELL);
 }
 
-// A polygon that covers exactly one cell (and touches none beside it).
-inline Poly cellPolygon(int column, int row)
-{
-    const float x0 = float(column) * CELL + 0.5f, y0 = float(row) * CELL + 0.5f;
-    const float x1 = x0 + CELL - 1.0f, y1 = y0 + CELL - 1.0f;
-    Poly poly;
-    poly.addPoint(Vector2(x0, y0));
-    poly.addPoint(Vector2(x1, y0));
-    poly.addPoint(Vector2(x1, y1));
-    poly.addPoint(Vector2(x0, y1));
-    return poly;
-}
-
 inline Poly rectPolygon(float x0, float y0, float x1, float y1)
 {
     Poly poly;
@@ -43,6 +30,13 @@ inline Poly rectPolygon(float x0, float y0, float x1, float y1)
     poly.addPoint(Vector2(x1, y1));
     poly.addPoint(Vector2(x0, y1));
     return poly;
+}
+
+// A polygon that covers exactly one cell (and touches none beside it).
+inline Poly cellPolygon(int column, int row)
+{
+    const float x0 = float(column) * CELL + 0.5f, y0 = float(row) * CELL + 0.5f;
+    return rectPolygon(x0, y0, x0 + CELL - 1.0f, y0 + CELL - 1.0f);
 }
 
 struct Map

@@ -19,10 +19,8 @@ protected:
     void SetUp() override
     {
         WorldStage::SetUp();
-        addIniText(u"Config/Game/Objects/soil.ini", "[COMMON]\nfirst_cell_offset=\"-32,0\"\ncells_amount=\"2,2\"\n");
-        iUIni* ini = addIniText(u"Config/Game/Terrain/terrain.ini",
-                                "[NET]\ncell_size=\"64,32\"\nfirst_cell_pos_off=\"32,16\"\n"
-                                "[SOIL_NET]\ncell_size=\"128,64\"\nfirst_cell_pos_off=\"64,16\"\n");
+        addNetFiles();
+        iUIni* ini = addIniText(u"Config/Game/Terrain/terrain.ini", World::netSections());
         net = std::make_unique<cGMNet>(Vector2(1024, 768), nullptr, ini);
         soil = std::make_unique<cGMSoilNet>(Vector2(1024, 768), nullptr, net.get(), ini);
         finder = std::make_unique<cGMAstarPathfinder>(Vector2(1024, 768), Vector2(16, 16));

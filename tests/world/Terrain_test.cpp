@@ -36,25 +36,13 @@ std::string terrainIni(const std::map<std::string, std::string>& common = {})
     std::string text = "[COMMON]\n";
     for (const auto& [key, value] : keys)
         text += key + "=\"" + value + "\"\n";
-    return text + R"(
+    return text + World::netSections("bounds=\"300,300; 1300,300; 1300,900; 300,900\"\n") + R"(
 [TILES]
 tile="Game/Terrain/t_#X#_#Y#.png"
 [ZOOM]
 num_steps="3"
 [PASS]
 bounds="100,100; 1500,100; 1500,1100; 100,1100"
-[NET]
-bounds="300,300; 1300,300; 1300,900; 300,900"
-cell_size="64,32"
-first_cell_pos_off="32,16"
-reserve_cells="4"
-green_cell="Game/Terrain/cell_green.png"
-red_cell="Game/Terrain/cell_red.png"
-[SOIL_NET]
-cell_size="128,64"
-first_cell_pos_off="64,16"
-[SOIL_NET_PIC]
-picture="Game/Terrain/soil_highlight.png"
 )";
 }
 
@@ -87,10 +75,7 @@ protected:
         for (int x = 1; x <= 4; ++x)
             for (int y = 1; y <= 4; ++y)
                 addTexture(u"Game/Terrain/t_" + Utils::toWString(x) + u"_" + Utils::toWString(y) + u".png", 400, 300);
-        addTexture(u"Game/Terrain/cell_green.png", 64, 32);
-        addTexture(u"Game/Terrain/cell_red.png", 64, 32);
-        addTexture(u"Game/Terrain/soil_highlight.png", 128, 64);
-        addIniText(u"Config/Game/Objects/soil.ini", "[COMMON]\nfirst_cell_offset=\"-32,0\"\ncells_amount=\"2,2\"\n");
+        addNetFiles();
         mouse->moveFrame(400, 300);
     }
     void TearDown() override
