@@ -5,6 +5,7 @@
 #   *.svg                  vector drawing -> PNG of the same name, at the drawing's own size (rsvg-convert)
 #   *.sheet                sprite-sheet recipe -> <name>.png or <name>_<variant>.png (sheetmaker, rsvg-convert);
 #                          its drawings (*.svgt) and shared parts (*.sheetpart) are not shipped
+#   *.part.svg             a drawing that the other drawings of its folder show parts of; not rendered
 #   everything else        copied as it is
 # and renders the bitmap fonts from the system's DejaVu fonts (fontmaker):
 #   fonts/regular.tkf + .png, fonts/bold.tkf + .png
@@ -44,14 +45,20 @@ foreach(rel ${TK_DATA_SOURCES})
       COMMAND $<TARGET_FILE:strings2xml> ${out} ${src}
       DEPENDS ${src} strings2xml
       COMMENT "Data: ${xml_rel}" VERBATIM)
+  elseif(rel MATCHES "\\.part\\.svg$")
+    # A drawing that the other drawings of its folder show parts of (one
+    # large picture cut into tiles); not a picture of its own.
+    continue()
   elseif(rel MATCHES "\\.svg$")
     # Art is kept as drawings; the game reads the rendered pictures.
     string(REGEX REPLACE "\\.svg$" ".png" png_rel ${rel})
     set(out ${TK_DATA_DIR}/${png_rel})
+    get_filename_component(src_dir ${src} DIRECTORY)
+    file(GLOB svg_parts ${src_dir}/*.part.svg)
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
       COMMAND ${TK_RSVG_CONVERT} --format=png --output=${out} ${src}
-      DEPENDS ${src}
+      DEPENDS ${src} ${svg_parts}
       COMMENT "Data: ${png_rel}" VERBATIM)
   else()
     set(out ${TK_DATA_DIR}/${rel})
@@ -173,7 +180,8 @@ add_dependencies(data_packed Palmstead TallowKiln)
 function(tk_data_test_dependencies)
   foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_DataSet_test;data"
                "test_resources_PackedDataSet_test;data_packed"
-               "test_tools_SheetMaker_test;sheetmaker" "test_workers_WorkerArt_test;data")
+               "test_tools_SheetMaker_test;sheetmaker" "test_workers_WorkerArt_test;data"
+               "test_world_Level1Terrain_test;data")
     list(GET pair 0 test_target)
     list(GET pair 1 tool_target)
     if(TARGET ${test_target} AND TARGET ${tool_target})
