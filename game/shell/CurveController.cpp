@@ -266,10 +266,11 @@ void cCurveControllerSimple::loadCurves(const WString& curveSet, const WString& 
     m_scale_y = channel(curveSet, folder, u"scale_y");
     m_angle = channel(curveSet, folder, u"angle");
     m_alpha = channel(curveSet, folder, u"alpha");
-    m_time = 0.0f;
+    // Backwards play starts at the end; from 0 there would be nothing to play.
+    m_time = m_backwards ? std::max(getEndTime(), 0.0f) : 0.0f;
     if (m_control != nullptr)
         m_base_position = m_control->getPosition();
-    apply(0.0f);
+    apply(m_time);
     m_finished = false;
     show();
     enable();

@@ -126,8 +126,8 @@ public:
     // loadCurves, then the speed that plays the span in duration seconds. A
     // duration of 0 or less (or not a number) jumps to the end at once.
     virtual void start(const WString& curveSet, const WString& folder, float duration);
-    // Speed 1: looks the channels up, takes the base position, applies time 0
-    // and starts running.
+    // Speed 1: looks the channels up, takes the base position, applies the
+    // start (time 0, or the end when backwards) and starts running.
     virtual void loadCurves(const WString& curveSet, const WString& folder);
 
     // Ends now: applies the end (time 0 backwards) when snapping and discards
