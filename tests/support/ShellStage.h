@@ -14,6 +14,20 @@
 
 namespace Fixtures
 {
+// The manual clock whose time since start moves by a set step at every
+// reading, as a real clock does while work is being timed.
+class SteppingTime : public ManualTime
+{
+public:
+    float getTimeSinceStart() const override
+    {
+        now += secondsPerReading;
+        return now;
+    }
+    mutable float now = 0.0f;
+    float secondsPerReading = 0.0f;
+};
+
 class ShellStage : public ButtonStage
 {
 protected:
@@ -44,6 +58,6 @@ protected:
         return condition();
     }
 
-    ManualTime time;
+    SteppingTime time;
 };
 } // namespace Fixtures
