@@ -24,8 +24,9 @@ namespace
 const eControl BREAK_CONTROLS[] = {mouseReleased(0), mouseReleased(1), keyReleased(DIK_ESCAPE),
                                    keyReleased(DIK_SPACE), keyReleased(DIK_RETURN), keyReleased(DIK_NUMPADENTER)};
 
-// Splash files already probed, by path: whether they decode. A file is probed
-// (and a broken one reported) once per run.
+// Splash files already probed, by path and content: whether they decode. A
+// file is decoded (and a broken one reported) once, although both the
+// resource set and the loop ask for it.
 std::map<WString, bool>& probed()
 {
     static std::map<WString, bool> cache;
@@ -140,22 +141,27 @@ cLogoLoop::~cLogoLoop()
 
 bool cLogoLoop::isUsable(const WString& path)
 {
-    auto found = probed().find(path);
-    if (found != probed().end())
-        return found->second;
-    bool usable = false;
-    std::string why = "the file cannot be read";
+    std::vector<uint8_t> bytes;
+    bool readable = false;
     if (iFileManager* files = iFileManager::getInstance(); files != nullptr && files->fileExists(path)) {
         std::unique_ptr<iFile> file(files->openFile(path));
         if (file) {
-            const std::vector<uint8_t> bytes = Resources::readAll(*file);
-            sDecodedImage image;
-            usable = ImageDecoder::decode(bytes.data(), bytes.size(), image, &why);
+            bytes = Resources::readAll(*file);
+            readable = true;
         }
     }
+    // Keyed by the content too: a file replaced on disk is judged again.
+    const WString key = path + u"|" + Utils::toWString(Utils::Crc32(bytes.data(), bytes.size())) + u"|" +
+                        Utils::toWString(static_cast<unsigned long>(bytes.size()));
+    auto found = probed().find(key);
+    if (found != probed().end())
+        return found->second;
+    std::string why = "the file cannot be read";
+    sDecodedImage image;
+    const bool usable = readable && ImageDecoder::decode(bytes.data(), bytes.size(), image, &why);
     if (!usable)
         warn(u"cLogoLoop: the splash picture " + path + u" is skipped: " + ANSI::fromUTF8(why));
-    probed()[path] = usable;
+    probed()[key] = usable;
     return usable;
 }
 
