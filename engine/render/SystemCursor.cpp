@@ -37,8 +37,12 @@ cSystemCursor::Handle cSystemCursor::loadFromFile(const WString& path, int hotX,
     }
     Handle cursor = Platform::createColorCursor(bgra.pixels.data(), static_cast<int>(bgra.width),
                                                 static_cast<int>(bgra.height), hotX, hotY);
-    if (cursor == nullptr)
-        warn(u"cSystemCursor::loadFromFile: the system made no cursor of " + path);
+    // A system without colour cursors refuses all of them: say so once.
+    static bool refusalReported = false;
+    if (cursor == nullptr && !refusalReported) {
+        refusalReported = true;
+        warn(u"cSystemCursor::loadFromFile: the system makes no colour cursors (first refused: " + path + u")");
+    }
     return cursor;
 }
 
