@@ -29,14 +29,6 @@ iBezierFunction* channel(const WString& curveSet, const WString& folder, const c
     return resources->getCurve(curveSet, folder.empty() ? WString(name) : folder + u"." + name);
 }
 
-float endOf(std::initializer_list<const iBezierFunction*> curves)
-{
-    float end = NO_END;
-    for (const iBezierFunction* curve : curves)
-        if (curve != nullptr)
-            end = std::max(end, curve->getEnd());
-    return end;
-}
 
 // Alpha as a byte: clamped to 0..255, then truncated (not a number gives 0).
 unsigned char alphaByte(float value)
@@ -46,12 +38,57 @@ unsigned char alphaByte(float value)
     return static_cast<unsigned char>(std::min(value, 255.0f));
 }
 
+// Makes the new controller the one of its control: a predecessor of the same
+// class that snaps is finished, one that still runs is an error, one that
+// has run out (or was finished by hand) is left alone.
+template <class Controller, class Running>
+void takeOverControl(std::set<Controller*>& live, Controller* self, Running running, const char16_t* refusal)
+{
+    // A copy: finishing a predecessor may create or discard controllers.
+    const std::vector<Controller*> others(live.begin(), live.end());
+    for (Controller* other : others) {
+        if (live.count(other) == 0 || other->getControl() != self->getControl() || other->hasFinished())
+            continue;
+        if (other->isSnapToEnd())
+            other->finish();
+        else if (running(other))
+            Debug::raiseText(refusal);
+    }
+    live.insert(self);
+}
+
 void readCurveKeys(iUIni* ini, const WString& section, WString& curveSet, WString& folder)
 {
     curveSet << ini->get(section, u"curve");
     folder << ini->get(section, u"folder");
 }
 } // namespace
+
+// ----------------------------------------------------------- sCurveChannels
+
+void sCurveChannels::lookUp(const WString& curveSet, const WString& folder, bool withTimeline)
+{
+    pos_x = channel(curveSet, folder, u"pos_x");
+    pos_y = channel(curveSet, folder, u"pos_y");
+    scale = channel(curveSet, folder, u"scale");
+    scale_x = channel(curveSet, folder, u"scale_x");
+    scale_y = channel(curveSet, folder, u"scale_y");
+    angle = channel(curveSet, folder, u"angle");
+    alpha = channel(curveSet, folder, u"alpha");
+    timeline = withTimeline ? channel(curveSet, folder, u"timeline") : nullptr;
+}
+
+float sCurveChannels::endTime() const
+{
+    float end = NO_END;
+    // "scale" hides the two axis curves.
+    const iBezierFunction* const curves[] = {pos_x, pos_y, scale, scale != nullptr ? nullptr : scale_x,
+                                             scale != nullptr ? nullptr : scale_y, angle, alpha, timeline};
+    for (const iBezierFunction* curve : curves)
+        if (curve != nullptr)
+            end = std::max(end, curve->getEnd());
+    return end;
+}
 
 // ------------------------------------------------------------ sControlState
 
@@ -103,17 +140,8 @@ const std::set<cCurveController*>& cCurveController::getLive()
 
 void cCurveController::takeOver()
 {
-    // A copy: finishing a predecessor may create or discard controllers.
-    const std::vector<cCurveController*> others(g_live.begin(), g_live.end());
-    for (cCurveController* other : others) {
-        if (g_live.count(other) == 0 || other->m_control != m_control || other->m_finished)
-            continue;
-        if (other->m_snap_to_end)
-            other->finish();
-        else if (other->getEndTime() > other->m_time)
-            Debug::raiseText(u"Set curve controller for controlled UI::cControl");
-    }
-    g_live.insert(this);
+    takeOverControl(g_live, this, [](const cCurveController* c) { return c->getEndTime() > c->getTime(); },
+                    u"Set curve controller for controlled UI::cControl");
 }
 
 void cCurveController::loadUIni(iUIni* ini, const WString& section)
@@ -129,14 +157,7 @@ void cCurveController::loadCurves(const WString& curveSet, const WString& folder
 {
     m_curve_set = curveSet;
     m_folder = folder;
-    m_pos_x = channel(curveSet, folder, u"pos_x");
-    m_pos_y = channel(curveSet, folder, u"pos_y");
-    m_scale = channel(curveSet, folder, u"scale");
-    m_scale_x = channel(curveSet, folder, u"scale_x");
-    m_scale_y = channel(curveSet, folder, u"scale_y");
-    m_angle = channel(curveSet, folder, u"angle");
-    m_alpha = channel(curveSet, folder, u"alpha");
-    m_timeline = channel(curveSet, folder, u"timeline");
+    m_channels.lookUp(curveSet, folder, true);
     m_time = 0.0f;
     apply(0.0f);
     m_finished = false;
@@ -147,9 +168,7 @@ void cCurveController::loadCurves(const WString& curveSet, const WString& folder
 
 float cCurveController::getEndTime() const
 {
-    if (m_scale != nullptr)
-        return endOf({m_pos_x, m_pos_y, m_scale, m_angle, m_alpha, m_timeline});
-    return endOf({m_pos_x, m_pos_y, m_scale_x, m_scale_y, m_angle, m_alpha, m_timeline});
+    return m_channels.endTime();
 }
 
 void cCurveController::process()
@@ -171,28 +190,28 @@ void cCurveController::apply(float t)
     if (m_control == nullptr)
         return;
     Vector2 position = m_base.position;
-    if (m_pos_x != nullptr)
-        position.x += m_pos_x->getValue(t);
-    if (m_pos_y != nullptr)
-        position.y += m_pos_y->getValue(t);
+    if (m_channels.pos_x != nullptr)
+        position.x += m_channels.pos_x->getValue(t);
+    if (m_channels.pos_y != nullptr)
+        position.y += m_channels.pos_y->getValue(t);
     m_control->setPosition(position);
 
     Vector2 scale = m_base.scale;
-    if (m_scale != nullptr) {
-        const float s = m_scale->getValue(t) / 100.0f;
+    if (m_channels.scale != nullptr) {
+        const float s = m_channels.scale->getValue(t) / 100.0f;
         scale += Vector2(s, s);
     } else {
-        if (m_scale_x != nullptr)
-            scale.x += m_scale_x->getValue(t) / 100.0f;
-        if (m_scale_y != nullptr)
-            scale.y += m_scale_y->getValue(t) / 100.0f;
+        if (m_channels.scale_x != nullptr)
+            scale.x += m_channels.scale_x->getValue(t) / 100.0f;
+        if (m_channels.scale_y != nullptr)
+            scale.y += m_channels.scale_y->getValue(t) / 100.0f;
     }
     m_control->setScale(scale);
 
-    if (m_angle != nullptr)
-        m_control->setAngle(m_base.angle + m_angle->getValue(t));
-    if (m_alpha != nullptr)
-        m_control->setAlphaByte(alphaByte(static_cast<float>(m_base.alpha) + m_alpha->getValue(t)));
+    if (m_channels.angle != nullptr)
+        m_control->setAngle(m_base.angle + m_channels.angle->getValue(t));
+    if (m_channels.alpha != nullptr)
+        m_control->setAlphaByte(alphaByte(static_cast<float>(m_base.alpha) + m_channels.alpha->getValue(t)));
 }
 
 void cCurveController::finish()
@@ -233,16 +252,8 @@ bool cCurveControllerSimple::isRunning() const
 
 void cCurveControllerSimple::takeOver()
 {
-    const std::vector<cCurveControllerSimple*> others(g_live_simple.begin(), g_live_simple.end());
-    for (cCurveControllerSimple* other : others) {
-        if (g_live_simple.count(other) == 0 || other->m_control != m_control || other->m_finished)
-            continue;
-        if (other->m_snap_to_end)
-            other->finish();
-        else if (other->isRunning())
-            Debug::raiseText(u"Set simple curve controller for controlled UI::cControl");
-    }
-    g_live_simple.insert(this);
+    takeOverControl(g_live_simple, this, [](const cCurveControllerSimple* c) { return c->isRunning(); },
+                    u"Set simple curve controller for controlled UI::cControl");
 }
 
 void cCurveControllerSimple::loadUIni(iUIni* ini, const WString& section)
@@ -259,13 +270,7 @@ void cCurveControllerSimple::loadCurves(const WString& curveSet, const WString& 
     m_curve_set = curveSet;
     m_folder = folder;
     m_speed = 1.0f;
-    m_pos_x = channel(curveSet, folder, u"pos_x");
-    m_pos_y = channel(curveSet, folder, u"pos_y");
-    m_scale = channel(curveSet, folder, u"scale");
-    m_scale_x = channel(curveSet, folder, u"scale_x");
-    m_scale_y = channel(curveSet, folder, u"scale_y");
-    m_angle = channel(curveSet, folder, u"angle");
-    m_alpha = channel(curveSet, folder, u"alpha");
+    m_channels.lookUp(curveSet, folder, false);
     // Backwards play starts at the end; from 0 there would be nothing to play.
     m_time = m_backwards ? std::max(getEndTime(), 0.0f) : 0.0f;
     if (m_control != nullptr)
@@ -297,9 +302,7 @@ void cCurveControllerSimple::start(const WString& curveSet, const WString& folde
 
 float cCurveControllerSimple::getEndTime() const
 {
-    if (m_scale != nullptr)
-        return endOf({m_pos_x, m_pos_y, m_scale, m_angle, m_alpha});
-    return endOf({m_pos_x, m_pos_y, m_scale_x, m_scale_y, m_angle, m_alpha});
+    return m_channels.endTime();
 }
 
 bool cCurveControllerSimple::isFinished() const
@@ -326,25 +329,25 @@ void cCurveControllerSimple::apply(float t)
 {
     if (m_control == nullptr)
         return;
-    if (m_pos_x != nullptr || m_pos_y != nullptr) {
+    if (m_channels.pos_x != nullptr || m_channels.pos_y != nullptr) {
         Vector2 position = m_base_position;
-        if (m_pos_x != nullptr)
-            position.x += m_pos_x->getValue(t);
-        if (m_pos_y != nullptr)
-            position.y += m_pos_y->getValue(t);
+        if (m_channels.pos_x != nullptr)
+            position.x += m_channels.pos_x->getValue(t);
+        if (m_channels.pos_y != nullptr)
+            position.y += m_channels.pos_y->getValue(t);
         m_control->setPosition(position);
     }
-    if (m_scale != nullptr) {
-        m_control->setScale(m_scale->getValue(t) / 100.0f);
-    } else if (m_scale_x != nullptr || m_scale_y != nullptr) {
-        const Vector2 scale(m_scale_x != nullptr ? m_scale_x->getValue(t) / 100.0f : 1.0f,
-                            m_scale_y != nullptr ? m_scale_y->getValue(t) / 100.0f : 1.0f);
+    if (m_channels.scale != nullptr) {
+        m_control->setScale(m_channels.scale->getValue(t) / 100.0f);
+    } else if (m_channels.scale_x != nullptr || m_channels.scale_y != nullptr) {
+        const Vector2 scale(m_channels.scale_x != nullptr ? m_channels.scale_x->getValue(t) / 100.0f : 1.0f,
+                            m_channels.scale_y != nullptr ? m_channels.scale_y->getValue(t) / 100.0f : 1.0f);
         m_control->setScale(scale);
     }
-    if (m_angle != nullptr)
-        m_control->setAngle(m_angle->getValue(t));
-    if (m_alpha != nullptr)
-        m_control->setAlphaByte(alphaByte(m_alpha->getValue(t)));
+    if (m_channels.angle != nullptr)
+        m_control->setAngle(m_channels.angle->getValue(t));
+    if (m_channels.alpha != nullptr)
+        m_control->setAlphaByte(alphaByte(m_channels.alpha->getValue(t)));
 }
 
 void cCurveControllerSimple::finish()

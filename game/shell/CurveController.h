@@ -10,6 +10,26 @@
 class iBezierFunction;
 class iUIni;
 
+// The channel curves of one folder of a curve set, as both controllers look
+// them up; a channel the set does not hold is null.
+struct sCurveChannels
+{
+    iBezierFunction* pos_x = nullptr;
+    iBezierFunction* pos_y = nullptr;
+    iBezierFunction* scale = nullptr;
+    iBezierFunction* scale_x = nullptr;
+    iBezierFunction* scale_y = nullptr;
+    iBezierFunction* angle = nullptr;
+    iBezierFunction* alpha = nullptr;
+    iBezierFunction* timeline = nullptr;
+
+    // withTimeline: also "timeline", which only extends the end.
+    void lookUp(const WString& curveSet, const WString& folder, bool withTimeline);
+    // The largest end of the channels ("scale" hides "scale_x" and "scale_y");
+    // -1e21 when there is none.
+    float endTime() const;
+};
+
 namespace UI
 {
 class cControl;
@@ -98,14 +118,7 @@ private:
     bool m_snap_to_end;
     WString m_curve_set;
     WString m_folder;
-    iBezierFunction* m_pos_x = nullptr;
-    iBezierFunction* m_pos_y = nullptr;
-    iBezierFunction* m_scale = nullptr;
-    iBezierFunction* m_scale_x = nullptr;
-    iBezierFunction* m_scale_y = nullptr;
-    iBezierFunction* m_angle = nullptr;
-    iBezierFunction* m_alpha = nullptr;
-    iBezierFunction* m_timeline = nullptr;
+    sCurveChannels m_channels;
     bool m_finished = false;
     bool m_discard_when_finished;
 };
@@ -154,9 +167,11 @@ public:
 
     static const std::set<cCurveControllerSimple*>& getLive();
 
+    // Forward: before the end; backwards: after 0.
+    bool isRunning() const;
+
 private:
     void takeOver();
-    bool isRunning() const;
 
     UI::cControl* m_control;
     WString m_name;
@@ -169,13 +184,7 @@ private:
     bool m_snap_to_end;
     WString m_curve_set;
     WString m_folder;
-    iBezierFunction* m_pos_x = nullptr;
-    iBezierFunction* m_pos_y = nullptr;
-    iBezierFunction* m_scale = nullptr;
-    iBezierFunction* m_scale_x = nullptr;
-    iBezierFunction* m_scale_y = nullptr;
-    iBezierFunction* m_angle = nullptr;
-    iBezierFunction* m_alpha = nullptr;
+    sCurveChannels m_channels;
     bool m_finished = false;
     bool m_discard_when_finished;
 };

@@ -16,6 +16,7 @@
 #include "render/Graphics.h"
 #include "resources/ResourceManager.h"
 #include "support/ReferenceImage.h"
+#include "support/TempHome.h"
 #include "ui/Picture.h"
 #include "ui/UIManager.h"
 
@@ -44,15 +45,7 @@ class GLLoadingScreenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_home = fs::temp_directory_path() / ("palmstead-gl-loader-" + std::to_string(::getpid()));
-        fs::remove_all(m_home);
-        fs::create_directories(m_home / "tmp");
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
-            const char* old = std::getenv(name);
-            m_saved.emplace_back(name, old != nullptr ? old : "");
-            ::setenv(name, (m_home / name).c_str(), 1);
-        }
-        TK::prepareForceLogIn((m_home / "tmp").string());
+        TK::prepareForceLogIn(m_home.tmp().string());
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         Platform::selectWindowBackend(Platform::WindowBackend::SDL);
     }
@@ -61,17 +54,9 @@ protected:
         screen.reset();
         delete engine;
         Platform::selectWindowBackend(Platform::WindowBackend::Null);
-        for (auto& [name, value] : m_saved) {
-            if (value.empty())
-                ::unsetenv(name.c_str());
-            else
-                ::setenv(name.c_str(), value.c_str(), 1);
-        }
-        fs::remove_all(m_home);
     }
 
-    fs::path m_home;
-    std::vector<std::pair<std::string, std::string>> m_saved;
+    Fixtures::TempHome m_home{"palmstead-gl-loader"};
     cTallowKiln* engine = nullptr;
     std::unique_ptr<cLoadVisualizer> screen;
 };

@@ -24,6 +24,7 @@
 #include "shell/LogoLoop.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ResourceLoader.h"
+#include "support/TempHome.h"
 #include "ui/Picture.h"
 #include "world/GameLoopStandIn.h"
 
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,18 +71,12 @@ protected:
     void SetUp() override
     {
         const std::string id = std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_home = fs::temp_directory_path() / ("palmstead-shell-" + id);
+        m_home = std::make_unique<Fixtures::TempHome>(std::string("palmstead-shell-") +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_data_name = "shell-data-" + id;
         m_data = fs::path(TK_BUILD_DIR) / m_data_name;
-        fs::remove_all(m_home);
         fs::remove_all(m_data);
-        for (const char* sub : {"data", "state", "tmp"})
-            fs::create_directories(m_home / sub);
-        setVariable("HOME", m_home);
-        setVariable("XDG_DATA_HOME", m_home / "data");
-        setVariable("XDG_STATE_HOME", m_home / "state");
-        setVariable("XDG_CONFIG_HOME", m_home / "config");
-        TK::prepareForceLogIn((m_home / "tmp").string());
+        TK::prepareForceLogIn(m_home->tmp().string());
         Platform::setClockSource([this] { return m_now; });
         Platform::setSleepHook([this](uint32_t ms) { m_now += ms; });
         Platform::clearMessageQueue();
@@ -98,21 +94,8 @@ protected:
         Platform::setClockSource({});
         Platform::setSleepHook({});
         Platform::clearMessageQueue();
-        for (auto& [name, value] : m_saved) {
-            if (value.empty())
-                ::unsetenv(name.c_str());
-            else
-                ::setenv(name.c_str(), value.c_str(), 1);
-        }
-        fs::remove_all(m_home);
+        m_home.reset();
         fs::remove_all(m_data);
-    }
-
-    void setVariable(const std::string& name, const fs::path& value)
-    {
-        const char* old = std::getenv(name.c_str());
-        m_saved.emplace_back(name, old != nullptr ? old : "");
-        ::setenv(name.c_str(), value.c_str(), 1);
     }
 
     // A file of the private data set, written before the start.
@@ -200,10 +183,9 @@ protected:
         return found;
     }
 
-    fs::path m_home;
+    std::unique_ptr<Fixtures::TempHome> m_home;
     fs::path m_data;
     std::string m_data_name;
-    std::vector<std::pair<std::string, std::string>> m_saved;
     uint32_t m_now = 5000;
     cTallowKiln* m_engine = nullptr;
     cGeneralLoop* m_loop = nullptr;
