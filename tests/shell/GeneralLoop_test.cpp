@@ -325,8 +325,9 @@ TEST_F(GeneralLoopTest, ExitCodesLeadThroughEveryPhaseAndOnlyTheDifferenceOfFile
         ASSERT_TRUE(settleIn(row.next, 800));
         // A new loop has not finished; the one that stays still has.
         EXPECT_EQ(m_loop->getCurrentLoop()->isFinished(), !row.newLoop);
-        if (row.continueGame >= 0)
+        if (row.continueGame >= 0) {
             EXPECT_EQ(m_loop->isContinueGame(), row.continueGame == 1);
+        }
         // The menu consumes the map flag when it is built.
         EXPECT_FALSE(m_loop->isReturnToMap());
         EXPECT_EQ(m_loop->getLoadedPhase(), row.next);
@@ -397,8 +398,9 @@ TEST(GeneralLoopDecision, ExitCodeTable)
         const GL::sDecision d = GL::decide(r.phase, r.code, r.mode, r.cutscene);
         const std::string what = std::to_string(r.phase) + "/" + std::to_string(r.code);
         EXPECT_EQ(d.switchPhase, r.switches) << what;
-        if (r.switches)
+        if (r.switches) {
             EXPECT_EQ(d.next, r.next) << what;
+        }
         EXPECT_EQ(d.quit, r.quit) << what;
         EXPECT_EQ(d.continueGame, r.continueGame) << what;
         EXPECT_EQ(d.returnToMap, r.returnToMap) << what;

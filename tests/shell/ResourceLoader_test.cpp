@@ -160,8 +160,9 @@ TEST_F(LoaderTest, ProgressBarGrowsFromTheLeftAndIsClamped)
     for (const auto& c : cases) {
         screen->setProgress(c.loaded, c.total);
         EXPECT_EQ(bar->isVisible(), c.shown) << c.loaded << "/" << c.total;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_FLOAT_EQ(bar->getTextureRect(0).rightBottom.x, c.right) << c.loaded << "/" << c.total;
+        }
     }
 }
 } // namespace
