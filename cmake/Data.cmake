@@ -6,6 +6,7 @@
 #   *.sheet                sprite-sheet recipe -> <name>.png or <name>_<variant>.png (sheetmaker, rsvg-convert);
 #                          its drawings (*.svgt) and shared parts (*.sheetpart) are not shipped
 #   *.part.svg             a drawing that the other drawings of its folder show parts of; not rendered
+#   *.jpg.svg              vector drawing -> JPEG named without ".svg" (rsvg-convert, ImageMagick)
 #   everything else        copied as it is
 # and renders the bitmap fonts from the system's DejaVu fonts (fontmaker):
 #   fonts/regular.tkf + .png, fonts/bold.tkf + .png
@@ -15,6 +16,8 @@ set(TK_DATA_SOURCE_DIR ${CMAKE_SOURCE_DIR}/data)
 set(TK_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
 set(TK_DATA_OUTPUTS)
 find_program(TK_RSVG_CONVERT rsvg-convert REQUIRED)
+# ImageMagick under its versioned name: plain "convert" may be another tool.
+find_program(TK_IMAGEMAGICK_CONVERT convert-im6.q16 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 file(GLOB_RECURSE TK_DATA_SOURCES CONFIGURE_DEPENDS RELATIVE ${TK_DATA_SOURCE_DIR} ${TK_DATA_SOURCE_DIR}/*)
 foreach(rel ${TK_DATA_SOURCES})
@@ -49,6 +52,19 @@ foreach(rel ${TK_DATA_SOURCES})
     # A drawing that the other drawings of its folder show parts of (one
     # large picture cut into tiles); not a picture of its own.
     continue()
+  elseif(rel MATCHES "\\.jpg\\.svg$")
+    # A drawing the game reads as a JPEG ("name.jpg.svg" becomes "name.jpg"):
+    # rendered to PNG, then flattened and encoded by ImageMagick.
+    string(REGEX REPLACE "\\.jpg\\.svg$" ".jpg" jpg_rel ${rel})
+    set(out ${TK_DATA_DIR}/${jpg_rel})
+    set(tmp_png ${CMAKE_BINARY_DIR}/data_tmp/${jpg_rel}.png)
+    get_filename_component(tmp_dir ${tmp_png} DIRECTORY)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir} ${tmp_dir}
+      COMMAND ${TK_RSVG_CONVERT} --format=png --output=${tmp_png} ${src}
+      COMMAND ${TK_IMAGEMAGICK_CONVERT} ${tmp_png} -background white -flatten -quality 90 ${out}
+      DEPENDS ${src}
+      COMMENT "Data: ${jpg_rel}" VERBATIM)
   elseif(rel MATCHES "\\.svg$")
     # Art is kept as drawings; the game reads the rendered pictures.
     string(REGEX REPLACE "\\.svg$" ".png" png_rel ${rel})
@@ -181,7 +197,8 @@ function(tk_data_test_dependencies)
   foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_DataSet_test;data"
                "test_resources_PackedDataSet_test;data_packed"
                "test_tools_SheetMaker_test;sheetmaker" "test_workers_WorkerArt_test;data"
-               "test_world_Level1Terrain_test;data")
+               "test_world_Level1Terrain_test;data" "test_shell_GeneralLoop_test;data"
+               "test_shell_GLLoadingScreen_test;data")
     list(GET pair 0 test_target)
     list(GET pair 1 tool_target)
     if(TARGET ${test_target} AND TARGET ${tool_target})
