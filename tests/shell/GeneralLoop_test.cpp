@@ -572,9 +572,9 @@ TEST_F(GeneralLoopTest, MissingOrDamagedConfigurationNamesTheFile)
         const char* content; // null: the file is removed
         std::string named;
     } cases[] = {
-        {"missing", "Config/Common/loader.ini", nullptr, "config/common/loader.ini"},
-        {"without sections", "Config/Common/fade.ini", "[COMMON]\r\npicture=x\r\n", "Config/Common/fade.ini"},
-        {"broken curve set", "Config/Curves/windows.crv", "<Curves count=\"1\"><Curve1>", "config/curves/windows.crv"},
+        {"missing", "config/Common/loader.ini", nullptr, "config/common/loader.ini"},
+        {"without sections", "config/Common/fade.ini", "[COMMON]\r\npicture=x\r\n", "Config/Common/fade.ini"},
+        {"broken curve set", "config/Curves/windows.crv", "<Curves count=\"1\"><Curve1>", "config/curves/windows.crv"},
     };
     startEngine();
     for (const auto& c : cases) {
@@ -605,7 +605,7 @@ TEST_F(GeneralLoopTest, MissingOrDamagedConfigurationNamesTheFile)
 
 TEST_F(GeneralLoopTest, MissingConfigurationEndsWithTheErrorDialogNeverACrash)
 {
-    fs::remove(m_data / "Config/Common/cursor.ini");
+    fs::remove(m_data / "config/Common/cursor.ini");
     EXPECT_EXIT(
         {
             ::setenv("SDL_VIDEODRIVER", "dummy", 1); // the dialog goes to standard error
