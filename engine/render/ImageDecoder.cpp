@@ -521,7 +521,8 @@ void decodeJPEG(const void* data, size_t size, sDecodedImage& out)
     unsigned width = 0, height = 0;
     switch (jpegDecode(static_cast<const uint8_t*>(data), data ? size : 0, &error, &rgb, &width, &height)) {
     case JPEG_NOT_RGB: Debug::raiseText(u"JPEG: only 24-bits RGB");
-    case JPEG_FAILED: Debug::raiseText(WString(u"JPEG Internal Error or data corrupt") + ANSI::fromUTF8(error.message));
+    case JPEG_FAILED:
+        Debug::raiseText(Debug::withLibraryMessage(u"JPEG Internal Error or data corrupt", ANSI::fromUTF8(error.message)));
     case JPEG_OK: break;
     }
     out = sDecodedImage();
