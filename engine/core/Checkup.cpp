@@ -16,6 +16,7 @@
 #include "resources/StringManager.h"
 #include "resources/UIni.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -31,6 +32,7 @@ const char16_t* const PERFORMANCE_FILE = u"Config/performance.ini";
 namespace
 {
 constexpr int kCopyAttempts = 11;
+const char* const BACKUP_PREFIX = "backup-";
 constexpr uint32_t kCopyRetryMs = 100;
 
 void logLine(int level, const WString& text)
@@ -77,22 +79,44 @@ bool isDedicatedFolder(const WString& folder)
     const WString path = withoutTrailingSlash(folder);
     if (path.empty() || path == u"/")
         return false;
-    std::vector<std::string> shared = {Platform::applicationDataFolder(), Platform::commonDataFolder()};
-    if (const char* home = std::getenv("HOME"))
-        shared.emplace_back(home);
+    const char* home = std::getenv("HOME");
+    const std::string shared[] = {Platform::applicationDataFolder(), Platform::commonDataFolder(),
+                                  home != nullptr ? std::string(home) : std::string()};
     for (const std::string& other : shared)
         if (!other.empty() && withoutTrailingSlash(ANSI::fromUTF8(other)) == path)
             return false;
     return true;
 }
 
+// A folder name in the user folder for this clean-up's backup: "backup-"
+// with the date and time, and a number when that is taken.
+std::string backupFolder(const std::string& userFolder)
+{
+    const Platform::LocalTime now = Platform::localTime();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                  now.second);
+    const std::string base = userFolder + BACKUP_PREFIX + stamp;
+    std::string name = base;
+    for (int n = 2; Platform::directoryExists(name) || Platform::fileExists(name); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// The user's profiles and settings belong to an older data version, but
+// they are still the player's: they move into a dated backup folder of the
+// user folder instead of being deleted. Earlier backups stay where they are.
 void cleanUp(iFileManager& files)
 {
     const WString userPath = files.getUserPath();
-    if (isDedicatedFolder(userPath))
-        deleteDirectory(userPath);
-    else
-        logLine(LOG_WARNING, u"  the user folder is not a folder of its own, nothing has been removed.\n");
+    if (isDedicatedFolder(userPath)) {
+        const std::string user = toUTF8(withoutTrailingSlash(userPath)) + "/";
+        const std::string backup = backupFolder(user);
+        if (Platform::moveTreeKeepingOpenFiles(user, backup, BACKUP_PREFIX))
+            logLine(LOG_WARNING, u"  the earlier user data has been moved to " + ANSI::fromUTF8(backup) + u"\n");
+    } else {
+        logLine(LOG_WARNING, u"  the user folder is not a folder of its own, nothing has been moved.\n");
+    }
     files.refreshIndex();
     copyVersionFile();
 }

@@ -39,8 +39,10 @@ TK_API extern const char16_t* const DATA_VERSION_FILE;  // "Config/version.ini"
 TK_API extern const char16_t* const PERFORMANCE_FILE;   // "Config/performance.ini"
 
 // Compares "UserData"/"version" of the user's and the shipped version file
-// (letter case aside). When they differ, or the user has none, empties the
-// user folder and copies the shipped file in. The running logs are kept.
+// (letter case aside). When they differ, or the user has none, moves the
+// user folder's contents (profiles, settings, the old version file) into
+// "backup-<date>-<time>" inside it, logs where, and copies the shipped file
+// in. The running logs, dot-names and earlier backups stay in place.
 TK_API void checkStorageVersion();
 
 // Raises "error_dx8_required" when the graphics library the renderer draws
@@ -67,10 +69,10 @@ TK_API bool getHardwareInfo(sHardwareInfo& info);
 // "HardwareRequirements_" + ("Vista" | "NT") + ("Desktop" | "Laptop").
 TK_API WString getRequirementSection(eWindowsFamily family, eComputerType type);
 
-// Deletes a real folder tree. Names that begin with "." are kept at every
-// level, and so are the files this process holds open (its running logs) and
-// the folders holding what is kept. Links are removed, never followed.
-// Failures are ignored.
+// Deletes a real folder tree (the clean-up moves instead). Names that begin
+// with "." are kept at every level, and so are the files this process holds
+// open (its running logs) and the folders holding what is kept. Links are
+// removed, never followed. Failures are ignored.
 TK_API void deleteDirectory(const WString& path);
 
 // Copies the shipped version file into the user folder, trying up to 11

@@ -197,6 +197,67 @@ bool removeKeeping(const std::string& folder, const std::set<Identity>& keep)
         allGone = false;
     return allGone;
 }
+// True when the folder holds something that must stay: a dot-name or a
+// file this process holds open, at any depth.
+bool holdsKept(const std::string& folder, const std::set<Identity>& keep)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return true; // cannot look inside: leave it where it is
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        if (name == "." || name == "..")
+            continue;
+        if (name[0] == '.')
+            return true;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            return true;
+        if (S_ISDIR(st.st_mode) ? holdsKept(path, keep) : keep.count(Identity{st.st_dev, st.st_ino}) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool moveKeeping(const std::string& folder, const std::string& target, const std::set<Identity>& keep,
+                 const std::string& skipPrefix)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return false;
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+
+    bool moved = false;
+    for (const std::string& name : names) {
+        if (name.empty() || name[0] == '.')
+            continue;
+        if (!skipPrefix.empty() && name.compare(0, skipPrefix.size(), skipPrefix) == 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && keep.count(Identity{st.st_dev, st.st_ino}) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode) && holdsKept(path, keep)) {
+            moved = moveKeeping(path, target + "/" + name, keep, std::string()) || moved;
+            continue;
+        }
+        if (!createDirectories(target))
+            continue;
+        if (::rename(path.c_str(), (target + "/" + name).c_str()) == 0)
+            moved = true;
+    }
+    return moved;
+}
 } // namespace
 
 bool parseCpuInfoMHz(const std::string& cpuinfo, uint32_t& mhz)
@@ -338,6 +399,11 @@ void removeTreeKeepingOpenFiles(const std::string& folder)
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
     removeKeeping(path, openIdentities());
+}
+
+bool moveTreeKeepingOpenFiles(const std::string& folder, const std::string& backup, const std::string& skipPrefix)
+{
+    return moveKeeping(folder, backup, openIdentities(), skipPrefix);
 }
 
 bool isOpenInThisProcess(const std::string& path)

@@ -77,6 +77,17 @@ TK_API bool canonicalPath(const std::string& path, std::string& out);
 // Failures are ignored: whatever can go, goes.
 TK_API void removeTreeKeepingOpenFiles(const std::string& folder);
 
+// Moves the folder's contents into the folder backup (made when something
+// is to move, with its parents) instead of deleting them, keeping in place
+// what the removal above keeps: names beginning with "." at every level and
+// files this process holds open, with the folders holding them (their other
+// contents move into the same place under backup). Entries of the folder
+// itself whose name begins with skipPrefix (earlier backups) stay too. Links
+// are moved, never followed. True when anything was moved; what cannot be
+// moved stays.
+TK_API bool moveTreeKeepingOpenFiles(const std::string& folder, const std::string& backup,
+                                     const std::string& skipPrefix);
+
 // True when this process has the file open (compared by device and inode,
 // links not followed).
 TK_API bool isOpenInThisProcess(const std::string& path);

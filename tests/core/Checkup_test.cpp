@@ -2,6 +2,7 @@
 #include "core/FileManager.h"
 #include "core/LogManager.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "resources/ResourceManager.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -106,24 +108,31 @@ bool exists(const std::string& path)
 }
 } // namespace
 
-// First run and a data update: the user folder is emptied and gets the
-// shipped version file, but the running log, dot-names, anything a link
-// points at and everything beside the user folder stay.
-TEST_F(StorageVersionTest, CleanUpEmptiesOnlyTheUserFolderAndKeepsTheRunningLog)
+// First run and a data update: the user folder's contents move into a
+// dated backup folder inside it (profiles and settings are the player's),
+// and the folder gets the shipped version file. The running log, dot-names,
+// earlier backups and everything beside the user folder stay; a link moves
+// as a link and what it points at is untouched.
+TEST_F(StorageVersionTest, CleanUpMovesTheUserDataIntoADatedBackup)
 {
+    Platform::setLocalTimeSource([] { return Platform::LocalTime{2024, 3, 1, 9, 5, 7}; });
     struct Case
     {
         const char* name;
         std::optional<std::string> userVersion; // none: first run
         const char* warning;
+        const char* backup;
     };
     const Case cases[] = {
-        {"first run", std::nullopt, "Cannot determine the version of local storage, perform cleanup."},
-        {"older data", "Harvest-1", "Local storage is out of date, perform cleanup."},
+        {"first run", std::nullopt, "Cannot determine the version of local storage, perform cleanup.",
+         "/backup-20240301-090507"},
+        // The same second again: the first backup stays and is not moved into the new one.
+        {"older data", "Harvest-1", "Local storage is out of date, perform cleanup.", "/backup-20240301-090507-2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixtures::writeText(m_user + "/profiles/anna.sav", "save");
+        Fixtures::writeText(m_user + "/profiles/.lock", "kept");
         Fixtures::writeText(m_user + "/config.ini", "settings");
         Fixtures::writeText(m_user + "/.hidden/kept.txt", "kept");
         Fixtures::writeText(m_user + "/.dotfile", "kept");
@@ -142,11 +151,22 @@ TEST_F(StorageVersionTest, CleanUpEmptiesOnlyTheUserFolderAndKeepsTheRunningLog)
         Checkup::checkStorageVersion();
         m_logs->getLog(u"game")->write(LOG_NOTICE, u"after the check");
 
-        EXPECT_FALSE(exists(m_user + "/profiles"));
+        const std::string backup = m_user + c.backup;
+        EXPECT_EQ(Fixtures::readText(backup + "/profiles/anna.sav"), "save");
+        EXPECT_EQ(Fixtures::readText(backup + "/config.ini"), "settings");
+        EXPECT_FALSE(exists(m_user + "/profiles/anna.sav"));
         EXPECT_FALSE(exists(m_user + "/config.ini"));
+        EXPECT_EQ(Fixtures::readText(m_user + "/profiles/.lock"), "kept");
+        struct stat link {};
+        EXPECT_EQ(::lstat((backup + "/outside-link").c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
         EXPECT_FALSE(exists(m_user + "/outside-link"));
+        if (c.userVersion) {
+            EXPECT_NE(Fixtures::readText(backup + "/version.ini").size(), 0u) << "the old version goes with its data";
+        }
         EXPECT_TRUE(exists(m_user + "/.hidden/kept.txt"));
         EXPECT_TRUE(exists(m_user + "/.dotfile"));
+        EXPECT_TRUE(exists(m_user + "/backup-20240301-090507/config.ini")) << "earlier backups stay";
         EXPECT_EQ(Fixtures::readText(m_temp / "share/OtherGame/save.dat"), "foreign");
         EXPECT_EQ(Fixtures::readText(m_temp / "outside/precious.txt"), "precious");
 
@@ -156,10 +176,25 @@ TEST_F(StorageVersionTest, CleanUpEmptiesOnlyTheUserFolderAndKeepsTheRunningLog)
         // The log file is the one still written to: earlier and later lines.
         const std::string log = gameLog();
         EXPECT_NE(log.find("before the check"), std::string::npos);
+        EXPECT_NE(log.find("WARNING\t  the earlier user data has been moved to " + backup + "\n"), std::string::npos)
+            << log;
         EXPECT_NE(log.find(std::string("WARNING\t") + c.warning), std::string::npos) << log;
         EXPECT_NE(log.find("after the check"), std::string::npos);
         stop();
     }
+    Platform::setLocalTimeSource({});
+}
+
+// A first run into an empty user folder moves nothing and makes no backup.
+TEST_F(StorageVersionTest, NothingToMoveMakesNoBackup)
+{
+    start();
+    Checkup::checkStorageVersion();
+    std::vector<Platform::DirEntry> entries;
+    ASSERT_TRUE(Platform::listDirectory(m_user, entries));
+    for (const Platform::DirEntry& entry : entries)
+        EXPECT_EQ(entry.name.rfind("backup-", 0), std::string::npos) << entry.name;
+    EXPECT_EQ(gameLog().find("has been moved"), std::string::npos);
 }
 
 // The version texts are compared without regard to letter case; an equal
