@@ -234,7 +234,7 @@ eComputerType getComputerType()
 
 bool getHardwareInfo(sHardwareInfo& info)
 {
-    const Platform::HardwareSnapshot machine = Platform::readHardware();
+    const Platform::HardwareSnapshot machine = Platform::readHardware(true);
     // An unknown value would read as 0 and fail the check on every machine
     // that does not report it; such a machine is left unjudged instead.
     if (!machine.cpuKnown || !machine.memoryKnown || !machine.videoKnown)
@@ -285,15 +285,25 @@ void checkHardwareRequirements()
     required.system_memory = megabytesToBytes(memory);
     required.video_memory = megabytesToBytes(video);
 
-    sHardwareInfo machine;
-    if (!getHardwareInfo(machine)) {
+    // What the system cannot tell is not held against the machine: it is
+    // judged on what is known, and the verdict is kept like any other, so
+    // an undeterminable machine is not probed again at every start.
+    const Platform::HardwareSnapshot found = Platform::readHardware(true);
+    if (!found.cpuKnown && !found.memoryKnown && !found.videoKnown)
         logLine(LOG_WARNING, u"  can't determine installed hardware: WMI servise is disabled.\n");
-        return;
-    }
-
-    logLine(LOG_NOTICE, u"  CPU frequency:        " + decimal(uint64_t(machine.cpu_frequency)));
-    logLine(LOG_NOTICE, u"  system memory size:   " + decimal(int64_t(machine.system_memory)));
-    logLine(LOG_NOTICE, u"  video memory size:    " + decimal(int64_t(machine.video_memory)));
+    if (!found.renderer.empty())
+        logLine(LOG_NOTICE, u"  graphics renderer:    " + ANSI::fromUTF8(found.renderer));
+    sHardwareInfo machine;
+    machine.cpu_frequency = found.cpuKnown ? found.cpuMHz : required.cpu_frequency;
+    machine.system_memory = found.memoryKnown ? found.memoryBytes : required.system_memory;
+    machine.video_memory = found.videoKnown ? found.videoBytes : required.video_memory;
+    const WString unknown = u"unknown";
+    logLine(LOG_NOTICE,
+            u"  CPU frequency:        " + (found.cpuKnown ? decimal(uint64_t(machine.cpu_frequency)) : unknown));
+    logLine(LOG_NOTICE,
+            u"  system memory size:   " + (found.memoryKnown ? decimal(int64_t(machine.system_memory)) : unknown));
+    logLine(LOG_NOTICE,
+            u"  video memory size:    " + (found.videoKnown ? decimal(int64_t(machine.video_memory)) : unknown));
 
     const bool good = machine.cpu_frequency >= required.cpu_frequency &&
                       machine.system_memory >= required.system_memory &&

@@ -54,7 +54,9 @@ TK_API void checkDXVersion();
 // Once per installation (while "Performance"/"check_hardware_requirements"
 // is not 0): compares the machine with "Config/performance.ini" and, when it
 // falls short, warns the player and sets "Performance"/"enable_full_effects"
-// to "0".
+// to "0". A value the system cannot tell (video memory on some machines) is
+// logged as unknown and not held against the machine; the verdict is kept
+// all the same, so the check does not run again at every start.
 TK_API void checkHardwareRequirements();
 
 // The system family. Here always WINDOWS_NT: there is no such family split.

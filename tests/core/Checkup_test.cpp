@@ -327,29 +327,54 @@ TEST_F(HardwareTest, WeakMachinesAreWarnedOnceAndLoseFullEffects)
     EXPECT_NE(log.find("NOTICE\t  bad performance."), std::string::npos);
 }
 
-// A finished check is not run again; an undeterminable machine leaves the
-// settings as they were, so the check runs at the next start.
-TEST_F(HardwareTest, SkippedAndUndeterminedChecksChangeNothing)
+// A finished check is not run again.
+TEST_F(HardwareTest, FinishedCheckIsNotRunAgain)
 {
     MemorySettings settings;
     FixedStrings strings;
-    Platform::HardwareSnapshot weak = machine(100, MB, MB, false);
-
     settings.values[u"Performance/check_hardware_requirements"] = u"0";
-    Platform::setHardwareOverride(weak);
+    Platform::setHardwareOverride(machine(100, MB, MB, false));
     Checkup::checkHardwareRequirements();
     EXPECT_TRUE(Platform::recordedMessageBoxes().empty());
     EXPECT_EQ(settings.values.count(u"Performance/enable_full_effects"), 0u);
     EXPECT_NE(gameLog().find("NOTICE\t  using previously stored values."), std::string::npos);
+}
 
-    settings.values.clear();
-    weak.videoKnown = false;
-    Platform::setHardwareOverride(weak);
-    Checkup::checkHardwareRequirements();
-    EXPECT_TRUE(Platform::recordedMessageBoxes().empty());
-    EXPECT_TRUE(settings.values.empty());
-    EXPECT_NE(gameLog().find("WARNING\t  can't determine installed hardware: WMI servise is disabled."),
-              std::string::npos);
+// What the system cannot tell is not held against the machine: it is judged
+// on what is known and the verdict is kept, so the check does not run (and
+// probe) again at every start.
+TEST_F(HardwareTest, UnknownValuesAreNotHeldAgainstTheMachineAndTheVerdictIsKept)
+{
+    struct Case
+    {
+        const char* name;
+        Platform::HardwareSnapshot machine;
+        bool good;
+        const char* line;
+    };
+    Platform::HardwareSnapshot noVideo = machine(4000, 8192 * MB, 0, false);
+    noVideo.videoKnown = false;
+    Platform::HardwareSnapshot slowNoVideo = machine(500, 8192 * MB, 0, false);
+    slowNoVideo.videoKnown = false;
+    Platform::HardwareSnapshot nothing;
+    const Case cases[] = {
+        {"video memory unknown", noVideo, true, "NOTICE\t  video memory size:    unknown\n"},
+        {"slow, video memory unknown", slowNoVideo, false, "NOTICE\t  CPU frequency:        500\n"},
+        {"nothing known", nothing, true, "WARNING\t  can't determine installed hardware: WMI servise is disabled."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySettings settings;
+        FixedStrings strings;
+        Platform::clearRecordedMessageBoxes();
+        Platform::setHardwareOverride(c.machine);
+        Checkup::checkHardwareRequirements();
+
+        EXPECT_EQ(settings.values[u"Performance/check_hardware_requirements"], u"0");
+        EXPECT_EQ(Platform::recordedMessageBoxes().size(), c.good ? 0u : 1u);
+        EXPECT_EQ(settings.values.count(u"Performance/enable_full_effects"), c.good ? 0u : 1u);
+        EXPECT_NE(gameLog().find(c.line), std::string::npos) << gameLog();
+    }
 }
 
 TEST(Checkup, RequirementSectionNamesTheKindOfMachine)
@@ -358,6 +383,60 @@ TEST(Checkup, RequirementSectionNamesTheKindOfMachine)
               u"HardwareRequirements_VistaLaptop");
     EXPECT_EQ(Checkup::getRequirementSection(Checkup::WINDOWS_NT, Checkup::COMPUTER_DESKTOP),
               u"HardwareRequirements_NTDesktop");
+}
+
+// Video memory as the kernel tells it for any graphics card: the amdgpu
+// size where there is one, else the card's largest memory window on the PCI
+// bus; the largest card counts; connectors and cards without either are
+// passed over.
+TEST(SystemInfo, VideoMemoryFromTheKernelForEveryDriver)
+{
+    // A card of another driver: a 16 MiB register window, a 256 MiB
+    // prefetchable video window, an I/O range and an empty slot.
+    const std::string otherDriver = "0x00000000f6000000 0x00000000f6ffffff 0x0000000000040200\n"
+                                    "0x0000000000000000 0x0000000000000000 0x0000000000000000\n"
+                                    "0x00000000e0000000 0x00000000efffffff 0x000000000014220c\n"
+                                    "0x000000000000e000 0x000000000000e07f 0x0000000000040101\n";
+    // Resizable windows show the whole memory: 8 GiB above 4 GiB.
+    const std::string wholeWindow = "0x0000006000000000 0x00000061ffffffff 0x000000000014220c\n";
+    struct Card
+    {
+        const char* name;
+        std::string vramTotal; // empty: no such file
+        std::string resource;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Card> cards;
+        bool known;
+        int64_t bytes;
+    };
+    const Case cases[] = {
+        {"amdgpu", {{"card0", "4294967296\n", otherDriver}}, true, int64_t(4) << 30},
+        {"another driver", {{"card0", "", otherDriver}}, true, 256 * MB},
+        {"whole memory mapped", {{"card1", "", wholeWindow}}, true, int64_t(8) << 30},
+        {"the largest card", {{"card0", "", otherDriver}, {"card1", "1073741824", ""}}, true, int64_t(1) << 30},
+        {"connector only", {{"card0-HDMI-A-1", "", otherDriver}}, false, 0},
+        {"no memory window", {{"card0", "", "0x000000000000e000 0x000000000000e07f 0x0000000000040101\n"}}, false, 0},
+        {"no cards", {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        Fixtures::writeText(root / "version", "1");
+        for (const Card& card : c.cards) {
+            const std::string device = root / (std::string(card.name) + "/device");
+            Fixtures::writeText(device + "/class", "0x030000\n");
+            if (!card.vramTotal.empty())
+                Fixtures::writeText(device + "/mem_info_vram_total", card.vramTotal);
+            if (!card.resource.empty())
+                Fixtures::writeText(device + "/resource", card.resource);
+        }
+        int64_t bytes = 0;
+        EXPECT_EQ(Platform::readVideoMemoryFromDrm(root.path(), bytes), c.known);
+        EXPECT_EQ(bytes, c.bytes);
+    }
 }
 
 // The kernel's texts, as different machines write them.
