@@ -121,8 +121,9 @@ TEST_F(DataSetTest, StringTableHoldsEveryEngineKey)
         for (const char16_t* placeholder : key.second)
             EXPECT_NE(text.find(placeholder), WString::npos) << toUTF8(placeholder);
         // Errors raised before the table exists read the same in English.
-        if (const char16_t* builtIn = Debug::builtInErrorText(key.first))
+        if (const char16_t* builtIn = Debug::builtInErrorText(key.first)) {
             EXPECT_EQ(toUTF8(builtIn), toUTF8(text));
+        }
     }
     EXPECT_EQ(strings.get(u"window_title"), WString(u"Palmstead"));
     EXPECT_NE(strings.get(u"error_bad_dx_call").find(u'\n'), WString::npos);
