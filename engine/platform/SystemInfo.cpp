@@ -230,17 +230,26 @@ std::set<Identity> openIdentities()
     return ids;
 }
 
+// Every name in the folder, "." and ".." included, in the order the system
+// lists them; false when the folder cannot be opened.
+bool namesIn(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return false;
+    while (dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return true;
+}
+
 // True when everything under the folder (and the folder itself) went.
 bool removeKeeping(const std::string& folder, const std::set<Identity>& keep)
 {
     bool allGone = true;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return false;
     std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir))
-        names.emplace_back(entry->d_name);
-    ::closedir(dir);
+    if (!namesIn(folder, names))
+        return false;
 
     for (const std::string& name : names) {
         // Skips "." and "..", and every name that begins with a dot.
@@ -272,13 +281,9 @@ bool removeKeeping(const std::string& folder, const std::set<Identity>& keep)
 // file this process holds open, at any depth.
 bool holdsKept(const std::string& folder, const std::set<Identity>& keep)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return true; // cannot look inside: leave it where it is
     std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir))
-        names.emplace_back(entry->d_name);
-    ::closedir(dir);
+    if (!namesIn(folder, names))
+        return true; // cannot look inside: leave it where it is
     for (const std::string& name : names) {
         if (name == "." || name == "..")
             continue;
@@ -297,13 +302,9 @@ bool holdsKept(const std::string& folder, const std::set<Identity>& keep)
 bool moveKeeping(const std::string& folder, const std::string& target, const std::set<Identity>& keep,
                  const std::string& skipPrefix)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return false;
     std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir))
-        names.emplace_back(entry->d_name);
-    ::closedir(dir);
+    if (!namesIn(folder, names))
+        return false;
     std::sort(names.begin(), names.end());
 
     bool moved = false;

@@ -277,6 +277,12 @@ Platform::HardwareSnapshot machine(uint32_t mhz, int64_t memory, int64_t video, 
     m.hasSystemBattery = battery;
     return m;
 }
+
+Platform::HardwareSnapshot unknownVideo(Platform::HardwareSnapshot m)
+{
+    m.videoKnown = false;
+    return m;
+}
 } // namespace
 
 TEST_F(HardwareTest, WeakMachinesAreWarnedOnceAndLoseFullEffects)
@@ -295,6 +301,12 @@ TEST_F(HardwareTest, WeakMachinesAreWarnedOnceAndLoseFullEffects)
         {"laptop reads its own section", machine(1000, 512 * MB, 32 * MB, true), false},
         {"laptop memory sizes default", machine(2000, 512 * MB, 32 * MB, true), true},
         {"laptop below the default memory", machine(2000, 512 * MB - 1, 32 * MB, true), false},
+        // What the system cannot tell is not held against the machine: it is
+        // judged on what is known and the verdict is kept, so the check does
+        // not run (and probe) again at every start.
+        {"video memory unknown", unknownVideo(machine(4000, 8192 * MB, 0, false)), true},
+        {"slow, video memory unknown", unknownVideo(machine(500, 8192 * MB, 0, false)), false},
+        {"nothing known", Platform::HardwareSnapshot(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,6 +337,9 @@ TEST_F(HardwareTest, WeakMachinesAreWarnedOnceAndLoseFullEffects)
     EXPECT_NE(log.find("NOTICE\t  video memory size:    33554431\n"), std::string::npos);
     EXPECT_NE(log.find("NOTICE\t  good performance."), std::string::npos);
     EXPECT_NE(log.find("NOTICE\t  bad performance."), std::string::npos);
+    EXPECT_NE(log.find("NOTICE\t  video memory size:    unknown\n"), std::string::npos);
+    EXPECT_NE(log.find("NOTICE\t  CPU frequency:        500\n"), std::string::npos);
+    EXPECT_NE(log.find("WARNING\t  can't determine installed hardware: WMI servise is disabled."), std::string::npos);
 }
 
 // A finished check is not run again.
@@ -338,43 +353,6 @@ TEST_F(HardwareTest, FinishedCheckIsNotRunAgain)
     EXPECT_TRUE(Platform::recordedMessageBoxes().empty());
     EXPECT_EQ(settings.values.count(u"Performance/enable_full_effects"), 0u);
     EXPECT_NE(gameLog().find("NOTICE\t  using previously stored values."), std::string::npos);
-}
-
-// What the system cannot tell is not held against the machine: it is judged
-// on what is known and the verdict is kept, so the check does not run (and
-// probe) again at every start.
-TEST_F(HardwareTest, UnknownValuesAreNotHeldAgainstTheMachineAndTheVerdictIsKept)
-{
-    struct Case
-    {
-        const char* name;
-        Platform::HardwareSnapshot machine;
-        bool good;
-        const char* line;
-    };
-    Platform::HardwareSnapshot noVideo = machine(4000, 8192 * MB, 0, false);
-    noVideo.videoKnown = false;
-    Platform::HardwareSnapshot slowNoVideo = machine(500, 8192 * MB, 0, false);
-    slowNoVideo.videoKnown = false;
-    Platform::HardwareSnapshot nothing;
-    const Case cases[] = {
-        {"video memory unknown", noVideo, true, "NOTICE\t  video memory size:    unknown\n"},
-        {"slow, video memory unknown", slowNoVideo, false, "NOTICE\t  CPU frequency:        500\n"},
-        {"nothing known", nothing, true, "WARNING\t  can't determine installed hardware: WMI servise is disabled."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MemorySettings settings;
-        FixedStrings strings;
-        Platform::clearRecordedMessageBoxes();
-        Platform::setHardwareOverride(c.machine);
-        Checkup::checkHardwareRequirements();
-
-        EXPECT_EQ(settings.values[u"Performance/check_hardware_requirements"], u"0");
-        EXPECT_EQ(Platform::recordedMessageBoxes().size(), c.good ? 0u : 1u);
-        EXPECT_EQ(settings.values.count(u"Performance/enable_full_effects"), c.good ? 0u : 1u);
-        EXPECT_NE(gameLog().find(c.line), std::string::npos) << gameLog();
-    }
 }
 
 TEST(Checkup, RequirementSectionNamesTheKindOfMachine)
