@@ -1,13 +1,11 @@
 #include "core/Settings.h"
 
 #include "core/Exception.h"
-#include "core/File.h"
 #include "core/FileManager.h"
 #include "core/LogManager.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "resources/ReadAll.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 
@@ -76,19 +74,6 @@ bool hasSection(const cUIni& ini)
     return !ini.getSectionMap().empty();
 }
 
-std::vector<uint8_t> readBytes(const WString& path)
-{
-    if (iFileManager* files = iFileManager::getInstance()) {
-        std::unique_ptr<iFile> file(files->openFile(path));
-        file->seek(0, iFile::SEEK_FROM_BEGIN);
-        return Resources::readAll(*file);
-    }
-    std::vector<uint8_t> bytes;
-    if (!Platform::readFile(toUTF8(path), bytes))
-        Debug::raise(u"error_file_not_found", {{u"#name#", path}});
-    return bytes;
-}
-
 // "20240301-090507": the date and time of now, for names of kept files.
 std::string dateStamp()
 {
@@ -111,6 +96,17 @@ WString resolvePath(const WString& path)
     if (iFileManager* files = iFileManager::getInstance())
         return files->resolvePath(path);
     return path;
+}
+
+// The user's file as it is on disk; false, with the cause, when the system
+// refuses to read it.
+bool readUserFile(const WString& path, std::vector<uint8_t>& bytes, WString& why)
+{
+    const ANSI::String real = toUTF8(resolvePath(path));
+    if (Platform::readFile(real, bytes))
+        return true;
+    why = Debug::systemCause(real, errno);
+    return false;
 }
 
 // A value between double quotes in a form the reader gives back unchanged:
@@ -145,13 +141,17 @@ cSettings::cSettings() : m_user_path(u"$user$/config.ini"), m_default_path(u"con
             logLine(LOG_ERROR, error);
         return;
     }
-    const std::vector<uint8_t> bytes = readBytes(m_user_path);
+    std::vector<uint8_t> bytes;
     WString why;
+    if (!readUserFile(m_user_path, bytes, why)) {
+        recover(nullptr, eFileForm::UNREADABLE, why);
+        return;
+    }
     const eFileForm form = classifyFile(bytes, why);
     if (form == eFileForm::INI)
         m_ini = load(m_user_path);
     else
-        recover(bytes, form, why);
+        recover(&bytes, form, why);
 }
 
 cSettings::~cSettings()
@@ -199,12 +199,14 @@ cSettings::eFileForm cSettings::classifyFile(const std::vector<uint8_t>& bytes, 
     return eFileForm::UTF8;
 }
 
-void cSettings::recover(const std::vector<uint8_t>& bytes, eFileForm form, const WString& why)
+void cSettings::recover(const std::vector<uint8_t>* bytes, eFileForm form, const WString& why)
 {
-    const ANSI::String kept = keepAside(bytes);
+    // A file the system refuses to read cannot be copied either.
+    const ANSI::String kept = bytes != nullptr ? keepAside(*bytes) : ANSI::String();
     m_ini = load(m_default_path);
-    if (form == eFileForm::UTF8) {
-        const std::vector<uint8_t> wide = cUIni::convertSource(ANSI::String(std::string(bytes.begin(), bytes.end())));
+    if (form == eFileForm::UTF8 && bytes != nullptr) {
+        const std::vector<uint8_t> wide =
+            cUIni::convertSource(ANSI::String(std::string(bytes->begin(), bytes->end())));
         const cUIni edited(m_user_path, wide.data(), wide.size());
         for (const auto& section : edited.getSectionMap())
             for (const auto& entry : section.second)

@@ -78,7 +78,9 @@ private:
     iUIni* load(const WString& path);
     // The user's file holds what the store holds, as this store wrote it.
     bool isStored() const;
-    void recover(const std::vector<uint8_t>& bytes, eFileForm form, const WString& why);
+    // Starts from the defaults for a user's file in another form; bytes is
+    // null when the file could not be read at all.
+    void recover(const std::vector<uint8_t>* bytes, eFileForm form, const WString& why);
     // Copies the bytes beside the user's file under a dated name; the real
     // path of the copy, or empty when none could be made.
     ANSI::String keepAside(const std::vector<uint8_t>& bytes);

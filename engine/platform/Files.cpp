@@ -265,7 +265,13 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out)
         return false;
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+    {
+        if (S_ISDIR(st.st_mode))
+            errno = EISDIR;
+        ErrnoKeeper keep;
+        fd.reset();
         return false;
+    }
     if (S_ISREG(st.st_mode))
         out.reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[65536];
@@ -276,7 +282,9 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out)
         {
             if (errno == EINTR)
                 continue;
+            ErrnoKeeper keep;
             out.clear();
+            fd.reset();
             return false;
         }
         if (got == 0)

@@ -32,6 +32,7 @@ TK_API bool createDirectories(const std::string& path);
 TK_API bool removeTree(const std::string& path);
 // Removes a file or a link (not a folder).
 TK_API bool removeFile(const std::string& path);
+// The whole file; false, with errno telling why, when it cannot be read.
 TK_API bool readFile(const std::string& path, std::vector<uint8_t>& out);
 // Writes through a temporary file in the same folder (created O_CLOEXEC, 0600),
 // flushed to disk, then renamed over the target, so a crash leaves the old or

@@ -15,6 +15,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -324,6 +327,41 @@ TEST_F(SettingsTest, NoSettingsFileAtAllFails)
     EXPECT_THROW(cSettings(), Debug::Exception);
     EXPECT_EQ(iSettings::getInstance(), nullptr) << "the failed store left no registration behind";
     EXPECT_FALSE(Platform::fileExists(userPath()));
+}
+
+// A user's file the system refuses to read cannot be kept aside, so it is
+// not replaced either: the run goes on with the defaults and says why.
+TEST_F(SettingsTest, FileThatCannotBeReadIsNeitherReadNorReplaced)
+{
+    writeDefaults(fileOf(DEFAULTS));
+    writeUser(Bytes{'m', 'i', 'n', 'e'});
+    // Root reads any file: the run that must be refused is an ordinary user's.
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(m_root.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((m_root + "/user").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(userPath().c_str(), 0), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            std::_Exit(5);
+        int code = 0;
+        {
+            LineRecorder logs;
+            cSettings settings;
+            if (settings.get(u"Sound", u"volume") != u"80")
+                code = 3;
+            const std::vector<std::string> warnings = logs.at(LOG_WARNING);
+            if (warnings.empty() || warnings[0].find(userPath() + ": Permission denied") == std::string::npos)
+                code = 4;
+        }
+        std::_Exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ASSERT_EQ(::chmod(userPath().c_str(), 0644), 0);
+    EXPECT_EQ(userFile(), (Bytes{'m', 'i', 'n', 'e'}));
 }
 
 // A folder that takes no file: the run goes on, the failure is logged with
