@@ -344,17 +344,30 @@ bool cFileManager::climbsOut(const WString& path) const
     return false;
 }
 
+WString cFileManager::notFoundCause(const WString& key)
+{
+    // Where the file was looked for, and what the system says is there.
+    const std::string real = resolveReal(key);
+    struct stat info;
+    if (::stat(real.c_str(), &info) != 0)
+        return Debug::systemCause(real, errno);
+    if (S_ISDIR(info.st_mode))
+        return Debug::systemCause(real, EISDIR);
+    return ANSI::fromUTF8(real) + u": it was not there when the files were indexed";
+}
+
 iFile* cFileManager::openFile(WString path)
 {
     Utils::formatPath(path);
     auto it = m_index.find(path);
     if (it == m_index.end())
-        Debug::raise(u"error_file_not_found", {{u"#name#", path}});
+        Debug::raiseWithCause(u"error_file_not_found", {{u"#name#", path}}, notFoundCause(path));
     if (it->second.pack != nullptr)
         return new cPackedFile(it->second.pack, path);
     std::unique_ptr<cRealFile> file(cRealFile::openRead(it->second.realPath));
     if (!file->isOpen())
-        Debug::raise(u"error_file_cannot_open", {{u"#name#", ANSI::fromUTF8(it->second.realPath)}});
+        Debug::raiseWithCause(u"error_file_cannot_open", {{u"#name#", ANSI::fromUTF8(it->second.realPath)}},
+                              Debug::systemCause(it->second.realPath, errno));
     return file.release();
 }
 
@@ -362,15 +375,16 @@ iFile* cFileManager::createFile(WString path)
 {
     WString key = normalised(path);
     // Writes stay inside their root: "$user$/../x" is refused.
-    if (climbsOut(path))
-        Debug::raise(u"error_file_cannot_create", {{u"#name#", key}});
     std::string real = resolveReal(path);
+    if (climbsOut(path))
+        Debug::raiseWithCause(u"error_file_cannot_create", {{u"#name#", key}},
+                              ANSI::fromUTF8(real) + u": the path leaves its folder");
     std::string folder = parentOf(real);
     if (!folder.empty())
         Platform::createDirectories(folder);
     std::unique_ptr<cRealFile> file(cRealFile::create(real));
     if (!file->isOpen())
-        Debug::raise(u"error_file_cannot_create", {{u"#name#", key}});
+        Debug::raiseWithCause(u"error_file_cannot_create", {{u"#name#", key}}, Debug::systemCause(real, errno));
     sIndexEntry& slot = m_index[key];
     slot.pack = nullptr;
     slot.realPath = real;

@@ -127,6 +127,8 @@ private:
     int findPrefix(const WString& path, WString* rest) const;
     // True when the path leaves its root (or the data folder) through "..".
     bool climbsOut(const WString& path) const;
+    // Why a key is not in the index: its real path and what is there.
+    WString notFoundCause(const WString& key);
 
     WString m_packExtension;
     WString m_rootPath;

@@ -557,7 +557,8 @@ void decodeJPEG(const void* data, size_t size, sDecodedImage& out)
     sJpegError error;
     switch (decodeJpegInto(data, size, out, error)) {
     case JPEG_NOT_RGB: Debug::raiseText(u"JPEG: only 24-bits RGB");
-    case JPEG_FAILED: Debug::raiseText(WString(u"JPEG Internal Error or data corrupt") + ANSI::fromUTF8(error.message));
+    case JPEG_FAILED:
+        Debug::raiseText(Debug::withLibraryMessage(u"JPEG Internal Error or data corrupt", ANSI::fromUTF8(error.message)));
     case JPEG_OK: break;
     }
 }

@@ -164,6 +164,7 @@ void cXML::onElementStart(void* user, const char* name, const char** attributes)
     {
         cXML* parent = state->current;
         auto* child = new cXML(state, parent->m_group);
+        child->m_position = static_cast<int>(parent->m_children.size());
         parent->m_children.emplace(fromUTF8(name), child);
         state->current = child;
     }

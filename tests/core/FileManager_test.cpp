@@ -129,12 +129,13 @@ TEST_F(FileManagerTest, IndexesDataTreeAndPacksWithPrecedence)
 
     for (const char16_t* hidden : {u".hidden/secret.txt", u"textures/.dotfile", u"packs/first.arf"}) {
         std::string message = raisedMessage([&] { files.openFile(hidden); });
-        EXPECT_EQ(message.rfind("error_file_not_found: ", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("File not found: ", 0), 0u) << message;
     }
     // A file written behind the file manager's back exists but is not indexed.
     Fixtures::writeText(m_data + "Later.txt", "later");
     EXPECT_TRUE(files.fileExists(u"later.txt"));
-    EXPECT_EQ(raisedMessage([&] { files.openFile(u"later.txt"); }), "error_file_not_found: later.txt");
+    EXPECT_EQ(raisedMessage([&] { files.openFile(u"later.txt"); }),
+              "File not found: later.txt (" + m_data + "Later.txt: it was not there when the files were indexed)");
     files.deleteFile(u"later.txt");
     EXPECT_EQ(Fixtures::readText(m_data + "Later.txt"), "later") << "delete ignores paths not indexed";
     files.addToIndex(u"LATER.TXT");
@@ -145,7 +146,7 @@ TEST_F(FileManagerTest, IndexesDataTreeAndPacksWithPrecedence)
     files.addToIndex(u"gone.txt");
     std::remove((m_data + "Gone.txt").c_str());
     std::string message = raisedMessage([&] { files.openFile(u"gone.txt"); });
-    EXPECT_EQ(message, "error_file_cannot_open: " + m_data + "Gone.txt");
+    EXPECT_EQ(message, "Cannot open the file " + m_data + "Gone.txt (" + m_data + "Gone.txt: No such file or directory)");
 }
 
 TEST_F(FileManagerTest, RootsAndPrefixes)
@@ -236,7 +237,10 @@ TEST_F(FileManagerTest, UnsafeAppFolderFallsBackToTheFixedName)
 TEST_F(FileManagerTest, ConfigMayComeFromAPackAndIsRequired)
 {
     std::remove((m_data + "Config/Config.ini").c_str());
-    EXPECT_EQ(raisedMessage([&] { start(); }), "error_file_not_found: config/config.ini");
+    // Before the string table exists the error still names the real path
+    // and the cause.
+    EXPECT_EQ(raisedMessage([&] { start(); }),
+              "File not found: config/config.ini (" + m_data + "Config/config.ini: No such file or directory)");
     EXPECT_EQ(iFileManager::getInstance(), nullptr) << "a failed start leaves no instance";
 
     std::vector<uint8_t> ini = configIni("app_folder=\"Packed\"");
@@ -250,7 +254,8 @@ TEST_F(FileManagerTest, BrokenPackStopsTheStart)
 {
     Fixtures::writeText(m_data + "bad.arf", "RA\x01\x01 not a pack");
     std::string message = raisedMessage([&] { start(); });
-    EXPECT_EQ(message, "error_pack_bad_format: " + m_data + "bad.arf");
+    EXPECT_EQ(message, "The data pack " + m_data + "bad.arf is damaged or is no data pack. (it does not begin with the "
+                       "bytes 52 41 00 00)");
     EXPECT_EQ(iFileManager::getInstance(), nullptr);
 }
 
@@ -279,8 +284,9 @@ TEST_F(FileManagerTest, CreateCopyDeleteThroughTheIndex)
     files.copyFile(u"$user$/saves/old.sav", u"$user$/Backup/old.sav", false);
     EXPECT_EQ(Fixtures::readText(m_temp / "share/TestApp/Backup/old.sav"), "old");
     EXPECT_TRUE(files.fileExists(u"$user$/backup/old.sav"));
-    EXPECT_EQ(raisedMessage([&] { files.openFile(u"$user$/backup/old.sav"); }),
-              "error_file_not_found: $user$/backup/old.sav");
+    EXPECT_EQ(raisedMessage([&] { files.openFile(u"$user$/backup/old.sav"); }).rfind(
+                  "File not found: $user$/backup/old.sav (", 0),
+              0u);
 
     // Delete removes the real file; a packed entry only leaves the index.
     files.deleteFile(u"$USER$/Saves/Old.sav");
@@ -302,7 +308,8 @@ TEST_F(FileManagerTest, WritesThatClimbOutOfTheirRootAreRefused)
     for (const char16_t* path : {u"$user$/../escape.txt", u"$user$/a/../../escape.txt", u"../escape.txt",
                                  u"$common$\\..\\..\\escape.txt"}) {
         std::string message = raisedMessage([&] { delete files.createFile(path); });
-        EXPECT_EQ(message.rfind("error_file_cannot_create: ", 0), 0u) << toUTF8(path);
+        EXPECT_EQ(message.rfind("Cannot create the file ", 0), 0u) << toUTF8(path);
+        EXPECT_NE(message.find(": the path leaves its folder)"), std::string::npos) << message;
     }
     EXPECT_FALSE(Platform::fileExists(m_temp / "share/escape.txt"));
     EXPECT_FALSE(Platform::fileExists(m_temp / "prog/escape.txt"));

@@ -379,7 +379,8 @@ TEST_F(ImageFiles, JpegRefusals)
         ImageDecoder::decodeJPEG(cut.data(), cut.size(), image);
         ADD_FAILURE() << "a truncated JPEG was accepted";
     } catch (const Debug::Exception& e) {
-        const WString prefix = u"JPEG Internal Error or data corrupt";
+        // The library's own message stands apart from the text before it.
+        const WString prefix = u"JPEG Internal Error or data corrupt: ";
         EXPECT_EQ(e.getMessage().substr(0, prefix.size()), prefix);
         EXPECT_GT(e.getMessage().size(), prefix.size());
     }
