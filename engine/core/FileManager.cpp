@@ -19,6 +19,32 @@ const char16_t* const cFileManager::DEFAULT_APP_FOLDER = u"Palmstead";
 
 iFileManager::~iFileManager() = default;
 
+iFile* iFileManager::tryOpenFile(WString)
+{
+    return nullptr;
+}
+
+iFile* iFileManager::tryCreateFile(WString)
+{
+    return nullptr;
+}
+
+bool iFileManager::moveFile(WString, WString)
+{
+    return false;
+}
+
+bool iFileManager::listFolder(const WString&, std::vector<WString>& names)
+{
+    names.clear();
+    return false;
+}
+
+bool iFileManager::appendFile(WString, const void*, uint32_t)
+{
+    return false;
+}
+
 namespace
 {
 const char16_t* const PREFIXES[5] = {u"$common$/", u"$user$/", u"$documents$/", u"$pictures$/", u"$desktop$/"};
@@ -519,4 +545,82 @@ void cFileManager::createDirectory(const WString& path)
     if (climbsOut(path))
         return;
     Platform::createDirectories(toUTF8(cleanSeparators(path)));
+}
+
+iFile* cFileManager::tryOpenFile(WString path)
+{
+    auto it = m_index.find(normalised(path));
+    if (it != m_index.end() && it->second.pack != nullptr)
+        return new cPackedFile(it->second.pack, it->first);
+    if (climbsOut(path))
+        return nullptr;
+    std::unique_ptr<cRealFile> file(cRealFile::openRead(resolveReal(path)));
+    return file->isOpen() ? file.release() : nullptr;
+}
+
+iFile* cFileManager::tryCreateFile(WString path)
+{
+    if (climbsOut(path))
+        return nullptr;
+    std::string real = resolveReal(path);
+    std::string folder = parentOf(real);
+    if (!folder.empty())
+        Platform::createDirectories(folder);
+    std::unique_ptr<cRealFile> file(cRealFile::create(real));
+    if (!file->isOpen())
+        return nullptr;
+    sIndexEntry& slot = m_index[normalised(path)];
+    slot.pack = nullptr;
+    slot.realPath = real;
+    return file.release();
+}
+
+bool cFileManager::moveFile(WString from, WString to)
+{
+    if (climbsOut(from) || climbsOut(to))
+        return false;
+    const WString fromKey = normalised(from);
+    auto it = m_index.find(fromKey);
+    // A packed entry has no file of its own to rename.
+    if (it != m_index.end() && it->second.pack != nullptr)
+        return false;
+    const std::string realFrom = resolveReal(from);
+    const std::string realTo = resolveReal(to);
+    if (!Platform::renameFile(realFrom, realTo))
+        return false;
+    m_index.erase(fromKey);
+    sIndexEntry& slot = m_index[normalised(to)];
+    slot.pack = nullptr;
+    slot.realPath = realTo;
+    return true;
+}
+
+bool cFileManager::listFolder(const WString& folder, std::vector<WString>& names)
+{
+    names.clear();
+    if (climbsOut(folder))
+        return false;
+    std::vector<Platform::DirEntry> entries;
+    if (!Platform::listDirectory(resolveReal(folder), entries))
+        return false;
+    for (const Platform::DirEntry& entry : entries)
+        if (!entry.isDirectory)
+            names.push_back(ANSI::fromUTF8(entry.name));
+    return true;
+}
+
+bool cFileManager::appendFile(WString path, const void* data, uint32_t size)
+{
+    if (climbsOut(path))
+        return false;
+    std::string real = resolveReal(path);
+    std::string folder = parentOf(real);
+    if (!folder.empty())
+        Platform::createDirectories(folder);
+    if (!Platform::appendToFile(real, data, size))
+        return false;
+    sIndexEntry& slot = m_index[normalised(path)];
+    slot.pack = nullptr;
+    slot.realPath = real;
+    return true;
 }
