@@ -59,22 +59,41 @@ float saneVolume(float value, float fallback)
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-// Strict readers over the profile image: each takes a whole field or
-// nothing and says which.
+// Strict readers over the profile file: each takes a whole field or nothing
+// and says which. Counts are checked against the bytes left of the size the
+// file had when it was opened. The file is read through a small buffer, and
+// large values straight into their own storage, so the megabytes of level
+// blobs in a profile are copied once.
 class cProfileReader
 {
 public:
-    explicit cProfileReader(const std::vector<uint8_t>& image) : m_in(image.data(), uint32_t(image.size())) {}
+    cProfileReader(iFile& file, uint32_t size) : m_file(file), m_size(size), m_buffer(BUFFER_BYTES) {}
 
-    uint32_t left() const { return m_in.left(); }
-    uint32_t position() const { return m_in.position; }
+    uint32_t left() const { return m_size - m_consumed; }
 
-    template <class T>
-    bool value(T& out, const char16_t* what)
+    bool value(uint32_t& out, const char16_t* what)
     {
-        if (m_in.readWhole(out))
-            return true;
-        return fail(WString(what) + u" cut short");
+        uint8_t in[4];
+        if (!take(in, 4, what))
+            return false;
+        out = uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+        return true;
+    }
+    bool value(int32_t& out, const char16_t* what)
+    {
+        uint32_t bits = 0;
+        if (!value(bits, what))
+            return false;
+        out = int32_t(bits);
+        return true;
+    }
+    bool value(float& out, const char16_t* what)
+    {
+        uint32_t bits = 0;
+        if (!value(bits, what))
+            return false;
+        std::memcpy(&out, &bits, 4);
+        return true;
     }
 
     // An i32 count that must lie in 0..limit.
@@ -94,11 +113,12 @@ public:
         uint32_t units = 0;
         if (!count(units, left() >= 4 ? (left() - 4) / 2 : 0, what))
             return false;
+        std::vector<uint8_t> raw(size_t(units) * 2);
+        if (!take(raw.data(), units * 2, what))
+            return false;
         out.resize(units);
-        const uint8_t* in = m_in.data() + m_in.position;
         for (uint32_t i = 0; i < units; ++i)
-            out[i] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
-        m_in.position += 2 * units;
+            out[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
         return true;
     }
 
@@ -107,20 +127,52 @@ public:
         uint32_t length = 0;
         if (!count(length, left() >= 4 ? left() - 4 : 0, what))
             return false;
-        const uint8_t* in = m_in.data() + m_in.position;
-        out.assign(in, in + length);
-        m_in.position += length;
-        return true;
+        out.resize(length);
+        return take(out.data(), length, what);
     }
 
     bool fail(const WString& what)
     {
-        logError(u"cPrefs::load - damaged profile: " + what + u" at byte " + Utils::toWString(m_in.position));
+        logError(u"cPrefs::load - damaged profile: " + what + u" at byte " + Utils::toWString(m_consumed));
         return false;
     }
 
 private:
-    sByteStream m_in;
+    static constexpr uint32_t BUFFER_BYTES = 64 * 1024;
+
+    // Exactly n bytes, or a failure when the file (which may have shrunk
+    // since it was opened) has fewer left.
+    bool take(void* out, uint32_t n, const char16_t* what)
+    {
+        if (n > left())
+            return fail(WString(what) + u" cut short");
+        auto* to = static_cast<uint8_t*>(out);
+        const uint32_t buffered = std::min(n, m_bufferEnd - m_bufferPosition);
+        std::memcpy(to, m_buffer.data() + m_bufferPosition, buffered);
+        m_bufferPosition += buffered;
+        uint32_t done = buffered;
+        if (n - done >= BUFFER_BYTES) {
+            done += m_file.read(to + done, n - done);
+        } else if (done < n) {
+            m_bufferEnd = m_file.read(m_buffer.data(), std::min(BUFFER_BYTES, left() - done));
+            m_bufferPosition = std::min(n - done, m_bufferEnd);
+            std::memcpy(to + done, m_buffer.data(), m_bufferPosition);
+            done += m_bufferPosition;
+        }
+        if (done < n) {
+            m_size = m_consumed + done;
+            return fail(WString(what) + u" cut short");
+        }
+        m_consumed += n;
+        return true;
+    }
+
+    iFile& m_file;
+    uint32_t m_size;
+    uint32_t m_consumed = 0;
+    std::vector<uint8_t> m_buffer;
+    uint32_t m_bufferPosition = 0;
+    uint32_t m_bufferEnd = 0;
 };
 
 bool readChunk(cProfileReader& in, cPrefs::cChunk& chunk)
@@ -273,21 +325,15 @@ void cPrefs::load()
         keepDamagedFile();
         return;
     }
-    std::vector<uint8_t> image(size);
-    const bool read = file->read(image.data(), size) == size;
+    const bool whole = parse(*file, size);
     file.reset();
-    if (!read) {
-        logError(u"cPrefs::load - can't read data file");
-        keepDamagedFile();
-        return;
-    }
-    if (!parse(image))
+    if (!whole)
         keepDamagedFile();
 }
 
-bool cPrefs::parse(const std::vector<uint8_t>& image)
+bool cPrefs::parse(iFile& file, uint32_t size)
 {
-    cProfileReader in(image);
+    cProfileReader in(file, size);
     uint32_t magic = 0;
     if (!in.value(magic, u"header") || magic != FILE_MAGIC) {
         logError(u"cPrefs::load - corrupted header loaded");

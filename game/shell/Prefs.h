@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class iFile;
+
 // The players' profiles: the list of players, which of them plays, and per
 // player (and in one global record) named values ("chunks") that the other
 // parts of the game keep their state in. All of it lives in one file in the
@@ -167,9 +169,9 @@ public:
     std::vector<uint8_t> buildFile() const;
 
 private:
-    // Reads a whole profile image; false at the first thing that does not
-    // fit (logged). What was read whole up to there is kept.
-    bool parse(const std::vector<uint8_t>& image);
+    // Reads a whole profile file of that size; false at the first thing that
+    // does not fit (logged). What was read whole up to there is kept.
+    bool parse(iFile& file, uint32_t size);
     // Keeps the damaged profile file aside and flags the failed load.
     void keepDamagedFile();
     sUserData* findRecord(int user);

@@ -223,8 +223,9 @@ TEST_F(PrefsTest, RemoveUserKeepsTheRightPlayerCurrent)
         EXPECT_EQ(p.currentUser, c.after) << c.current << " removing " << c.removed;
         const bool valid = c.removed >= 0 && c.removed < 4;
         EXPECT_EQ(p.users.size(), valid ? 3u : 4u);
-        if (c.current >= 0 && c.current != c.removed && c.after >= 0)
+        if (c.current >= 0 && c.current != c.removed && c.after >= 0) {
             EXPECT_EQ(p.users[c.after]->name, current) << "the same player stays current";
+        }
     }
 }
 
@@ -297,8 +298,9 @@ TEST_F(PrefsTest, TruncatedProfilesAreKeptAside)
         EXPECT_FALSE(Platform::fileExists(userFile("data.ksgd")));
         EXPECT_FALSE(logged(LOG_ERROR).empty());
         ASSERT_LE(p.users.size(), 2u);
-        if (!p.users.empty())
+        if (!p.users.empty()) {
             EXPECT_EQ(p.users[0]->name, WString(u"Ann"));
+        }
         EXPECT_GE(p.currentUser, -1);
         EXPECT_LT(p.currentUser, int(p.users.size()));
         if (cut % 41 == 0) {
