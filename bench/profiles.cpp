@@ -3,10 +3,9 @@
 // file and the rename) and loaded (read, checked and parsed). The user
 // folder lies in a private temporary folder, removed at exit.
 
+#include "BenchFolders.h"
 #include "core/FileManager.h"
-#include "platform/Debugger.h"
 #include "platform/Files.h"
-#include "resources/UIni.h"
 #include "shell/Prefs.h"
 
 #include <benchmark/benchmark.h>
@@ -27,20 +26,7 @@ class Folders
 public:
     Folders()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/tk-bench-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) == nullptr)
-            std::exit(1);
-        root = name.data();
-        setenv("XDG_DATA_HOME", (root + "/share").c_str(), 1);
-        setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
-        Platform::setThrowMode(true);
-        Platform::createDirectories(root + "/prog/Data/Config");
-        std::vector<uint8_t> ini = cUIni::encodeText(u"[Game]\r\napp_folder=\"Bench\"\r\n");
-        if (!Platform::writeFileAtomic(root + "/prog/Data/Config/config.ini", ini.data(), ini.size()))
-            std::exit(1);
+        root = Bench::makeFolders(u"Bench");
         files = std::make_unique<cFileManager>(u"arf", u"Data", ANSI::fromUTF8(root + "/prog"));
     }
     ~Folders()

@@ -386,21 +386,26 @@ iFile* cFileManager::openFile(WString path)
 
 iFile* cFileManager::createFile(WString path)
 {
-    WString key = normalised(path);
-    // Writes stay inside their root: "$user$/../x" is refused.
-    if (climbsOut(path))
-        Debug::raise(u"error_file_cannot_create", {{u"#name#", key}});
+    iFile* file = tryCreateFile(path);
+    if (file == nullptr)
+        Debug::raise(u"error_file_cannot_create", {{u"#name#", normalised(path)}});
+    return file;
+}
+
+std::string cFileManager::prepareWrite(const WString& path)
+{
     std::string real = resolveReal(path);
     std::string folder = parentOf(real);
     if (!folder.empty())
         Platform::createDirectories(folder);
-    std::unique_ptr<cRealFile> file(cRealFile::create(real));
-    if (!file->isOpen())
-        Debug::raise(u"error_file_cannot_create", {{u"#name#", key}});
-    sIndexEntry& slot = m_index[key];
+    return real;
+}
+
+void cFileManager::indexReal(const WString& path, const std::string& real)
+{
+    sIndexEntry& slot = m_index[normalised(path)];
     slot.pack = nullptr;
     slot.realPath = real;
-    return file.release();
 }
 
 void cFileManager::deleteFile(WString path)
@@ -560,18 +565,14 @@ iFile* cFileManager::tryOpenFile(WString path)
 
 iFile* cFileManager::tryCreateFile(WString path)
 {
+    // Writes stay inside their root: "$user$/../x" is refused.
     if (climbsOut(path))
         return nullptr;
-    std::string real = resolveReal(path);
-    std::string folder = parentOf(real);
-    if (!folder.empty())
-        Platform::createDirectories(folder);
+    const std::string real = prepareWrite(path);
     std::unique_ptr<cRealFile> file(cRealFile::create(real));
     if (!file->isOpen())
         return nullptr;
-    sIndexEntry& slot = m_index[normalised(path)];
-    slot.pack = nullptr;
-    slot.realPath = real;
+    indexReal(path, real);
     return file.release();
 }
 
@@ -589,9 +590,7 @@ bool cFileManager::moveFile(WString from, WString to)
     if (!Platform::renameFile(realFrom, realTo))
         return false;
     m_index.erase(fromKey);
-    sIndexEntry& slot = m_index[normalised(to)];
-    slot.pack = nullptr;
-    slot.realPath = realTo;
+    indexReal(to, realTo);
     return true;
 }
 
@@ -613,14 +612,9 @@ bool cFileManager::appendFile(WString path, const void* data, uint32_t size)
 {
     if (climbsOut(path))
         return false;
-    std::string real = resolveReal(path);
-    std::string folder = parentOf(real);
-    if (!folder.empty())
-        Platform::createDirectories(folder);
+    const std::string real = prepareWrite(path);
     if (!Platform::appendToFile(real, data, size))
         return false;
-    sIndexEntry& slot = m_index[normalised(path)];
-    slot.pack = nullptr;
-    slot.realPath = real;
+    indexReal(path, real);
     return true;
 }

@@ -149,6 +149,10 @@ private:
     // The real path of a virtual path, case matched against the disk; for an
     // indexed real file the name recorded in the index.
     std::string resolveReal(const WString& path);
+    // The real path of a file about to be written, its folder made.
+    std::string prepareWrite(const WString& path);
+    // Records a real file under the path's key, shadowing a packed entry.
+    void indexReal(const WString& path, const std::string& real);
     // The prefix slot (0-4) the path begins with, or -1; rest gets the remainder.
     int findPrefix(const WString& path, WString* rest) const;
     // True when the path leaves its root (or the data folder) through "..".

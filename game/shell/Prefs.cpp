@@ -298,6 +298,16 @@ void cPrefs::setRetries(int attempts, uint32_t pauseMs)
     ms_pauseMs = pauseMs;
 }
 
+iFile* cPrefs::withRetries(const std::function<iFile*()>& attempt)
+{
+    iFile* file = attempt();
+    for (int n = 1; n < ms_attempts && file == nullptr; ++n) {
+        pause(ms_pauseMs);
+        file = attempt();
+    }
+    return file;
+}
+
 void cPrefs::load()
 {
     if (!m_persistent)
@@ -307,12 +317,7 @@ void cPrefs::load()
     if (files == nullptr || !files->fileExists(PROFILE_PATH))
         return;
 
-    std::unique_ptr<iFile> file;
-    for (int attempt = 0; attempt < ms_attempts && !file; ++attempt) {
-        if (attempt > 0)
-            pause(ms_pauseMs);
-        file.reset(files->tryOpenFile(PROFILE_PATH));
-    }
+    std::unique_ptr<iFile> file(withRetries([&] { return files->tryOpenFile(PROFILE_PATH); }));
     if (!file) {
         logError(u"cPrefs::load - can't open data file");
         keepDamagedFile();
@@ -442,12 +447,7 @@ bool cPrefs::save()
     }
     auto stop = [&](eSaveStep step) { return m_saveHook && !m_saveHook(step); };
 
-    std::unique_ptr<iFile> file;
-    for (int attempt = 0; attempt < ms_attempts && !file; ++attempt) {
-        if (attempt > 0)
-            pause(ms_pauseMs);
-        file.reset(files->tryCreateFile(TEMP_PATH));
-    }
+    std::unique_ptr<iFile> file(withRetries([&] { return files->tryCreateFile(TEMP_PATH); }));
     if (!file) {
         logError(u"cPrefs::save - can't open data file for saving");
         return false;

@@ -174,7 +174,9 @@ private:
     bool parse(iFile& file, uint32_t size);
     // Keeps the damaged profile file aside and flags the failed load.
     void keepDamagedFile();
-    sUserData* findRecord(int user);
+    // The file the attempt gives, tried again after a pause while it gives
+    // none (the retry settings above).
+    static iFile* withRetries(const std::function<iFile*()>& attempt);
 
     bool m_persistent;
     bool m_loadFailed = false;

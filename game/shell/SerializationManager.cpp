@@ -119,7 +119,8 @@ uint64_t SerializationManager::allocUID(int32_t clid)
 {
     sState& s = state();
     uint32_t uid = s.uidCounter;
-    while (s.keys.count(SerialKey::make(clid, uid)) != 0)
+    // Key 0 stands for "no object" in links, so clid 0 never gets uid 0.
+    while (s.keys.count(SerialKey::make(clid, uid)) != 0 || SerialKey::make(clid, uid) == 0)
         s.uidCounter = ++uid;
     const uint64_t key = SerialKey::make(clid, uid);
     s.keys.insert(key);

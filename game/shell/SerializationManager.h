@@ -101,7 +101,8 @@ public:
 
     SerializationManager() = delete;
 
-    // A fresh key for the clid, registered.
+    // A fresh key for the clid, registered; never 0, which links use for
+    // "no object".
     static uint64_t allocUID(int32_t clid);
     // Unregisters the key; a key that is not registered is logged.
     static void freeUID(uint64_t key);

@@ -39,6 +39,11 @@ struct Image
         bytes.insert(bytes.end(), b);
         return *this;
     }
+    // A user record's head: magic, name, the three volumes, chunk count.
+    Image& record(const std::u16string& name, float music, float sound, float ambient, uint32_t chunks)
+    {
+        return u32(0x75646873).str(name).f32(music).f32(sound).f32(ambient).u32(chunks);
+    }
 };
 
 class PrefsTest : public Fixtures::PersistStage
@@ -109,12 +114,7 @@ TEST_F(PrefsTest, FirstRunWritesTheFormat)
     ASSERT_TRUE(p.save());
     EXPECT_EQ(profileBytes(), Image()
                                   .raw({'D', 'U', 'S', 'K'})
-                                  .u32(0x75646873)
-                                  .str(u"Anonymus")
-                                  .f32(0.8f)
-                                  .f32(0.5f)
-                                  .f32(0.8f)
-                                  .u32(1)
+                                  .record(u"Anonymus", 0.8f, 0.5f, 0.8f, 1)
                                   .str(u"k")
                                   .u32(1)
                                   .str(u"v")
@@ -133,20 +133,10 @@ TEST_F(PrefsTest, FirstRunWritesTheFormat)
     ASSERT_TRUE(p.save());
     EXPECT_EQ(profileBytes(), Image()
                                   .raw({'D', 'U', 'S', 'K'})
-                                  .u32(0x75646873)
-                                  .str(u"Anonymus")
-                                  .f32(0.8f)
-                                  .f32(0.5f)
-                                  .f32(0.8f)
-                                  .u32(0)
+                                  .record(u"Anonymus", 0.8f, 0.5f, 0.8f, 0)
                                   .u32(1)
                                   .u32(0)
-                                  .u32(0x75646873)
-                                  .str(u"Al")
-                                  .f32(0.8f)
-                                  .f32(0.5f)
-                                  .f32(0.8f)
-                                  .u32(2)
+                                  .record(u"Al", 0.8f, 0.5f, 0.8f, 2)
                                   .str(u"b")
                                   .u32(0)
                                   .u32(2)
@@ -351,28 +341,13 @@ TEST_F(PrefsTest, DamageIsReportedByWhatWasWrong)
         const char* error;
         size_t players;
     };
-    auto record = [](Image& image, const std::u16string& name) {
-        image.u32(0x75646873).str(name).f32(1).f32(1).f32(1).u32(0);
-    };
-    Image wrongMagic;
-    wrongMagic.raw({'K', 'S', 'U', 'D'});
-    record(wrongMagic, u"g");
-    Image wrongRecord;
-    wrongRecord.raw({'D', 'U', 'S', 'K'});
-    record(wrongRecord, u"g");
-    wrongRecord.u32(2).u32(1);
-    record(wrongRecord, u"first");
+    const Image global = Image().raw({'D', 'U', 'S', 'K'}).record(u"g", 1, 1, 1, 0);
+    Image wrongMagic = Image().raw({'K', 'S', 'U', 'D'}).record(u"g", 1, 1, 1, 0);
+    Image wrongRecord = Image(global).u32(2).u32(1).record(u"first", 1, 1, 1, 0);
     wrongRecord.u32(0x12345678).str(u"second").f32(1).f32(1).f32(1).u32(0);
-    Image badType;
-    badType.raw({'D', 'U', 'S', 'K'}).u32(0x75646873).str(u"g").f32(1).f32(1).f32(1).u32(1).str(u"k").u32(7);
-    Image hugeCount;
-    hugeCount.raw({'D', 'U', 'S', 'K'});
-    record(hugeCount, u"g");
-    hugeCount.u32(0x7FFFFFFF).u32(0);
-    Image trailing;
-    trailing.raw({'D', 'U', 'S', 'K'});
-    record(trailing, u"g");
-    trailing.u32(0).u32(0xFFFFFFFF).raw({1});
+    Image badType = Image().raw({'D', 'U', 'S', 'K'}).record(u"g", 1, 1, 1, 1).str(u"k").u32(7);
+    Image hugeCount = Image(global).u32(0x7FFFFFFF).u32(0);
+    Image trailing = Image(global).u32(0).u32(0xFFFFFFFF).raw({1});
 
     const Case cases[] = {
         {"file magic", wrongMagic.bytes, "cPrefs::load - corrupted header loaded", 0},

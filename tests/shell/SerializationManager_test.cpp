@@ -104,6 +104,24 @@ protected:
     Level level;
 };
 
+// Each test runs in a process of its own, so this one sees a fresh registry:
+// the first key of clid 0 would be 0, which links read as "no object".
+TEST_F(SerializationTest, NoObjectGetsKeyZero)
+{
+    Thing* first = level.make(0);
+    EXPECT_NE(first->getKey(), 0u);
+    Thing* follower = level.make(3);
+    follower->partner = first;
+    sByteStream blob;
+    SerializationManager::save(blob);
+    level.objects.clear();
+    ASSERT_TRUE(SerializationManager::load(blob));
+    SerializationManager::resolveLinks();
+    ASSERT_EQ(level.objects.size(), 2u);
+    Thing* loaded = level.objects[0]->getClid() == 3 ? level.objects[0].get() : level.objects[1].get();
+    EXPECT_NE(loaded->partner, nullptr) << "the link to the first object survives";
+}
+
 TEST_F(SerializationTest, KeysAreUniquePerClidAndFreedOnce)
 {
     // Keys of clids nobody else in this process uses.
