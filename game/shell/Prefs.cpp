@@ -452,33 +452,29 @@ bool cPrefs::save()
         logError(u"cPrefs::save - can't open data file for saving");
         return false;
     }
+    // A failed step removes the temporary file; the profile file is untouched.
+    auto abandon = [&](const char16_t* message) {
+        file.reset();
+        files->deleteFile(TEMP_PATH);
+        logError(message);
+        return false;
+    };
     if (stop(SAVE_CREATED))
         return false;
     const uint32_t size = uint32_t(image.size());
-    if (file->write(image.data(), size) != size) {
-        file.reset();
-        files->deleteFile(TEMP_PATH);
-        logError(u"cPrefs::save - can't write the temporary file");
-        return false;
-    }
+    if (file->write(image.data(), size) != size)
+        return abandon(u"cPrefs::save - can't write the temporary file");
     if (stop(SAVE_WRITTEN))
         return false;
-    if (!file->flush()) {
-        file.reset();
-        files->deleteFile(TEMP_PATH);
-        logError(u"cPrefs::save - can't flush the temporary file to the disk");
-        return false;
-    }
+    if (!file->flush())
+        return abandon(u"cPrefs::save - can't flush the temporary file to the disk");
     if (stop(SAVE_SYNCED))
         return false;
     file.reset();
     if (stop(SAVE_CLOSED))
         return false;
-    if (!files->moveFile(TEMP_PATH, PROFILE_PATH)) {
-        files->deleteFile(TEMP_PATH);
-        logError(u"cPrefs::save - can't replace the data file");
-        return false;
-    }
+    if (!files->moveFile(TEMP_PATH, PROFILE_PATH))
+        return abandon(u"cPrefs::save - can't replace the data file");
     return true;
 }
 
