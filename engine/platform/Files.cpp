@@ -355,6 +355,24 @@ bool copyFile(const std::string& from, const std::string& to)
     return finishReplace(out, tempPath, to, mode);
 }
 
+bool renameFile(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    syncFolder(parentFolder(to));
+    return true;
+}
+
+bool appendToFile(const std::string& path, const void* data, size_t size)
+{
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
+    if (!fd)
+        return false;
+    if (!writeAll(fd.get(), data, size))
+        return false;
+    return ::close(fd.release()) == 0;
+}
+
 bool writeAll(int fd, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);

@@ -47,6 +47,14 @@ TK_API bool writeNewFile(const std::string& path, const void* data, size_t size)
 // Copies a file over `to` the same way (temporary file, then rename); the copy
 // gets the source's permissions without world write.
 TK_API bool copyFile(const std::string& from, const std::string& to);
+// Renames a file over `to` (replacing it atomically) and makes the rename
+// durable by syncing the target's folder. Both must lie on one file system;
+// false when the rename fails (nothing is changed then).
+TK_API bool renameFile(const std::string& from, const std::string& to);
+// Appends the bytes to a file, creating it when missing (permissions from the
+// umask, never world-writable); false when the file cannot be opened or not
+// every byte was written.
+TK_API bool appendToFile(const std::string& path, const void* data, size_t size);
 // Writes every byte to an open descriptor, going on after interrupted or
 // partial writes. False when the descriptor takes no more (a full disk, a
 // closed file); how much was written is then unknown.

@@ -300,6 +300,56 @@ TEST_F(FileManagerTest, CreateCopyDeleteThroughTheIndex)
     EXPECT_TRUE(Platform::directoryExists(m_temp / "share/TestApp/A/B"));
 }
 
+// The operations that report failure instead of raising: what profile and
+// report writers use when the disk may refuse.
+TEST_F(FileManagerTest, NonRaisingOperationsReportFailure)
+{
+    writePack(m_data + "data.arf", {{"config/packed.ini", "p"}});
+    Fixtures::writeText(m_temp / "share/TestApp/Saves/Old.sav", "old");
+    cFileManager& files = start();
+
+    EXPECT_EQ(readAll(files.tryOpenFile(u"$user$/saves/old.sav")), "old");
+    EXPECT_EQ(readAll(files.tryOpenFile(u"config/packed.ini")), "p");
+    EXPECT_EQ(files.tryOpenFile(u"$user$/missing.sav"), nullptr);
+    EXPECT_EQ(files.tryOpenFile(u"$user$/../victim.txt"), nullptr);
+
+    {
+        std::unique_ptr<iFile> temp(files.tryCreateFile(u"$user$/saves/temp.sav"));
+        ASSERT_NE(temp, nullptr);
+        EXPECT_EQ(temp->write("fresh", 5), 5u);
+        EXPECT_TRUE(temp->flush());
+    }
+    EXPECT_EQ(files.tryCreateFile(u"$user$/../escape.txt"), nullptr);
+    Platform::createDirectories(m_temp / "share/TestApp/Blocked");
+    EXPECT_EQ(files.tryCreateFile(u"$user$/blocked"), nullptr) << "a folder is in the way";
+
+    // Rename over an existing file: the target takes the content and the
+    // index follows both names.
+    ASSERT_TRUE(files.moveFile(u"$user$/saves/temp.sav", u"$user$/Saves/Old.sav"));
+    EXPECT_EQ(Fixtures::readText(m_temp / "share/TestApp/Saves/Old.sav"), "fresh");
+    EXPECT_FALSE(files.fileExists(u"$user$/saves/temp.sav"));
+    EXPECT_EQ(readAll(files.openFile(u"$user$/saves/old.sav")), "fresh");
+    EXPECT_FALSE(files.moveFile(u"$user$/saves/temp.sav", u"$user$/saves/old.sav")) << "source gone";
+    EXPECT_FALSE(files.moveFile(u"config/packed.ini", u"$user$/packed.ini")) << "packed entries have no file";
+    EXPECT_FALSE(files.moveFile(u"$user$/saves/old.sav", u"$user$/../stolen.sav"));
+    EXPECT_EQ(Fixtures::readText(m_temp / "share/TestApp/Saves/Old.sav"), "fresh");
+
+    // Appending creates the folders and the file, then adds to its end.
+    ASSERT_TRUE(files.appendFile(u"$documents$/Game/Player/001.txt", "head\n", 5));
+    ASSERT_TRUE(files.appendFile(u"$documents$/game/player/001.txt", "line\n", 5));
+    EXPECT_EQ(Fixtures::readText(m_temp / "home/My Documents/Game/Player/001.txt"), "head\nline\n");
+    EXPECT_FALSE(files.appendFile(u"$documents$/../../escape.txt", "x", 1));
+
+    // Listing a real folder gives its files, not its folders.
+    Fixtures::writeText(m_temp / "home/My Documents/Game/Player/002.txt", "");
+    Platform::createDirectories(m_temp / "home/My Documents/Game/Player/sub");
+    std::vector<WString> names;
+    ASSERT_TRUE(files.listFolder(u"$documents$/game/player/", names));
+    EXPECT_EQ(names, (std::vector<WString>{u"001.txt", u"002.txt"}));
+    EXPECT_FALSE(files.listFolder(u"$documents$/none/", names));
+    EXPECT_TRUE(names.empty());
+}
+
 TEST_F(FileManagerTest, WritesThatClimbOutOfTheirRootAreRefused)
 {
     Fixtures::writeText(m_temp / "share/victim.txt", "keep");
