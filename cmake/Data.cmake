@@ -113,6 +113,9 @@ function(tk_sheet_variants recipe depth out_variants out_parts)
       if(NOT IS_ABSOLUTE ${part})
         set(part ${recipe_dir}/${part})
       endif()
+      # One spelling per file: a part that recipes of several folders include
+      # ("../Items/x.sheetpart") must not become two build inputs.
+      get_filename_component(part ${part} ABSOLUTE)
       math(EXPR next "${depth} + 1")
       tk_sheet_variants(${part} ${next} part_variants part_parts)
       list(APPEND variants ${part_variants})
