@@ -201,7 +201,7 @@ function(tk_data_test_dependencies)
                "test_resources_PackedDataSet_test;data_packed"
                "test_tools_SheetMaker_test;sheetmaker" "test_workers_WorkerArt_test;data"
                "test_world_Level1Terrain_test;data" "test_shell_GeneralLoop_test;data"
-               "test_shell_GLLoadingScreen_test;data")
+               "test_shell_GLLoadingScreen_test;data" "test_zora_ObjectArt_test;data")
     list(GET pair 0 test_target)
     list(GET pair 1 tool_target)
     if(TARGET ${test_target} AND TARGET ${tool_target})
