@@ -194,10 +194,11 @@ cGMLevelTask* cGMLevelTaskManager::getCurrentTask()
     return &currentTask;
 }
 
-unsigned cGMLevelTaskManager::column(const std::vector<unsigned>& values, int level, const char16_t* name)
+unsigned cGMLevelTaskManager::column(const std::vector<unsigned>& values, int level, const char16_t* name) const
 {
     if (level < 1 || size_t(level) >= values.size()) {
-        GameLog::write(LOG_WARNING, u"cGMLevelTaskManager::" + WString(name) + u" - level " +
+        if (m_warned.emplace(name, level).second)
+            GameLog::write(LOG_WARNING, u"cGMLevelTaskManager::" + WString(name) + u" - level " +
                                         Utils::toWString(level) + u" is not in the level table of " +
                                         Utils::toWString(values.empty() ? 0 : int(values.size()) - 1) +
                                         u" levels; it reads 0");

@@ -5,6 +5,8 @@
 #include "progression/LevelTask.h"
 
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 // The level goals of both game modes, the per-level features and the level
@@ -52,7 +54,8 @@ public:
     void loadResults();
 
     // The level's columns of the "Unlock" sheet in the current mode; a level
-    // outside 1..getLevelCount() gives 0 and a WARNING.
+    // outside 1..getLevelCount() gives 0 and a WARNING (once per column and
+    // level: the skill bar asks every frame).
     unsigned getNight(int level) const;
     unsigned getThiefs(int level) const;
     unsigned getComics(int level) const;
@@ -79,9 +82,11 @@ private:
 
     void loadTasks();
     static void loadMode(sModeTables& mode, int modeIndex, const WString& file);
-    static unsigned column(const std::vector<unsigned>& values, int level, const char16_t* name);
+    unsigned column(const std::vector<unsigned>& values, int level, const char16_t* name) const;
     const sModeTables& tables() const;
     sModeTables& tables();
 
     sModeTables m_modes[2];
+    // The column lookups outside the table already warned about.
+    mutable std::set<std::pair<WString, int>> m_warned;
 };

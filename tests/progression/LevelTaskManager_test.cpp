@@ -96,7 +96,8 @@ TEST_F(LevelTaskManagerTest, LookupsOutsideTheTable)
         EXPECT_EQ(goals->getThiefs(level) + goals->getNight(level) + goals->getComics(level) +
                       goals->getHelpers(level),
                   0u);
-    ASSERT_EQ(logged(LOG_WARNING).size(), 16u);
+    goals->getHelpers(4);
+    ASSERT_EQ(logged(LOG_WARNING).size(), 16u) << "once per column and level";
     EXPECT_EQ(logged(LOG_WARNING)[0],
               "cGMLevelTaskManager::getThiefs - level 0 is not in the level table of 3 levels; it reads 0");
 }
