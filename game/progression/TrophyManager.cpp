@@ -273,9 +273,9 @@ void cGMTrophyManager::countChainTask()
     checkProgress();
 }
 
-void cGMTrophyManager::countBucketTask(bool reset)
+void cGMTrophyManager::countRun(eTrophyType silver, eTrophyType gold, bool reset)
 {
-    for (eTrophyType trophy : {TROPHY_SILVER_BUCKET, TROPHY_GOLD_BUCKET}) {
+    for (eTrophyType trophy : {silver, gold}) {
         if (reset)
             setCounter(trophy, 0);
         else
@@ -285,16 +285,14 @@ void cGMTrophyManager::countBucketTask(bool reset)
         checkProgress();
 }
 
+void cGMTrophyManager::countBucketTask(bool reset)
+{
+    countRun(TROPHY_SILVER_BUCKET, TROPHY_GOLD_BUCKET, reset);
+}
+
 void cGMTrophyManager::countBagTask(bool reset)
 {
-    for (eTrophyType trophy : {TROPHY_SILVER_BAG, TROPHY_GOLD_BAG}) {
-        if (reset)
-            setCounter(trophy, 0);
-        else
-            addCounter(trophy, 1);
-    }
-    if (!reset)
-        checkProgress();
+    countRun(TROPHY_SILVER_BAG, TROPHY_GOLD_BAG, reset);
 }
 
 void cGMTrophyManager::countCollected(eItemType item)

@@ -204,6 +204,9 @@ private:
     // Queues a notice built from getTexts (cur stands for "{cur}").
     void queueNotice(int trophy, int cur, bool earnedNotice);
     void debugShowStep(int direction);
+    // A run of the same work: one more for both trophies, or with reset
+    // both back to 0 (no check).
+    void countRun(eTrophyType silver, eTrophyType gold, bool reset);
 
     iGMTrophyHost* m_host = nullptr;
 

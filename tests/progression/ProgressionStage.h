@@ -4,14 +4,15 @@
 // resource manager, a recording log, a string table of a few keys, a
 // profile store that never touches the disk with no players (keys land in
 // its global record), the player's progress record, and builders for the
-// level workbooks and configuration files the managers read.
+// level workbooks and configuration files the managers read. The string
+// table is the persistence tests' one (shell/PersistStage.h).
 
 #include "core/Convert.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/ProgressionSound.h"
 #include "resources/ResourceManager.h"
-#include "resources/StringManager.h"
 #include "resources/UIni.h"
+#include "shell/PersistStage.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
 #include "support/MemoryFiles.h"
@@ -60,22 +61,6 @@ inline std::vector<std::string> tasksHeader(std::vector<std::string> items)
 }
 
 inline const std::vector<std::string> UNLOCK_HEADER = {"Task", "Night", "Thiefs", "Comics", "Helpers"};
-
-// Texts by key; a key it does not hold stands for itself.
-class TestStrings : public iStringManager
-{
-public:
-    const WString& get(const WString& key) override
-    {
-        const auto it = texts.find(key);
-        return it != texts.end() ? it->second : (m_asked[key] = key);
-    }
-    void load() override {}
-    std::map<WString, WString> texts;
-
-private:
-    std::map<WString, WString> m_asked;
-};
 
 class ProgressionStage : public ::testing::Test
 {
@@ -130,7 +115,7 @@ protected:
     MemorySettings settings;
     MemoryFileManager files;
     Fixtures::RecordingLogs logs;
-    TestStrings strings;
+    Fixtures::TestStrings strings;
     std::unique_ptr<cResourceManager> resources;
     std::unique_ptr<cPrefs> prefs;
     std::unique_ptr<cUserData> progress;

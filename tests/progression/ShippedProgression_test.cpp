@@ -79,10 +79,12 @@ TEST_F(ShippedProgressionTest, TheCampaignBringsInEverything)
         thieves = thieves || goals->getThiefs(level) != 0;
         // A cutscene comes before a level; none after the last one.
         EXPECT_LE(goals->getComics(level), 4u);
-        if (level == count)
+        if (level == count) {
             EXPECT_EQ(goals->getComics(level), 0u);
-        if (level > 1)
+        }
+        if (level > 1) {
             EXPECT_GE(goal->reward, goals->getTask(level - 1)->reward);
+        }
     }
     EXPECT_TRUE(night);
     EXPECT_TRUE(thieves);
