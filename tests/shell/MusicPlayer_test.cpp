@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -338,5 +341,33 @@ TEST_F(MusicPlayerTest, ACurveSetPausesWithoutMovingItsCycle)
     frame(100);
     EXPECT_FALSE(set->isPaused());
     EXPECT_GT(lastLeft(), 0.0f);
+}
+// With a real mixer thread asking for tracks while the main thread starts,
+// stops and switches the sets: no deadlock, no crash, and the playlist goes on.
+TEST_F(MusicPlayerTest, PlaylistsSurviveSwitchingWhileTheMixerThreadAsksForTracks)
+{
+    soundManager.reset();
+    Platform::selectAudioBackend(Platform::AudioBackend::Null);
+    soundManager = std::make_unique<cSoundManager>(nullptr);
+    putSound(u"Music/tiny_a.wav", 0.01f, 0.1f);
+    putSound(u"Music/tiny_b.wav", 0.01f, 0.2f);
+    load(u"[MENU]\r\ntrack_1 = Music/tiny_a.wav\r\ntrack_2 = Music/tiny_b.wav\r\n"
+         u"[GAME]\r\ntrack_1 = Music/tiny_b.wav\r\ntrack_2 = Music/tiny_a.wav\r\nlooped = 0\r\n");
+    std::set<int> tracks;
+    AudioFixtures::withinSeconds(20, [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+            player->setMusic(i % 3 == 0 ? cMusicPlayer::GAME : cMusicPlayer::MENU);
+            for (int k = 0; k < 4; ++k) {
+                time.tickMenu = 0.05f;
+                player->update();
+                soundManager->update();
+                tracks.insert(files(cMusicPlayer::MENU)->getCurrentTrack());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        player.reset();
+    });
+    EXPECT_TRUE(tracks.count(0) && tracks.count(1)) << "the mixer thread moved the playlist on";
 }
 } // namespace
