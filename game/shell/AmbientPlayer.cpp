@@ -2,14 +2,10 @@
 
 #include "core/Math.h"
 #include "core/Time.h"
-#include "render/Graphics.h"
-#include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/AudioVolumes.h"
 #include "shell/ExtendedSound.h"
 #include "shell/StereoScheme.h"
 
-#include <list>
 
 namespace
 {
@@ -43,12 +39,7 @@ cAmbientPlayer::~cAmbientPlayer()
 
 void cAmbientPlayer::load(const WString& path)
 {
-    iUIni* ini = iResourceManager::getInstance()->getUIni(path);
-    std::list<WString> sections;
-    ini->getSections(sections);
-    for (const WString& name : sections)
-        if (m_sounds.count(name) == 0)
-            m_sounds[name] = new cExtendedSound(name, ini, SOUND_GROUP, m_scheme.get());
+    cExtendedSound::loadSections(path, SOUND_GROUP, m_scheme.get(), m_sounds);
 }
 
 cExtendedSound* cAmbientPlayer::getSound(const WString& name) const
@@ -78,11 +69,7 @@ void cAmbientPlayer::start(const WString& name)
 
 void cAmbientPlayer::update(const Vector2& viewCentre, float viewScale)
 {
-    m_scheme->volume = AudioVolumes::isAudible() ? viewScale * AudioVolumes::ambient() : 0.0f;
-    m_scheme->viewCentre = viewCentre;
-    m_scheme->viewScale = viewScale;
-    if (const iGraphics* graphics = iGraphics::getInstance())
-        m_scheme->halfWidth = static_cast<float>(graphics->getWidth()) * 0.5f;
+    m_scheme->setView(AudioVolumes::isAudible() ? viewScale * AudioVolumes::ambient() : 0.0f, viewCentre, viewScale);
 
     const uint32_t now = frameTime();
     const float dt = static_cast<float>(now - m_last_frame_time) / 1000.0f;

@@ -6,6 +6,7 @@
 #include "core/FileManager.h"
 #include "core/Math.h"
 #include "core/Time.h"
+#include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 #include "shell/GameLog.h"
 #include "shell/MusicPlayer.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <vector>
 
 namespace
@@ -71,6 +73,17 @@ cExtendedSound::cExtendedSound(const WString& section, iUIni* ini, int group, sS
         m_restore_delay = seconds(ini, section, u"restore_delay");
         m_restore_time = seconds(ini, section, u"restore_time");
     }
+}
+
+void cExtendedSound::loadSections(const WString& path, int group, sStereoScheme* scheme,
+                                  std::map<WString, cExtendedSound*>& sounds)
+{
+    iUIni* ini = iResourceManager::getInstance()->getUIni(path);
+    std::list<WString> sections;
+    ini->getSections(sections);
+    for (const WString& name : sections)
+        if (sounds.count(name) == 0)
+            sounds[name] = new cExtendedSound(name, ini, group, scheme);
 }
 
 cExtendedSound::~cExtendedSound()

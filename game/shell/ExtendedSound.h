@@ -40,6 +40,10 @@ public:
     // Reads the section; each variant is made by the sound manager in the
     // group. A variant file that does not exist is logged and left out.
     cExtendedSound(const WString& section, iUIni* ini, int group, sStereoScheme* scheme);
+    // A sound for every section of the ini file (which must be loaded in
+    // the resource manager) whose name is not in the map yet.
+    static void loadSections(const WString& path, int group, sStereoScheme* scheme,
+                             std::map<WString, cExtendedSound*>& sounds);
     // Stops everything and deletes the variants.
     virtual ~cExtendedSound();
     cExtendedSound(const cExtendedSound&) = delete;

@@ -1,6 +1,5 @@
 #include "shell/SoundPlayer.h"
 
-#include "render/Graphics.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 #include "shell/AudioVolumes.h"
@@ -21,12 +20,7 @@ cSoundPlayer::~cSoundPlayer()
 
 void cSoundPlayer::load(const WString& path)
 {
-    iUIni* ini = iResourceManager::getInstance()->getUIni(path);
-    std::list<WString> sections;
-    ini->getSections(sections);
-    for (const WString& name : sections)
-        if (m_sounds.count(name) == 0)
-            m_sounds[name] = new cExtendedSound(name, ini, SOUND_GROUP, m_scheme.get());
+    cExtendedSound::loadSections(path, SOUND_GROUP, m_scheme.get(), m_sounds);
 }
 
 void cSoundPlayer::unload(const WString& path)
@@ -87,11 +81,7 @@ void cSoundPlayer::resumeAll()
 
 void cSoundPlayer::update(const Vector2& viewCentre, float viewScale)
 {
-    m_scheme->volume = AudioVolumes::isAudible() ? AudioVolumes::sound() : 0.0f;
-    m_scheme->viewCentre = viewCentre;
-    m_scheme->viewScale = viewScale;
-    if (const iGraphics* graphics = iGraphics::getInstance())
-        m_scheme->halfWidth = static_cast<float>(graphics->getWidth()) * 0.5f;
+    m_scheme->setView(AudioVolumes::isAudible() ? AudioVolumes::sound() : 0.0f, viewCentre, viewScale);
     for (auto& [name, sound] : m_sounds)
         sound->applyVolumes();
 }

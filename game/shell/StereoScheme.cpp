@@ -3,6 +3,7 @@
 #include "core/Convert.h"
 #include "core/FileManager.h"
 #include "core/Math.h"
+#include "render/Graphics.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 #include "shell/GameLog.h"
@@ -48,6 +49,15 @@ sStereoScheme::~sStereoScheme()
     if (m_config_held)
         if (iResourceManager* resources = iResourceManager::getInstance())
             resources->release(CONFIG);
+}
+
+void sStereoScheme::setView(float playerVolume, const Vector2& centre, float scale)
+{
+    volume = playerVolume;
+    viewCentre = centre;
+    viewScale = scale;
+    if (const iGraphics* graphics = iGraphics::getInstance())
+        halfWidth = static_cast<float>(graphics->getWidth()) * 0.5f;
 }
 
 sStereoScheme::sPlacement sStereoScheme::place(const Vector2& position, float soundRadius) const

@@ -33,6 +33,10 @@ struct sStereoScheme
         float volume = 1.0f; // factor, before the sound's and the scheme's volume
         float pan = 0.0f;    // -1..1
     };
+    // The player's volume and view of this frame; the half width comes from
+    // the renderer's logical screen width.
+    void setView(float playerVolume, const Vector2& centre, float scale);
+
     // The placement of a sound at the terrain position with its own hearing
     // radius in screen pixels (0 or less: half width x radius).
     sPlacement place(const Vector2& position, float soundRadius) const;

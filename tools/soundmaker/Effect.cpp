@@ -1,24 +1,13 @@
 #include "Effect.h"
+#include "Lines.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace SoundMaker
 {
 namespace
 {
-// A "#" at the start of a word begins a comment ("F#4" is a note).
-std::string withoutComment(const std::string& line)
-{
-    for (size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
-            return line.substr(0, i);
-    return line;
-}
-
 // The same numbers on every machine: a scatter is part of the recipe.
 class Random
 {
@@ -33,27 +22,6 @@ public:
 private:
     uint32_t m_state;
 };
-
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
-}
-
-double toNumber(const std::string& word, const std::string& what)
-{
-    size_t used = 0;
-    double value = 0.0;
-    try {
-        value = std::stod(word, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (used != word.size() || word.empty())
-        throw std::runtime_error("\"" + word + "\" is not a number (" + what + ")");
-    return value;
-}
 
 // "{a..b}" anywhere in a word becomes a number drawn between a and b.
 std::string fillRanges(const std::string& word, Random& random)
@@ -126,66 +94,49 @@ bool isSafeWord(const std::string& word)
 
 Effect readEffect(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
     Effect effect;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        line = withoutComment(line);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
-        if (w.empty())
-            continue;
-        try {
-            const std::string keyword = w[0];
-            w.erase(w.begin());
-            if (keyword == "length" && w.size() == 1) {
-                effect.length = toNumber(w[0], "length");
-            } else if (keyword == "level" && w.size() == 1) {
-                effect.level = toNumber(w[0], "level");
-            } else if (keyword == "layer") {
-                effect.layers.push_back(readLayer(w, nullptr));
-            } else if (keyword == "scatter" && w.size() >= 2) {
-                // scatter COUNT [seed N] [from S] [to S] LAYER...
-                const int count = static_cast<int>(toNumber(w[0], "count"));
-                size_t i = 1;
-                uint32_t seed = 1;
-                double from = 0.0, to = effect.length;
-                while (i + 1 < w.size() && (w[i] == "seed" || w[i] == "from" || w[i] == "to")) {
-                    const double value = toNumber(w[i + 1], w[i]);
-                    if (w[i] == "seed")
-                        seed = static_cast<uint32_t>(value);
-                    else
-                        (w[i] == "from" ? from : to) = value;
-                    i += 2;
-                }
-                Random random(seed);
-                const std::vector<std::string> rest(w.begin() + static_cast<long>(i), w.end());
-                for (int k = 0; k < count; ++k) {
-                    Layer layer = readLayer(rest, &random);
-                    // Spread evenly with a random nudge, so copies never pile up.
-                    const double slot = (to - from) / count;
-                    layer.at += from + slot * (k + random.next() * 0.8);
-                    effect.layers.push_back(layer);
-                }
-            } else if (keyword == "effect" && !w.empty()) {
-                for (const std::string& word : w) {
-                    if (!isSafeWord(word))
-                        throw std::runtime_error("\"" + word + "\" may not be handed to sox");
-                    effect.effects.push_back(word);
-                }
-            } else {
-                throw std::runtime_error("unknown line");
+    forEachStatement(path, [&effect](std::vector<std::string>& w) {
+        const std::string keyword = w[0];
+        w.erase(w.begin());
+        if (keyword == "length" && w.size() == 1) {
+            effect.length = toNumber(w[0], "length");
+        } else if (keyword == "level" && w.size() == 1) {
+            effect.level = toNumber(w[0], "level");
+        } else if (keyword == "layer") {
+            effect.layers.push_back(readLayer(w, nullptr));
+        } else if (keyword == "scatter" && w.size() >= 2) {
+            // scatter COUNT [seed N] [from S] [to S] LAYER...
+            const int count = static_cast<int>(toNumber(w[0], "count"));
+            size_t i = 1;
+            uint32_t seed = 1;
+            double from = 0.0, to = effect.length;
+            while (i + 1 < w.size() && (w[i] == "seed" || w[i] == "from" || w[i] == "to")) {
+                const double value = toNumber(w[i + 1], w[i]);
+                if (w[i] == "seed")
+                    seed = static_cast<uint32_t>(value);
+                else
+                    (w[i] == "from" ? from : to) = value;
+                i += 2;
             }
-        } catch (const std::exception& e) {
-            throw std::runtime_error(path + ":" + std::to_string(number) + ": " + e.what());
+            Random random(seed);
+            const std::vector<std::string> rest(w.begin() + static_cast<long>(i), w.end());
+            for (int k = 0; k < count; ++k) {
+                Layer layer = readLayer(rest, &random);
+                // Spread evenly with a random nudge, so copies never pile up.
+                const double slot = (to - from) / count;
+                layer.at += from + slot * (k + random.next() * 0.8);
+                effect.layers.push_back(layer);
+            }
+        } else if (keyword == "effect" && !w.empty()) {
+            for (const std::string& word : w) {
+                if (!isSafeWord(word))
+                    throw std::runtime_error("\"" + word + "\" may not be handed to sox");
+                effect.effects.push_back(word);
+            }
+        } else {
+            throw std::runtime_error("unknown line");
         }
-    }
+    });
     if (effect.layers.empty())
         throw std::runtime_error(path + ": no layer");
     return effect;

@@ -10,6 +10,7 @@
 // that cannot name files or options.
 
 #include "Effect.h"
+#include "Lines.h"
 #include "Tune.h"
 
 #include <algorithm>
@@ -38,13 +39,6 @@ namespace
 {
     std::fprintf(stderr, "usage: soundmaker [--sox PROGRAM] RECIPE.sfx|RECIPE.tune OUT.wav|OUT.ogg\n");
     std::exit(2);
-}
-
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
 }
 
 void runSox(const std::string& sox, const std::vector<std::string>& args)

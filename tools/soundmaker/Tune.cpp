@@ -1,7 +1,7 @@
 #include "Tune.h"
+#include "Lines.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -9,29 +9,6 @@ namespace SoundMaker
 {
 namespace
 {
-// A "#" at the start of a word begins a comment ("F#4" is a note).
-std::string withoutComment(const std::string& line)
-{
-    for (size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
-            return line.substr(0, i);
-    return line;
-}
-
-double toNumber(const std::string& word, const std::string& what)
-{
-    size_t used = 0;
-    double value = 0.0;
-    try {
-        value = std::stod(word, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (used != word.size() || word.empty())
-        throw std::runtime_error("\"" + word + "\" is not a number (" + what + ")");
-    return value;
-}
-
 // "beats" or "a/b" (3/2 is one and a half beats).
 double toBeats(const std::string& word)
 {
@@ -142,82 +119,65 @@ void Tune::render(Stereo& out) const
 
 Tune readTune(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
     Tune tune;
     Part* part = nullptr;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        line = withoutComment(line);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
-        if (w.empty())
-            continue;
-        try {
-            const std::string& k = w[0];
-            if (k == "tempo" && w.size() == 2) {
-                tune.tempo = toNumber(w[1], "tempo");
-                if (tune.tempo <= 0.0)
-                    throw std::runtime_error("the tempo must be above 0");
-            } else if (k == "reverb" && w.size() == 2) {
-                tune.reverb = toNumber(w[1], "reverb");
-            } else if (k == "tail" && w.size() == 2) {
-                tune.tail = toNumber(w[1], "tail");
-            } else if (k == "level" && w.size() == 2) {
-                tune.level = toNumber(w[1], "level");
-            } else if (k == "seed" && w.size() == 2) {
-                tune.seed = static_cast<uint32_t>(toNumber(w[1], "seed"));
-            } else if (k == "voice" && w.size() >= 3) {
-                // voice NAME INSTRUMENT [volume V] [pan P]
-                Voice voice;
-                voice.instrument = w[2];
-                if (!isInstrument(voice.instrument))
-                    throw std::runtime_error("no instrument \"" + voice.instrument + "\"");
-                for (size_t i = 3; i + 1 < w.size(); i += 2) {
-                    if (w[i] == "volume")
-                        voice.volume = toNumber(w[i + 1], "volume");
-                    else if (w[i] == "pan")
-                        voice.pan = toNumber(w[i + 1], "pan");
-                    else
-                        throw std::runtime_error("a voice has a volume and a pan, not \"" + w[i] + "\"");
-                }
-                if (tune.voices.count(w[1]) == 0)
-                    tune.voiceOrder.push_back(w[1]);
-                tune.voices[w[1]] = voice;
-            } else if (k == "part" && w.size() == 2) {
-                if (tune.parts.count(w[1]) != 0)
-                    throw std::runtime_error("part \"" + w[1] + "\" again");
-                tune.partOrder.push_back(w[1]);
-                part = &tune.parts[w[1]];
-            } else if (k == "song" && w.size() >= 2) {
-                tune.song.assign(w.begin() + 1, w.end());
-            } else if (k.back() == ':' && k.size() > 1) {
-                const std::string name = k.substr(0, k.size() - 1);
-                const auto voice = tune.voices.find(name);
-                if (voice == tune.voices.end())
-                    throw std::runtime_error("no voice \"" + name + "\"");
-                if (part == nullptr) {
-                    tune.partOrder.push_back("");
-                    part = &tune.parts[""];
-                }
-                const bool percussion = isPercussion(voice->second.instrument);
-                double lastBeats = 1.0;
-                std::vector<Event>& events = part->voices[name];
-                for (size_t i = 1; i < w.size(); ++i)
-                    if (w[i] != "|")
-                        events.push_back(readEvent(w[i], lastBeats, percussion));
-            } else {
-                throw std::runtime_error("unknown line");
+    forEachStatement(path, [&tune, &part](std::vector<std::string>& w) {
+        const std::string& k = w[0];
+        if (k == "tempo" && w.size() == 2) {
+            tune.tempo = toNumber(w[1], "tempo");
+            if (tune.tempo <= 0.0)
+                throw std::runtime_error("the tempo must be above 0");
+        } else if (k == "reverb" && w.size() == 2) {
+            tune.reverb = toNumber(w[1], "reverb");
+        } else if (k == "tail" && w.size() == 2) {
+            tune.tail = toNumber(w[1], "tail");
+        } else if (k == "level" && w.size() == 2) {
+            tune.level = toNumber(w[1], "level");
+        } else if (k == "seed" && w.size() == 2) {
+            tune.seed = static_cast<uint32_t>(toNumber(w[1], "seed"));
+        } else if (k == "voice" && w.size() >= 3) {
+            // voice NAME INSTRUMENT [volume V] [pan P]
+            Voice voice;
+            voice.instrument = w[2];
+            if (!isInstrument(voice.instrument))
+                throw std::runtime_error("no instrument \"" + voice.instrument + "\"");
+            for (size_t i = 3; i + 1 < w.size(); i += 2) {
+                if (w[i] == "volume")
+                    voice.volume = toNumber(w[i + 1], "volume");
+                else if (w[i] == "pan")
+                    voice.pan = toNumber(w[i + 1], "pan");
+                else
+                    throw std::runtime_error("a voice has a volume and a pan, not \"" + w[i] + "\"");
             }
-        } catch (const std::exception& e) {
-            throw std::runtime_error(path + ":" + std::to_string(number) + ": " + e.what());
+            if (tune.voices.count(w[1]) == 0)
+                tune.voiceOrder.push_back(w[1]);
+            tune.voices[w[1]] = voice;
+        } else if (k == "part" && w.size() == 2) {
+            if (tune.parts.count(w[1]) != 0)
+                throw std::runtime_error("part \"" + w[1] + "\" again");
+            tune.partOrder.push_back(w[1]);
+            part = &tune.parts[w[1]];
+        } else if (k == "song" && w.size() >= 2) {
+            tune.song.assign(w.begin() + 1, w.end());
+        } else if (k.back() == ':' && k.size() > 1) {
+            const std::string name = k.substr(0, k.size() - 1);
+            const auto voice = tune.voices.find(name);
+            if (voice == tune.voices.end())
+                throw std::runtime_error("no voice \"" + name + "\"");
+            if (part == nullptr) {
+                tune.partOrder.push_back("");
+                part = &tune.parts[""];
+            }
+            const bool percussion = isPercussion(voice->second.instrument);
+            double lastBeats = 1.0;
+            std::vector<Event>& events = part->voices[name];
+            for (size_t i = 1; i < w.size(); ++i)
+                if (w[i] != "|")
+                    events.push_back(readEvent(w[i], lastBeats, percussion));
+        } else {
+            throw std::runtime_error("unknown line");
         }
-    }
+    });
     // Voices of a part run side by side: unequal lengths are a slip of the pen.
     for (const auto& [partName, part] : tune.parts) {
         for (const auto& [voiceName, events] : part.voices) {
