@@ -1,6 +1,8 @@
 #include "shell/PhaseStandIn.h"
 
 #include "shell/Fade.h"
+#include "shell/GeneralLoop.h"
+#include "shell/MusicPlayer.h"
 
 #include <algorithm>
 
@@ -10,6 +12,17 @@ cPhaseStandIn::cPhaseStandIn(cComponent* parent, float fadeSeconds) : cComponent
 
 void cPhaseStandIn::begin()
 {
+    // The screen's music, as the real loop of the phase selects it.
+    cMusicPlayer* music = cMusicPlayer::getInstance();
+    cGeneralLoop* top = cGeneralLoop::getInstance();
+    if (music != nullptr && top != nullptr) {
+        switch (top->getPhase()) {
+        case cGeneralLoop::MENU: music->setMusic(cMusicPlayer::MENU); break;
+        case cGeneralLoop::CUTSCENE: music->setMusic(cMusicPlayer::CUTSCENES); break;
+        case cGeneralLoop::GAME: music->setMusic(cMusicPlayer::GAME); break;
+        default: break;
+        }
+    }
     Fade::setBrightness(0.0f);
     show();
     enable();

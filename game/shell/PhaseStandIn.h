@@ -17,8 +17,9 @@ public:
     ~cPhaseStandIn() override;
 
     void process() override;
-    // Starts the phase: the screen goes dark, shows, enables and activates
-    // the loop. The derived constructor calls it last, so its hooks run.
+    // Starts the phase: selects the phase's music, the screen goes dark,
+    // shows, enables and activates the loop. The derived constructor calls
+    // it last, so its hooks run.
     void begin();
     // Fades out, then reports finished with the code (ignored while ending).
     void finishWith(int exitCode);
