@@ -157,7 +157,7 @@ TEST_F(StringManagerTest, BrokenWorkbooks)
          "Default locale language not found in 'config/strings.xml in worksheet Farm .\n"},
         {"no en column and no name", workbook({{"", {{"id", "de"}}}}),
          "error_xml_attrib_not_found: , ss:Name"},
-        {"not XML", "<Workbook>", "no element found line 1 char 10"},
+        {"not XML", "<Workbook>", "no element found line 1 char 10 in config/strings.xml"},
     };
     for (const auto& c : cases)
     {
