@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -26,6 +27,12 @@ int32_t bad(std::string* why, const char* text)
         *why = text;
     return RDERR_INVALIDDATA;
 }
+
+// Buffers the C decoders hand over, freed also when a later allocation throws.
+struct MallocDeleter
+{
+    void operator()(void* p) const { std::free(p); }
+};
 
 bool sizeOk(unsigned w, unsigned h)
 {
@@ -430,8 +437,8 @@ void decodePNG(const void* data, size_t size, sDecodedImage& out)
     out.format = out.fileFormat = PF_A8R8G8B8;
     out.width = width;
     out.height = height;
+    const std::unique_ptr<png_byte, MallocDeleter> owned(buffer);
     out.pixels.assign(buffer, buffer + static_cast<size_t>(width) * height * 4);
-    std::free(buffer);
 }
 
 // ------------------------------------------------------------------ JPEG
@@ -491,6 +498,10 @@ eJpegResult jpegDecode(const uint8_t* data, size_t size, sJpegError* error, uint
     jpeg_read_header(&info, TRUE);
     if (info.image_width > MAX_DIMENSION || info.image_height > MAX_DIMENSION)
         jpegFail(error, "Maximum supported image dimension exceeded");
+    // A few bytes of header can claim a huge picture: refuse it before any
+    // of it is allocated, as the other formats do.
+    if (!sizeOk(info.image_width, info.image_height))
+        jpegFail(error, "image too large");
     jpeg_start_decompress(&info);
     if (info.output_components != 3 || info.out_color_space != JCS_RGB) {
         jpeg_abort_decompress(&info);
@@ -517,13 +528,15 @@ eJpegResult jpegDecode(const uint8_t* data, size_t size, sJpegError* error, uint
 void decodeJPEG(const void* data, size_t size, sDecodedImage& out)
 {
     sJpegError error;
-    uint8_t* rgb = nullptr;
+    uint8_t* decoded = nullptr;
     unsigned width = 0, height = 0;
-    switch (jpegDecode(static_cast<const uint8_t*>(data), data ? size : 0, &error, &rgb, &width, &height)) {
+    switch (jpegDecode(static_cast<const uint8_t*>(data), data ? size : 0, &error, &decoded, &width, &height)) {
     case JPEG_NOT_RGB: Debug::raiseText(u"JPEG: only 24-bits RGB");
     case JPEG_FAILED: Debug::raiseText(WString(u"JPEG Internal Error or data corrupt") + ANSI::fromUTF8(error.message));
     case JPEG_OK: break;
     }
+    const std::unique_ptr<uint8_t, MallocDeleter> owned(decoded);
+    const uint8_t* rgb = decoded;
     out = sDecodedImage();
     out.fileType = IFF_JPG;
     out.format = PF_A8R8G8B8;
@@ -537,7 +550,6 @@ void decodeJPEG(const void* data, size_t size, sDecodedImage& out)
         out.pixels[i * 4 + 2] = rgb[i * 3 + 0];
         out.pixels[i * 4 + 3] = 0xFF;
     }
-    std::free(rgb);
 }
 
 // ------------------------------------------------------------------ DXT
