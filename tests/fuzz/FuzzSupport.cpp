@@ -2,6 +2,7 @@
 
 #include "core/ErrorReporter.h"
 #include "core/LogManager.h"
+#include "core/Utils.h"
 #include "platform/Debugger.h"
 #include "support/MemoryFiles.h"
 
@@ -16,6 +17,36 @@ class QuietLog : public iLog
 public:
     void write(int, const WString&) override {}
 };
+
+// Serves one file and records nothing, so an input leaves no allocation
+// behind (libFuzzer then skips its leak scan of that input).
+class OneFile : public MemoryFileManager
+{
+public:
+    void set(const WString& path, const uint8_t* data, size_t size)
+    {
+        m_path = path;
+        Utils::formatPath(m_path);
+        m_bytes.assign(data, data + size);
+    }
+    iFile* openFile(WString path) override
+    {
+        Utils::formatPath(path);
+        if (path != m_path)
+            Debug::raise(u"error_file_not_found", {{u"#name#", path}});
+        return new MemoryFile(m_bytes);
+    }
+
+private:
+    WString m_path;
+    std::vector<uint8_t> m_bytes;
+};
+
+OneFile& oneFile()
+{
+    static OneFile* const files = new OneFile();
+    return *files;
+}
 
 class QuietLogs : public iLogManager
 {
@@ -43,17 +74,12 @@ void prepare()
     static Debug::Exception* const held = new Debug::Exception(u"fuzzing: error reports are off");
     if (Debug::ErrorReporter* reporter = held->getReporter())
         reporter->deleteFiles();
-    files();
+    oneFile();
 }
 
-MemoryFileManager& files()
+void setFile(const WString& path, const uint8_t* data, size_t size)
 {
-    static MemoryFileManager* const manager = [] {
-        auto* m = new MemoryFileManager();
-        m->read_chunk = 0;  // whole reads: the loaders' piecewise reading is tested elsewhere
-        return m;
-    }();
-    return *manager;
+    oneFile().set(path, data, size);
 }
 
 WString utf16(const uint8_t* data, size_t size)

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-class MemoryFileManager;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace Fuzz
@@ -33,8 +31,9 @@ void run(F&& parse)
     }
 }
 
-// An in-memory file manager (the engine's file-reading loaders read through it).
-MemoryFileManager& files();
+// The one file the file manager (in memory) serves until the next call: the
+// loaders that read through the file manager read these bytes.
+void setFile(const WString& path, const uint8_t* data, size_t size);
 
 // The bytes as text: UTF-16LE code units (an odd last byte is dropped), and
 // UTF-8 as the engine reads it.

@@ -4,14 +4,13 @@
 #include "FuzzSupport.h"
 
 #include "resources/BezierFunction.h"
-#include "support/MemoryFiles.h"
 
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::prepare();
-    Fuzz::files().put(u"fuzz.crv", std::vector<uint8_t>(data, data + size));
+    Fuzz::setFile(u"fuzz.crv", data, size);
     Fuzz::run([&] {
         cBezierFunctionSet set(u"fuzz.crv", 0);
         for (const auto& entry : set.getCurves()) {

@@ -4,14 +4,13 @@
 #include "FuzzSupport.h"
 
 #include "resources/Font.h"
-#include "support/MemoryFiles.h"
 
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::prepare();
-    Fuzz::files().put(u"fuzz.tkf", std::vector<uint8_t>(data, data + size));
+    Fuzz::setFile(u"fuzz.tkf", data, size);
     Fuzz::run([&] {
         cFont font(0, u"fuzz.tkf");
         for (const auto& glyph : font.getGlyphs())

@@ -8,6 +8,7 @@
 #include "core/PackedFile.h"
 #include "platform/Files.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,21 +17,32 @@
 
 namespace
 {
+// The archive is a real file, as the file manager opens it: one file in a
+// private folder, rewritten for every input (on a memory file system when
+// there is one) and removed at exit.
 const std::string& archivePath()
 {
-    static const std::string path = [] {
+    static const std::string* const path = [] {
         const char* tmp = std::getenv("TMPDIR");
-        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/tk-fuzz-pack-XXXXXX";
-        if (::mkdtemp(folder.data()) == nullptr)
+        std::string base = Platform::directoryExists("/dev/shm") ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp";
+        auto* file = new std::string(base + "/tk-fuzz-pack-XXXXXX");
+        if (::mkdtemp(file->data()) == nullptr)
             std::abort();
-        const std::string file = folder + "/fuzz.arf";
+        *file += "/fuzz.arf";
         std::atexit([] {
             const std::string& p = archivePath();
             Platform::removeTree(p.substr(0, p.rfind('/')));
         });
         return file;
     }();
-    return path;
+    return *path;
+}
+
+void writeArchive(const uint8_t* data, size_t size)
+{
+    std::FILE* file = std::fopen(archivePath().c_str(), "wb");
+    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+        std::abort();
 }
 } // namespace
 
@@ -39,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::prepare();
     static const bool keyed = (cPackKey::setup(cPackKey::configuredKey().c_str()), true);
     (void)keyed;
-    if (!Platform::writeFileAtomic(archivePath(), data, size))
-        std::abort();
+    writeArchive(data, size);
     Fuzz::run([&] {
         cPackArchive archive(ANSI::fromUTF8(archivePath()));
         std::vector<uint8_t> buffer(4096);
