@@ -155,11 +155,13 @@ cBezierFunctionSet::cBezierFunction::sShape cBezierFunctionSet::cBezierFunction:
         // 50 samples per unit of x. A segment that runs backwards in x gives
         // none; one too long (or not a number) is refused.
         const float wanted = std::ceil((p3.x - p0.x) * 50.0f);
+        // A limit below the curve's own is what is left of the file's.
+        const WString what = max_samples < MAX_SAMPLES ? WString(u"Curve set") : WString(u"Curve");
         if (!(wanted <= static_cast<float>(max_samples)))
-            Debug::raiseText(u"Curve segment too long to sample: " + decimal(static_cast<unsigned int>(i + 1)));
+            Debug::raiseText(what + u" too long to sample at segment " + decimal(static_cast<unsigned int>(i + 1)));
         const int segment_count = wanted > 0.0f ? static_cast<int>(wanted) : 0;
         if (samples.size() + static_cast<size_t>(segment_count) >= max_samples)
-            Debug::raiseText(WString(u"Curve too long to sample"));
+            Debug::raiseText(what + u" too long to sample");
 
         for (int j = 0; j < segment_count; ++j)
         {

@@ -232,7 +232,15 @@ TEST_F(CurveTest, SampleCapAndFolderDepthHoldForTheWholeFile)
     files.put(u"c.crv", setXml({curveXml(1, "a", longCurve), curveXml(2, "b", longCurve)}));
     EXPECT_NO_THROW(cBezierFunctionSet(u"c.crv", 0));
     files.put(u"c.crv", setXml({curveXml(1, "a", longCurve), curveXml(2, "b", longCurve), curveXml(3, "c", longCurve)}));
-    EXPECT_THROW(cBezierFunctionSet(u"c.crv", 0), Debug::Exception);
+    try
+    {
+        cBezierFunctionSet tooLong(u"c.crv", 0);
+        ADD_FAILURE() << "curves past the file's sample cap were read";
+    }
+    catch (const Debug::Exception& e)
+    {
+        EXPECT_EQ(toUTF8(e.getMessage()).rfind("Curve set too long to sample", 0), 0u) << toUTF8(e.getMessage());
+    }
 
     const auto nested = [](int depth) {
         std::string xml = "<Curves count=\"0\" folder_count=\"1\">";
