@@ -332,6 +332,24 @@ void pngRead(png_structp png, png_bytep out, png_size_t count)
     src->pos += count;
 }
 
+// Every chunk (length, type, data, CRC) lies inside the data. libpng
+// allocates and clears a chunk's whole declared length before reading it, so
+// a few bytes claiming a 2 GiB text chunk would cost that much first.
+bool pngChunksFit(const uint8_t* data, size_t size)
+{
+    size_t pos = 8;
+    while (pos + 8 <= size) {
+        const uint32_t length = (uint32_t(data[pos]) << 24) | (data[pos + 1] << 16) | (data[pos + 2] << 8) | data[pos + 3];
+        if (length > size - pos - 8 || size - pos - 8 - length < 4)
+            return false;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0)
+            return true;
+        pos += 12 + size_t(length);
+    }
+    // Data that ends between chunks is libpng's to report.
+    return true;
+}
+
 void pngError(png_structp png, png_const_charp message)
 {
     log(LOG_ERROR, WString(u"PNG Error: ") + ANSI::fromUTF8(message ? message : ""));
@@ -373,6 +391,8 @@ ePngResult pngDecode(sPngSource* source, unsigned* widthOut, unsigned* heightOut
     }
     png_set_user_limits(png, MAX_DIMENSION, MAX_DIMENSION);
     png_set_read_fn(png, source, pngRead);
+    if (!pngChunksFit(source->data, source->size))
+        png_error(png, "a chunk runs past the end of the data");
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
