@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 namespace ImageDecoder
@@ -467,6 +468,7 @@ namespace
 struct sJpegError
 {
     jpeg_error_mgr manager;
+    void (*standardEmit)(j_common_ptr, int);
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
 };
@@ -476,6 +478,16 @@ void jpegErrorExit(j_common_ptr info)
     auto* error = reinterpret_cast<sJpegError*>(info->err);
     (*info->err->format_message)(info, error->message);
     std::longjmp(error->jump, 1);
+}
+
+// The library fills data that ends early with grey and goes on: a few bytes
+// of header would then stand for a whole picture of any size. Here that
+// ends the decoding like any other error.
+void jpegEmit(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        (*info->err->error_exit)(info);
+    reinterpret_cast<sJpegError*>(info->err)->standardEmit(info, level);
 }
 
 void jpegOutput(j_common_ptr info)
@@ -506,6 +518,8 @@ eJpegResult jpegDecode(const uint8_t* data, size_t size, sJpegError* error, uint
     info.err = jpeg_std_error(&error->manager);
     error->manager.error_exit = jpegErrorExit;
     error->manager.output_message = jpegOutput;
+    error->standardEmit = error->manager.emit_message;
+    error->manager.emit_message = jpegEmit;
     error->message[0] = 0;
     uint8_t* volatile pixels = nullptr;
     if (setjmp(error->jump)) {

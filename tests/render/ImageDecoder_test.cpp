@@ -387,6 +387,14 @@ TEST_F(ImageFiles, JpegRefusals)
     std::vector<uint8_t> exif = colour;
     exif[3] = 0xE1;
     EXPECT_EQ(ImageDecoder::sniff(exif.data(), exif.size()), ImageDecoder::IMAGE_UNKNOWN);
+    // Scan data that ends early is an error, not grey to fill in.
+    std::vector<uint8_t> early(colour.begin(), colour.end() - 12);
+    try {
+        ImageDecoder::decodeJPEG(early.data(), early.size(), image);
+        ADD_FAILURE() << "a JPEG whose data ends early was accepted";
+    } catch (const Debug::Exception& e) {
+        EXPECT_EQ(e.getMessage(), WString(u"JPEG Internal Error or data corruptPremature end of JPEG file"));
+    }
     // A truncated stream fails with the library's message, never ends the process.
     std::vector<uint8_t> cut(colour.begin(), colour.begin() + 30);
     try {
