@@ -16,6 +16,11 @@ PACKAGES=(
   librsvg2-bin sox libsox-fmt-base
 )
 
+# scripts/fuzz.sh also needs clang and its libFuzzer.
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

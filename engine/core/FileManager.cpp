@@ -49,6 +49,23 @@ namespace
 {
 const char16_t* const PREFIXES[5] = {u"$common$/", u"$user$/", u"$documents$/", u"$pictures$/", u"$desktop$/"};
 
+// Folders already walked, by device and inode, so that a folder reached again
+// through a link (a link to "." or to a parent makes a loop) is walked once.
+class cVisitedFolders
+{
+public:
+    // True the first time the folder is seen; a folder that cannot be
+    // examined counts as new.
+    bool firstVisit(const std::string& folder)
+    {
+        struct stat info;
+        return ::stat(folder.c_str(), &info) != 0 || m_seen.insert({info.st_dev, info.st_ino}).second;
+    }
+
+private:
+    std::set<std::pair<dev_t, ino_t>> m_seen;
+};
+
 bool isSeparator(char16_t c)
 {
     return c == u'/' || c == u'\\';
@@ -242,10 +259,8 @@ void cFileManager::indexFolder(const std::string& realFolder, const WString& pre
     // Depth first: the folder pushed last is listed next. Folders reached
     // again through a link are listed once.
     std::vector<std::string> pending{std::string()};
-    std::set<std::pair<dev_t, ino_t>> visited;
-    struct stat info;
-    if (::stat(realFolder.c_str(), &info) == 0)
-        visited.insert({info.st_dev, info.st_ino});
+    cVisitedFolders visited;
+    visited.firstVisit(realFolder);
     std::vector<Platform::DirEntry> entries;
     while (!pending.empty()) {
         std::string relative = std::move(pending.back());
@@ -257,7 +272,7 @@ void cFileManager::indexFolder(const std::string& realFolder, const WString& pre
                 continue;
             std::string real = realFolder + relative + entry.name;
             if (entry.isDirectory) {
-                if (::stat(real.c_str(), &info) == 0 && !visited.insert({info.st_dev, info.st_ino}).second)
+                if (!visited.firstVisit(real))
                     continue;
                 pending.push_back(relative + entry.name + "/");
                 continue;
@@ -541,6 +556,8 @@ void cFileManager::listFiles(std::list<WString>& out, const WString& pattern, bo
     if (!start.empty() && start.back() != '/')
         start += '/';
     std::vector<std::string> pending{start};
+    cVisitedFolders visited;
+    visited.firstVisit(start);
     std::vector<Platform::DirEntry> entries;
     while (!pending.empty()) {
         std::string folder = std::move(pending.back());
@@ -552,7 +569,7 @@ void cFileManager::listFiles(std::list<WString>& out, const WString& pattern, bo
                 continue;
             std::string real = folder + entry.name;
             if (entry.isDirectory) {
-                if (recursive)
+                if (recursive && visited.firstVisit(real))
                     pending.push_back(real + "/");
                 continue;
             }

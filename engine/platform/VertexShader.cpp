@@ -353,6 +353,14 @@ bool parseRegister(const std::string& text, uint32_t& type, uint32_t& index, boo
     return false;
 }
 
+// The token keeps 11 bits of a register number: anything the registers do
+// not have must be refused here, before it is cut down to a register that
+// exists.
+bool registerInRange(uint32_t type, uint32_t index, bool relative)
+{
+    return index < (relative ? CONST_COUNT : registerLimit(type));
+}
+
 int componentIndex(char c)
 {
     switch (c) {
@@ -444,6 +452,8 @@ bool assemble(const std::string& text, std::vector<uint32_t>& tokens, std::strin
             std::string rest;
             if (!parseRegister(operands[0], type, index, relative, rest) || relative)
                 return bad("bad destination '" + operands[0] + "'");
+            if (!registerInRange(type, index, relative))
+                return bad("register out of range in '" + operands[0] + "'");
             uint32_t mask = 0xF;
             if (!rest.empty()) {
                 if (rest[0] != '.' || rest.size() < 2)
@@ -472,6 +482,8 @@ bool assemble(const std::string& text, std::vector<uint32_t>& tokens, std::strin
             std::string rest;
             if (!parseRegister(operand, type, index, relative, rest))
                 return bad("bad source '" + operands[1 + i] + "'");
+            if (!registerInRange(type, index, relative))
+                return bad("register out of range in '" + operands[1 + i] + "'");
             uint32_t swizzle = SWIZZLE_IDENTITY;
             if (!rest.empty()) {
                 if (rest[0] != '.' || (rest.size() != 2 && rest.size() != 5))

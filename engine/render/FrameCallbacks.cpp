@@ -35,8 +35,12 @@ void cFrameCallbacks::run(int stage) const
     if (stage < 0 || stage >= STAGE_COUNT)
         return;
     std::vector<sEntry> copy(m_stages[stage].begin(), m_stages[stage].end());
-    for (const sEntry& entry : copy)
-        entry.callback(entry.user);
+    for (const sEntry& entry : copy) {
+        // One removed by an earlier callback of this pass is not called:
+        // its user may be gone.
+        if (m_stages[stage].count(entry) != 0)
+            entry.callback(entry.user);
+    }
 }
 
 size_t cFrameCallbacks::count(int stage) const

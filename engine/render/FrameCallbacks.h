@@ -21,7 +21,8 @@ public:
     bool remove(int stage, Callback callback, void* user);
     // Calls every callback of the stage in set order (function address, then
     // user pointer). It runs over a copy, so callbacks may add or remove
-    // callbacks while the stage runs.
+    // callbacks while the stage runs: one added is first called in the next
+    // run, one removed is not called again, not even later in this run.
     void run(int stage) const;
     size_t count(int stage) const;
 

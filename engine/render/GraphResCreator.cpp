@@ -7,6 +7,7 @@
 #include "render/XFile.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 const uint32_t cGraphResCreator::SPRITE_DECLARATION[6] = {
@@ -51,6 +52,18 @@ int32_t makeTexture(iRenderDevice* device, const sDecodedImage& image, uint32_t 
     texture->unlockRect(0);
     *out = texture;
     return RD_OK;
+}
+
+// An image within the size caps may still not fit in memory: that ends as
+// the engine's error, never as a stray std::bad_alloc.
+template <class F>
+void withImageMemory(F&& work)
+{
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        Debug::raiseText(u"Not enough memory for the image");
+    }
 }
 
 // The size the device can hold: powers of two when it asks for them.
@@ -113,6 +126,12 @@ void cGraphResCreator::createTextureFromPixels(const sImageBuffer& image, iRDTex
     if (!image.isConsistent() || image.width == 0 || image.height == 0 || image.width > ImageDecoder::MAX_DIMENSION ||
         image.height > ImageDecoder::MAX_DIMENSION)
         Debug::raiseText(u"Invalid image buffer");
+    withImageMemory([&] { createTextureFromValidPixels(image, texture, pool, info); });
+}
+
+void cGraphResCreator::createTextureFromValidPixels(const sImageBuffer& image, iRDTexture** texture, uint32_t pool,
+                                                    sImageInfo* info)
+{
     sDecodedImage pixels;
     pixels.format = pixels.fileFormat = sImageBuffer::toPixelFormat(image.format);
     pixels.fileType = IFF_RAW;
@@ -138,6 +157,12 @@ void cGraphResCreator::createTextureFromMemory(const void* data, unsigned size, 
 {
     if (texture)
         *texture = nullptr;
+    withImageMemory([&] { decodeTexture(data, size, texture, format, pool, info); });
+}
+
+void cGraphResCreator::decodeTexture(const void* data, unsigned size, iRDTexture** texture, uint32_t format,
+                                     uint32_t pool, sImageInfo* info)
+{
     sDecodedImage decoded;
     switch (ImageDecoder::sniff(data, size)) {
     case ImageDecoder::IMAGE_BMP:

@@ -57,6 +57,10 @@ public:
     static const uint32_t SPRITE_DECLARATION[6];
 
 private:
+    void createTextureFromValidPixels(const sImageBuffer& image, iRDTexture** texture, uint32_t pool, sImageInfo* info);
+    void decodeTexture(const void* data, unsigned size, iRDTexture** texture, uint32_t format, uint32_t pool,
+                       sImageInfo* info);
+
     iRenderDevice* m_device;  // not owned
     unsigned m_vsMajor = 0;
 };

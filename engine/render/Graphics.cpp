@@ -86,14 +86,17 @@ unsigned truncUnsigned(float value)
 } // namespace
 
 // ------------------------------------------------------------------ construction
-cGraphics::cGraphics(void* hwnd) : m_hwnd(hwnd)
+cGraphics::cGraphics(void* hwnd) : cGraphics(hwnd, sOwnedSystem{})
 {
-    construct(nullptr);
 }
 
-cGraphics::cGraphics(void* hwnd, iRenderSystem* system) : m_hwnd(hwnd)
+cGraphics::cGraphics(void* hwnd, iRenderSystem* system) : cGraphics(hwnd, sOwnedSystem{std::unique_ptr<iRenderSystem>(system)})
 {
-    construct(system);
+}
+
+cGraphics::cGraphics(void* hwnd, sOwnedSystem owned) : m_hwnd(hwnd)
+{
+    construct(owned.system.release());
 }
 
 void cGraphics::log(int level, const WString& text) const

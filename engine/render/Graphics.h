@@ -360,6 +360,13 @@ private:
         std::set<sQueuedEntity, sBlendedOrder> blended;
     };
 
+    // Holds a given render system until the object takes it, so a renderer
+    // refused before its body runs (a second one) still deletes it.
+    struct sOwnedSystem
+    {
+        std::unique_ptr<iRenderSystem> system;
+    };
+    cGraphics(void* hwnd, sOwnedSystem owned);
     void construct(iRenderSystem* system);
     void destroy();
     void readSettings();

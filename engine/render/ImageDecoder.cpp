@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 namespace ImageDecoder
@@ -26,6 +28,12 @@ int32_t bad(std::string* why, const char* text)
         *why = text;
     return RDERR_INVALIDDATA;
 }
+
+// Buffers the C decoders hand over, freed also when a later allocation throws.
+struct MallocDeleter
+{
+    void operator()(void* p) const { std::free(p); }
+};
 
 bool sizeOk(unsigned w, unsigned h)
 {
@@ -325,6 +333,24 @@ void pngRead(png_structp png, png_bytep out, png_size_t count)
     src->pos += count;
 }
 
+// Every chunk (length, type, data, CRC) lies inside the data. libpng
+// allocates and clears a chunk's whole declared length before reading it, so
+// a few bytes claiming a 2 GiB text chunk would cost that much first.
+bool pngChunksFit(const uint8_t* data, size_t size)
+{
+    size_t pos = 8;
+    while (pos + 8 <= size) {
+        const uint32_t length = (uint32_t(data[pos]) << 24) | (data[pos + 1] << 16) | (data[pos + 2] << 8) | data[pos + 3];
+        if (length > size - pos - 8 || size - pos - 8 - length < 4)
+            return false;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0)
+            return true;
+        pos += 12 + size_t(length);
+    }
+    // Data that ends between chunks is libpng's to report.
+    return true;
+}
+
 void pngError(png_structp png, png_const_charp message)
 {
     log(LOG_ERROR, WString(u"PNG Error: ") + ANSI::fromUTF8(message ? message : ""));
@@ -366,6 +392,8 @@ ePngResult pngDecode(sPngSource* source, unsigned* widthOut, unsigned* heightOut
     }
     png_set_user_limits(png, MAX_DIMENSION, MAX_DIMENSION);
     png_set_read_fn(png, source, pngRead);
+    if (!pngChunksFit(source->data, source->size))
+        png_error(png, "a chunk runs past the end of the data");
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
@@ -429,8 +457,8 @@ ePngResult decodePngInto(const void* data, size_t size, sDecodedImage& out)
     out.format = out.fileFormat = PF_A8R8G8B8;
     out.width = width;
     out.height = height;
+    const std::unique_ptr<png_byte, MallocDeleter> owned(buffer);
     out.pixels.assign(buffer, buffer + static_cast<size_t>(width) * height * 4);
-    std::free(buffer);
     return PNG_OK;
 }
 } // namespace
@@ -451,6 +479,7 @@ namespace
 struct sJpegError
 {
     jpeg_error_mgr manager;
+    void (*standardEmit)(j_common_ptr, int);
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
 };
@@ -460,6 +489,16 @@ void jpegErrorExit(j_common_ptr info)
     auto* error = reinterpret_cast<sJpegError*>(info->err);
     (*info->err->format_message)(info, error->message);
     std::longjmp(error->jump, 1);
+}
+
+// The library fills data that ends early with grey and goes on: a few bytes
+// of header would then stand for a whole picture of any size. Here that
+// ends the decoding like any other error.
+void jpegEmit(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        (*info->err->error_exit)(info);
+    reinterpret_cast<sJpegError*>(info->err)->standardEmit(info, level);
 }
 
 void jpegOutput(j_common_ptr info)
@@ -490,6 +529,8 @@ eJpegResult jpegDecode(const uint8_t* data, size_t size, sJpegError* error, uint
     info.err = jpeg_std_error(&error->manager);
     error->manager.error_exit = jpegErrorExit;
     error->manager.output_message = jpegOutput;
+    error->standardEmit = error->manager.emit_message;
+    error->manager.emit_message = jpegEmit;
     error->message[0] = 0;
     uint8_t* volatile pixels = nullptr;
     if (setjmp(error->jump)) {
@@ -502,6 +543,10 @@ eJpegResult jpegDecode(const uint8_t* data, size_t size, sJpegError* error, uint
     jpeg_read_header(&info, TRUE);
     if (info.image_width > MAX_DIMENSION || info.image_height > MAX_DIMENSION)
         jpegFail(error, "Maximum supported image dimension exceeded");
+    // A few bytes of header can claim a huge picture: refuse it before any
+    // of it is allocated, as the other formats do.
+    if (!sizeOk(info.image_width, info.image_height))
+        jpegFail(error, "image too large");
     jpeg_start_decompress(&info);
     if (info.output_components != 3 || info.out_color_space != JCS_RGB) {
         jpeg_abort_decompress(&info);
@@ -529,11 +574,13 @@ namespace
 {
 eJpegResult decodeJpegInto(const void* data, size_t size, sDecodedImage& out, sJpegError& error)
 {
-    uint8_t* rgb = nullptr;
+    uint8_t* decoded = nullptr;
     unsigned width = 0, height = 0;
-    const eJpegResult result = jpegDecode(static_cast<const uint8_t*>(data), data ? size : 0, &error, &rgb, &width, &height);
+    const eJpegResult result = jpegDecode(static_cast<const uint8_t*>(data), data ? size : 0, &error, &decoded, &width, &height);
     if (result != JPEG_OK)
         return result;
+    const std::unique_ptr<uint8_t, MallocDeleter> owned(decoded);
+    const uint8_t* rgb = decoded;
     out = sDecodedImage();
     out.fileType = IFF_JPG;
     out.format = PF_A8R8G8B8;
@@ -547,7 +594,6 @@ eJpegResult decodeJpegInto(const void* data, size_t size, sDecodedImage& out, sJ
         out.pixels[i * 4 + 2] = rgb[i * 3 + 0];
         out.pixels[i * 4 + 3] = 0xFF;
     }
-    std::free(rgb);
     return JPEG_OK;
 }
 } // namespace

@@ -23,6 +23,13 @@ namespace
 // Objects nest at most this deep (frames in frames, through references too):
 // deeper data is refused rather than risking the stack.
 const size_t MAX_DEPTH = 128;
+// A reference copies the data it names at every use, so a chain of frames
+// that each name the next twice doubles at every link. What a file expands
+// to is held to a multiple of its own size (in values read; a frame or a
+// mesh record counts as RECORD_COST values).
+const size_t EXPANSION_FACTOR = 16;
+const size_t MIN_EXPANSION = size_t(1) << 20;
+const size_t RECORD_COST = 16;
 const uint32_t NO_NEIGHBOUR = 0xFFFFFFFFu;
 
 enum eTokenType : uint8_t
@@ -95,6 +102,7 @@ public:
     void run()
     {
         tokenize();
+        m_expansionLimit = std::max(m_tokens.size() * EXPANSION_FACTOR, MIN_EXPANSION);
         parseTopLevel();
         indexNames();
         interpret();
@@ -109,6 +117,14 @@ public:
     }
 
     const sToken& token(uint32_t index) const { return m_tokens[index]; }
+
+    // Counts what is being built from the data against the expansion limit.
+    void charge(uint32_t line, size_t values) const
+    {
+        m_expanded += values;
+        if (m_expanded > m_expansionLimit)
+            fail(line, "references expand to too much data");
+    }
 
 private:
     // ------------------------------------------------------------ tokens
@@ -313,7 +329,10 @@ private:
     class cValues
     {
     public:
-        cValues(const cReader& reader, const sNode& node) : m_reader(reader), m_node(node) {}
+        cValues(const cReader& reader, const sNode& node) : m_reader(reader), m_node(node)
+        {
+            reader.charge(node.line, node.values.size());
+        }
 
         size_t remaining() const { return m_node.values.size() - m_pos; }
 
@@ -406,6 +425,7 @@ private:
             fail(node.line, "frames nested too deep");
         if (std::find(path.begin(), path.end(), &node) != path.end())
             fail(node.line, "frame '" + std::string(node.name) + "' contains itself through a reference");
+        charge(node.line, RECORD_COST);
         parent.frames.push_back(std::make_unique<sXFileFrame>());
         sXFileFrame& frame = *parent.frames.back();
         frame.name = widen(node.name);
@@ -458,6 +478,7 @@ private:
 
     void loadMesh(const sNode& node, sXFileFrame& frame)
     {
+        charge(node.line, RECORD_COST);
         frame.meshes.push_back(std::make_unique<sXFileMesh>());
         sXFileMesh& record = *frame.meshes.back();
         record.name = widen(node.name);
@@ -811,6 +832,8 @@ private:
     size_t m_pos = 0;
     std::vector<std::unique_ptr<sNode>> m_top;
     std::map<std::string_view, const sNode*> m_names;
+    size_t m_expansionLimit = MIN_EXPANSION;
+    mutable size_t m_expanded = 0;
 };
 } // namespace
 

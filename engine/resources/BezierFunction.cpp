@@ -5,6 +5,7 @@
 #include "core/WTagTable.h"
 #include "resources/XML.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -93,8 +94,10 @@ void cBezierFunctionSet::cBezierFunction::read(const iXML& element)
     m_shape = parse(element);
 }
 
-cBezierFunctionSet::cBezierFunction::sShape cBezierFunctionSet::cBezierFunction::parse(const iXML& element)
+cBezierFunctionSet::cBezierFunction::sShape cBezierFunctionSet::cBezierFunction::parse(const iXML& element,
+                                                                                     size_t max_samples)
 {
+    max_samples = std::min(max_samples, MAX_SAMPLES);
     fillExtensionNames();
     sShape shape;
 
@@ -152,11 +155,13 @@ cBezierFunctionSet::cBezierFunction::sShape cBezierFunctionSet::cBezierFunction:
         // 50 samples per unit of x. A segment that runs backwards in x gives
         // none; one too long (or not a number) is refused.
         const float wanted = std::ceil((p3.x - p0.x) * 50.0f);
-        if (!(wanted <= static_cast<float>(MAX_SAMPLES)))
-            Debug::raiseText(u"Curve segment too long to sample: " + decimal(static_cast<unsigned int>(i + 1)));
+        // A limit below the curve's own is what is left of the file's.
+        const WString what = max_samples < MAX_SAMPLES ? WString(u"Curve set") : WString(u"Curve");
+        if (!(wanted <= static_cast<float>(max_samples)))
+            Debug::raiseText(what + u" too long to sample at segment " + decimal(static_cast<unsigned int>(i + 1)));
         const int segment_count = wanted > 0.0f ? static_cast<int>(wanted) : 0;
-        if (samples.size() + static_cast<size_t>(segment_count) > MAX_SAMPLES)
-            Debug::raiseText(WString(u"Curve too long to sample"));
+        if (samples.size() + static_cast<size_t>(segment_count) >= max_samples)
+            Debug::raiseText(what + u" too long to sample");
 
         for (int j = 0; j < segment_count; ++j)
         {
@@ -179,6 +184,10 @@ cBezierFunctionSet::cBezierFunction::sShape cBezierFunctionSet::cBezierFunction:
     shape.first = samples.front();
     shape.last = samples.back();
     shape.span = shape.last - shape.first;
+    // Segments that all run backwards or have no width leave the end point
+    // alone: a constant curve without slopes.
+    if (n < 2)
+        return shape;
     const auto slope = [](const Vector2& a, const Vector2& b) {
         const float dx = a.x - b.x;
         return dx == 0.0f ? 0.0f : (a.y - b.y) / dx;
@@ -313,7 +322,15 @@ cBezierFunctionSet::~cBezierFunctionSet()
     m_curves.clear();
 }
 
-void cBezierFunctionSet::readFolder(const iXML& element, const WString& prefix, Shapes& out)
+// What one reading of the file has gathered, and what it may still take.
+struct cBezierFunctionSet::sRead
+{
+    Shapes shapes;
+    size_t samples_left = cBezierFunction::MAX_SAMPLES;
+    int depth = 0;
+};
+
+void cBezierFunctionSet::readFolder(const iXML& element, const WString& prefix, sRead& read) const
 {
     if (element.hasAttribute(u"folder_count"))
     {
@@ -323,7 +340,11 @@ void cBezierFunctionSet::readFolder(const iXML& element, const WString& prefix, 
             const WString name = folder->getAttribute(u"name");
             if (name.empty())
                 continue;
-            readFolder(*folder, prefix + name.lower() + u".", out);
+            if (read.depth >= MAX_FOLDER_DEPTH)
+                Debug::raiseText(u"Curve folders nested too deep in " + m_name);
+            ++read.depth;
+            readFolder(*folder, prefix + name.lower() + u".", read);
+            --read.depth;
         }
     }
 
@@ -333,8 +354,13 @@ void cBezierFunctionSet::readFolder(const iXML& element, const WString& prefix, 
         const WString name = curve->getAttribute(u"name");
         if (name.empty())
             continue;
-        // A later definition of the same name wins.
-        out[prefix + name.lower()] = cBezierFunction::parse(*curve);
+        // A later definition of the same name wins. The sample cap holds for
+        // the whole file, so many long curves cannot add up past it.
+        if (read.samples_left == 0)
+            Debug::raiseText(u"Curve set too long to sample: " + m_name);
+        cBezierFunction::sShape shape = cBezierFunction::parse(*curve, read.samples_left);
+        read.samples_left -= shape.samples.size();
+        read.shapes[prefix + name.lower()] = std::move(shape);
     }
 }
 
@@ -342,11 +368,12 @@ void cBezierFunctionSet::reload()
 {
     // Read everything before touching the curves, so a broken file leaves
     // the set as it was.
-    Shapes shapes;
+    sRead read;
     {
         cXML document(0, m_name);
-        readFolder(document, WString(), shapes);
+        readFolder(document, WString(), read);
     }
+    Shapes& shapes = read.shapes;
 
     m_reload_names.clear();
     for (const auto& curve : m_curves)

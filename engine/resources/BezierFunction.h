@@ -85,15 +85,16 @@ public:
 
         // Samples the element's points into a shape. Raises
         // "error_curve_no_points" for a missing point and the XML attribute
-        // error for a missing "point_count".
-        static sShape parse(const iXML& element);
+        // error for a missing "point_count". A curve of more than max_samples
+        // samples is refused before it is allocated.
+        static sShape parse(const iXML& element, size_t max_samples = MAX_SAMPLES);
 
         // Mode names in the file ("Constant", "Linear", "Loop", "PingPong",
         // "RelativeLoop"), filled by the first curve constructed.
         static Utils::WTagTable<int>& extensionNames() { return ms_extension_names; }
 
         // Most samples one curve may hold (50 per unit of x): a larger curve
-        // is refused rather than allocated.
+        // is refused rather than allocated. A whole set holds no more either.
         static constexpr size_t MAX_SAMPLES = 1u << 20;
 
     private:
@@ -125,13 +126,17 @@ public:
     // new shape); curves gone from the file are deleted.
     void reload() override;
 
+    // Folders nested deeper than this are refused rather than risking the stack.
+    static constexpr int MAX_FOLDER_DEPTH = 64;
+
     // The curve of that name in any letter case, or null.
     cBezierFunction* getCurve(const WString& name) const;
     const Curves& getCurves() const { return m_curves; }
 
 private:
     using Shapes = std::map<WString, cBezierFunction::sShape>;
-    static void readFolder(const iXML& element, const WString& prefix, Shapes& out);
+    struct sRead;
+    void readFolder(const iXML& element, const WString& prefix, sRead& read) const;
 
     int m_group = 0;
     WString m_name;

@@ -87,10 +87,21 @@ cXML::~cXML()
 
 void cXML::clear()
 {
+    // Taken apart without recursion: no nesting depth can exhaust the stack.
+    std::vector<cXML*> pending;
     for (auto& child : m_children)
-        delete static_cast<cXML*>(child.second);
+        pending.push_back(static_cast<cXML*>(child.second));
     m_children.clear();
     m_text.clear();
+    while (!pending.empty())
+    {
+        cXML* element = pending.back();
+        pending.pop_back();
+        for (auto& child : element->m_children)
+            pending.push_back(static_cast<cXML*>(child.second));
+        element->m_children.clear();
+        delete element;
+    }
 }
 
 void cXML::reload()

@@ -47,7 +47,8 @@ class TK_API cXML : public iResource, public iXML
 {
 public:
     // Reads the file through the file manager. A document the parser rejects
-    // raises Debug::Exception with the parser's message and position.
+    // raises Debug::Exception with the parser's message, its position and
+    // the file: "<message> line <n> char <n> in <path>".
     cXML(int group, const WString& path);
     // Parses a document held in memory; path only names it in messages.
     cXML(int group, const WString& path, const void* data, size_t size);

@@ -104,6 +104,9 @@ void iButton::RegisterCreator(const WString& type, Creator creator)
         BaseInit();
     if (ms_creators.count(type) != 0)
         Debug::raiseText(u"iButton: registered button creator type Registration!");
+    // Create would call it for every section of the type.
+    if (creator == nullptr)
+        Debug::raiseText(u"iButton: null button creator Registration!");
     ms_creators[type] = creator;
     ms_descriptors[type];
 }

@@ -108,14 +108,25 @@ void cComponent::process()
 
 // --- switches -------------------------------------------------------------
 
+void cComponent::forEachChild(void (cComponent::*hook)())
+{
+    // A hook may delete its own component (or a sibling): the next child is
+    // looked up by address after each call (only compared, never
+    // dereferenced) instead of keeping an iterator into the live set.
+    for (auto it = m_children.begin(); it != m_children.end();) {
+        cComponent* child = *it;
+        (child->*hook)();
+        it = m_children.upper_bound(child);
+    }
+}
+
 void cComponent::show()
 {
     if (m_visible)
         return;
     m_visible = true;
     if (m_parent_visible) {
-        for (cComponent* child : m_children)
-            child->onParentShow();
+        forEachChild(&cComponent::onParentShow);
         onShow();
     }
 }
@@ -126,8 +137,7 @@ void cComponent::hide()
         return;
     m_visible = false;
     if (m_parent_visible) {
-        for (cComponent* child : m_children)
-            child->onParentHide();
+        forEachChild(&cComponent::onParentHide);
         onHide();
     }
 }
@@ -138,8 +148,7 @@ void cComponent::enable()
         return;
     m_enabled = true;
     if (m_parent_enabled) {
-        for (cComponent* child : m_children)
-            child->onParentEnable();
+        forEachChild(&cComponent::onParentEnable);
         onEnable();
     }
 }
@@ -150,8 +159,7 @@ void cComponent::disable()
         return;
     m_enabled = false;
     if (m_parent_enabled) {
-        for (cComponent* child : m_children)
-            child->onParentDisable();
+        forEachChild(&cComponent::onParentDisable);
         onDisable();
     }
 }
@@ -162,8 +170,7 @@ void cComponent::activate()
         return;
     m_active = true;
     if (m_parent_active) {
-        for (cComponent* child : m_children)
-            child->onParentActivate();
+        forEachChild(&cComponent::onParentActivate);
         onActivate();
     }
 }
@@ -174,8 +181,7 @@ void cComponent::deactivate()
         return;
     m_active = false;
     if (m_parent_active) {
-        for (cComponent* child : m_children)
-            child->onParentDeactivate();
+        forEachChild(&cComponent::onParentDeactivate);
         onDeactivate();
     }
 }
@@ -186,8 +192,7 @@ void cComponent::onParentShow()
         return;
     m_parent_visible = true;
     if (m_visible) {
-        for (cComponent* child : m_children)
-            child->onParentShow();
+        forEachChild(&cComponent::onParentShow);
         onShow();
     }
 }
@@ -198,8 +203,7 @@ void cComponent::onParentHide()
         return;
     m_parent_visible = false;
     if (m_visible) {
-        for (cComponent* child : m_children)
-            child->onParentHide();
+        forEachChild(&cComponent::onParentHide);
         onHide();
     }
 }
@@ -210,8 +214,7 @@ void cComponent::onParentEnable()
         return;
     m_parent_enabled = true;
     if (m_enabled) {
-        for (cComponent* child : m_children)
-            child->onParentEnable();
+        forEachChild(&cComponent::onParentEnable);
         onEnable();
     }
 }
@@ -222,8 +225,7 @@ void cComponent::onParentDisable()
         return;
     m_parent_enabled = false;
     if (m_enabled) {
-        for (cComponent* child : m_children)
-            child->onParentDisable();
+        forEachChild(&cComponent::onParentDisable);
         onDisable();
     }
 }
@@ -234,8 +236,7 @@ void cComponent::onParentActivate()
         return;
     m_parent_active = true;
     if (m_active) {
-        for (cComponent* child : m_children)
-            child->onParentActivate();
+        forEachChild(&cComponent::onParentActivate);
         onActivate();
     }
 }
@@ -246,8 +247,7 @@ void cComponent::onParentDeactivate()
         return;
     m_parent_active = false;
     if (m_active) {
-        for (cComponent* child : m_children)
-            child->onParentDeactivate();
+        forEachChild(&cComponent::onParentDeactivate);
         onDeactivate();
     }
 }

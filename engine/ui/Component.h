@@ -124,6 +124,8 @@ private:
     void addChild(cComponent* child) { m_children.insert(child); }
     void removeChild(cComponent* child) { m_children.erase(child); }
 
+    // Calls the hook on every child; the hooks may delete children.
+    void forEachChild(void (cComponent::*hook)());
     void onParentShow();
     void onParentHide();
     void onParentEnable();

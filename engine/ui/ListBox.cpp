@@ -73,7 +73,8 @@ cListBox::Items::iterator cListBox::find(cControl* control)
 
 void cListBox::insertAt(Items::iterator at, cItem* item)
 {
-    if (item == nullptr)
+    // The list owns its items: one held twice would be deleted twice.
+    if (item == nullptr || contains(item))
         return;
     m_items.insert(at, item);
     pinChild(item->getControl(), true);

@@ -178,15 +178,16 @@ void cText::setFontName(const WString& path, eFontType type)
 {
     if (!validType(type) || path == m_font_names[type])
         return;
-    iFont* font = nullptr;
+    // Only checked here: the font is fetched again by name whenever it is
+    // used, as the font textures are, so releasing its group never leaves
+    // the text holding a freed font.
     if (!path.empty()) {
         iResourceManager* resources = iResourceManager::getInstance();
         if (resources == nullptr)
             Debug::raise(u"error_resource_not_loaded", {{u"#name#", path}});
-        font = resources->getFont(path);
+        resources->getFont(path);
     }
     m_font_names[type] = path;
-    m_fonts[type] = font;
     markSizes();
 }
 
@@ -197,7 +198,12 @@ const WString& cText::getFontName(eFontType type) const
 
 iFont* cText::getFont(eFontType type) const
 {
-    return validType(type) ? m_fonts[type] : nullptr;
+    if (!validType(type) || m_font_names[type].empty())
+        return nullptr;
+    iResourceManager* resources = iResourceManager::getInstance();
+    if (resources == nullptr)
+        Debug::raise(u"error_resource_not_loaded", {{u"#name#", m_font_names[type]}});
+    return resources->getFont(m_font_names[type]);
 }
 
 void cText::setFontTextureName(const WString& path, eFontType type)

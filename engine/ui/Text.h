@@ -107,6 +107,8 @@ public:
     // An empty path empties the slot; any other path must name a loaded font.
     void setFontName(const WString& path, eFontType type);
     const WString& getFontName(eFontType type) const;
+    // The slot's font fetched by name now: null for an empty slot; a font
+    // no longer loaded fails in the resource manager.
     iFont* getFont(eFontType type) const;
     void setFontTextureName(const WString& path, eFontType type);
     const WString& getFontTextureName(eFontType type) const;
@@ -191,7 +193,6 @@ private:
     std::vector<cPicture*> m_letters;
     uint32_t m_letter_count = 0;
     WString m_font_names[FONT_TYPE_COUNT];
-    iFont* m_fonts[FONT_TYPE_COUNT] = {nullptr, nullptr};
     WString m_font_texture_names[FONT_TYPE_COUNT];
     FilteringType m_filtering_type = FILTERING_AUTO;
     bool m_wrap = false;

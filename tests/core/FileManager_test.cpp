@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 using Fixtures::raisedMessage;
 using Fixtures::TempFolder;
 
@@ -407,6 +409,21 @@ TEST_F(FileManagerTest, ListFilesAndRefresh)
     EXPECT_EQ(early->read(&byte, 1), 1u);
     EXPECT_EQ(byte, 'p');
     EXPECT_EQ(readAll(files.openFile(u"config/sub/c.ini")), "c");
+}
+
+TEST_F(FileManagerTest, LinkedFolderLoopsAreListedOnce)
+{
+    Fixtures::writeText(m_data + "Config/Sub/B.ini", "b");
+    // One link back up: every walk through it sees the same folders again.
+    ASSERT_EQ(::symlink("..", (m_data + "Config/Sub/Up").c_str()), 0);
+    cFileManager& files = start();
+    Fixtures::writeText(m_data + "Config/Sub/Unindexed.ini", "u");
+
+    std::list<WString> deep;
+    files.listFiles(deep, u"config/", true);
+    std::vector<WString> sorted(deep.begin(), deep.end());
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<WString>{u"config/config.ini", u"config/sub/b.ini", u"config/sub/unindexed.ini"}));
 }
 
 TEST(FileManagerPatternTest, PathComparisonOfTheIndexPass)

@@ -164,6 +164,15 @@ TEST(VertexShaderAssembler, ReportsTheLineOfAnError)
         EXPECT_FALSE(VS::assemble(text, tokens, &error)) << text;
         EXPECT_NE(error.find(where), std::string::npos) << text << " -> " << error;
     }
+    // Register numbers the registers do not have are refused, never cut
+    // down to the 11 bits of the token (2048 would become 0).
+    for (const char* line : {"mov r0, v2048", "mov r0, v16", "mov r12, v0", "mov r0, c96", "mov r0, c[a0.x + 2048]",
+                             "mov r0, c[a0.x + 96]", "mov oT8, v0", "mov oD2, v0", "mov r2048, v0"}) {
+        std::vector<uint32_t> tokens;
+        std::string error;
+        EXPECT_FALSE(VS::assemble(std::string("vs.1.1\nmov oPos, v0\n") + line + "\n", tokens, &error)) << line;
+        EXPECT_EQ(error.rfind("line 3: register out of range", 0), 0u) << line << " -> " << error;
+    }
     // Valid syntax, invalid program: the validator's reason.
     std::vector<uint32_t> tokens;
     std::string error;

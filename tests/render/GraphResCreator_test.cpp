@@ -8,14 +8,74 @@
 #include "render/ImageDecoder.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TK_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TK_TEST_SANITIZED 1
+#endif
+
+// While set, every allocation through operator new of at least this many
+// bytes fails, so the engine meets a std::bad_alloc where a big image would
+// not fit. It takes its memory from malloc like the library's own, whose
+// operator delete frees it. The sanitizers bring their own allocator and are
+// left alone.
+static std::atomic<size_t> g_failAllocationsFrom{0};
+#ifndef TK_TEST_SANITIZED
+void* operator new(size_t size)
+{
+    const size_t limit = g_failAllocationsFrom.load();
+    if (limit != 0 && size >= limit)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+#endif
+
 namespace
 {
+// A baseline JPEG of one grey colour, written by libjpeg (with the JFIF start).
+std::vector<uint8_t> greyJpeg(unsigned w, unsigned h)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(w) * 3, 128);
+    while (info.next_scanline < h) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> file(out, out + outSize);
+    std::free(out);
+    return file;
+}
+
 // A 32-bit BMP with an alpha bit field, rows bottom-up; pixels given as ARGB.
 std::vector<uint8_t> bmp32(unsigned w, unsigned h, const std::vector<uint32_t>& argb)
 {
@@ -267,6 +327,65 @@ TEST_F(Creator, BadImagesGiveTheirErrors)
         EXPECT_THROW(creator->createTextureFromPixels(image, &texture, POOL_MANAGED, nullptr), Debug::Exception);
         EXPECT_EQ(texture, nullptr);
     }
+}
+
+TEST_F(Creator, HugeImagesEndAsEngineErrors)
+{
+    // A small file whose frame header claims 16000 x 16000 pixels: within the
+    // largest side, far beyond the byte cap. Refused before decoding.
+    std::vector<uint8_t> jpeg = greyJpeg(8, 8);
+    const uint8_t sof0[2] = {0xFF, 0xC0};
+    auto sof = std::search(jpeg.begin(), jpeg.end(), sof0, sof0 + 2);
+    ASSERT_NE(sof, jpeg.end());
+    const size_t at = static_cast<size_t>(sof - jpeg.begin());
+    jpeg[at + 5] = 16000 >> 8, jpeg[at + 6] = 16000 & 0xFF;  // height
+    jpeg[at + 7] = 16000 >> 8, jpeg[at + 8] = 16000 & 0xFF;  // width
+    iRDTexture* texture = nullptr;
+    try {
+        creator->createTextureFromMemory(jpeg.data(), static_cast<unsigned>(jpeg.size()), &texture, PF_UNKNOWN,
+                                         POOL_MANAGED, nullptr);
+        ADD_FAILURE() << "a 16000 x 16000 JPEG was decoded";
+    } catch (const Debug::Exception& e) {
+        EXPECT_EQ(toUTF8(e.getMessage()), "JPEG Internal Error or data corruptimage too large");
+    }
+    EXPECT_EQ(texture, nullptr);
+    if (texture)
+        texture->release();
+
+#ifdef TK_TEST_SANITIZED
+    GTEST_SKIP() << "allocation failures are not injected under the sanitizers";
+#else
+    // An image within the caps that does not fit in memory.
+    const std::vector<uint8_t> big = greyJpeg(2048, 2048);
+    std::vector<uint8_t> pixels(size_t(2048) * 2048 * 4, 0);
+    const sImageBuffer raw{sImageBuffer::IF_A8R8G8B8, 2048, 2048, static_cast<uint32_t>(pixels.size()), pixels.data()};
+    g_failAllocationsFrom = 8u << 20;
+    std::string fromMemory, fromPixels;
+    try {
+        creator->createTextureFromMemory(big.data(), static_cast<unsigned>(big.size()), &texture, PF_UNKNOWN,
+                                         POOL_MANAGED, nullptr);
+    } catch (const Debug::Exception& e) {
+        fromMemory = toUTF8(e.getMessage());
+    } catch (const std::bad_alloc&) {
+        fromMemory = "std::bad_alloc";
+    }
+    try {
+        creator->createTextureFromPixels(raw, &texture, POOL_MANAGED, nullptr);
+    } catch (const Debug::Exception& e) {
+        fromPixels = toUTF8(e.getMessage());
+    } catch (const std::bad_alloc&) {
+        fromPixels = "std::bad_alloc";
+    }
+    g_failAllocationsFrom = 0;
+    EXPECT_EQ(fromMemory, "Not enough memory for the image");
+    EXPECT_EQ(fromPixels, "Not enough memory for the image");
+    EXPECT_EQ(texture, nullptr);
+    // With the memory there, the same file loads.
+    creator->createTextureFromMemory(big.data(), static_cast<unsigned>(big.size()), &texture, PF_UNKNOWN, POOL_MANAGED,
+                                     nullptr);
+    ASSERT_NE(texture, nullptr);
+    texture->release();
+#endif
 }
 
 TEST_F(Creator, VertexShadersUseTheSpriteDeclaration)

@@ -273,11 +273,21 @@ TEST_F(GraphicsTest, AWindowedDesktopBelowSixteenBitsIsRefused)
               std::string::npos);
 }
 
+// A render system that says when it is deleted.
+struct WatchedSystem : cNullRenderSystem
+{
+    explicit WatchedSystem(bool* deleted) : deleted(deleted) {}
+    ~WatchedSystem() override { *deleted = true; }
+    bool* deleted;
+};
+
 TEST_F(GraphicsTest, ASecondRendererIsRefused)
 {
     make();
-    EXPECT_THROW(cGraphics(window, new cNullRenderSystem()), Debug::Exception);
+    bool deleted = false;
+    EXPECT_THROW(cGraphics(window, new WatchedSystem(&deleted)), Debug::Exception);
     EXPECT_EQ(iGraphics::getInstance(), graphics.get());
+    EXPECT_TRUE(deleted) << "the refused renderer's system leaked";
 }
 
 // ------------------------------------------------------------------ frame and reset
@@ -411,6 +421,35 @@ void addDuringStage(void* user)
     r->log.events.push_back("adder");
     r->g->addFrameCallback(0, &addedLater, r);
     r->g->removeFrameCallback(0, &addDuringStage, r);
+}
+
+// Two users of one callback, each removing the other's registration.
+struct Rival
+{
+    cGraphics* g;
+    Rival* other;
+    int calls;
+};
+void removeTheRival(void* user)
+{
+    auto* r = static_cast<Rival*>(user);
+    ++r->calls;
+    r->g->removeFrameCallback(0, &removeTheRival, r->other);
+}
+
+TEST_F(GraphicsTest, AFrameCallbackRemovedEarlierInItsStageIsNotCalled)
+{
+    cGraphics& g = make();
+    Rival rivals[2] = {{&g, &rivals[1], 0}, {&g, &rivals[0], 0}};
+    g.addFrameCallback(0, &removeTheRival, &rivals[1]);
+    g.addFrameCallback(0, &removeTheRival, &rivals[0]);
+    frame();
+    // Same function: the lower user address runs first.
+    EXPECT_EQ(rivals[0].calls, 1);
+    EXPECT_EQ(rivals[1].calls, 0);
+    frame();
+    EXPECT_EQ(rivals[0].calls, 2);
+    EXPECT_EQ(rivals[1].calls, 0);
 }
 
 TEST_F(GraphicsTest, FrameCallbacksMayChangeTheirStageWhileItRuns)

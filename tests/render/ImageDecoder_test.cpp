@@ -261,6 +261,20 @@ TEST(PngErrors, LibraryMessagesGoToTheGameLog)
     EXPECT_GT(logs.lines.front().text.size(), 11u) << "the library's message follows";
 }
 
+TEST(PngErrors, AChunkLongerThanTheDataIsRefusedBeforeItIsRead)
+{
+    RecordingLogs logs;
+    // A 1 x 1 header, then a text chunk that claims 2 GiB in a few bytes:
+    // libpng would allocate and clear all of it before finding the data short.
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89,
+                                 0x7F, 0, 0, 0x25, 't', 'E', 'X', 't', 'a', 0, 'b'};
+    sDecodedImage image;
+    EXPECT_THROW(ImageDecoder::decodePNG(file.data(), file.size(), image), Debug::Exception);
+    ASSERT_FALSE(logs.lines.empty());
+    EXPECT_EQ(logs.lines.front().text, WString(u"PNG Error: a chunk runs past the end of the data"));
+}
+
 // ImageMagick writes no sBIT chunk, so libpng writes this one.
 TEST(PngSignificantBits, SamplesKeepTheirFullRange)
 {
@@ -373,6 +387,14 @@ TEST_F(ImageFiles, JpegRefusals)
     std::vector<uint8_t> exif = colour;
     exif[3] = 0xE1;
     EXPECT_EQ(ImageDecoder::sniff(exif.data(), exif.size()), ImageDecoder::IMAGE_UNKNOWN);
+    // Scan data that ends early is an error, not grey to fill in.
+    std::vector<uint8_t> early(colour.begin(), colour.end() - 12);
+    try {
+        ImageDecoder::decodeJPEG(early.data(), early.size(), image);
+        ADD_FAILURE() << "a JPEG whose data ends early was accepted";
+    } catch (const Debug::Exception& e) {
+        EXPECT_EQ(e.getMessage(), WString(u"JPEG Internal Error or data corruptPremature end of JPEG file"));
+    }
     // A truncated stream fails with the library's message, never ends the process.
     std::vector<uint8_t> cut(colour.begin(), colour.begin() + 30);
     try {

@@ -275,6 +275,29 @@ TEST(XFileTest, RefusedDataGivesClearErrors)
     EXPECT_NE(errorOf(fixture("corrupt.x")).find("Can't read the model test.x: "), std::string::npos);
 }
 
+TEST(XFileTest, ReferencesCopyTheirDataButCannotMultiplyWithoutBound)
+{
+    // A mesh named twice is loaded into both frames.
+    auto model = readText(HEADER + R"(
+Mesh Shared { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;; }
+Frame A { { Shared } }
+Frame B { { Shared } Frame C { { A } } }
+)");
+    ASSERT_EQ(model->root->frames.size(), 2u);
+    EXPECT_EQ(model->root->frames[0]->meshes.size(), 1u);
+    ASSERT_EQ(model->root->frames[1]->frames.size(), 1u);
+    ASSERT_EQ(model->root->frames[1]->frames[0]->frames.size(), 1u);
+    EXPECT_EQ(model->root->frames[1]->frames[0]->frames[0]->meshes.size(), 1u);
+
+    // Twenty frames that each name the next twice would make a million.
+    std::string chain = HEADER;
+    for (int i = 0; i < 20; ++i)
+        chain += "Frame F" + std::to_string(i) + " { { F" + std::to_string(i + 1) + " } { F" + std::to_string(i + 1) + " } }\n";
+    chain += "Frame F20 { }\n";
+    const std::string message = errorOf(chain);
+    EXPECT_NE(message.find("references expand to too much data"), std::string::npos) << message;
+}
+
 TEST(XFileTest, SeparatorsAndCommentsAreLooseAndUnknownObjectsAreSkipped)
 {
     // Commas and semicolons are interchangeable, comments of both kinds,

@@ -201,6 +201,74 @@ TEST_F(CurveTest, DegenerateShapesGiveFiniteValues)
         }
 }
 
+TEST_F(CurveTest, CurveWithoutAForwardSegmentHoldsItsLastPoint)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<Point> points;
+    } shapes[] = {
+        {"x running backwards", {{2, 0}, {1, 1}, {0, 2}}},
+        {"points at one x", {{1, 0}, {1, 2}}},
+    };
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(shape.name);
+        const auto& c = static_cast<const cBezierFunctionSet::cBezierFunction&>(curve(setXml({curveXml(
+            1, "c", shape.points, "left_extension=\"Linear\" right_extension=\"Linear\"")})));
+        ASSERT_EQ(c.getSamples().size(), 1u);
+        EXPECT_EQ(c.getSamples()[0].y, 2.0f);
+        EXPECT_EQ(c.getShape().left_slope, 0.0f);
+        EXPECT_EQ(c.getShape().right_slope, 0.0f);
+        for (float x : {-5.0f, 0.0f, 1.0f, 5.0f})
+            EXPECT_EQ(c.getValue(x), 2.0f) << x;
+    }
+}
+
+TEST_F(CurveTest, SampleCapAndFolderDepthHoldForTheWholeFile)
+{
+    // Each curve alone is well within the cap; together they are not.
+    const std::vector<Point> longCurve = {{0, 0}, {8000, 1}};
+    files.put(u"c.crv", setXml({curveXml(1, "a", longCurve), curveXml(2, "b", longCurve)}));
+    EXPECT_NO_THROW(cBezierFunctionSet(u"c.crv", 0));
+    files.put(u"c.crv", setXml({curveXml(1, "a", longCurve), curveXml(2, "b", longCurve), curveXml(3, "c", longCurve)}));
+    try
+    {
+        cBezierFunctionSet tooLong(u"c.crv", 0);
+        ADD_FAILURE() << "curves past the file's sample cap were read";
+    }
+    catch (const Debug::Exception& e)
+    {
+        EXPECT_EQ(toUTF8(e.getMessage()).rfind("Curve set too long to sample", 0), 0u) << toUTF8(e.getMessage());
+    }
+
+    const auto nested = [](int depth) {
+        std::string xml = "<Curves count=\"0\" folder_count=\"1\">";
+        for (int i = 0; i < depth; ++i)
+            xml += i + 1 < depth ? "<Folder1 name=\"f\" count=\"0\" folder_count=\"1\">" : "<Folder1 name=\"f\" count=\"1\">";
+        xml += curveXml(1, "deep", PEAK);
+        for (int i = 0; i < depth; ++i)
+            xml += "</Folder1>";
+        return xml + "</Curves>";
+    };
+    const int limit = cBezierFunctionSet::MAX_FOLDER_DEPTH;
+    cBezierFunctionSet& s = load(nested(limit));
+    std::string name;
+    for (int i = 0; i < limit; ++i)
+        name += "f.";
+    EXPECT_NE(s.getCurve(ANSI::fromUTF8(name + "deep")), nullptr);
+    files.put(u"c.crv", nested(limit + 1));
+    try
+    {
+        cBezierFunctionSet deeper(u"c.crv", 0);
+        ADD_FAILURE() << "folders nested beyond the limit were read";
+    }
+    catch (const Debug::Exception& e)
+    {
+        EXPECT_NE(toUTF8(e.getMessage()).find("c.crv"), std::string::npos) << toUTF8(e.getMessage());
+    }
+}
+
 TEST_F(CurveTest, CountsBeyondTheChildrenCostNothing)
 {
     cBezierFunctionSet& s = load("<Curves count=\"4294967295\" folder_count=\"4000000000\">" +

@@ -149,8 +149,9 @@ TEST_F(XMLTest, MalformedDocumentsRaiseWithThePosition)
         {
             const WString& message = e.getMessage();
             // The parser's own wording, then the position, which ends the text.
-            ASSERT_GT(message.size(), WString(c.position).size()) << utf8(message);
-            EXPECT_EQ(message.substr(message.size() - WString(c.position).size()), WString(c.position)) << utf8(message);
+            const WString ending = WString(c.position);
+            ASSERT_GT(message.size(), ending.size()) << utf8(message);
+            EXPECT_EQ(message.substr(message.size() - ending.size()), ending) << utf8(message);
             EXPECT_GT(message.find(u" line "), 0u);
             // The file's name leads, so the error dialog says which file is broken.
             EXPECT_EQ(message.rfind(u"bad.xml: ", 0), 0u) << utf8(message);
@@ -161,6 +162,27 @@ TEST_F(XMLTest, MalformedDocumentsRaiseWithThePosition)
     cXML good(0, u"good.xml");
     EXPECT_EQ(good.getAttribute(u"x"), WString(u"1"));
     EXPECT_EQ(good.getChildCount(), 1);
+}
+
+TEST_F(XMLTest, DeepNestingIsFreedWithoutExhaustingTheStack)
+{
+    const int depth = 200000;
+    std::string deep;
+    for (int i = 0; i < depth; ++i)
+        deep += "<a>";
+    deep += "<b/>";
+    for (int i = 0; i < depth; ++i)
+        deep += "</a>";
+    files.put(u"deep.xml", deep);
+    cXML xml(0, u"deep.xml");
+    const iXML* element = &xml;
+    for (int i = 1; i < depth; ++i)
+        element = element->getChild(u"a");
+    ASSERT_NE(element, nullptr);
+    EXPECT_NE(element->getChild(u"b"), nullptr);
+    // Reloading frees the old tree the same way.
+    xml.reload();
+    EXPECT_EQ(xml.getChildCount(), 1);
 }
 
 TEST_F(XMLTest, MissingFileRaisesTheFileError)

@@ -134,6 +134,7 @@ TEST_F(ButtonRegistryTest, RegistrationErrorsLeaveTheMapsAlone)
          "iButton: registered button creator type Registration!"},
         {[] { iButton::RegisterCreator(u"BUTTON", &BadgeButton::create); },
          "iButton: registered button creator type Registration!"},
+        {[] { iButton::RegisterCreator(u"NULL_CREATOR", nullptr); }, "iButton: null button creator Registration!"},
         {[] { iButton::RegisterDescriptor(u"BUTTON", u"badge"); },
          "iButton: Descriptor Registration for default button type!"},
         {[] { iButton::RegisterDescriptor(u"CLOUD_BUTTON", u"badge"); },

@@ -288,6 +288,75 @@ TEST_F(ComponentTest, DeletingAParentDeletesTheSubtree)
     EXPECT_EQ(g_journal, (std::vector<std::string>{"root:deleted", "child:deleted", "grandchild:deleted"}));
 }
 
+namespace
+{
+// Deletes itself from inside one chosen hook, as a game panel that closes
+// itself when hidden does.
+class SelfDeleting : public cComponent
+{
+public:
+    SelfDeleting(const std::string& hook, cComponent* parent) : cComponent(parent), m_hook(hook) {}
+    ~SelfDeleting() override { g_journal.push_back(m_hook + ":deleted"); }
+
+protected:
+    void onShow() override { hook("show"); }
+    void onHide() override { hook("hide"); }
+    void onEnable() override { hook("enable"); }
+    void onDisable() override { hook("disable"); }
+    void onActivate() override { hook("activate"); }
+    void onDeactivate() override { hook("deactivate"); }
+
+private:
+    void hook(const std::string& name)
+    {
+        if (name == m_hook)
+            delete this;
+    }
+    std::string m_hook;
+};
+} // namespace
+
+TEST_F(ComponentTest, ChildrenMayDeleteThemselvesInTheHooksOfTheParentsPass)
+{
+    using Switch = void (cComponent::*)();
+    const struct
+    {
+        const char* hook;
+        Switch on;
+        Switch off;
+        bool turningOn;
+    } cases[] = {
+        {"show", &cComponent::show, &cComponent::hide, true},
+        {"hide", &cComponent::show, &cComponent::hide, false},
+        {"enable", &cComponent::enable, &cComponent::disable, true},
+        {"disable", &cComponent::enable, &cComponent::disable, false},
+        {"activate", &cComponent::activate, &cComponent::deactivate, true},
+        {"deactivate", &cComponent::activate, &cComponent::deactivate, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hook);
+        g_journal.clear();
+        Probe parent("parent");
+        std::vector<cComponent*> children;
+        for (int i = 0; i < 6; ++i)
+            children.push_back(new SelfDeleting(c.hook, &parent));
+        // The children are switched on first: while the parent is off their
+        // own hooks do not run.
+        for (cComponent* child : children)
+            (child->*c.on)();
+        if (c.turningOn) {
+            (parent.*c.on)();
+        } else {
+            (parent.*c.on)();
+            (parent.*c.off)();
+        }
+        EXPECT_EQ(std::count(g_journal.begin(), g_journal.end(), std::string(c.hook) + ":deleted"), 6);
+        (parent.*c.off)();
+    }
+    cComponent::processHierarchy(&runProcess);
+    g_journal.clear();
+}
+
 // --- loading from configuration -------------------------------------------
 
 namespace

@@ -227,6 +227,24 @@ TEST_F(ListBoxTest, InsertEraseAndContains)
     EXPECT_TRUE(box->getItems().empty());
 }
 
+TEST_F(ListBoxTest, AnItemAlreadyInTheListIsNotTakenAgain)
+{
+    auto box = list(u"list", 0);
+    bool aDied = false;
+    Item* a = new Item(new Entry(nullptr, &aDied));
+    Item* b = add(*box);
+    box->add(a);
+    box->add(a);
+    box->insert(b, a);
+    box->insert(static_cast<cListBox::cItem*>(nullptr), a);
+    box->insert(b->getControl(), a);
+    EXPECT_EQ(box->getItems(), (cListBox::Items{b, a}));
+    // Each item (and its owned control) is deleted once.
+    box->clear();
+    EXPECT_TRUE(aDied);
+    EXPECT_TRUE(box->getItems().empty());
+}
+
 TEST_F(ListBoxTest, ClickSelectsOneAtATimeByDefault)
 {
     auto box = list(u"list", 7);

@@ -533,6 +533,21 @@ TEST_F(TextTest, MissingFontsAndTexturesFailSafelyOrAsTheResourceManagerSays)
     EXPECT_EQ(noFont->getLetterCount(), 0u);
 }
 
+TEST_F(TextTest, AReleasedFontIsNeverReadAndALoadedOneIsTakenUp)
+{
+    auto t = make(u"ab");
+    EXPECT_FLOAT_EQ(t->getWidth(), 16);  // 8 + 10, kerning -2
+    resources->release(u"fonts/test.tkf");
+    t->setTextIndirect(u"ba");
+    EXPECT_THROW(t->getWidth(), Debug::Exception);
+    // The same font loaded again is the one measured with.
+    files.put(u"fonts/test.tkf", testFont());
+    resources->load(u"fonts/test.tkf", 0);
+    EXPECT_FLOAT_EQ(t->getWidth(), 18);
+    t->process();
+    EXPECT_EQ(t->getLetterCount(), 2u);
+}
+
 TEST_F(TextTest, UnknownCharactersAreNotAddedToTheFont)
 {
     auto t = make(u"zaz");
