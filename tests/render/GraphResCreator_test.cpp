@@ -346,7 +346,7 @@ TEST_F(Creator, HugeImagesEndAsEngineErrors)
                                          POOL_MANAGED, nullptr);
         ADD_FAILURE() << "a 16000 x 16000 JPEG was decoded";
     } catch (const Debug::Exception& e) {
-        EXPECT_EQ(toUTF8(e.getMessage()), "JPEG Internal Error or data corruptimage too large");
+        EXPECT_EQ(toUTF8(e.getMessage()), "JPEG Internal Error or data corrupt: image too large");
     }
     EXPECT_EQ(texture, nullptr);
     if (texture)

@@ -393,7 +393,7 @@ TEST_F(ImageFiles, JpegRefusals)
         ImageDecoder::decodeJPEG(early.data(), early.size(), image);
         ADD_FAILURE() << "a JPEG whose data ends early was accepted";
     } catch (const Debug::Exception& e) {
-        EXPECT_EQ(e.getMessage(), WString(u"JPEG Internal Error or data corruptPremature end of JPEG file"));
+        EXPECT_EQ(e.getMessage(), WString(u"JPEG Internal Error or data corrupt: Premature end of JPEG file"));
     }
     // A truncated stream fails with the library's message, never ends the process.
     std::vector<uint8_t> cut(colour.begin(), colour.begin() + 30);
