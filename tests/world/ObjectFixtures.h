@@ -9,7 +9,10 @@
 #include "world/TerrainObject.h"
 #include "world/WorldStage.h"
 
+#include "world/Terrain.h"
+
 #include <map>
+#include <memory>
 
 namespace World
 {
@@ -74,10 +77,29 @@ protected:
     }
     void TearDown() override
     {
+        terrain.reset();
         iGMObjectHost::install(nullptr);
         WorldStage::TearDown();
     }
 
+    // A terrain of one 1024 x 768 tile, walkable and placeable everywhere
+    // but a margin.
+    cGMTerrain& makeTerrain()
+    {
+        addTexture(u"Game/Terrain/tile.png", 64, 48);
+        addNetFiles();
+        addIniText(u"Config/Game/Terrain/terrain.ini",
+                   "[COMMON]\nterrain_size=\"1024,768\"\ntile_size=\"1024,768\"\ntile_count_x=\"1\"\n"
+                   "tile_count_y=\"1\"\ndrag_start_radius=\"8\"\n[TILES]\ntile=\"Game/Terrain/tile.png\"\n"
+                   "[PASS]\nbounds=\"16,16; 1008,16; 1008,752; 16,752\"\n" +
+                       netSections("bounds=\"64,64; 960,64; 960,704; 64,704\"\n"));
+        terrain = std::make_unique<cGMTerrain>(nullptr, u"Config/Game/Terrain/terrain.ini");
+        terrain->show();
+        terrain->activate();
+        return *terrain;
+    }
+
     TestHost host;
+    std::unique_ptr<cGMTerrain> terrain;
 };
 } // namespace World
