@@ -179,8 +179,11 @@ void cGMProgress::update(bool wanted)
     case APPEARING:
         m_time += dt;
         if (m_length <= m_time) {
+            // Shown in full: an owner that stops wanting it now still sees
+            // it for the whole delay.
             m_visibility = SHOWN;
             m_time = m_length;
+            m_countdown = m_delay;
         }
         applyTransition();
         break;
