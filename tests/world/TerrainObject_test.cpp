@@ -10,11 +10,16 @@
 #include "world/ObjectPic.h"
 #include "world/SellIcon.h"
 #include "world/TerrainEffect.h"
+#include "platform/RenderDevice.h"
+#include "platform/NullRenderDevice.h"
+#include "world/Net.h"
+#include "world/PathFinder.h"
 #include "workers/Task.h"
 #include "core/Convert.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -401,4 +406,81 @@ TEST_F(TerrainObjectTest, EffectsLieAboveEveryObject)
     EXPECT_FLOAT_EQ(effect.getDeep(), 3125.0f);
     effect.setPosition(Vector2(0, 10));
     EXPECT_FLOAT_EQ(effect.getDeep(), 3035.0f);
+}
+
+namespace
+{
+// With the renderer's debug drawing on.
+class TerrainObjectDebugTest : public TerrainObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        settings.set(u"Debug", u"enable_debug_features", u"1");
+        settings.set(u"Debug", u"show_sys_primitives", u"1");
+        TerrainObjectTest::SetUp();
+    }
+
+    // The colours of the debug line vertices one process of the object draws.
+    std::vector<uint32_t> debugColours(iGMTerrainObject& object)
+    {
+        device().clearRecords();
+        graphics->beginFrame();
+        graphics->begin2D();
+        object.process();
+        graphics->end2D();
+        graphics->endFrame();
+        std::vector<uint32_t> out;
+        for (const sRecordedDraw& draw : device().draws())
+            if (draw.call.type == PT_LINELIST)
+                for (size_t k = 0; k * sizeof(sSpriteVertex) < draw.vertices.size(); ++k)
+                    out.push_back(vertexAt(draw, k).diffuse);
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(TerrainObjectDebugTest, TheTerrainsSwitchesDrawAreasAndPointsByWhetherTheyAreFree)
+{
+    cGMTerrain& field = makeTerrain();
+    auto object = crates("collision_area=\"-20,-10; 20,-10; 20,10; -20,10\"\ncontrol_pos_offset=\"0,30\"\n"
+                         "animal_points=\"0,-5\"\nanimal_sights=\"0,0\"\n");
+    object->setPosition(Vector2(500, 400));
+    EXPECT_TRUE(debugColours(*object).empty());
+
+    field.setDebug(cGMTerrain::DEBUG_COLLISION_AREAS, true);
+    EXPECT_EQ(debugColours(*object), std::vector<uint32_t>(8, 0xFFFFAA00u));
+    field.setDebug(cGMTerrain::DEBUG_COLLISION_AREAS, false);
+
+    // The control point lies on free ground; the animal point inside the
+    // object's own obstacle once the object blocks the path finder.
+    field.setDebug(cGMTerrain::DEBUG_CONTROL_POINTS, true);
+    field.setDebug(cGMTerrain::DEBUG_ANIMAL_POINTS, true);
+    std::vector<uint32_t> colours = debugColours(*object);
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), 0xFF0033FFu), 4);
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), 0xFFAA00AAu), 4);
+    Poly area;
+    ASSERT_TRUE(object->getCollisionPoly(area));
+    object->getHold().addObstacle(*field.getPathFinder(), area);
+    colours = debugColours(*object);
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), 0xFFFF5500u), 4);
+}
+
+TEST_F(TerrainObjectTest, AnObjectGivesBackWhatItHeldWhenItGoes)
+{
+    cGMTerrain& field = makeTerrain();
+    cGMNet& net = *field.getNet();
+    const Vector2 place = net.getCellPos(8, 12);
+    auto object = crates("collision_area=\"-20,-10; 20,-10; 20,10; -20,10\"\n");
+    object->setPosition(place);
+    ASSERT_TRUE(object->getHold().tryTakeCells(net, place, Vector2(2, 2)));
+    Poly area;
+    ASSERT_TRUE(object->getCollisionPoly(area));
+    object->getHold().addObstacle(*field.getPathFinder(), area);
+    EXPECT_FALSE(net.fits(place, Vector2(2, 2)));
+    EXPECT_FALSE(field.getPathFinder()->isFree(place));
+
+    object.reset();
+    EXPECT_TRUE(net.fits(place, Vector2(2, 2)));
+    EXPECT_TRUE(field.getPathFinder()->isFree(place));
 }
