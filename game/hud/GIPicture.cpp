@@ -53,39 +53,28 @@ void cGIPicture::loadUIni(iUIni* ini, const WString& section)
 
 float cGIPicture::getStartTime() const
 {
-    bool any = false;
-    float start = 0.0f;
-    auto take = [&](const iBezierFunction* c) {
-        if (c == nullptr)
-            return;
-        start = any ? std::min(start, c->getBegin()) : c->getBegin();
-        any = true;
-    };
-    take(m_curves[POS_X]);
-    take(m_curves[POS_Y]);
-    if (m_curves[SCALE] != nullptr) {
-        take(m_curves[SCALE]);
-    } else {
-        take(m_curves[SCALE_X]);
-        take(m_curves[SCALE_Y]);
-    }
-    take(m_curves[ANGLE]);
-    take(m_curves[ALPHA]);
-    return start;
+    return spanEdge(false);
 }
 
 float cGIPicture::getEndTime() const
 {
+    return spanEdge(true);
+}
+
+float cGIPicture::spanEdge(bool end) const
+{
     bool any = false;
-    float end = 0.0f;
+    float edge = 0.0f;
     auto take = [&](const iBezierFunction* c) {
         if (c == nullptr)
             return;
-        end = any ? std::max(end, c->getEnd()) : c->getEnd();
+        const float value = end ? c->getEnd() : c->getBegin();
+        edge = !any ? value : (end ? std::max(edge, value) : std::min(edge, value));
         any = true;
     };
     take(m_curves[POS_X]);
     take(m_curves[POS_Y]);
+    // "scale" hides the two axis curves.
     if (m_curves[SCALE] != nullptr) {
         take(m_curves[SCALE]);
     } else {
@@ -94,7 +83,7 @@ float cGIPicture::getEndTime() const
     }
     take(m_curves[ANGLE]);
     take(m_curves[ALPHA]);
-    return end;
+    return edge;
 }
 
 void cGIPicture::apply(float time)

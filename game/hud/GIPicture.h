@@ -53,6 +53,9 @@ private:
         CHANNEL_COUNT,
     };
 
+    // The earliest begin (or the latest end) of the present curves.
+    float spanEdge(bool end) const;
+
     float m_time = 0.0f;
     Vector2 m_base_position{0.0f, 0.0f};
     Vector2 m_base_scale{0.0f, 0.0f};

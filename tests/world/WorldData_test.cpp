@@ -3,12 +3,12 @@
 // (a missing one would leave a channel constant), and the prices parse.
 
 #include "core/Convert.h"
-#include "core/Settings.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 #include "shell/SplitString.h"
 #include "support/MemoryFiles.h"
+#include "support/MemorySettings.h"
 #include "world/ObjectFactory.h"
 
 #include <gtest/gtest.h>
@@ -20,27 +20,17 @@ namespace
 {
 const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 
-class NoSettings : public iSettings
-{
-public:
-    WString get(const WString&, const WString&) const override { return WString(); }
-    void set(const WString&, const WString&, const WString&) override {}
-};
-
 struct WorldDataTest : ::testing::Test
 {
     MemoryFileManager files;
-    NoSettings settings;
+    MemorySettings settings;
     std::unique_ptr<cResourceManager> resources;
 
     void SetUp() override
     {
         ASSERT_TRUE(std::filesystem::is_directory(DATA)) << "build the target \"data\" first";
         files.read_chunk = UINT32_MAX;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA))
-            if (entry.is_regular_file())
-                files.putReal(ANSI::fromUTF8(std::filesystem::relative(entry.path(), DATA).generic_string()),
-                              entry.path().string());
+        files.putFolder(DATA.string());
         resources = std::make_unique<cResourceManager>();
     }
 
