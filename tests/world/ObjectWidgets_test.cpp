@@ -307,7 +307,8 @@ TEST_F(ObjectWidgetsTest, TheArrowPointsAtAWantedProductOffTheScreen)
 {
     cGMTerrain& field = makeTerrain();
     addIniText(cProductArrow::CONFIG_FILE,
-               "[COMMON]\npicture_product=\"Game/badge.png\"\n[ICON]\njam_tangerine=\"Game/icon.png\"\n"
+               "[COMMON]\npicture_product=\"Game/badge.png\"\npicture_animal=\"Game/icon.png\"\n"
+               "[ICON]\njam_tangerine=\"Game/icon.png\"\nanimal_milk=\"Game/anim.png\"\n"
                "jam_tangerine_scale=\"0.5,0.5\"\n[ARROW]\npicture=\"Game/icon.png\"\n"
                "[OFFSET]\n0=\"-20,0\"\n90=\"0,-20\"\n270=\"0,20\"\na_0=\"16,0\"\na_90=\"0,16\"\n"
                "[TRANSLATE_POLY_1]\npoly=\"0,60; 60,0\"\npoint=\"30,30\"\nangle=\"270\"\n"
@@ -355,6 +356,23 @@ TEST_F(ObjectWidgetsTest, TheArrowPointsAtAWantedProductOffTheScreen)
         EXPECT_FLOAT_EQ(arrow->getArrow()->getAngle(), c.angle);
     }
     EXPECT_EQ(arrow->getArrow()->getPosition(), Vector2(0, 0));
+
+    // An animal's arrow shows its product's icon on the animal's plate while
+    // the animal is ready and off the screen.
+    World::TestAnimal goat;
+    field.pinChild(&goat, false);
+    goat.setPosition(Vector2(1200, 254));
+    auto* goatArrow = new cProductArrow(&goat, ITEM_MILK, true);
+    EXPECT_EQ(goatArrow->getIcon()->getTextureName(0), u"Game/anim.png");
+    EXPECT_EQ(goatArrow->getTextureName(0), u"Game/icon.png");
+    goatArrow->process();
+    EXPECT_FALSE(goatArrow->isVisible());
+    goat.ready = true;
+    goatArrow->process();
+    EXPECT_TRUE(goatArrow->isVisible());
+    goat.setPosition(Vector2(790, 254));
+    goatArrow->process();
+    EXPECT_FALSE(goatArrow->isVisible());
 
     // Zoomed out, the arrow hides.
     tray.setPosition(Vector2(1200, 254));
