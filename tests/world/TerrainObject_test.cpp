@@ -199,8 +199,9 @@ TEST_F(TerrainObjectTest, AnimalPointsComeInPairsAndTakeTurns)
             ASSERT_TRUE(object->getNextAnimalPoint(point, sight)) << c.keys;
             EXPECT_EQ(point, Vector2(100 + x, 50)) << c.keys;
         }
-        if (c.expectedX.empty())
+        if (c.expectedX.empty()) {
             EXPECT_FALSE(object->getNextAnimalPoint(point, sight));
+        }
     }
     auto object = crates("animal_points=\"10,0; 20,5\"\nanimal_sights=\"11,1; 21,6\"\n");
     object->setPosition(Vector2(100, 50));
