@@ -93,6 +93,11 @@ void cAlignedPanel::setAlignedPosition(const Vector2& position)
 
 Vector2 cAlignedPanel::getAlignOffset() const
 {
+    return getAlignOffset(m_align_hor, m_align_ver);
+}
+
+Vector2 cAlignedPanel::getAlignOffset(eAlign horizontal, eAlign vertical)
+{
     const Vector2 design = designSize();
     Vector2 screen = design;
     if (iGraphics* graphics = iGraphics::getInstance()) {
@@ -100,13 +105,13 @@ Vector2 cAlignedPanel::getAlignOffset() const
         screen = Vector2(static_cast<float>(resolution.x), static_cast<float>(resolution.y));
     }
     Vector2 anchor(0.0f, 0.0f);
-    switch (m_align_hor) {
+    switch (horizontal) {
     case CENTER: anchor.x = screen.x / 2.0f; break;
     case RIGHT: anchor.x = screen.x; break;
     case NORMALIZED: anchor.x = (screen.x - design.x) / 2.0f; break;
     default: break;
     }
-    switch (m_align_ver) {
+    switch (vertical) {
     case CENTER: anchor.y = screen.y / 2.0f; break;
     case BOTTOM: anchor.y = screen.y; break;
     case NORMALIZED: anchor.y = (screen.y - design.y) / 2.0f; break;

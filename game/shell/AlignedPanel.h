@@ -40,6 +40,8 @@ public:
 
     // The anchor on the screen of the current alignment.
     Vector2 getAlignOffset() const;
+    // The anchor on the screen of any pair of alignments.
+    static Vector2 getAlignOffset(eAlign horizontal, eAlign vertical);
 
     eAlign getAlignHor() const { return m_align_hor; }
     eAlign getAlignVer() const { return m_align_ver; }

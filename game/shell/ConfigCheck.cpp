@@ -17,4 +17,19 @@ iUIni* requireConfig(const WString& path, std::initializer_list<const char16_t*>
             Debug::raise(u"error_config_damaged", {{u"#name#", path}, {u"#section#", section}});
     return ini;
 }
+
+iUIni* findConfig(const WString& path)
+{
+    iResourceManager* resources = iResourceManager::getInstance();
+    auto* manager = dynamic_cast<cResourceManager*>(resources);
+    if (manager == nullptr || !manager->isLoaded(path) || manager->getResource(path)->getType() != RESOURCE_INI)
+        return nullptr;
+    return resources->getUIni(path);
+}
+
+bool isLoaded(const WString& path)
+{
+    auto* manager = dynamic_cast<cResourceManager*>(iResourceManager::getInstance());
+    return manager != nullptr && !path.empty() && manager->isLoaded(path);
+}
 } // namespace Shell

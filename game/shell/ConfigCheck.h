@@ -14,4 +14,9 @@ namespace Shell
 // unreadable file reads as having none) raises "error_config_damaged". Both
 // texts name the file, so the error dialog says which one to mend.
 iUIni* requireConfig(const WString& path, std::initializer_list<const char16_t*> sections);
+// The loaded configuration file at the path, or null when it is not loaded
+// (for files whose absence only means defaults).
+iUIni* findConfig(const WString& path);
+// The resource (any type) at the path is loaded.
+bool isLoaded(const WString& path);
 } // namespace Shell

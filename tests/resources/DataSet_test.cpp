@@ -33,12 +33,7 @@ struct DataSetTest : ::testing::Test
     {
         ASSERT_TRUE(std::filesystem::is_directory(DATA)) << "build the target \"data\" first";
         files.read_chunk = UINT32_MAX;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA))
-            if (entry.is_regular_file())
-            {
-                const std::string rel = std::filesystem::relative(entry.path(), DATA).generic_string();
-                files.putReal(ANSI::fromUTF8(rel), entry.path().string());
-            }
+        files.putFolder(DATA.string());
     }
 };
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -76,6 +77,14 @@ void MemoryFileManager::putReal(const WString& path, const std::string& real)
 {
     std::ifstream in(real, std::ios::binary);
     put(path, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+}
+
+void MemoryFileManager::putFolder(const std::string& realFolder)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(realFolder))
+        if (entry.is_regular_file())
+            putReal(ANSI::fromUTF8(std::filesystem::relative(entry.path(), realFolder).generic_string()),
+                    entry.path().string());
 }
 
 void MemoryFileManager::remove(const WString& path)

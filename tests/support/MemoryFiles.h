@@ -57,6 +57,8 @@ public:
     void putUTF16(const WString& path, const std::u16string& text, bool bom = true);
     // Copies a real file (a fixture) under a virtual path.
     void putReal(const WString& path, const std::string& real);
+    // Every file under the real folder, by its path relative to it.
+    void putFolder(const std::string& realFolder);
     void remove(const WString& path);
     // How often the path was opened.
     int opened(const WString& path) const;

@@ -6,6 +6,7 @@
 
 #include "core/Input.h"
 #include "core/Time.h"
+#include "core/Timer.h"
 
 namespace Fixtures
 {
@@ -68,5 +69,24 @@ public:
     float tickMenu = 0.0f;
     float fps = 60.0f;
     uint32_t frameTime = 0;
+};
+
+// A timer (a level's game timer, say) whose ticks the test sets.
+class ManualTimer : public iTimer
+{
+public:
+    ManualTimer(float game = 0.0f, float menu = 0.0f) : tickGame(game), tickMenu(menu) {}
+    void update() override {}
+    float getTickTimeGame() const override { return tickGame; }
+    float getTickTimeMenu() const override { return tickMenu; }
+    float getGameSpeed() const override { return 1.0f; }
+    void setGameSpeed(float) override {}
+    float getMenuSpeed() const override { return 1.0f; }
+    void setMenuSpeed(float) override {}
+    void setPaused(bool) override {}
+    bool isPaused() const override { return false; }
+
+    float tickGame;
+    float tickMenu;
 };
 } // namespace Fixtures

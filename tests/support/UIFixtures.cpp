@@ -63,17 +63,24 @@ iUIni* UIStage::addIni(const WString& path, const std::u16string& text)
     return resources->getUIni(path);
 }
 
-const std::vector<sRecordedDraw>& UIStage::drawFrame()
+void drawControls(iGraphics& graphics, bool screenshot)
 {
-    device().clearRecords();
-    graphics->beginFrame();
-    graphics->begin2D();
+    graphics.beginFrame();
+    graphics.begin2D();
     UI::cUIManager::draw([](UI::cControl* control) {
         control->updateParams();
         control->draw();
     });
-    graphics->end2D();
-    graphics->endFrame();
+    graphics.end2D();
+    if (screenshot)
+        graphics.requestScreenshot();
+    graphics.endFrame();
+}
+
+const std::vector<sRecordedDraw>& UIStage::drawFrame()
+{
+    device().clearRecords();
+    drawControls(*graphics);
     return device().draws();
 }
 

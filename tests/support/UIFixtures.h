@@ -23,6 +23,11 @@
 
 namespace Fixtures
 {
+// One frame of the UI pass: updateParams, then draw, for every visible
+// control, back to front; with screenshot set the frame is kept for reading
+// back.
+void drawControls(iGraphics& graphics, bool screenshot = false);
+
 class RecordingLog : public iLog
 {
 public:

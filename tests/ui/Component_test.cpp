@@ -5,6 +5,7 @@
 #include "resources/UIni.h"
 #include "support/MemoryFiles.h"
 #include "support/MemorySettings.h"
+#include "support/MouseInput.h"
 #include "ui/Component.h"
 
 #include <gtest/gtest.h>
@@ -144,24 +145,6 @@ TEST_F(ComponentTest, ARootActivatedDuringTheUpdateRunsFromTheNextPass)
 
 namespace
 {
-class FixedTimer : public iTimer
-{
-public:
-    FixedTimer(float game, float menu) : m_game(game), m_menu(menu) {}
-    void update() override {}
-    float getTickTimeGame() const override { return m_game; }
-    float getTickTimeMenu() const override { return m_menu; }
-    float getGameSpeed() const override { return 1.0f; }
-    void setGameSpeed(float) override {}
-    float getMenuSpeed() const override { return 1.0f; }
-    void setMenuSpeed(float) override {}
-    void setPaused(bool) override {}
-    bool isPaused() const override { return false; }
-
-private:
-    float m_game, m_menu;
-};
-
 class Timed : public cComponent
 {
 public:
@@ -174,7 +157,7 @@ public:
 
 TEST_F(ComponentTest, TimersReachOnlyChildrenConstructedLater)
 {
-    FixedTimer level(0.25f, 0.5f);
+    Fixtures::ManualTimer level(0.25f, 0.5f);
     Timed root(nullptr);
     auto* before = new Timed(&root);
     root.setTimer(&level);

@@ -1,0 +1,237 @@
+#include "world/ProductArrow.h"
+
+#include "core/Convert.h"
+#include "core/Math.h"
+#include "core/Rect.h"
+#include "render/Graphics.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "shell/TypeNames.h"
+#include "ui/Picture.h"
+#include "world/ObjectHost.h"
+#include "world/Terrain.h"
+#include "world/TerrainObject.h"
+#include "zora/Animal.h"
+#include "zora/Tray.h"
+
+#include <cmath>
+
+namespace
+{
+const char16_t* const ANGLE_KEYS[4] = {u"0", u"90", u"180", u"270"};
+// Where the search for the nearest crossing starts: farther than any screen.
+const Vector2 FAR_AWAY(-100500.0f, -100500.0f);
+
+cAlignedPanel::eAlign alignOr(cAlignedPanel::eAlign parsed, const WString& text)
+{
+    return text.empty() ? cAlignedPanel::NORMALIZED : parsed;
+}
+} // namespace
+
+cProductArrow::cProductArrow(iGMTerrainObject* owner, int32_t product, bool overAnimal)
+    : cAlignedPanel(owner), m_product(product), m_over_animal(overAnimal ? 1 : 0), m_owner(owner)
+{
+    m_icon = new UI::cPicture(this);
+    m_arrow = new UI::cPicture(this);
+    pinChild(m_icon, true);
+    pinChild(m_arrow, true);
+    if (iUIni* ini = Shell::findConfig(CONFIG_FILE))
+        loadUIni(ini, u"COMMON");
+    hide();
+}
+
+cProductArrow::~cProductArrow() = default;
+
+void cProductArrow::loadPlacement(iUIni* ini, const WString& section, sPlacement& record)
+{
+    iGMTerrainObject::loadPoly(ini, section, u"poly", record.poly);
+    Utils::fromWString(record.point, ini->get(section, u"point"));
+    Utils::fromWString(record.angle, ini->get(section, u"angle"));
+    const WString hor = ini->get(section, u"align_hor");
+    const WString ver = ini->get(section, u"align_ver");
+    record.alignHor = alignOr(parseHorizontal(hor), hor);
+    record.alignVer = alignOr(parseVertical(ver), ver);
+}
+
+void cProductArrow::loadDirected(iUIni* ini, const WString& section, sDirected& record)
+{
+    record.polylines.clear();
+    for (int n = 1;; ++n) {
+        const WString key = u"poly_" + Utils::toWString(n);
+        if (ini->get(section, key).empty())
+            break;
+        record.polylines.emplace_back();
+        iGMTerrainObject::loadPoly(ini, section, key, record.polylines.back());
+    }
+    Utils::fromWString(record.angle, ini->get(section, u"angle"));
+    const WString hor = ini->get(section, u"align_hor");
+    const WString ver = ini->get(section, u"align_ver");
+    record.alignHor = alignOr(parseHorizontal(hor), hor);
+    record.alignVer = alignOr(parseVertical(ver), ver);
+}
+
+void cProductArrow::loadUIni(iUIni* ini, const WString& section)
+{
+    if (ini == nullptr)
+        return;
+    cAlignedPanel::loadUIni(ini, section);
+    m_icon->loadUIni(ini, u"ICON");
+    m_arrow->loadUIni(ini, u"ARROW");
+
+    WString key = cGMTypeNames::ms_item_types.getName(static_cast<eItemType>(m_product)).lower();
+    if (m_over_animal != 0)
+        key = u"animal_" + key;
+    const WString texture = ini->get(u"ICON", key);
+    if (!texture.empty())
+        m_icon->setTextureName(texture, 0);
+    Vector2 scale = m_icon->getScale();
+    Utils::fromWString(scale, ini->get(u"ICON", key + u"_scale"));
+    m_icon->setScale(scale);
+
+    for (int i = 0; i < 4; ++i) {
+        Utils::fromWString(m_panel_offsets[i], ini->get(u"OFFSET", ANGLE_KEYS[i]));
+        Utils::fromWString(m_arrow_offsets[i], ini->get(u"OFFSET", WString(u"a_") + ANGLE_KEYS[i]));
+    }
+    loadPlacement(ini, u"TRANSLATE_TASK", m_task_placement);
+    m_placements.clear();
+    for (int n = 1; ini->hasSection(u"TRANSLATE_POLY_" + Utils::toWString(n)); ++n) {
+        m_placements.emplace_back();
+        loadPlacement(ini, u"TRANSLATE_POLY_" + Utils::toWString(n), m_placements.back());
+    }
+    const WString own = ini->get(u"COMMON", m_over_animal != 0 ? u"picture_animal" : u"picture_product");
+    if (!own.empty())
+        setTextureName(own, 0);
+    m_directed.clear();
+    for (int n = 1; ini->hasSection(u"DIRECTED_POLY_" + Utils::toWString(n)); ++n) {
+        m_directed.emplace_back();
+        loadDirected(ini, u"DIRECTED_POLY_" + Utils::toWString(n), m_directed.back());
+    }
+    loadDirected(ini, u"TASK", m_task);
+    realign();
+}
+
+void cProductArrow::realign()
+{
+    cAlignedPanel::realign();
+    for (sDirected& record : m_directed)
+        record.anchor = getAlignOffset(record.alignHor, record.alignVer);
+    m_task.anchor = getAlignOffset(m_task.alignHor, m_task.alignVer);
+    m_task_placement.anchor = getAlignOffset(m_task_placement.alignHor, m_task_placement.alignVer);
+    for (sPlacement& record : m_placements)
+        record.anchor = getAlignOffset(record.alignHor, record.alignVer);
+}
+
+bool cProductArrow::isOffering() const
+{
+    if (m_over_animal != 0) {
+        auto* animal = dynamic_cast<iGMAnimal*>(m_owner);
+        return animal != nullptr && animal->isReady();
+    }
+    auto* tray = dynamic_cast<iGMTray*>(m_owner);
+    return tray != nullptr && iGMObjectHost::current().getNeeded(m_product) != 0 && tray->getCount() > 0;
+}
+
+int32_t cProductArrow::angleIndex(int32_t angle)
+{
+    const int32_t quarter = static_cast<int32_t>(std::lround(static_cast<double>(angle) / 90.0));
+    return ((quarter % 4) + 4) % 4;
+}
+
+void cProductArrow::place(const Vector2& point, int32_t angle)
+{
+    const int32_t i = angleIndex(angle);
+    setPosition(m_panel_offsets[i] + point);
+    m_arrow->setPosition(m_arrow_offsets[i]);
+    m_arrow->setAngle(static_cast<float>(angle));
+}
+
+bool cProductArrow::findPlace(const Vector2& c, const Vector2& o, Vector2& point, int32_t& angle)
+{
+    const Vector2 p = iGMObjectHost::current().getTaskPanelPosition();
+
+    // Fixed places first: the goal strip's, then the screen's.
+    {
+        const Vector2& k = m_task_placement.anchor;
+        if (m_task_placement.poly.getPointCount() > 0 &&
+            Math::lineIntersectsPolygon(c - k, o - p - k, m_task_placement.poly)) {
+            point = m_task_placement.point + p + k;
+            angle = m_task_placement.angle;
+            return true;
+        }
+    }
+    for (const sPlacement& record : m_placements) {
+        const Vector2& k = record.anchor;
+        Vector2 crossing;
+        if (Math::lineIntersectsPolyline(c - k, o - k, record.poly, crossing)) {
+            point = record.point + k;
+            angle = record.angle;
+            return true;
+        }
+    }
+
+    // Then the nearest crossing of the directed polylines.
+    Vector2 best = FAR_AWAY;
+    int32_t bestAngle = 0;
+    bool found = false;
+    for (const sDirected& record : m_directed) {
+        const Vector2& k = record.anchor;
+        for (const Poly& polyline : record.polylines) {
+            Vector2 crossing;
+            if (!Math::lineIntersectsPolyline(c - k, o - k, polyline, crossing))
+                continue;
+            const Vector2 candidate = crossing + k;
+            if ((candidate - c).length() < (best - c).length()) {
+                best = candidate;
+                bestAngle = record.angle;
+                found = true;
+            }
+            break;
+        }
+    }
+    {
+        const Vector2& k = m_task.anchor;
+        for (const Poly& polyline : m_task.polylines) {
+            Vector2 crossing;
+            if (!Math::lineIntersectsPolyline(c - p - k, o - p - k, polyline, crossing))
+                continue;
+            const Vector2 candidate = p + crossing + k;
+            if ((candidate - c).length() < (best - c).length()) {
+                point = candidate;
+                angle = m_task.angle;
+                return true;
+            }
+            break;
+        }
+    }
+    if (found) {
+        point = best;
+        angle = bestAngle;
+    }
+    return found;
+}
+
+void cProductArrow::process()
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    const bool works = terrain != nullptr && terrain->getScale() == Vector2(1.0f, 1.0f) && isOffering();
+    iGraphics* graphics = iGraphics::getInstance();
+    if (!works || graphics == nullptr || m_owner == nullptr) {
+        hide();
+        cAlignedPanel::process();
+        return;
+    }
+    const float width = static_cast<float>(graphics->getWidth());
+    const float height = static_cast<float>(graphics->getHeight()) - HIDDEN_BOTTOM;
+    const Vector2 c(width / 2.0f, height / 2.0f);
+    const Vector2 o = m_owner->getAbsolutePosition();
+    Vector2 point;
+    int32_t angle = 0;
+    if (Math::pointInRect(o, Rect(0.0f, 0.0f, width, height)) || !findPlace(c, o, point, angle)) {
+        hide();
+    } else {
+        // Showing realigns the panel; the place comes after.
+        show();
+        place(point, angle);
+    }
+    cAlignedPanel::process();
+}

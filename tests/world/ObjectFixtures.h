@@ -1,0 +1,152 @@
+#pragma once
+
+// Terrain objects on the headless world stage: a small concrete object with
+// one picture as its main picture, and the level's answers (interaction
+// mode, tutorial permission, counts, orders, demand) as a test sets them.
+
+#include "shell/PictureHL.h"
+#include "world/ObjectHost.h"
+#include "world/TerrainObject.h"
+#include "world/WorldStage.h"
+
+#include "world/Terrain.h"
+#include "zora/Animal.h"
+
+#include <map>
+#include <memory>
+
+namespace World
+{
+class TestHost : public iGMObjectHost
+{
+public:
+    int32_t getInteractionMode() const override { return mode; }
+    bool isObjectAllowed(const iGMTerrainObject*) const override { return allowed; }
+    uint32_t countObjects(int32_t type) const override
+    {
+        const auto it = counts.find(type);
+        return it != counts.end() ? it->second : 0;
+    }
+    uint32_t countWaypointsTo(const iGMTerrainObject*) const override { return waypoints; }
+    uint32_t getNeeded(int32_t item) const override
+    {
+        const auto it = needed.find(item);
+        return it != needed.end() ? it->second : 0;
+    }
+    Vector2 getTaskPanelPosition() const override { return taskPanel; }
+
+    int32_t mode = MODE_NORMAL;
+    bool allowed = true;
+    std::map<int32_t, uint32_t> counts;
+    uint32_t waypoints = 0;
+    std::map<int32_t, uint32_t> needed;
+    Vector2 taskPanel{0.0f, 0.0f};
+};
+
+// An object of a kind with a picture (pinned at the picture's own position)
+// as its main picture, or none.
+class TestObject : public iGMTerrainObject
+{
+public:
+    explicit TestObject(int32_t kind = 10, bool withPicture = true) : iGMTerrainObject(nullptr), m_kind(kind)
+    {
+        if (withPicture) {
+            picture = new cPictureHL(this);
+            pinChild(picture, true);
+            picture->show();
+            setMainPicture(picture);
+        }
+        show();
+        enable();
+        activate();
+    }
+    int32_t getKind() const override { return m_kind; }
+
+    cPictureHL* picture = nullptr;
+
+private:
+    int32_t m_kind;
+};
+
+// An animal whose readiness the test sets; everything else answers plainly.
+class TestAnimal : public iGMAnimal
+{
+public:
+    TestAnimal() : iGMAnimal(nullptr)
+    {
+        show();
+        enable();
+        activate();
+    }
+    float getWorkSpeed(int32_t) override { return 1.0f; }
+    float getMoveSpeed(int32_t) override { return 100.0f; }
+    iGMTask* createTask() override { return nullptr; }
+    int32_t getAnimalType() const override { return ANIMAL_GOAT; }
+    void startProducing() override { setState(STATE_HELD); }
+    void resetState() override { setState(STATE_IDLE); }
+    bool isReady() const override { return ready; }
+    void takeProduct() override { ready = false; }
+    bool isFree() override { return m_state <= STATE_SLEEPING; }
+    void onKick() override { m_kicked = true; }
+    bool canEnterStall() override { return false; }
+    bool isInStall() const override { return false; }
+    void enterStall(cGMStall*) override {}
+    void leaveStall() override {}
+    float getRandomNightWorkTime() override { return 10.0f; }
+    void eat() override {}
+    void showReadyIcon() override {}
+    bool isWaitingForCollect() override { return ready; }
+    void setState(int32_t state) override { m_state = state; }
+    float getRandomEatTime() override { return 1.0f; }
+    float getRandomDrinkTime() override { return 1.0f; }
+    float getRandomWantToDrinkTime() override { return 20.0f; }
+    float getRandomStandTime() override { return 1.0f; }
+    float getRandomWakeUpTime() override { return 20.0f; }
+    int32_t getRandomStrollPoints() override { return 2; }
+    float getRandomStrollRadius() override { return 100.0f; }
+    float getRandomReadyKickRadius() override { return 50.0f; }
+    float getSeekRadius() const override { return 300.0f; }
+    bool isThirsty() const override { return false; }
+    bool isHungry() const override { return false; }
+    int32_t getPortionDrink() const override { return 1; }
+    int32_t getPortionEat() const override { return 1; }
+
+    bool ready = false;
+};
+
+class ObjectStage : public WorldStage
+{
+protected:
+    void SetUp() override
+    {
+        WorldStage::SetUp();
+        iGMObjectHost::install(&host);
+    }
+    void TearDown() override
+    {
+        terrain.reset();
+        iGMObjectHost::install(nullptr);
+        WorldStage::TearDown();
+    }
+
+    // A terrain of one 1024 x 768 tile, walkable and placeable everywhere
+    // but a margin.
+    cGMTerrain& makeTerrain()
+    {
+        addTexture(u"Game/Terrain/tile.png", 64, 48);
+        addNetFiles();
+        addIniText(u"Config/Game/Terrain/terrain.ini",
+                   "[COMMON]\nterrain_size=\"1024,768\"\ntile_size=\"1024,768\"\ntile_count_x=\"1\"\n"
+                   "tile_count_y=\"1\"\ndrag_start_radius=\"8\"\n[TILES]\ntile=\"Game/Terrain/tile.png\"\n"
+                   "[PASS]\nbounds=\"16,16; 1008,16; 1008,752; 16,752\"\n" +
+                       netSections("bounds=\"64,64; 960,64; 960,704; 64,704\"\n"));
+        terrain = std::make_unique<cGMTerrain>(nullptr, u"Config/Game/Terrain/terrain.ini");
+        terrain->show();
+        terrain->activate();
+        return *terrain;
+    }
+
+    TestHost host;
+    std::unique_ptr<cGMTerrain> terrain;
+};
+} // namespace World
