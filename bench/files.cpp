@@ -3,12 +3,11 @@
 // so both read paths compare in one run. The data set is generated in a
 // private temporary folder at start and removed at exit.
 
+#include "BenchFolders.h"
 #include "core/FileManager.h"
 #include "core/PackKey.h"
 #include "core/PackWriter.h"
-#include "platform/Debugger.h"
 #include "platform/Files.h"
-#include "resources/UIni.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,22 +37,9 @@ class DataSet
 public:
     DataSet()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/tk-bench-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) == nullptr)
-            std::exit(1);
-        root = name.data();
-        setenv("XDG_DATA_HOME", (root + "/share").c_str(), 1);
-        setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
-        Platform::setThrowMode(true);
+        root = Bench::makeFolders(u"Bench");
         cPackKey::setup(KEY);
-
         std::string data = root + "/prog/Data/";
-        Platform::createDirectories(data + "Config");
-        std::vector<uint8_t> ini = cUIni::encodeText(u"[Game]\r\napp_folder=\"Bench\"\r\n");
-        writeFile(data + "Config/config.ini", ini);
 
         // 10,000 small files in 100 folders (the 100 plain big files below
         // are part of the count).

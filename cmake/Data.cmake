@@ -3,6 +3,10 @@
 #   *.ini, *.description   UTF-8 text -> UTF-16LE with byte-order mark, CR LF (ini2utf16)
 #   config/strings.tsv     tab-separated table -> config/strings.xml, XML Spreadsheet 2003 (strings2xml)
 #   *.svg                  vector drawing -> PNG of the same name, at the drawing's own size (rsvg-convert)
+#   *.sheet                sprite-sheet recipe -> <name>.png or <name>_<variant>.png (sheetmaker, rsvg-convert);
+#                          its drawings (*.svgt) and shared parts (*.sheetpart) are not shipped
+#   *.part.svg             a drawing that the other drawings of its folder show parts of; not rendered
+#   *.jpg.svg              vector drawing -> JPEG named without ".svg" (rsvg-convert, ImageMagick)
 #   everything else        copied as it is
 # and renders the bitmap fonts from the system's DejaVu fonts (fontmaker):
 #   fonts/regular.tkf + .png, fonts/bold.tkf + .png
@@ -12,6 +16,8 @@ set(TK_DATA_SOURCE_DIR ${CMAKE_SOURCE_DIR}/data)
 set(TK_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
 set(TK_DATA_OUTPUTS)
 find_program(TK_RSVG_CONVERT rsvg-convert REQUIRED)
+# ImageMagick under its versioned name: plain "convert" may be another tool.
+find_program(TK_IMAGEMAGICK_CONVERT convert-im6.q16 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 file(GLOB_RECURSE TK_DATA_SOURCES CONFIGURE_DEPENDS RELATIVE ${TK_DATA_SOURCE_DIR} ${TK_DATA_SOURCE_DIR}/*)
 foreach(rel ${TK_DATA_SOURCES})
@@ -19,6 +25,10 @@ foreach(rel ${TK_DATA_SOURCES})
   get_filename_component(name ${rel} NAME)
   # Hidden files and the notes for the people who make the data stay behind.
   if(name MATCHES "^\\." OR name MATCHES "\\.md$")
+    continue()
+  endif()
+  # Sprite-sheet recipes and their drawings become sheets (below), never files of their own.
+  if(name MATCHES "\\.(sheet|sheetpart|svgt)$")
     continue()
   endif()
   get_filename_component(dir ${TK_DATA_DIR}/${rel} DIRECTORY)
@@ -38,14 +48,33 @@ foreach(rel ${TK_DATA_SOURCES})
       COMMAND $<TARGET_FILE:strings2xml> ${out} ${src}
       DEPENDS ${src} strings2xml
       COMMENT "Data: ${xml_rel}" VERBATIM)
+  elseif(rel MATCHES "\\.part\\.svg$")
+    # A drawing that the other drawings of its folder show parts of (one
+    # large picture cut into tiles); not a picture of its own.
+    continue()
+  elseif(rel MATCHES "\\.jpg\\.svg$")
+    # A drawing the game reads as a JPEG ("name.jpg.svg" becomes "name.jpg"):
+    # rendered to PNG, then flattened and encoded by ImageMagick.
+    string(REGEX REPLACE "\\.jpg\\.svg$" ".jpg" jpg_rel ${rel})
+    set(out ${TK_DATA_DIR}/${jpg_rel})
+    set(tmp_png ${CMAKE_BINARY_DIR}/data_tmp/${jpg_rel}.png)
+    get_filename_component(tmp_dir ${tmp_png} DIRECTORY)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir} ${tmp_dir}
+      COMMAND ${TK_RSVG_CONVERT} --format=png --output=${tmp_png} ${src}
+      COMMAND ${TK_IMAGEMAGICK_CONVERT} ${tmp_png} -background white -flatten -quality 90 ${out}
+      DEPENDS ${src}
+      COMMENT "Data: ${jpg_rel}" VERBATIM)
   elseif(rel MATCHES "\\.svg$")
     # Art is kept as drawings; the game reads the rendered pictures.
     string(REGEX REPLACE "\\.svg$" ".png" png_rel ${rel})
     set(out ${TK_DATA_DIR}/${png_rel})
+    get_filename_component(src_dir ${src} DIRECTORY)
+    file(GLOB svg_parts ${src_dir}/*.part.svg)
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
       COMMAND ${TK_RSVG_CONVERT} --format=png --output=${out} ${src}
-      DEPENDS ${src}
+      DEPENDS ${src} ${svg_parts}
       COMMENT "Data: ${png_rel}" VERBATIM)
   else()
     set(out ${TK_DATA_DIR}/${rel})
@@ -56,6 +85,75 @@ foreach(rel ${TK_DATA_SOURCES})
       COMMENT "Data: ${rel}" VERBATIM)
   endif()
   list(APPEND TK_DATA_OUTPUTS ${out})
+endforeach()
+
+# Sprite sheets: a recipe (*.sheet) lists frames drawn by templates (*.svgt,
+# SVG with {{...}} parameters) and may include shared parts (*.sheetpart);
+# sheetmaker fills in each frame, renders it with rsvg-convert and lays the
+# frames out in rows. <name>.sheet becomes <name>.png beside it, or
+# <name>_<variant>.png for each "variant" line (unless a "select" line draws
+# one variant only). The variants are read here (the build must know its
+# outputs); the drawings each sheet used come back from the tool as a depfile.
+function(tk_sheet_variants recipe depth out_variants out_parts)
+  set(variants)
+  set(selected)
+  set(parts ${recipe})
+  if(depth GREATER 8)
+    message(FATAL_ERROR "${recipe}: includes nested too deep")
+  endif()
+  get_filename_component(recipe_dir ${recipe} DIRECTORY)
+  file(STRINGS ${recipe} lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*variant[ \t]+([A-Za-z0-9_]+)")
+      list(APPEND variants ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^[ \t]*select[ \t]")
+      set(selected TRUE)
+    elseif(line MATCHES "^[ \t]*include[ \t]+([^ \t]+)")
+      set(part ${CMAKE_MATCH_1})
+      if(NOT IS_ABSOLUTE ${part})
+        set(part ${recipe_dir}/${part})
+      endif()
+      math(EXPR next "${depth} + 1")
+      tk_sheet_variants(${part} ${next} part_variants part_parts)
+      list(APPEND variants ${part_variants})
+      list(APPEND parts ${part_parts})
+    endif()
+  endforeach()
+  if(selected)
+    set(variants)
+  endif()
+  set(${out_variants} ${variants} PARENT_SCOPE)
+  set(${out_parts} ${parts} PARENT_SCOPE)
+endfunction()
+
+foreach(rel ${TK_DATA_SOURCES})
+  if(NOT rel MATCHES "\\.sheet$")
+    continue()
+  endif()
+  set(src ${TK_DATA_SOURCE_DIR}/${rel})
+  get_filename_component(rel_dir ${rel} DIRECTORY)
+  get_filename_component(stem ${rel} NAME_WLE)
+  set(out_dir ${TK_DATA_DIR}/${rel_dir})
+  tk_sheet_variants(${src} 0 variants parts)
+  # A new variant or include changes the outputs: configure again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${parts})
+  set(outs)
+  if(variants)
+    foreach(variant ${variants})
+      list(APPEND outs ${out_dir}/${stem}_${variant}.png)
+    endforeach()
+  else()
+    set(outs ${out_dir}/${stem}.png)
+  endif()
+  string(MAKE_C_IDENTIFIER ${rel} dep_name)
+  set(depfile ${CMAKE_BINARY_DIR}/sheets/${dep_name}.d)
+  add_custom_command(OUTPUT ${outs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/sheets
+    COMMAND $<TARGET_FILE:sheetmaker> --rsvg ${TK_RSVG_CONVERT} --depfile ${depfile} ${src} ${out_dir}
+    DEPENDS ${parts} sheetmaker
+    DEPFILE ${depfile}
+    COMMENT "Data: sprite sheet ${rel}" VERBATIM)
+  list(APPEND TK_DATA_OUTPUTS ${outs})
 endforeach()
 
 # Bitmap fonts: the atlas texture and the metrics of each face.
@@ -97,7 +195,10 @@ add_dependencies(data_packed Palmstead TallowKiln)
 # made later in the top-level file, so the link is added at its end.
 function(tk_data_test_dependencies)
   foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_DataSet_test;data"
-               "test_resources_PackedDataSet_test;data_packed")
+               "test_resources_PackedDataSet_test;data_packed"
+               "test_tools_SheetMaker_test;sheetmaker" "test_workers_WorkerArt_test;data"
+               "test_world_Level1Terrain_test;data" "test_shell_GeneralLoop_test;data"
+               "test_shell_GLLoadingScreen_test;data")
     list(GET pair 0 test_target)
     list(GET pair 1 tool_target)
     if(TARGET ${test_target} AND TARGET ${tool_target})

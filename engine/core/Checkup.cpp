@@ -16,6 +16,7 @@
 #include "resources/StringManager.h"
 #include "resources/UIni.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -31,6 +32,7 @@ const char16_t* const PERFORMANCE_FILE = u"Config/performance.ini";
 namespace
 {
 constexpr int kCopyAttempts = 11;
+const char* const BACKUP_PREFIX = "backup-";
 constexpr uint32_t kCopyRetryMs = 100;
 
 void logLine(int level, const WString& text)
@@ -77,22 +79,44 @@ bool isDedicatedFolder(const WString& folder)
     const WString path = withoutTrailingSlash(folder);
     if (path.empty() || path == u"/")
         return false;
-    std::vector<std::string> shared = {Platform::applicationDataFolder(), Platform::commonDataFolder()};
-    if (const char* home = std::getenv("HOME"))
-        shared.emplace_back(home);
+    const char* home = std::getenv("HOME");
+    const std::string shared[] = {Platform::applicationDataFolder(), Platform::commonDataFolder(),
+                                  home != nullptr ? std::string(home) : std::string()};
     for (const std::string& other : shared)
         if (!other.empty() && withoutTrailingSlash(ANSI::fromUTF8(other)) == path)
             return false;
     return true;
 }
 
+// A folder name in the user folder for this clean-up's backup: "backup-"
+// with the date and time, and a number when that is taken.
+std::string backupFolder(const std::string& userFolder)
+{
+    const Platform::LocalTime now = Platform::localTime();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                  now.second);
+    const std::string base = userFolder + BACKUP_PREFIX + stamp;
+    std::string name = base;
+    for (int n = 2; Platform::directoryExists(name) || Platform::fileExists(name); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// The user's profiles and settings belong to an older data version, but
+// they are still the player's: they move into a dated backup folder of the
+// user folder instead of being deleted. Earlier backups stay where they are.
 void cleanUp(iFileManager& files)
 {
     const WString userPath = files.getUserPath();
-    if (isDedicatedFolder(userPath))
-        deleteDirectory(userPath);
-    else
-        logLine(LOG_WARNING, u"  the user folder is not a folder of its own, nothing has been removed.\n");
+    if (isDedicatedFolder(userPath)) {
+        const std::string user = toUTF8(withoutTrailingSlash(userPath)) + "/";
+        const std::string backup = backupFolder(user);
+        if (Platform::moveTreeKeepingOpenFiles(user, backup, BACKUP_PREFIX))
+            logLine(LOG_WARNING, u"  the earlier user data has been moved to " + ANSI::fromUTF8(backup) + u"\n");
+    } else {
+        logLine(LOG_WARNING, u"  the user folder is not a folder of its own, nothing has been moved.\n");
+    }
     files.refreshIndex();
     copyVersionFile();
 }
@@ -210,7 +234,7 @@ eComputerType getComputerType()
 
 bool getHardwareInfo(sHardwareInfo& info)
 {
-    const Platform::HardwareSnapshot machine = Platform::readHardware();
+    const Platform::HardwareSnapshot machine = Platform::readHardware(true);
     // An unknown value would read as 0 and fail the check on every machine
     // that does not report it; such a machine is left unjudged instead.
     if (!machine.cpuKnown || !machine.memoryKnown || !machine.videoKnown)
@@ -261,15 +285,25 @@ void checkHardwareRequirements()
     required.system_memory = megabytesToBytes(memory);
     required.video_memory = megabytesToBytes(video);
 
-    sHardwareInfo machine;
-    if (!getHardwareInfo(machine)) {
+    // What the system cannot tell is not held against the machine: it is
+    // judged on what is known, and the verdict is kept like any other, so
+    // an undeterminable machine is not probed again at every start.
+    const Platform::HardwareSnapshot found = Platform::readHardware(true);
+    if (!found.cpuKnown && !found.memoryKnown && !found.videoKnown)
         logLine(LOG_WARNING, u"  can't determine installed hardware: WMI servise is disabled.\n");
-        return;
-    }
-
-    logLine(LOG_NOTICE, u"  CPU frequency:        " + decimal(uint64_t(machine.cpu_frequency)));
-    logLine(LOG_NOTICE, u"  system memory size:   " + decimal(int64_t(machine.system_memory)));
-    logLine(LOG_NOTICE, u"  video memory size:    " + decimal(int64_t(machine.video_memory)));
+    if (!found.renderer.empty())
+        logLine(LOG_NOTICE, u"  graphics renderer:    " + ANSI::fromUTF8(found.renderer));
+    sHardwareInfo machine;
+    machine.cpu_frequency = found.cpuKnown ? found.cpuMHz : required.cpu_frequency;
+    machine.system_memory = found.memoryKnown ? found.memoryBytes : required.system_memory;
+    machine.video_memory = found.videoKnown ? found.videoBytes : required.video_memory;
+    const WString unknown = u"unknown";
+    logLine(LOG_NOTICE,
+            u"  CPU frequency:        " + (found.cpuKnown ? decimal(uint64_t(machine.cpu_frequency)) : unknown));
+    logLine(LOG_NOTICE,
+            u"  system memory size:   " + (found.memoryKnown ? decimal(int64_t(machine.system_memory)) : unknown));
+    logLine(LOG_NOTICE,
+            u"  video memory size:    " + (found.videoKnown ? decimal(int64_t(machine.video_memory)) : unknown));
 
     const bool good = machine.cpu_frequency >= required.cpu_frequency &&
                       machine.system_memory >= required.system_memory &&

@@ -39,8 +39,10 @@ TK_API extern const char16_t* const DATA_VERSION_FILE;  // "Config/version.ini"
 TK_API extern const char16_t* const PERFORMANCE_FILE;   // "Config/performance.ini"
 
 // Compares "UserData"/"version" of the user's and the shipped version file
-// (letter case aside). When they differ, or the user has none, empties the
-// user folder and copies the shipped file in. The running logs are kept.
+// (letter case aside). When they differ, or the user has none, moves the
+// user folder's contents (profiles, settings, the old version file) into
+// "backup-<date>-<time>" inside it, logs where, and copies the shipped file
+// in. The running logs, dot-names and earlier backups stay in place.
 TK_API void checkStorageVersion();
 
 // Raises "error_dx8_required" when the graphics library the renderer draws
@@ -52,7 +54,9 @@ TK_API void checkDXVersion();
 // Once per installation (while "Performance"/"check_hardware_requirements"
 // is not 0): compares the machine with "Config/performance.ini" and, when it
 // falls short, warns the player and sets "Performance"/"enable_full_effects"
-// to "0".
+// to "0". A value the system cannot tell (video memory on some machines) is
+// logged as unknown and not held against the machine; the verdict is kept
+// all the same, so the check does not run again at every start.
 TK_API void checkHardwareRequirements();
 
 // The system family. Here always WINDOWS_NT: there is no such family split.
@@ -67,10 +71,10 @@ TK_API bool getHardwareInfo(sHardwareInfo& info);
 // "HardwareRequirements_" + ("Vista" | "NT") + ("Desktop" | "Laptop").
 TK_API WString getRequirementSection(eWindowsFamily family, eComputerType type);
 
-// Deletes a real folder tree. Names that begin with "." are kept at every
-// level, and so are the files this process holds open (its running logs) and
-// the folders holding what is kept. Links are removed, never followed.
-// Failures are ignored.
+// Deletes a real folder tree (the clean-up moves instead). Names that begin
+// with "." are kept at every level, and so are the files this process holds
+// open (its running logs) and the folders holding what is kept. Links are
+// removed, never followed. Failures are ignored.
 TK_API void deleteDirectory(const WString& path);
 
 // Copies the shipped version file into the user folder, trying up to 11

@@ -1,5 +1,6 @@
 #include "core/Exception.h"
 
+#include "core/BuiltInTexts.h"
 #include "core/DXErrors.h"
 #include "core/ErrorReporter.h"
 #include "core/ForceLog.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string.h>
 
 namespace Debug
 {
@@ -192,15 +194,25 @@ WString errorText(const WString& key, std::initializer_list<Placeholder> placeho
 {
     WString text;
     TextLookup lookup = g_textLookup.load();
-    if (lookup != nullptr && lookup(key, text))
+    bool found = lookup != nullptr && lookup(key, text);
+    // No string table yet (an error while the first services start): the
+    // engine's early errors still read as sentences.
+    if (!found)
+    {
+        if (const char16_t* builtIn = builtInErrorText(key))
+        {
+            text = builtIn;
+            found = true;
+        }
+    }
+    if (found)
     {
         for (const Placeholder& placeholder : placeholders)
             text = Utils::stringReplaceAll(text, placeholder.first, placeholder.second);
         return text;
     }
 
-    // No string table yet (an error while the first services start): the key
-    // and the values stand in for the text.
+    // Any other key: the key and the values stand in for the text.
     text = key;
     const char16_t* separator = u": ";
     for (const Placeholder& placeholder : placeholders)
@@ -212,9 +224,39 @@ WString errorText(const WString& key, std::initializer_list<Placeholder> placeho
     return text;
 }
 
+WString errorText(const WString& key, std::initializer_list<Placeholder> placeholders, const WString& cause)
+{
+    WString text = errorText(key, placeholders);
+    if (!cause.empty())
+        text += u" (" + cause + u")";
+    return text;
+}
+
+WString systemCause(const ANSI::String& realPath, int errorNumber)
+{
+    char buffer[256];
+    // The GNU strerror_r: the text may or may not be put into the buffer.
+    const char* message = ::strerror_r(errorNumber, buffer, sizeof buffer);
+    return withLibraryMessage(ANSI::fromUTF8(realPath), ANSI::fromUTF8(message != nullptr ? message : ""));
+}
+
+WString withLibraryMessage(const WString& text, const WString& message)
+{
+    if (message.empty())
+        return text;
+    if (text.empty())
+        return message;
+    return text + u": " + message;
+}
+
 void raise(const WString& key, std::initializer_list<Placeholder> placeholders)
 {
     throw Exception(errorText(key, placeholders));
+}
+
+void raiseWithCause(const WString& key, std::initializer_list<Placeholder> placeholders, const WString& cause)
+{
+    throw Exception(errorText(key, placeholders, cause));
 }
 
 void raiseText(const WString& text)

@@ -41,6 +41,19 @@ using Placeholder = std::pair<WString, WString>;
 // throws Debug::Exception with the result.
 [[noreturn]] TK_API void raise(const WString& key, std::initializer_list<Placeholder> placeholders = {});
 
+// Like raise, for a failure the system or a check can explain. cause says
+// what failed and why, for a file usually "<real path>: <system text>"
+// (systemCause); the text is the key's text followed by " (" cause ")".
+// Before the string table exists the key's built-in English text is used.
+[[noreturn]] TK_API void raiseWithCause(const WString& key, std::initializer_list<Placeholder> placeholders,
+                                        const WString& cause);
+
+// "<real path>: <the system's text for the error number>".
+TK_API WString systemCause(const ANSI::String& realPath, int errorNumber);
+
+// A message of a library kept apart from the text it follows: "text: message".
+TK_API WString withLibraryMessage(const WString& text, const WString& message);
+
 // Throws Debug::Exception with a fixed text (no string-table lookup).
 [[noreturn]] TK_API void raiseText(const WString& text);
 
@@ -56,11 +69,15 @@ constexpr int ERROR_EXIT_CODE = -123;
 
 // The string-table lookup used by raise and throwDXError: true and the text
 // when the key is known. The string table sets it when it is created and
-// clears it (nullptr) when it goes. Without one, an error shows its key
-// followed by the placeholder values: "error_file_not_found: config/config.ini".
+// clears it (nullptr) when it goes.
 using TextLookup = bool (*)(const WString& key, WString& out);
 TK_API void setTextLookup(TextLookup lookup);
 
-// The finished text of a keyed error, as raise builds it (no throw).
+// The finished text of a keyed error, as raise builds it (no throw). Without
+// a string table, an engine key that can fail before the table exists has a
+// built-in English text; any other key shows itself followed by the
+// placeholder values: "error_curve_no_points: a, b".
 TK_API WString errorText(const WString& key, std::initializer_list<Placeholder> placeholders = {});
+// The same with a cause, as raiseWithCause builds it.
+TK_API WString errorText(const WString& key, std::initializer_list<Placeholder> placeholders, const WString& cause);
 } // namespace Debug

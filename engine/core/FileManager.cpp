@@ -19,6 +19,32 @@ const char16_t* const cFileManager::DEFAULT_APP_FOLDER = u"Palmstead";
 
 iFileManager::~iFileManager() = default;
 
+iFile* iFileManager::tryOpenFile(WString)
+{
+    return nullptr;
+}
+
+iFile* iFileManager::tryCreateFile(WString)
+{
+    return nullptr;
+}
+
+bool iFileManager::moveFile(WString, WString)
+{
+    return false;
+}
+
+bool iFileManager::listFolder(const WString&, std::vector<WString>& names)
+{
+    names.clear();
+    return false;
+}
+
+bool iFileManager::appendFile(WString, const void*, uint32_t)
+{
+    return false;
+}
+
 namespace
 {
 const char16_t* const PREFIXES[5] = {u"$common$/", u"$user$/", u"$documents$/", u"$pictures$/", u"$desktop$/"};
@@ -344,37 +370,62 @@ bool cFileManager::climbsOut(const WString& path) const
     return false;
 }
 
+WString cFileManager::notFoundCause(const WString& key)
+{
+    // Where the file was looked for, and what the system says is there.
+    const std::string real = resolveReal(key);
+    struct stat info;
+    if (::stat(real.c_str(), &info) != 0)
+        return Debug::systemCause(real, errno);
+    if (S_ISDIR(info.st_mode))
+        return Debug::systemCause(real, EISDIR);
+    return ANSI::fromUTF8(real) + u": it was not there when the files were indexed";
+}
+
 iFile* cFileManager::openFile(WString path)
 {
     Utils::formatPath(path);
     auto it = m_index.find(path);
     if (it == m_index.end())
-        Debug::raise(u"error_file_not_found", {{u"#name#", path}});
+        Debug::raiseWithCause(u"error_file_not_found", {{u"#name#", path}}, notFoundCause(path));
     if (it->second.pack != nullptr)
         return new cPackedFile(it->second.pack, path);
     std::unique_ptr<cRealFile> file(cRealFile::openRead(it->second.realPath));
     if (!file->isOpen())
-        Debug::raise(u"error_file_cannot_open", {{u"#name#", ANSI::fromUTF8(it->second.realPath)}});
+        Debug::raiseWithCause(u"error_file_cannot_open", {{u"#name#", ANSI::fromUTF8(it->second.realPath)}},
+                              Debug::systemCause(it->second.realPath, errno));
     return file.release();
 }
 
 iFile* cFileManager::createFile(WString path)
 {
-    WString key = normalised(path);
+    const WString key = normalised(path);
     // Writes stay inside their root: "$user$/../x" is refused.
     if (climbsOut(path))
-        Debug::raise(u"error_file_cannot_create", {{u"#name#", key}});
+        Debug::raiseWithCause(u"error_file_cannot_create", {{u"#name#", key}},
+                              ANSI::fromUTF8(resolveReal(path)) + u": the path leaves its folder");
+    const std::string real = prepareWrite(path);
+    std::unique_ptr<cRealFile> file(cRealFile::create(real));
+    if (!file->isOpen())
+        Debug::raiseWithCause(u"error_file_cannot_create", {{u"#name#", key}}, Debug::systemCause(real, errno));
+    indexReal(path, real);
+    return file.release();
+}
+
+std::string cFileManager::prepareWrite(const WString& path)
+{
     std::string real = resolveReal(path);
     std::string folder = parentOf(real);
     if (!folder.empty())
         Platform::createDirectories(folder);
-    std::unique_ptr<cRealFile> file(cRealFile::create(real));
-    if (!file->isOpen())
-        Debug::raise(u"error_file_cannot_create", {{u"#name#", key}});
-    sIndexEntry& slot = m_index[key];
+    return real;
+}
+
+void cFileManager::indexReal(const WString& path, const std::string& real)
+{
+    sIndexEntry& slot = m_index[normalised(path)];
     slot.pack = nullptr;
     slot.realPath = real;
-    return file.release();
 }
 
 void cFileManager::deleteFile(WString path)
@@ -519,4 +570,71 @@ void cFileManager::createDirectory(const WString& path)
     if (climbsOut(path))
         return;
     Platform::createDirectories(toUTF8(cleanSeparators(path)));
+}
+
+iFile* cFileManager::tryOpenFile(WString path)
+{
+    auto it = m_index.find(normalised(path));
+    if (it != m_index.end() && it->second.pack != nullptr)
+        return new cPackedFile(it->second.pack, it->first);
+    if (climbsOut(path))
+        return nullptr;
+    std::unique_ptr<cRealFile> file(cRealFile::openRead(resolveReal(path)));
+    return file->isOpen() ? file.release() : nullptr;
+}
+
+iFile* cFileManager::tryCreateFile(WString path)
+{
+    // Writes stay inside their root: "$user$/../x" is refused.
+    if (climbsOut(path))
+        return nullptr;
+    const std::string real = prepareWrite(path);
+    std::unique_ptr<cRealFile> file(cRealFile::create(real));
+    if (!file->isOpen())
+        return nullptr;
+    indexReal(path, real);
+    return file.release();
+}
+
+bool cFileManager::moveFile(WString from, WString to)
+{
+    if (climbsOut(from) || climbsOut(to))
+        return false;
+    const WString fromKey = normalised(from);
+    auto it = m_index.find(fromKey);
+    // A packed entry has no file of its own to rename.
+    if (it != m_index.end() && it->second.pack != nullptr)
+        return false;
+    const std::string realFrom = resolveReal(from);
+    const std::string realTo = resolveReal(to);
+    if (!Platform::renameFile(realFrom, realTo))
+        return false;
+    m_index.erase(fromKey);
+    indexReal(to, realTo);
+    return true;
+}
+
+bool cFileManager::listFolder(const WString& folder, std::vector<WString>& names)
+{
+    names.clear();
+    if (climbsOut(folder))
+        return false;
+    std::vector<Platform::DirEntry> entries;
+    if (!Platform::listDirectory(resolveReal(folder), entries))
+        return false;
+    for (const Platform::DirEntry& entry : entries)
+        if (!entry.isDirectory)
+            names.push_back(ANSI::fromUTF8(entry.name));
+    return true;
+}
+
+bool cFileManager::appendFile(WString path, const void* data, uint32_t size)
+{
+    if (climbsOut(path))
+        return false;
+    const std::string real = prepareWrite(path);
+    if (!Platform::appendToFile(real, data, size))
+        return false;
+    indexReal(path, real);
+    return true;
 }

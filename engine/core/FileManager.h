@@ -58,6 +58,27 @@ public:
     // Creates a real folder and its missing parents.
     virtual void createDirectory(const WString& path) = 0;
 
+    // ---- Operations that report failure instead of raising, for writers
+    // that must go on when the disk refuses (profiles, reports). A file
+    // manager that does not provide one reports failure.
+
+    // A new file for reading (the caller deletes it), or null when the path
+    // is neither indexed nor an existing real file, or cannot be opened.
+    virtual iFile* tryOpenFile(WString path);
+    // Like createFile (the file is replaced, its folders made, its path
+    // indexed), but null when the file cannot be created.
+    virtual iFile* tryCreateFile(WString path);
+    // Renames a real file over another one in the same root, replacing it in
+    // one step, and makes the rename durable; the index follows. False when
+    // it fails; nothing has changed then.
+    virtual bool moveFile(WString from, WString to);
+    // The names of the files (not folders) directly in a real folder, in
+    // name order; false when the folder cannot be listed.
+    virtual bool listFolder(const WString& folder, std::vector<WString>& names);
+    // Appends the bytes to a real file, creating it and its folders when
+    // missing (the path is indexed); false when not every byte was written.
+    virtual bool appendFile(WString path, const void* data, uint32_t size);
+
 protected:
     iFileManager() = default;
 };
@@ -96,6 +117,11 @@ public:
     bool fileExists(WString path) override;
     void listFiles(std::list<WString>& out, const WString& pattern, bool recursive) override;
     void createDirectory(const WString& path) override;
+    iFile* tryOpenFile(WString path) override;
+    iFile* tryCreateFile(WString path) override;
+    bool moveFile(WString from, WString to) override;
+    bool listFolder(const WString& folder, std::vector<WString>& names) override;
+    bool appendFile(WString path, const void* data, uint32_t size) override;
 
     // The packs of the current index, in the order they were found.
     const std::vector<cPackArchive*>& getPacks() const { return m_packs; }
@@ -123,10 +149,16 @@ private:
     // The real path of a virtual path, case matched against the disk; for an
     // indexed real file the name recorded in the index.
     std::string resolveReal(const WString& path);
+    // The real path of a file about to be written, its folder made.
+    std::string prepareWrite(const WString& path);
+    // Records a real file under the path's key, shadowing a packed entry.
+    void indexReal(const WString& path, const std::string& real);
     // The prefix slot (0-4) the path begins with, or -1; rest gets the remainder.
     int findPrefix(const WString& path, WString* rest) const;
     // True when the path leaves its root (or the data folder) through "..".
     bool climbsOut(const WString& path) const;
+    // Why a key is not in the index: its real path and what is there.
+    WString notFoundCause(const WString& key);
 
     WString m_packExtension;
     WString m_rootPath;

@@ -27,7 +27,8 @@ public:
             if (m_begin == m_end) {
                 uint64_t left = fileSize > m_next ? fileSize - m_next : 0;
                 if (left == 0) // the archive ends inside a table
-                    Debug::raise(u"error_pack_read_error", {{u"#pack#", path}});
+                    Debug::raiseWithCause(u"error_pack_read_error", {{u"#pack#", path}},
+                                          u"the file ends inside its tables");
                 uint32_t chunk = uint32_t(left < m_buffer.size() ? left : m_buffer.size());
                 m_archive.readExactAt(m_next, m_buffer.data(), chunk);
                 m_next += chunk;
@@ -55,11 +56,12 @@ cPackArchive::cPackArchive(const WString& path) : m_path(path)
 {
     m_handle = ::open(toUTF8(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (m_handle < 0)
-        Debug::raise(u"error_pack_cannot_open", {{u"#pack#", m_path}});
+        Debug::raiseWithCause(u"error_pack_cannot_open", {{u"#pack#", m_path}}, Debug::systemCause(toUTF8(path), errno));
     struct stat info;
     if (::fstat(m_handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISREG(info.st_mode) ? errno : EISDIR;
         close();
-        Debug::raise(u"error_pack_cannot_open", {{u"#pack#", m_path}});
+        Debug::raiseWithCause(u"error_pack_cannot_open", {{u"#pack#", m_path}}, Debug::systemCause(toUTF8(path), error));
     }
     m_fileSize = uint64_t(info.st_size);
     try {
@@ -91,13 +93,17 @@ void cPackArchive::load()
     m_header.count = LittleEndian::getU32(header + 4);
     m_header.reserved = LittleEndian::getU32(header + 8);
     if (m_header.magic != MAGIC)
-        Debug::raise(u"error_pack_bad_format", {{u"#pack#", m_path}});
+        damaged(u"it does not begin with the bytes 52 41 00 00");
     // Each entry needs at least its name length and its 12-byte record, so a
     // count the file cannot hold is rejected before anything is allocated.
     if (uint64_t(m_header.count) > (m_fileSize - sizeof(header)) / 16)
-        Debug::raise(u"error_pack_bad_format", {{u"#pack#", m_path}});
+        damaged(u"it counts more entries than the file can hold");
 
     const uint8_t* table = cPackKey::getTable();
+    // Archives written with a key carry its check; with another key every
+    // name would come out as noise and no file would be found.
+    if (m_header.reserved != 0 && m_header.reserved != cPackKey::keyCheck(table))
+        Debug::raise(u"error_pack_wrong_key", {{u"#pack#", m_path}});
     m_names.reserve(m_header.count);
     std::vector<uint8_t> buffer(MAX_NAME_BYTES);
     uint8_t* work = buffer.data();
@@ -106,7 +112,10 @@ void cPackArchive::load()
         reader.read(lengthBytes, 4, m_fileSize, m_path);
         uint32_t length = LittleEndian::getU32(lengthBytes);
         if (length > MAX_NAME_BYTES)
-            Debug::raise(u"error_pack_bad_format", {{u"#pack#", m_path}});
+            damaged(u"a name is longer than 8192 bytes");
+        // A name is whole UTF-16 code units: an odd length is a cut record.
+        if (length % 2 != 0)
+            damaged(u"a name record has an odd length");
         reader.read(work, length, m_fileSize, m_path);
         cPackKey::apply(table, work, length);
         WString name;
@@ -126,10 +135,15 @@ void cPackArchive::load()
         entry.offset = LittleEndian::getU32(record + 4);
         entry.size = LittleEndian::getU32(record + 8);
         if (uint64_t(entry.offset) + entry.size > m_fileSize)
-            Debug::raise(u"error_pack_bad_format", {{u"#pack#", m_path}});
+            damaged(u"an entry lies beyond the end of the file");
         // A repeated name keeps the last record.
         m_entries[m_names[i]] = entry;
     }
+}
+
+void cPackArchive::damaged(const char16_t* why) const
+{
+    Debug::raiseWithCause(u"error_pack_bad_format", {{u"#pack#", m_path}}, why);
 }
 
 const cPackArchive::sEntry* cPackArchive::findEntry(const WString& normalisedName) const
@@ -159,7 +173,8 @@ void cPackArchive::readExactAt(uint64_t offset, void* buffer, uint32_t count)
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            Debug::raise(u"error_pack_read_error", {{u"#pack#", m_path}});
+            Debug::raiseWithCause(u"error_pack_read_error", {{u"#pack#", m_path}},
+                                  got < 0 ? Debug::systemCause(toUTF8(m_path), errno) : u"the file ends early");
         done += uint32_t(got);
     }
     m_position = offset + count;

@@ -12,9 +12,10 @@
 // while it indexes the data folder; it stays open until the file manager goes.
 //
 // Layout (all numbers unsigned 32-bit little-endian):
-//   header   magic 0x4152, count, reserved
-//   names    count records: byte length L (at most 8192), then L bytes of
-//            UTF-16LE text, scrambled from byte 0 of each record
+//   header   magic 0x4152, count, reserved (0, or the check of the key the
+//            archive was scrambled with: cPackKey::keyCheck)
+//   names    count records: byte length L (even, at most 8192), then L
+//            bytes of UTF-16LE text, scrambled from byte 0 of each record
 //   entries  count records of 12 bytes: reserved, offset, size
 //   bodies   anywhere in the file; the first 20 bytes of each are scrambled
 class TK_API cPackArchive
@@ -39,8 +40,10 @@ public:
     };
 
     // Opens and reads the archive at that real path. Raises
-    // "error_pack_cannot_open", "error_pack_bad_format" or
-    // "error_pack_read_error" (with "#pack#" = path).
+    // "error_pack_cannot_open", "error_pack_bad_format",
+    // "error_pack_wrong_key" (its key check is not the one of the current
+    // key) or "error_pack_read_error" (with "#pack#" = path); the others
+    // than the key error name what is wrong as their cause.
     explicit cPackArchive(const WString& path);
     ~cPackArchive();
 
@@ -68,6 +71,7 @@ public:
 
 private:
     void load();
+    [[noreturn]] void damaged(const char16_t* why) const;
 
     WString m_path;
     int m_handle = -1;

@@ -30,6 +30,18 @@ void cPackKey::buildTable(const char* key, uint8_t table[TABLE_SIZE])
     md5_digest(&context, MD5_DIGEST_SIZE, table);
 }
 
+uint32_t cPackKey::keyCheck(const uint8_t table[TABLE_SIZE])
+{
+    md5_ctx context;
+    md5_init(&context);
+    md5_update(&context, TABLE_SIZE, table);
+    uint8_t digest[MD5_DIGEST_SIZE];
+    md5_digest(&context, MD5_DIGEST_SIZE, digest);
+    const uint32_t check = uint32_t(digest[0]) | uint32_t(digest[1]) << 8 | uint32_t(digest[2]) << 16 |
+                           uint32_t(digest[3]) << 24;
+    return check != 0 ? check : 1;
+}
+
 void cPackKey::setup(const char* key)
 {
     g_key = key != nullptr ? key : "";

@@ -28,6 +28,12 @@ public:
     // Builds the table of a key without touching the shared one (writers).
     static void buildTable(const char* key, uint8_t table[TABLE_SIZE]);
 
+    // The check of a table that writers store in an archive's reserved
+    // header field, so that a reader with another key can tell: the first
+    // four bytes (little-endian) of the MD5 digest of the table, never 0
+    // (0 is what archives without a check hold).
+    static uint32_t keyCheck(const uint8_t table[TABLE_SIZE]);
+
     // The pack key setting, kept outside the packs: the first line of the
     // file "pack.key" beside the program when it exists and is not empty,
     // else the value fixed when the engine was built.

@@ -109,7 +109,7 @@ bool cPackWriter::write(const std::string& path, std::string* error) const
     std::vector<uint8_t> tables;
     LittleEndian::putU32(tables, cPackArchive::MAGIC);
     LittleEndian::putU32(tables, uint32_t(m_items.size()));
-    LittleEndian::putU32(tables, 0);
+    LittleEndian::putU32(tables, cPackKey::keyCheck(m_table));
     for (const sItem& item : m_items) {
         size_t length = item.name.size() * 2;
         if (length > cPackArchive::MAX_NAME_BYTES) {

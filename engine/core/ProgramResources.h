@@ -2,9 +2,19 @@
 
 #include <cstdint>
 
+// One cursor resource of the program: a picture of the data set and its hot
+// spot in picture pixels, under the identifier the game asks for.
+struct sCursorResource
+{
+    int id = 0;
+    const char16_t* path = nullptr;
+    int hotX = 0;
+    int hotY = 0;
+};
+
 // What the program hands the engine through its instance handle: there are
 // no executable resources here, so the program fills this record with its
-// compiled-in icon (and, as they join, its dialog texts) and passes its
+// compiled-in icon, its dialog texts and its cursor table and passes its
 // address as the opaque instance handle.
 struct sProgramResources
 {
@@ -23,4 +33,8 @@ struct sProgramResources
     const char* reportClose = nullptr;          // "Close"
     const char* reportAdditionalInfo = nullptr; // "Additional Information"
     const char* reportPleaseWait = nullptr;     // "Please Wait..."
+
+    // The cursor resources (cSystemCursor::loadResource).
+    const sCursorResource* cursors = nullptr;
+    int cursorCount = 0;
 };

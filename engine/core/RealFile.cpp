@@ -13,19 +13,28 @@
 cRealFile* cRealFile::openRead(const std::string& path)
 {
     int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = errno;
     if (handle >= 0) {
         struct stat info;
         if (::fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
+            error = S_ISDIR(info.st_mode) ? EISDIR : errno;
             ::close(handle);
             handle = -1;
         }
     }
-    return new cRealFile(handle);
+    auto* file = new cRealFile(handle);
+    // Callers tell why a file did not open from errno.
+    errno = error;
+    return file;
 }
 
 cRealFile* cRealFile::create(const std::string& path)
 {
-    return new cRealFile(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int error = errno;
+    auto* file = new cRealFile(handle);
+    errno = error;
+    return file;
 }
 
 cRealFile::cRealFile(int handle) : m_handle(handle)

@@ -3,21 +3,85 @@
 #include "core/Exception.h"
 #include "core/FileManager.h"
 #include "core/LogManager.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <list>
 
 iSettings::~iSettings() = default;
 
 namespace
 {
-void logNotice(const char16_t* text)
+void logLine(int level, const WString& text)
 {
     if (iLogManager* logs = iLogManager::getInstance())
         if (iLog* log = logs->getLog(u"game"))
-            log->write(LOG_NOTICE, text);
+            log->write(level, text);
+}
+
+void logNotice(const char16_t* text)
+{
+    logLine(LOG_NOTICE, text);
+}
+
+// Every byte sequence a valid UTF-8 encoder writes and nothing else: no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+bool isStrictUTF8(const uint8_t* s, size_t size)
+{
+    size_t i = 0;
+    while (i < size) {
+        const uint8_t c = s[i];
+        size_t extra = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (size - i <= extra)
+            return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool hasSection(const cUIni& ini)
+{
+    return !ini.getSectionMap().empty();
+}
+
+// "20240301-090507": the date and time of now, for names of kept files.
+std::string dateStamp()
+{
+    const Platform::LocalTime now = Platform::localTime();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                  now.second);
+    return text;
 }
 
 bool fileExists(const WString& path)
@@ -32,6 +96,17 @@ WString resolvePath(const WString& path)
     if (iFileManager* files = iFileManager::getInstance())
         return files->resolvePath(path);
     return path;
+}
+
+// The user's file as it is on disk; false, with the cause, when the system
+// refuses to read it.
+bool readUserFile(const WString& path, std::vector<uint8_t>& bytes, WString& why)
+{
+    const ANSI::String real = toUTF8(resolvePath(path));
+    if (Platform::readFile(real, bytes))
+        return true;
+    why = Debug::systemCause(real, errno);
+    return false;
 }
 
 // A value between double quotes in a form the reader gives back unchanged:
@@ -58,23 +133,114 @@ void appendQuoted(WString& out, const WString& value)
 cSettings::cSettings() : m_user_path(u"$user$/config.ini"), m_default_path(u"config/config.ini")
 {
     logNotice(u"  open settings file");
-    if (fileExists(m_user_path)) {
-        m_ini = load(m_user_path);
-    } else {
+    if (!fileExists(m_user_path)) {
         // First run: start from the shipped defaults and make them the user's file.
         m_ini = load(m_default_path);
-        save();
+        WString error;
+        if (!write(error))
+            logLine(LOG_ERROR, error);
+        return;
     }
+    std::vector<uint8_t> bytes;
+    WString why;
+    if (!readUserFile(m_user_path, bytes, why)) {
+        recover(nullptr, eFileForm::UNREADABLE, why);
+        return;
+    }
+    const eFileForm form = classifyFile(bytes, why);
+    if (form == eFileForm::INI)
+        m_ini = load(m_user_path);
+    else
+        recover(&bytes, form, why);
 }
 
 cSettings::~cSettings()
 {
     logNotice(u"  store setting to file");
-    try {
-        save();
-    } catch (const Debug::Exception&) {
-        // The error has reported itself; a destructor cannot pass it on.
+    if (isStored())
+        return;
+    WString error;
+    // A destructor cannot pass an error on; the log keeps it.
+    if (!write(error))
+        logLine(LOG_ERROR, error);
+}
+
+cSettings::eFileForm cSettings::classifyFile(const std::vector<uint8_t>& bytes, WString& why)
+{
+    if (bytes.empty()) {
+        why = u"the file is empty";
+        return eFileForm::UNREADABLE;
     }
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        if (bytes.size() % 2 != 0) {
+            why = u"the file is cut inside its last character";
+            return eFileForm::UNREADABLE;
+        }
+        if (!hasSection(cUIni(u"", bytes.data(), bytes.size()))) {
+            why = u"the file holds no section";
+            return eFileForm::UNREADABLE;
+        }
+        return eFileForm::INI;
+    }
+    const bool signature = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+    bool text = isStrictUTF8(bytes.data(), bytes.size());
+    for (uint8_t byte : bytes)
+        text = text && byte != 0; // UTF-16 text without its mark is full of them
+    if (!text) {
+        why = signature ? u"the file is not valid UTF-8 text" : u"the file is neither UTF-16 text with a byte-order "
+                                                                 u"mark nor UTF-8 text";
+        return eFileForm::UNREADABLE;
+    }
+    const std::vector<uint8_t> wide = cUIni::convertSource(ANSI::String(std::string(bytes.begin(), bytes.end())));
+    if (!hasSection(cUIni(u"", wide.data(), wide.size()))) {
+        why = u"the file holds no section";
+        return eFileForm::UNREADABLE;
+    }
+    return eFileForm::UTF8;
+}
+
+void cSettings::recover(const std::vector<uint8_t>* bytes, eFileForm form, const WString& why)
+{
+    // A file the system refuses to read cannot be copied either.
+    const ANSI::String kept = bytes != nullptr ? keepAside(*bytes) : ANSI::String();
+    m_ini = load(m_default_path);
+    if (form == eFileForm::UTF8 && bytes != nullptr) {
+        const std::vector<uint8_t> wide =
+            cUIni::convertSource(ANSI::String(std::string(bytes->begin(), bytes->end())));
+        const cUIni edited(m_user_path, wide.data(), wide.size());
+        for (const auto& section : edited.getSectionMap())
+            for (const auto& entry : section.second)
+                m_ini->set(section.first, entry.first, entry.second);
+        logLine(LOG_WARNING, u"  the settings file " + m_user_path +
+                                 u" is UTF-8 text: its values are read over the shipped defaults");
+    } else {
+        logLine(LOG_WARNING, u"  the settings file " + m_user_path + u" cannot be read (" + why +
+                                 u"): the shipped defaults apply");
+    }
+    if (kept.empty()) {
+        // Writing now would replace the only copy of what the user had.
+        m_keep_user_file = true;
+        logLine(LOG_ERROR, u"  the old settings file could not be kept aside; it is left as it is");
+        return;
+    }
+    logLine(LOG_WARNING, u"  the old settings file is kept as " + ANSI::fromUTF8(kept));
+    WString error;
+    if (!write(error))
+        logLine(LOG_ERROR, error);
+}
+
+ANSI::String cSettings::keepAside(const std::vector<uint8_t>& bytes)
+{
+    const ANSI::String real = toUTF8(resolvePath(m_user_path));
+    const std::string base = real + "." + dateStamp();
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (Platform::writeNewFile(name, bytes.data(), bytes.size()))
+            return ANSI::String(name);
+        if (errno != EEXIST)
+            break;
+    }
+    return ANSI::String();
 }
 
 iUIni* cSettings::load(const WString& path)
@@ -123,22 +289,57 @@ std::vector<uint8_t> cSettings::buildFile(const iUIni& ini)
     return cUIni::encodeText(text);
 }
 
-void cSettings::save()
+bool cSettings::write(WString& error)
 {
     if (m_ini == nullptr)
-        return;
+        return true;
     std::vector<uint8_t> bytes = buildFile(*m_ini);
     if (bytes.empty())
-        return;
+        return true;
 
     // Through a temporary file and a rename: a crash while writing never
     // leaves a truncated settings file behind.
     ANSI::String real = toUTF8(resolvePath(m_user_path));
+    if (m_keep_user_file) {
+        error = Debug::errorText(u"error_file_cannot_create", {{u"#name#", m_user_path}},
+                                 ANSI::fromUTF8(real) + u": the unreadable file there could not be kept aside");
+        return false;
+    }
     size_t slash = real.find_last_of('/');
+    bool done = true;
     if (slash != std::string::npos && slash > 0)
-        Platform::createDirectories(real.substr(0, slash));
-    if (!Platform::writeFileAtomic(real, bytes.data(), bytes.size()))
-        Debug::raise(u"error_file_cannot_create", {{u"#name#", m_user_path}});
+        done = Platform::createDirectories(real.substr(0, slash));
+    done = done && Platform::writeFileAtomic(real, bytes.data(), bytes.size());
+    if (!done) {
+        error = Debug::errorText(u"error_file_cannot_create", {{u"#name#", m_user_path}}, Debug::systemCause(real, errno));
+        return false;
+    }
     if (iFileManager* files = iFileManager::getInstance())
         files->addToIndex(m_user_path);
+    m_stored = std::move(bytes);
+    return true;
+}
+
+void cSettings::save()
+{
+    WString error;
+    if (!write(error))
+        Debug::raiseText(error);
+}
+
+bool cSettings::isStored() const
+{
+    return m_ini != nullptr && !m_stored.empty() && buildFile(*m_ini) == m_stored;
+}
+
+bool cSettings::storeAtShutdown()
+{
+    if (isStored())
+        return true;
+    WString error;
+    if (write(error))
+        return true;
+    logLine(LOG_ERROR, error);
+    Platform::messageBox(toUTF8(error), "Error", Platform::MessageBoxKind::Error);
+    return false;
 }

@@ -26,19 +26,36 @@ public:
     virtual void set(const WString& section, const WString& key, const WString& value) = 0;
 };
 
+// A user's file that people may have opened in an editor is not trusted to
+// be in the written form. When it cannot be read as one (no UTF-16 byte-order
+// mark, a cut last character, no section at all: an empty file, random
+// bytes, UTF-16 without the mark), the store starts from the shipped
+// defaults exactly as on a first run and writes them out at once. A file of
+// UTF-8 text (with or without its signature, no NUL byte, every sequence
+// valid, at least one section) is unambiguous: it is read as UTF-8 and its
+// values are laid over the shipped defaults. Either way the old file is kept
+// beside the new one as "config.ini.<date>-<time>" (a number is added
+// rather than overwrite anything), and the log "game" says where.
 class TK_API cSettings : public iSettings
 {
 public:
     cSettings();
-    // Writes the user's file.
+    // Writes the user's file unless this store already wrote what it holds
+    // (at the shutdown write); a failure is logged.
     ~cSettings() override;
 
     WString get(const WString& section, const WString& key) const override;
     void set(const WString& section, const WString& key, const WString& value) override;
 
     // Writes the loaded settings as the user's file now (nothing when there
-    // is no section). Raises "error_file_cannot_create" when it cannot.
+    // is no section). False, with the error's text, when it cannot.
+    bool write(WString& error);
+    // The same; raises "error_file_cannot_create" when it cannot.
     void save();
+    // The engine's write at shutdown, while the string table still exists:
+    // a failure is logged at ERROR on the log "game" and shown in a message
+    // box with its text, and the program goes on ending. Returns success.
+    bool storeAtShutdown();
 
     const WString& getUserPath() const { return m_user_path; }
     const WString& getDefaultPath() const { return m_default_path; }
@@ -48,12 +65,33 @@ public:
     // Empty when the settings have no section.
     static std::vector<uint8_t> buildFile(const iUIni& ini);
 
+    // How a user's file reads (see the class comment).
+    enum class eFileForm
+    {
+        INI,       // the written form
+        UTF8,      // UTF-8 text of sections and keys
+        UNREADABLE // anything else; why says what is wrong
+    };
+    static eFileForm classifyFile(const std::vector<uint8_t>& bytes, WString& why);
+
 private:
     iUIni* load(const WString& path);
+    // The user's file holds what the store holds, as this store wrote it.
+    bool isStored() const;
+    // Starts from the defaults for a user's file in another form; bytes is
+    // null when the file could not be read at all.
+    void recover(const std::vector<uint8_t>* bytes, eFileForm form, const WString& why);
+    // Copies the bytes beside the user's file under a dated name; the real
+    // path of the copy, or empty when none could be made.
+    ANSI::String keepAside(const std::vector<uint8_t>& bytes);
 
     iUIni* m_ini = nullptr;
     WString m_user_path;
     WString m_default_path;
     // The ini object when no resource manager keeps it.
     std::unique_ptr<cUIni> m_own_ini;
+    // The bytes this store wrote last.
+    std::vector<uint8_t> m_stored;
+    // An unreadable user file that could not be kept aside is not replaced.
+    bool m_keep_user_file = false;
 };

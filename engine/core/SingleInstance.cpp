@@ -32,7 +32,8 @@ const WString& cSingleInstance::getWindowClassName()
 
 WString cSingleInstance::getLockName()
 {
-    return u"Global\\" + m_window_class_name;
+    const std::string user = std::to_string(Platform::currentUserId());
+    return u"Local\\" + WString(std::u16string(user.begin(), user.end())) + u"\\" + m_window_class_name;
 }
 
 bool cSingleInstance::holdsLock()

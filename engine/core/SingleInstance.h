@@ -15,12 +15,15 @@ class InstanceLock;
 //   - a second copy of the same user asks the running one to bring its window
 //     to the front and ends; this also holds while the running copy is still
 //     starting up and has no window yet (it raises it once its loop runs);
-//   - a copy of another user account is told so and ends.
+//   - a copy of another user account runs on its own (the lock is per user).
 // The guard also names the game window's class: "Zarivuve-" and the program
 // file's name in lower case.
 //
-// The cross-process object is a lock named "Global\" + that class name
-// (platform/InstanceLock.h), which every user of the machine sees; it is
+// The cross-process object is a lock named "Local\<user id>\" + that class
+// name (platform/InstanceLock.h): one per user, as a desktop session's lock
+// is, so another user's running copy never keeps this user's from starting.
+// Only a process of another account holding this user's name (which nothing
+// but a deliberate squatter does) gets the other-user message. The lock is
 // released when the last guard sharing it goes, or when the process ends.
 class TK_API cSingleInstance
 {
@@ -40,7 +43,7 @@ public:
     // "Zarivuve-<program file name>", lower case; empty until check has found
     // the program file.
     static const WString& getWindowClassName();
-    // The lock's name: "Global\" followed by the class name.
+    // The lock's name: "Local\", the user id, "\" and the class name.
     static WString getLockName();
 
     // The running copy's side: answers the raise requests of later copies

@@ -131,6 +131,10 @@ void cTallowKiln::releaseServices()
     release(u"Release sound...", m_sound_manager);
     // Deleting the renderer writes its settings back into the store.
     release(u"Release graphics...", m_graphics);
+    // The settings are written while the string table still exists: a write
+    // that fails is reported with its text and the program still ends.
+    if (auto* settings = dynamic_cast<cSettings*>(m_settings))
+        settings->storeAtShutdown();
     release(u"Release string manager...", m_string_manager);
     release(u"Release settings manager...", m_settings);
     release(u"Release resource manager...", m_resource_manager);

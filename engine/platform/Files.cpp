@@ -89,6 +89,19 @@ mode_t replacementMode(const std::string& target, mode_t fallback)
     return fallback;
 }
 
+// Keeps errno as it was when the failure happened, through the clean-up.
+class ErrnoKeeper
+{
+public:
+    ErrnoKeeper() : m_error(errno) {}
+    ~ErrnoKeeper() { errno = m_error; }
+    ErrnoKeeper(const ErrnoKeeper&) = delete;
+    ErrnoKeeper& operator=(const ErrnoKeeper&) = delete;
+
+private:
+    int m_error;
+};
+
 bool finishReplace(FileDescriptor& fd, const std::string& tempPath, const std::string& target, mode_t mode)
 {
     bool ok = ::fchmod(fd.get(), mode) == 0;
@@ -98,6 +111,7 @@ bool finishReplace(FileDescriptor& fd, const std::string& tempPath, const std::s
     ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
     if (!ok)
     {
+        ErrnoKeeper keep;
         ::unlink(tempPath.c_str());
         return false;
     }
@@ -210,7 +224,15 @@ bool createDirectories(const std::string& path)
         if (::mkdir(part.c_str(), kNewFolderMode) != 0 && errno != EEXIST)
             return false;
     }
-    return directoryExists(path);
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode))
+    {
+        errno = ENOTDIR; // something else already has the name
+        return false;
+    }
+    return true;
 }
 
 bool removeTree(const std::string& path)
@@ -243,7 +265,13 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out)
         return false;
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+    {
+        if (S_ISDIR(st.st_mode))
+            errno = EISDIR;
+        ErrnoKeeper keep;
+        fd.reset();
         return false;
+    }
     if (S_ISREG(st.st_mode))
         out.reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[65536];
@@ -254,7 +282,9 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out)
         {
             if (errno == EINTR)
                 continue;
+            ErrnoKeeper keep;
             out.clear();
+            fd.reset();
             return false;
         }
         if (got == 0)
@@ -271,11 +301,27 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size)
         return false;
     if (!writeAll(fd.get(), data, size))
     {
+        ErrnoKeeper keep;
         fd.reset();
         ::unlink(tempPath.c_str());
         return false;
     }
     return finishReplace(fd, tempPath, path, replacementMode(path, kNewFileMode));
+}
+
+bool writeNewFile(const std::string& path, const void* data, size_t size)
+{
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
+    if (!fd)
+        return false;
+    if (!writeAll(fd.get(), data, size) || ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0)
+    {
+        ErrnoKeeper keep;
+        fd.reset();
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool copyFile(const std::string& from, const std::string& to)
@@ -307,6 +353,24 @@ bool copyFile(const std::string& from, const std::string& to)
     }
     const mode_t mode = st.st_mode & 0777 & ~static_cast<mode_t>(S_IWOTH);
     return finishReplace(out, tempPath, to, mode);
+}
+
+bool renameFile(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    syncFolder(parentFolder(to));
+    return true;
+}
+
+bool appendToFile(const std::string& path, const void* data, size_t size)
+{
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
+    if (!fd)
+        return false;
+    if (!writeAll(fd.get(), data, size))
+        return false;
+    return ::close(fd.release()) == 0;
 }
 
 bool writeAll(int fd, const void* data, size_t size)

@@ -23,7 +23,8 @@ TK_API bool listDirectory(const std::string& folder, std::vector<DirEntry>& out)
 // True for an existing path that is not a folder (links followed).
 TK_API bool fileExists(const std::string& path);
 TK_API bool directoryExists(const std::string& path);
-// Creates the folder and every missing parent (mode 0755).
+// Creates the folder and every missing parent (mode 0755); on failure errno
+// tells why.
 TK_API bool createDirectories(const std::string& path);
 // Removes a file, or a folder with everything in it; links are removed, never
 // followed. False when the path does not exist or something could not be removed
@@ -31,15 +32,29 @@ TK_API bool createDirectories(const std::string& path);
 TK_API bool removeTree(const std::string& path);
 // Removes a file or a link (not a folder).
 TK_API bool removeFile(const std::string& path);
+// The whole file; false, with errno telling why, when it cannot be read.
 TK_API bool readFile(const std::string& path, std::vector<uint8_t>& out);
 // Writes through a temporary file in the same folder (created O_CLOEXEC, 0600),
 // flushed to disk, then renamed over the target, so a crash leaves the old or
 // the new content, never a mix. The file gets the old file's permissions
 // without world write, or 0644; a link at the path is replaced by the file.
+// On failure errno tells why.
 TK_API bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+// Writes a new file that must not exist yet (an existing file or link at the
+// path is never replaced: false with errno EEXIST). On failure nothing is
+// left behind and errno tells why.
+TK_API bool writeNewFile(const std::string& path, const void* data, size_t size);
 // Copies a file over `to` the same way (temporary file, then rename); the copy
 // gets the source's permissions without world write.
 TK_API bool copyFile(const std::string& from, const std::string& to);
+// Renames a file over `to` (replacing it atomically) and makes the rename
+// durable by syncing the target's folder. Both must lie on one file system;
+// false when the rename fails (nothing is changed then).
+TK_API bool renameFile(const std::string& from, const std::string& to);
+// Appends the bytes to a file, creating it when missing (permissions from the
+// umask, never world-writable); false when the file cannot be opened or not
+// every byte was written.
+TK_API bool appendToFile(const std::string& path, const void* data, size_t size);
 // Writes every byte to an open descriptor, going on after interrupted or
 // partial writes. False when the descriptor takes no more (a full disk, a
 // closed file); how much was written is then unknown.

@@ -136,9 +136,14 @@ std::string desktopFolder()
 
 std::string temporaryFolder()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    if (tmp && tmp[0] == '/')
-        return withoutTrailingSlash(tmp);
+    // TMPDIR is the usual name here; TMP is what the same setting is called
+    // on other systems, and some sessions set only that one.
+    for (const char* variable : {"TMPDIR", "TMP"})
+    {
+        const char* tmp = std::getenv(variable);
+        if (tmp && tmp[0] == '/')
+            return withoutTrailingSlash(tmp);
+    }
     return "/tmp";
 }
 

@@ -175,6 +175,11 @@ int InstanceLock::pollRaiseRequests()
     return requests;
 }
 
+uint32_t currentUserId()
+{
+    return static_cast<uint32_t>(::getuid());
+}
+
 LockHolderInfo findLockHolder(const std::string& name)
 {
     LockHolderInfo info;

@@ -2,6 +2,7 @@
 
 #include "core/Export.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ struct LockHolderInfo
     LockHolder holder = LockHolder::None;
     int pid = 0; // the holder's process id when known
 };
+
+// The user id of this process, for names that must be per user.
+TK_API uint32_t currentUserId();
 
 // Connects, reads the holder's credentials and hangs up, sending nothing.
 TK_API LockHolderInfo findLockHolder(const std::string& name);

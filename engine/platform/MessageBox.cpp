@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/DialogSignals.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -79,6 +81,7 @@ void messageBox(const std::string& text, const std::string& caption, MessageBoxK
             return;
         }
     }
+    const DialogSignalScope signals;
     // No parent window: the box must show even when the game window is
     // hidden or was never created.
     if (!canShowDialogs() || SDL_ShowSimpleMessageBox(sdlFlags(kind), caption.c_str(), text.c_str(), nullptr) != 0)

@@ -1,6 +1,7 @@
 #include "platform/ReportDialog.h"
 
 #include "platform/Clock.h"
+#include "platform/DialogSignals.h"
 #include "platform/MessageBox.h"
 
 #include <SDL.h>
@@ -96,6 +97,7 @@ ReportButton showOnce(const ReportDialogTexts& texts, const std::string& text, b
 void runReportDialog(const ReportDialogTexts& texts, const std::string& message, const std::string& details,
                      const std::function<void()>& onSave)
 {
+    const DialogSignalScope signals;
     bool recorded;
     {
         std::lock_guard<std::mutex> lock(s_mutex);
@@ -141,6 +143,7 @@ std::string waitText(const ReportDialogTexts& texts, unsigned tick)
 
 void runWaitDialog(const ReportDialogTexts& texts, const std::function<bool()>& finished)
 {
+    const DialogSignalScope signals;
     bool recorded;
     {
         std::lock_guard<std::mutex> lock(s_mutex);

@@ -1,12 +1,15 @@
 #include "platform/SystemInfo.h"
 
 #include "platform/Files.h"
+#include "platform/RenderDevice.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <epoxy/glx.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <dirent.h>
@@ -84,18 +87,28 @@ bool readCpu(uint32_t& mhz)
     return parseCpuInfoMHz(readText("/proc/cpuinfo"), mhz);
 }
 
-bool readVideoFromSys(int64_t& bytes)
+// The largest memory window of a PCI device: its "resource" table holds one
+// line per region, "start end flags" in hexadecimal; memory regions carry
+// the flag 0x200, unused ones are all zero.
+bool largestMemoryWindow(const std::string& device, int64_t& bytes)
 {
+    std::istringstream lines(readText(device + "/resource"));
+    std::string line;
     bool found = false;
-    for (const std::string& card : subfolders("/sys/class/drm", "card")) {
-        // card0-HDMI-A-1 and the like are connectors, not devices.
-        if (card.find('-', card.rfind('/')) != std::string::npos)
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string startText, endText, flagsText;
+        if (!(fields >> startText >> endText >> flagsText))
             continue;
-        unsigned long long vram = 0;
-        if (parseUnsigned(readText(card + "/device/mem_info_vram_total"), vram) && vram > 0) {
-            bytes = std::max<int64_t>(found ? bytes : 0, static_cast<int64_t>(vram));
-            found = true;
-        }
+        errno = 0;
+        const unsigned long long start = std::strtoull(startText.c_str(), nullptr, 16);
+        const unsigned long long end = std::strtoull(endText.c_str(), nullptr, 16);
+        const unsigned long long flags = std::strtoull(flagsText.c_str(), nullptr, 16);
+        if (errno != 0 || (flags & 0x200) == 0 || end <= start || end - start >= uint64_t(INT64_MAX))
+            continue;
+        const int64_t size = static_cast<int64_t>(end - start + 1);
+        bytes = found ? std::max(bytes, size) : size;
+        found = true;
     }
     return found;
 }
@@ -104,15 +117,73 @@ bool readVideoFromGL(int64_t& bytes)
 {
     if (SDL_GL_GetCurrentContext() == nullptr)
         return false;
-    if (!epoxy_has_gl_extension("GL_NVX_gpu_memory_info"))
+    GLint kb[4] = {};
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+        // GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX, in kB.
+        glGetIntegerv(0x9048, kb);
+        if (glGetError() == GL_NO_ERROR && kb[0] > 0) {
+            bytes = static_cast<int64_t>(kb[0]) * 1024;
+            return true;
+        }
+    }
+    if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+        // GL_TEXTURE_FREE_MEMORY_ATI: the free pool first, in kB. What is
+        // free before the game loads anything is close to the whole.
+        glGetIntegerv(0x87FC, kb);
+        if (glGetError() == GL_NO_ERROR && kb[0] > 0) {
+            bytes = static_cast<int64_t>(kb[0]) * 1024;
+            return true;
+        }
+    }
+    // Mesa tells the size through GLX. Only asked when the GLX library is
+    // already in the process, so that nothing loads it for an EGL context.
+    void* glx = ::dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    if (glx == nullptr)
         return false;
-    // GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX, in kB.
-    GLint kb = 0;
-    glGetIntegerv(0x9048, &kb);
-    if (glGetError() != GL_NO_ERROR || kb <= 0)
+    ::dlclose(glx);
+    if (glXGetCurrentContext() == nullptr)
         return false;
-    bytes = static_cast<int64_t>(kb) * 1024;
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr ||
+        !epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_query_renderer"))
+        return false;
+    unsigned int megabytes = 0;
+    // GLX_RENDERER_VIDEO_MEMORY_MESA, in MB.
+    if (!glXQueryCurrentRendererIntegerMESA(0x8187, &megabytes) || megabytes == 0)
+        return false;
+    bytes = static_cast<int64_t>(megabytes) << 20;
     return true;
+}
+
+// Asks a short-lived hidden GL context what the driver tells; the video
+// subsystem is left as it was found.
+bool probeVideoWithGL(int64_t& bytes, std::string& renderer)
+{
+    const bool started = !SDL_WasInit(SDL_INIT_VIDEO);
+    if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    bool found = false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    if (SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+        SDL_GLContext previous = SDL_GL_GetCurrentContext();
+        SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+        if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
+            if (SDL_GL_MakeCurrent(window, context) == 0) {
+                GLStrings strings;
+                if (currentGLStrings(strings))
+                    renderer = strings.renderer;
+                found = readVideoFromGL(bytes);
+            }
+            SDL_GL_MakeCurrent(previousWindow, previous);
+            SDL_GL_DeleteContext(context);
+        }
+        SDL_DestroyWindow(window);
+    }
+    if (started)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return found;
 }
 
 bool readBattery()
@@ -159,17 +230,26 @@ std::set<Identity> openIdentities()
     return ids;
 }
 
+// Every name in the folder, "." and ".." included, in the order the system
+// lists them; false when the folder cannot be opened.
+bool namesIn(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return false;
+    while (dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return true;
+}
+
 // True when everything under the folder (and the folder itself) went.
 bool removeKeeping(const std::string& folder, const std::set<Identity>& keep)
 {
     bool allGone = true;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return false;
     std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir))
-        names.emplace_back(entry->d_name);
-    ::closedir(dir);
+    if (!namesIn(folder, names))
+        return false;
 
     for (const std::string& name : names) {
         // Skips "." and "..", and every name that begins with a dot.
@@ -197,7 +277,81 @@ bool removeKeeping(const std::string& folder, const std::set<Identity>& keep)
         allGone = false;
     return allGone;
 }
+// True when the folder holds something that must stay: a dot-name or a
+// file this process holds open, at any depth.
+bool holdsKept(const std::string& folder, const std::set<Identity>& keep)
+{
+    std::vector<std::string> names;
+    if (!namesIn(folder, names))
+        return true; // cannot look inside: leave it where it is
+    for (const std::string& name : names) {
+        if (name == "." || name == "..")
+            continue;
+        if (name[0] == '.')
+            return true;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            return true;
+        if (S_ISDIR(st.st_mode) ? holdsKept(path, keep) : keep.count(Identity{st.st_dev, st.st_ino}) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool moveKeeping(const std::string& folder, const std::string& target, const std::set<Identity>& keep,
+                 const std::string& skipPrefix)
+{
+    std::vector<std::string> names;
+    if (!namesIn(folder, names))
+        return false;
+    std::sort(names.begin(), names.end());
+
+    bool moved = false;
+    for (const std::string& name : names) {
+        if (name.empty() || name[0] == '.')
+            continue;
+        if (!skipPrefix.empty() && name.compare(0, skipPrefix.size(), skipPrefix) == 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && keep.count(Identity{st.st_dev, st.st_ino}) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode) && holdsKept(path, keep)) {
+            moved = moveKeeping(path, target + "/" + name, keep, std::string()) || moved;
+            continue;
+        }
+        if (!createDirectories(target))
+            continue;
+        if (::rename(path.c_str(), (target + "/" + name).c_str()) == 0)
+            moved = true;
+    }
+    return moved;
+}
 } // namespace
+
+bool readVideoMemoryFromDrm(const std::string& drmRoot, int64_t& bytes)
+{
+    bool found = false;
+    for (const std::string& card : subfolders(drmRoot, "card")) {
+        // card0-HDMI-A-1 and the like are connectors, not devices.
+        if (card.find('-', card.rfind('/')) != std::string::npos)
+            continue;
+        const std::string device = card + "/device";
+        unsigned long long vram = 0;
+        int64_t size = 0;
+        if (parseUnsigned(readText(device + "/mem_info_vram_total"), vram) && vram > 0 &&
+            vram <= static_cast<unsigned long long>(INT64_MAX))
+            size = static_cast<int64_t>(vram);
+        else if (!largestMemoryWindow(device, size))
+            continue;
+        bytes = found ? std::max(bytes, size) : size;
+        found = true;
+    }
+    return found;
+}
 
 bool parseCpuInfoMHz(const std::string& cpuinfo, uint32_t& mhz)
 {
@@ -243,7 +397,7 @@ bool parseMemTotal(const std::string& meminfo, int64_t& bytes)
     return false;
 }
 
-HardwareSnapshot readHardware()
+HardwareSnapshot readHardware(bool probeGL)
 {
     {
         std::lock_guard<std::mutex> lock(s_overrideLock);
@@ -253,7 +407,10 @@ HardwareSnapshot readHardware()
     HardwareSnapshot snapshot;
     snapshot.cpuKnown = readCpu(snapshot.cpuMHz);
     snapshot.memoryKnown = parseMemTotal(readText("/proc/meminfo"), snapshot.memoryBytes);
-    snapshot.videoKnown = readVideoFromSys(snapshot.videoBytes) || readVideoFromGL(snapshot.videoBytes);
+    snapshot.videoKnown =
+        readVideoMemoryFromDrm("/sys/class/drm", snapshot.videoBytes) || readVideoFromGL(snapshot.videoBytes);
+    if (!snapshot.videoKnown && probeGL && renderBackend() == RenderBackend::GL)
+        snapshot.videoKnown = probeVideoWithGL(snapshot.videoBytes, snapshot.renderer);
     snapshot.hasSystemBattery = readBattery();
     return snapshot;
 }
@@ -338,6 +495,11 @@ void removeTreeKeepingOpenFiles(const std::string& folder)
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
     removeKeeping(path, openIdentities());
+}
+
+bool moveTreeKeepingOpenFiles(const std::string& folder, const std::string& backup, const std::string& skipPrefix)
+{
+    return moveKeeping(folder, backup, openIdentities(), skipPrefix);
 }
 
 bool isOpenInThisProcess(const std::string& path)

@@ -14,11 +14,20 @@ namespace Platform
 //  - processor: the highest clock of cpu0 in /sys (cpufreq cpuinfo_max_freq),
 //    else the highest "cpu MHz" line of /proc/cpuinfo;
 //  - memory: "MemTotal" of /proc/meminfo;
-//  - video memory: the largest "mem_info_vram_total" of /sys/class/drm/card*,
-//    else, when a GL context is current on this thread, what the driver tells
-//    through GL_NVX_gpu_memory_info. Drivers that report neither (most
-//    integrated and software renderers, and any machine before the game's
-//    window exists) leave it unknown;
+//  - video memory, from the first source that knows it:
+//    1. the kernel, for every graphics card under /sys/class/drm/card*: the
+//       amdgpu driver's "mem_info_vram_total", else the size of the card's
+//       largest memory window on the PCI bus (its "resource" table), which
+//       every PCI graphics driver has: the whole video memory on cards that
+//       map all of it, a lower bound (often 256 MiB) on the others;
+//    2. the driver, when a GL context is current on this thread:
+//       GL_NVX_gpu_memory_info, GL_ATI_meminfo, or Mesa's
+//       GLX_MESA_query_renderer;
+//    3. with probeGL, and only for the GL back end: the same questions to a
+//       short-lived hidden GL context (the game's window does not exist yet
+//       when the start-up check runs), whose renderer name is kept too.
+//    Machines where none of these answers (software renderers, boards
+//    without PCI graphics) leave it unknown;
 //  - battery: a power supply of type "Battery" that powers the system (not a
 //    device's, such as a wireless mouse's).
 // A value that cannot be read is marked unknown, never guessed.
@@ -31,12 +40,18 @@ struct HardwareSnapshot
     bool videoKnown = false;
     int64_t videoBytes = 0;
     bool hasSystemBattery = false;
+    // GL_RENDERER of the probing context; empty when none was made.
+    std::string renderer;
 };
 
 // The snapshot of this machine, or the one set by setHardwareOverride.
-TK_API HardwareSnapshot readHardware();
+TK_API HardwareSnapshot readHardware(bool probeGL = false);
 // Tests hand in the machine they want; an empty value goes back to the real one.
 TK_API void setHardwareOverride(std::optional<HardwareSnapshot> snapshot);
+
+// The video memory the kernel tells for the cards under drmRoot (normally
+// /sys/class/drm): the largest of the cards' values, see above.
+TK_API bool readVideoMemoryFromDrm(const std::string& drmRoot, int64_t& bytes);
 
 // Parsers of the kernel's texts, false when the value is not there.
 // /proc/cpuinfo: the highest "cpu MHz" value, rounded to whole MHz.
@@ -76,6 +91,17 @@ TK_API bool canonicalPath(const std::string& path, std::string& out);
 // never followed; a link in place of the folder itself is left alone.
 // Failures are ignored: whatever can go, goes.
 TK_API void removeTreeKeepingOpenFiles(const std::string& folder);
+
+// Moves the folder's contents into the folder backup (made when something
+// is to move, with its parents) instead of deleting them, keeping in place
+// what the removal above keeps: names beginning with "." at every level and
+// files this process holds open, with the folders holding them (their other
+// contents move into the same place under backup). Entries of the folder
+// itself whose name begins with skipPrefix (earlier backups) stay too. Links
+// are moved, never followed. True when anything was moved; what cannot be
+// moved stays.
+TK_API bool moveTreeKeepingOpenFiles(const std::string& folder, const std::string& backup,
+                                     const std::string& skipPrefix);
 
 // True when this process has the file open (compared by device and inode,
 // links not followed).

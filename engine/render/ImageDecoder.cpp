@@ -414,17 +414,16 @@ ePngResult pngDecode(sPngSource* source, unsigned* widthOut, unsigned* heightOut
 }
 } // namespace
 
-void decodePNG(const void* data, size_t size, sDecodedImage& out)
+namespace
+{
+ePngResult decodePngInto(const void* data, size_t size, sDecodedImage& out)
 {
     sPngSource source{static_cast<const uint8_t*>(data), data ? size : 0, 0};
     png_bytep buffer = nullptr;
     unsigned width = 0, height = 0;
-    switch (pngDecode(&source, &width, &height, &buffer)) {
-    case PNG_NO_READ_STRUCT: Debug::raiseText(u"png_create_read_struct: failed");
-    case PNG_NO_INFO_STRUCT: Debug::raiseText(u"png_create_info_struct: failed");
-    case PNG_FAILED: Debug::raiseText(u"Undefined PNG Error");
-    case PNG_OK: break;
-    }
+    const ePngResult result = pngDecode(&source, &width, &height, &buffer);
+    if (result != PNG_OK)
+        return result;
     out = sDecodedImage();
     out.fileType = IFF_PNG;
     out.format = out.fileFormat = PF_A8R8G8B8;
@@ -432,6 +431,18 @@ void decodePNG(const void* data, size_t size, sDecodedImage& out)
     out.height = height;
     out.pixels.assign(buffer, buffer + static_cast<size_t>(width) * height * 4);
     std::free(buffer);
+    return PNG_OK;
+}
+} // namespace
+
+void decodePNG(const void* data, size_t size, sDecodedImage& out)
+{
+    switch (decodePngInto(data, size, out)) {
+    case PNG_NO_READ_STRUCT: Debug::raiseText(u"png_create_read_struct: failed");
+    case PNG_NO_INFO_STRUCT: Debug::raiseText(u"png_create_info_struct: failed");
+    case PNG_FAILED: Debug::raiseText(u"Undefined PNG Error");
+    case PNG_OK: break;
+    }
 }
 
 // ------------------------------------------------------------------ JPEG
@@ -514,16 +525,15 @@ eJpegResult jpegDecode(const uint8_t* data, size_t size, sJpegError* error, uint
 }
 } // namespace
 
-void decodeJPEG(const void* data, size_t size, sDecodedImage& out)
+namespace
 {
-    sJpegError error;
+eJpegResult decodeJpegInto(const void* data, size_t size, sDecodedImage& out, sJpegError& error)
+{
     uint8_t* rgb = nullptr;
     unsigned width = 0, height = 0;
-    switch (jpegDecode(static_cast<const uint8_t*>(data), data ? size : 0, &error, &rgb, &width, &height)) {
-    case JPEG_NOT_RGB: Debug::raiseText(u"JPEG: only 24-bits RGB");
-    case JPEG_FAILED: Debug::raiseText(WString(u"JPEG Internal Error or data corrupt") + ANSI::fromUTF8(error.message));
-    case JPEG_OK: break;
-    }
+    const eJpegResult result = jpegDecode(static_cast<const uint8_t*>(data), data ? size : 0, &error, &rgb, &width, &height);
+    if (result != JPEG_OK)
+        return result;
     out = sDecodedImage();
     out.fileType = IFF_JPG;
     out.format = PF_A8R8G8B8;
@@ -538,6 +548,51 @@ void decodeJPEG(const void* data, size_t size, sDecodedImage& out)
         out.pixels[i * 4 + 3] = 0xFF;
     }
     std::free(rgb);
+    return JPEG_OK;
+}
+} // namespace
+
+void decodeJPEG(const void* data, size_t size, sDecodedImage& out)
+{
+    sJpegError error;
+    switch (decodeJpegInto(data, size, out, error)) {
+    case JPEG_NOT_RGB: Debug::raiseText(u"JPEG: only 24-bits RGB");
+    case JPEG_FAILED:
+        Debug::raiseText(Debug::withLibraryMessage(u"JPEG Internal Error or data corrupt", ANSI::fromUTF8(error.message)));
+    case JPEG_OK: break;
+    }
+}
+
+// ------------------------------------------------------------------ any type
+bool decode(const void* data, size_t size, sDecodedImage& out, std::string* why)
+{
+    auto fail = [why](const std::string& text) {
+        if (why != nullptr)
+            *why = text;
+        return false;
+    };
+    switch (sniff(data, size)) {
+    case IMAGE_BMP:
+        return decodeBMP(data, size, out, why) == RD_OK;
+    case IMAGE_DDS:
+        return decodeDDS(data, size, out, why) == RD_OK;
+    case IMAGE_PNG:
+        if (decodePngInto(data, size, out) != PNG_OK)
+            return fail("the PNG data cannot be decoded");
+        return true;
+    case IMAGE_JPEG: {
+        sJpegError error;
+        const eJpegResult result = decodeJpegInto(data, size, out, error);
+        if (result == JPEG_NOT_RGB)
+            return fail("the JPEG data is not 24-bit RGB");
+        if (result != JPEG_OK)
+            return fail(std::string("the JPEG data cannot be decoded: ") + error.message);
+        return true;
+    }
+    case IMAGE_UNKNOWN:
+        break;
+    }
+    return fail("no picture of a known type");
 }
 
 // ------------------------------------------------------------------ DXT

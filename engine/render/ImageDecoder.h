@@ -61,6 +61,11 @@ TK_API int32_t decodeDDS(const void* data, size_t size, sDecodedImage& out, std:
 TK_API void decodePNG(const void* data, size_t size, sDecodedImage& out);
 TK_API void decodeJPEG(const void* data, size_t size, sDecodedImage& out);
 
+// Any of the four types, recognised by sniff, without raising: false (and,
+// when why is given, the reason) for data that is not a picture of a known
+// type or cannot be decoded. For callers that must go on without the picture.
+TK_API bool decode(const void* data, size_t size, sDecodedImage& out, std::string* why = nullptr);
+
 // The texture format an image gets when none is asked for: the file's own,
 // with 24-bit colour widened to X8R8G8B8 as display hardware stores it.
 TK_API uint32_t automaticFormat(const sDecodedImage& image);

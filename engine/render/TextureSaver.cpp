@@ -235,7 +235,7 @@ void cTextureSaver::encodeJPEG(const sRGBImage& image, std::vector<uint8_t>& out
         jpeg_destroy_compress(info.get());
         std::free(context->buffer);
         context->buffer = nullptr;
-        Debug::raiseText(u"JPEG Internal Error or data corrupt" + ANSI::fromUTF8(context->message));
+        Debug::raiseText(Debug::withLibraryMessage(u"JPEG Internal Error or data corrupt", ANSI::fromUTF8(context->message)));
     }
     jpeg_create_compress(info.get());
     jpeg_mem_dest(info.get(), &context->buffer, &context->size);

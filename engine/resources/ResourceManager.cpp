@@ -383,10 +383,11 @@ void cResourceManager::readTextureDescriptions()
     tags.add(FORMAT_DXT5, u"DXT5");
 
     iFileManager* files = iFileManager::getInstance();
-    // The file is required, but the string table does not exist yet at this
-    // point of start-up: report it with a fixed text.
-    if (!files || !files->fileExists(DESCRIPTION_FILE))
+    if (!files)
         Debug::raiseText(u"Required file not found: " + normalised(DESCRIPTION_FILE));
+    // The file is required: opening a missing one raises the file manager's
+    // error, which names the real path and the cause also before the string
+    // table exists.
 
     std::vector<uint8_t> bytes;
     {

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/StringUtils.h"
 #include "resources/ResourceManager.h"
+#include "resources/SpreadsheetXML.h"
 #include "resources/XML.h"
 
 #include <list>
@@ -33,24 +34,16 @@ WString cellText(const iXML* cell)
 {
     if (!cell || cell->getChildCount() == 0)
         return WString();
-    const iXML* data = cell->getChild(u"Data");
-    return data ? data->getText() : WString();
+    return SpreadsheetXML::dataText(*cell);
 }
 
-// A row's child elements numbered from 0, in the order of its child map.
-std::vector<const iXML*> cellsOf(const iXML& row)
+// The cell of that column, or null (0 is no column).
+const iXML* cellAt(const std::vector<SpreadsheetXML::sPlaced>& cells, uint32_t column)
 {
-    std::vector<const iXML*> cells;
-    for (const auto& child : row.getChildren())
-        cells.push_back(child.second);
-    return cells;
-}
-
-const iXML* cellAt(const std::vector<const iXML*>& cells, int column)
-{
-    if (column < 0 || static_cast<size_t>(column) >= cells.size())
-        return nullptr;
-    return cells[static_cast<size_t>(column)];
+    for (const SpreadsheetXML::sPlaced& cell : cells)
+        if (cell.number == column)
+            return cell.element;
+    return nullptr;
 }
 } // namespace
 
@@ -107,46 +100,48 @@ void cStringManager::load()
 cStringManager::Table cStringManager::readWorkbook(const iXML& workbook, const WString& file, const WString& language)
 {
     Table table;
-    std::list<iXML*> sheets;
-    workbook.getChildren(u"Worksheet", sheets);
-    for (const iXML* sheet : sheets)
+    for (const iXML* sheet : SpreadsheetXML::worksheets(workbook))
     {
         // A worksheet without a table holds no strings.
-        const iXML* grid = sheet->getChild(u"Table");
+        const iXML* grid = SpreadsheetXML::table(*sheet);
         if (!grid)
             continue;
-        int key_column = -1;
-        int en_column = -1;
-        int language_column = -1;
+        // Column numbers from 1; 0 while a column is not found.
+        uint32_t key_column = 0;
+        uint32_t en_column = 0;
+        uint32_t language_column = 0;
         bool header = true;
 
-        std::list<iXML*> rows;
-        grid->getChildren(u"Row", rows);
-        for (const iXML* row : rows)
+        for (const SpreadsheetXML::sPlaced& row : SpreadsheetXML::rows(*grid, file))
         {
-            const std::vector<const iXML*> cells = cellsOf(*row);
+            const std::vector<SpreadsheetXML::sPlaced> cells = SpreadsheetXML::cells(*row.element, file, row.number);
             if (header)
             {
-                if (cells.empty())
+                if (row.element->getChildCount() == 0)
                     break;
-                for (size_t i = 0; i < cells.size(); ++i)
+                for (const SpreadsheetXML::sPlaced& cell : cells)
                 {
-                    if (cells[i]->getChildCount() == 0)
+                    if (cell.element->getChildCount() == 0)
                         continue;
                     // Three separate tests: with the language "en" the
                     // English column is the language column too.
-                    const WString name = cellText(cells[i]);
+                    const WString name = cellText(cell.element);
                     if (name == u"id")
-                        key_column = static_cast<int>(i);
+                        key_column = cell.number;
                     if (name == u"en")
-                        en_column = static_cast<int>(i);
+                        en_column = cell.number;
                     if (name == language)
-                        language_column = static_cast<int>(i);
+                        language_column = cell.number;
                 }
-                if (en_column < 0)
+                if (en_column == 0)
+                {
+                    WString sheet_name = SpreadsheetXML::worksheetName(*sheet);
+                    if (sheet_name.empty())
+                        sheet_name = sheet->getAttribute(u"ss:Name"); // raises the attribute error
                     Debug::raiseText(u"Default locale language not found in '" + file + u" in worksheet " +
-                                     sheet->getAttribute(u"ss:Name") + u" .\n");
-                if (language_column < 0)
+                                     sheet_name + u" .\n");
+                }
+                if (language_column == 0)
                     language_column = en_column;
                 header = false;
                 continue;

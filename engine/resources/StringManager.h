@@ -22,8 +22,10 @@ public:
 };
 
 // The table read from a workbook in the XML Spreadsheet 2003 form
-// (Workbook > Worksheet > Table > Row > Cell > Data): the first row of each
-// worksheet names the columns ("id", "en" and one per language), every
+// (Workbook > Worksheet > Table > Row > Cell > Data), as spreadsheet programs
+// write it: element prefixes do not matter and cells stand in the column
+// their index attribute names (resources/SpreadsheetXML.h). The first row of
+// each worksheet names the columns ("id", "en" and one per language), every
 // further row is a key and its texts. Settings: "Game"/"language_file"
 // (default "config/strings.xml"), "Game"/"language" (default "en"),
 // "Game"/"str_mode" (default 1).

@@ -141,7 +141,9 @@ void cXML::parse(const char* data, size_t size)
     {
         const XML_Error code = XML_GetErrorCode(parser.get());
         const char* message = XML_ErrorString(code);
-        WString text = fromUTF8(message ? message : "XML error");
+        // The file's name first: the dialog must say which file is broken.
+        WString text = m_name.empty() ? WString() : m_name + u": ";
+        text += fromUTF8(message ? message : "XML error");
         text += u" line ";
         text += asciiNumber(XML_GetCurrentLineNumber(parser.get()));
         text += u" char ";
@@ -162,6 +164,7 @@ void cXML::onElementStart(void* user, const char* name, const char** attributes)
     {
         cXML* parent = state->current;
         auto* child = new cXML(state, parent->m_group);
+        child->m_position = static_cast<int>(parent->m_children.size());
         parent->m_children.emplace(fromUTF8(name), child);
         state->current = child;
     }

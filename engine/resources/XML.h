@@ -77,6 +77,11 @@ public:
     bool hasAttribute(const WString& name) const override;
     const Attributes& getAttributes() const override { return m_attributes; }
 
+    // The element's place among its parent's children in document order
+    // (from 0; 0 for the document element). The child map keeps document
+    // order only among children of one tag.
+    int getDocumentPosition() const { return m_position; }
+
 private:
     struct sParse;
     // A nested element, made by the reader.
@@ -95,4 +100,5 @@ private:
     Children m_children;
     WString m_text;
     sParse* m_parse = nullptr;
+    int m_position = 0;
 };

@@ -293,6 +293,11 @@ template <class B> void iButton::refreshState(B* button)
     } else {
         button->setState(BS_DISABLED);
     }
+    // The flag lasts one frame and the game's cursor clears it after reading:
+    // raise it in every frame of the hover, not only when the hover begins,
+    // or the cursor would show its hover look for a single frame.
+    if (button->m_state == BS_HOVER)
+        raiseCursorState();
 }
 
 template <class T> void iButton::replaceWithCloneOf(T*& mine, T* source)

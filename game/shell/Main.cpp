@@ -4,19 +4,35 @@
 #include "core/SingleInstance.h"
 #include "core/TallowKiln.h"
 #include "platform/CrashHandler.h"
+#include "shell/GeneralLoop.h"
 #include "shell/ProgramIcon.h"
 
 #include <cstring>
 
-// Entry point of the program. Until the game's own top loop is part of it,
-// the program brings the engine up on the data folder, runs frames until the
-// window closes, and tears the engine down again.
+namespace
+{
+// The process command line as one text: the words after the program's name,
+// separated by single spaces.
+ANSI::String commandLine(int argc, char** argv)
+{
+    ANSI::String line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+} // namespace
+
+// Entry point of the program: brings the engine up on the data folder, builds
+// the game's top loop, runs frames until the window closes, and tears both
+// down again.
 int main(int argc, char** argv)
 {
     // The fault handler runs the program again in this mode to show the
     // report of a fault; it ends the way the crashed process would have.
-    if (argc >= 3 && std::strcmp(argv[1], Debug::CRASH_REPORT_ARGUMENT) == 0)
-    {
+    if (argc >= 3 && std::strcmp(argv[1], Debug::CRASH_REPORT_ARGUMENT) == 0) {
         const int signal = Debug::runCrashReportMode(argv[2], &programResources());
         if (signal > 0)
             Platform::endWithSignal(signal);
@@ -30,15 +46,25 @@ int main(int argc, char** argv)
     // One copy per machine: a later one brings the running copy to the front
     // (or says it runs under another account) and ends here. The guard lives
     // until after the engine, holding the lock for the whole run.
+    TK::forceLog(u"create cSingleInstance");
     cSingleInstance guard;
+    TK::forceLog(u"OK: create cSingleInstance");
+    TK::forceLog(u"check cSingleInstance");
     if (!guard.check(instance, true))
         return 0;
+    TK::forceLog(u"OK: check cSingleInstance");
 
+    TK::forceLog(u"Setup pack key");
     cPackKey::setup(cPackKey::configuredKey().c_str());
+    TK::forceLog(u"OK: Setup pack key");
 
     auto* engine = new cTallowKiln(u"Data", instance, nullptr);
     Debug::updateCrashReportInfo();
+    auto* game = new cGeneralLoop(commandLine(argc, argv));
+    engine->setWndProcCallback(&cGeneralLoop::wndProcHook);
     engine->process();
+    engine->setWndProcCallback(nullptr);
+    delete game;
     delete engine;
     return 0;
 }

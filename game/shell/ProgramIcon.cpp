@@ -1,5 +1,7 @@
 #include "shell/ProgramIcon.h"
 
+#include "shell/ProgramCursors.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -69,6 +71,7 @@ const sProgramResources& programResources()
         r.reportClose = "Close";
         r.reportAdditionalInfo = "Additional Information";
         r.reportPleaseWait = "Please Wait...";
+        r.cursors = programCursors(r.cursorCount);
         return r;
     }();
     return resources;

@@ -2,6 +2,7 @@
 #include "core/FileManager.h"
 #include "core/LogManager.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "resources/ResourceManager.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -106,24 +108,31 @@ bool exists(const std::string& path)
 }
 } // namespace
 
-// First run and a data update: the user folder is emptied and gets the
-// shipped version file, but the running log, dot-names, anything a link
-// points at and everything beside the user folder stay.
-TEST_F(StorageVersionTest, CleanUpEmptiesOnlyTheUserFolderAndKeepsTheRunningLog)
+// First run and a data update: the user folder's contents move into a
+// dated backup folder inside it (profiles and settings are the player's),
+// and the folder gets the shipped version file. The running log, dot-names,
+// earlier backups and everything beside the user folder stay; a link moves
+// as a link and what it points at is untouched.
+TEST_F(StorageVersionTest, CleanUpMovesTheUserDataIntoADatedBackup)
 {
+    Platform::setLocalTimeSource([] { return Platform::LocalTime{2024, 3, 1, 9, 5, 7}; });
     struct Case
     {
         const char* name;
         std::optional<std::string> userVersion; // none: first run
         const char* warning;
+        const char* backup;
     };
     const Case cases[] = {
-        {"first run", std::nullopt, "Cannot determine the version of local storage, perform cleanup."},
-        {"older data", "Harvest-1", "Local storage is out of date, perform cleanup."},
+        {"first run", std::nullopt, "Cannot determine the version of local storage, perform cleanup.",
+         "/backup-20240301-090507"},
+        // The same second again: the first backup stays and is not moved into the new one.
+        {"older data", "Harvest-1", "Local storage is out of date, perform cleanup.", "/backup-20240301-090507-2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixtures::writeText(m_user + "/profiles/anna.sav", "save");
+        Fixtures::writeText(m_user + "/profiles/.lock", "kept");
         Fixtures::writeText(m_user + "/config.ini", "settings");
         Fixtures::writeText(m_user + "/.hidden/kept.txt", "kept");
         Fixtures::writeText(m_user + "/.dotfile", "kept");
@@ -142,11 +151,22 @@ TEST_F(StorageVersionTest, CleanUpEmptiesOnlyTheUserFolderAndKeepsTheRunningLog)
         Checkup::checkStorageVersion();
         m_logs->getLog(u"game")->write(LOG_NOTICE, u"after the check");
 
-        EXPECT_FALSE(exists(m_user + "/profiles"));
+        const std::string backup = m_user + c.backup;
+        EXPECT_EQ(Fixtures::readText(backup + "/profiles/anna.sav"), "save");
+        EXPECT_EQ(Fixtures::readText(backup + "/config.ini"), "settings");
+        EXPECT_FALSE(exists(m_user + "/profiles/anna.sav"));
         EXPECT_FALSE(exists(m_user + "/config.ini"));
+        EXPECT_EQ(Fixtures::readText(m_user + "/profiles/.lock"), "kept");
+        struct stat link {};
+        EXPECT_EQ(::lstat((backup + "/outside-link").c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
         EXPECT_FALSE(exists(m_user + "/outside-link"));
+        if (c.userVersion) {
+            EXPECT_NE(Fixtures::readText(backup + "/version.ini").size(), 0u) << "the old version goes with its data";
+        }
         EXPECT_TRUE(exists(m_user + "/.hidden/kept.txt"));
         EXPECT_TRUE(exists(m_user + "/.dotfile"));
+        EXPECT_TRUE(exists(m_user + "/backup-20240301-090507/config.ini")) << "earlier backups stay";
         EXPECT_EQ(Fixtures::readText(m_temp / "share/OtherGame/save.dat"), "foreign");
         EXPECT_EQ(Fixtures::readText(m_temp / "outside/precious.txt"), "precious");
 
@@ -156,10 +176,25 @@ TEST_F(StorageVersionTest, CleanUpEmptiesOnlyTheUserFolderAndKeepsTheRunningLog)
         // The log file is the one still written to: earlier and later lines.
         const std::string log = gameLog();
         EXPECT_NE(log.find("before the check"), std::string::npos);
+        EXPECT_NE(log.find("WARNING\t  the earlier user data has been moved to " + backup + "\n"), std::string::npos)
+            << log;
         EXPECT_NE(log.find(std::string("WARNING\t") + c.warning), std::string::npos) << log;
         EXPECT_NE(log.find("after the check"), std::string::npos);
         stop();
     }
+    Platform::setLocalTimeSource({});
+}
+
+// A first run into an empty user folder moves nothing and makes no backup.
+TEST_F(StorageVersionTest, NothingToMoveMakesNoBackup)
+{
+    start();
+    Checkup::checkStorageVersion();
+    std::vector<Platform::DirEntry> entries;
+    ASSERT_TRUE(Platform::listDirectory(m_user, entries));
+    for (const Platform::DirEntry& entry : entries)
+        EXPECT_EQ(entry.name.rfind("backup-", 0), std::string::npos) << entry.name;
+    EXPECT_EQ(gameLog().find("has been moved"), std::string::npos);
 }
 
 // The version texts are compared without regard to letter case; an equal
@@ -242,6 +277,12 @@ Platform::HardwareSnapshot machine(uint32_t mhz, int64_t memory, int64_t video, 
     m.hasSystemBattery = battery;
     return m;
 }
+
+Platform::HardwareSnapshot unknownVideo(Platform::HardwareSnapshot m)
+{
+    m.videoKnown = false;
+    return m;
+}
 } // namespace
 
 TEST_F(HardwareTest, WeakMachinesAreWarnedOnceAndLoseFullEffects)
@@ -260,6 +301,12 @@ TEST_F(HardwareTest, WeakMachinesAreWarnedOnceAndLoseFullEffects)
         {"laptop reads its own section", machine(1000, 512 * MB, 32 * MB, true), false},
         {"laptop memory sizes default", machine(2000, 512 * MB, 32 * MB, true), true},
         {"laptop below the default memory", machine(2000, 512 * MB - 1, 32 * MB, true), false},
+        // What the system cannot tell is not held against the machine: it is
+        // judged on what is known and the verdict is kept, so the check does
+        // not run (and probe) again at every start.
+        {"video memory unknown", unknownVideo(machine(4000, 8192 * MB, 0, false)), true},
+        {"slow, video memory unknown", unknownVideo(machine(500, 8192 * MB, 0, false)), false},
+        {"nothing known", Platform::HardwareSnapshot(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,31 +337,22 @@ TEST_F(HardwareTest, WeakMachinesAreWarnedOnceAndLoseFullEffects)
     EXPECT_NE(log.find("NOTICE\t  video memory size:    33554431\n"), std::string::npos);
     EXPECT_NE(log.find("NOTICE\t  good performance."), std::string::npos);
     EXPECT_NE(log.find("NOTICE\t  bad performance."), std::string::npos);
+    EXPECT_NE(log.find("NOTICE\t  video memory size:    unknown\n"), std::string::npos);
+    EXPECT_NE(log.find("NOTICE\t  CPU frequency:        500\n"), std::string::npos);
+    EXPECT_NE(log.find("WARNING\t  can't determine installed hardware: WMI servise is disabled."), std::string::npos);
 }
 
-// A finished check is not run again; an undeterminable machine leaves the
-// settings as they were, so the check runs at the next start.
-TEST_F(HardwareTest, SkippedAndUndeterminedChecksChangeNothing)
+// A finished check is not run again.
+TEST_F(HardwareTest, FinishedCheckIsNotRunAgain)
 {
     MemorySettings settings;
     FixedStrings strings;
-    Platform::HardwareSnapshot weak = machine(100, MB, MB, false);
-
     settings.values[u"Performance/check_hardware_requirements"] = u"0";
-    Platform::setHardwareOverride(weak);
+    Platform::setHardwareOverride(machine(100, MB, MB, false));
     Checkup::checkHardwareRequirements();
     EXPECT_TRUE(Platform::recordedMessageBoxes().empty());
     EXPECT_EQ(settings.values.count(u"Performance/enable_full_effects"), 0u);
     EXPECT_NE(gameLog().find("NOTICE\t  using previously stored values."), std::string::npos);
-
-    settings.values.clear();
-    weak.videoKnown = false;
-    Platform::setHardwareOverride(weak);
-    Checkup::checkHardwareRequirements();
-    EXPECT_TRUE(Platform::recordedMessageBoxes().empty());
-    EXPECT_TRUE(settings.values.empty());
-    EXPECT_NE(gameLog().find("WARNING\t  can't determine installed hardware: WMI servise is disabled."),
-              std::string::npos);
 }
 
 TEST(Checkup, RequirementSectionNamesTheKindOfMachine)
@@ -323,6 +361,60 @@ TEST(Checkup, RequirementSectionNamesTheKindOfMachine)
               u"HardwareRequirements_VistaLaptop");
     EXPECT_EQ(Checkup::getRequirementSection(Checkup::WINDOWS_NT, Checkup::COMPUTER_DESKTOP),
               u"HardwareRequirements_NTDesktop");
+}
+
+// Video memory as the kernel tells it for any graphics card: the amdgpu
+// size where there is one, else the card's largest memory window on the PCI
+// bus; the largest card counts; connectors and cards without either are
+// passed over.
+TEST(SystemInfo, VideoMemoryFromTheKernelForEveryDriver)
+{
+    // A card of another driver: a 16 MiB register window, a 256 MiB
+    // prefetchable video window, an I/O range and an empty slot.
+    const std::string otherDriver = "0x00000000f6000000 0x00000000f6ffffff 0x0000000000040200\n"
+                                    "0x0000000000000000 0x0000000000000000 0x0000000000000000\n"
+                                    "0x00000000e0000000 0x00000000efffffff 0x000000000014220c\n"
+                                    "0x000000000000e000 0x000000000000e07f 0x0000000000040101\n";
+    // Resizable windows show the whole memory: 8 GiB above 4 GiB.
+    const std::string wholeWindow = "0x0000006000000000 0x00000061ffffffff 0x000000000014220c\n";
+    struct Card
+    {
+        const char* name;
+        std::string vramTotal; // empty: no such file
+        std::string resource;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Card> cards;
+        bool known;
+        int64_t bytes;
+    };
+    const Case cases[] = {
+        {"amdgpu", {{"card0", "4294967296\n", otherDriver}}, true, int64_t(4) << 30},
+        {"another driver", {{"card0", "", otherDriver}}, true, 256 * MB},
+        {"whole memory mapped", {{"card1", "", wholeWindow}}, true, int64_t(8) << 30},
+        {"the largest card", {{"card0", "", otherDriver}, {"card1", "1073741824", ""}}, true, int64_t(1) << 30},
+        {"connector only", {{"card0-HDMI-A-1", "", otherDriver}}, false, 0},
+        {"no memory window", {{"card0", "", "0x000000000000e000 0x000000000000e07f 0x0000000000040101\n"}}, false, 0},
+        {"no cards", {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        Fixtures::writeText(root / "version", "1");
+        for (const Card& card : c.cards) {
+            const std::string device = root / (std::string(card.name) + "/device");
+            Fixtures::writeText(device + "/class", "0x030000\n");
+            if (!card.vramTotal.empty())
+                Fixtures::writeText(device + "/mem_info_vram_total", card.vramTotal);
+            if (!card.resource.empty())
+                Fixtures::writeText(device + "/resource", card.resource);
+        }
+        int64_t bytes = 0;
+        EXPECT_EQ(Platform::readVideoMemoryFromDrm(root.path(), bytes), c.known);
+        EXPECT_EQ(bytes, c.bytes);
+    }
 }
 
 // The kernel's texts, as different machines write them.

@@ -131,20 +131,44 @@ TEST_F(ExceptionTest, RaiseLooksUpTheKeyAndFillsPlaceholdersInOrder)
         EXPECT_EQ(messageOf(c.raise), WString(c.expected));
 }
 
-TEST_F(ExceptionTest, WithoutTheTextTheKeyAndItsValuesAreShown)
+// Errors of files and packs can come before the string table exists: they
+// read as English sentences then. Any other key shows itself and its values.
+TEST_F(ExceptionTest, WithoutTheTextEarlyErrorsReadInEnglishAndOthersShowTheKey)
 {
     auto check = [] {
         EXPECT_EQ(messageOf([] { Debug::raise(u"error_file_not_found", {{u"#name#", u"config/config.ini"}}); }),
-                  WString(u"error_file_not_found: config/config.ini"));
+                  WString(u"File not found: config/config.ini"));
         EXPECT_EQ(messageOf([] { Debug::raise(u"error_pack_no_file", {{u"#pack#", u"p.arf"}, {u"#file#", u"x"}}); }),
-                  WString(u"error_pack_no_file: p.arf, x"));
+                  WString(u"The data pack p.arf holds no file x."));
         EXPECT_EQ(messageOf([] { Debug::raise(u"error_dx8_required"); }), WString(u"error_dx8_required"));
+        EXPECT_EQ(messageOf([] { Debug::raise(u"error_control_bad_anim_sequence", {{u"#sequence#", u"1,,2"}}); }),
+                  WString(u"error_control_bad_anim_sequence: 1,,2"));
     };
     g_table.erase(u"error_file_not_found");
     g_table.erase(u"error_pack_no_file");
     check(); // a table that lacks the keys
     Debug::setTextLookup(nullptr);
     check(); // no table at all (early start-up)
+}
+
+// A failure the system explains carries the real path and the system's
+// words after the text, with or without the string table.
+TEST_F(ExceptionTest, CauseFollowsTheTextWithTheRealPath)
+{
+    const WString cause = Debug::systemCause("/home/anna/.local/share/Palmstead/config.ini", EACCES);
+    EXPECT_EQ(cause, WString(u"/home/anna/.local/share/Palmstead/config.ini: Permission denied"));
+    auto raise = [&] { Debug::raiseWithCause(u"error_file_not_found", {{u"#name#", u"$user$/config.ini"}}, cause); };
+    EXPECT_EQ(messageOf(raise),
+              WString(u"File $user$/config.ini not found (/home/anna/.local/share/Palmstead/config.ini: Permission denied)"));
+    Debug::setTextLookup(nullptr);
+    EXPECT_EQ(messageOf(raise),
+              WString(u"File not found: $user$/config.ini (/home/anna/.local/share/Palmstead/config.ini: Permission denied)"));
+
+    // Library messages are kept apart from the text they follow.
+    EXPECT_EQ(Debug::withLibraryMessage(u"JPEG Internal Error or data corrupt", u"Bogus Huffman table definition"),
+              WString(u"JPEG Internal Error or data corrupt: Bogus Huffman table definition"));
+    EXPECT_EQ(Debug::withLibraryMessage(u"JPEG Internal Error or data corrupt", u""),
+              WString(u"JPEG Internal Error or data corrupt"));
 }
 
 TEST_F(ExceptionTest, MessageGoesToTheGameLogAtErrorAndToTheForceLog)

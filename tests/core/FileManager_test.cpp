@@ -129,12 +129,13 @@ TEST_F(FileManagerTest, IndexesDataTreeAndPacksWithPrecedence)
 
     for (const char16_t* hidden : {u".hidden/secret.txt", u"textures/.dotfile", u"packs/first.arf"}) {
         std::string message = raisedMessage([&] { files.openFile(hidden); });
-        EXPECT_EQ(message.rfind("error_file_not_found: ", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("File not found: ", 0), 0u) << message;
     }
     // A file written behind the file manager's back exists but is not indexed.
     Fixtures::writeText(m_data + "Later.txt", "later");
     EXPECT_TRUE(files.fileExists(u"later.txt"));
-    EXPECT_EQ(raisedMessage([&] { files.openFile(u"later.txt"); }), "error_file_not_found: later.txt");
+    EXPECT_EQ(raisedMessage([&] { files.openFile(u"later.txt"); }),
+              "File not found: later.txt (" + m_data + "Later.txt: it was not there when the files were indexed)");
     files.deleteFile(u"later.txt");
     EXPECT_EQ(Fixtures::readText(m_data + "Later.txt"), "later") << "delete ignores paths not indexed";
     files.addToIndex(u"LATER.TXT");
@@ -145,7 +146,7 @@ TEST_F(FileManagerTest, IndexesDataTreeAndPacksWithPrecedence)
     files.addToIndex(u"gone.txt");
     std::remove((m_data + "Gone.txt").c_str());
     std::string message = raisedMessage([&] { files.openFile(u"gone.txt"); });
-    EXPECT_EQ(message, "error_file_cannot_open: " + m_data + "Gone.txt");
+    EXPECT_EQ(message, "Cannot open the file " + m_data + "Gone.txt (" + m_data + "Gone.txt: No such file or directory)");
 }
 
 TEST_F(FileManagerTest, RootsAndPrefixes)
@@ -236,7 +237,10 @@ TEST_F(FileManagerTest, UnsafeAppFolderFallsBackToTheFixedName)
 TEST_F(FileManagerTest, ConfigMayComeFromAPackAndIsRequired)
 {
     std::remove((m_data + "Config/Config.ini").c_str());
-    EXPECT_EQ(raisedMessage([&] { start(); }), "error_file_not_found: config/config.ini");
+    // Before the string table exists the error still names the real path
+    // and the cause.
+    EXPECT_EQ(raisedMessage([&] { start(); }),
+              "File not found: config/config.ini (" + m_data + "Config/config.ini: No such file or directory)");
     EXPECT_EQ(iFileManager::getInstance(), nullptr) << "a failed start leaves no instance";
 
     std::vector<uint8_t> ini = configIni("app_folder=\"Packed\"");
@@ -250,7 +254,8 @@ TEST_F(FileManagerTest, BrokenPackStopsTheStart)
 {
     Fixtures::writeText(m_data + "bad.arf", "RA\x01\x01 not a pack");
     std::string message = raisedMessage([&] { start(); });
-    EXPECT_EQ(message, "error_pack_bad_format: " + m_data + "bad.arf");
+    EXPECT_EQ(message, "The data pack " + m_data + "bad.arf is damaged or is no data pack. (it does not begin with the "
+                       "bytes 52 41 00 00)");
     EXPECT_EQ(iFileManager::getInstance(), nullptr);
 }
 
@@ -279,8 +284,9 @@ TEST_F(FileManagerTest, CreateCopyDeleteThroughTheIndex)
     files.copyFile(u"$user$/saves/old.sav", u"$user$/Backup/old.sav", false);
     EXPECT_EQ(Fixtures::readText(m_temp / "share/TestApp/Backup/old.sav"), "old");
     EXPECT_TRUE(files.fileExists(u"$user$/backup/old.sav"));
-    EXPECT_EQ(raisedMessage([&] { files.openFile(u"$user$/backup/old.sav"); }),
-              "error_file_not_found: $user$/backup/old.sav");
+    EXPECT_EQ(raisedMessage([&] { files.openFile(u"$user$/backup/old.sav"); }).rfind(
+                  "File not found: $user$/backup/old.sav (", 0),
+              0u);
 
     // Delete removes the real file; a packed entry only leaves the index.
     files.deleteFile(u"$USER$/Saves/Old.sav");
@@ -294,6 +300,56 @@ TEST_F(FileManagerTest, CreateCopyDeleteThroughTheIndex)
     EXPECT_TRUE(Platform::directoryExists(m_temp / "share/TestApp/A/B"));
 }
 
+// The operations that report failure instead of raising: what profile and
+// report writers use when the disk may refuse.
+TEST_F(FileManagerTest, NonRaisingOperationsReportFailure)
+{
+    writePack(m_data + "data.arf", {{"config/packed.ini", "p"}});
+    Fixtures::writeText(m_temp / "share/TestApp/Saves/Old.sav", "old");
+    cFileManager& files = start();
+
+    EXPECT_EQ(readAll(files.tryOpenFile(u"$user$/saves/old.sav")), "old");
+    EXPECT_EQ(readAll(files.tryOpenFile(u"config/packed.ini")), "p");
+    EXPECT_EQ(files.tryOpenFile(u"$user$/missing.sav"), nullptr);
+    EXPECT_EQ(files.tryOpenFile(u"$user$/../victim.txt"), nullptr);
+
+    {
+        std::unique_ptr<iFile> temp(files.tryCreateFile(u"$user$/saves/temp.sav"));
+        ASSERT_NE(temp, nullptr);
+        EXPECT_EQ(temp->write("fresh", 5), 5u);
+        EXPECT_TRUE(temp->flush());
+    }
+    EXPECT_EQ(files.tryCreateFile(u"$user$/../escape.txt"), nullptr);
+    Platform::createDirectories(m_temp / "share/TestApp/Blocked");
+    EXPECT_EQ(files.tryCreateFile(u"$user$/blocked"), nullptr) << "a folder is in the way";
+
+    // Rename over an existing file: the target takes the content and the
+    // index follows both names.
+    ASSERT_TRUE(files.moveFile(u"$user$/saves/temp.sav", u"$user$/Saves/Old.sav"));
+    EXPECT_EQ(Fixtures::readText(m_temp / "share/TestApp/Saves/Old.sav"), "fresh");
+    EXPECT_FALSE(files.fileExists(u"$user$/saves/temp.sav"));
+    EXPECT_EQ(readAll(files.openFile(u"$user$/saves/old.sav")), "fresh");
+    EXPECT_FALSE(files.moveFile(u"$user$/saves/temp.sav", u"$user$/saves/old.sav")) << "source gone";
+    EXPECT_FALSE(files.moveFile(u"config/packed.ini", u"$user$/packed.ini")) << "packed entries have no file";
+    EXPECT_FALSE(files.moveFile(u"$user$/saves/old.sav", u"$user$/../stolen.sav"));
+    EXPECT_EQ(Fixtures::readText(m_temp / "share/TestApp/Saves/Old.sav"), "fresh");
+
+    // Appending creates the folders and the file, then adds to its end.
+    ASSERT_TRUE(files.appendFile(u"$documents$/Game/Player/001.txt", "head\n", 5));
+    ASSERT_TRUE(files.appendFile(u"$documents$/game/player/001.txt", "line\n", 5));
+    EXPECT_EQ(Fixtures::readText(m_temp / "home/My Documents/Game/Player/001.txt"), "head\nline\n");
+    EXPECT_FALSE(files.appendFile(u"$documents$/../../escape.txt", "x", 1));
+
+    // Listing a real folder gives its files, not its folders.
+    Fixtures::writeText(m_temp / "home/My Documents/Game/Player/002.txt", "");
+    Platform::createDirectories(m_temp / "home/My Documents/Game/Player/sub");
+    std::vector<WString> names;
+    ASSERT_TRUE(files.listFolder(u"$documents$/game/player/", names));
+    EXPECT_EQ(names, (std::vector<WString>{u"001.txt", u"002.txt"}));
+    EXPECT_FALSE(files.listFolder(u"$documents$/none/", names));
+    EXPECT_TRUE(names.empty());
+}
+
 TEST_F(FileManagerTest, WritesThatClimbOutOfTheirRootAreRefused)
 {
     Fixtures::writeText(m_temp / "share/victim.txt", "keep");
@@ -302,7 +358,8 @@ TEST_F(FileManagerTest, WritesThatClimbOutOfTheirRootAreRefused)
     for (const char16_t* path : {u"$user$/../escape.txt", u"$user$/a/../../escape.txt", u"../escape.txt",
                                  u"$common$\\..\\..\\escape.txt"}) {
         std::string message = raisedMessage([&] { delete files.createFile(path); });
-        EXPECT_EQ(message.rfind("error_file_cannot_create: ", 0), 0u) << toUTF8(path);
+        EXPECT_EQ(message.rfind("Cannot create the file ", 0), 0u) << toUTF8(path);
+        EXPECT_NE(message.find(": the path leaves its folder)"), std::string::npos) << message;
     }
     EXPECT_FALSE(Platform::fileExists(m_temp / "share/escape.txt"));
     EXPECT_FALSE(Platform::fileExists(m_temp / "prog/escape.txt"));

@@ -25,6 +25,18 @@ namespace
 {
 const char* const KEY = "test-key-17-chars";
 
+// The text an error of a key raises for this archive, as it begins (the
+// cause follows it).
+std::string errorFor(const char* key, const std::string& pack)
+{
+    return toUTF8(Debug::errorText(ANSI::fromUTF8(key), {{u"#pack#", ANSI::fromUTF8(pack)}}));
+}
+
+bool beginsWith(const std::string& text, const std::string& start)
+{
+    return text.rfind(start, 0) == 0;
+}
+
 std::vector<uint8_t> readAll(iFile& file)
 {
     std::vector<uint8_t> out(file.getSize());
@@ -222,21 +234,47 @@ TEST_F(PackArchiveTest, CorruptArchivesRaiseTheirErrors)
         {"body past the end", RawPack(0x4152, 1).name("a").entry(30, 1000).bytes, "error_pack_bad_format"},
         {"offset plus size wraps", RawPack(0x4152, 1).name("a").entry(0xFFFFFFF0, 0x20).bytes,
          "error_pack_bad_format"},
+        // A name is whole UTF-16 code units: an odd length is a damaged record.
+        {"odd name length", RawPack(0x4152, 1).raw({5, 0, 0, 0, 'A', 0, 'b', 0, 'Z'}).entry(0, 0).bytes,
+         "error_pack_bad_format"},
     };
     for (const Case& c : cases) {
         std::string path = m_temp / "bad.arf";
         Fixtures::writeBytes(path, c.bytes);
         std::string message = raisedMessage([&] { cPackArchive archive(ANSI::fromUTF8(path)); });
-        EXPECT_EQ(message.rfind(c.error, 0), 0u) << c.what << ": " << message;
-        EXPECT_NE(message.find(path), std::string::npos) << c.what << ": #pack# is the path";
+        EXPECT_TRUE(beginsWith(message, errorFor(c.error, path) + " (")) << c.what << ": " << message;
+        EXPECT_EQ(message.back(), ')') << c.what << ": the cause follows the text";
     }
-    std::string missing = raisedMessage([&] { cPackArchive archive(ANSI::fromUTF8(m_temp / "none.arf")); });
-    EXPECT_EQ(missing.rfind("error_pack_cannot_open", 0), 0u) << missing;
+    // Without the string table the texts are still sentences, and a file the
+    // system refuses says why, with its real path.
+    const std::string none = m_temp / "none.arf";
+    EXPECT_EQ(raisedMessage([&] { cPackArchive archive(ANSI::fromUTF8(none)); }),
+              "Cannot open the data pack " + none + " (" + none + ": No such file or directory)");
     std::string folder = raisedMessage([&] { cPackArchive archive(ANSI::fromUTF8(m_temp.path())); });
-    EXPECT_EQ(folder.rfind("error_pack_cannot_open", 0), 0u) << folder;
+    EXPECT_TRUE(beginsWith(folder, errorFor("error_pack_cannot_open", m_temp.path()))) << folder;
+    EXPECT_NE(folder.find("Is a directory"), std::string::npos) << folder;
 }
 
-TEST_F(PackArchiveTest, OddNamesEmptyArchivesAndRepeatedNames)
+// An archive made with one key and read with another says so, instead of
+// hiding every file it holds.
+TEST_F(PackArchiveTest, ArchiveOfAnotherKeyIsRefusedByName)
+{
+    std::vector<uint8_t> body = patternBytes(30, 5);
+    cPackWriter writer("some-other-key");
+    writer.addData(u"config/config.ini", body.data(), body.size());
+    ASSERT_TRUE(writer.write(m_temp / "other.arf"));
+
+    const std::string path = m_temp / "other.arf";
+    const std::string message = raisedMessage([&] { cPackArchive archive(ANSI::fromUTF8(path)); });
+    EXPECT_EQ(message, "The data pack " + path + " could not be read with the pack key of this program.");
+
+    cPackKey::setup("some-other-key");
+    cPackArchive archive(ANSI::fromUTF8(path));
+    cPackedFile file(&archive, u"config/config.ini");
+    EXPECT_EQ(readAll(file), body);
+}
+
+TEST_F(PackArchiveTest, EmptyArchivesAndRepeatedNames)
 {
     cPackKey::reset();
     // Count 0: opens with no names.
@@ -244,11 +282,9 @@ TEST_F(PackArchiveTest, OddNamesEmptyArchivesAndRepeatedNames)
     cPackArchive empty(ANSI::fromUTF8(m_temp / "empty.arf"));
     EXPECT_TRUE(empty.getNames().empty());
 
-    // An odd name length drops the last byte; a repeated name keeps the last record.
+    // A repeated name keeps the last record.
     RawPack pack(0x4152, 3);
-    putU32(pack.bytes, 5);
-    pack.raw({'A', 0, 'b', 0, 'Z'});
-    pack.name("dup").name("dup");
+    pack.name("Ab").name("dup").name("dup");
     size_t tableEnd = pack.bytes.size() + 36;
     pack.entry(uint32_t(tableEnd), 2).entry(uint32_t(tableEnd), 1).entry(uint32_t(tableEnd + 1), 3);
     pack.raw({10, 20, 30, 40});
@@ -264,13 +300,13 @@ TEST_F(PackArchiveTest, OddNamesEmptyArchivesAndRepeatedNames)
     EXPECT_EQ(got[2], 40);
 
     std::string message = raisedMessage([&] { archive.getEntry(u"Missing/Thing"); });
-    EXPECT_EQ(message.rfind("error_pack_no_file", 0), 0u) << message;
-    EXPECT_NE(message.find("missing/thing"), std::string::npos) << "#file# is the normalised name";
+    EXPECT_EQ(message, "The data pack " + (m_temp / "odd.arf") + " holds no file missing/thing.")
+        << "#file# is the normalised name";
 
     archive.close();
     dup.seek(0, iFile::SEEK_FROM_BEGIN);
     message = raisedMessage([&] { dup.read(got, 1); });
-    EXPECT_EQ(message.rfind("error_pack_cannot_read", 0), 0u) << message;
+    EXPECT_TRUE(beginsWith(message, errorFor("error_pack_cannot_read", m_temp / "odd.arf"))) << message;
 }
 
 TEST_F(PackArchiveTest, PackedFileSeekStringsAndRefusedWrites)
@@ -343,7 +379,7 @@ TEST_F(PackArchiveTest, PackedFileSeekStringsAndRefusedWrites)
         [&] { file.flush(); },               [&] { file.truncate(); },       [&] { file.getChecksum(); },
     };
     for (const auto& call : writes)
-        EXPECT_EQ(raisedMessage(call).rfind("error_unsupported_function", 0), 0u);
+        EXPECT_EQ(raisedMessage(call), "This operation is not supported.");
 }
 
 TEST_F(PackArchiveTest, WriterRefusesNamesTheReaderCannotHold)

@@ -3,15 +3,21 @@
 #include "core/LogManager.h"
 #include "core/Settings.h"
 #include "platform/Debugger.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "resources/UIni.h"
 #include "support/FileFixtures.h"
 #include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -27,8 +33,22 @@ class LineRecorder : public iLogManager, public iLog
 {
 public:
     iLog* getLog(const WString&, bool) override { return this; }
-    void write(int, const WString& text) override { lines.push_back(text); }
+    void write(int level, const WString& text) override
+    {
+        lines.push_back(text);
+        levels.push_back(level);
+    }
+    // The lines of one level, as UTF-8.
+    std::vector<std::string> at(int level) const
+    {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (levels[i] == level)
+                out.push_back(toUTF8(lines[i]));
+        return out;
+    }
     std::vector<WString> lines;
+    std::vector<int> levels;
 };
 
 class SettingsTest : public ::testing::Test
@@ -196,16 +216,110 @@ TEST_F(SettingsTest, DefaultsWithoutSectionsWriteNothingUntilSomethingIsSet)
     EXPECT_EQ(userFile(), fileOf(u"[Game]\r\nlanguage=\"en\"\r\n\r\n\r\n"));
 }
 
-TEST_F(SettingsTest, UserFileWithoutMarkIsReadEmptyAndOverwritten)
+// A user's file that an editor or a broken disk left in another form: the
+// shipped defaults apply as on a first run (UTF-8 text is read over them),
+// the old file is kept aside byte for byte under a dated name, the log says
+// where, and the next start reads what this run wrote.
+TEST_F(SettingsTest, HandEditedAndUnreadableUserFilesStartFromTheDefaultsAndAreKeptAside)
+{
+    Platform::setLocalTimeSource([] { return Platform::LocalTime{2024, 3, 1, 9, 5, 7}; });
+    const std::string edited = "[Graphics]\nwidth = \"1280\"\ntitle=\"Mein Hof \xC3\xBC\"\n[Mine]\nnote=\"kept\"\n";
+    Bytes utf16 = fileOf(DEFAULTS_WRITTEN);
+    Bytes cut(utf16.begin(), utf16.begin() + 41);
+    Bytes noMark(utf16.begin() + 2, utf16.end());
+    Bytes random;
+    for (uint32_t i = 0, x = 12345; i < 300; ++i, x = x * 1103515245u + 12345u)
+        random.push_back(uint8_t(x >> 16));
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"UTF-8 without signature", Bytes(edited.begin(), edited.end()), true},
+        {"UTF-8 with signature", [&] {
+             Bytes b = {0xEF, 0xBB, 0xBF};
+             b.insert(b.end(), edited.begin(), edited.end());
+             return b;
+         }(), true},
+        {"empty", Bytes{}, false},
+        {"random bytes", random, false},
+        {"UTF-16 cut inside a character", cut, false},
+        {"UTF-16 without its mark", noMark, false},
+        {"only the mark", Bytes{0xFF, 0xFE}, false},
+        {"UTF-8 without any section", Bytes{'w', '=', '1', '\n'}, false},
+    };
+    writeDefaults(fileOf(DEFAULTS));
+    const std::string kept = userPath() + ".20240301-090507";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::removeFile(kept);
+        writeUser(c.bytes);
+        auto logs = std::make_unique<LineRecorder>();
+        {
+            cSettings settings;
+            EXPECT_EQ(settings.get(u"Sound", u"volume"), u"80") << "the shipped defaults apply";
+            EXPECT_EQ(settings.get(u"Graphics", u"fullscreen"), u"0");
+            EXPECT_EQ(settings.get(u"Graphics", u"width"), c.utf8 ? u"1280" : u"1024");
+            EXPECT_EQ(settings.get(u"Graphics", u"title"), c.utf8 ? u"Mein Hof \u00FC" : u"My Farm");
+            EXPECT_EQ(settings.get(u"Mine", u"note"), c.utf8 ? u"kept" : u"");
+            // Written at once in the written form, as on a first run.
+            Bytes now = userFile();
+            ASSERT_GE(now.size(), 2u);
+            EXPECT_EQ(now[0], 0xFF);
+            EXPECT_EQ(now[1], 0xFE);
+            settings.set(u"Graphics", u"width", u"640");
+        }
+        EXPECT_EQ(Fixtures::readBytes(kept), c.bytes) << "the old file is kept as it was";
+        const std::vector<std::string> warnings = logs->at(LOG_WARNING);
+        ASSERT_EQ(warnings.size(), 2u);
+        EXPECT_EQ(warnings[1], "  the old settings file is kept as " + kept);
+        EXPECT_TRUE(logs->at(LOG_ERROR).empty());
+        logs.reset();
+
+        LineRecorder later;
+        cSettings next;
+        EXPECT_EQ(next.get(u"Graphics", u"width"), u"640");
+        EXPECT_EQ(next.get(u"Sound", u"volume"), u"80");
+        EXPECT_TRUE(later.at(LOG_WARNING).empty()) << "the written file reads without recovery";
+    }
+    Platform::setLocalTimeSource({});
+}
+
+TEST_F(SettingsTest, KeptFilesNeverReplaceEarlierOnes)
+{
+    Platform::setLocalTimeSource([] { return Platform::LocalTime{2024, 3, 1, 9, 5, 7}; });
+    writeDefaults(fileOf(DEFAULTS));
+    const std::string stamp = userPath() + ".20240301-090507";
+    for (const char* text : {"first", "second", "third"}) {
+        writeUser(Bytes(text, text + std::strlen(text)));
+        LineRecorder logs;
+        cSettings settings;
+    }
+    EXPECT_EQ(Fixtures::readText(stamp), "first");
+    EXPECT_EQ(Fixtures::readText(stamp + "-2"), "second");
+    EXPECT_EQ(Fixtures::readText(stamp + "-3"), "third");
+    Platform::setLocalTimeSource({});
+}
+
+TEST_F(SettingsTest, WhatCannotBeKeptAsideIsNotReplaced)
 {
     writeDefaults(fileOf(DEFAULTS));
-    writeUser(Bytes{'[', 0, 'A', 0, ']', 0});
+    writeUser(Bytes{'x'});
+    // Every dated name is taken by a folder: no copy can be made.
+    Platform::setLocalTimeSource([] { return Platform::LocalTime{2024, 3, 1, 9, 5, 7}; });
+    ASSERT_TRUE(Platform::createDirectories(userPath() + ".20240301-090507"));
+    for (int i = 2; i < 100; ++i)
+        ASSERT_TRUE(Platform::createDirectories(userPath() + ".20240301-090507-" + std::to_string(i)));
+    LineRecorder logs;
     {
         cSettings settings;
-        EXPECT_EQ(settings.get(u"Graphics", u"width"), u"");
-        settings.set(u"Graphics", u"width", u"640");
+        EXPECT_EQ(settings.get(u"Sound", u"volume"), u"80");
+        EXPECT_FALSE(settings.storeAtShutdown());
     }
-    EXPECT_EQ(userFile(), fileOf(u"[Graphics]\r\nwidth=\"640\"\r\n\r\n\r\n"));
+    EXPECT_EQ(userFile(), Bytes{'x'});
+    Platform::setLocalTimeSource({});
 }
 
 TEST_F(SettingsTest, NoSettingsFileAtAllFails)
@@ -215,20 +329,85 @@ TEST_F(SettingsTest, NoSettingsFileAtAllFails)
     EXPECT_FALSE(Platform::fileExists(userPath()));
 }
 
-TEST_F(SettingsTest, UnwritableUserFileIsAnError)
+// A user's file the system refuses to read cannot be kept aside, so it is
+// not replaced either: the run goes on with the defaults and says why.
+TEST_F(SettingsTest, FileThatCannotBeReadIsNeitherReadNorReplaced)
 {
+    writeDefaults(fileOf(DEFAULTS));
+    writeUser(Bytes{'m', 'i', 'n', 'e'});
+    // Root reads any file: the run that must be refused is an ordinary user's.
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(m_root.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((m_root + "/user").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(userPath().c_str(), 0), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            std::_Exit(5);
+        int code = 0;
+        {
+            LineRecorder logs;
+            cSettings settings;
+            if (settings.get(u"Sound", u"volume") != u"80")
+                code = 3;
+            const std::vector<std::string> warnings = logs.at(LOG_WARNING);
+            if (warnings.empty() || warnings[0].find(userPath() + ": Permission denied") == std::string::npos)
+                code = 4;
+        }
+        std::_Exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ASSERT_EQ(::chmod(userPath().c_str(), 0644), 0);
+    EXPECT_EQ(userFile(), (Bytes{'m', 'i', 'n', 'e'}));
+}
+
+// A folder that takes no file: the run goes on, the failure is logged with
+// its text and the cause, and the shutdown write shows it to the player.
+TEST_F(SettingsTest, UnwritableUserFileIsReportedAndTheRunGoesOn)
+{
+    Platform::setMessageBoxesRecorded(true);
+    Platform::clearRecordedMessageBoxes();
     writeDefaults(fileOf(DEFAULTS));
     // A file where the user folder should be: nothing can be created in it.
     Bytes blocker = {'x'};
     ASSERT_TRUE(Platform::writeFileAtomic(m_root + "/user", blocker.data(), blocker.size()));
-    EXPECT_THROW(cSettings(), Debug::Exception);
+    const std::string expected = "Cannot create the file $user$/config.ini (" + userPath() + ": Not a directory)";
+    {
+        LineRecorder logs;
+        std::unique_ptr<cSettings> settings;
+        ASSERT_NO_THROW(settings = std::make_unique<cSettings>()) << "the first run goes on without its file";
+        EXPECT_EQ(settings->get(u"Graphics", u"width"), u"1024");
+        EXPECT_EQ(logs.at(LOG_ERROR), std::vector<std::string>{expected});
 
-    Platform::removeFile(m_root + "/user");
-    auto settings = std::make_unique<cSettings>();
-    ASSERT_TRUE(Platform::removeTree(m_root + "/user"));
-    ASSERT_TRUE(Platform::writeFileAtomic(m_root + "/user", blocker.data(), blocker.size()));
-    settings->set(u"A", u"k", u"v");
-    EXPECT_THROW(settings->save(), Debug::Exception);
-    EXPECT_NO_THROW(settings.reset()) << "the shutdown write reports and goes on";
+        settings->set(u"A", u"k", u"v");
+        EXPECT_THROW(settings->save(), Debug::Exception);
+        EXPECT_FALSE(settings->storeAtShutdown());
+        ASSERT_EQ(Platform::recordedMessageBoxes().size(), 1u);
+        EXPECT_EQ(Platform::recordedMessageBoxes()[0].text, expected);
+        EXPECT_EQ(Platform::recordedMessageBoxes()[0].kind, Platform::MessageBoxKind::Error);
+        EXPECT_NO_THROW(settings.reset()) << "the destructor's write logs and goes on";
+        EXPECT_EQ(logs.at(LOG_ERROR).size(), 4u);
+    }
+    Platform::clearRecordedMessageBoxes();
+    Platform::setMessageBoxesRecorded(false);
+}
+
+// What the shutdown write stored is not written again by the destructor.
+TEST_F(SettingsTest, ShutdownWriteIsNotRepeated)
+{
+    writeDefaults(fileOf(DEFAULTS));
+    {
+        cSettings settings;
+        settings.set(u"Graphics", u"width", u"800");
+        EXPECT_TRUE(settings.storeAtShutdown());
+        EXPECT_EQ(settings.get(u"Graphics", u"width"), u"800");
+        // Someone else's edit after the last write survives the destructor.
+        writeUser(fileOf(u"[Graphics]\r\nwidth=\"1600\"\r\n"));
+    }
+    cSettings again;
+    EXPECT_EQ(again.get(u"Graphics", u"width"), u"1600");
 }
 } // namespace

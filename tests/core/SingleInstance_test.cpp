@@ -108,7 +108,9 @@ TEST_F(SingleInstanceTest, ClassAndLockAreNamedAfterTheProgramFile)
     EXPECT_TRUE(guard.check(nullptr, false));
     EXPECT_FALSE(cSingleInstance::holdsLock());
     EXPECT_EQ(cSingleInstance::getWindowClassName(), u"Zarivuve-game.exe");
-    EXPECT_EQ(cSingleInstance::getLockName(), u"Global\\Zarivuve-game.exe");
+    // One lock per user: the user id is part of its name.
+    const std::string uid = std::to_string(::getuid());
+    EXPECT_EQ(cSingleInstance::getLockName(), u"Local\\" + ANSI::fromUTF8(uid) + u"\\Zarivuve-game.exe");
 }
 
 // A second copy of the same user ends and asks the first to come to the
@@ -161,15 +163,28 @@ TEST_F(SingleInstanceTest, WithoutUserCheckOnlyTheRunningCopyIsLookedFor)
     EXPECT_EQ(running->pollRaiseRequests(), 1);
 }
 
-TEST_F(SingleInstanceTest, CopyOfAnotherUserIsToldAndEnds)
+// Another user's running copy does not keep this user's from starting;
+// only a process of another account sitting on this user's lock name gets
+// the other-user message.
+TEST_F(SingleInstanceTest, CopiesOfOtherUsersRunSideBySide)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "needs to run a copy as another user";
     // The other user must be able to see the program file to name its lock.
     ASSERT_EQ(::chmod(m_temp.path().c_str(), 0755), 0);
-    cSingleInstance first;
-    ASSERT_TRUE(first.check(nullptr, true));
-    EXPECT_EQ(secondCopy(65534), 2);
+    const uid_t other = 65534;
+    {
+        cSingleInstance first;
+        ASSERT_TRUE(first.check(nullptr, true));
+        EXPECT_EQ(secondCopy(other), 0);
+    }
+
+    const std::string theirs = "Local\\" + std::to_string(other) + "\\" +
+                               toUTF8(cSingleInstance::getWindowClassName());
+    Platform::InstanceLock::Result result;
+    auto squatter = Platform::InstanceLock::acquire(theirs, result);
+    ASSERT_EQ(result, Platform::InstanceLock::Result::Acquired);
+    EXPECT_EQ(secondCopy(other), 2);
 }
 
 // The lock itself: one holder per name, which others can reach and tell

@@ -7,6 +7,7 @@
 #include "core/TallowKiln.h"
 #include "core/Time.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "platform/NullRenderDevice.h"
 #include "platform/WinConst.h"
 #include "platform/Window.h"
@@ -18,10 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -386,4 +392,58 @@ TEST_F(EngineTest, TexturesShadersAndModelsLoadByExtensionOnceTheEngineRuns)
     EXPECT_TRUE(iResourceManager::isTypeRegistered(RESOURCE_SHADER));
     EXPECT_TRUE(iResourceManager::isTypeRegistered(RESOURCE_MODEL));
     resources->releaseGroup(3);
+}
+
+// With the user folder read-only, the program still starts and ends: the
+// settings write at shutdown fails while the string table exists, so its
+// text (with the real path and the system's reason) is logged and shown,
+// and the process ends normally.
+TEST_F(EngineTest, ReadOnlyUserFolderStartsAndEndsWithTheWriteErrorReported)
+{
+    start();
+    const fs::path user = toUTF8(iFileManager::getInstance()->getUserPath());
+    delete m_engine;
+    m_engine = nullptr;
+    ASSERT_TRUE(fs::exists(user / "config.ini"));
+
+    // The child runs as an ordinary user: root writes into any folder.
+    const bool root = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (root) {
+        for (const auto& entry : fs::recursive_directory_iterator(user))
+            ASSERT_EQ(::chown(entry.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(user.c_str(), nobody, nobody), 0);
+    }
+    fs::permissions(user, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string error = "Cannot create the file $user$/config.ini (" + (user / "config.ini").string() +
+                              ": Permission denied)";
+    // The second run in a process of its own (forked here, so that it runs
+    // on this very folder), which ends with 0 when it showed the error.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            std::_Exit(5);
+        Platform::setMessageBoxesRecorded(true);
+        delete new cTallowKiln(u"Data", nullptr, nullptr);
+        const auto& boxes = Platform::recordedMessageBoxes();
+        const bool shown = std::any_of(boxes.begin(), boxes.end(), [&](const Platform::RecordedMessageBox& box) {
+            return box.text == error && box.kind == Platform::MessageBoxKind::Error;
+        });
+        std::_Exit(shown ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    fs::permissions(user, fs::perms::owner_all, fs::perm_options::add);
+
+    std::ifstream in(user / "game.log", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    const size_t at = log.find("ERROR\t" + error);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_LT(at, log.find("Release string manager...")) << "written while the string table exists";
+    EXPECT_NE(log.find("Release file manager..."), std::string::npos) << "the shutdown went on";
 }

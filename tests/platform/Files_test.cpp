@@ -151,3 +151,31 @@ TEST_F(FilesTest, CopyOverwritesTheTargetAndReadFailsOnMissingFiles)
     EXPECT_FALSE(Platform::readFile(m_root, bytes)); // a folder
 }
 } // namespace
+
+namespace
+{
+TEST_F(FilesTest, RenameReplacesTheTargetAndAppendAddsToTheEnd)
+{
+    write(m_root + "/new.tmp", "new content");
+    write(m_root + "/data.bin", "old");
+    EXPECT_TRUE(Platform::renameFile(m_root + "/new.tmp", m_root + "/data.bin"));
+    EXPECT_EQ(read(m_root + "/data.bin"), "new content");
+    EXPECT_EQ(names(m_root), (std::vector<std::string>{"data.bin"}));
+    // A missing source changes nothing.
+    EXPECT_FALSE(Platform::renameFile(m_root + "/gone.tmp", m_root + "/data.bin"));
+    EXPECT_EQ(read(m_root + "/data.bin"), "new content");
+
+    const std::string log = m_root + "/report.txt";
+    umask(0);
+    ASSERT_TRUE(Platform::appendToFile(log, "ab", 2));
+    umask(022);
+    ASSERT_TRUE(Platform::appendToFile(log, "cd\n", 3));
+    EXPECT_EQ(read(log), "abcd\n");
+    // Created without world write even under an empty umask.
+    struct stat st{};
+    ASSERT_EQ(stat(log.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0002, 0u);
+    EXPECT_FALSE(Platform::appendToFile(m_root + "/missing/report.txt", "x", 1));
+    EXPECT_FALSE(Platform::appendToFile(m_root, "x", 1)); // a folder
+}
+} // namespace

@@ -47,7 +47,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
         m_env.set("HOME", m_root.c_str());
-        for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "TMPDIR"})
+        for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "TMPDIR", "TMP"})
             m_env.set(name, nullptr);
     }
     void TearDown() override { Platform::removeTree(m_root); }
@@ -89,6 +89,8 @@ TEST_F(FoldersTest, EnvironmentVariablesMapToTheFolders)
         {"XDG_STATE_HOME", "/srv/state", &Platform::commonDataFolder, "/srv/state"},
         {"TMPDIR", "/var/tmp/", &Platform::temporaryFolder, "/var/tmp"},
         {"TMPDIR", "tmp", &Platform::temporaryFolder, "/tmp"},
+        {"TMP", "/var/cache/tmp", &Platform::temporaryFolder, "/var/cache/tmp"},
+        {"TMP", "relative", &Platform::temporaryFolder, "/tmp"},
     };
     for (const Case& c : cases)
     {
@@ -97,6 +99,11 @@ TEST_F(FoldersTest, EnvironmentVariablesMapToTheFolders)
         guard.set(c.variable, c.value);
         EXPECT_EQ(c.folder(), c.expected);
     }
+    // With both set, TMPDIR wins.
+    EnvironmentGuard guard;
+    guard.set("TMPDIR", "/var/tmp");
+    guard.set("TMP", "/var/cache/tmp");
+    EXPECT_EQ(Platform::temporaryFolder(), "/var/tmp");
 }
 
 TEST_F(FoldersTest, UserDirsFileGivesDocumentsPicturesAndDesktop)

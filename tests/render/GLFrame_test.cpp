@@ -12,9 +12,9 @@
 #include "render/Graphics.h"
 #include "render/Texture.h"
 #include "support/MemorySettings.h"
+#include "support/ReferenceImage.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -32,37 +32,6 @@ bool envIs(const char* name, const char* value)
 {
     const char* v = std::getenv(name);
     return v != nullptr && std::strcmp(v, value) == 0;
-}
-
-std::string referencePath(const std::string& name)
-{
-    return std::string(TK_FIXTURES_DIR) + "/render/" + name + ".png";
-}
-
-// RGBA rows, top first.
-bool readPng(const std::string& path, std::vector<uint8_t>& rgba, unsigned& w, unsigned& h)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    w = image.width;
-    h = image.height;
-    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-}
-
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, unsigned w, unsigned h)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = w;
-    image.height = h;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 // A texture from ARGB pixels, row by row.
@@ -242,35 +211,9 @@ protected:
         return 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
 
-    void compareWithReference(const std::string& name, const std::vector<uint8_t>& rgba, unsigned w, unsigned h)
+    static void compareWithReference(const std::string& name, const std::vector<uint8_t>& rgba, unsigned w, unsigned h)
     {
-        std::string path = referencePath(name);
-        if (envIs("TK_UPDATE_REFERENCES", "1")) {
-            ASSERT_TRUE(writePng(path, rgba, w, h)) << path;
-            std::printf("wrote %s: check it by eye\n", path.c_str());
-            return;
-        }
-        std::vector<uint8_t> expected;
-        unsigned ew = 0, eh = 0;
-        ASSERT_TRUE(readPng(path, expected, ew, eh))
-            << path << " is missing; run with TK_UPDATE_REFERENCES=1 and check the image by eye";
-        ASSERT_EQ(ew, w);
-        ASSERT_EQ(eh, h);
-        // Edges may rasterise a little differently from one GL to another;
-        // colours within a few steps and a handful of edge pixels are fine.
-        const int tolerance = 3;
-        size_t bad = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4) {
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(int(rgba[i + c]) - int(expected[i + c])) > tolerance) {
-                    ++bad;
-                    break;
-                }
-            }
-        }
-        EXPECT_LE(bad, size_t(w) * h / 1000) << bad << " pixels differ from " << path;
-        if (bad > size_t(w) * h / 1000)
-            writePng(std::string(TK_BUILD_DIR) + "/" + name + ".actual.png", rgba, w, h);
+        Fixtures::compareWithReference(name, rgba, w, h);
     }
 
     MemorySettings settings;

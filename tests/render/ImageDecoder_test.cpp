@@ -379,7 +379,8 @@ TEST_F(ImageFiles, JpegRefusals)
         ImageDecoder::decodeJPEG(cut.data(), cut.size(), image);
         ADD_FAILURE() << "a truncated JPEG was accepted";
     } catch (const Debug::Exception& e) {
-        const WString prefix = u"JPEG Internal Error or data corrupt";
+        // The library's own message stands apart from the text before it.
+        const WString prefix = u"JPEG Internal Error or data corrupt: ";
         EXPECT_EQ(e.getMessage().substr(0, prefix.size()), prefix);
         EXPECT_GT(e.getMessage().size(), prefix.size());
     }
@@ -509,5 +510,41 @@ TEST_F(ImageFiles, CorruptBmpAndDdsAreRefused)
         const int32_t r = c.isBmp ? ImageDecoder::decodeBMP(c.data.data(), c.data.size(), image)
                                   : ImageDecoder::decodeDDS(c.data.data(), c.data.size(), image);
         EXPECT_EQ(r, RDERR_INVALIDDATA) << c.what;
+    }
+}
+
+// Callers that must go on without a broken picture decode without raising.
+TEST_F(ImageFiles, DecodeAnyTypeReportsFailureInsteadOfRaising)
+{
+    const std::vector<uint8_t> png = make(RGBA_BLOCKS, "-define png:color-type=6", "any.png");
+    const std::vector<uint8_t> jpeg = make(RGB_BLOCKS, "-quality 95 -sampling-factor 1x1", "any.jpg");
+    const std::vector<uint8_t> brokenPng(png.begin(), png.begin() + 40);
+    std::vector<uint8_t> brokenJpeg(jpeg.begin(), jpeg.begin() + 30);
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
+    const struct
+    {
+        const char* what;
+        const std::vector<uint8_t>& data;
+        bool ok;
+        uint32_t fileType;
+    } cases[] = {
+        {"png", png, true, IFF_PNG},
+        {"jpeg", jpeg, true, IFF_JPG},
+        {"truncated png", brokenPng, false, 0},
+        {"truncated jpeg", brokenJpeg, false, 0},
+        {"no picture", text, false, 0},
+    };
+    for (const auto& c : cases) {
+        sDecodedImage image;
+        std::string why;
+        bool ok = false;
+        EXPECT_NO_THROW(ok = ImageDecoder::decode(c.data.data(), c.data.size(), image, &why)) << c.what;
+        EXPECT_EQ(ok, c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(image.fileType, c.fileType) << c.what;
+            expectBlocks(image, c.fileType == IFF_PNG ? RGBA_BLOCKS : RGB_BLOCKS, c.fileType == IFF_PNG ? 0 : 24, c.what);
+        } else {
+            EXPECT_FALSE(why.empty()) << c.what;
+        }
     }
 }

@@ -253,7 +253,7 @@ TEST_F(ModelTest, AFileWithoutFramesStillHasTheRootAndMakesEmptyInstances)
 TEST_F(ModelTest, MissingAndDamagedFilesRaise)
 {
     EXPECT_NE(Fixtures::raisedMessage([&] { load(u"models/none.x"); }).find("models/none.x"), std::string::npos);
-    EXPECT_NE(Fixtures::raisedMessage([&] { load(u"models/none.x"); }).find("error_file_not_found"), std::string::npos);
+    EXPECT_NE(Fixtures::raisedMessage([&] { load(u"models/none.x"); }).find("File not found: models/none.x"), std::string::npos);
     const std::string damaged = Fixtures::raisedMessage([&] { load(u"models/corrupt.x"); });
     EXPECT_NE(damaged.find("Can't read the model models/corrupt.x: "), std::string::npos) << damaged;
     files.put(u"models/binary.x", std::string("xof 0303bin 0032") + std::string(64, '\0'));

@@ -180,7 +180,7 @@ TEST_F(TextureShader, PixelTexturesAreMadeAndReplaced)
 
     // No file behind it: reloading raises the file error and keeps the pixels.
     iRDTexture* before = t->getDeviceTexture();
-    EXPECT_EQ(raisedMessage([&] { t->reload(); }).rfind("error_file_not_found", 0), 0u);
+    EXPECT_EQ(raisedMessage([&] { t->reload(); }).rfind("File not found: ", 0), 0u);
     EXPECT_EQ(t->getDeviceTexture(), before);
 }
 

@@ -229,7 +229,7 @@ TEST_F(CurveTest, ErrorsOfMissingPartsAndAttributes)
         {"no point_count", "<Curves count=\"1\"><Curve1 name=\"c\"/></Curves>", "error_xml_attrib_not_found"},
         {"no count", "<Curves/>", "error_xml_attrib_not_found"},
         {"no name", "<Curves count=\"1\"><Curve1 point_count=\"0\"/></Curves>", "error_xml_attrib_not_found"},
-        {"not XML", "<Curves", "unclosed token"},
+        {"not XML", "<Curves", "c.crv: unclosed token"},
     };
     for (const auto& c : cases)
     {

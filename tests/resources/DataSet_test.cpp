@@ -2,6 +2,7 @@
 // reads at start exists in the form its reader takes, and the string table
 // holds every key the engine raises.
 
+#include "core/BuiltInTexts.h"
 #include "core/Settings.h"
 #include "resources/Font.h"
 #include "resources/ResourceManager.h"
@@ -90,6 +91,7 @@ TEST_F(DataSetTest, StringTableHoldsEveryEngineKey)
         {u"error_pack_no_file", {u"#pack#", u"#file#"}},
         {u"error_pack_cannot_read", {u"#pack#"}},
         {u"error_pack_read_error", {u"#pack#"}},
+        {u"error_pack_wrong_key", {u"#pack#"}},
         {u"error_unsupported_function", {}},
         {u"error_bad_dx_call", {u"#line#", u"#hresult#", u"#error#"}},
         {u"error_cannot_create_d3d", {}},
@@ -118,6 +120,10 @@ TEST_F(DataSetTest, StringTableHoldsEveryEngineKey)
         EXPECT_FALSE(text.empty());
         for (const char16_t* placeholder : key.second)
             EXPECT_NE(text.find(placeholder), WString::npos) << toUTF8(placeholder);
+        // Errors raised before the table exists read the same in English.
+        if (const char16_t* builtIn = Debug::builtInErrorText(key.first)) {
+            EXPECT_EQ(toUTF8(builtIn), toUTF8(text));
+        }
     }
     EXPECT_EQ(strings.get(u"window_title"), WString(u"Palmstead"));
     EXPECT_NE(strings.get(u"error_bad_dx_call").find(u'\n'), WString::npos);

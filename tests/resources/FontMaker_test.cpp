@@ -1,9 +1,9 @@
 #include "resources/Font.h"
 
 #include "support/MemoryFiles.h"
+#include "support/PngFiles.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,29 +16,9 @@ namespace
 const std::string TOOL = std::string(TK_BUILD_DIR) + "/fontmaker";
 const std::string DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct Atlas
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    uint8_t alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
-};
-
-Atlas readPng(const std::string& path)
-{
-    Atlas atlas;
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return atlas;
-    image.format = PNG_FORMAT_RGBA;
-    atlas.width = static_cast<int>(image.width);
-    atlas.height = static_cast<int>(image.height);
-    atlas.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, atlas.rgba.data(), 0, nullptr))
-        atlas = Atlas();
-    return atlas;
-}
+// The atlas as RGBA rows.
+using Atlas = Fixtures::RgbaImage;
+using Fixtures::readPng;
 } // namespace
 
 TEST(FontMakerTest, WritesAFontTheEngineReadsBack)

@@ -343,7 +343,7 @@ TEST_F(ResourceManagerTest, DescriptionFileVariants)
 
     // The file is required; the error needs no string table.
     files.remove(u"config/texture.description");
-    EXPECT_EQ(raisedMessage([&] { make(); }), "Required file not found: config/texture.description");
+    EXPECT_EQ(raisedMessage([&] { make(); }), "File not found: config/texture.description");
 }
 
 TEST_F(ResourceManagerTest, NeverFetchedDump)

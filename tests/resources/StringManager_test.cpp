@@ -6,6 +6,7 @@
 #include "support/MemoryFiles.h"
 #include "support/MemorySettings.h"
 #include "support/RaisedMessage.h"
+#include "support/UIFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -76,14 +77,13 @@ TEST_F(StringManagerTest, SpreadsheetProgramFormByLanguage)
           {u"greeting", u"Good morning,\nfarmer!"},
           {u"only_english", u"Harvest"},
           {u"crop_wheat", u"Wheat"},
-          // Cells count by position: the index attribute is not read, so the
-          // text written for column 3 lands in column 2.
-          {u"skipped_by_index", u"nur Deutsch"}}},
+          // The index attribute puts the text in column 3, past the empty English cell.
+          {u"skipped_by_index", u""}}},
         {u"de",
          {{u"greeting", u"Guten Morgen,\nBäuerin!"},
           {u"only_english", u""},
           {u"crop_wheat", u"Weizen"},
-          {u"skipped_by_index", u""}}},
+          {u"skipped_by_index", u"nur Deutsch"}}},
         {u"fr", {{u"greeting", u"Good morning,\nfarmer!"}, {u"crop_wheat", u"Wheat"}}},
     };
     for (const auto& c : cases)
@@ -96,6 +96,55 @@ TEST_F(StringManagerTest, SpreadsheetProgramFormByLanguage)
         // The row without a key adds nothing; the header is no entry.
         EXPECT_EQ(table.getTable().size(), 5u);
         EXPECT_EQ(table.getTable().count(u"id"), 0u);
+    }
+}
+
+// A workbook as an office suite exports it: the worksheet element carries
+// the namespace prefix (here one sheet has it on every element), empty
+// cells and rows are left out and the next one says where it stands with
+// its index. Indexes that go back or below 1 are ignored with a warning.
+TEST_F(StringManagerTest, OfficeExportWithPrefixesAndIndexGaps)
+{
+    files.putReal(u"config/strings.xml", FIXTURES + "spreadsheet_office_export.xml");
+    const struct
+    {
+        const char16_t* language;
+        std::vector<std::pair<const char16_t*, const char16_t*>> texts;
+    } cases[] = {
+        {u"en",
+         {{u"window_title", u"Palmstead"},
+          {u"greeting", u""},
+          {u"harvest", u"Harvest"},
+          {u"backwards", u"Back"},
+          {u"only_english", u"Only English"},
+          {u"crop_wheat", u"Wheat"}}},
+        {u"de",
+         {{u"greeting", u"Guten Morgen"},
+          {u"harvest", u"Ernte"},
+          {u"backwards", u"Zurück"},
+          {u"only_english", u""},
+          {u"crop_wheat", u"Weizen"}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(toUTF8(c.language));
+        settings.set(u"Game", u"language", c.language);
+        Fixtures::RecordingLogs logs;
+        cStringManager& table = make();
+        for (const auto& text : c.texts)
+            EXPECT_EQ(table.get(text.first), WString(text.second)) << toUTF8(text.first);
+        EXPECT_EQ(table.getTable().size(), 6u) << "the row without a key adds nothing";
+
+        std::vector<std::string> warnings;
+        for (const auto& line : logs.log.lines)
+            if (line.first == LOG_WARNING)
+                warnings.push_back(line.second);
+        EXPECT_EQ(warnings, (std::vector<std::string>{
+                                "Spreadsheet config/strings.xml: the index 4 of row 8 goes back and is ignored",
+                                "Spreadsheet config/strings.xml: the index 1 of row 8, cell 2 goes back and is ignored",
+                                "Spreadsheet config/strings.xml: the index \"0\" of row 8, cell 3 is no number from 1 "
+                                "up and is ignored"}));
+        strings.reset();
     }
 }
 
@@ -157,7 +206,7 @@ TEST_F(StringManagerTest, BrokenWorkbooks)
          "Default locale language not found in 'config/strings.xml in worksheet Farm .\n"},
         {"no en column and no name", workbook({{"", {{"id", "de"}}}}),
          "error_xml_attrib_not_found: , ss:Name"},
-        {"not XML", "<Workbook>", "no element found line 1 char 10"},
+        {"not XML", "<Workbook>", "config/strings.xml: no element found line 1 char 10"},
     };
     for (const auto& c : cases)
     {

@@ -152,6 +152,8 @@ TEST_F(XMLTest, MalformedDocumentsRaiseWithThePosition)
             ASSERT_GT(message.size(), WString(c.position).size()) << utf8(message);
             EXPECT_EQ(message.substr(message.size() - WString(c.position).size()), WString(c.position)) << utf8(message);
             EXPECT_GT(message.find(u" line "), 0u);
+            // The file's name leads, so the error dialog says which file is broken.
+            EXPECT_EQ(message.rfind(u"bad.xml: ", 0), 0u) << utf8(message);
         }
     }
     // The next document parses normally.

@@ -124,6 +124,16 @@ TEST_F(ButtonTest, HoverRaisesTheCursorFlag)
     mouse->input().setCursorState(false);
     moveFrame(400, 300);
     EXPECT_TRUE(mouse->input().getCursorState());
+    // The game's cursor clears the one-frame flag after reading it; a button
+    // that stays hovered raises it again every frame, and stops once left.
+    for (int i = 0; i < 3; ++i) {
+        mouse->input().setCursorState(false);
+        frame();
+        EXPECT_TRUE(mouse->input().getCursorState()) << "frame " << i;
+    }
+    mouse->input().setCursorState(false);
+    moveFrame(10, 10);
+    EXPECT_FALSE(mouse->input().getCursorState());
 }
 
 TEST_F(ButtonTest, EachStateTakesItsLookFromTheConfiguration)

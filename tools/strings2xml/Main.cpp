@@ -6,8 +6,8 @@
 // Each source becomes one worksheet named after the file (without folder and
 // extension). In a source, lines starting with "#" and empty lines are
 // skipped; the first other line names the columns and must hold "id" and
-// "en". Every cell is written out, empty ones included, because the engine
-// counts cells by position.
+// "en". Every cell is written out, empty ones included, so the file needs
+// no index attributes.
 
 #include <cstdio>
 #include <fstream>
@@ -74,8 +74,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::ostringstream xml;
-    // The engine matches the element and attribute names as written, prefix
-    // included; it reads no namespace declarations, so none are written.
+    // The engine matches elements by their local name and reads no
+    // namespace declarations, so none are written.
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<Workbook>\n"
            " <Styles>\n"

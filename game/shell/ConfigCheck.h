@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/WString.h"
+
+#include <initializer_list>
+
+class iUIni;
+
+namespace Shell
+{
+// The loaded configuration file at the path, checked for the sections the
+// caller cannot do without. A file that is not loaded raises
+// "error_resource_not_loaded"; one without such a section (an empty or
+// unreadable file reads as having none) raises "error_config_damaged". Both
+// texts name the file, so the error dialog says which one to mend.
+iUIni* requireConfig(const WString& path, std::initializer_list<const char16_t*> sections);
+} // namespace Shell

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "core/Singleton.h"
+#include "core/Vector2.h"
+#include "core/WString.h"
+#include "ui/Component.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+class cResourceLoader;
+class cLoadVisualizer;
+class cCursor;
+class cQuitConfirm;
+class cOptions;
+class cCreditsPanel;
+class cLogoLoop;
+class cMenuLoop;
+class cGMGameLoop;
+class cSceneLoop;
+class iLoop;
+
+// The one object that lives for the whole run: it owns the services that
+// outlive every screen (the cursor, the fade, the resource loader and its
+// loading screens, the quit confirmation, options and credits windows, and
+// -- once they exist -- profiles, progress, statistics and the audio
+// players) and exactly one phase loop at a time: the logo sequence, a
+// cutscene, the menus or a level.
+//
+// Each phase loop is a component with the iLoop mix-in, created with the top
+// loop as parent. When it reports finished (and ready), the top loop reads
+// its exit code, deletes it, works out the next phase (decide()), swaps the
+// loaded files through the resource loader over several frames (releasing
+// only what the old phase alone used, loading only what the new one alone
+// needs, 20 ms per frame) and creates the next loop. The top loop never
+// fades: a phase fades out before it finishes and in after it starts.
+//
+// Other parts reach it through cSingleton<cGeneralLoop>::getInstance() and
+// read its flags (isAppActive, isClosing, areCheatsEnabled, isContinueGame,
+// isReturnToMap...).
+class cGeneralLoop : public cComponent, public cSingleton<cGeneralLoop>
+{
+public:
+    enum ePhase : int32_t
+    {
+        NONE = 0,
+        LOGO = 1,
+        CUTSCENE = 2,
+        MENU = 3,
+        GAME = 4,
+    };
+
+    // What the end of a phase leads to (the exit-code table).
+    struct sDecision
+    {
+        bool switchPhase = false;
+        ePhase next = NONE;
+        bool quit = false;
+        // -1 leaves the flag, 0 clears it, 1 sets it.
+        int continueGame = -1;
+        bool returnToMap = false;
+        // The cutscene of the progress block's current mode becomes 1.
+        bool startFirstCutscene = false;
+    };
+    // The decision for a phase that finished with the exit code, given the
+    // progress block's mode (1: free play) and the cutscene of that mode.
+    static sDecision decide(ePhase phase, int exitCode, int progressMode, int progressCutscene);
+
+    // Builds everything from the command line (words: "use_cheats",
+    // "cutscene <n> [stage]").
+    explicit cGeneralLoop(const ANSI::String& commandLine);
+    ~cGeneralLoop() override;
+
+    void process() override;
+
+    // The window-message hook for cTallowKiln::setWndProcCallback: watches
+    // focus, closing, Alt+Enter, keys and mouse moves; always returns 0 and
+    // leaves passOn alone.
+    static int32_t wndProcHook(uint32_t message, uint32_t wparam, int32_t lparam, bool& passOn);
+
+    // Alt+Enter: window <-> full screen (settings "Graphics" / "fullscreen").
+    void toggleFullscreen();
+    // The quit confirmation: opened by the menu, closed by its two buttons
+    // (click handlers: the button is the argument).
+    void showQuitConfirm();
+    static void onQuitYes(cComponent* button);
+    static void onQuitNo(cComponent* button);
+    void showOptions();
+    void hideOptions();
+    // The UI sound hook (UI::cUIManager::setPlayUISoundFunc).
+    static void playUISound(const WString& name);
+
+    // ---- state other parts read
+    ePhase getPhase() const { return m_phase; }
+    ePhase getTargetPhase() const { return m_target_phase; }
+    ePhase getLoadedPhase() const { return m_loaded_phase; }
+    bool isSwitching() const { return m_switching; }
+    // False while the game window is inactive (the audio falls silent).
+    bool isAppActive() const { return m_active; }
+    bool isClosing() const { return m_closing; }
+    bool areCheatsEnabled() const { return m_cheats_enabled; }
+    bool isFrozen() const { return m_frozen; }
+    void setFrozen(bool frozen) { m_frozen = frozen; }
+    bool isFirstMenuLoad() const { return m_first_menu_load; }
+    bool isContinueGame() const { return m_continue_game; }
+    bool isReturnToMap() const { return m_return_to_map; }
+    // The menu loop clears it when it is built.
+    void setReturnToMap(bool value) { m_return_to_map = value; }
+    // Settings "Game" / "beta", read when the top loop was built.
+    static bool isBeta();
+
+    cResourceLoader* getResourceLoader() const { return m_resource_loader; }
+    cLoadVisualizer* getLoadingScreen() const { return m_loading_screen; }
+    cCursor* getCursor() const { return m_cursor; }
+    cQuitConfirm* getQuitConfirm() const { return m_quit_confirm; }
+    cOptions* getOptions() const { return m_options; }
+    cCreditsPanel* getCredits() const { return m_credits; }
+    cLogoLoop* getLogoLoop() const { return m_logo_loop; }
+    cMenuLoop* getMenuLoop() const { return m_menu_loop; }
+    cGMGameLoop* getGameLoop() const { return m_game_loop; }
+    cSceneLoop* getSceneLoop() const { return m_scene_loop; }
+    // The loop of the current phase (null while switching).
+    iLoop* getCurrentLoop() const;
+
+    // ---- helpers
+    // The command line cut at every space, each piece trimmed, empty pieces
+    // kept; the text after the last space is a word unless it is empty.
+    static std::vector<ANSI::String> splitCommandLine(const ANSI::String& commandLine);
+    // Every file under "Config", "Fonts", "Packs", "Sound" and "Common".
+    static void collectCommonResources(std::list<WString>& out);
+    // The resource set of a phase (empty for NONE).
+    static void collectPhaseResources(ePhase phase, std::list<WString>& out);
+
+private:
+    void teardown();
+    void deleteLoops();
+    void createPhaseLoop();
+    void startLoading();
+    void applyCommandLine(const ANSI::String& commandLine);
+    void restoreCursor();
+    void setLoopsActive(bool active);
+
+    // ---- seams: services built elsewhere, wired in when they exist
+    // Profiles (cPrefs): opened with or without file access; the cutscene
+    // test's memory-only player "Anonymous" with "test_cutscene" and
+    // "test_cutscene_stage"; "minigame_test" cleared in the global record.
+    void openProfiles(bool fileAccess);
+    void storeCutsceneTest(const WString& cutscene, const WString& stage);
+    void clearMinigameTest();
+    void closeProfiles();
+    // Progress block (cUserData): loaded when a player exists; its mode and
+    // the cutscene of that mode decide where menu and cutscene lead.
+    void loadProgress();
+    int progressMode() const;
+    int progressCutscene() const;
+    void setProgressCutscene(int cutscene);
+    // Statistics (cStatistics).
+    void createStatistics();
+    void deleteStatistics();
+    // Sound, music and ambient players.
+    void createAudio();
+    void deleteAudio();
+    void updateMusic();
+    void updateSounds(const Vector2& viewOffset, float viewScale);
+    void silenceAudio();
+    static void playSound(const WString& name);
+    // Cheat and debug keys.
+    void bindDebugKeys();
+    void unbindDebugKeys();
+    void onCheatKey(uint32_t virtualKey, bool toggleRequest);
+
+    cResourceLoader* m_resource_loader = nullptr;
+    cCursor* m_cursor = nullptr;
+    cQuitConfirm* m_quit_confirm = nullptr;
+    cOptions* m_options = nullptr;
+    cCreditsPanel* m_credits = nullptr;
+    cLogoLoop* m_logo_loop = nullptr;
+    cMenuLoop* m_menu_loop = nullptr;
+    cGMGameLoop* m_game_loop = nullptr;
+    cSceneLoop* m_scene_loop = nullptr;
+    ePhase m_phase = NONE;
+    ePhase m_target_phase = NONE;
+    ePhase m_loaded_phase = NONE;
+    bool m_switching = false;
+    bool m_active = true;
+    bool m_closing = false;
+    bool m_cheats_enabled = false;
+    bool m_frozen = false;
+    bool m_first_menu_load = true;
+    cLoadVisualizer* m_loading_screen = nullptr;
+    bool m_continue_game = false;
+    bool m_return_to_map = false;
+    std::list<WString> m_common_resources;
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+// A copy of the text with each of + = [ ] : ; " / \ * ? < > | . , replaced by
+// an underscore: safe as a file or folder name.
+WString toFileNameSafe(const WString& text);
+// Moves point by step towards target and returns false; when the target is
+// no farther than step, puts point on it and returns true.
+bool moveTowards(Vector2& point, const Vector2& target, float step);

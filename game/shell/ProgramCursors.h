@@ -1,0 +1,8 @@
+#pragma once
+
+#include "core/ProgramResources.h"
+
+// The program's hardware cursors: the resource sets 10000 (current systems)
+// and 11000 (the classic set), 18 each, kind k in state s at set + 3k + s.
+// Both sets use the pictures under "Cursors/" of the data set.
+const sCursorResource* programCursors(int& count);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/Singleton.h"
+
+#include <cstdint>
+
+// The current player's progress in the two game modes (0 normal game, 1 free
+// play): the cutscene due next, the money, the level being played and the
+// best level reached. Everything but the money and the mode is kept in the
+// selected profile record as the binary chunk "GUD_GAME_DATA" (32 bytes,
+// little-endian): u32 0x47554448, then per mode 0 and 1 the cutscene, level
+// and best level (i32 each), then an i32 end marker 0. The money travels in
+// the level save blob.
+class cUserData : public cSingleton<cUserData>
+{
+public:
+    static constexpr uint32_t MAGIC = 0x47554448;
+    static constexpr const char16_t* CHUNK_KEY = u"GUD_GAME_DATA";
+
+    // Registers the singleton; the values start at their defaults.
+    cUserData();
+    ~cUserData() override;
+
+    // Fills the progress from the selected profile record: a record without
+    // the chunk (a new player) starts both modes at 1; money and mode stay.
+    void load();
+    // Stores the progress chunk in the selected profile record; the caller
+    // then saves the profile.
+    void save();
+    // Sets the current mode's level and raises its best level to at least it.
+    void setLevel(int value);
+
+    // The selected mode: 0 or 1. Every user reads and writes its column.
+    int mode = 0;
+    int cutscene[2] = {1, 1};
+    int money[2] = {200, 200};
+    int level[2] = {1, 1};
+    int bestLevel[2] = {1, 1};
+};

@@ -1,0 +1,207 @@
+#include "progression/LevelTaskManager.h"
+#include "progression/SkillManager.h"
+#include "resources/ResourceManager.h"
+#include "shell/PersistStage.h"
+#include "shell/Prefs.h"
+#include "shell/Statistics.h"
+#include "shell/UserData.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+std::string tasksXml(const std::string& rows, int rowCount)
+{
+    return R"(<?xml version="1.0"?>
+<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet" xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet">
+ <Worksheet ss:Name="Tasks"><Table ss:ExpandedColumnCount="7" ss:ExpandedRowCount=")" +
+           std::to_string(rowCount) + R"(">
+  <Row><Cell><Data>Task</Data></Cell><Cell><Data>reward</Data></Cell><Cell><Data>reward_expert</Data></Cell>
+   <Cell><Data>time</Data></Cell><Cell><Data>time_expert</Data></Cell><Cell><Data>tangerine</Data></Cell>
+   <Cell><Data>milk</Data></Cell></Row>
+)" + rows + R"(
+ </Table></Worksheet>
+</Workbook>
+)";
+}
+
+std::string row(int task, int reward, float time, int tangerines, int milk)
+{
+    auto cell = [](const std::string& v) { return "<Cell><Data>" + v + "</Data></Cell>"; };
+    return "<Row>" + cell(std::to_string(task)) + cell(std::to_string(reward)) + cell("0") +
+           cell(std::to_string(time)) + cell("0") + cell(std::to_string(tangerines)) + cell(std::to_string(milk)) +
+           "</Row>";
+}
+
+class StatisticsTest : public Fixtures::PersistStage
+{
+protected:
+    void SetUp() override
+    {
+        PersistStage::SetUp();
+        strings.texts[u"window_title"] = u"Palm.stead";
+        settings.set(u"Statistics", u"use", u"1");
+        // Level 1: a 120 s day; level 2: a day of no length.
+        Fixtures::writeText(temp / "prog/Data/Config/Game/Tasks/tasks.xml",
+                            tasksXml(row(1, 100, 120, 3, 2) + row(2, 50, 0, 1, 0), 3));
+        Fixtures::writeText(temp / "prog/Data/Config/Game/Tasks/tasks_freeplay.xml", tasksXml("", 1));
+        Fixtures::writeBytes(temp / "prog/Data/Config/texture.description",
+                             cUIni::encodeText(u"[Default]\r\nAUTO\r\n"));
+        startFiles();
+        resources = std::make_unique<cResourceManager>();
+        resources->load(cGMLevelTaskManager::TASKS_FILE, 0);
+        resources->load(cGMLevelTaskManager::FREEPLAY_TASKS_FILE, 0);
+
+        prefs = std::make_unique<cPrefs>(false);
+        prefs->addUser(u"Bo:b/..");
+        prefs->currentUser = 0;
+        progress = std::make_unique<cUserData>();
+        goals = std::make_unique<cGMLevelTaskManager>();
+        skills = std::make_unique<cSkillManager>();
+    }
+    void TearDown() override
+    {
+        statistics.reset();
+        skills.reset();
+        goals.reset();
+        progress.reset();
+        prefs.reset();
+        resources.reset();
+        PersistStage::TearDown();
+    }
+
+    void start() { statistics = std::make_unique<cStatistics>(); }
+
+    // Plays level n: the goal's clock runs for the seconds given.
+    void play(int level, float seconds)
+    {
+        progress->level[0] = level;
+        goals->getCurrentTask()->update(seconds);
+        statistics->startLevel(level);
+    }
+
+    std::string report(const char* name) { return Fixtures::readText(documents("Palm_stead/Bo_b___/") + name); }
+
+    std::unique_ptr<cResourceManager> resources;
+    std::unique_ptr<cPrefs> prefs;
+    std::unique_ptr<cUserData> progress;
+    std::unique_ptr<cGMLevelTaskManager> goals;
+    std::unique_ptr<cSkillManager> skills;
+    std::unique_ptr<cStatistics> statistics;
+};
+
+TEST_F(StatisticsTest, OffWritesNothing)
+{
+    settings.set(u"Statistics", u"use", u"yes");
+    start();
+    EXPECT_FALSE(statistics->isOn());
+    play(1, 30);
+    statistics->addPurchase(u"BAG");
+    statistics->endLevel(cStatistics::COMPLETE);
+    EXPECT_FALSE(Platform::directoryExists(documents("Palm_stead")));
+    EXPECT_EQ(statistics->getLevel(), 0);
+}
+
+// The first level of a new player makes both folders and report 001 with
+// its header, then appends the line: every column followed by a tab.
+TEST_F(StatisticsTest, FirstLevelStartsTheFirstReport)
+{
+    start();
+    play(1, 30.5f);
+    progress->money[0] = 340;
+    statistics->addPurchase(u"FACTORY_ICE");
+    statistics->addPurchase(u"BAG_MELON");
+    statistics->addPurchase(u"BAG_MELON");
+    skills->addPoints(5);
+    skills->addPoints(2.5f);
+    statistics->addHelperUse(0);
+    statistics->addHelperUse(2);
+    statistics->addTrophy(TROPHY_HAMSTER);
+    statistics->addTrophy(TROPHY_GOLD_BAG);
+    statistics->addFailItem(ITEM_MILK, 2); // listed only after a failure
+    statistics->endLevel(cStatistics::COMPLETE);
+    statistics->endLevel(cStatistics::EXIT); // a later end of the same level writes nothing
+
+    EXPECT_EQ(report("001.txt"),
+              "Level\tTimer\tResult\tFail Items\tLevel Time\tPlayer Time\tLevel Time Seconds\tPlayer Time Seconds\t"
+              "Time Remaining Seconds\tPercentage Remaining\tReward\t$ Level\tRating gained on level\tRating total\t"
+              "Helpers used\tPurchased\tTrophies\t\n"
+              "1\t0:00\tComplete\t\t2:00\t0:30\t120\t31\t89\t74%\t100\t340\t7\t7\t1,3,\tBAG_MELON-2;FACTORY_ICE-1;\t"
+              "trophy_hamster,trophy_gold_bag,\t\n");
+    EXPECT_EQ(toUTF8(statistics->getReportFile()), "$documents$/Palm_stead/Bo_b___/001");
+    struct stat st{};
+    ASSERT_EQ(stat(documents("Palm_stead/Bo_b___/001.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0002, 0u);
+}
+
+TEST_F(StatisticsTest, FailedLevelListsTheMissingItemsOnce)
+{
+    start();
+    play(1, 120);
+    goals->currentTask.addMissingToStatistics();
+    statistics->addFailItem(ITEM_TANGERINE, 4);
+    statistics->endLevel(cStatistics::FAIL);
+    // A day of no length shows 0 % left.
+    play(2, 0);
+    statistics->endLevel(cStatistics::EXIT);
+
+    const std::string text = report("001.txt");
+    const std::string lines = text.substr(text.find('\n') + 1);
+    EXPECT_EQ(lines, "1\t0:00\tFail\tmilk - 2;tangerine - 7;\t2:00\t2:00\t120\t120\t0\t0%\t100\t200\t0\t0\t\t\t\t\n"
+                     "2\t0:00\tExit\t\t0:00\t0:00\t0\t0\t0\t0%\t50\t200\t0\t0\t\t\t\t\n");
+}
+
+// Only names of three digits and ".txt" count; the largest one is current;
+// a folder without one starts at 001.
+TEST_F(StatisticsTest, ReportsAreNumberedByTheLargestNumber)
+{
+    const std::string folder = documents("Palm_stead/Bo_b___/");
+    for (const char* name : {"002.txt", "007.txt", "notes.txt", "1000.txt", "12.txt", "0x9.txt", "009.txt.bak",
+                             ".010.txt", "000.txt"})
+        Fixtures::writeText(folder + name, "old\n");
+    Platform::createDirectories(folder + "011.txt");
+    start();
+    play(1, 0);
+    statistics->endLevel(cStatistics::EXIT);
+    EXPECT_EQ(report("007.txt").substr(0, 5), "old\n1");
+    EXPECT_EQ(report("002.txt"), "old\n");
+
+    // Another player's folder holds only names that are no reports.
+    prefs->addUser(u"Cy");
+    prefs->currentUser = 1;
+    Fixtures::writeText(documents("Palm_stead/Cy/readme.txt"), "");
+    play(1, 0);
+    statistics->endLevel(cStatistics::EXIT);
+    EXPECT_EQ(Fixtures::readText(documents("Palm_stead/Cy/001.txt")).substr(0, 6), "Level\t");
+}
+
+TEST_F(StatisticsTest, FoldersThatCannotBeMadeDropTheLine)
+{
+    // A file stands where the title folder should be.
+    Fixtures::writeText(documents("Palm_stead"), "in the way");
+    start();
+    play(1, 10);
+    statistics->endLevel(cStatistics::COMPLETE);
+    EXPECT_EQ(Fixtures::readText(documents("Palm_stead")), "in the way");
+    EXPECT_TRUE(wasLogged(LOG_WARNING, "cStatistics - no report can be written in $documents$/Palm_stead/Bo_b___/; "
+                                       "the line of level 1 is dropped"));
+    EXPECT_EQ(statistics->getLevel(), 0);
+}
+
+TEST_F(StatisticsTest, ClockTextAndSafeNames)
+{
+    const std::pair<float, const char*> clocks[] = {
+        {185.7f, "3:05"}, {0, "0:00"}, {59.99f, "0:59"}, {3600, "60:00"}, {-5.5f, "-0:05"},
+    };
+    for (const auto& [seconds, text] : clocks)
+        EXPECT_EQ(cStatistics::clockText(seconds), text) << seconds;
+
+    EXPECT_EQ(cStatistics::fileNameSafe(u"a+b=c[d]e:f;g\"h/i\\j*k?l<m>n|o.p,q"),
+              WString(u"a_b_c_d_e_f_g_h_i_j_k_l_m_n_o_p_q"));
+    EXPECT_EQ(cStatistics::fileNameSafe(u""), WString(u"_"));
+    EXPECT_EQ(cStatistics::fileNameSafe(WString(u"\0x\n", 3)), WString(u"_x_"));
+    EXPECT_EQ(cStatistics::fileNameSafe(u"..\u00e9"), WString(u"__\u00e9"));
+}
+} // namespace
