@@ -218,6 +218,30 @@ protected:
         return 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
 
+    // 400 x 240 logical into a 320 x 240 back buffer: scale 0.8, bars of 24
+    // pixels top and bottom in the filler colour (40, 80, 120).
+    void letterboxSettings()
+    {
+        settings.set(u"Graphics", u"width", u"320");
+        settings.set(u"Graphics", u"height", u"240");
+        settings.set(u"Graphics", u"base_width", u"400");
+        settings.set(u"SideFiller", u"color", u"40,80,120");
+    }
+
+    // Ends the frame without presenting it and reads it back.
+    std::vector<uint8_t> keptFrame(unsigned& w, unsigned& h)
+    {
+        graphics->requestScreenshot();
+        graphics->endFrame();
+        return picture(w, h);
+    }
+
+    static void expectLetterboxBars(const std::vector<uint8_t>& rgba, unsigned w)
+    {
+        EXPECT_EQ(argbAt(rgba, w, 160, 5), 0xFF285078u);    // top bar
+        EXPECT_EQ(argbAt(rgba, w, 160, 235), 0xFF285078u);  // bottom bar
+    }
+
     static void compareWithReference(const std::string& name, const std::vector<uint8_t>& rgba, unsigned w, unsigned h)
     {
         Fixtures::compareWithReference(name, rgba, w, h);
@@ -283,24 +307,16 @@ TEST_F(GLFrameTest, SpritesOfEveryFlagMatchTheReference)
 
 TEST_F(GLFrameTest, LetterboxedFrameMatchesTheReference)
 {
-    // 400 x 240 logical into a 320 x 240 back buffer: scale 0.8, bars of 24
-    // pixels top and bottom in the filler colour.
-    settings.set(u"Graphics", u"width", u"320");
-    settings.set(u"Graphics", u"height", u"240");
-    settings.set(u"Graphics", u"base_width", u"400");
-    settings.set(u"SideFiller", u"color", u"40,80,120");
+    letterboxSettings();
     OPEN_OR_SKIP(320, 240);
     ASSERT_TRUE(graphics->isScaled());
     ASSERT_EQ(graphics->getLetterboxMode(), 2);
     buildTextures();
     drawScene();
-    graphics->requestScreenshot();
-    graphics->endFrame();
     unsigned w = 0, h = 0;
-    std::vector<uint8_t> rgba = picture(w, h);
+    std::vector<uint8_t> rgba = keptFrame(w, h);
 
-    EXPECT_EQ(argbAt(rgba, w, 160, 5), 0xFF285078u);    // top bar
-    EXPECT_EQ(argbAt(rgba, w, 160, 235), 0xFF285078u);  // bottom bar
+    expectLetterboxBars(rgba, w);
     EXPECT_EQ(argbAt(rgba, w, 2, 30), 0xFF000000u);     // picture background
     // The opaque red square (290..310, 210..230 logical) at 0.8 scale below the bar.
     EXPECT_EQ(argbAt(rgba, w, int(300 * 0.8f), int(24 + 220 * 0.8f)), 0xFFFF0000u);
@@ -439,25 +455,18 @@ protected:
 
 TEST_F(GLFrame3DTest, LetterboxedThreeDFrameMatchesTheReference)
 {
-    // 400 x 240 logical in a 320 x 240 back buffer: the perspective keeps the
-    // logical picture's shape between bars of 24 pixels.
-    settings.set(u"Graphics", u"width", u"320");
-    settings.set(u"Graphics", u"height", u"240");
-    settings.set(u"Graphics", u"base_width", u"400");
-    settings.set(u"SideFiller", u"color", u"40,80,120");
+    // The perspective keeps the logical picture's shape between the bars.
+    letterboxSettings();
     OPEN_OR_SKIP(320, 240);
     ASSERT_EQ(graphics->getLetterboxMode(), 2);
     prepare();
     graphics->beginFrame();
     drawThreeD(*graphics, cube.get(), board, textures[0].get());
-    graphics->requestScreenshot();
-    graphics->endFrame();
     unsigned w = 0, h = 0;
-    std::vector<uint8_t> rgba = picture(w, h);
+    std::vector<uint8_t> rgba = keptFrame(w, h);
 
-    EXPECT_EQ(argbAt(rgba, w, 160, 5), 0xFF285078u);    // top bar
-    EXPECT_EQ(argbAt(rgba, w, 160, 235), 0xFF285078u);  // bottom bar
-    EXPECT_EQ(argbAt(rgba, w, 160, 40), 0xFF000000u);   // background between the two
+    expectLetterboxBars(rgba, w);
+    EXPECT_EQ(argbAt(rgba, w, 160, 40), 0xFF000000u);  // background between the bars
     // Each face of the cube in the colour its turned normal gives it: the
     // material (0.9, 0.5, 0.2) times the ambient 0.25 plus the light's
     // (1, 1, 0.9) times N.L; the face turned away shows the ambient part alone.
