@@ -232,6 +232,9 @@ TEST_F(NullWindowTest, VirtualKeyTable)
 
 TEST_F(NullWindowTest, TextInputBecomesOneCharacterPerUtf16Unit)
 {
+    // Typed with no modifier held (text takes the state of the last key).
+    Platform::processEvent(keyEvent(false, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_NONE));
+    drain();
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
     e.type = SDL_TEXTINPUT;
