@@ -1,8 +1,41 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
+#   scripts/test.sh              the normal build in ./build
+#   scripts/test.sh --sanitize   the whole suite built with AddressSanitizer and
+#                                UBSan into ./build-sanitize; leaks are checked at
+#                                the exit of every test program
+# JOBS=n builds and tests on n cores instead of all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+sanitize=0
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) sanitize=1 ;;
+    *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+  esac
+done
+
 scripts/deps.sh
-scripts/build.sh
-cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+JOBS="${JOBS:-$(nproc)}"
+export JOBS
+
+if [ "$sanitize" -eq 0 ]; then
+  scripts/build.sh
+  cd build
+  ctest --output-on-failure -j "$JOBS" --timeout 300
+  exit 0
+fi
+
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTK_SANITIZE=ON "${LAUNCHER[@]}" >/dev/null
+cmake --build build-sanitize -j "$JOBS"
+# Any finding fails its test: errors end the program, leaks fail it at exit.
+# The crash handler's tests need their own signal handlers to stay in place.
+export ASAN_OPTIONS="detect_leaks=1:allow_user_segv_handler=1:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+cd build-sanitize
+ctest --output-on-failure -j "$JOBS" --timeout 300

@@ -139,6 +139,12 @@ void cTallowKiln::releaseServices()
     release(u"Release settings manager...", m_settings);
     release(u"Release resource manager...", m_resource_manager);
     release(u"Release file manager...", m_file_manager);
+    // The window the engine made goes with it; one handed in stays its owner's.
+    if (m_owns_window && m_hwnd != nullptr)
+        Platform::destroyWindow(m_hwnd);
+    if (m_owns_window)
+        m_hwnd = nullptr;
+    m_owns_window = false;
     delete m_log_manager;
     m_log_manager = nullptr;
 }
@@ -176,6 +182,7 @@ void* cTallowKiln::createWindow(void* hinstance)
         Debug::raiseText(u"Can't create the game window: " + ANSI::fromUTF8(Platform::lastWindowError()));
     }
     m_hwnd = window;
+    m_owns_window = true;
     return window;
 }
 

@@ -85,4 +85,5 @@ private:
     uint32_t m_period_lost_device = 0;
     void* m_hinstance = nullptr;
     void* m_hwnd = nullptr;
+    bool m_owns_window = false;  // made by the engine, not handed in
 };

@@ -1,6 +1,7 @@
 #include "platform/GLRenderDevice.h"
 
 #include "platform/Window.h"
+#include "platform/WindowInternal.h"
 #include "render/ImageDecoder.h"
 
 #include <SDL.h>
@@ -1501,6 +1502,7 @@ int32_t cGLRenderSystem::createDeviceOnSDLWindow(SDL_Window* window, const sPres
         m_error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return RDERR_NOTAVAILABLE;
     }
+    Platform::Detail::keepLoadedLibraries();  // the driver the context loaded
     sDisplayMode mode;
     getAdapterDisplayMode(mode);
     sDeviceCaps caps;

@@ -7,6 +7,11 @@
 
 #include <cstdlib>
 
+#if defined(TK_SANITIZE)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace Platform::Detail
 {
 namespace
@@ -36,6 +41,20 @@ bool initVideo(const WindowDesc& desc)
 }
 } // namespace
 
+void keepLoadedLibraries()
+{
+#if defined(TK_SANITIZE)
+    // Opening a loaded library again with "no delete" pins it for good.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                ::dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 bool sdlCreate(WindowObject& window, const WindowDesc& desc)
 {
     if (!initVideo(desc))
@@ -51,6 +70,7 @@ bool sdlCreate(WindowObject& window, const WindowDesc& desc)
         return false;
     }
     ++s_sdlWindowCount;
+    keepLoadedLibraries();
     window.sdlWindow = sdl;
     window.sdlId = SDL_GetWindowID(sdl);
     if (!desc.iconRgba.empty() && desc.iconWidth > 0 && desc.iconHeight > 0 &&

@@ -20,6 +20,12 @@ namespace
 // injected events give the same result as real ones.
 uint32_t s_buttonsHeld = 0;
 
+// The modifiers and the key of the last key event. Text arrives after the key
+// that typed it, so this is the state it was typed in (the state SDL reports
+// once the whole batch is read may already be a later one).
+uint16_t s_keyModifiers = 0;
+int32_t s_keySym = 0;
+
 uint32_t modifierFlags(uint16_t mod)
 {
     uint32_t flags = 0;
@@ -158,6 +164,8 @@ void translateKey(const SDL_KeyboardEvent& key, bool down)
 {
     WindowObject* window = Detail::windowForSdlId(key.windowID);
     const uint16_t mod = key.keysym.mod;
+    s_keyModifiers = mod;
+    s_keySym = key.keysym.sym;
     const uint32_t vk = virtualKeyFromSDL(key.keysym.scancode, key.keysym.sym, mod);
     if (vk == 0)
         return;
@@ -184,14 +192,36 @@ void translateKey(const SDL_KeyboardEvent& key, bool down)
     }
 }
 
+// Lower case of an ASCII letter; anything else as it is.
+char16_t asciiLower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
+
+// Whether text typed with these modifiers is an Alt chord (a system character)
+// rather than a character to type. SDL reports AltGr as the right Alt key: a
+// character typed with the right Alt alone that differs from what the key
+// types by itself came from the AltGr level of the layout ('@', '{', the euro
+// sign...) and is typed text, as Ctrl+Alt is.
+bool isSystemText(uint16_t mod, const std::u16string& units)
+{
+    if (!(mod & KMOD_ALT) || (mod & KMOD_CTRL) || (mod & KMOD_MODE))
+        return false;
+    if (mod & KMOD_LALT)
+        return true;
+    const bool ownCharacter = units.size() == 1 && s_keySym > 0 && s_keySym < 0x10000 &&
+                              asciiLower(units[0]) == asciiLower(static_cast<char16_t>(s_keySym));
+    return ownCharacter;
+}
+
 void translateText(const SDL_TextInputEvent& text)
 {
     WindowObject* window = Detail::windowForSdlId(text.windowID);
-    const uint16_t mod = static_cast<uint16_t>(SDL_GetModState());
-    const bool system = (mod & KMOD_ALT) && !(mod & KMOD_CTRL);
-    const int32_t lparam = static_cast<int32_t>(1u | ((mod & KMOD_ALT) ? KF_ALTDOWN_BIT : 0u));
+    const uint16_t mod = s_keyModifiers;
     std::u16string units;
     appendUtf16(text.text, units);
+    const bool system = isSystemText(mod, units);
+    const int32_t lparam = static_cast<int32_t>(1u | ((mod & KMOD_ALT) ? KF_ALTDOWN_BIT : 0u));
     for (char16_t unit : units)
     {
         if (unit < 0x20 || unit == 0x7F)

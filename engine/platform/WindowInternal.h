@@ -43,4 +43,10 @@ void sdlRaise(WindowObject& window);
 void sdlHide(WindowObject& window);
 void sdlClipCursor(WindowObject& window);
 bool sdlCursorPosition(const WindowObject& window, int& x, int& y);
+
+// Sanitizer builds only (elsewhere it does nothing): keeps every library
+// loaded so far loaded until the process ends. SDL unloads the GL and EGL
+// drivers it loaded; what they still hold would then show in the leak check
+// at exit as leaks without a single known frame.
+void keepLoadedLibraries();
 } // namespace Platform::Detail

@@ -858,6 +858,9 @@ void cGraphics::drawFade()
         return;
     iRenderDevice* d = m_device;
     d->setTexture(0, nullptr);
+    // A two-texture batch before leaves stage 1 on; it would tint the fade.
+    d->setTexture(1, nullptr);
+    d->setTextureStageState(1, TSS_COLOROP, TOP_DISABLE);
     m_sprites->clearTextureCache();
     d->setRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
     d->setRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
@@ -1201,6 +1204,12 @@ void cGraphics::renderItem(const sQueuedEntity& item, int wireframe)
         }
     }
     d->setTextureStageState(1, TSS_COLOROP, textures[1] != nullptr ? TOP_MODULATE : TOP_DISABLE);
+    if (item.model != nullptr) {
+        // Models draw with the standard addressing, not with what the last
+        // item or batch left; a setup callback may still change it.
+        d->setTextureStageState(0, TSS_ADDRESSU, TADDRESS_CLAMP);
+        d->setTextureStageState(0, TSS_ADDRESSV, TADDRESS_CLAMP);
+    }
 
     if (p.renderSetupCallback != nullptr)
         p.renderSetupCallback(d);

@@ -38,20 +38,25 @@ void cShader::onDeviceLost()
     m_handle = 0;
 }
 
-void cShader::onDeviceReset()
+uint32_t cShader::create(const std::vector<uint8_t>& data) const
 {
     iGraphResourceCreator* creator = iGraphResourceCreator::getInstance();
     if (!creator)
         Debug::raiseText(u"No graphics resource creator: textures and shaders need the renderer");
     // The tokens are read from an aligned copy of the bytes.
-    std::vector<uint32_t> tokens((m_data.size() + 3) / 4, 0);
-    if (!m_data.empty())
-        std::memcpy(tokens.data(), m_data.data(), m_data.size());
+    std::vector<uint32_t> tokens((data.size() + 3) / 4, 0);
+    if (!data.empty())
+        std::memcpy(tokens.data(), data.data(), data.size());
     uint32_t handle = 0;
-    creator->createVertexShader(tokens.data(), static_cast<unsigned>(m_data.size()), &handle);
+    creator->createVertexShader(tokens.data(), static_cast<unsigned>(data.size()), &handle);
+    return handle;
+}
+
+void cShader::onDeviceReset()
+{
+    const uint32_t handle = create(m_data);
     // A reset without a loss before it must not leak the shader made earlier.
-    if (m_handle != 0)
-        creator->releaseVertexShader(&m_handle);
+    onDeviceLost();
     m_handle = handle;
 }
 
@@ -59,9 +64,12 @@ void cShader::reload()
 {
     std::vector<uint8_t> data;
     read(data);
+    // Made before the old shader goes: data the device refuses leaves the
+    // working shader and the bytes every later reset remakes it from.
+    const uint32_t handle = create(data);
     onDeviceLost();
     m_data = std::move(data);
-    onDeviceReset();
+    m_handle = handle;
 }
 
 namespace Render

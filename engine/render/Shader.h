@@ -38,7 +38,8 @@ public:
     void onDeviceLost() override;
     // Makes the device shader from the kept file bytes.
     void onDeviceReset() override;
-    // Reads the file again; the new bytes replace the old ones only once read.
+    // Reads the file again; the new bytes and shader replace the old ones only
+    // once both are made, so bad data leaves the working shader in place.
     void reload() override;
 
     // The device's vertex shader handle, 0 while none exists (engine-internal).
@@ -46,6 +47,8 @@ public:
 
 private:
     void read(std::vector<uint8_t>& out) const;
+    // A new device shader from the data; raises when the device refuses it.
+    uint32_t create(const std::vector<uint8_t>& data) const;
 
     int m_group;
     WString m_name;

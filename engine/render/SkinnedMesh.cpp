@@ -41,6 +41,8 @@ uint32_t cSkinMesh::getFVF() const
     uint32_t fvf = FVF_XYZ;
     if (!normals.empty())
         fvf |= FVF_NORMAL;
+    if (!colors.empty())
+        fvf |= FVF_DIFFUSE;
     if (!texcoords.empty())
         fvf |= FVF_TEX1;
     return fvf;
@@ -75,8 +77,9 @@ void cSkinMesh::buildAttributeTable()
 void cSkinMesh::interleave(const std::vector<Vector3>& pos, const std::vector<Vector3>& nrm, std::vector<float>& out) const
 {
     const bool hasNormals = !nrm.empty();
+    const bool hasColors = !colors.empty();
     const bool hasUV = !texcoords.empty();
-    const size_t floats = 3 + (hasNormals ? 3 : 0) + (hasUV ? 2 : 0);
+    const size_t floats = 3 + (hasNormals ? 3 : 0) + (hasColors ? 1 : 0) + (hasUV ? 2 : 0);
     out.resize(pos.size() * floats);
     float* o = out.data();
     for (size_t v = 0; v < pos.size(); ++v) {
@@ -87,6 +90,11 @@ void cSkinMesh::interleave(const std::vector<Vector3>& pos, const std::vector<Ve
             *o++ = nrm[v].x;
             *o++ = nrm[v].y;
             *o++ = nrm[v].z;
+        }
+        if (hasColors) {
+            // The 32-bit colour takes the place of one float.
+            std::memcpy(o, &colors[v], sizeof(float));
+            ++o;
         }
         if (hasUV) {
             *o++ = texcoords[v * 2];
@@ -102,7 +110,7 @@ std::shared_ptr<cDrawMesh> cSkinMesh::makeDrawMesh(uint32_t pool, uint32_t usage
     std::shared_ptr<cDrawMesh> mesh(new cDrawMesh());
     mesh->m_fvf = getFVF();
     mesh->m_stride = static_cast<uint32_t>(sizeof(float)) *
-                     (3 + (normals.empty() ? 0 : 3) + (texcoords.empty() ? 0 : 2));
+                     (3 + (normals.empty() ? 0 : 3) + (colors.empty() ? 0 : 1) + (texcoords.empty() ? 0 : 2));
     mesh->m_vertexCount = getNumVertices();
     mesh->m_faceCount = getNumFaces();
     mesh->m_dynamic = dynamic;

@@ -86,8 +86,8 @@ public:
     uint32_t getNumBones() const { return static_cast<uint32_t>(bones.size()); }
     uint32_t getNumFaces() const { return static_cast<uint32_t>(indices.size() / 3); }
     uint32_t getNumVertices() const { return static_cast<uint32_t>(positions.size()); }
-    // FVF_XYZ, with FVF_NORMAL when the vertices have normals and FVF_TEX1
-    // when they have texture coordinates.
+    // FVF_XYZ, with FVF_NORMAL when the vertices have normals, FVF_DIFFUSE
+    // when they have colours and FVF_TEX1 when they have texture coordinates.
     uint32_t getFVF() const;
 
     // The geometry as a draw mesh in the managed pool (it survives a device
@@ -101,12 +101,13 @@ public:
     // from generateSkinnedMesh of this skin mesh).
     bool updateSkinnedMesh(const std::vector<Matrix4>& boneMatrices, cDrawMesh& target) const;
 
-    // Geometry, filled by the model reader: the bind-pose vertices (normals
-    // and texture coordinates empty when absent, else one per vertex), three
+    // Geometry, filled by the model reader: the bind-pose vertices (normals,
+    // colours and texture coordinates empty when absent, else one per vertex), three
     // indices per triangle in attribute order and one attribute per triangle.
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<float> texcoords;  // u, v per vertex
+    std::vector<uint32_t> colors;  // ARGB per vertex
     std::vector<uint32_t> indices;
     std::vector<uint32_t> attributes;
     std::vector<sBone> bones;

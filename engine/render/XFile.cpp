@@ -1,5 +1,6 @@
 #include "render/XFile.h"
 
+#include "core/Color.h"
 #include "core/Exception.h"
 #include "render/SkinnedMesh.h"
 
@@ -516,6 +517,7 @@ private:
         const sNode* normalsNode = nullptr;
         const sNode* uvNode = nullptr;
         const sNode* materialsNode = nullptr;
+        const sNode* colorsNode = nullptr;
         std::vector<const sNode*> skinNodes;
         for (const auto& child : node.children) {
             const sNode& c = resolve(*child);
@@ -525,6 +527,8 @@ private:
                 uvNode = &c;
             else if (c.type == "MeshMaterialList" && !materialsNode)
                 materialsNode = &c;
+            else if (c.type == "MeshVertexColors" && !colorsNode)
+                colorsNode = &c;
             else if (c.type == "SkinWeights")
                 skinNodes.push_back(&c);
         }
@@ -573,6 +577,27 @@ private:
             uvs.resize(size_t(count) * 2);
             for (float& value : uvs)
                 value = t.real("a texture coordinate");
+        }
+
+        // Vertex colours, index then RGBA; vertices the list leaves out are white.
+        std::vector<uint32_t> colors;
+        if (colorsNode) {
+            cValues c(*this, *colorsNode);
+            const uint32_t count = c.dword("the vertex colour count");
+            c.need(uint64_t(count) * 5, "the vertex colours");
+            colors.assign(vertexCount, 0xFFFFFFFFu);
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t index = c.dword("a vertex colour index");
+                if (index >= vertexCount)
+                    fail(colorsNode->line, "MeshVertexColors: vertex index " + std::to_string(index) +
+                                               " is not below the vertex count " + std::to_string(vertexCount));
+                Color color;
+                color.r = c.real("a vertex colour");
+                color.g = c.real("a vertex colour");
+                color.b = c.real("a vertex colour");
+                color.a = c.real("a vertex colour");
+                colors[index] = color.getDXColor();
+            }
         }
 
         std::vector<uint32_t> faceMaterial(faceCount, 0);
@@ -625,6 +650,7 @@ private:
         mesh->positions = positions;
         if (!uvs.empty())
             mesh->texcoords = uvs;
+        mesh->colors = colors;
         const bool withNormals = !cornerNormals.empty();
         if (withNormals)
             mesh->normals.assign(vertexCount, Vector3(0.0f, 0.0f, 0.0f));
@@ -656,6 +682,8 @@ private:
                 mesh->texcoords.push_back(uvs[size_t(p) * 2]);
                 mesh->texcoords.push_back(uvs[size_t(p) * 2 + 1]);
             }
+            if (!colors.empty())
+                mesh->colors.push_back(colors[p]);
             sourceOf.push_back(p);
             nextCopy.push_back(nextCopy[p]);
             nextCopy[p] = v;

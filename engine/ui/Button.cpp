@@ -187,6 +187,7 @@ void iButton::loadText(cText* text, iUIni* ini, const WString& section)
         text->setTextID(key);
     text->loadUIni(ini, section);
     text->setDeep(0.5f);
+    text->clearOwnerTransform();
 }
 
 void iButton::readTextLook(iUIni* ini, const WString& section, cText* text, Vector2& offset, Color& color,

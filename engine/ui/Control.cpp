@@ -218,6 +218,14 @@ void cControl::setTransformFlag(eTransformFlags flag, bool value)
     changedLocalTransform();
 }
 
+void cControl::clearOwnerTransform()
+{
+    setAngle(0.0f);
+    setTransformOffset(Vector2(0.0f, 0.0f));
+    setTransformFlag(TF_MIRROR_X, false);
+    setTransformFlag(TF_MIRROR_Y, false);
+}
+
 float cControl::getAngleRadians() const
 {
     return getAngle() * DEG_TO_RAD;

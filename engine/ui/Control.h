@@ -70,6 +70,10 @@ public:
     // True when any of the given bits is set.
     virtual bool getTransformFlag(eTransformFlags flag) const { return (m_transform_flags & flag) != 0; }
     virtual void setTransformFlag(eTransformFlags flag, bool value);
+    // For a child that loaded its owner's section and then follows the
+    // owner's transform: drops the angle, the mirroring and the transform
+    // offset it took from that section, which the owner already applies.
+    void clearOwnerTransform();
 
     virtual float getDeep() const { return m_deep; }
     virtual void setDeep(float deep);

@@ -55,6 +55,32 @@ bool fallbackPunctuation(char16_t c)
     return (c >= 0xA1 && c <= 0xBF && c != 0xAA && c != 0xB5 && c != 0xBA) || c == 0xD7 || c == 0xF7;
 }
 
+// The box that has the focus; one at a time, or the keys each focused box
+// binds would edit them all.
+cEditBox* s_focused = nullptr;
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Code units of the character before / at index: 2 for a surrogate pair,
+// which is one character and is never split.
+size_t unitsBefore(const WString& text, size_t index)
+{
+    return index >= 2 && isLowSurrogate(text[index - 1]) && isHighSurrogate(text[index - 2]) ? 2 : 1;
+}
+
+size_t unitsAt(const WString& text, size_t index)
+{
+    return index + 1 < text.size() && isHighSurrogate(text[index]) && isLowSurrogate(text[index + 1]) ? 2 : 1;
+}
+
 const eControl BOUND_CONTROLS[] = {
     keyReleased(DIK_ESCAPE), keyReleased(DIK_RETURN), keyReleased(DIK_DELETE),
     keyReleased(DIK_LEFT),   keyReleased(DIK_RIGHT),  mouseReleased(0),
@@ -123,6 +149,8 @@ cEditBox::~cEditBox()
     hide();
     disable();
     deactivate();
+    if (s_focused == this)
+        s_focused = nullptr;
     *m_alive = false;
     delete m_text;
     m_text = nullptr;
@@ -144,6 +172,13 @@ void cEditBox::loadUIni(iUIni* ini, const WString& section)
     m_text->loadUIni(ini, section);
     m_caret->loadUIni(ini, section);
     m_measure->loadUIni(ini, section);
+    // The texts took the box's own depth and placement keys from the section;
+    // they follow the box, which applies those already.
+    m_text->setDeep(0.1f);
+    m_caret->setDeep(0.2f);
+    m_measure->setDeep(0.0f);
+    for (cText* text : {m_text, m_caret, m_measure})
+        text->clearOwnerTransform();
 
     // A "text" is shown only: the edited string stays as it was, so the text
     // acts as a hint until the first key.
@@ -181,6 +216,10 @@ void cEditBox::loadUIni(iUIni* ini, const WString& section)
         m_picture_normal = normal;
         setTextureName(m_picture_normal, 0);
     }
+    // Without a picture of its own the normal look is the background the
+    // panel loaded.
+    if (m_picture_normal.empty())
+        m_picture_normal = getTextureName(0);
     const WString active = ini->get(section, u"picture_active");
     if (!active.empty())
         m_picture_active = active;
@@ -220,9 +259,12 @@ void cEditBox::setFocus()
 {
     if (m_focused)
         return;
+    if (s_focused != nullptr && s_focused != this)
+        s_focused->removeFocus();
     m_focused = true;
+    s_focused = this;
     // The background changes first: the callback may take the focus away.
-    setTextureName(m_picture_active, 0);
+    showBackground();
     if (isEnabled()) {
         takeCapture();
         restartBlink();
@@ -235,10 +277,19 @@ void cEditBox::removeFocus()
     if (!m_focused)
         return;
     m_focused = false;
+    if (s_focused == this)
+        s_focused = nullptr;
     releaseCapture();
     m_caret->hide();
-    setTextureName(m_picture_normal, 0);
+    showBackground();
     runCallback(m_on_focus_change);
+}
+
+void cEditBox::showBackground()
+{
+    // An empty "picture_active" keeps the normal look instead of none.
+    const WString& name = m_focused && !m_picture_active.empty() ? m_picture_active : m_picture_normal;
+    setTextureName(name, 0);
 }
 
 void cEditBox::takeCapture()
@@ -392,7 +443,8 @@ void cEditBox::deleteAtCaret()
 {
     if (m_caret_index < 0 || static_cast<size_t>(m_caret_index) >= m_edit_string.size())
         return;
-    m_edit_string.erase(static_cast<size_t>(m_caret_index), 1);
+    const size_t at = static_cast<size_t>(m_caret_index);
+    m_edit_string.erase(at, unitsAt(m_edit_string, at));
     m_text->setTextIndirect(m_edit_string);
     updateCursorPosition();
 }
@@ -414,7 +466,13 @@ void cEditBox::onRightKey(cComponent* user)
 void cEditBox::moveCaret(int step)
 {
     const int length = static_cast<int>(m_edit_string.size());
-    int index = m_caret_index + step;
+    int index = m_caret_index;
+    if (step < 0 && index > 0 && index <= length)
+        index -= static_cast<int>(unitsBefore(m_edit_string, static_cast<size_t>(index)));
+    else if (step > 0 && index >= 0 && index < length)
+        index += static_cast<int>(unitsAt(m_edit_string, static_cast<size_t>(index)));
+    else
+        index += step;
     if (index < 0)
         index = 0;
     if (index > length)
@@ -441,8 +499,9 @@ void cEditBox::backspace()
         return;
     if (static_cast<size_t>(m_caret_index) > m_edit_string.size())
         m_caret_index = static_cast<int>(m_edit_string.size());
-    m_edit_string.erase(static_cast<size_t>(m_caret_index - 1), 1);
-    --m_caret_index;
+    const size_t units = unitsBefore(m_edit_string, static_cast<size_t>(m_caret_index));
+    m_edit_string.erase(static_cast<size_t>(m_caret_index) - units, units);
+    m_caret_index -= static_cast<int>(units);
     m_text->setTextIndirect(m_edit_string);
     updateCursorPosition();
 }
@@ -463,8 +522,10 @@ void cEditBox::addChar(char16_t c)
             return;
     }
 
+    // The width of what was typed, not of a hint the text may still show.
     const float sx = m_text_scale.x;
-    if (!(m_text->getWidth() * sx < static_cast<float>(m_max_text_size)))
+    m_measure->setTextIndirect(m_edit_string);
+    if (!(m_measure->getWidth() * sx < static_cast<float>(m_max_text_size)))
         return;
 
     const WString& fontName = m_text->getFontName(cText::FONT_REGULAR);

@@ -141,6 +141,7 @@ private:
     static void onChar(char16_t unit, cComponent* user);
 
     void takeCapture();
+    void showBackground();
     void releaseCapture();
     void closeWith(Callback callback);
     void moveCaret(int step);

@@ -223,6 +223,9 @@ void cListBox::UpdateVisualState()
         m_scroll_bar->setValue(0);
         m_scroll_bar->setMax(0);
     }
+    // A new maximum cuts the bar back without telling the list: the value laid
+    // out below is the one seen last, or the next move to it would be lost.
+    m_scroll_value = m_scroll_bar->getValue();
 
     for (cItem* item : m_items) {
         if (cControl* control = item->getControl()) {

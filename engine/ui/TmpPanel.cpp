@@ -41,12 +41,9 @@ void cTmpPanel::loadUIni(iUIni* ini, const WString& section)
     m_picture->setDeep(0.0f);
     m_picture->setPosition(Vector2(0.0f, 0.0f));
     m_picture->setScale(Vector2(1.0f, 1.0f));
-    m_picture->setAngle(0.0f);
     m_picture->setAlpha(1.0f);
-    m_picture->setTransformOffset(Vector2(0.0f, 0.0f));
     m_picture->setAutoFiltering(true);
-    m_picture->setTransformFlag(TF_MIRROR_X, false);
-    m_picture->setTransformFlag(TF_MIRROR_Y, false);
+    m_picture->clearOwnerTransform();
     pinChild(m_picture, true);
     m_picture->enable();
     m_picture->show();

@@ -3,6 +3,7 @@
 #include "ui/Control.h"
 
 #include <functional>
+#include <unordered_set>
 
 namespace UI
 {
@@ -47,11 +48,15 @@ float cUIManager::getDeep(const cControl* control)
 
 void cUIManager::draw(void (*fn)(cControl*))
 {
+    // A control moved further forward while it updates comes up again later
+    // in the pass; it is drawn once.
+    std::unordered_set<const cControl*> done;
+    done.reserve(ms_visible_controls.size());
     for (auto it = ms_visible_controls.begin(); it != ms_visible_controls.end();) {
         cControl* control = *it;
         // Remember where this control stood: after fn it may be gone.
         const sOrderKey key{getDeep(control), control};
-        if (drawFiltering(control))
+        if (done.insert(control).second && drawFiltering(control))
             fn(control);
         it = ms_visible_controls.upper_bound(key);
     }

@@ -146,6 +146,8 @@ private:
     {
         if (n > left())
             return fail(WString(what) + u" cut short");
+        if (n == 0)
+            return true;  // out may be the null data of an empty buffer
         auto* to = static_cast<uint8_t*>(out);
         const uint32_t buffered = std::min(n, m_bufferEnd - m_bufferPosition);
         std::memcpy(to, m_buffer.data() + m_bufferPosition, buffered);

@@ -331,6 +331,44 @@ TEST_F(EngineTest, CappedPassesSleepOnlyWhatIsLeftAndRunBelowNormalPriority)
     EXPECT_EQ(g_low_at_frame, (std::vector<bool>{false, true, true}));
 }
 
+namespace
+{
+cNullRenderDevice* g_lost_device = nullptr;
+
+// The device can be reset again from the third frame on (the frame step runs
+// this callback before the renderer's frame, which then resets the device).
+void frameWhileTheDeviceIsLost()
+{
+    costlyFrame();
+    if (g_frames == 3)
+        g_lost_device->setResettable(true);
+}
+} // namespace
+
+TEST_F(EngineTest, ALostDeviceSleepsOutItsPeriodBelowNormalPriorityUntilItIsBack)
+{
+    start();
+    resetCounters();
+    g_now = &m_now;
+    iLogic::getInstance()->setFrameCallback(&frameWhileTheDeviceIsLost);
+    g_lost_device = static_cast<cNullRenderDevice*>(static_cast<cGraphics*>(iGraphics::getInstance())->getDevice());
+    ASSERT_NE(g_lost_device, nullptr);
+    ASSERT_EQ(m_engine->getPeriodLostDevice(), 100u);  // "max_fps_lost_device" 10
+    g_frame_costs = {0, 30};
+    g_quit_at = 4;
+    // Active and in front, but the device is gone: each pass sleeps out the
+    // lost-device period and runs below normal priority; once the device is
+    // reset the passes run at full rate again.
+    g_lost_device->loseDevice(false);
+    m_engine->process();
+    EXPECT_TRUE(cTallowKiln::isActive());
+    EXPECT_EQ(m_sleeps, (std::vector<uint32_t>{100, 70}));
+    EXPECT_EQ(g_low_at_frame, (std::vector<bool>{false, true, true, false}));
+    EXPECT_TRUE(iGraphics::getInstance()->isDeviceReady());
+    EXPECT_FALSE(m_engine->isLowPriority());
+    g_lost_device = nullptr;
+}
+
 TEST_F(EngineTest, AWindowHandedInIsUsedInsteadOfANewOne)
 {
     Platform::WindowDesc desc;

@@ -53,12 +53,13 @@ void noCoreFiles()
 volatile int* volatile g_nowhere = nullptr;
 volatile int g_zero = 0;
 
-void writeThroughNull()
+// The faults are the point: the undefined-behaviour check must let them happen.
+__attribute__((no_sanitize("undefined"))) void writeThroughNull()
 {
     *g_nowhere = 1;
 }
 
-void divideByZero()
+__attribute__((no_sanitize("undefined"))) void divideByZero()
 {
     volatile int result = 10 / g_zero;
     (void)result;

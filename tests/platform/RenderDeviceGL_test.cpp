@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -822,4 +823,182 @@ TEST_F(GLDevice, StatesOutsideTheProgramKeyReachEveryDraw)
     EXPECT_EQ(at(p, 20, 4), CLEAR);
     EXPECT_EQ(at(p, 4, 20), 0xFF00FF00u);
     EXPECT_EQ(at(p, 4, 12), CLEAR);
+}
+
+namespace
+{
+struct sLitVertex
+{
+    float x, y, z, nx, ny, nz;
+};
+
+struct sVec
+{
+    float x, y, z;
+};
+
+float dot(const sVec& a, const sVec& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+sVec unit(const sVec& v)
+{
+    const float l = std::sqrt(dot(v, v));
+    return {v.x / l, v.y / l, v.z / l};
+}
+
+// One vertex lit as Direct3D 8 lights it, written from its formulas: colour =
+// Ca (Ga + sum atten spot La) + sum Cd Ld max(N.L, 0) atten spot + Ce, each
+// channel clamped to 0..1, alpha the material's diffuse alpha. atten = 1 for a
+// directional light, else 1 / (a0 + a1 d + a2 d^2) and no light beyond the
+// range; spot = 1 inside theta / 2, 0 outside phi / 2, between them
+// ((rho - cos(phi / 2)) / (cos(theta / 2) - cos(phi / 2)))^falloff.
+uint32_t direct3DLit(const sRDMaterial& m, const sRDColor& global, const sRDLight& light, const sVec& p, const sVec& n)
+{
+    float atten = 1, spot = 1;
+    sVec toLight{0, 0, 0};
+    if (light.type == LIGHT_DIRECTIONAL) {
+        toLight = unit({-light.direction.x, -light.direction.y, -light.direction.z});
+    } else {
+        const sVec d{light.position.x - p.x, light.position.y - p.y, light.position.z - p.z};
+        const float dist = std::sqrt(dot(d, d));
+        if (dist > light.range) {
+            atten = 0;
+        } else {
+            toLight = {d.x / dist, d.y / dist, d.z / dist};
+            atten = 1.0f / (light.attenuation0 + light.attenuation1 * dist + light.attenuation2 * dist * dist);
+            if (light.type == LIGHT_SPOT) {
+                const sVec axis = unit({light.direction.x, light.direction.y, light.direction.z});
+                const float rho = -dot(axis, toLight);
+                const float inner = std::cos(light.theta / 2), outer = std::cos(light.phi / 2);
+                spot = rho > inner ? 1.0f : rho <= outer ? 0.0f : std::pow((rho - outer) / (inner - outer), light.falloff);
+            }
+        }
+    }
+    const float lambert = std::max(dot(n, toLight), 0.0f);
+    auto channel = [&](float ca, float ga, float la, float cd, float ld, float ce) {
+        const float v = ca * (ga + atten * spot * la) + cd * ld * lambert * atten * spot + ce;
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    const uint32_t r = channel(m.ambient.r, global.r, light.ambient.r, m.diffuse.r, light.diffuse.r, m.emissive.r);
+    const uint32_t g = channel(m.ambient.g, global.g, light.ambient.g, m.diffuse.g, light.diffuse.g, m.emissive.g);
+    const uint32_t b = channel(m.ambient.b, global.b, light.ambient.b, m.diffuse.b, light.diffuse.b, m.emissive.b);
+    const uint32_t a = static_cast<uint32_t>(std::lround(std::clamp(m.diffuse.a, 0.0f, 1.0f) * 255.0f));
+    return a << 24 | r << 16 | g << 8 | b;
+}
+} // namespace
+
+TEST_F(GLDevice, FixedFunctionLightingFollowsTheDirect3DFormulas)
+{
+    // Each probe is a quad a thousandth of a unit wide at a point p with the
+    // normal n, lit by one light and blown up by its own projection to an
+    // 8 x 8 block, so the block shows the lighting of that one point.
+    sRDMaterial material;
+    material.diffuse = {0.8f, 0.6f, 0.4f, 0.75f};
+    material.ambient = {0.5f, 0.5f, 0.5f, 1.0f};
+    material.emissive = {0.05f, 0.0f, 0.1f, 1.0f};
+    const sRDColor global{0.1f, 0.1f, 0.1f, 1.0f};
+    const float pi = 3.14159265f;
+
+    sRDLight sun;
+    sun.type = LIGHT_DIRECTIONAL;
+    sun.diffuse = {1.0f, 0.9f, 0.8f, 1.0f};
+    sun.ambient = {0.2f, 0.2f, 0.2f, 1.0f};
+    sun.direction = {0.0f, 0.0f, 1.0f};
+    sRDLight lamp;
+    lamp.type = LIGHT_POINT;
+    lamp.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    lamp.ambient = {0.1f, 0.2f, 0.3f, 1.0f};
+    lamp.attenuation0 = 0.5f, lamp.attenuation1 = 0.25f, lamp.attenuation2 = 0.125f;
+    lamp.range = 6.0f;
+    sRDLight spot;
+    spot.type = LIGHT_SPOT;
+    spot.diffuse = {0.9f, 1.0f, 0.7f, 1.0f};
+    spot.ambient = {0.3f, 0.1f, 0.1f, 1.0f};
+    spot.direction = {0.0f, 0.0f, 1.0f};
+    spot.attenuation0 = 1.0f;
+    spot.range = 20.0f;
+    spot.theta = 40.0f * pi / 180.0f;
+    spot.phi = 80.0f * pi / 180.0f;
+    spot.falloff = 1.0f;
+    sRDLight sharpSpot = spot;
+    sharpSpot.falloff = 2.0f;
+
+    // A point 4 units from the spot's origin, the angle off its axis, facing it.
+    auto offAxis = [](float degrees) {
+        const float a = degrees * 3.14159265f / 180.0f;
+        return sVec{0.0f, 4.0f * std::sin(a), 4.0f * std::cos(a)};
+    };
+    auto facingOrigin = [](const sVec& p) { return unit({-p.x, -p.y, -p.z}); };
+    struct Probe
+    {
+        const char* what;
+        const sRDLight* light;
+        sVec p, n;
+    };
+    const float s60 = 0.8660254f;
+    const Probe probes[] = {
+        {"sun, facing it", &sun, {0, 0, 1}, {0, 0, -1}},
+        {"sun, at 60 degrees", &sun, {0, 0, 1}, {0, -s60, -0.5f}},
+        {"sun, from behind", &sun, {0, 0, 1}, {0, 0, 1}},
+        {"sun, edge on", &sun, {0, 0, 1}, {1, 0, 0}},
+        {"lamp, 2 away, facing it", &lamp, {0, 0, 2}, {0, 0, -1}},
+        {"lamp, at 45 degrees", &lamp, {0, 1, 1}, {0, 0, -1}},
+        {"lamp, 5 away, facing it", &lamp, {3, 0, 4}, {-0.6f, 0, -0.8f}},
+        {"lamp, out of range", &lamp, {0, 0, 7}, {0, 0, -1}},
+        {"spot, on its axis", &spot, offAxis(0), facingOrigin(offAxis(0))},
+        {"spot, inside theta", &spot, offAxis(15), facingOrigin(offAxis(15))},
+        {"spot, in the falloff", &spot, offAxis(30), facingOrigin(offAxis(30))},
+        {"spot, outside phi", &spot, offAxis(45), facingOrigin(offAxis(45))},
+        {"sharp spot, in the falloff", &sharpSpot, offAxis(30), facingOrigin(offAxis(30))},
+    };
+
+    device->clear(0, nullptr, CLEAR_TARGET, CLEAR, 1, 0);
+    device->setVertexShader(FVF_XYZ | FVF_NORMAL);
+    device->setRenderState(RS_LIGHTING, 1);
+    device->setRenderState(RS_AMBIENT, 0xFF191919u);  // the global ambient, 0.1
+    // The picture shows the lit vertex colour itself, alpha included.
+    device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+    device->setTextureStageState(0, TSS_COLORARG1, TA_DIFFUSE);
+    device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+    device->setTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+    device->setMaterial(material);
+    ASSERT_EQ(device->beginScene(), RD_OK);
+    const float half = 0.0005f;
+    const float scale = (8.0f / W * 2.0f) / (2.0f * half);
+    for (size_t k = 0; k < std::size(probes); ++k) {
+        const Probe& pr = probes[k];
+        device->setLight(0, *pr.light);
+        device->lightEnable(0, true);
+        const float cx = (float(k % 4) * 8 + 4) / W * 2 - 1, cy = 1 - (float(k / 4) * 8 + 4) / H * 2;
+        sRDMatrix blowUp;
+        std::memset(blowUp.m, 0, sizeof blowUp.m);
+        blowUp.m[0][0] = scale;
+        blowUp.m[1][1] = scale;
+        blowUp.m[2][2] = 0.01f;
+        blowUp.m[3][0] = cx - pr.p.x * scale;
+        blowUp.m[3][1] = cy - pr.p.y * scale;
+        blowUp.m[3][3] = 1;
+        device->setTransform(TS_PROJECTION, blowUp);
+        const sLitVertex v[4] = {{pr.p.x - half, pr.p.y + half, pr.p.z, pr.n.x, pr.n.y, pr.n.z},
+                                 {pr.p.x + half, pr.p.y + half, pr.p.z, pr.n.x, pr.n.y, pr.n.z},
+                                 {pr.p.x - half, pr.p.y - half, pr.p.z, pr.n.x, pr.n.y, pr.n.z},
+                                 {pr.p.x + half, pr.p.y - half, pr.p.z, pr.n.x, pr.n.y, pr.n.z}};
+        ASSERT_EQ(device->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(sLitVertex)), RD_OK);
+    }
+    device->endScene();
+    const std::vector<uint8_t> p = picture();
+    for (size_t k = 0; k < std::size(probes); ++k) {
+        const Probe& pr = probes[k];
+        SCOPED_TRACE(pr.what);
+        const uint32_t expected = direct3DLit(material, global, *pr.light, pr.p, pr.n);
+        for (uint32_t corner = 0; corner < 2; ++corner) {
+            const uint32_t x = uint32_t(k % 4) * 8 + 1 + corner * 5, y = uint32_t(k / 4) * 8 + 1 + corner * 5;
+            const uint32_t got = at(p, x, y);
+            for (int shift : {0, 8, 16, 24})
+                EXPECT_NEAR(int(got >> shift & 0xFF), int(expected >> shift & 0xFF), 2)
+                    << std::hex << "got " << got << ", Direct3D gives " << expected << " (bits " << std::dec << shift << ")";
+        }
+    }
 }

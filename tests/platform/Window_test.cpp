@@ -232,6 +232,9 @@ TEST_F(NullWindowTest, VirtualKeyTable)
 
 TEST_F(NullWindowTest, TextInputBecomesOneCharacterPerUtf16Unit)
 {
+    // Typed with no modifier held (text takes the state of the last key).
+    Platform::processEvent(keyEvent(false, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_NONE));
+    drain();
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
     e.type = SDL_TEXTINPUT;
@@ -246,13 +249,54 @@ TEST_F(NullWindowTest, TextInputBecomesOneCharacterPerUtf16Unit)
     }
     EXPECT_EQ(units, (std::vector<uint32_t>{'a', 0xE9, 0xD83D, 0xDE00, 0xFFFD}));
 
-    SDL_SetModState(KMOD_LALT);
-    std::strcpy(e.text.text, "f");
-    Platform::processEvent(e);
-    const auto alt = drain();
-    ASSERT_EQ(alt.size(), 1u);
-    EXPECT_EQ(alt[0].message, WM_SYSCHAR);
-    EXPECT_EQ(alt[0].wparam, static_cast<uint32_t>('f'));
+}
+
+TEST_F(NullWindowTest, TextTakesItsModifiersFromTheKeyThatTypedIt)
+{
+    // SDL reports AltGr as the right Alt key: what it types on the AltGr
+    // level is text; the key's own character with Alt is an Alt chord.
+    struct TextCase
+    {
+        const char* name;
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        uint16_t mod;
+        const char* text;
+        uint32_t message;
+        uint32_t unit;
+    };
+    const TextCase cases[] = {
+        {"plain", SDL_SCANCODE_F, SDLK_f, KMOD_NONE, "f", WM_CHAR, 'f'},
+        {"left alt", SDL_SCANCODE_F, SDLK_f, KMOD_LALT, "f", WM_SYSCHAR, 'f'},
+        {"right alt, own character", SDL_SCANCODE_F, SDLK_f, KMOD_RALT, "F", WM_SYSCHAR, 'F'},
+        {"altgr at sign", SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, "@", WM_CHAR, '@'},
+        {"altgr euro", SDL_SCANCODE_E, SDLK_e, KMOD_RALT, "\xE2\x82\xAC", WM_CHAR, 0x20AC},
+        {"altgr brace", SDL_SCANCODE_7, SDLK_7, KMOD_RALT, "{", WM_CHAR, '{'},
+        {"altgr backslash", SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_RALT | KMOD_LSHIFT, "\\", WM_CHAR, '\\'},
+        {"mode switch", SDL_SCANCODE_Q, SDLK_q, KMOD_MODE, "@", WM_CHAR, '@'},
+        {"ctrl+alt", SDL_SCANCODE_Q, SDLK_q, KMOD_LALT | KMOD_LCTRL, "@", WM_CHAR, '@'},
+    };
+    for (const TextCase& c : cases)
+    {
+        // The state SDL reports once the batch is read may be the same or a
+        // later one; only the key event's own state counts.
+        for (uint16_t reported : {c.mod, uint16_t(c.mod & KMOD_ALT ? KMOD_NONE : KMOD_LALT)})
+        {
+            SCOPED_TRACE(std::string(c.name) + ", reported " + std::to_string(reported));
+            SDL_SetModState(static_cast<SDL_Keymod>(reported));
+            Platform::processEvent(keyEvent(true, c.scancode, c.sym, c.mod));
+            SDL_Event e;
+            std::memset(&e, 0, sizeof e);
+            e.type = SDL_TEXTINPUT;
+            std::strcpy(e.text.text, c.text);
+            Platform::processEvent(e);
+            const auto m = drain();
+            ASSERT_FALSE(m.empty());
+            EXPECT_EQ(m.back().message, c.message);
+            EXPECT_EQ(m.back().wparam, c.unit);
+        }
+    }
+    SDL_SetModState(KMOD_NONE);
 }
 
 SDL_Event windowEvent(SDL_WindowEventID id)

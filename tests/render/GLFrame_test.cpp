@@ -1,6 +1,7 @@
 // Whole frames on the GL device (SDL window, offscreen video driver): sprites
-// of every render flag, alpha and colour, with and without letterboxing,
-// compared with reference images and a few exact probe pixels.
+// of every render flag, alpha and colour, with and without letterboxing, and
+// a 3D pass (perspective, a lit model, a 3D sprite), compared with reference
+// images and a few exact probe pixels; the screenshot of a frame.
 //
 // The references live in tests/fixtures/render/. They are written only when
 // TK_UPDATE_REFERENCES=1 is set; look at them before keeping them. Without a
@@ -9,17 +10,23 @@
 #include "core/Exception.h"
 #include "platform/RenderDeviceBase.h"
 #include "platform/Window.h"
+#include "render/Camera.h"
 #include "render/Graphics.h"
+#include "render/Model.h"
+#include "render/ModelInstance.h"
 #include "render/Texture.h"
+#include "support/MemoryFiles.h"
 #include "support/MemorySettings.h"
 #include "support/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,6 +218,30 @@ protected:
         return 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
 
+    // 400 x 240 logical into a 320 x 240 back buffer: scale 0.8, bars of 24
+    // pixels top and bottom in the filler colour (40, 80, 120).
+    void letterboxSettings()
+    {
+        settings.set(u"Graphics", u"width", u"320");
+        settings.set(u"Graphics", u"height", u"240");
+        settings.set(u"Graphics", u"base_width", u"400");
+        settings.set(u"SideFiller", u"color", u"40,80,120");
+    }
+
+    // Ends the frame without presenting it and reads it back.
+    std::vector<uint8_t> keptFrame(unsigned& w, unsigned& h)
+    {
+        graphics->requestScreenshot();
+        graphics->endFrame();
+        return picture(w, h);
+    }
+
+    static void expectLetterboxBars(const std::vector<uint8_t>& rgba, unsigned w)
+    {
+        EXPECT_EQ(argbAt(rgba, w, 160, 5), 0xFF285078u);    // top bar
+        EXPECT_EQ(argbAt(rgba, w, 160, 235), 0xFF285078u);  // bottom bar
+    }
+
     static void compareWithReference(const std::string& name, const std::vector<uint8_t>& rgba, unsigned w, unsigned h)
     {
         Fixtures::compareWithReference(name, rgba, w, h);
@@ -276,24 +307,16 @@ TEST_F(GLFrameTest, SpritesOfEveryFlagMatchTheReference)
 
 TEST_F(GLFrameTest, LetterboxedFrameMatchesTheReference)
 {
-    // 400 x 240 logical into a 320 x 240 back buffer: scale 0.8, bars of 24
-    // pixels top and bottom in the filler colour.
-    settings.set(u"Graphics", u"width", u"320");
-    settings.set(u"Graphics", u"height", u"240");
-    settings.set(u"Graphics", u"base_width", u"400");
-    settings.set(u"SideFiller", u"color", u"40,80,120");
+    letterboxSettings();
     OPEN_OR_SKIP(320, 240);
     ASSERT_TRUE(graphics->isScaled());
     ASSERT_EQ(graphics->getLetterboxMode(), 2);
     buildTextures();
     drawScene();
-    graphics->requestScreenshot();
-    graphics->endFrame();
     unsigned w = 0, h = 0;
-    std::vector<uint8_t> rgba = picture(w, h);
+    std::vector<uint8_t> rgba = keptFrame(w, h);
 
-    EXPECT_EQ(argbAt(rgba, w, 160, 5), 0xFF285078u);    // top bar
-    EXPECT_EQ(argbAt(rgba, w, 160, 235), 0xFF285078u);  // bottom bar
+    expectLetterboxBars(rgba, w);
     EXPECT_EQ(argbAt(rgba, w, 2, 30), 0xFF000000u);     // picture background
     // The opaque red square (290..310, 210..230 logical) at 0.8 scale below the bar.
     EXPECT_EQ(argbAt(rgba, w, int(300 * 0.8f), int(24 + 220 * 0.8f)), 0xFFFF0000u);
@@ -319,5 +342,216 @@ TEST_F(GLFrameTest, PresentedFramesKeepGoing)
     }
     EXPECT_EQ(graphics->getLastFrameStats().droppedSprites, 0u);
     EXPECT_GT(graphics->getLastFrameStats().triangles, 0u);
+}
+// A cube of side 2 about its centre in text .x form: one material, one normal
+// per face, each face wound clockwise seen from outside (the front faces of a
+// pass that culls counter-clockwise ones).
+std::string cubeModel()
+{
+    struct Face
+    {
+        float n[3], u[3], v[3];  // u x v = n
+    };
+    const Face faces[6] = {
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+    };
+    const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::ostringstream x;
+    x << "xof 0302txt 0032\nMesh Cube {\n 24;\n";
+    for (int f = 0; f < 6; ++f)
+        for (int c = 0; c < 4; ++c) {
+            for (int a = 0; a < 3; ++a)
+                x << faces[f].n[a] + corner[c][0] * faces[f].u[a] + corner[c][1] * faces[f].v[a] << ";";
+            x << (f == 5 && c == 3 ? ";\n" : ",\n");
+        }
+    x << " 6;\n";
+    for (int f = 0; f < 6; ++f)
+        x << " 4; " << f * 4 << "," << f * 4 + 1 << "," << f * 4 + 2 << "," << f * 4 + 3 << (f == 5 ? ";;\n" : ";,\n");
+    x << " MeshNormals { 6;\n";
+    for (int f = 0; f < 6; ++f)
+        x << faces[f].n[0] << ";" << faces[f].n[1] << ";" << faces[f].n[2] << (f == 5 ? ";;\n" : ";,\n");
+    x << " 6;\n";
+    for (int f = 0; f < 6; ++f)
+        x << " 4; " << f << "," << f << "," << f << "," << f << (f == 5 ? ";;\n" : ";,\n");
+    x << " }\n MeshMaterialList { 1; 6; 0,0,0,0,0,0;;\n"
+      << "  Material { 0.9;0.5;0.2;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n }\n}\n";
+    return x.str();
+}
+
+// The 3D picture of the references: a camera up and in front, a directional
+// light from the upper left behind the camera and a dim ambient light; the
+// lit cube turned on the left, and in a second pass without lighting the
+// checker as a 3D sprite on the right (in a lit pass a sprite, which has no
+// normals, would show only the ambient part).
+void drawThreeD(cGraphics& graphics, iModelInstance* cube, const iGraphics::sSprite& board, iTexture* checker)
+{
+    const Matrix4 view = G3D::Transforms::lookAtLH(Vector3(0, 1.5f, -6), Vector3(0, 0, 0), Vector3(0, 1, 0));
+    iGraphics::sSceneParams scene;
+    scene.view = view;
+    scene.projection = G3D::Transforms::perspectiveFovLH(0.9f, float(graphics.getWidth()) / float(graphics.getHeight()),
+                                                        1.0f, 50.0f);
+    scene.lightingEnabled = true;
+    scene.ambient = Color(0.25f, 0.25f, 0.25f, 1.0f);
+    // Lights reach the renderer in view space.
+    Vector3 toward(0.6f, -0.5f, 0.6f);
+    toward.transformNormal(view);
+    scene.lights[0].enabled = true;
+    scene.lights[0].type = LIGHT_DIRECTIONAL;
+    scene.lights[0].diffuse = Color(1.0f, 1.0f, 0.9f, 1.0f);
+    scene.lights[0].direction = toward;
+
+    Matrix4 turnY, turnX, place;
+    turnY.makeRotationY(0.6f);
+    turnX.makeRotationX(-0.35f);
+    place.makeTranslation(Vector3(-1.4f, 0, 0));
+    iGraphics::sEntityDrawParams model;
+    model.flags = iGraphics::RF_OPAQUE;
+    model.transform = turnY * turnX * place * view;
+    iGraphics::sEntityDrawParams sprite;
+    sprite.textures[0] = checker;
+    place.makeTranslation(Vector3(1.6f, 0, 0));
+    sprite.transform = place * view;
+
+    graphics.beginScene(scene);
+    graphics.drawModel(cube, model);
+    graphics.endScene();
+    scene.lightingEnabled = false;
+    graphics.beginScene(scene);
+    graphics.drawSprite3D(&board, sprite);
+    graphics.endScene();
+}
+
+// A 3D frame on a GL renderer: the model from its .x text, the checker, the
+// board sprite, and the first frame (the device's first reset) done.
+class GLFrame3DTest : public GLFrameTest
+{
+protected:
+    void prepare()
+    {
+        files.put(u"models/cube.x", cubeModel());
+        graphics->beginFrame();
+        graphics->endFrame();
+        ASSERT_TRUE(graphics->isDeviceReady());
+        model = std::make_unique<cModel>(0, u"models/cube.x");
+        cube.reset(model->createInstance());
+        buildTextures();
+        // Corners as the 2D path lists them (y down); with the world's y up
+        // the board stays front-facing.
+        board = rect(-0.9f, -0.9f, 1.8f, 1.8f);
+    }
+    void TearDown() override
+    {
+        cube.reset();
+        model.reset();
+        GLFrameTest::TearDown();
+    }
+
+    MemoryFileManager files;
+    std::unique_ptr<cModel> model;
+    std::unique_ptr<iModelInstance> cube;
+    Sprite board;
+};
+
+TEST_F(GLFrame3DTest, LetterboxedThreeDFrameMatchesTheReference)
+{
+    // The perspective keeps the logical picture's shape between the bars.
+    letterboxSettings();
+    OPEN_OR_SKIP(320, 240);
+    ASSERT_EQ(graphics->getLetterboxMode(), 2);
+    prepare();
+    graphics->beginFrame();
+    drawThreeD(*graphics, cube.get(), board, textures[0].get());
+    unsigned w = 0, h = 0;
+    std::vector<uint8_t> rgba = keptFrame(w, h);
+
+    expectLetterboxBars(rgba, w);
+    EXPECT_EQ(argbAt(rgba, w, 160, 40), 0xFF000000u);  // background between the bars
+    // Each face of the cube in the colour its turned normal gives it: the
+    // material (0.9, 0.5, 0.2) times the ambient 0.25 plus the light's
+    // (1, 1, 0.9) times N.L; the face turned away shows the ambient part alone.
+    struct FaceProbe
+    {
+        const char* face;
+        unsigned x, y;
+        Vector3 normal;
+    };
+    const FaceProbe faces[] = {
+        {"front", 100, 120, Vector3(0, 0, -1)},
+        {"top", 110, 85, Vector3(0, 1, 0)},
+        {"right, away from the light", 140, 120, Vector3(1, 0, 0)},
+    };
+    Matrix4 turnY, turnX;
+    turnY.makeRotationY(0.6f);
+    turnX.makeRotationX(-0.35f);
+    Vector3 light(0.6f, -0.5f, 0.6f);
+    light.normalize();
+    for (const FaceProbe& f : faces) {
+        SCOPED_TRACE(f.face);
+        Vector3 n = f.normal;
+        n.transformNormal(turnY * turnX);
+        const float lambert = std::max(0.0f, -n.dot(light));
+        const float material[3] = {0.9f, 0.5f, 0.2f}, diffuse[3] = {1.0f, 1.0f, 0.9f};
+        const uint32_t got = argbAt(rgba, w, f.x, f.y);
+        for (int c = 0; c < 3; ++c) {
+            const int expected = int(std::lround(std::min(1.0f, material[c] * (0.25f + diffuse[c] * lambert)) * 255));
+            EXPECT_NEAR(int(got >> (16 - 8 * c) & 0xFF), expected, 2) << "channel " << c;
+        }
+    }
+    compareWithReference("gl_frame_3d", rgba, w, h);
+}
+
+namespace
+{
+struct Shot
+{
+    cGraphics* graphics = nullptr;
+    sImageBuffer image;
+    std::vector<unsigned char> pixels;
+};
+
+// Stage 0, after the scene and before the present: the requested frame's picture.
+void keepScreenshot(void* user)
+{
+    auto* shot = static_cast<Shot*>(user);
+    const sImageBuffer& image = shot->graphics->getScreenshot();
+    shot->image = image;
+    shot->pixels.assign(image.data, image.data + image.size);
+}
+} // namespace
+
+TEST_F(GLFrame3DTest, AScreenshotHoldsTheRenderedFrame)
+{
+    settings.set(u"Graphics", u"width", u"320");
+    settings.set(u"Graphics", u"height", u"240");
+    OPEN_OR_SKIP(320, 240);
+    prepare();
+    Shot shot;
+    shot.graphics = graphics.get();
+    graphics->addFrameCallback(0, &keepScreenshot, &shot);
+    graphics->beginFrame();
+    drawThreeD(*graphics, cube.get(), board, textures[0].get());
+    graphics->requestScreenshot();
+    graphics->endFrame();
+    graphics->removeFrameCallback(0, &keepScreenshot, &shot);
+
+    unsigned w = 0, h = 0;
+    const std::vector<uint8_t> rgba = picture(w, h);
+    ASSERT_EQ(shot.image.format, int(sImageBuffer::IF_A8R8G8B8));
+    ASSERT_EQ(shot.image.width, w);
+    ASSERT_EQ(shot.image.height, h);
+    ASSERT_EQ(shot.pixels.size(), size_t(w) * h * 4);
+    // Pixel for pixel what the back buffer holds, opaque, B G R A in memory.
+    size_t differing = 0, lit = 0;
+    for (size_t i = 0; i < size_t(w) * h; ++i) {
+        const unsigned char* s = &shot.pixels[i * 4];
+        const uint8_t* p = &rgba[i * 4];
+        if (s[0] != p[2] || s[1] != p[1] || s[2] != p[0] || s[3] != 0xFF)
+            ++differing;
+        if (s[0] + s[1] + s[2] != 0)
+            ++lit;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(lit, size_t(w) * h / 10) << "the cube and the board are in the picture";
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/NullRenderDevice.h"
 #include "render/Graphics.h"
 #include "render/SpriteBatch.h"
+#include "render/Texture.h"
 #include "support/NullRenderer.h"
 #include "support/RaisedMessage.h"
 #include "support/UIFixtures.h"
@@ -555,6 +556,34 @@ TEST_F(GraphicsTest, EndFrameClearsDrawsFadeAndFillersThenPresents)
     dev.clearRecords();
     frame();
     EXPECT_TRUE(dev.draws().empty());
+}
+
+TEST_F(GraphicsTest, TheFadeDrawsWithoutTheSecondTextureOfTheLastBatch)
+{
+    cGraphics& g = make();
+    std::vector<unsigned char> pixels(4 * 4 * 4, 0xFF);
+    sImageBuffer image{sImageBuffer::IF_A8R8G8B8, 4, 4, unsigned(pixels.size()), pixels.data()};
+    cTexture first(0, u"first", &image), second(0, u"second", &image);
+    iGraphics::sSprite sprite;
+    iGraphics::sSpriteDrawParams p;
+    p.sprite = &sprite;
+    p.textures[0] = &first;
+    p.textures[1] = &second;
+    g.setFadeAlpha(0.0f);
+    g.beginFrame();
+    device().clearRecords();
+    g.begin2D();
+    g.drawSprite(p);
+    g.end2D();
+    g.endFrame();
+    const auto& draws = device().draws();
+    ASSERT_GE(draws.size(), 2u);
+    ASSERT_EQ(draws[0].state.stageStates[1][TSS_COLOROP], uint32_t(TOP_MODULATE));
+    const sRecordedDraw& fade = draws.back();
+    ASSERT_EQ(fade.state.vertexShader, uint32_t(FVF_XYZ | FVF_DIFFUSE));
+    EXPECT_EQ(fade.state.stageStates[1][TSS_COLOROP], uint32_t(TOP_DISABLE));
+    EXPECT_EQ(fade.state.textures[0], nullptr);
+    EXPECT_EQ(fade.state.textures[1], nullptr);
 }
 
 // ------------------------------------------------------------------ coordinates

@@ -59,6 +59,7 @@ struct ModelCall
     Color color;
     float id;
     uint32_t fillMode;
+    uint32_t addressU, addressV;  // stage 0
 };
 std::vector<ModelCall> g_model_calls;
 
@@ -68,7 +69,10 @@ void recordModel(iRenderDevice* device, iModelInstance* instance, const Color& c
     device->getTransform(TS_WORLD, &world);
     uint32_t fill = 0;
     device->getRenderState(RS_FILLMODE, &fill);
-    g_model_calls.push_back({instance, color, world.m[3][0], fill});
+    uint32_t u = 0, v = 0;
+    device->getTextureStageState(0, TSS_ADDRESSU, &u);
+    device->getTextureStageState(0, TSS_ADDRESSV, &v);
+    g_model_calls.push_back({instance, color, world.m[3][0], fill, u, v});
 }
 
 class Scene3DTest : public NullRendererTest
@@ -402,4 +406,44 @@ TEST_F(Scene3DTest, CallbacksRunAroundTheItemAndTheStandardStatesComeBackAfterTh
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0]->state.renderStates[RS_ALPHAREF], 128u);
     EXPECT_EQ(draws[1]->state.renderStates[RS_ALPHAREF], 0u);
+}
+
+namespace
+{
+void wrapSetup(iRenderDevice* device)
+{
+    device->setTextureStageState(0, TSS_ADDRESSU, TADDRESS_WRAP);
+}
+} // namespace
+
+TEST_F(Scene3DTest, ModelsDrawWithClampAddressingWhateverDrewBeforeThem)
+{
+    make();
+    // A frame whose last 2D batch wraps and mirrors its texture.
+    auto texture = makeTexture(2, 2);
+    iGraphics::sSprite flat;
+    iGraphics::sSpriteDrawParams p;
+    p.sprite = &flat;
+    p.textures[0] = texture.get();
+    flat.mapModeU = TMM_WRAP;
+    flat.mapModeV = TMM_MIRROR;
+    graphics->beginFrame();
+    graphics->begin2D();
+    graphics->drawSprite(p);
+    graphics->end2D();
+    graphics->endFrame();
+
+    int m = 0;
+    auto* model = reinterpret_cast<iModelInstance*>(&m);
+    auto withSetup = item(2, 1);
+    withSetup.renderSetupCallback = wrapSetup;  // the item's own setup still wins
+    scene([&](cGraphics& g) {
+        g.drawModel(model, item(1, 5, 0, 0, texture.get()));
+        g.drawModel(model, withSetup);
+    });
+    ASSERT_EQ(g_model_calls.size(), 2u);
+    EXPECT_EQ(g_model_calls[0].addressU, uint32_t(TADDRESS_CLAMP));
+    EXPECT_EQ(g_model_calls[0].addressV, uint32_t(TADDRESS_CLAMP));
+    EXPECT_EQ(g_model_calls[1].addressU, uint32_t(TADDRESS_WRAP));
+    EXPECT_EQ(g_model_calls[1].addressV, uint32_t(TADDRESS_CLAMP));
 }

@@ -178,12 +178,13 @@ protected:
             for (unsigned x = 0; x < width; ++x) {
                 RGB c = sample(x, y);
                 auto* p = static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch;
-                if (format == PF_R5G6B5) {
+                const unsigned bpp = PixelFormat::bytesPerPixel(format);
+                if (bpp == 2) {
+                    // Every 16-bit format gets the 5-6-5 pattern; only R5G6B5 is saved.
                     uint16_t v = uint16_t((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3));
                     p[x * 2] = uint8_t(v);
                     p[x * 2 + 1] = uint8_t(v >> 8);
                 } else {
-                    unsigned bpp = PixelFormat::bytesPerPixel(format);
                     p[x * bpp] = uint8_t(c.b);
                     p[x * bpp + 1] = uint8_t(c.g);
                     p[x * bpp + 2] = uint8_t(c.r);

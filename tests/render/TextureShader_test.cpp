@@ -226,3 +226,25 @@ TEST_F(TextureShader, BrokenShaderFilesAreRefused)
     EXPECT_NE(raisedMessage([&] { manager->load(u"shaders/cut.sh", 0); }).find("Invalid vertex shader"), std::string::npos);
     EXPECT_FALSE(manager->isLoaded(u"shaders/cut.sh"));
 }
+
+TEST_F(TextureShader, AFailedShaderReloadKeepsTheWorkingShaderForLaterResets)
+{
+    manager->load(u"shaders/wave.sh", 0);
+    cShader* s = shader(u"shaders/wave.sh");
+    const uint32_t working = s->getHandle();
+    std::vector<uint8_t> cut = shaderFile();
+    cut.resize(cut.size() - 4);  // no end token
+    files.put(u"shaders/wave.sh", cut);
+    EXPECT_NE(raisedMessage([&] { manager->reload(u"shaders/wave.sh"); }).find("Invalid vertex shader"), std::string::npos);
+    EXPECT_EQ(s->getHandle(), working);
+    EXPECT_EQ(device->liveVertexShaderCount(), 1u);
+
+    // A device reset afterwards remakes it from the good data.
+    EXPECT_EQ(raisedMessage([&] {
+                  manager->onDeviceLost();
+                  manager->onDeviceReset();
+              }),
+              "");
+    EXPECT_NE(s->getHandle(), 0u);
+    EXPECT_EQ(device->liveVertexShaderCount(), 1u);
+}

@@ -2,6 +2,7 @@
 // vertices and sorted materials, bones, animation keys) and how it refuses
 // damaged or unsupported data.
 
+#include "platform/NullRenderDevice.h"
 #include "render/SkinnedMesh.h"
 #include "render/XFile.h"
 #include "support/RaisedMessage.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -249,6 +251,9 @@ TEST(XFileTest, RefusedDataGivesClearErrors)
         {"normal index", HEADER + triangle + "MeshNormals { 1; 0;0;1;; 1; 3;0,0,1;; } }", "normal index 1"},
         {"normal corners", HEADER + triangle + "MeshNormals { 1; 0;0;1;; 1; 4;0,0,0,0;; } }", "corner count differs"},
         {"texture coordinates", HEADER + triangle + "MeshTextureCoords { 2; 0;0;, 1;1;; } }", "2 coordinates for 3 vertices"},
+        {"vertex colour index", HEADER + triangle + "MeshVertexColors { 1; 3; 1;0;0;1;; } }", "vertex index 3"},
+        {"vertex colours beyond the data", HEADER + triangle + "MeshVertexColors { 2; 0; 1;0;0;1;; } }",
+         "the vertex colours go beyond the data"},
         {"material index", HEADER + triangle + "MeshMaterialList { 1; 1; 1;; } }", "material index 1"},
         {"missing material", HEADER + triangle + "MeshMaterialList { 2; 1; 1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }",
          "2 materials named, 1 present"},
@@ -324,4 +329,49 @@ AnimationSet { Animation { { 1stFrame } AnimationKey { 1; 1; 5; 3; 2, 2, 2;;; } 
     ASSERT_EQ(a.scaleKeys.size(), 1u);
     EXPECT_EQ(a.scaleKeys[0].time, 5u);
     EXPECT_EQ(a.scaleKeys[0].y, 2.0f);
+}
+
+TEST(XFileTest, VertexColoursReachTheVerticesAndTheirCopies)
+{
+    // Corner 0 is red, corner 2 half-transparent blue, corner 1 unlisted
+    // (white). Two faces meet corner 0 with different normals: its copy keeps
+    // the colour.
+    const std::string text = HEADER + R"(
+Mesh M {
+ 4; 0;0;0;, 1;0;0;, 0;1;0;, 0;0;1;;
+ 2; 3; 0,1,2;, 3; 0,2,3;;
+ MeshNormals { 2; 0;0;1;, 1;0;0;; 2; 3; 0,0,0;, 3; 1,1,1;; }
+ MeshVertexColors { 2; 0; 1.0; 0.0; 0.0; 1.0;, 2; 0;0;1;0.5;; }
+}
+)";
+    cNullRenderSystem system;
+    sPresentParams params;
+    params.backBufferWidth = params.backBufferHeight = 8;
+    iRenderDevice* device = nullptr;
+    ASSERT_EQ(system.createDevice(nullptr, 0, params, &device), RD_OK);
+    {
+        auto model = std::make_unique<sXFileModel>();
+        model->root = std::make_unique<sXFileFrame>();
+        XFile::read(text.data(), text.size(), *model, device, u"colours.x");
+        cSkinMesh& mesh = *model->root->meshes[0]->mesh;
+        EXPECT_EQ(mesh.getFVF(), uint32_t(FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE));
+        ASSERT_EQ(mesh.colors.size(), mesh.positions.size());
+        ASSERT_EQ(mesh.positions.size(), 6u);  // corners 0 and 2 are split
+        const std::vector<uint32_t> expected = {0xFFFF0000u, 0xFFFFFFFFu, 0x7F0000FFu, 0xFFFFFFFFu, 0xFFFF0000u,
+                                                0x7F0000FFu};
+        EXPECT_EQ(mesh.colors, expected);
+
+        // Drawn: position, normal, colour; seven 4-byte fields a vertex.
+        std::shared_ptr<cDrawMesh> drawn = mesh.getOriginalMesh();
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->getStride(), 28u);
+        const std::vector<float>& data = drawn->getVertexData();
+        for (size_t v = 0; v < mesh.colors.size(); ++v) {
+            uint32_t color = 0;
+            std::memcpy(&color, &data[v * 7 + 6], sizeof color);
+            EXPECT_EQ(color, mesh.colors[v]) << v;
+            EXPECT_EQ(data[v * 7], mesh.positions[v].x) << v;
+        }
+    }
+    device->release();
 }

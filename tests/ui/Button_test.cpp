@@ -329,6 +329,24 @@ TEST_F(ButtonTest, TheRegionFollowsTheButtonsTransform)
     EXPECT_EQ(button->getState(), iButton::BS_NORMAL);
 }
 
+TEST_F(ButtonTest, TheTextTurnsMirrorsAndShiftsWithTheButtonOnce)
+{
+    // The text reads the button's section too, but follows the button's
+    // transform: a button at 30 degrees shows its text at 30, not 60.
+    auto button = load(std::u16string(BUTTON_INI) + u"angle=30\r\nmirror_y=1\r\ntransform_offset=5,7\r\n");
+    frame();
+    UI::cText* text = button->getTextControl();
+    EXPECT_EQ(text->getAngle(), 0.0f);
+    EXPECT_EQ(text->getTransformOffset(), Vector2(0, 0));
+    EXPECT_FALSE(text->getTransformFlag(UI::cControl::TF_MIRROR_Y));
+    const Matrix3& own = button->getCombinedTransform();
+    const Matrix3& shown = text->getCombinedTransform();
+    const float scale = 1.5f;  // text_scale
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_NEAR(shown[r][c], own[r][c] * scale, 1e-4f) << r << "," << c;
+}
+
 TEST_F(ButtonTest, ACallbackMayDeleteTheButton)
 {
     static std::unique_ptr<cButton> doomed;

@@ -97,7 +97,14 @@ const char16_t* const BOXES =
     u"[kept]\r\nini=\"ui/edit.ini\"\r\ntag=\"base\"\r\nalways_in_focus=\"1\"\r\n"
     u"[outline]\r\nini=\"ui/edit.ini\"\r\ntag=\"base\"\r\nv1=\"0,0\"\r\nv2=\"100,0\"\r\nv3=\"100,50\"\r\nv4=\"0,50\"\r\n"
     u"[hint]\r\nini=\"ui/edit.ini\"\r\ntag=\"base\"\r\ntext=\"name\"\r\nmax_text_size=\"1000\"\r\n"
-    u"text_color=\"255,0,0,255\"\r\ntext_alpha=\"300\"\r\n";
+    u"text_color=\"255,0,0,255\"\r\ntext_alpha=\"300\"\r\n"
+    u"[longhint]\r\nini=\"ui/edit.ini\"\r\ntag=\"base\"\r\ntext=\"abcdefgh\"\r\n"
+    u"[placed]\r\nini=\"ui/edit.ini\"\r\ntag=\"base\"\r\ndeep=\"5\"\r\nangle=\"30\"\r\nmirror_x=\"1\"\r\n"
+    u"transform_offset=\"3,4\"\r\n"
+    u"[noactive]\r\nposition=\"400,300\"\r\nsize=\"200,40\"\r\ntexture_regular=\"fonts/test.png\"\r\n"
+    u"font_regular=\"fonts/test.tkf\"\r\npicture_normal=\"tex/normal.png\"\r\n"
+    u"[pictureonly]\r\nposition=\"400,300\"\r\nsize=\"200,40\"\r\ntexture_regular=\"fonts/test.png\"\r\n"
+    u"font_regular=\"fonts/test.tkf\"\r\npicture=\"tex/normal.png\"\r\npicture_active=\"tex/active.png\"\r\n";
 
 class EditBoxTest : public Fixtures::UIStage
 {
@@ -262,6 +269,15 @@ TEST_F(EditBoxTest, ShowingAMissingCharacterDoesNotTeachTheFilterIt)
     b->setEditString(u"");
     type(u"z");
     EXPECT_EQ(b->getEditString(), u"");
+}
+
+TEST_F(EditBoxTest, AHintWiderThanTheLimitDoesNotBlockTyping)
+{
+    // The hint takes 80 px against a limit of 50; what is typed counts.
+    auto b = box(u"longhint");
+    ASSERT_EQ(b->getTextControl()->getText(), u"abcdefgh");
+    type(u"abcde");
+    EXPECT_EQ(b->getEditString(), u"abcd");
 }
 
 TEST_F(EditBoxTest, WidthLimitRefusesTheCharacterThatWouldReachIt)
@@ -473,6 +489,29 @@ TEST_F(EditBoxTest, OnlyTheLastFocusedBoxReceivesCharacters)
     EXPECT_EQ(second->getEditString(), u"ab");
 }
 
+TEST_F(EditBoxTest, FocusingABoxTakesTheFocusFromTheOtherSoKeysEditOnlyOne)
+{
+    auto first = box(u"unlimited");
+    first->setEditString(u"ba");
+    auto second = box(u"unlimited");
+    EXPECT_FALSE(first->inFocus());
+    EXPECT_EQ(first->getPicture()->getTextureName(0), u"tex/normal.png");
+    second->setEditString(u"ab");
+    tap(SDL_SCANCODE_LEFT);
+    tap(SDL_SCANCODE_DELETE);
+    EXPECT_EQ(second->getEditString(), u"a");
+    EXPECT_EQ(first->getEditString(), u"ba");
+    EXPECT_EQ(first->getCaretIndex(), 2);
+
+    // Deleting the focused box leaves no focus behind for the next one.
+    second.reset();
+    g_events.clear();
+    first->setFocus();
+    EXPECT_EQ(g_events, (Events{"focus on"}));
+    type(u"a");
+    EXPECT_EQ(first->getEditString(), u"baa");
+}
+
 TEST_F(EditBoxTest, HidingDisablingOrDeletingGivesTheCaptureBack)
 {
     const struct
@@ -534,4 +573,61 @@ TEST_F(EditBoxTest, FocusGivenWhileDisabledTakesTheCaptureOnEnable)
     EXPECT_TRUE(mouse->input().isCaptured());
     type(u"a");
     EXPECT_EQ(late->getEditString(), u"a");
+}
+
+TEST_F(EditBoxTest, TextsTakeTheBoxDepthAndPlacementOnce)
+{
+    // The texts follow the box: its depth, angle, mirroring and transform
+    // offset reach them through the box, not a second time from the section.
+    auto b = box(u"placed", false);
+    cText* text = b->getTextControl();
+    EXPECT_FLOAT_EQ(text->getAbsoluteDeep(), 5.1f);
+    EXPECT_FLOAT_EQ(b->getCaretControl()->getAbsoluteDeep(), 5.2f);
+    EXPECT_EQ(text->getAngle(), 0.0f);
+    EXPECT_EQ(text->getTransformOffset(), Vector2(0, 0));
+    EXPECT_FALSE(text->getTransformFlag(UI::cControl::TF_MIRROR_X));
+    // The text turns with the box: the same rotation, not twice it.
+    const Matrix3& own = b->getCombinedTransform();
+    const Matrix3& shown = text->getCombinedTransform();
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_NEAR(shown[r][c], own[r][c], 1e-5f) << r << "," << c;
+}
+
+TEST_F(EditBoxTest, AnEmptyActivePictureKeepsTheBackground)
+{
+    auto b = box(u"noactive", false);
+    EXPECT_EQ(b->getPicture()->getTextureName(0), u"tex/normal.png");
+    b->setFocus();
+    EXPECT_EQ(b->getPicture()->getTextureName(0), u"tex/normal.png");
+    b->removeFocus();
+    EXPECT_EQ(b->getPicture()->getTextureName(0), u"tex/normal.png");
+
+    // The background from "picture" is the normal look when there is no
+    // "picture_normal".
+    auto p = box(u"pictureonly", false);
+    p->setFocus();
+    EXPECT_EQ(p->getPicture()->getTextureName(0), u"tex/active.png");
+    p->removeFocus();
+    EXPECT_EQ(p->getPicture()->getTextureName(0), u"tex/normal.png");
+}
+
+TEST_F(EditBoxTest, KeysNeverSplitASurrogatePair)
+{
+    const std::u16string face = u"\U0001F600";  // one character, two code units
+    auto b = box(u"unlimited");
+    b->setEditString(u"a" + face + face + u"b");
+    tap(SDL_SCANCODE_LEFT);
+    EXPECT_EQ(b->getCaretIndex(), 5);
+    type(u"\b");
+    EXPECT_EQ(b->getEditString(), u"a" + face + u"b");
+    EXPECT_EQ(b->getCaretIndex(), 3);
+    tap(SDL_SCANCODE_LEFT);
+    EXPECT_EQ(b->getCaretIndex(), 1);
+    tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(b->getCaretIndex(), 3);
+    tap(SDL_SCANCODE_LEFT);
+    tap(SDL_SCANCODE_DELETE);
+    EXPECT_EQ(b->getEditString(), u"ab");
+    EXPECT_EQ(b->getCaretIndex(), 1);
 }

@@ -154,6 +154,31 @@ TEST_F(ListBoxTest, VerticalBarFillsRowByRowAndScrollsByRows)
     EXPECT_EQ(bar->getMax(), 0);
 }
 
+TEST_F(ListBoxTest, TheListFollowsItsBarAfterTheItemCountShrinksAndGrows)
+{
+    // 13 items: five rows, the bar runs 0..3; scrolled to the end.
+    auto box = list(u"list", 13);
+    cScrollBar* bar = box->getScrollBar();
+    box->process();
+    bar->setValue(3);
+    box->process();
+    EXPECT_EQ(box->getFirstVisible(), 9);
+    // Down to 10 items the end is 2: the bar is cut back without a callback.
+    for (int i = 0; i < 3; ++i)
+        box->erase(item(*box, 0));
+    box->process();
+    EXPECT_EQ(bar->getValue(), 2);
+    EXPECT_EQ(box->getFirstVisible(), 6);
+    // Back to 13: moving the bar to 3 again scrolls the list with it.
+    for (int i = 0; i < 3; ++i)
+        add(*box);
+    box->process();
+    bar->setValue(3);
+    box->process();
+    EXPECT_EQ(box->getFirstVisible(), 9);
+    EXPECT_EQ(shown(*box), (std::vector<int>{9, 10, 11, 12}));
+}
+
 TEST_F(ListBoxTest, HorizontalBarFillsColumnByColumnAndScrollsByColumns)
 {
     auto box = list(u"wide", 9);

@@ -181,6 +181,21 @@ TEST_F(UIManagerTest, ADrawMayHideOrDestroyAnyControl)
     fourth.onDraw = nullptr;
 }
 
+TEST_F(UIManagerTest, AControlMovedForwardWhileItDrawsIsDrawnOnce)
+{
+    Named a("a"), b("b"), c("c");
+    a.setDeep(1), b.setDeep(2), c.setDeep(3);
+    a.show(), b.show(), c.show();
+    // a comes to the front during its own draw, b during another's.
+    a.onDraw = [&] { a.setDeep(5); };
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"a", "b", "c"}));
+    a.onDraw = nullptr;
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"b", "c", "a"}));
+    b.onDraw = [&] { b.setDeep(4); };
+    c.onDraw = [&] { b.setDeep(6); };
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"b", "c", "a"}));
+}
+
 namespace
 {
 std::vector<std::string> g_sounds;
