@@ -511,6 +511,33 @@ void colorOf(const sRDColor& c, float out[4])
     out[3] = c.a;
 }
 
+// Binds a device buffer's GL buffer and brings it up to date: all of it the
+// first time, afterwards only the bytes written since, into fresh storage
+// when a discarding lock let go of the rest (so no draw still reading the
+// old contents holds the copy up).
+template <class Buffer>
+void bindAndUpload(GLenum target, Buffer* b)
+{
+    if (!b->backendName) {
+        glGenBuffers(1, &b->backendName);
+        b->backendSize = 0;
+    }
+    glBindBuffer(target, b->backendName);
+    if (b->uploadedVersion == b->version())
+        return;
+    const std::vector<uint8_t>& data = b->data();
+    if (b->backendSize != data.size()) {
+        glBufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(), GL_DYNAMIC_DRAW);
+        b->backendSize = static_cast<uint32_t>(data.size());
+    } else if (b->dirtyEnd() > b->dirtyBegin()) {
+        if (b->discarded())
+            glBufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(target, static_cast<GLintptr>(b->dirtyBegin()), static_cast<GLsizeiptr>(b->dirtyEnd() - b->dirtyBegin()),
+                        data.data() + b->dirtyBegin());
+    }
+    b->uploaded();
+}
+
 GLenum primitive(uint32_t type)
 {
     switch (type) {
@@ -753,6 +780,19 @@ cGLRenderDevice::cGLRenderDevice(const sPresentParams& params, const sDeviceCaps
         m_why = "cannot create the back buffer";
         return;
     }
+    // Whether the window's own framebuffer can stand for a back buffer
+    // without alpha: 8-bit red, green and blue, no alpha. A window without
+    // a back buffer to query (or anything else) keeps the framebuffer object.
+    {
+        GLint red = 0, green = 0, blue = 0, alpha = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &green);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &blue);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+        m_windowIsX8 = glGetError() == GL_NO_ERROR && red == 8 && green == 8 && blue == 8 && alpha == 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DITHER);
@@ -856,6 +896,20 @@ void cGLRenderDevice::destroyTargets()
     m_fbo = m_colorBuffer = 0;
 }
 
+uint32_t cGLRenderDevice::drawTarget()
+{
+    if (!m_targetChosen) {
+        // Chosen once a frame, at its first clear, draw or read.
+        int ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(m_window, &ww, &wh);
+        m_drawIntoWindow = m_windowIsX8 && m_params.backBufferFormat == PF_X8R8G8B8 &&
+                           static_cast<uint32_t>(ww) == m_params.backBufferWidth &&
+                           static_cast<uint32_t>(wh) == m_params.backBufferHeight;
+        m_targetChosen = true;
+    }
+    return m_drawIntoWindow ? 0 : m_fbo;
+}
+
 int32_t cGLRenderDevice::reset(const sPresentParams& params)
 {
     if (!makeCurrent())
@@ -863,6 +917,7 @@ int32_t cGLRenderDevice::reset(const sPresentParams& params)
     const int32_t r = resetCommon(params);
     if (rdFailed(r))
         return r;
+    m_targetChosen = false;
     destroyTargets();
     if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
         if (params.windowed)
@@ -883,6 +938,13 @@ int32_t cGLRenderDevice::present()
 {
     if (m_inScene || !makeCurrent())
         return RDERR_INVALIDCALL;
+    const bool drawnIntoWindow = m_targetChosen && m_drawIntoWindow;
+    m_targetChosen = false;
+    if (drawnIntoWindow) {
+        // The frame is in the window already: nothing to clear or copy.
+        SDL_GL_SwapWindow(m_window);
+        return RD_OK;
+    }
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(m_window, &ww, &wh);
     const int bw = static_cast<int>(m_params.backBufferWidth), bh = static_cast<int>(m_params.backBufferHeight);
@@ -912,7 +974,7 @@ int32_t cGLRenderDevice::clear(uint32_t count, const sRDRect* rects, uint32_t fl
         return RDERR_INVALIDCALL;
     if (!(flags & CLEAR_TARGET))
         return RD_OK;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
     const int32_t h = static_cast<int32_t>(m_params.backBufferHeight);
@@ -942,7 +1004,7 @@ void cGLRenderDevice::readBackBuffer(std::vector<uint8_t>& pixels)
     pixels.assign(static_cast<size_t>(w) * h * 4, 0);
     if (!makeCurrent())
         return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawTarget());
     std::vector<uint8_t> flipped(pixels.size());
     glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, flipped.data());
     for (uint32_t y = 0; y < h; ++y)
@@ -1300,7 +1362,7 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
 {
     if (!m_valid || !makeCurrent())
         return RDERR_INVALIDCALL;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, static_cast<GLsizei>(m_params.backBufferWidth), static_cast<GLsizei>(m_params.backBufferHeight));
 
     const bool shader = (m_state.vertexShader & 1) != 0;
@@ -1314,22 +1376,15 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
     }
 
     // Vertex data: one upload per draw from user memory (the scratch buffer
-    // is orphaned), one per change for vertex buffers.
+    // is orphaned), for vertex buffers one per change of what was written.
     uint32_t stride = 0;
     if (call.kind == sDrawCall::USER_POINTER) {
         stride = call.userStride;
         glBindBuffer(GL_ARRAY_BUFFER, m_scratchVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.vertexCountUsed) * stride, call.userVertices, GL_STREAM_DRAW);
     } else {
-        auto* vb = static_cast<cRDVertexBufferImpl*>(m_state.streamSource);
         stride = m_state.streamStride;
-        if (!vb->backendName)
-            glGenBuffers(1, &vb->backendName);
-        glBindBuffer(GL_ARRAY_BUFFER, vb->backendName);
-        if (vb->uploadedVersion != vb->version()) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb->data().size()), vb->data().data(), GL_DYNAMIC_DRAW);
-            vb->uploadedVersion = vb->version();
-        }
+        bindAndUpload(GL_ARRAY_BUFFER, static_cast<cRDVertexBufferImpl*>(m_state.streamSource));
     }
     setAttributes(entry, stride);
     if (entry) {
@@ -1351,13 +1406,7 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
     case sDrawCall::PRIMITIVE: glDrawArrays(mode, static_cast<GLint>(call.startVertex), static_cast<GLsizei>(call.vertexCountUsed)); break;
     case sDrawCall::INDEXED: {
         auto* ib = static_cast<cRDIndexBufferImpl*>(m_state.indices);
-        if (!ib->backendName)
-            glGenBuffers(1, &ib->backendName);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->backendName);
-        if (ib->uploadedVersion != ib->version()) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib->data().size()), ib->data().data(), GL_DYNAMIC_DRAW);
-            ib->uploadedVersion = ib->version();
-        }
+        bindAndUpload(GL_ELEMENT_ARRAY_BUFFER, ib);
         const bool wide = ib->getFormat() == PF_INDEX32;
         glDrawElementsBaseVertex(mode, static_cast<GLsizei>(call.vertexCountUsed), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(call.startIndex) * (wide ? 4 : 2)),
