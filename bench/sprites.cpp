@@ -249,6 +249,26 @@ private:
     void* m_window = nullptr;
 };
 
+// The renderer ready, or the run marked skipped with the reason.
+bool openOrSkip(Renderer& r, benchmark::State& state)
+{
+    const std::string why = r.open();
+    if (!why.empty())
+        state.SkipWithError(why.c_str());
+    return why.empty();
+}
+
+// The warm-up frames, then the timed ones.
+template <class Frame>
+void runFrames(benchmark::State& state, Frame frame)
+{
+    for (int i = 0; i < WARM_UP_FRAMES; ++i)
+        frame();
+    for (auto _ : state)
+        frame();
+    state.SetItemsProcessed(state.iterations() * SPRITES);
+}
+
 void BM_Floor(benchmark::State& state)
 {
     const int size = int(state.range(0));
@@ -291,21 +311,14 @@ void BM_Floor(benchmark::State& state)
         benchmark::DoNotOptimize(breaks);
         benchmark::ClobberMemory();
     };
-    for (int i = 0; i < WARM_UP_FRAMES; ++i)
-        pass();
-    for (auto _ : state)
-        pass();
-    state.SetItemsProcessed(state.iterations() * SPRITES);
+    runFrames(state, pass);
 }
 
 void BM_Batcher(benchmark::State& state)
 {
     Renderer r(false, int(state.range(0)));
-    std::string why = r.open();
-    if (!why.empty()) {
-        state.SkipWithError(why.c_str());
+    if (!openOrSkip(r, state))
         return;
-    }
     std::vector<Matrix3> transforms;
     makeTransforms(r.where, 0.0f, transforms);
     cSpriteBatcher batcher;
@@ -320,29 +333,18 @@ void BM_Batcher(benchmark::State& state)
         batcher.end();
         batcher.resetCounters();  // as the renderer does when its frame ends
     };
-    for (int i = 0; i < WARM_UP_FRAMES; ++i)
-        pass();
-    for (auto _ : state)
-        pass();
-    state.SetItemsProcessed(state.iterations() * SPRITES);
+    runFrames(state, pass);
     state.counters["batches"] = double(batcher.batches().size());
 }
 
 void BM_NullFrame(benchmark::State& state)
 {
     Renderer r(false, int(state.range(0)));
-    std::string why = r.open();
-    if (!why.empty()) {
-        state.SkipWithError(why.c_str());
+    if (!openOrSkip(r, state))
         return;
-    }
     std::vector<Matrix3> transforms;
     makeTransforms(r.where, 0.0f, transforms);
-    for (int i = 0; i < WARM_UP_FRAMES; ++i)
-        r.frame(transforms);
-    for (auto _ : state)
-        r.frame(transforms);
-    state.SetItemsProcessed(state.iterations() * SPRITES);
+    runFrames(state, [&] { r.frame(transforms); });
     state.counters["batches"] = double(r.graphics->getLastFrameStats().batches);
 }
 
@@ -356,11 +358,8 @@ void noteSubmitted(void* user)
 void BM_GL(benchmark::State& state)
 {
     Renderer r(true, int(state.range(0)));
-    std::string why = r.open();
-    if (!why.empty()) {
-        state.SkipWithError(why.c_str());
+    if (!openOrSkip(r, state))
         return;
-    }
     Clock::time_point submitted;
     r.graphics->addFrameCallback(0, noteSubmitted, &submitted);
     std::vector<Matrix3> transforms;
@@ -458,11 +457,7 @@ void BM_SDL(benchmark::State& state)
         glFinish();  // SDL's context is current after the present
         frameAngle += 0.01f;
     };
-    for (int i = 0; i < WARM_UP_FRAMES; ++i)
-        frame();
-    for (auto _ : state)
-        frame();
-    state.SetItemsProcessed(state.iterations() * SPRITES);
+    runFrames(state, frame);
     for (SDL_Texture* t : textures)
         SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer);
