@@ -780,19 +780,6 @@ cGLRenderDevice::cGLRenderDevice(const sPresentParams& params, const sDeviceCaps
         m_why = "cannot create the back buffer";
         return;
     }
-    // Whether the window's own framebuffer can stand for a back buffer
-    // without alpha: 8-bit red, green and blue, no alpha. A window without
-    // a back buffer to query (or anything else) keeps the framebuffer object.
-    {
-        GLint red = 0, green = 0, blue = 0, alpha = 0;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &green);
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &blue);
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
-        m_windowIsX8 = glGetError() == GL_NO_ERROR && red == 8 && green == 8 && blue == 8 && alpha == 0;
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DITHER);
@@ -896,20 +883,6 @@ void cGLRenderDevice::destroyTargets()
     m_fbo = m_colorBuffer = 0;
 }
 
-uint32_t cGLRenderDevice::drawTarget()
-{
-    if (!m_targetChosen) {
-        // Chosen once a frame, at its first clear, draw or read.
-        int ww = 0, wh = 0;
-        SDL_GL_GetDrawableSize(m_window, &ww, &wh);
-        m_drawIntoWindow = m_windowIsX8 && m_params.backBufferFormat == PF_X8R8G8B8 &&
-                           static_cast<uint32_t>(ww) == m_params.backBufferWidth &&
-                           static_cast<uint32_t>(wh) == m_params.backBufferHeight;
-        m_targetChosen = true;
-    }
-    return m_drawIntoWindow ? 0 : m_fbo;
-}
-
 int32_t cGLRenderDevice::reset(const sPresentParams& params)
 {
     if (!makeCurrent())
@@ -917,7 +890,6 @@ int32_t cGLRenderDevice::reset(const sPresentParams& params)
     const int32_t r = resetCommon(params);
     if (rdFailed(r))
         return r;
-    m_targetChosen = false;
     destroyTargets();
     if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
         if (params.windowed)
@@ -938,13 +910,6 @@ int32_t cGLRenderDevice::present()
 {
     if (m_inScene || !makeCurrent())
         return RDERR_INVALIDCALL;
-    const bool drawnIntoWindow = m_targetChosen && m_drawIntoWindow;
-    m_targetChosen = false;
-    if (drawnIntoWindow) {
-        // The frame is in the window already: nothing to clear or copy.
-        SDL_GL_SwapWindow(m_window);
-        return RD_OK;
-    }
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(m_window, &ww, &wh);
     const int bw = static_cast<int>(m_params.backBufferWidth), bh = static_cast<int>(m_params.backBufferHeight);
@@ -959,8 +924,11 @@ int32_t cGLRenderDevice::present()
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, ww, wh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (dw != ww || dh != wh) {
+        // Bars around the picture; a picture that fills the window needs none.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBlitFramebuffer(0, 0, bw, bh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT, dw == bw && dh == bh ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
@@ -974,7 +942,7 @@ int32_t cGLRenderDevice::clear(uint32_t count, const sRDRect* rects, uint32_t fl
         return RDERR_INVALIDCALL;
     if (!(flags & CLEAR_TARGET))
         return RD_OK;
-    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
     const int32_t h = static_cast<int32_t>(m_params.backBufferHeight);
@@ -1004,7 +972,7 @@ void cGLRenderDevice::readBackBuffer(std::vector<uint8_t>& pixels)
     pixels.assign(static_cast<size_t>(w) * h * 4, 0);
     if (!makeCurrent())
         return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawTarget());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     std::vector<uint8_t> flipped(pixels.size());
     glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, flipped.data());
     for (uint32_t y = 0; y < h; ++y)
@@ -1362,7 +1330,7 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
 {
     if (!m_valid || !makeCurrent())
         return RDERR_INVALIDCALL;
-    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glViewport(0, 0, static_cast<GLsizei>(m_params.backBufferWidth), static_cast<GLsizei>(m_params.backBufferHeight));
 
     const bool shader = (m_state.vertexShader & 1) != 0;

@@ -2,11 +2,7 @@
 
 // The OpenGL 3.3 core render device (through libepoxy on an SDL2 GL
 // context). The picture is drawn into a framebuffer object of the device size
-// and scaled into the window at present(). When the back buffer asked for has
-// no alpha (X8R8G8B8) and the window's framebuffer is just that at the back
-// buffer's size, frames are drawn straight into the window instead, which
-// saves a clear and a copy per frame; as with any discarded back buffer, its
-// contents are undefined after present(). Fixed-function work (lighting,
+// and scaled into the window at present(). Fixed-function work (lighting,
 // the two-stage colour and alpha combiner, the alpha test) is done by our own
 // shaders; vertex shader token streams are translated to GLSL. The classic
 // pixel-centre rule and 0..1 clip depth are reproduced in every vertex shader.
@@ -68,8 +64,6 @@ protected:
 
 private:
     bool makeCurrent();
-    // The framebuffer the current frame draws into (0: the window's).
-    uint32_t drawTarget();
     bool createTargets();
     void destroyTargets();
     struct sPrograms;
@@ -94,9 +88,6 @@ private:
     bool m_forceCpuDecode = false;
 
     uint32_t m_fbo = 0, m_colorBuffer = 0;
-    bool m_windowIsX8 = false;      // the window's framebuffer: 8-bit RGB, no alpha
-    bool m_targetChosen = false;    // drawTarget() decided for this frame
-    bool m_drawIntoWindow = false;  // its decision
     uint32_t m_vao = 0;
     uint32_t m_scratchVbo = 0;
     uint32_t m_white = 0;

@@ -472,50 +472,6 @@ TEST_F(GLDevice, ClearWithRectanglesCountsRowsFromTheTop)
     EXPECT_EQ(device->present(), RD_OK);
 }
 
-TEST_F(GLDevice, AnX8BackBufferOfTheWindowsSizeIsDrawnInTheWindowWithTheSameColours)
-{
-    // Two half-transparent quads over the clear colour, drawn once into a
-    // back buffer of no stated format (a framebuffer object with alpha) and
-    // once into one without alpha, which the window itself can hold.
-    auto draw = [&] {
-        device->clear(0, nullptr, CLEAR_TARGET, CLEAR, 1, 0);
-        device->setRenderState(RS_ALPHABLENDENABLE, 1);
-        device->setRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
-        device->setRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
-        device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG2);
-        device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG2);
-        device->setVertexShader(SPRITE_FVF);
-        EXPECT_EQ(device->beginScene(), RD_OK);
-        quad(4, 4, 20, 20, 0x80FF0000);
-        quad(12, 12, 28, 28, 0x4000FF00);
-        device->endScene();
-        return picture();
-    };
-    const std::vector<uint8_t> withAlpha = draw();
-    const sPresentParams original = device->getPresentParams();
-    struct Restore
-    {
-        cGLRenderDevice* device;
-        sPresentParams params;
-        ~Restore() { device->reset(params); }
-    } restore{device, original};
-    sPresentParams x8 = original;
-    x8.backBufferFormat = PF_X8R8G8B8;
-    ASSERT_EQ(device->reset(x8), RD_OK);
-    setSpriteView();
-    for (int frame = 0; frame < 2; ++frame) {
-        const std::vector<uint8_t> withoutAlpha = draw();
-        ASSERT_EQ(withoutAlpha.size(), withAlpha.size());
-        for (size_t i = 0; i < withAlpha.size(); i += 4) {
-            ASSERT_EQ(std::memcmp(&withoutAlpha[i], &withAlpha[i], 3), 0) << "pixel " << i / 4 << ", frame " << frame;
-            ASSERT_EQ(withoutAlpha[i + 3], 0xFF) << "no alpha to read back, pixel " << i / 4;
-        }
-        EXPECT_EQ(device->present(), RD_OK);
-    }
-    // The framebuffer object did keep alpha where the quads blended.
-    EXPECT_LT(at(withAlpha, 8, 8) >> 24, 0xFFu);
-}
-
 TEST_F(GLDevice, TranslatedShaderDrawsTheFixedPicture)
 {
     iRDTexture* t = texture(4, 4, QUADRANTS);
