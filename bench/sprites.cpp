@@ -25,8 +25,14 @@
 // frame and are timed in real time. Every benchmark draws warm-up frames
 // before timing and then runs at least its minimum time. Both GL paths draw
 // with the same blend (source alpha over) and point sampling into an
-// 800 x 600 window without vsync, clear the frame and present it; a path
-// whose window, picture size or swap interval differs is reported as an error.
+// 800 x 600 window without vsync, clear the frame and present it; all
+// windows are made with the framebuffer our device asks for (no depth or
+// stencil buffer), and a path whose window, picture size or swap interval
+// differs is reported as an error. Each renderer has its context to itself:
+// frames of several contexts interleaved slow the software rasterizer down
+// unevenly. Instead the three GL runs of a size follow one another, so they
+// meet about the same load; on a busy machine run with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 //
 // The end prints a table by sprite size (the medians when run with
 // --benchmark_repetitions) and how far the aims were reached. Runs on the
@@ -44,6 +50,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -62,7 +69,7 @@ const int TEXTURES = 8;
 const int TEXTURE_SIZE = 32;
 const int WIDTH = 800, HEIGHT = 600;
 const int WARM_UP_FRAMES = 3;
-const double CPU_MIN_TIME = 0.5, GPU_MIN_TIME = 2.0;  // seconds
+const double CPU_MIN_TIME = 0.5, GPU_MIN_TIME = 3.0;  // seconds
 
 using Clock = std::chrono::steady_clock;
 
@@ -355,6 +362,94 @@ void noteSubmitted(void* user)
     *static_cast<Clock::time_point*>(user) = Clock::now();
 }
 
+// SDL2's renderer on a window of its own, drawing the sprites of one size.
+class SdlScene
+{
+public:
+    SdlScene(int size, bool batched) : m_size(size), m_batched(batched), m_where(placements(size)) {}
+    ~SdlScene()
+    {
+        for (SDL_Texture* t : m_textures)
+            SDL_DestroyTexture(t);
+        if (m_renderer)
+            SDL_DestroyRenderer(m_renderer);
+        if (m_window)
+            SDL_DestroyWindow(m_window);
+        if (m_video)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Empty when the renderer is ready, else why not.
+    std::string open()
+    {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, m_batched ? "1" : "0");  // read when the renderer is made
+        m_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!m_video)
+            return "no SDL video";
+        m_window = SDL_CreateWindow("sdl sprites", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, HEIGHT,
+                                    SDL_WINDOW_OPENGL);
+        m_renderer = m_window ? SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (m_renderer == nullptr)
+            return "no SDL renderer";
+        SDL_RendererInfo info;
+        int outW = 0, outH = 0;
+        SDL_GetRendererInfo(m_renderer, &info);
+        SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+        if (std::string(info.name) != "opengl")
+            return std::string("SDL chose the ") + info.name + " driver";
+        std::string why = comparable(m_window, unsigned(outW), unsigned(outH));
+        if (!why.empty())
+            return why;
+        for (int t = 0; t < TEXTURES; ++t) {
+            SDL_Texture* tex = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                 TEXTURE_SIZE, TEXTURE_SIZE);
+            std::vector<uint32_t> argb = texturePixels(t);
+            SDL_UpdateTexture(tex, nullptr, argb.data(), TEXTURE_SIZE * 4);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+            m_textures.push_back(tex);
+        }
+        return std::string();
+    }
+
+    // One whole frame, finished.
+    void frame(float frameAngle)
+    {
+        const float h = m_size / 2.0f;
+        const float cx[4] = {-h, h, -h, h}, cy[4] = {-h, -h, h, h};
+        const float u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
+        const int indices[6] = {0, 2, 1, 1, 2, 3};
+        SDL_Vertex vertices[4];
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        for (int i = 0; i < SPRITES; ++i) {
+            const Placement& p = m_where[i];
+            float c = std::cos(p.angle + frameAngle), s = std::sin(p.angle + frameAngle);
+            for (int k = 0; k < 4; ++k) {
+                vertices[k].position.x = cx[k] * c - cy[k] * s + p.x;
+                vertices[k].position.y = cx[k] * s + cy[k] * c + p.y;
+                vertices[k].color = SDL_Color{255, 255, 255, 255};
+                vertices[k].tex_coord.x = u[k];
+                vertices[k].tex_coord.y = v[k];
+            }
+            SDL_RenderGeometry(m_renderer, m_textures[p.texture], vertices, 4, indices, 6);
+        }
+        SDL_RenderPresent(m_renderer);
+        glFinish();  // SDL's context is current after the present
+    }
+
+private:
+    int m_size;
+    bool m_batched;
+    std::vector<Placement> m_where;
+    bool m_video = false;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    std::vector<SDL_Texture*> m_textures;
+};
+
 void BM_GL(benchmark::State& state)
 {
     Renderer r(true, int(state.range(0)));
@@ -389,80 +484,17 @@ void BM_GL(benchmark::State& state)
 
 void BM_SDL(benchmark::State& state)
 {
-    const int size = int(state.range(0));
-    const bool batched = state.range(1) != 0;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, batched ? "1" : "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no SDL video");
-        return;
-    }
-    SDL_Window* window = SDL_CreateWindow("sdl sprites", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH, HEIGHT,
-                                          SDL_WINDOW_OPENGL);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (renderer == nullptr) {
-        state.SkipWithError("no SDL renderer");
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    SDL_RendererInfo info;
-    int outW = 0, outH = 0;
-    SDL_GetRendererInfo(renderer, &info);
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    std::string why = std::string(info.name) != "opengl" ? std::string("SDL chose the ") + info.name + " driver"
-                                                         : comparable(window, unsigned(outW), unsigned(outH));
+    SdlScene scene(int(state.range(0)), state.range(1) != 0);
+    const std::string why = scene.open();
     if (!why.empty()) {
         state.SkipWithError(why.c_str());
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
-    std::vector<SDL_Texture*> textures;
-    for (int t = 0; t < TEXTURES; ++t) {
-        SDL_Texture* tex =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, TEXTURE_SIZE, TEXTURE_SIZE);
-        std::vector<uint32_t> argb = texturePixels(t);
-        SDL_UpdateTexture(tex, nullptr, argb.data(), TEXTURE_SIZE * 4);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-        textures.push_back(tex);
-    }
-    std::vector<Placement> where = placements(size);
-    const float h = size / 2.0f;
-    const float cx[4] = {-h, h, -h, h}, cy[4] = {-h, -h, h, h};
-    const float u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
-    const int indices[6] = {0, 2, 1, 1, 2, 3};
-    SDL_Vertex vertices[4];
     float frameAngle = 0.0f;
-    auto frame = [&] {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        for (int i = 0; i < SPRITES; ++i) {
-            const Placement& p = where[i];
-            float c = std::cos(p.angle + frameAngle), s = std::sin(p.angle + frameAngle);
-            for (int k = 0; k < 4; ++k) {
-                vertices[k].position.x = cx[k] * c - cy[k] * s + p.x;
-                vertices[k].position.y = cx[k] * s + cy[k] * c + p.y;
-                vertices[k].color = SDL_Color{255, 255, 255, 255};
-                vertices[k].tex_coord.x = u[k];
-                vertices[k].tex_coord.y = v[k];
-            }
-            SDL_RenderGeometry(renderer, textures[p.texture], vertices, 4, indices, 6);
-        }
-        SDL_RenderPresent(renderer);
-        glFinish();  // SDL's context is current after the present
+    runFrames(state, [&] {
+        scene.frame(frameAngle);
         frameAngle += 0.01f;
-    };
-    runFrames(state, frame);
-    for (SDL_Texture* t : textures)
-        SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    });
 }
 
 const std::vector<int64_t> SIZES = {1, 8, 32, 128};
@@ -474,33 +506,22 @@ void cpuSizes(benchmark::internal::Benchmark* b)
     b->ArgName("px")->MinTime(CPU_MIN_TIME)->Unit(benchmark::kMicrosecond);
 }
 
-void glSizes(benchmark::internal::Benchmark* b)
-{
-    for (int64_t size : SIZES)
-        b->Arg(size);
-    b->ArgName("px")->MinTime(GPU_MIN_TIME)->UseRealTime()->Unit(benchmark::kMillisecond);
-}
-
-void sdlSizes(benchmark::internal::Benchmark* b)
-{
-    for (int64_t size : SIZES)
-        for (int64_t batched : {1, 0})
-            b->Args({size, batched});
-    b->ArgNames({"px", "batched"})->MinTime(GPU_MIN_TIME)->UseRealTime()->Unit(benchmark::kMillisecond);
-}
-
 BENCHMARK(BM_Floor)->Apply(cpuSizes);
 BENCHMARK(BM_Batcher)->Apply(cpuSizes);
 BENCHMARK(BM_NullFrame)->Apply(cpuSizes);
-BENCHMARK(BM_GL)->Apply(glSizes);
-BENCHMARK(BM_SDL)->Apply(sdlSizes);
 
-// One benchmark at one size: frame time in ms and the per-frame counters.
+// One benchmark at one size: time per iteration in ms and its counters.
 struct Figure
 {
     double ms = 0.0;
-    double submitMs = 0.0, waitMs = 0.0;
+    std::map<std::string, double> counters;
     bool median = false;
+
+    double counter(const char* name) const
+    {
+        auto it = counters.find(name);
+        return it == counters.end() ? 0.0 : it->second;
+    }
 };
 
 // Keeps each run's figure (the median of repetitions when there are
@@ -508,7 +529,7 @@ struct Figure
 class TableReporter : public benchmark::ConsoleReporter
 {
 public:
-    std::map<std::string, std::map<int, Figure>> figures;  // by family and size (and batching for SDL)
+    std::map<std::string, std::map<int, Figure>> figures;  // by benchmark and size
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -527,15 +548,11 @@ public:
             Figure& f = figures[family][size];
             if (f.median && !median)
                 continue;
-            // Times come in the run's unit; per iteration (one frame).
+            // Times come in the run's unit, per iteration.
             const double toMs = 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             f.ms = (run.run_name.time_type == "real_time" ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) * toMs;
-            auto counter = [&](const char* name) {
-                auto it = run.counters.find(name);
-                return it == run.counters.end() ? 0.0 : double(it->second);
-            };
-            f.submitMs = counter("submit_ms");
-            f.waitMs = counter("wait_ms");
+            for (const auto& c : run.counters)
+                f.counters[c.first] = double(c.second);
             f.median = median;
         }
     }
@@ -560,43 +577,45 @@ std::string loadText()
     return text;
 }
 
-std::string cell(const Figure* f, double scale, const char* format)
-{
-    if (f == nullptr)
-        return "-";
-    char text[64];
-    std::snprintf(text, sizeof text, format, f->ms * scale);
-    return text;
-}
-
 void printTable(const TableReporter& r, const std::string& loadBefore)
 {
     const double nsPerSprite = 1e6 / SPRITES;  // ms per frame -> ns per sprite
     std::printf("\n%d sprites per frame from %d textures, %d x %d. Load average (1, 5, 15 min) on %ld CPUs: %s before, "
                 "%s after.\n",
                 SPRITES, TEXTURES, WIDTH, HEIGHT, sysconf(_SC_NPROCESSORS_ONLN), loadBefore.c_str(), loadText().c_str());
-    std::printf("%5s | %7s %8s %10s | %24s | %8s %10s | %14s %16s\n", "size", "floor", "batcher", "null frame",
+    std::printf("%5s | %7s %8s %10s | %27s | %8s %10s | %8s %10s\n", "size", "floor", "batcher", "null frame",
                 "GL frame (submit + wait)", "SDL", "SDL", "GL/SDL", "GL/SDL");
-    std::printf("%5s | %27s | %24s | %8s %10s | %14s %16s\n", "px", "ns per sprite", "ms", "batched", "unbatched",
+    std::printf("%5s | %27s | %27s | %8s %10s | %8s %10s\n", "px", "ns per sprite", "ms", "batched", "unbatched",
                 "batched", "unbatched");
+    auto text = [](const char* format, double value) {
+        char out[64];
+        std::snprintf(out, sizeof out, format, value);
+        return std::string(out);
+    };
     for (int64_t size : SIZES) {
         const int s = int(size);
+        auto perSprite = [&](const char* family) {
+            const Figure* f = r.find(family, s);
+            return f ? text("%.1f", f->ms * nsPerSprite) : std::string("-");
+        };
+        std::string glText = "-", sdlOn = "-", sdlOff = "-", ratioOn = "-", ratioOff = "-";
         const Figure* gl = r.find("BM_GL", s);
-        const Figure* sdlOn = r.find("BM_SDL/batched", s);
-        const Figure* sdlOff = r.find("BM_SDL/unbatched", s);
-        char glText[64] = "-";
+        const Figure* on = r.find("BM_SDL/batched", s);
+        const Figure* off = r.find("BM_SDL/unbatched", s);
         if (gl)
-            std::snprintf(glText, sizeof glText, "%.2f (%.2f + %.2f)", gl->ms, gl->submitMs, gl->waitMs);
-        char ratioOn[32] = "-", ratioOff[32] = "-";
-        if (gl && sdlOn)
-            std::snprintf(ratioOn, sizeof ratioOn, "%.2f", gl->ms / sdlOn->ms);
-        if (gl && sdlOff)
-            std::snprintf(ratioOff, sizeof ratioOff, "%.2f", gl->ms / sdlOff->ms);
-        std::printf("%5d | %7s %8s %10s | %24s | %8s %10s | %14s %16s\n", s,
-                    cell(r.find("BM_Floor", s), nsPerSprite, "%.1f").c_str(),
-                    cell(r.find("BM_Batcher", s), nsPerSprite, "%.1f").c_str(),
-                    cell(r.find("BM_NullFrame", s), nsPerSprite, "%.1f").c_str(), glText,
-                    cell(sdlOn, 1.0, "%.2f").c_str(), cell(sdlOff, 1.0, "%.2f").c_str(), ratioOn, ratioOff);
+            glText = text("%.2f", gl->ms) + " (" + text("%.2f", gl->counter("submit_ms")) + " + " +
+                     text("%.2f", gl->counter("wait_ms")) + ")";
+        if (on)
+            sdlOn = text("%.2f", on->ms);
+        if (off)
+            sdlOff = text("%.2f", off->ms);
+        if (gl && on)
+            ratioOn = text("%.2f", gl->ms / on->ms);
+        if (gl && off)
+            ratioOff = text("%.2f", gl->ms / off->ms);
+        std::printf("%5d | %7s %8s %10s | %27s | %8s %10s | %8s %10s\n", s, perSprite("BM_Floor").c_str(),
+                    perSprite("BM_Batcher").c_str(), perSprite("BM_NullFrame").c_str(), glText.c_str(), sdlOn.c_str(),
+                    sdlOff.c_str(), ratioOn.c_str(), ratioOff.c_str());
     }
 
     // The aims: the worst size counts for the CPU figures.
@@ -619,9 +638,10 @@ void printTable(const TableReporter& r, const std::string& loadBefore)
     for (int s : {8, 32}) {
         const Figure* gl = r.find("BM_GL", s);
         const Figure* sdl = r.find("BM_SDL/batched", s);
-        if (gl && sdl)
-            std::printf("  GL frame at most 0.5 of batched SDL2's at %d px: %.2f, %s\n", s, gl->ms / sdl->ms,
-                        verdict(gl->ms <= 0.5 * sdl->ms));
+        if (gl && sdl) {
+            const double ratio = gl->ms / sdl->ms;
+            std::printf("  GL frame at most 0.5 of batched SDL2's at %d px: %.2f, %s\n", s, ratio, verdict(ratio <= 0.5));
+        }
     }
 }
 } // namespace
@@ -634,10 +654,29 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // Every window of the run gets the framebuffer our device asks for (no
+    // depth or stencil buffer): video stays up so the attributes hold.
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (video) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    }
+    // Per size: ours, then SDL2 batched and unbatched.
+    for (int64_t size : SIZES) {
+        auto gpu = [](benchmark::internal::Benchmark* b) {
+            b->MinTime(GPU_MIN_TIME)->UseRealTime()->Unit(benchmark::kMillisecond);
+        };
+        gpu(benchmark::RegisterBenchmark("BM_GL", BM_GL)->Arg(size)->ArgName("px"));
+        for (int64_t batched : {1, 0})
+            gpu(benchmark::RegisterBenchmark("BM_SDL", BM_SDL)->Args({size, batched})->ArgNames({"px", "batched"}));
+    }
     const std::string loadBefore = loadText();
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printTable(reporter, loadBefore);
+    if (video)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
 }
