@@ -512,6 +512,33 @@ void colorOf(const sRDColor& c, float out[4])
     out[3] = c.a;
 }
 
+// Binds a device buffer's GL buffer and brings it up to date: all of it the
+// first time, afterwards only the bytes written since, into fresh storage
+// when a discarding lock let go of the rest (so no draw still reading the
+// old contents holds the copy up).
+template <class Buffer>
+void bindAndUpload(GLenum target, Buffer* b)
+{
+    if (!b->backendName) {
+        glGenBuffers(1, &b->backendName);
+        b->backendSize = 0;
+    }
+    glBindBuffer(target, b->backendName);
+    if (b->uploadedVersion == b->version())
+        return;
+    const std::vector<uint8_t>& data = b->data();
+    if (b->backendSize != data.size()) {
+        glBufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(), GL_DYNAMIC_DRAW);
+        b->backendSize = static_cast<uint32_t>(data.size());
+    } else if (b->dirtyEnd() > b->dirtyBegin()) {
+        if (b->discarded())
+            glBufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(target, static_cast<GLintptr>(b->dirtyBegin()), static_cast<GLsizeiptr>(b->dirtyEnd() - b->dirtyBegin()),
+                        data.data() + b->dirtyBegin());
+    }
+    b->uploaded();
+}
+
 GLenum primitive(uint32_t type)
 {
     switch (type) {
@@ -898,8 +925,11 @@ int32_t cGLRenderDevice::present()
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, ww, wh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (dw != ww || dh != wh) {
+        // Bars around the picture; a picture that fills the window needs none.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBlitFramebuffer(0, 0, bw, bh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT, dw == bw && dh == bh ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
@@ -1315,22 +1345,15 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
     }
 
     // Vertex data: one upload per draw from user memory (the scratch buffer
-    // is orphaned), one per change for vertex buffers.
+    // is orphaned), for vertex buffers one per change of what was written.
     uint32_t stride = 0;
     if (call.kind == sDrawCall::USER_POINTER) {
         stride = call.userStride;
         glBindBuffer(GL_ARRAY_BUFFER, m_scratchVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.vertexCountUsed) * stride, call.userVertices, GL_STREAM_DRAW);
     } else {
-        auto* vb = static_cast<cRDVertexBufferImpl*>(m_state.streamSource);
         stride = m_state.streamStride;
-        if (!vb->backendName)
-            glGenBuffers(1, &vb->backendName);
-        glBindBuffer(GL_ARRAY_BUFFER, vb->backendName);
-        if (vb->uploadedVersion != vb->version()) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb->data().size()), vb->data().data(), GL_DYNAMIC_DRAW);
-            vb->uploadedVersion = vb->version();
-        }
+        bindAndUpload(GL_ARRAY_BUFFER, static_cast<cRDVertexBufferImpl*>(m_state.streamSource));
     }
     setAttributes(entry, stride);
     if (entry) {
@@ -1352,13 +1375,7 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
     case sDrawCall::PRIMITIVE: glDrawArrays(mode, static_cast<GLint>(call.startVertex), static_cast<GLsizei>(call.vertexCountUsed)); break;
     case sDrawCall::INDEXED: {
         auto* ib = static_cast<cRDIndexBufferImpl*>(m_state.indices);
-        if (!ib->backendName)
-            glGenBuffers(1, &ib->backendName);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->backendName);
-        if (ib->uploadedVersion != ib->version()) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib->data().size()), ib->data().data(), GL_DYNAMIC_DRAW);
-            ib->uploadedVersion = ib->version();
-        }
+        bindAndUpload(GL_ELEMENT_ARRAY_BUFFER, ib);
         const bool wide = ib->getFormat() == PF_INDEX32;
         glDrawElementsBaseVertex(mode, static_cast<GLsizei>(call.vertexCountUsed), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(call.startIndex) * (wide ? 4 : 2)),

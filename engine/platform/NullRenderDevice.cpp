@@ -1,5 +1,6 @@
 #include "platform/NullRenderDevice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -43,6 +44,21 @@ cNullRenderDevice::~cNullRenderDevice() { unbindAll(); }
 void cNullRenderDevice::resizeBackBuffer()
 {
     m_backBuffer.assign(static_cast<size_t>(m_params.backBufferWidth) * m_params.backBufferHeight, 0xFF000000u);
+    m_clearPending = false;
+}
+
+void cNullRenderDevice::settleClear() const
+{
+    if (m_clearPending) {
+        std::fill(m_backBuffer.begin(), m_backBuffer.end(), m_clearColor);
+        m_clearPending = false;
+    }
+}
+
+const std::vector<uint32_t>& cNullRenderDevice::backBuffer() const
+{
+    settleClear();
+    return m_backBuffer;
 }
 
 int32_t cNullRenderDevice::note(const std::string& text, int32_t result)
@@ -73,6 +89,7 @@ uint32_t cNullRenderDevice::pixel(uint32_t x, uint32_t y) const
 {
     if (x >= m_params.backBufferWidth || y >= m_params.backBufferHeight)
         return 0;
+    settleClear();
     return m_backBuffer[static_cast<size_t>(y) * m_params.backBufferWidth + x];
 }
 
@@ -85,17 +102,17 @@ void cNullRenderDevice::loseDevice(bool resettable)
 int32_t cNullRenderDevice::testCooperativeLevel()
 {
     int32_t r = !m_lost ? RD_OK : m_resettable ? RDERR_DEVICENOTRESET : RDERR_DEVICELOST;
-    return note("testCooperativeLevel()", r);
+    return record("testCooperativeLevel()", r);
 }
 
 int32_t cNullRenderDevice::reset(const sPresentParams& params)
 {
-    std::string text = call("reset", params.backBufferWidth, params.backBufferHeight, params.windowed ? 1 : 0);
+    auto text = [&] { return call("reset", params.backBufferWidth, params.backBufferHeight, params.windowed ? 1 : 0); };
     if (m_lost && !m_resettable)
-        return note(text, RDERR_DEVICELOST);
+        return record(text, RDERR_DEVICELOST);
     if (m_failResets > 0) {
         --m_failResets;
-        return note(text, RDERR_INVALIDCALL);
+        return record(text, RDERR_INVALIDCALL);
     }
     int32_t r = resetCommon(params);
     if (r == RD_OK) {
@@ -103,30 +120,32 @@ int32_t cNullRenderDevice::reset(const sPresentParams& params)
         ++m_resets;
         resizeBackBuffer();
     }
-    return note(text, r);
+    return record(text, r);
 }
 
 int32_t cNullRenderDevice::present()
 {
     if (m_lost)
-        return note("present()", RDERR_DEVICELOST);
+        return record("present()", RDERR_DEVICELOST);
     if (m_inScene)
-        return note("present()", RDERR_INVALIDCALL);
+        return record("present()", RDERR_INVALIDCALL);
     ++m_presents;
-    return note("present()", RD_OK);
+    return record("present()", RD_OK);
 }
 
 int32_t cNullRenderDevice::clear(uint32_t count, const sRDRect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil)
 {
-    std::string text = call("clear", count, hex(flags), hex(color));
+    auto text = [&] { return call("clear", count, hex(flags), hex(color)); };
     if ((count != 0) != (rects != nullptr))
-        return note(text, RDERR_INVALIDCALL);
-    if (flags & CLEAR_TARGET) {
+        return record(text, RDERR_INVALIDCALL);
+    if ((flags & CLEAR_TARGET) && count == 0) {
+        m_clearPending = true;
+        m_clearColor = color;
+    } else if (flags & CLEAR_TARGET) {
+        settleClear();
         const int32_t w = static_cast<int32_t>(m_params.backBufferWidth), h = static_cast<int32_t>(m_params.backBufferHeight);
-        sRDRect whole{0, 0, w, h};
-        const uint32_t n = count ? count : 1;
-        for (uint32_t i = 0; i < n; ++i) {
-            sRDRect r = count ? rects[i] : whole;
+        for (uint32_t i = 0; i < count; ++i) {
+            const sRDRect& r = rects[i];
             const int32_t x1 = std::max(0, r.x1), y1 = std::max(0, r.y1);
             const int32_t x2 = std::min(w, r.x2), y2 = std::min(h, r.y2);
             for (int32_t y = y1; y < y2; ++y)
@@ -136,11 +155,12 @@ int32_t cNullRenderDevice::clear(uint32_t count, const sRDRect* rects, uint32_t 
     }
     (void)z;
     (void)stencil;
-    return note(text, RD_OK);
+    return record(text, RD_OK);
 }
 
 void cNullRenderDevice::readBackBuffer(std::vector<uint8_t>& pixels)
 {
+    settleClear();
     pixels.resize(m_backBuffer.size() * 4);
     for (size_t i = 0; i < m_backBuffer.size(); ++i) {
         const uint32_t c = m_backBuffer[i];
@@ -151,50 +171,50 @@ void cNullRenderDevice::readBackBuffer(std::vector<uint8_t>& pixels)
     }
 }
 
-int32_t cNullRenderDevice::beginScene() { return note("beginScene()", cRenderDeviceBase::beginScene()); }
-int32_t cNullRenderDevice::endScene() { return note("endScene()", cRenderDeviceBase::endScene()); }
+int32_t cNullRenderDevice::beginScene() { return record("beginScene()", cRenderDeviceBase::beginScene()); }
+int32_t cNullRenderDevice::endScene() { return record("endScene()", cRenderDeviceBase::endScene()); }
 
 int32_t cNullRenderDevice::setRenderState(uint32_t state, uint32_t value)
 {
-    return note(call("setRenderState", state, value), cRenderDeviceBase::setRenderState(state, value));
+    return record([&] { return call("setRenderState", state, value); }, cRenderDeviceBase::setRenderState(state, value));
 }
 
 int32_t cNullRenderDevice::setTextureStageState(uint32_t stage, uint32_t type, uint32_t value)
 {
-    return note(call("setTextureStageState", stage, type, value), cRenderDeviceBase::setTextureStageState(stage, type, value));
+    return record([&] { return call("setTextureStageState", stage, type, value); }, cRenderDeviceBase::setTextureStageState(stage, type, value));
 }
 
 int32_t cNullRenderDevice::setTexture(uint32_t stage, iRDTexture* texture)
 {
-    return note(call("setTexture", stage, ptr(texture)), cRenderDeviceBase::setTexture(stage, texture));
+    return record([&] { return call("setTexture", stage, ptr(texture)); }, cRenderDeviceBase::setTexture(stage, texture));
 }
 
 int32_t cNullRenderDevice::setTransform(uint32_t state, const sRDMatrix& matrix)
 {
-    return note(call("setTransform", state), cRenderDeviceBase::setTransform(state, matrix));
+    return record([&] { return call("setTransform", state); }, cRenderDeviceBase::setTransform(state, matrix));
 }
 
 int32_t cNullRenderDevice::setMaterial(const sRDMaterial& material)
 {
-    return note("setMaterial()", cRenderDeviceBase::setMaterial(material));
+    return record("setMaterial()", cRenderDeviceBase::setMaterial(material));
 }
 
 int32_t cNullRenderDevice::setLight(uint32_t index, const sRDLight& light)
 {
-    return note(call("setLight", index, light.type), cRenderDeviceBase::setLight(index, light));
+    return record([&] { return call("setLight", index, light.type); }, cRenderDeviceBase::setLight(index, light));
 }
 
 int32_t cNullRenderDevice::lightEnable(uint32_t index, bool enable)
 {
-    return note(call("lightEnable", index, enable ? 1 : 0), cRenderDeviceBase::lightEnable(index, enable));
+    return record([&] { return call("lightEnable", index, enable ? 1 : 0); }, cRenderDeviceBase::lightEnable(index, enable));
 }
 
-int32_t cNullRenderDevice::beginStateBlock() { return note("beginStateBlock()", cRenderDeviceBase::beginStateBlock()); }
+int32_t cNullRenderDevice::beginStateBlock() { return record("beginStateBlock()", cRenderDeviceBase::beginStateBlock()); }
 
 int32_t cNullRenderDevice::endStateBlock(uint32_t* token)
 {
     int32_t r = cRenderDeviceBase::endStateBlock(token);
-    return note(call("endStateBlock", token && r == RD_OK ? *token : 0), r);
+    return record([&] { return call("endStateBlock", token && r == RD_OK ? *token : 0); }, r);
 }
 
 int32_t cNullRenderDevice::applyStateBlock(uint32_t token)
@@ -209,102 +229,104 @@ int32_t cNullRenderDevice::applyStateBlock(uint32_t token)
 
 int32_t cNullRenderDevice::deleteStateBlock(uint32_t token)
 {
-    return note(call("deleteStateBlock", token), cRenderDeviceBase::deleteStateBlock(token));
+    return record([&] { return call("deleteStateBlock", token); }, cRenderDeviceBase::deleteStateBlock(token));
 }
 
 int32_t cNullRenderDevice::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
                                          uint32_t pool, iRDTexture** texture)
 {
-    return note(call("createTexture", width, height, levels, usage, PixelFormat::name(format), pool),
+    return record([&] { return call("createTexture", width, height, levels, usage, PixelFormat::name(format), pool); },
                 cRenderDeviceBase::createTexture(width, height, levels, usage, format, pool, texture));
 }
 
 int32_t cNullRenderDevice::createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
                                               iRDVertexBuffer** buffer)
 {
-    return note(call("createVertexBuffer", length, hex(usage), hex(fvf), pool),
+    return record([&] { return call("createVertexBuffer", length, hex(usage), hex(fvf), pool); },
                 cRenderDeviceBase::createVertexBuffer(length, usage, fvf, pool, buffer));
 }
 
 int32_t cNullRenderDevice::createIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool,
                                              iRDIndexBuffer** buffer)
 {
-    return note(call("createIndexBuffer", length, hex(usage), PixelFormat::name(format), pool),
+    return record([&] { return call("createIndexBuffer", length, hex(usage), PixelFormat::name(format), pool); },
                 cRenderDeviceBase::createIndexBuffer(length, usage, format, pool, buffer));
 }
 
 int32_t cNullRenderDevice::createImageSurface(uint32_t width, uint32_t height, uint32_t format, iRDSurface** surface)
 {
-    return note(call("createImageSurface", width, height, PixelFormat::name(format)),
+    return record([&] { return call("createImageSurface", width, height, PixelFormat::name(format)); },
                 cRenderDeviceBase::createImageSurface(width, height, format, surface));
 }
 
 int32_t cNullRenderDevice::getRenderTarget(iRDSurface** surface)
 {
-    return note("getRenderTarget()", cRenderDeviceBase::getRenderTarget(surface));
+    return record("getRenderTarget()", cRenderDeviceBase::getRenderTarget(surface));
 }
 
 int32_t cNullRenderDevice::copyRects(iRDSurface* source, const sRDRect* rects, uint32_t count, iRDSurface* destination,
                                      const sRDPoint* points)
 {
-    return note(call("copyRects", count), cRenderDeviceBase::copyRects(source, rects, count, destination, points));
+    return record([&] { return call("copyRects", count); }, cRenderDeviceBase::copyRects(source, rects, count, destination, points));
 }
 
 int32_t cNullRenderDevice::setStreamSource(uint32_t stream, iRDVertexBuffer* buffer, uint32_t stride)
 {
-    return note(call("setStreamSource", stream, ptr(buffer), stride), cRenderDeviceBase::setStreamSource(stream, buffer, stride));
+    return record([&] { return call("setStreamSource", stream, ptr(buffer), stride); }, cRenderDeviceBase::setStreamSource(stream, buffer, stride));
 }
 
 int32_t cNullRenderDevice::setIndices(iRDIndexBuffer* buffer, uint32_t baseVertexIndex)
 {
-    return note(call("setIndices", ptr(buffer), baseVertexIndex), cRenderDeviceBase::setIndices(buffer, baseVertexIndex));
+    return record([&] { return call("setIndices", ptr(buffer), baseVertexIndex); }, cRenderDeviceBase::setIndices(buffer, baseVertexIndex));
 }
 
 int32_t cNullRenderDevice::drawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount)
 {
-    std::string text = call("drawPrimitive", type, startVertex, primitiveCount);
-    return note(text, cRenderDeviceBase::drawPrimitive(type, startVertex, primitiveCount));
+    auto text = [&] { return call("drawPrimitive", type, startVertex, primitiveCount); };
+    return record(text, cRenderDeviceBase::drawPrimitive(type, startVertex, primitiveCount));
 }
 
 int32_t cNullRenderDevice::drawIndexedPrimitive(uint32_t type, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
                                                 uint32_t primitiveCount)
 {
-    std::string text = call("drawIndexedPrimitive", type, minIndex, vertexCount, startIndex, primitiveCount);
-    return note(text, cRenderDeviceBase::drawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount));
+    auto text = [&] { return call("drawIndexedPrimitive", type, minIndex, vertexCount, startIndex, primitiveCount); };
+    return record(text, cRenderDeviceBase::drawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount));
 }
 
 int32_t cNullRenderDevice::drawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride)
 {
-    std::string text = call("drawPrimitiveUP", type, primitiveCount, stride);
+    auto text = [&] { return call("drawPrimitiveUP", type, primitiveCount, stride); };
     int32_t r = cRenderDeviceBase::drawPrimitiveUP(type, primitiveCount, vertices, stride);
     // The base unbinds the stream through setStreamSource, which recorded itself first.
-    return note(text, r);
+    return record(text, r);
 }
 
 int32_t cNullRenderDevice::createVertexShader(const uint32_t* declaration, const uint32_t* function, uint32_t functionBytes,
                                               uint32_t* handle, uint32_t usage)
 {
     int32_t r = cRenderDeviceBase::createVertexShader(declaration, function, functionBytes, handle, usage);
-    return note(call("createVertexShader", functionBytes, hex(usage), handle && r == RD_OK ? *handle : 0), r);
+    return record([&] { return call("createVertexShader", functionBytes, hex(usage), handle && r == RD_OK ? *handle : 0); }, r);
 }
 
 int32_t cNullRenderDevice::deleteVertexShader(uint32_t handle)
 {
-    return note(call("deleteVertexShader", handle), cRenderDeviceBase::deleteVertexShader(handle));
+    return record([&] { return call("deleteVertexShader", handle); }, cRenderDeviceBase::deleteVertexShader(handle));
 }
 
 int32_t cNullRenderDevice::setVertexShader(uint32_t handleOrFVF)
 {
-    return note(call("setVertexShader", hex(handleOrFVF)), cRenderDeviceBase::setVertexShader(handleOrFVF));
+    return record([&] { return call("setVertexShader", hex(handleOrFVF)); }, cRenderDeviceBase::setVertexShader(handleOrFVF));
 }
 
 int32_t cNullRenderDevice::setVertexShaderConstant(uint32_t reg, const void* data, uint32_t count)
 {
-    return note(call("setVertexShaderConstant", reg, count), cRenderDeviceBase::setVertexShaderConstant(reg, data, count));
+    return record([&] { return call("setVertexShaderConstant", reg, count); }, cRenderDeviceBase::setVertexShaderConstant(reg, data, count));
 }
 
 int32_t cNullRenderDevice::executeDraw(const sDrawCall& c)
 {
+    if (!m_recording)
+        return RD_OK;
     sRecordedDraw d;
     d.call = c;
     d.state = state();

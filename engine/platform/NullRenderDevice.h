@@ -4,7 +4,8 @@
 // a screen. It records every call and the full state at each draw, keeps
 // buffers, textures and a back buffer (which honours clear) on the CPU, and
 // can be told to lose the device or to fail resets, so the renderer's device
-// handling can be tested without a display.
+// handling can be tested without a display. Recording can be switched off,
+// for runs that only need a device that works (benchmarks, long sessions).
 
 #include "platform/RenderDeviceBase.h"
 
@@ -78,6 +79,10 @@ public:
     void failNextReset(unsigned count = 1) { m_failResets = count; }
 
     // ---- what happened
+    // On (the default): calls and draws are kept until clearRecords(). Off:
+    // nothing is kept and no call text is made.
+    void setRecording(bool on) { m_recording = on; }
+    bool isRecording() const { return m_recording; }
     // "name(arg, arg, ...)" for every call in order, with its result when it failed.
     const std::vector<std::string>& calls() const { return m_calls; }
     // Calls whose name (the text before '(') equals name.
@@ -87,7 +92,7 @@ public:
     unsigned presentCount() const { return m_presents; }
     unsigned resetCount() const { return m_resets; }
     // The back buffer, ARGB, top row first.
-    const std::vector<uint32_t>& backBuffer() const { return m_backBuffer; }
+    const std::vector<uint32_t>& backBuffer() const;
     uint32_t pixel(uint32_t x, uint32_t y) const;
 
 protected:
@@ -95,11 +100,32 @@ protected:
 
 private:
     int32_t note(const std::string& text, int32_t result);
+    // Notes the call when recording; text() makes its text only then.
+    template <class Text>
+    int32_t record(const Text& text, int32_t result)
+    {
+        if (m_recording)
+            note(text(), result);
+        return result;
+    }
+    int32_t record(const char* text, int32_t result)
+    {
+        if (m_recording)
+            note(text, result);
+        return result;
+    }
     void resizeBackBuffer();
+    // Applies a whole-target clear that waits for the back buffer to be read.
+    void settleClear() const;
 
+    bool m_recording = true;
     std::vector<std::string> m_calls;
     std::vector<sRecordedDraw> m_draws;
-    std::vector<uint32_t> m_backBuffer;
+    // A clear of the whole target only notes its colour; the pixels are
+    // filled when something reads or partly clears the back buffer.
+    mutable std::vector<uint32_t> m_backBuffer;
+    mutable bool m_clearPending = false;
+    mutable uint32_t m_clearColor = 0;
     bool m_lost = false;
     bool m_resettable = true;
     unsigned m_failResets = 0;

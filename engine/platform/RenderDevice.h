@@ -261,6 +261,12 @@ enum eUsage : uint32_t
     USAGE_WRITEONLY = 0x008,
     USAGE_SOFTWAREPROCESSING = 0x010,
     USAGE_DYNAMIC = 0x200,
+    // Ours, for index buffers: whoever fills the buffer keeps every index
+    // inside the vertex range of each draw made from it, so draws skip the
+    // check of each index (the checks of the buffers' sizes stay). Only for
+    // indices the engine makes itself, never for indices read from files or
+    // handed in by callers.
+    USAGE_INDICES_IN_RANGE = 0x10000000,
 };
 
 enum ePool : uint32_t
@@ -473,6 +479,10 @@ public:
     // size 0 locks from offset to the end.
     virtual int32_t lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
     virtual int32_t unlock() = 0;
+    // Unlocks after writing only the first bytes of the locked range, so the
+    // device copies just those (ours; the rest of the range keeps what it
+    // held, or nothing defined after a discarding lock).
+    virtual int32_t unlockWritten(uint32_t bytes) = 0;
 };
 
 class TK_API iRDIndexBuffer : public iRDObject
@@ -482,6 +492,8 @@ public:
     virtual uint32_t getFormat() = 0;  // PF_INDEX16 or PF_INDEX32
     virtual int32_t lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
     virtual int32_t unlock() = 0;
+    // As for vertex buffers.
+    virtual int32_t unlockWritten(uint32_t bytes) = 0;
 };
 
 // The device. Calls follow the classic semantics: states persist until

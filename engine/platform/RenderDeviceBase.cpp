@@ -889,7 +889,10 @@ int32_t cRenderDeviceBase::validateAndDraw(sDrawCall& call)
         if (!vertexInputOk(m_state.baseVertexIndex + call.minIndex, call.vertexCount, call))
             return RDERR_INVALIDCALL;
         // Every index must fall inside the declared vertex range, or the
-        // draw would read vertices the caller did not promise.
+        // draw would read vertices the caller did not promise; a buffer
+        // whose maker keeps that promise itself is not searched.
+        if (ib->usage() & USAGE_INDICES_IN_RANGE)
+            break;
         const uint8_t* p = ib->data().data() + static_cast<size_t>(call.startIndex) * isize;
         for (uint32_t i = 0; i < call.vertexCountUsed; ++i) {
             uint32_t v;

@@ -9,6 +9,7 @@
 #include "platform/RenderDevice.h"
 #include "platform/VertexShader.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -134,15 +135,28 @@ public:
         if (!data || m_locked || offset > m_data.size() || (size && size > m_data.size() - offset))
             return RDERR_INVALIDCALL;
         m_locked = true;
+        m_lockBegin = offset;
+        m_lockEnd = size ? offset + size : static_cast<uint32_t>(m_data.size());
+        if (flags & LOCK_DISCARD) {
+            // Nothing written before counts any more.
+            m_discarded = true;
+            m_dirtyBegin = m_dirtyEnd = 0;
+        }
         *data = m_data.data() + offset;
         return RD_OK;
     }
-    int32_t unlock() override
+    int32_t unlock() override { return unlockWritten(m_lockEnd - m_lockBegin); }
+    int32_t unlockWritten(uint32_t bytes) override
     {
         if (!m_locked)
             return RDERR_INVALIDCALL;
         m_locked = false;
         ++m_version;
+        const uint32_t end = m_lockBegin + std::min(bytes, m_lockEnd - m_lockBegin);
+        if (end > m_lockBegin) {
+            m_dirtyBegin = m_dirtyEnd > m_dirtyBegin ? std::min(m_dirtyBegin, m_lockBegin) : m_lockBegin;
+            m_dirtyEnd = std::max(m_dirtyEnd, end);
+        }
         return RD_OK;
     }
 
@@ -154,8 +168,22 @@ public:
     uint64_t version() const { return m_version; }
     void detach() { m_device = nullptr; }
 
+    // What was written since the back end last took the data: the bytes
+    // [dirtyBegin, dirtyEnd), and whether a discarding lock left everything
+    // outside them undefined. The back end calls uploaded() once it copied them.
+    uint32_t dirtyBegin() const { return m_dirtyBegin; }
+    uint32_t dirtyEnd() const { return m_dirtyEnd; }
+    bool discarded() const { return m_discarded; }
+    void uploaded()
+    {
+        uploadedVersion = m_version;
+        m_dirtyBegin = m_dirtyEnd = 0;
+        m_discarded = false;
+    }
+
     uint32_t backendName = 0;
     uint64_t uploadedVersion = ~0ull;
+    uint32_t backendSize = 0;  // bytes the back end's copy holds
 
 protected:
     void destroy() override;
@@ -165,6 +193,9 @@ protected:
     std::vector<uint8_t> m_data;
     bool m_locked = false;
     uint64_t m_version = 1;
+    uint32_t m_lockBegin = 0, m_lockEnd = 0;
+    uint32_t m_dirtyBegin = 0, m_dirtyEnd = 0;
+    bool m_discarded = false;
 };
 
 class TK_API cRDVertexBufferImpl : public cRDBufferImpl<iRDVertexBuffer>

@@ -4,6 +4,8 @@
 #include "core/LogManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -39,6 +41,113 @@ void releaseObject(T*& object)
         object = nullptr;
     }
 }
+
+// What breaks a batch: textures, flags, callbacks, shader and its parameter
+// list (never the transform, the stencil value or the map modes).
+inline bool sameState(const sSpriteBatch& batch, iRDTexture* const textures[], uint32_t shader,
+                      const iGraphics::sSpriteDrawParams& params)
+{
+    return batch.textures[0] == textures[0] && batch.textures[1] == textures[1] && batch.flags == params.flags &&
+           batch.renderSetupCallback == params.renderSetupCallback && batch.renderCallback == params.renderCallback &&
+           batch.shaderHandle == shader && batch.shaderParams == params.shaderParams;
+}
+
+inline void adoptState(sSpriteBatch& batch, iRDTexture* const textures[], uint32_t shader,
+                       const iGraphics::sSpriteDrawParams& params)
+{
+    batch.textures[0] = textures[0];
+    batch.textures[1] = textures[1];
+    batch.flags = params.flags;
+    batch.renderSetupCallback = params.renderSetupCallback;
+    batch.renderCallback = params.renderCallback;
+    batch.shaderHandle = shader;
+    batch.shaderParams = params.shaderParams;
+    batch.stencilValue = params.stencilValue;
+}
+
+// The six indices of a quad whose corners start at base (base + 3 fits in
+// 16 bits): base + 0, 2, 1, 1, 2, 3, stored as one 8-byte and one 4-byte
+// write. Multiplying copies base into every 16-bit lane; no lane carries.
+inline void writeQuadIndices(uint16_t* out, uint32_t base)
+{
+    static_assert(std::endian::native == std::endian::little, "index packing assumes little endian");
+    const uint64_t first = base * 0x0001000100010001ull + 0x0001000100020000ull;
+    const uint32_t last = base * 0x00010001u + 0x00030002u;
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + 4, &last, sizeof last);
+}
+
+// Four floats (or four 32-bit words) worked on at once; the compiler maps
+// them to the machine's vector registers. Each lane does exactly the float
+// operation the scalar code would, so the results are the same bit for bit.
+typedef float f4 __attribute__((vector_size(16)));
+typedef uint32_t u4 __attribute__((vector_size(16)));
+
+// Stores the k-th 16 bytes of a run of vertices.
+inline void store4(sSpriteVertex* out, unsigned k, f4 v)
+{
+    std::memcpy(reinterpret_cast<unsigned char*>(out) + 16 * k, &v, sizeof v);
+}
+
+// A sprite of one quad: four vertices at out and six indices at indices,
+// counted from base. Lanes hold the four corners while their positions are
+// worked out; the vertices are then assembled from them half by half
+// (x, y, z, colour and the two stages' u, v), which are stored whole.
+inline void writeQuad(sSpriteVertex* out, uint16_t* indices, uint32_t base, const iGraphics::sSpriteDrawParams& params,
+                      iRDTexture* const textures[], float halfPixel, int wireframe)
+{
+    const iGraphics::sSprite& sprite = *params.sprite;
+    const iGraphics::sCorner* c = sprite.corners;
+    const Vector2* o = sprite.cornerOffsets;
+    const f4 x = f4{c[0].x, c[1].x, c[2].x, c[3].x} + f4{o[0].x, o[1].x, o[2].x, o[3].x};
+    const f4 y = f4{c[0].y, c[1].y, c[2].y, c[3].y} + f4{o[0].y, o[1].y, o[2].y, o[3].y};
+    u4 colors = u4{c[0].color, c[1].color, c[2].color, c[3].color};
+    if (wireframe == 1)
+        colors = (colors >> 25) << 24 | 0x00FFFFFFu;  // see wireColor
+    const float tx = sprite.translation.x, ty = sprite.translation.y;
+    // Corner positions through the 3x3 transform (row vector), then the
+    // translation and the half-pixel offset.
+    f4 px, py;
+    if (const Matrix3* m = params.transform) {
+        const float* e = (*m)[0];
+        px = x * e[0] + y * e[3] + e[6] + tx;
+        py = x * e[1] + y * e[4] + e[7] + ty;
+    } else {
+        px = x + tx;
+        py = y + ty;
+    }
+    px -= halfPixel;
+    py -= halfPixel;
+    // Texture coordinates per stage as (u0, v0, u1, v1): corner 0 takes
+    // (u0, v0), 1 (u1, v0), 2 (u0, v1), 3 (u1, v1). A stage without a
+    // texture gets zeros, which nothing samples.
+    f4 uv[2] = {f4{0, 0, 0, 0}, f4{0, 0, 0, 0}};
+    for (unsigned stage = 0; stage < iGraphics::TEXTURE_COUNT; ++stage) {
+        if (textures[stage] == nullptr && params.textures[stage] == nullptr)
+            continue;
+        const Vector2 scale = RenderAccess::uvScale(params.textures[stage]);
+        const iGraphics::sUVRect& r = sprite.uvRects[stage];
+        uv[stage] = f4{scale.x, scale.y, scale.x, scale.y} * f4{r.u0, r.v0, r.u1, r.v1} + UV_BIAS;
+    }
+
+    // (x, y) of corners 0, 1 and of 2, 3; (0, colour) likewise.
+    const f4 xy01 = __builtin_shufflevector(px, py, 0, 4, 1, 5);
+    const f4 xy23 = __builtin_shufflevector(px, py, 2, 6, 3, 7);
+    const f4 colorBits = std::bit_cast<f4>(colors);
+    const f4 zero = {0, 0, 0, 0};
+    const f4 zc01 = __builtin_shufflevector(zero, colorBits, 0, 4, 1, 5);
+    const f4 zc23 = __builtin_shufflevector(zero, colorBits, 2, 6, 3, 7);
+    static_assert(offsetof(sSpriteVertex, u0) == 16, "a vertex is two halves of four 32-bit values");
+    store4(out, 0, __builtin_shufflevector(xy01, zc01, 0, 1, 4, 5));
+    store4(out, 1, __builtin_shufflevector(uv[0], uv[1], 0, 1, 4, 5));
+    store4(out, 2, __builtin_shufflevector(xy01, zc01, 2, 3, 6, 7));
+    store4(out, 3, __builtin_shufflevector(uv[0], uv[1], 2, 1, 6, 5));
+    store4(out, 4, __builtin_shufflevector(xy23, zc23, 0, 1, 4, 5));
+    store4(out, 5, __builtin_shufflevector(uv[0], uv[1], 0, 3, 4, 7));
+    store4(out, 6, __builtin_shufflevector(xy23, zc23, 2, 3, 6, 7));
+    store4(out, 7, __builtin_shufflevector(uv[0], uv[1], 2, 3, 6, 7));
+    writeQuadIndices(indices, base);
+}
 } // namespace
 
 cSpriteBatcher::~cSpriteBatcher()
@@ -66,7 +175,8 @@ bool cSpriteBatcher::create(iRenderDevice* device, unsigned count)
     // than reserved make the buffers grow.
     unsigned quads = std::max(1u, std::min(count, MAX_SPRITE_COUNT));
     uint32_t usage = USAGE_WRITEONLY | USAGE_DYNAMIC;
-    if (rdFailed(device->createIndexBuffer(quads * 6 * sizeof(uint16_t), usage, PF_INDEX16, POOL_DEFAULT, &m_ib)) ||
+    if (rdFailed(device->createIndexBuffer(quads * 6 * sizeof(uint16_t), usage | USAGE_INDICES_IN_RANGE, PF_INDEX16,
+                                           POOL_DEFAULT, &m_ib)) ||
         rdFailed(device->createVertexBuffer(quads * 4 * sizeof(sSpriteVertex), usage, SPRITE_FVF, POOL_DEFAULT, &m_vb))) {
         release();
         m_reserved = count;
@@ -124,8 +234,9 @@ void cSpriteBatcher::end()
 {
     if (!m_locked)
         return;
-    m_vb->unlock();
-    m_ib->unlock();
+    // Only what the pass wrote needs to reach the device.
+    m_vb->unlockWritten(m_frame_vertices * uint32_t(sizeof(sSpriteVertex)));
+    m_ib->unlockWritten(m_frame_indices * uint32_t(sizeof(uint16_t)));
     m_locked = false;
     m_vertices = nullptr;
     m_indices = nullptr;
@@ -136,27 +247,6 @@ void cSpriteBatcher::end()
         m_pending = false;
         create(m_device, m_pending_count);
     }
-}
-
-bool cSpriteBatcher::sameState(const sSpriteBatch& batch, const iRDTexture* const textures[], uint32_t shader,
-                               const iGraphics::sSpriteDrawParams& params) const
-{
-    return batch.textures[0] == textures[0] && batch.textures[1] == textures[1] && batch.flags == params.flags &&
-           batch.renderSetupCallback == params.renderSetupCallback && batch.renderCallback == params.renderCallback &&
-           batch.shaderHandle == shader && batch.shaderParams == params.shaderParams;
-}
-
-void cSpriteBatcher::adoptState(sSpriteBatch& batch, iRDTexture* const textures[], uint32_t shader,
-                                const iGraphics::sSpriteDrawParams& params)
-{
-    batch.textures[0] = textures[0];
-    batch.textures[1] = textures[1];
-    batch.flags = params.flags;
-    batch.renderSetupCallback = params.renderSetupCallback;
-    batch.renderCallback = params.renderCallback;
-    batch.shaderHandle = shader;
-    batch.shaderParams = params.shaderParams;
-    batch.stencilValue = params.stencilValue;
 }
 
 void cSpriteBatcher::flush()
@@ -195,7 +285,8 @@ bool cSpriteBatcher::grow(uint32_t vertices, uint32_t indices)
     void* vdata = nullptr;
     void* idata = nullptr;
     if (rdFailed(m_device->createVertexBuffer(uint32_t(quads * 4 * sizeof(sSpriteVertex)), usage, SPRITE_FVF, POOL_DEFAULT, &vb)) ||
-        rdFailed(m_device->createIndexBuffer(uint32_t(quads * 6 * sizeof(uint16_t)), usage, PF_INDEX16, POOL_DEFAULT, &ib)) ||
+        rdFailed(m_device->createIndexBuffer(uint32_t(quads * 6 * sizeof(uint16_t)), usage | USAGE_INDICES_IN_RANGE,
+                                             PF_INDEX16, POOL_DEFAULT, &ib)) ||
         rdFailed(vb->lock(0, 0, &vdata, LOCK_DISCARD))) {
         releaseObject(vb);
         releaseObject(ib);
@@ -254,12 +345,12 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
     if (!m_locked || params.sprite == nullptr)
         return;
 
-    iRDTexture* textures[iGraphics::TEXTURE_COUNT] = {RenderAccess::deviceTexture(params.textures[0]),
-                                                      RenderAccess::deviceTexture(params.textures[1])};
-    uint32_t shader = RenderAccess::shaderHandle(params.shader);
+    iRDTexture* const textures[iGraphics::TEXTURE_COUNT] = {RenderAccess::deviceTexture(params.textures[0]),
+                                                            RenderAccess::deviceTexture(params.textures[1])};
+    const uint32_t shader = RenderAccess::shaderHandle(params.shader);
 
-    // Batch break: only once the pass has taken something; transform,
-    // stencil value and map modes never break a batch.
+    // Batch break: only once the pass has taken something. While the batch
+    // list is empty the open batch takes each request's state.
     if (m_open_used && !sameState(m_open, textures, shader, params)) {
         flush();
         adoptState(m_open, textures, shader, params);
@@ -277,20 +368,44 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
     }
 
     const unsigned long n = sprite.subdivisions;
+    if (n == 1) {
+        // The common case: room is tested here, the rare growth out of line.
+        const bool room = m_frame_vertices + 4 <= m_vertex_capacity && m_frame_indices + 6 <= m_index_capacity &&
+                          m_frame_vertices + 4 - m_open.baseVertex <= MAX_BATCH_VERTICES;
+        if (!room && !reserve(4, 6)) {
+            drop();
+            return;
+        }
+        m_open_used = true;
+        const uint32_t first = m_frame_vertices, firstIndex = m_frame_indices;
+        writeQuad(m_vertices + first, m_indices + firstIndex, first - m_open.baseVertex, params, textures, halfPixel,
+                  wireframe);
+        m_open.primitiveCount += 2;
+        m_open.vertexCount += 4;
+        m_frame_vertices = first + 4;
+        m_frame_indices = firstIndex + 6;
+        return;
+    }
     if (n == 0 || n >= 256) {
         // 0 has no grid (every step would divide by zero); above 255 one
         // sprite would need more vertices than 16-bit indices reach.
         drop();
         return;
     }
-    const uint32_t vertexCount = n == 1 ? 4u : uint32_t((n + 1) * (n + 1));
+    const uint32_t vertexCount = uint32_t((n + 1) * (n + 1));
     const uint32_t indexCount = uint32_t(6 * n * n);
     if (!reserve(vertexCount, indexCount)) {
         drop();
         return;
     }
     m_open_used = true;
+    writeGrid(params, textures, n, halfPixel, wireframe);
+}
 
+void cSpriteBatcher::writeGrid(const iGraphics::sSpriteDrawParams& params, iRDTexture* const textures[], unsigned long n,
+                               float halfPixel, int wireframe)
+{
+    const iGraphics::sSprite& sprite = *params.sprite;
     // Corner positions through the 3x3 transform (row vector), then the translation.
     float px[4], py[4];
     const Matrix3* m = params.transform;
@@ -316,85 +431,55 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
     uint16_t* idx = m_indices + m_frame_indices;
     const uint32_t base = m_frame_vertices - m_open.baseVertex;
 
-    if (n == 1) {
-        static const int cornerU[4] = {0, 1, 0, 1};  // 0: u0, 1: u1
-        static const int cornerV[4] = {0, 0, 1, 1};
-        for (int k = 0; k < 4; ++k) {
-            sSpriteVertex& v = out[k];
-            v.x = px[k] - halfPixel;
-            v.y = py[k] - halfPixel;
-            v.z = 0.0f;
-            uint32_t c = sprite.corners[k].color;
-            v.diffuse = wireframe == 1 ? wireColor(c) : c;
-            // Stages without a texture get zeros, which nothing samples.
-            v.u0 = v.v0 = v.u1 = v.v1 = 0.0f;
+    Color c[4] = {Color(sprite.corners[0].color), Color(sprite.corners[1].color), Color(sprite.corners[2].color),
+                  Color(sprite.corners[3].color)};
+    const float dx1 = px[1] - px[0], dy1 = py[1] - py[0];
+    const float dx2 = px[2] - px[0], dy2 = py[2] - py[0];
+    const float dx3 = px[3] - px[1] - px[2] + px[0], dy3 = py[3] - py[1] - py[2] + py[0];
+    sSpriteVertex* v = out;
+    for (unsigned long i = 0; i <= n; ++i) {
+        const float t = float(i) / float(n);
+        for (unsigned long j = 0; j <= n; ++j, ++v) {
+            const float s = float(j) / float(n);
+            v->x = px[0] + s * dx1 + t * dx2 + s * t * dx3 - halfPixel;
+            v->y = py[0] + s * dy1 + t * dy2 + s * t * dy3 - halfPixel;
+            v->z = 0.0f;
+            Color mix = c[0] * ((1 - s) * (1 - t)) + c[1] * (s * (1 - t)) + c[2] * ((1 - s) * t) + c[3] * (s * t);
+            uint32_t packed = mix.getDXColor();
+            v->diffuse = wireframe == 1 ? wireColor(packed) : packed;
+            v->u0 = v->v0 = v->u1 = v->v1 = 0.0f;
             if (hasTex[0]) {
                 const iGraphics::sUVRect& r = sprite.uvRects[0];
-                v.u0 = uvs[0].x * (cornerU[k] ? r.u1 : r.u0) + UV_BIAS;
-                v.v0 = uvs[0].y * (cornerV[k] ? r.v1 : r.v0) + UV_BIAS;
+                v->u0 = uvs[0].x * (r.u0 + s * (r.u1 - r.u0)) + UV_BIAS;
+                v->v0 = uvs[0].y * (r.v0 + t * (r.v1 - r.v0)) + UV_BIAS;
             }
             if (hasTex[1]) {
                 const iGraphics::sUVRect& r = sprite.uvRects[1];
-                v.u1 = uvs[1].x * (cornerU[k] ? r.u1 : r.u0) + UV_BIAS;
-                v.v1 = uvs[1].y * (cornerV[k] ? r.v1 : r.v0) + UV_BIAS;
-            }
-        }
-        idx[0] = uint16_t(base);
-        idx[1] = uint16_t(base + 2);
-        idx[2] = uint16_t(base + 1);
-        idx[3] = uint16_t(base + 1);
-        idx[4] = uint16_t(base + 2);
-        idx[5] = uint16_t(base + 3);
-    } else {
-        Color c[4] = {Color(sprite.corners[0].color), Color(sprite.corners[1].color), Color(sprite.corners[2].color),
-                      Color(sprite.corners[3].color)};
-        const float dx1 = px[1] - px[0], dy1 = py[1] - py[0];
-        const float dx2 = px[2] - px[0], dy2 = py[2] - py[0];
-        const float dx3 = px[3] - px[1] - px[2] + px[0], dy3 = py[3] - py[1] - py[2] + py[0];
-        sSpriteVertex* v = out;
-        for (unsigned long i = 0; i <= n; ++i) {
-            const float t = float(i) / float(n);
-            for (unsigned long j = 0; j <= n; ++j, ++v) {
-                const float s = float(j) / float(n);
-                v->x = px[0] + s * dx1 + t * dx2 + s * t * dx3 - halfPixel;
-                v->y = py[0] + s * dy1 + t * dy2 + s * t * dy3 - halfPixel;
-                v->z = 0.0f;
-                Color mix = c[0] * ((1 - s) * (1 - t)) + c[1] * (s * (1 - t)) + c[2] * ((1 - s) * t) + c[3] * (s * t);
-                uint32_t packed = mix.getDXColor();
-                v->diffuse = wireframe == 1 ? wireColor(packed) : packed;
-                v->u0 = v->v0 = v->u1 = v->v1 = 0.0f;
-                if (hasTex[0]) {
-                    const iGraphics::sUVRect& r = sprite.uvRects[0];
-                    v->u0 = uvs[0].x * (r.u0 + s * (r.u1 - r.u0)) + UV_BIAS;
-                    v->v0 = uvs[0].y * (r.v0 + t * (r.v1 - r.v0)) + UV_BIAS;
-                }
-                if (hasTex[1]) {
-                    const iGraphics::sUVRect& r = sprite.uvRects[1];
-                    v->u1 = uvs[1].x * (r.u0 + s * (r.u1 - r.u0)) + UV_BIAS;
-                    v->v1 = uvs[1].y * (r.v0 + t * (r.v1 - r.v0)) + UV_BIAS;
-                }
-            }
-        }
-        const uint32_t row = uint32_t(n + 1);
-        for (uint32_t i = 0; i < n; ++i) {
-            for (uint32_t j = 0; j < n; ++j) {
-                uint32_t a = base + row * i + j;
-                uint32_t b = base + row * (i + 1) + j;
-                idx[0] = uint16_t(a);
-                idx[1] = uint16_t(b);
-                idx[2] = uint16_t(a + 1);
-                idx[3] = uint16_t(a + 1);
-                idx[4] = uint16_t(b);
-                idx[5] = uint16_t(b + 1);
-                idx += 6;
+                v->u1 = uvs[1].x * (r.u0 + s * (r.u1 - r.u0)) + UV_BIAS;
+                v->v1 = uvs[1].y * (r.v0 + t * (r.v1 - r.v0)) + UV_BIAS;
             }
         }
     }
+    const uint32_t row = uint32_t(n + 1);
+    for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t j = 0; j < n; ++j) {
+            uint32_t a = base + row * i + j;
+            uint32_t b = base + row * (i + 1) + j;
+            idx[0] = uint16_t(a);
+            idx[1] = uint16_t(b);
+            idx[2] = uint16_t(a + 1);
+            idx[3] = uint16_t(a + 1);
+            idx[4] = uint16_t(b);
+            idx[5] = uint16_t(b + 1);
+            idx += 6;
+        }
+    }
 
+    const uint32_t vertexCount = uint32_t((n + 1) * (n + 1));
     m_open.primitiveCount += uint32_t(2 * n * n);
     m_open.vertexCount += vertexCount;
     m_frame_vertices += vertexCount;
-    m_frame_indices += indexCount;
+    m_frame_indices += uint32_t(6 * n * n);
 }
 
 void cSpriteBatcher::clearTextureCache()

@@ -9,10 +9,20 @@
 // written part is carried over), so nothing is ever written past their end.
 // Indices stay 16-bit: when a batch would address more than 65536 vertices
 // from its base, a new batch starts with the same state and its own base
-// vertex, which the draw hands to setIndices.
+// vertex, which the draw hands to setIndices. Every index the batcher writes
+// lies inside its batch's vertex range, so the index buffer is made with
+// USAGE_INDICES_IN_RANGE and draws do not search it; the end of a pass hands
+// the device only the part of the buffers it wrote.
+//
+// Per sprite the work is kept near what writing the vertices costs: the
+// texture and shader objects are read inline, the room test is inline, and
+// a sprite of one quad (the common case) reads all it needs before it
+// stores its four vertices and six indices.
 
 #include "core/Export.h"
 #include "render/Graphics.h"
+#include "render/Shader.h"
+#include "render/Texture.h"
 
 #include <cstdint>
 #include <vector>
@@ -63,12 +73,25 @@ struct sSpriteRenderContext
 };
 
 // Engine-internal access to the device objects behind texture and shader
-// resources (null resource: none).
+// resources (null resource: none). Every iTexture and iShader of the engine
+// is a cTexture or a cShader made by the resource manager. Inline, as the
+// sprite batcher reads them for every sprite.
 namespace RenderAccess
 {
-TK_API iRDTexture* deviceTexture(iTexture* texture);
-TK_API Vector2 uvScale(iTexture* texture);
-TK_API uint32_t shaderHandle(iShader* shader);
+inline iRDTexture* deviceTexture(iTexture* texture)
+{
+    return texture != nullptr ? static_cast<cTexture*>(texture)->getDeviceTexture() : nullptr;
+}
+
+inline Vector2 uvScale(iTexture* texture)
+{
+    return texture != nullptr ? static_cast<cTexture*>(texture)->cTexture::getUVScale() : Vector2(1.0f, 1.0f);
+}
+
+inline uint32_t shaderHandle(iShader* shader)
+{
+    return shader != nullptr ? static_cast<cShader*>(shader)->getHandle() : 0;
+}
 } // namespace RenderAccess
 
 class TK_API cSpriteBatcher
@@ -118,11 +141,10 @@ public:
     void resetCounters();
 
 private:
-    bool sameState(const sSpriteBatch& batch, const iRDTexture* const textures[], uint32_t shader,
-                   const iGraphics::sSpriteDrawParams& params) const;
-    void adoptState(sSpriteBatch& batch, iRDTexture* const textures[], uint32_t shader,
-                    const iGraphics::sSpriteDrawParams& params);
     void flush();
+    // A sprite of a grid of n x n quads (n from 2 to 255).
+    void writeGrid(const iGraphics::sSpriteDrawParams& params, iRDTexture* const textures[], unsigned long n,
+                   float halfPixel, int wireframe);
     bool reserve(uint32_t vertices, uint32_t indices);
     bool grow(uint32_t vertices, uint32_t indices);
     void drop();

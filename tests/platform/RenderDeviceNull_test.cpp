@@ -150,6 +150,116 @@ TEST_F(NullDevice, DrawsAreCheckedAndRecordedWithTheirState)
     ib->release();
 }
 
+// A quad in a vertex buffer and its indices (which may be made to reach
+// past the quad) in an index buffer of the usage given, both bound.
+struct BoundQuad
+{
+    BoundQuad(cNullRenderDevice* device, uint32_t indexUsage, uint16_t lastIndex)
+    {
+        EXPECT_EQ(device->createVertexBuffer(4 * sizeof(sVertex), USAGE_WRITEONLY, SPRITE_FVF, POOL_DEFAULT, &vb), RD_OK);
+        EXPECT_EQ(device->createIndexBuffer(6 * 2, indexUsage, PF_INDEX16, POOL_DEFAULT, &ib), RD_OK);
+        void* p = nullptr;
+        vb->lock(0, 0, &p, 0);
+        std::memset(p, 0, 4 * sizeof(sVertex));
+        vb->unlock();
+        ib->lock(0, 0, &p, 0);
+        const uint16_t indices[6] = {0, 2, 1, 1, 2, lastIndex};
+        std::memcpy(p, indices, sizeof indices);
+        ib->unlock();
+        device->setVertexShader(SPRITE_FVF);
+        device->setStreamSource(0, vb, sizeof(sVertex));
+        device->setIndices(ib, 0);
+    }
+    ~BoundQuad()
+    {
+        vb->release();
+        ib->release();
+    }
+    iRDVertexBuffer* vb = nullptr;
+    iRDIndexBuffer* ib = nullptr;
+};
+
+TEST_F(NullDevice, WithRecordingOffDrawsAreStillCheckedButNothingIsKept)
+{
+    BoundQuad quad(device, 0, 3);
+    device->clearRecords();
+    device->setRecording(false);
+    ASSERT_EQ(device->beginScene(), RD_OK);
+    EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), RD_OK);
+    EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 3, 0, 2), RDERR_INVALIDCALL) << "index 3 beyond the range";
+    EXPECT_EQ(device->endScene(), RD_OK);
+    device->clear(0, nullptr, CLEAR_TARGET, 0xFF405060u, 1.0f, 0);
+    EXPECT_TRUE(device->calls().empty());
+    EXPECT_TRUE(device->draws().empty());
+    EXPECT_EQ(device->pixel(3, 3), 0xFF405060u) << "the back buffer still honours clear";
+
+    device->setRecording(true);
+    ASSERT_EQ(device->beginScene(), RD_OK);
+    EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4, 0, 2), RD_OK);
+    device->endScene();
+    EXPECT_EQ(device->draws().size(), 1u);
+    EXPECT_EQ(device->countCalls("drawIndexedPrimitive"), 1u);
+}
+
+TEST_F(NullDevice, OnlyIndexBuffersWhoseMakerKeepsThemInRangeSkipTheIndexCheck)
+{
+    // Index 3 lies outside a draw of vertices 0..2; index 9 outside the buffer.
+    struct Case
+    {
+        uint32_t usage;
+        uint16_t lastIndex;
+        uint32_t vertexCount;
+        int32_t expected;
+    } cases[] = {
+        {0, 3, 4, RD_OK},
+        {0, 3, 3, RDERR_INVALIDCALL},
+        {USAGE_INDICES_IN_RANGE, 3, 4, RD_OK},
+        {USAGE_INDICES_IN_RANGE, 3, 3, RD_OK},             // the maker's promise is taken
+        {USAGE_INDICES_IN_RANGE, 3, 5, RDERR_INVALIDCALL},  // still no reading past the vertex buffer
+    };
+    ASSERT_EQ(device->beginScene(), RD_OK);
+    for (const Case& c : cases) {
+        BoundQuad quad(device, c.usage, c.lastIndex);
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, c.vertexCount, 0, 2), c.expected)
+            << "usage " << c.usage << ", " << c.vertexCount << " vertices";
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, c.vertexCount, 1, 2), RDERR_INVALIDCALL)
+            << "indices past the buffer, usage " << c.usage;
+        device->setStreamSource(0, nullptr, 0);
+        device->setIndices(nullptr, 0);
+    }
+    device->endScene();
+}
+
+TEST_F(NullDevice, BuffersTellWhatWasWrittenSinceTheBackEndTookThem)
+{
+    iRDVertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->createVertexBuffer(256, USAGE_DYNAMIC, SPRITE_FVF, POOL_DEFAULT, &vb), RD_OK);
+    auto* b = static_cast<cRDVertexBufferImpl*>(vb);
+    void* p = nullptr;
+    // A discarding lock of the whole buffer of which only the start is written.
+    ASSERT_EQ(vb->lock(0, 0, &p, LOCK_DISCARD), RD_OK);
+    ASSERT_EQ(vb->unlockWritten(96), RD_OK);
+    EXPECT_EQ(b->dirtyBegin(), 0u);
+    EXPECT_EQ(b->dirtyEnd(), 96u);
+    EXPECT_TRUE(b->discarded());
+    // A later plain lock adds its range; a claim beyond the lock is cut to it.
+    ASSERT_EQ(vb->lock(160, 32, &p, 0), RD_OK);
+    ASSERT_EQ(vb->unlockWritten(1000), RD_OK);
+    EXPECT_EQ(b->dirtyBegin(), 0u);
+    EXPECT_EQ(b->dirtyEnd(), 192u);
+    b->uploaded();
+    EXPECT_EQ(b->uploadedVersion, b->version());
+    EXPECT_EQ(b->dirtyEnd(), b->dirtyBegin());
+    EXPECT_FALSE(b->discarded());
+    // unlock() counts the whole locked range as written.
+    ASSERT_EQ(vb->lock(64, 0, &p, 0), RD_OK);
+    ASSERT_EQ(vb->unlock(), RD_OK);
+    EXPECT_EQ(b->dirtyBegin(), 64u);
+    EXPECT_EQ(b->dirtyEnd(), 256u);
+    EXPECT_EQ(vb->unlockWritten(0), RDERR_INVALIDCALL) << "not locked";
+    vb->release();
+}
+
 TEST_F(NullDevice, ClearFillsTheBackBufferAndTheTargetReadsBack)
 {
     device->clear(0, nullptr, CLEAR_TARGET, 0xFF102030u, 1.0f, 0);

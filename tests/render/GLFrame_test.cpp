@@ -329,6 +329,40 @@ TEST_F(GLFrameTest, LetterboxedFrameMatchesTheReference)
     compareWithReference("gl_frame_letterbox", rgba, w, h);
 }
 
+TEST_F(GLFrameTest, ASmallerFrameAfterALargerOneDrawsOnlyItsOwnSprites)
+{
+    // Each frame hands the device only the vertices it wrote; a frame with
+    // fewer sprites than the one before must still draw its own.
+    settings.set(u"Graphics", u"width", u"320");
+    settings.set(u"Graphics", u"height", u"240");
+    OPEN_OR_SKIP(320, 240);
+    std::vector<Sprite> grid;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            grid.push_back(rect(4 + x * 30.0f, 4 + y * 22.0f, 10, 10, 0xFFFF0000u));
+    auto frame = [&](const std::vector<Sprite>& sprites) {
+        graphics->beginFrame();
+        graphics->begin2D();
+        for (const Sprite& s : sprites) {
+            Params p;
+            p.sprite = &s;
+            graphics->drawSprite(p);
+        }
+        graphics->end2D();
+    };
+    frame(grid);
+    graphics->endFrame();
+    frame({rect(20, 20, 8, 8, 0xFF00FF00u)});
+    graphics->requestScreenshot();
+    graphics->endFrame();
+    unsigned w = 0, h = 0;
+    std::vector<uint8_t> rgba = picture(w, h);
+    EXPECT_EQ(argbAt(rgba, w, 24, 24), 0xFF00FF00u);
+    EXPECT_EQ(argbAt(rgba, w, 8, 8), 0xFF000000u) << "the first frame's first sprite";
+    EXPECT_EQ(argbAt(rgba, w, 38, 30), 0xFF000000u) << "the first frame's twelfth sprite";
+    EXPECT_EQ(graphics->getLastFrameStats().triangles, 2u);
+}
+
 TEST_F(GLFrameTest, PresentedFramesKeepGoing)
 {
     settings.set(u"Graphics", u"width", u"320");

@@ -554,6 +554,40 @@ TEST_F(SpriteBatchTest, SixteenBitIndicesNeverOverflow)
     EXPECT_FLOAT_EQ(v.y, float((count - 1) / 800) + 1 - 0.5f);
 }
 
+TEST_F(SpriteBatchTest, EveryIndexStaysInsideItsDrawsRange)
+{
+    // The batcher's index buffer promises this, so draws do not check it: a
+    // mix of quads and grids, breaks by texture and callback, growth past the
+    // reserved count and the 16-bit split.
+    settings.set(u"Graphics", u"reserve_sprite_count", u"16");
+    make();
+    iTexture* textures[2] = {texture(8, 8), texture(4, 4)};
+    const size_t count = 18000;
+    std::vector<Sprite> sprites(count, rectSprite(2, 2));
+    std::vector<Params> requests(count);
+    for (size_t i = 0; i < count; ++i) {
+        sprites[i].subdivisions = i % 97 == 0 ? 3 : 1;
+        requests[i].sprite = &sprites[i];
+        requests[i].textures[0] = textures[(i / 1000) % 2];
+        if (i % 4001 == 0)
+            requests[i].renderCallback = [](iRenderDevice*) {};
+    }
+    const auto& draws = drawFrame(requests);
+    ASSERT_GT(draws.size(), 18u);
+    uint32_t triangles = 0;
+    for (const sRecordedDraw& d : draws) {
+        triangles += d.call.primitiveCount;
+        ASSERT_EQ(d.indices.size(), d.call.primitiveCount * 3);
+        for (uint32_t index : d.indices) {
+            ASSERT_GE(index, d.call.minIndex);
+            ASSERT_LT(index, d.call.minIndex + d.call.vertexCount);
+        }
+    }
+    EXPECT_GT(graphics->getLastFrameStats().vertices, 65536u);
+    EXPECT_EQ(triangles, graphics->getLastFrameStats().triangles);
+    EXPECT_EQ(graphics->getLastFrameStats().droppedSprites, 0u);
+}
+
 TEST_F(SpriteBatchTest, SpritesNoIndexCanReachAreDropped)
 {
     make();
