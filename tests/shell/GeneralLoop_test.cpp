@@ -7,9 +7,12 @@
 #include "core/Settings.h"
 #include "core/TallowKiln.h"
 #include "core/WindowMessages.h"
-#include "frontend/FrontWindowsStandIn.h"
-#include "frontend/MenuLoopStandIn.h"
-#include "frontend/SceneLoopStandIn.h"
+#include "frontend/CurveButton.h"
+#include "frontend/MainScreen.h"
+#include "frontend/MenuLoop.h"
+#include "frontend/Options.h"
+#include "frontend/QuitConfirm.h"
+#include "frontend/SceneLoop.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Debugger.h"
@@ -22,8 +25,10 @@
 #include "shell/Fade.h"
 #include "shell/LoadVisualizer.h"
 #include "shell/LogoLoop.h"
+#include "shell/Prefs.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ResourceLoader.h"
+#include "shell/UserData.h"
 #include "support/TempHome.h"
 #include "ui/Picture.h"
 #include "world/GameLoopStandIn.h"
@@ -89,6 +94,8 @@ protected:
         g_script = nullptr;
         delete m_loop;
         m_loop = nullptr;
+        m_progress.reset();
+        m_prefs.reset();
         delete m_engine;
         m_engine = nullptr;
         Platform::setClockSource({});
@@ -114,6 +121,13 @@ protected:
     {
         m_engine = new cTallowKiln(ANSI::fromUTF8(m_data_name).c_str(),
                                    const_cast<sProgramResources*>(&programResources()), nullptr);
+        // The player's profiles and progress, which the menu and the
+        // cutscenes read: a player, and a cutscene number without stages so
+        // that a cutscene ends at once.
+        m_prefs = std::make_unique<cPrefs>(false);
+        m_prefs->currentUser = m_prefs->addUser(u"Tester");
+        m_progress = std::make_unique<cUserData>();
+        m_progress->cutscene[0] = m_progress->cutscene[1] = 2;
     }
     void startLoop(const char* commandLine = "")
     {
@@ -189,11 +203,13 @@ protected:
     uint32_t m_now = 5000;
     cTallowKiln* m_engine = nullptr;
     cGeneralLoop* m_loop = nullptr;
+    std::unique_ptr<cPrefs> m_prefs;
+    std::unique_ptr<cUserData> m_progress;
 };
 
 // Start to quit as a player goes: the logo pictures, the first menu load
-// behind the top loop's own loading screen, the menu, its Quit button, the
-// quit confirmation and its Yes.
+// behind the top loop's own loading screen, the menu, its Exit button once
+// it has flown in, the quit confirmation and its Yes.
 TEST_F(GeneralLoopTest, RoadFromLogoThroughLoadingAndMenuToQuit)
 {
     start();
@@ -203,6 +219,7 @@ TEST_F(GeneralLoopTest, RoadFromLogoThroughLoadingAndMenuToQuit)
     bool logoLoadedWithoutScreen = true, menuLoadedBehindOwnScreen = false, screenShownForMenu = false;
     bool confirmSeen = false;
     int frames = 0, clickAt = -1, yesAt = -1;
+    Vector2 exitAt;
     size_t logoPictures = 0;
     g_script = [&] {
         ++frames;
@@ -224,12 +241,14 @@ TEST_F(GeneralLoopTest, RoadFromLogoThroughLoadingAndMenuToQuit)
         if (m_loop->getLogoLoop() != nullptr)
             logoPictures = m_loop->getLogoLoop()->getLogos().size();
         cMenuLoop* menu = m_loop->getMenuLoop();
-        if (menu != nullptr && clickAt < 0 && Fade::getBrightness() >= 255.0f && menu->getMainScreen()->isEnabled()) {
-            mouse(SDL_MOUSEMOTION, 512, 614);
-            mouse(SDL_MOUSEBUTTONDOWN, 512, 614);
+        cCurveButton* exit = menu != nullptr ? menu->getMainScreen()->getExitButton() : nullptr;
+        if (exit != nullptr && clickAt < 0 && Fade::getBrightness() >= 255.0f && exit->isIdle() && exit->isEnabled()) {
+            exitAt = exit->getAbsolutePosition();
+            mouse(SDL_MOUSEMOTION, int(exitAt.x), int(exitAt.y));
+            mouse(SDL_MOUSEBUTTONDOWN, int(exitAt.x), int(exitAt.y));
             clickAt = frames;
         } else if (clickAt > 0 && frames == clickAt + 1) {
-            mouse(SDL_MOUSEBUTTONUP, 512, 614);
+            mouse(SDL_MOUSEBUTTONUP, int(exitAt.x), int(exitAt.y));
         }
         if (m_loop->getQuitConfirm()->isVisible()) {
             confirmSeen = true;
@@ -261,7 +280,7 @@ TEST_F(GeneralLoopTest, RoadFromLogoThroughLoadingAndMenuToQuit)
     EXPECT_EQ(m_loop->getGameLoop(), nullptr);
     // The logo's files went when the menu's came.
     EXPECT_FALSE(resources().isLoaded(u"branding/splash1.png"));
-    EXPECT_TRUE(resources().isLoaded(u"Menu/StandIn/backdrop.png"));
+    EXPECT_TRUE(resources().isLoaded(u"Menu/Main/background.png"));
     // The cursor was restored as it was before the confirmation.
     EXPECT_TRUE(m_loop->getCursor()->isVisible());
     EXPECT_EQ(m_loop->getCursor()->getKind(), cCursor::NORMAL);
@@ -336,7 +355,7 @@ TEST_F(GeneralLoopTest, ExitCodesLeadThroughEveryPhaseAndOnlyTheDifferenceOfFile
         // follow their phase.
         const bool game = row.next == cGeneralLoop::GAME, menu = row.next == cGeneralLoop::MENU;
         EXPECT_EQ(resources().isLoaded(u"Game/field.png"), game);
-        EXPECT_EQ(resources().isLoaded(u"Menu/StandIn/backdrop.png"), menu);
+        EXPECT_EQ(resources().isLoaded(u"Menu/Main/background.png"), menu);
         EXPECT_EQ(resources().isLoaded(u"Cutscenes/Common/still.png"), row.next == cGeneralLoop::CUTSCENE);
         EXPECT_EQ(resources().isLoaded(u"Trophy/cup.png"), game || menu);
         if (from == cGeneralLoop::MENU && game) {
