@@ -18,6 +18,8 @@
 #include "ui/Picture.h"
 #include "ui/Text.h"
 
+#include <set>
+
 namespace
 {
 void switchOn(UI::cControl* control)
@@ -79,6 +81,13 @@ void deleteUserFile(const WString& path)
 cComponent* trophyParent()
 {
     return cMenuLoop::getInstance();
+}
+
+// The screens alive, to find the one a question panel's button belongs to.
+std::set<cPlayerSetupScreen*>& liveScreens()
+{
+    static std::set<cPlayerSetupScreen*> screens;
+    return screens;
 }
 } // namespace
 
@@ -172,10 +181,12 @@ cPlayerSetupScreen::cPlayerSetupScreen(cComponent* parent) : cDialogWindow(paren
     hide();
     disable();
     deactivate();
+    liveScreens().insert(this);
 }
 
 cPlayerSetupScreen::~cPlayerSetupScreen()
 {
+    liveScreens().erase(this);
     hide();
     disable();
     deactivate();
@@ -320,7 +331,7 @@ void cPlayerSetupScreen::deleteSnapshots()
     iFileManager* files = iFileManager::getInstance();
     if (prefs == nullptr)
         return;
-    const WString userFolder = files != nullptr ? files->getUserPath() : WString();
+    const WString userFolder = files != nullptr ? files->resolvePath(u"$user$/") : WString();
     for (int i = 1;; ++i) {
         const WString key = u"END_SNAPSHOT_" + Utils::toWString(i);
         if (!prefs->hasKey(key))
@@ -379,22 +390,28 @@ void cPlayerSetupScreen::openWindow(cGamePanel* window)
         menu->getWindowManager()->showWindow(window, true);
 }
 
+cPlayerSetupScreen* cPlayerSetupScreen::ownerOf(cComponent* control)
+{
+    for (cComponent* c = control; c != nullptr; c = c->getParent()) {
+        for (cPlayerSetupScreen* screen : liveScreens())
+            if (c == screen || c == screen->m_delete_panel || c == screen->m_new_panel || c == screen->m_exist_panel)
+                return screen;
+    }
+    return nullptr;
+}
+
 void cPlayerSetupScreen::onNameEnter(cComponent* box)
 {
-    cMenuLoop* menu = cMenuLoop::getInstance();
-    if (menu == nullptr || menu->getPlayerSetupScreen() == nullptr)
-        return;
-    cPlayerSetupScreen* self = menu->getPlayerSetupScreen();
-    if (box == self->m_edit && self->m_new_panel->isEnabled())
+    cPlayerSetupScreen* self = ownerOf(box);
+    if (self != nullptr && box == self->m_edit && self->m_new_panel->isEnabled())
         onButtonClick(self->m_new_ok);
 }
 
 void cPlayerSetupScreen::onButtonClick(cComponent* button)
 {
-    cMenuLoop* menu = cMenuLoop::getInstance();
-    if (menu == nullptr || menu->getPlayerSetupScreen() == nullptr)
+    cPlayerSetupScreen* self = ownerOf(button);
+    if (self == nullptr)
         return;
-    cPlayerSetupScreen* self = menu->getPlayerSetupScreen();
     if (button == self->m_ok) {
         self->selectPlayer();
         self->disappear(true);

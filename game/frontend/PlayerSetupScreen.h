@@ -110,6 +110,8 @@ protected:
     void onShow() override;
 
 private:
+    // The screen a control (its own or one of its question panels') is of.
+    static cPlayerSetupScreen* ownerOf(cComponent* control);
     static void onNameEnter(cComponent* box);
     void openWindow(cGamePanel* window);
     // Saves the current player's progress and trophies (before another

@@ -8,6 +8,7 @@
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
 #include "support/ShellStage.h"
+#include "ui/Control.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +32,8 @@ protected:
         ShellStage::TearDown();
     }
 
-    // A configuration file from lines separated by "\n".
+    // A configuration file from lines separated by "\n"; a file loaded
+    // before is read again with the new text.
     iUIni* ini(const WString& path, const std::u16string& text)
     {
         std::u16string crlf;
@@ -40,7 +42,26 @@ protected:
                 crlf += u'\r';
             crlf += c;
         }
-        return addIni(path, crlf);
+        if (!files.fileExists(path))
+            return addIni(path, crlf);
+        files.putUTF16(path, crlf);
+        resources->reload(path);
+        return resources->getUIni(path);
+    }
+
+    // A button section of the test font's look: size and position.
+    static std::u16string button(const std::u16string& section, const std::u16string& position)
+    {
+        return u"[" + section + u"]\nbutton_type = \"BUTTON\"\nsize = \"80, 30\"\nposition = \"" + position +
+               u"\"\n";
+    }
+
+    // Clicks the control's centre.
+    void click(UI::cControl* control)
+    {
+        const Vector2 at = control->getAbsolutePosition();
+        pressFrame(int(at.x), int(at.y));
+        releaseFrame(int(at.x), int(at.y));
     }
 
     // A player, made current.
