@@ -87,6 +87,7 @@ cCreditsPanel::cCreditsPanel(cComponent* parent) : cDialogWindow(parent)
     hide();
     disable();
     deactivate();
+    m_built = true;
 }
 
 cCreditsPanel::~cCreditsPanel()
@@ -140,6 +141,10 @@ void cCreditsPanel::showPage(int n)
 
 void cCreditsPanel::onShow()
 {
+    if (!m_built) {
+        UI::cControl::onShow();
+        return;
+    }
     showPage(0);
     realign();
     UI::cControl::onShow();

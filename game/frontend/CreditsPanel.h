@@ -70,4 +70,6 @@ private:
     UI::iButton* m_prev = nullptr;
     std::vector<cPage*> m_pages;
     int m_current = 1;
+    // Loading shows the window before its parts exist.
+    bool m_built = false;
 };

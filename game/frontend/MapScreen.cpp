@@ -70,6 +70,7 @@ cLevelButton::cLevelButton(cComponent* parent, unsigned level) : UI::cButton(par
         switchOn(control);
     }
     switchOn(this);
+    m_built = true;
     refresh();
 }
 
@@ -77,7 +78,8 @@ cLevelButton::~cLevelButton() = default;
 
 void cLevelButton::onShow()
 {
-    refresh();
+    if (m_built)
+        refresh();
     UI::cButton::onShow();
 }
 
@@ -167,6 +169,7 @@ cMapScreen::cMapScreen(cComponent* parent) : cGamePanel(parent)
     hide();
     disable();
     deactivate();
+    m_built = true;
 }
 
 cMapScreen::~cMapScreen()
@@ -250,6 +253,10 @@ void cMapScreen::appear(bool withSound)
 
 void cMapScreen::onShow()
 {
+    if (!m_built) {
+        UI::cControl::onShow();
+        return;
+    }
     cUserData* progress = cUserData::getInstance();
     if (progress != nullptr) {
         const int m = modeIndex();
@@ -283,7 +290,10 @@ void cMapScreen::onLevelClick(cLevelButton* button)
 void cMapScreen::refreshPage()
 {
     const int shown = getShownLevelCount();
-    m_first_level = std::clamp(m_first_level, 0, std::max(std::min(shown, LEVELS) - 1, 0));
+    // Pages start at multiples of the page size; the last is the one that
+    // holds the last level shown.
+    const int lastPage = m_per_page * ((std::max(shown, 1) - 1) / m_per_page);
+    m_first_level = std::clamp(m_first_level, 0, lastPage);
     if (m_first_level > 0)
         m_prev->show();
     else

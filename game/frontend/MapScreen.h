@@ -39,6 +39,8 @@ protected:
 
 private:
     unsigned m_level;
+    // Loading shows the button before its parts exist.
+    bool m_built = false;
     UI::cText* m_text = nullptr;
     UI::cText* m_text_na = nullptr;
     UI::cPicture* m_expert = nullptr;
@@ -120,4 +122,6 @@ private:
     std::vector<cLevelButton*> m_level_buttons;
     int m_first_level = 0;
     int m_per_page = 18;
+    // Loading shows the screen before its parts exist.
+    bool m_built = false;
 };

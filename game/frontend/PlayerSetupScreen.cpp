@@ -181,6 +181,7 @@ cPlayerSetupScreen::cPlayerSetupScreen(cComponent* parent) : cDialogWindow(paren
     hide();
     disable();
     deactivate();
+    m_built = true;
     liveScreens().insert(this);
 }
 
@@ -214,6 +215,10 @@ void cPlayerSetupScreen::loadUIni(iUIni* ini, const WString& section)
 
 void cPlayerSetupScreen::onShow()
 {
+    if (!m_built) {
+        UI::cControl::onShow();
+        return;
+    }
     rebuildList();
     selectPlayer();
     realign();

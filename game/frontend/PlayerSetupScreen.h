@@ -141,6 +141,8 @@ private:
     UI::cText* m_exist_text = nullptr;
     int m_count = 0;
     int m_users_limit = 5;
+    // Loading shows the screen before its parts exist.
+    bool m_built = false;
 };
 
 // The first start: no player exists yet, so the first one types a name

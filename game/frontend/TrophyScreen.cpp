@@ -155,6 +155,7 @@ cTrophyScreen::cTrophyScreen(cComponent* parent) : cGamePanel(parent)
     hide();
     disable();
     deactivate();
+    m_built = true;
 }
 
 cTrophyScreen::~cTrophyScreen()
@@ -167,6 +168,10 @@ cTrophyScreen::~cTrophyScreen()
 
 void cTrophyScreen::onShow()
 {
+    if (!m_built) {
+        UI::cControl::onShow();
+        return;
+    }
     for (cTrophy* trophy : m_trophies)
         trophy->refresh();
     realign();

@@ -89,4 +89,6 @@ private:
     UI::cPicture* m_left_frame = nullptr;
     UI::cPicture* m_right_frame = nullptr;
     std::vector<cTrophy*> m_trophies;
+    // Loading shows the room before its parts exist.
+    bool m_built = false;
 };
