@@ -2,6 +2,8 @@
 # readable sources under data/:
 #   *.ini, *.description   UTF-8 text -> UTF-16LE with byte-order mark, CR LF (ini2utf16)
 #   config/strings.tsv     tab-separated table -> config/strings.xml, XML Spreadsheet 2003 (strings2xml)
+#   <name>.workbook/*.tsv  one tab-separated table per sheet -> <name>.xml, XML Spreadsheet 2003
+#                          (strings2xml --table), the sheets named after the files
 #   *.svg                  vector drawing -> PNG of the same name, at the drawing's own size (rsvg-convert)
 #   *.sheet                sprite-sheet recipe -> <name>.png or <name>_<variant>.png (sheetmaker, rsvg-convert);
 #                          its drawings (*.svgt) and shared parts (*.sheetpart) are not shipped
@@ -25,6 +27,10 @@ foreach(rel ${TK_DATA_SOURCES})
   get_filename_component(name ${rel} NAME)
   # Hidden files and the notes for the people who make the data stay behind.
   if(name MATCHES "^\\." OR name MATCHES "\\.md$")
+    continue()
+  endif()
+  # The sheets of a workbook folder become one workbook (below).
+  if(rel MATCHES "\\.workbook/")
     continue()
   endif()
   # Sprite-sheet recipes and their drawings become sheets (below), never files of their own.
@@ -87,6 +93,30 @@ foreach(rel ${TK_DATA_SOURCES})
   list(APPEND TK_DATA_OUTPUTS ${out})
 endforeach()
 
+# Workbooks: a folder <name>.workbook holds one tab-separated table per
+# sheet (<Sheet>.tsv, the first line naming the columns); strings2xml writes
+# them, in file-name order, as the workbook <name>.xml beside the folder.
+set(TK_WORKBOOK_DIRS)
+foreach(rel ${TK_DATA_SOURCES})
+  if(rel MATCHES "^(.*\\.workbook)/[^/]+\\.tsv$")
+    list(APPEND TK_WORKBOOK_DIRS ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES TK_WORKBOOK_DIRS)
+foreach(book ${TK_WORKBOOK_DIRS})
+  file(GLOB sheets CONFIGURE_DEPENDS ${TK_DATA_SOURCE_DIR}/${book}/*.tsv)
+  list(SORT sheets)
+  string(REGEX REPLACE "\\.workbook$" ".xml" xml_rel ${book})
+  set(out ${TK_DATA_DIR}/${xml_rel})
+  get_filename_component(dir ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND $<TARGET_FILE:strings2xml> --table ${out} ${sheets}
+    DEPENDS ${sheets} strings2xml
+    COMMENT "Data: ${xml_rel}" VERBATIM)
+  list(APPEND TK_DATA_OUTPUTS ${out})
+endforeach()
+
 # Sprite sheets: a recipe (*.sheet) lists frames drawn by templates (*.svgt,
 # SVG with {{...}} parameters) and may include shared parts (*.sheetpart);
 # sheetmaker fills in each frame, renders it with rsvg-convert and lays the
@@ -113,6 +143,9 @@ function(tk_sheet_variants recipe depth out_variants out_parts)
       if(NOT IS_ABSOLUTE ${part})
         set(part ${recipe_dir}/${part})
       endif()
+      # One spelling per file: a part that recipes of several folders include
+      # ("../Items/x.sheetpart") must not become two build inputs.
+      get_filename_component(part ${part} ABSOLUTE)
       math(EXPR next "${depth} + 1")
       tk_sheet_variants(${part} ${next} part_variants part_parts)
       list(APPEND variants ${part_variants})
@@ -191,14 +224,19 @@ add_custom_target(data_packed ALL
   VERBATIM)
 add_dependencies(data_packed Palmstead TallowKiln)
 
-# Tests that run the data tools need them built first; the test targets are
-# made later in the top-level file, so the link is added at its end.
+# Many tests read the built data set (the game's own files), and some run the
+# data tools: every test waits for the data, and those that run a tool or the
+# pack wait for it too. The test targets are made later in the top-level file,
+# so the links are added at its end.
 function(tk_data_test_dependencies)
-  foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_DataSet_test;data"
-               "test_resources_PackedDataSet_test;data_packed"
-               "test_tools_SheetMaker_test;sheetmaker" "test_workers_WorkerArt_test;data"
-               "test_world_Level1Terrain_test;data" "test_shell_GeneralLoop_test;data"
-               "test_shell_GLLoadingScreen_test;data")
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    if(target MATCHES "^test_")
+      add_dependencies(${target} data)
+    endif()
+  endforeach()
+  foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_PackedDataSet_test;data_packed"
+               "test_tools_SheetMaker_test;sheetmaker")
     list(GET pair 0 test_target)
     list(GET pair 1 tool_target)
     if(TARGET ${test_target} AND TARGET ${tool_target})

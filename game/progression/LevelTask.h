@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/WString.h"
 #include "shell/TypeNames.h"
 
 #include <cstdint>
@@ -8,50 +9,98 @@
 struct sByteStream;
 
 // One level's goal: the products demanded and still needed, the length of
-// the day and the time left, and the money it pays.
+// the day and the time left, the money it pays, and whether the level was
+// completed (and completed as expert). The goal tables build one per level
+// and copy the level being played into their current goal; the storehouse
+// delivers into that copy, the level loop runs its clock, and the goal keeps
+// its result in the player's profile for the level map.
 //
-// Stand-in until the level goals are built: it holds the goal and its clock,
-// save block and statistics report; deliveries, expert results and the
-// results kept in the profile are not there yet.
+// Several rules depend on the game mode of the player's progress (cUserData:
+// 0 campaign, 1 free play; campaign without a progress record): in free play
+// the time never ends the goal and no result is expert.
 class cGMLevelTask
 {
 public:
+    // The day's last seconds tick.
+    static constexpr float TICK_TIME = 10.0f;
+
     cGMLevelTask() = default;
     // A copy starts with a full day: its time left is the source's time.
     cGMLevelTask(const cGMLevelTask& other);
     cGMLevelTask& operator=(const cGMLevelTask& other);
     virtual ~cGMLevelTask();
 
+    // Level number from 1; 0 = not set (no result is stored or loaded).
     int32_t level = 0;
+    // Money for completing the level, and instead of it when completed as
+    // expert.
     int32_t reward = 0;
     int32_t rewardExpert = 0;
+    // Length of the day and the elapsed time within which completion counts
+    // as expert, in seconds.
     float time = 0;
     float timeExpert = 0;
+    // Counts down from time during play; never below 0.
     float timeLeft = 0;
     bool completed = false;
     bool expert = false;
-    // Products still needed; an entry goes when its count reaches 0.
+    // Products still needed; an entry goes when its count reaches 0. The
+    // helpers' job search walks it.
     std::map<eItemType, int32_t> neededItems;
-    // The counts demanded at the start.
+    // The counts demanded at the start; play never changes them.
     std::map<eItemType, int32_t> demandedItems;
+    // Sum of the demanded counts.
     int32_t total = 0;
 
     // How many of the item are still needed; 0 when none.
     int32_t getNeeded(eItemType item) const;
-    // The clock: time left -= dt, never below 0.
-    void update(float dt);
-    // Completed when nothing is needed any more and time is left.
+    // One product of the kind reached the storehouse. When it was the last
+    // one needed and the day is not over (campaign, tutorial not running),
+    // the goal is completed: the statistics record ends with COMPLETE and the
+    // result is stored.
+    void deliver(eItemType item);
+    // The completion test without a delivery (after a cheat); a "none" entry
+    // is dropped first. No statistics.
     void checkCompleted();
-    // Completes the goal at once; time left becomes the full day when
-    // expert, else 1 s.
+    // The clock: time left -= dt, never below 0. In the last TICK_TIME
+    // seconds of a campaign day without tutorial it asks for "TIME_TICK".
+    void update(float dt);
+    // Campaign mode and no time left; never in free play.
+    bool isTimeOver() const;
+    // Completes the goal at once (cheat): time left becomes the full day
+    // when expert, else 1 s; the statistics record ends with
+    // COMPLETE_WITH_CHEAT; the tutorial stops and hides its pointers.
     void cheatFinish(bool expertFinish);
     // Reports the products still needed to the statistics.
     void addMissingToStatistics() const;
+    // Share of the demanded total already delivered, 0..1; 1 when nothing
+    // is needed.
+    float getProgress() const;
+
+    // The level result in the current player's profile: a 2-byte chunk
+    // (completed, expert) under getResultKey(). Nothing for level 0.
+    void saveResult() const;
+    // Reads the result of the current mode; without the key both flags are
+    // cleared.
+    void loadResult();
+    // Reads the result kept for that mode (0 campaign, 1 free play): the goal
+    // tables read each mode's goals with their own mode's results.
+    void loadResult(int mode);
+    // "TASK_" + level in the campaign, "TASK_FREEPLAY_" + level in free play;
+    // without a mode, the current one.
+    WString getResultKey() const;
+    WString getResultKey(int mode) const;
 
     // The in-level save block: f32 time left, i32 number of needed entries,
     // then (i32 item, i32 count) pairs in ascending item order.
     void save(sByteStream& out) const;
-    // Reads the block; entries the stream cannot hold or of unknown items
-    // are dropped.
+    // Reads the block over the goal the tables set: time left and the needed
+    // items. A short block leaves what it does not hold; entries the stream
+    // cannot hold, of unknown items or of counts below 1 are dropped, and a
+    // time left that is no number keeps the goal's.
     void load(sByteStream& in);
+
+private:
+    // Steps 1-3 of the completion test; true when the goal is completed.
+    bool complete();
 };

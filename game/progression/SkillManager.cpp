@@ -1,38 +1,178 @@
 #include "progression/SkillManager.h"
 
+#include "core/Convert.h"
+#include "progression/LevelTaskManager.h"
+#include "progression/ProgressionSound.h"
+#include "progression/TrophyManager.h"
+#include "progression/TutorialManager.h"
+#include "resources/ResourceManager.h"
+#include "resources/UIni.h"
 #include "shell/ByteStream.h"
+#include "shell/GameLog.h"
 #include "shell/Statistics.h"
+#include "shell/UserData.h"
 
 #include <algorithm>
+#include <cmath>
 
-cSkillManager::cSkillManager() = default;
+namespace
+{
+iSkillHost g_noHost;
+
+// The tutorial step each skill completes when it starts, and the context
+// event it raises while it is ready.
+constexpr int SKILL_STEP[cSkillManager::SKILL_COUNT] = {76, 77, 78, 79};
+constexpr int SKILL_READY_EVENT[cSkillManager::SKILL_COUNT] = {-24, -25, -26, -27};
+constexpr unsigned DEFAULT_EFFECT_COUNT = 10;
+
+int currentLevel()
+{
+    const cUserData* progress = cUserData::getInstance();
+    return progress != nullptr ? progress->level[progress->mode == 1 ? 1 : 0] : 1;
+}
+
+bool isValidSkill(int skill)
+{
+    return skill >= 0 && skill < cSkillManager::SKILL_COUNT;
+}
+
+// A saved or configured amount: a number that is not finite or below 0
+// reads as 0.
+float amount(float value)
+{
+    return std::isfinite(value) && value > 0 ? value : 0.0f;
+}
+} // namespace
+
+cSkillManager::cSkillManager()
+{
+    readConfig(iResourceManager::getInstance()->getUIni(CONFIG_FILE));
+}
 
 cSkillManager::~cSkillManager() = default;
 
-void cSkillManager::activate(int)
+iSkillHost& cSkillManager::host() const
 {
+    return m_host != nullptr ? *m_host : g_noHost;
 }
 
-void cSkillManager::addPoints(float value)
+void cSkillManager::readConfig(iUIni* ini)
 {
-    points += value;
-    if (cStatistics* statistics = cStatistics::getInstance())
-        statistics->addRating(int(value));
+    for (int i = 0; i < SKILL_COUNT; ++i) {
+        const WString name = cGMTypeNames::ms_helper_types.getName(eHelperType(i));
+        need[i] = amount(Utils::fromWString(need[i], ini->get(u"NEED", name)));
+        delay[i] = amount(Utils::fromWString(delay[i], ini->get(u"DELAY", name)));
+    }
+    maxPoints = amount(Utils::fromWString(maxPoints, ini->get(u"COMMON", u"max_points")));
+    Utils::fromWString(tutorialLevel, ini->get(u"TUTORIAL_LIMITS", u"level"));
+    Utils::fromWString(tutorialMultPoints, ini->get(u"TUTORIAL_LIMITS", u"mult_points"));
+    Utils::fromWString(tutorialMult, ini->get(u"TUTORIAL_LIMITS", u"mult"));
+    Utils::fromWString(tutorialMaxPoints, ini->get(u"TUTORIAL_LIMITS", u"max_points"));
 }
 
-bool cSkillManager::isReady(int) const
+bool cSkillManager::isReady(int skill) const
 {
-    return false;
+    if (!isValidSkill(skill))
+        return false;
+    const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
+    const unsigned allowed = goals != nullptr ? goals->getHelpers(currentLevel()) : 0;
+    return unsigned(skill) < allowed && need[skill] <= points && skillTime[skill] == 0;
+}
+
+void cSkillManager::activate(int skill, bool restoring)
+{
+    if (!isValidSkill(skill)) {
+        GameLog::write(LOG_WARNING, u"cSkillManager::activate - there is no skill " + Utils::toWString(skill));
+        return;
+    }
+    const bool ready = isReady(skill);
+    if (!ready && !restoring)
+        return;
+    if (!restoring) {
+        points -= need[skill];
+        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+            trophies->countSkillUse(skill != HELPER_SPEED_UP);
+        if (cStatistics* statistics = cStatistics::getInstance())
+            statistics->addHelperUse(skill);
+        unsigned count = DEFAULT_EFFECT_COUNT;
+        Utils::fromWString(count, iResourceManager::getInstance()->getUIni(EFFECT_FILE)->get(u"COMMON", u"num"));
+        host().startSkillEffect(skill != HELPER_SPEED_UP, count);
+    }
+
+    skillTime[skill] = delay[skill];
+    if (skill != HELPER_SPEED_UP) {
+        activeHelperSkill = skill;
+        // The helper's modes share one timer: none can start again before
+        // it runs out.
+        for (int other = HELPER_GARDENER; other <= HELPER_REPAIRER; ++other)
+            skillTime[other] = skillTime[skill];
+        host().startHelper(skill);
+    }
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->completeStep(SKILL_STEP[skill]);
+    if (!restoring)
+        refresh();
 }
 
 void cSkillManager::update(float dt)
 {
-    for (float& t : skillTime)
-        t = std::max(t - dt, 0.0f);
+    bool running = false;
+    for (int i = 0; i < SKILL_COUNT; ++i) {
+        if (skillTime[i] == 0)
+            continue;
+        running = true;
+        skillTime[i] -= dt;
+        if (!(skillTime[i] > 0))
+            skillTime[i] = 0;
+        if (skillTime[i] != 0)
+            continue;
+        if (i == activeHelperSkill) {
+            ProgressionSound::play(u"C_HELPER_TIRED");
+            activeHelperSkill = HELPER_NONE;
+        }
+        if (i == HELPER_SPEED_UP)
+            ProgressionSound::play(u"C_SPEED_DOWN");
+    }
+    if (running || m_firstUpdate)
+        refresh();
+    m_firstUpdate = false;
+}
+
+void cSkillManager::addPoints(unsigned gain)
+{
+    const unsigned level = unsigned(std::max(currentLevel(), 0));
+    if (level <= tutorialLevel && points >= tutorialMultPoints)
+        points = std::clamp(points + tutorialMult * float(gain), 0.0f, std::max(tutorialMaxPoints, 0.0f));
+    else
+        points += float(gain);
+    points = std::clamp(points, 0.0f, maxPoints);
+    if (cStatistics* statistics = cStatistics::getInstance())
+        statistics->addRating(int(std::min<unsigned>(gain, INT32_MAX)));
+    refresh();
+}
+
+float cSkillManager::fill(float value) const
+{
+    return maxPoints > 0 ? std::clamp(value, 0.0f, maxPoints) / maxPoints : 0.0f;
 }
 
 void cSkillManager::refresh()
 {
+    host().refreshSkillBar(fill(points));
+    cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
+    for (int i = 0; i < SKILL_COUNT; ++i)
+        if (tutorial != nullptr && isReady(i))
+            tutorial->onEvent(SKILL_READY_EVENT[i], nullptr);
+}
+
+Vector2 cSkillManager::getBarTarget(unsigned gain)
+{
+    return host().getBarPoint(fill(points + float(gain)));
+}
+
+Vector2 cSkillManager::getBarStart()
+{
+    return host().getBarPoint(0);
 }
 
 void cSkillManager::save(sByteStream& out) const
@@ -46,7 +186,18 @@ void cSkillManager::save(sByteStream& out) const
 void cSkillManager::load(sByteStream& in)
 {
     in.readValue(points);
-    in.readValue(activeHelperSkill);
-    for (float& t : skillTime)
+    points = std::min(amount(points), maxPoints);
+
+    int32_t helper = HELPER_NONE;
+    in.readValue(helper);
+    if (helper >= HELPER_GARDENER && helper <= HELPER_REPAIRER) {
+        activate(helper, true);
+    } else if (helper != HELPER_NONE) {
+        GameLog::write(LOG_WARNING, u"cSkillManager::load - the saved helper skill " + Utils::toWString(helper) +
+                                        u" does not exist; no helper skill runs");
+    }
+    for (float& t : skillTime) {
         in.readValue(t);
+        t = amount(t);
+    }
 }

@@ -1,43 +1,119 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "core/Vector2.h"
 #include "shell/TypeNames.h"
 
 #include <cstdint>
 
+class iUIni;
 struct sByteStream;
 
-// The skill points of a level and the four timed skills (the farmer's speed
-// skill 0 and the helper modes 1-3) bought with them.
-//
-// Stand-in until the skills are built: points are counted and saved, but no
-// skill is ever ready, so none starts.
+// What the skill manager asks of the level around it. The level loop
+// implements it and hands it to cSkillManager::setHost; until then there is
+// no skill bar, no effect and no helper, and these do nothing.
+class iSkillHost
+{
+public:
+    virtual ~iSkillHost() = default;
+
+    // The skill bar shows the fill (points / max points, 0..1) and updates
+    // its four buttons and timers from isReady and the remaining times.
+    virtual void refreshSkillBar(float fill) { (void)fill; }
+    // The screen point of the skill bar's fill end for a fill of 0..1.
+    virtual Vector2 getBarPoint(float fill) { return Vector2(); }
+    // A paid start of a skill: the skill effect, for the helper (skills 1-3)
+    // or the farmer (skill 0), with the effect's particle count.
+    virtual void startSkillEffect(bool helperSkill, unsigned count) {}
+    // A helper skill starts (also when a saved level is restored): 1 the
+    // gardener permission set and speed, 3 the repairer's (each with
+    // cGMHelper::restartWork), 2 cGMHelper::switchToHarvester.
+    virtual void startHelper(int skill) { (void)skill; }
+};
+
+// The skill points of a level and the four timed skills bought with them:
+// 0 "speed_up" (the farmer moves and works faster) and the helper's modes
+// 1 "gardener", 2 "herder", 3 "repairer", which share one timer. Costs,
+// durations, the bar's capacity and the tutorial levels' point rules come
+// from "Config/Game/skills.ini" (sections "NEED" and "DELAY" keyed by skill
+// name, "COMMON" "max_points", "TUTORIAL_LIMITS" "level", "mult_points",
+// "mult", "max_points"). A skill may start when the level's "Helpers"
+// column allows its index, the points cover its cost and it is not running.
+// One manager lives for a level.
 class cSkillManager : public cSingleton<cSkillManager>
 {
 public:
+    static constexpr const char16_t* CONFIG_FILE = u"Config/Game/skills.ini";
+    static constexpr const char16_t* EFFECT_FILE = u"Config/Game/Effects/fx_skill.ini";
+    static constexpr int SKILL_COUNT = 4;
+    // Bytes of the save block.
+    static constexpr uint32_t SAVE_SIZE = 24;
+
+    // Registers the singleton and reads skills.ini, which must be loaded as
+    // a resource.
     cSkillManager();
     ~cSkillManager() override;
 
-    // Skill points owned.
+    // The level's services; null restores the defaults (see iSkillHost).
+    void setHost(iSkillHost* host) { m_host = host; }
+
+    // Skill points owned, 0..maxPoints.
     float points = 0;
     // The helper skill running (1-3); HELPER_NONE (4) when none.
     int32_t activeHelperSkill = HELPER_NONE;
     // Remaining time of each skill in seconds; 0 = not running.
-    float skillTime[4] = {};
+    float skillTime[SKILL_COUNT] = {};
 
-    // Starts a skill (nothing to start yet).
-    void activate(int skill);
-    // Adds points; the statistics count them as rating.
-    void addPoints(float value);
-    // Whether the skill may be started now.
+    // From skills.ini.
+    float maxPoints = 0;
+    float need[SKILL_COUNT] = {};
+    float delay[SKILL_COUNT] = {};
+    // Up to this level the tutorial rules apply: from tutorialMultPoints on,
+    // gains are multiplied by tutorialMult and points stop at
+    // tutorialMaxPoints.
+    unsigned tutorialLevel = 0;
+    float tutorialMultPoints = 0;
+    float tutorialMult = 1;
+    float tutorialMaxPoints = 0;
+
+    // Whether the skill may be started now; false for an index outside 0-3.
     bool isReady(int skill) const;
-    // Counts the running skills down.
+    // Starts a skill when it is ready: pays its cost, counts the trophy and
+    // the statistics, starts the effect, runs its timer (the helper skills
+    // share theirs), sets the helper's mode and completes the skill's
+    // tutorial step, then refreshes the bar. Restoring a saved level starts
+    // it whatever isReady says, without payment, counts, effect or refresh.
+    void activate(int skill, bool restoring = false);
+    // Counts the running skills down (the level's play state in normal
+    // interaction mode); an ending skill plays "C_HELPER_TIRED" (the helper
+    // skill) or "C_SPEED_DOWN" (skill 0). Refreshes the bar while a skill
+    // runs, and on the first update.
     void update(float dt);
-    // Shows the points on the skill bar (there is none yet).
+    // Adds the points of a combo (or a cheat) under the bar's and the
+    // tutorial's limits; the statistics count them.
+    void addPoints(unsigned gain);
+    // Pushes the fill to the skill bar and raises the tutorial's context
+    // events -24 to -27 for the skills 0-3 that are ready.
     void refresh();
+    // Screen point where the bar's fill would end after adding the gain
+    // (clamped to the bar), and of its empty end.
+    Vector2 getBarTarget(unsigned gain);
+    Vector2 getBarStart();
 
-    // The in-level save block (24 bytes): f32 points, i32 running helper
-    // skill, four f32 remaining times.
+    // The in-level save block (SAVE_SIZE bytes): f32 points, i32 running
+    // helper skill (1-3, 4 none), four f32 remaining times.
     void save(sByteStream& out) const;
+    // Reads the block: a helper skill 1-3 is restarted as when restoring,
+    // then the remaining times are read over what it set. A short block
+    // keeps what it does not hold; a helper skill outside 1-4 reads as
+    // none, and points or times that are no numbers or negative read as 0.
     void load(sByteStream& in);
+
+private:
+    iSkillHost& host() const;
+    void readConfig(iUIni* ini);
+    float fill(float value) const;
+
+    bool m_firstUpdate = true;
+    iSkillHost* m_host = nullptr;
 };

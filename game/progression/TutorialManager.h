@@ -21,6 +21,10 @@ public:
     explicit cGMTutorialManager(cComponent* parent);
     ~cGMTutorialManager() override;
 
+    // The step that runs; STEP_NONE when idle.
+    static constexpr int32_t STEP_NONE = 96;
+    int32_t currentStep = STEP_NONE;
+
     // Where the lesson's goat settles when ready, and waits to be kicked.
     Vector2 cowPos;
     Vector2 cowWaitPos;

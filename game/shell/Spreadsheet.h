@@ -12,8 +12,9 @@ class iXML;
 // form (Workbook > Worksheet > Table > Row > Cell > Data). Only the structure
 // is read: worksheet names, the tables' expanded sizes, rows, cells, their
 // index jumps and the text of their data; styles, types and formulas are
-// ignored. Element and attribute names are matched with any namespace prefix
-// ("ss:Index", "x:Index" or "Index").
+// ignored. The format's rules (names with any prefix, "ss:Index" jumps and
+// the indices that are ignored with a warning) are the engine's
+// (resources/SpreadsheetXML.h); this reader adds the tables' size limits.
 class cSpreadsheet
 {
 public:
@@ -40,9 +41,9 @@ public:
     const Table& getSheet(const WString& name) const;
     const std::map<WString, Table>& getSheets() const { return m_sheets; }
 
-    // The table of one Worksheet element: the whole reading of the format's
-    // structure in one place. A Worksheet without a Table gives an empty one;
-    // a Table without an expanded count raises the missing-attribute error.
+    // The table of one Worksheet element. A Worksheet without a Table gives
+    // an empty one; a Table without an expanded count raises the
+    // missing-attribute error.
     static Table readWorksheet(const iXML& worksheet, const WString& file);
 
 private:

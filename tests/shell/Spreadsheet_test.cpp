@@ -117,15 +117,22 @@ TEST(SpreadsheetTest, HugeCountsAreCapped)
         cells += row.size();
     EXPECT_LE(cells, cSpreadsheet::MAX_CELLS);
     ASSERT_EQ(big[0].size(), cSpreadsheet::MAX_COLUMNS);
-    EXPECT_TRUE(big[0].back().empty()) << "a column beyond the table is ignored";
+    // An index past the largest row or column number is no index: the cell
+    // keeps its place in the order.
+    EXPECT_EQ(toUTF8(big[0][0]), "far");
+    EXPECT_TRUE(big[0].back().empty());
     // The jump to row 3000 fills rows until the budget runs out; the rest
     // of the table keeps no cells.
     const size_t budgetRows = cSpreadsheet::MAX_CELLS / cSpreadsheet::MAX_COLUMNS;
     EXPECT_EQ(big[budgetRows - 1].size(), cSpreadsheet::MAX_COLUMNS);
     EXPECT_TRUE(big[budgetRows].empty());
     EXPECT_TRUE(big[2999].empty());
-    ASSERT_EQ(logs.log.lines.size(), 3u);
-    EXPECT_NE(logs.log.lines[2].second.find("cells; rows from"), std::string::npos) << logs.log.lines[2].second;
+    // The two clamped counts, the two ignored indices and the budget.
+    ASSERT_EQ(logs.log.lines.size(), 5u);
+    EXPECT_NE(logs.log.lines[2].second.find("row 3001 is no number"), std::string::npos) << logs.log.lines[2].second;
+    EXPECT_NE(logs.log.lines[3].second.find("row 1, cell 1 is no number"), std::string::npos)
+        << logs.log.lines[3].second;
+    EXPECT_NE(logs.log.lines[4].second.find("cells; rows from"), std::string::npos) << logs.log.lines[4].second;
 }
 
 TEST(SpreadsheetTest, PrefixesOtherThanSsAreAccepted)

@@ -23,6 +23,10 @@ std::string tasksXml(const std::string& rows, int rowCount)
    <Cell><Data>milk</Data></Cell></Row>
 )" + rows + R"(
  </Table></Worksheet>
+ <Worksheet ss:Name="Unlock"><Table ss:ExpandedColumnCount="5" ss:ExpandedRowCount="1">
+  <Row><Cell><Data>Task</Data></Cell><Cell><Data>Night</Data></Cell><Cell><Data>Thiefs</Data></Cell>
+   <Cell><Data>Comics</Data></Cell><Cell><Data>Helpers</Data></Cell></Row>
+ </Table></Worksheet>
 </Workbook>
 )";
 }
@@ -47,12 +51,15 @@ protected:
         Fixtures::writeText(temp / "prog/Data/Config/Game/Tasks/tasks.xml",
                             tasksXml(row(1, 100, 120, 3, 2) + row(2, 50, 0, 1, 0), 3));
         Fixtures::writeText(temp / "prog/Data/Config/Game/Tasks/tasks_freeplay.xml", tasksXml("", 1));
+        Fixtures::writeBytes(temp / "prog/Data/Config/Game/skills.ini",
+                             cUIni::encodeText(u"[COMMON]\r\nmax_points=\"100\"\r\n"));
         Fixtures::writeBytes(temp / "prog/Data/Config/texture.description",
                              cUIni::encodeText(u"[Default]\r\nAUTO\r\n"));
         startFiles();
         resources = std::make_unique<cResourceManager>();
         resources->load(cGMLevelTaskManager::TASKS_FILE, 0);
         resources->load(cGMLevelTaskManager::FREEPLAY_TASKS_FILE, 0);
+        resources->load(cSkillManager::CONFIG_FILE, 0);
 
         prefs = std::make_unique<cPrefs>(false);
         prefs->addUser(u"Bo:b/..");
@@ -115,7 +122,7 @@ TEST_F(StatisticsTest, FirstLevelStartsTheFirstReport)
     statistics->addPurchase(u"BAG_MELON");
     statistics->addPurchase(u"BAG_MELON");
     skills->addPoints(5);
-    skills->addPoints(2.5f);
+    skills->addPoints(2);
     statistics->addHelperUse(0);
     statistics->addHelperUse(2);
     statistics->addTrophy(TROPHY_HAMSTER);

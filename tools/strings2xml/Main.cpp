@@ -1,13 +1,16 @@
 // strings2xml: writes the string table of the game as a workbook in the
 // XML Spreadsheet 2003 form from readable tab-separated sources.
 //
-//   strings2xml <out.xml> <sheet.tsv> [<sheet.tsv>...]
+//   strings2xml [--table] <out.xml> <sheet.tsv> [<sheet.tsv>...]
 //
 // Each source becomes one worksheet named after the file (without folder and
 // extension). In a source, lines starting with "#" and empty lines are
 // skipped; the first other line names the columns and must hold "id" and
-// "en". Every cell is written out, empty ones included, so the file needs
-// no index attributes.
+// "en", and every row needs a key of its own. With --table the sources are
+// any tables (the game's level tables): the first line names the columns
+// (none empty, none twice) and the rows are taken as they stand. Every cell
+// is written out, empty ones included, so the file needs no index
+// attributes.
 
 #include <cstdio>
 #include <fstream>
@@ -68,9 +71,13 @@ std::string sheetName(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    int first = 1;
+    const bool table = argc > 1 && std::string(argv[1]) == "--table";
+    if (table)
+        ++first;
+    if (argc - first < 2)
     {
-        std::fprintf(stderr, "usage: strings2xml <out.xml> <sheet.tsv> [<sheet.tsv>...]\n");
+        std::fprintf(stderr, "usage: strings2xml [--table] <out.xml> <sheet.tsv> [<sheet.tsv>...]\n");
         return 2;
     }
     std::ostringstream xml;
@@ -85,7 +92,7 @@ int main(int argc, char** argv)
            " </Styles>\n";
 
     std::set<std::string> keys;
-    for (int arg = 2; arg < argc; ++arg)
+    for (int arg = first + 1; arg < argc; ++arg)
     {
         const std::string path = argv[arg];
         std::ifstream in(path, std::ios::binary);
@@ -107,7 +114,19 @@ int main(int argc, char** argv)
                 continue;
             const std::string where = path + ":" + std::to_string(number);
             std::vector<std::string> cells = split(line);
-            if (rows.empty())
+            if (rows.empty() && table)
+            {
+                std::set<std::string> names;
+                for (const std::string& name : cells)
+                {
+                    if (name.empty())
+                        fail(where + ": a column without a name");
+                    if (!names.insert(name).second)
+                        fail(where + ": the column \"" + name + "\" is named twice");
+                }
+                columns = cells.size();
+            }
+            else if (rows.empty())
             {
                 bool has_id = false, has_en = false;
                 for (size_t i = 0; i < cells.size(); ++i)
@@ -128,9 +147,10 @@ int main(int argc, char** argv)
                 if (cells.size() > columns)
                     fail(where + ": more cells than the header has columns");
                 cells.resize(columns);
-                if (cells[key_column].empty())
+                // Rows of a plain table need no key.
+                if (!table && cells[key_column].empty())
                     fail(where + ": a row without a key");
-                if (!keys.insert(cells[key_column]).second)
+                if (!table && !keys.insert(cells[key_column]).second)
                     fail(where + ": the key \"" + cells[key_column] + "\" is defined twice");
             }
             for (std::string& cell : cells)
@@ -144,7 +164,7 @@ int main(int argc, char** argv)
             << "  <Table ss:ExpandedColumnCount=\"" << columns << "\" ss:ExpandedRowCount=\"" << rows.size()
             << "\" x:FullColumns=\"1\" x:FullRows=\"1\">\n";
         for (size_t i = 0; i < columns; ++i)
-            xml << "   <Column ss:AutoFitWidth=\"0\" ss:Width=\"" << (i == key_column ? 200 : 320) << "\"/>\n";
+            xml << "   <Column ss:AutoFitWidth=\"0\" ss:Width=\"" << (table ? 80 : i == key_column ? 200 : 320) << "\"/>\n";
         for (const auto& row : rows)
         {
             xml << "   <Row>\n";
@@ -161,7 +181,7 @@ int main(int argc, char** argv)
     }
     xml << "</Workbook>\n";
 
-    const std::string out_path = argv[1];
+    const std::string out_path = argv[first];
     const std::string temp = out_path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

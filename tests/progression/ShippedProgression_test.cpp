@@ -1,0 +1,156 @@
+// The progression as the game ships it (the build's Data folder): the level
+// tables read whole through the goal tables, a campaign that brings in every
+// crop, animal product, factory good, the night and the thieves, every
+// trophy with a goal, its pictures and texts, and skills the bar can pay
+// for.
+
+#include "progression/ProgressionStage.h"
+#include "progression/SkillManager.h"
+#include "progression/TrophyManager.h"
+#include "shell/Spreadsheet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace
+{
+using namespace Progression;
+
+const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+
+class ShippedProgressionTest : public ProgressionStage
+{
+protected:
+    void SetUp() override
+    {
+        ProgressionStage::SetUp();
+        ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game")) << "build the target \"data\" first";
+        for (const char* path : {"config/Game/Tasks/tasks.xml", "config/Game/Tasks/tasks_freeplay.xml",
+                                 "config/Game/trophies.ini", "config/Game/skills.ini",
+                                 "config/Game/Effects/fx_skill.ini", "config/strings.xml"}) {
+            files.putReal(ANSI::fromUTF8(path), (DATA / path).string());
+            resources->load(ANSI::fromUTF8(path), 0);
+        }
+        goals = std::make_unique<cGMLevelTaskManager>();
+    }
+
+    // Every item kind some level of the current mode demands, and the
+    // levels with the night and with thieves.
+    std::set<eItemType> demanded() const
+    {
+        std::set<eItemType> out;
+        for (int level = 1; level <= goals->getLevelCount(); ++level)
+            for (const auto& entry : goals->getTask(level)->demandedItems)
+                out.insert(entry.first);
+        return out;
+    }
+};
+
+TEST_F(ShippedProgressionTest, TheCampaignBringsInEverything)
+{
+    const int count = goals->getLevelCount();
+    ASSERT_GE(count, 10);
+    const cGMLevelTask* first = goals->getTask(1);
+    EXPECT_EQ(first->demandedItems, (std::map<eItemType, int32_t>{{ITEM_TANGERINE, 3}}));
+    EXPECT_GT(first->time, first->timeExpert);
+    EXPECT_GT(first->rewardExpert, first->reward);
+
+    const std::set<eItemType> items = demanded();
+    std::vector<eItemType> wanted = {ITEM_COCONUT, ITEM_SHELL, ITEM_MILK, ITEM_WOOL, ITEM_FEATHERS, ITEM_EGG, ITEM_CHICKEN};
+    for (int item = ITEM_TANGERINE; item <= ITEM_COFFEE; ++item)
+        wanted.push_back(eItemType(item));
+    for (int item = ITEM_ICE; item <= ITEM_VEER; ++item)
+        wanted.push_back(eItemType(item));
+    for (eItemType item : wanted)
+        EXPECT_EQ(items.count(item), 1u) << toUTF8(cGMTypeNames::ms_item_types.getName(item)) << " is never demanded";
+
+    bool night = false, thieves = false;
+    for (int level = 1; level <= count; ++level) {
+        SCOPED_TRACE(level);
+        const cGMLevelTask* goal = goals->getTask(level);
+        EXPECT_EQ(goal->level, level);
+        EXPECT_FALSE(goal->demandedItems.empty());
+        EXPECT_GT(goal->time, goal->timeExpert);
+        EXPECT_GT(goal->timeExpert, 0);
+        EXPECT_LE(goals->getHelpers(level), 4u);
+        night = night || goals->getNight(level) != 0;
+        thieves = thieves || goals->getThiefs(level) != 0;
+        // A cutscene comes before a level; none after the last one.
+        EXPECT_LE(goals->getComics(level), 4u);
+        if (level == count) {
+            EXPECT_EQ(goals->getComics(level), 0u);
+        }
+        if (level > 1) {
+            EXPECT_GE(goal->reward, goals->getTask(level - 1)->reward);
+        }
+    }
+    EXPECT_TRUE(night);
+    EXPECT_TRUE(thieves);
+    EXPECT_EQ(goals->getThiefs(1) + goals->getNight(1), 0u) << "the first level is calm";
+
+    // Every object of the shop unlocks within the campaign; level 1 offers
+    // what it needs.
+    for (const char16_t* name :
+         {u"BAG_TANGERINE", u"BAG_CARAMBOLA", u"BAG_YAVAN_APPLE", u"BAG_MELON", u"BAG_BANANA", u"BAG_PINEAPPLE",
+          u"BAG_WATERMELON", u"BAG_COFFEE", u"BAG_GRASS", u"ANIMAL_GOAT", u"ANIMAL_SHEEP", u"ANIMAL_PEACOCK",
+          u"ANIMAL_CHICKEN", u"ANIMAL_POULT", u"FACTORY_ICE", u"FACTORY_CARAMBOLA_JUICE", u"FACTORY_COCONUT_FLAKE",
+          u"FACTORY_TANGERINE_JAM", u"FACTORY_COFFEE_FRYER", u"FACTORY_FRUIT_ICECREAM", u"FACTORY_COCONUT_ICECREAM",
+          u"FACTORY_FRUIT_MILK", u"FACTORY_VEER", u"FACTORY_YARN", u"HEN_HOUSE", u"CUT_HOUSE", u"DOG_HOUSE", u"STALL",
+          u"STORAGE", u"BELL", u"TOOLS", u"SHELL", u"COCONUT", u"UPG_CHAR_SPEED", u"UPG_FACTORY", u"UPG_GRASS",
+          u"UPG_ANIMAL", u"UPG_HELPER", u"UPG_WOOD", u"UPG_BUCKET"}) {
+        const unsigned level = goals->getUnlockLevel(name);
+        EXPECT_GE(level, 1u) << toUTF8(WString(name));
+        EXPECT_LE(level, unsigned(count)) << toUTF8(WString(name));
+    }
+    EXPECT_EQ(goals->getUnlockLevel(u"BAG_TANGERINE"), 1u);
+
+    progress->mode = 1;
+    EXPECT_GE(goals->getLevelCount(), 10);
+    EXPECT_EQ(demanded().count(ITEM_COCONUT_ICECREAM), 1u);
+}
+
+TEST_F(ShippedProgressionTest, EveryTrophyHasAGoalPicturesAndTexts)
+{
+    cGMTrophyManager trophies(nullptr);
+    const cSpreadsheet stringTable(u"config/strings.xml");
+    std::set<WString> keys;
+    for (const auto& row : stringTable.getSheet(u"strings"))
+        if (!row.empty())
+            keys.insert(row[0]);
+    iUIni* ini = resources->getUIni(cGMTrophyManager::CONFIG_FILE);
+    for (int t = 0; t < TROPHY_TYPE_COUNT; ++t) {
+        const WString name = cGMTypeNames::ms_trophy_types.getName(eTrophyType(t)).lower();
+        SCOPED_TRACE(toUTF8(name));
+        const cGMTrophyManager::sTrophy& trophy = trophies.trophies[t];
+        EXPECT_TRUE(trophy.present);
+        EXPECT_GT(trophy.value, 0);
+        int32_t last = 0;
+        for (int32_t step : trophy.steps) {
+            EXPECT_GT(step, last);
+            EXPECT_LT(step, trophy.value);
+            last = step;
+        }
+        for (const char16_t* suffix : {u"_earned", u"_not_earned"}) {
+            const WString picture = ini->get(u"PICTURES", name + suffix);
+            EXPECT_TRUE(std::filesystem::is_regular_file(DATA / toUTF8(picture).c_str())) << toUTF8(picture);
+        }
+        for (const char16_t* suffix : {u"_name", u"_earned", u"_not_earned"})
+            EXPECT_EQ(keys.count(name + suffix), 1u) << toUTF8(name + suffix);
+    }
+}
+
+TEST_F(ShippedProgressionTest, SkillsFitTheBar)
+{
+    cSkillManager skills;
+    EXPECT_GT(skills.maxPoints, 0);
+    for (int i = 0; i < cSkillManager::SKILL_COUNT; ++i) {
+        EXPECT_GT(skills.need[i], 0);
+        EXPECT_LE(skills.need[i], skills.maxPoints);
+        EXPECT_GT(skills.delay[i], 0);
+    }
+    EXPECT_LE(skills.need[0], skills.tutorialMaxPoints) << "the tutorial's levels can pay for the speed skill";
+    EXPECT_GT(skills.tutorialMult, 0);
+}
+} // namespace
