@@ -37,13 +37,6 @@ void switchOn(UI::cControl* control)
     control->enable();
     control->activate();
 }
-
-// The level results in the profile, where the goals can read them.
-template <class Task> auto loadResultOf(Task& task, int) -> decltype(task.loadResult(), void())
-{
-    task.loadResult();
-}
-template <class Task> void loadResultOf(Task&, long) {}
 } // namespace
 
 // ------------------------------------------------------------- cLevelButton
@@ -105,7 +98,7 @@ void cLevelButton::refresh()
     bool expert = false;
     if (cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance()) {
         if (cGMLevelTask* task = tasks->getTask(level)) {
-            loadResultOf(*task, 0);
+            task->loadResult();
             completed = task->completed;
             expert = task->expert;
         }

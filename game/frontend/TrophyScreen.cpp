@@ -6,7 +6,6 @@
 #include "frontend/MenuLoop.h"
 #include "frontend/MenuMusic.h"
 #include "progression/TrophyManager.h"
-#include "resources/StringManager.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/TypeNames.h"
@@ -22,23 +21,6 @@ const WString& trophyName(int id)
     return cGMTypeNames::ms_trophy_types.getName(static_cast<eTrophyType>(id));
 }
 
-// The trophy's name and description as its manager words them.
-template <class Manager>
-auto textsOf(const Manager& manager, int id, WString& name, WString& text, int)
-    -> decltype(manager.getTexts(id, 0, 0, 0, false, name, text), manager.trophies[0].best, void())
-{
-    const auto& trophy = manager.trophies[id];
-    manager.getTexts(id, trophy.value, trophy.current, trophy.best, false, name, text);
-}
-template <class Manager> void textsOf(const Manager& manager, int id, WString& name, WString& text, long)
-{
-    iStringManager* strings = iStringManager::getInstance();
-    if (strings == nullptr)
-        return;
-    const WString key = trophyName(id).lower();
-    name = strings->get(key + u"_name");
-    text = strings->get(key + (manager.earned[id] ? u"_earned" : u"_not_earned"));
-}
 } // namespace
 
 // ------------------------------------------------------------------ cTrophy
@@ -103,8 +85,10 @@ void cTrophy::refresh()
     const bool earned = manager != nullptr && m_id >= 0 && m_id < TROPHY_TYPE_COUNT && manager->earned[m_id];
     setTextureName(earned ? m_earned_picture : m_not_earned_picture, 0);
     WString name, text;
-    if (manager != nullptr)
-        textsOf(*manager, m_id, name, text, 0);
+    if (manager != nullptr && m_id >= 0 && m_id < TROPHY_TYPE_COUNT) {
+        const cGMTrophyManager::sTrophy& trophy = manager->trophies[m_id];
+        manager->getTexts(m_id, trophy.value, trophy.current, trophy.best, false, name, text);
+    }
     WString hint = Utils::stringReplaceAll(m_hint_template, u"#NAME#", name);
     hint = Utils::stringReplaceAll(hint, u"#TEXT#", text);
     m_hint_button->setTextIndirect(hint);

@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "frontend/FrontStage.h"
+#include "progression/TrophyManager.h"
 #include "shell/UserData.h"
 #include "ui/Button.h"
 #include "ui/EditBox.h"
@@ -33,10 +34,13 @@ protected:
             u"[PANEL_NEW]\n" + panel + u"[EDITBOX_NEW]\nsize = \"200, 30\"\nadd_letters = \"1\"\nadd_space = \"1\"\n" +
             button(u"BUTTON_NEW_OK", u"-50, 50") + button(u"BUTTON_NEW_CANCEL", u"50, 50") + u"[TEXT_NEW]\n"
             u"[PANEL_EXIST]\n" + panel + button(u"BUTTON_EXIST_OK", u"0, 50") + u"[TEXT_EXIST]\n");
+        // The trophies, which follow the current player.
+        ini(cGMTrophyManager::CONFIG_FILE, u"[COMMON]\n");
     }
     void TearDown() override
     {
         screen.reset();
+        delete cGMTrophyManager::getInstance();
         FrontStage::TearDown();
     }
 
@@ -217,6 +221,8 @@ TEST_F(PlayerSetupTest, ChoosingAPlayerSavesTheOneBeforeAndLoadsTheNewOne)
     EXPECT_TRUE(screen->getList()->getItems()[0]->isSelected());
     EXPECT_FALSE(screen->getList()->getItems()[1]->isSelected());
     progress->level[0] = 33;
+    ASSERT_NE(cGMTrophyManager::getInstance(), nullptr);
+    cGMTrophyManager::getInstance()->earn(TROPHY_NOVICE);
     choose(1);
     click(screen->getOkButton());
     step(0.0f);
@@ -224,5 +230,13 @@ TEST_F(PlayerSetupTest, ChoosingAPlayerSavesTheOneBeforeAndLoadsTheNewOne)
     EXPECT_EQ(progress->level[0], 11);
     EXPECT_EQ(storedLevel(u"Ann"), 33);
     EXPECT_FALSE(screen->isVisible());
+    // Ben has his own trophies; Ann's were kept in her profile.
+    ASSERT_NE(cGMTrophyManager::getInstance(), nullptr);
+    EXPECT_FALSE(cGMTrophyManager::getInstance()->earned[TROPHY_NOVICE]);
+    screen->appear(true);
+    step(0.0f);
+    choose(0);
+    screen->selectPlayer();
+    EXPECT_TRUE(cGMTrophyManager::getInstance()->earned[TROPHY_NOVICE]);
 }
 } // namespace

@@ -330,6 +330,8 @@ TEST_F(GeneralLoopTest, ExitCodesLeadThroughEveryPhaseAndOnlyTheDifferenceOfFile
         SCOPED_TRACE(row.what);
         iLoop* before = m_loop->getCurrentLoop();
         ASSERT_NE(before, nullptr);
+        // A loop ends once it is ready (the menu after its fade-in).
+        ASSERT_TRUE(frameUntil(800, [&] { return before->isReady(); }));
         if (before->isFinished()) // the menu that stayed: a fresh code for it
             before->setFinished(false);
         const cGeneralLoop::ePhase from = m_loop->getPhase();
@@ -341,9 +343,15 @@ TEST_F(GeneralLoopTest, ExitCodesLeadThroughEveryPhaseAndOnlyTheDifferenceOfFile
         if (from == cGeneralLoop::GAME && row.exitCode == 4) {
             EXPECT_TRUE(m_loop->isReturnToMap());
         }
+        // A new loop (which may take the old one's place in memory, but has
+        // not finished), or the finished one that stayed.
+        auto isNew = [&] {
+            iLoop* now = m_loop->getCurrentLoop();
+            return now != nullptr && (now != before || !now->isFinished());
+        };
+        ASSERT_TRUE(frameUntil(800, [&] { return !row.newLoop || (!m_loop->isSwitching() && isNew()); }));
         ASSERT_TRUE(settleIn(row.next, 800));
-        // A new loop has not finished; the one that stays still has.
-        EXPECT_EQ(m_loop->getCurrentLoop()->isFinished(), !row.newLoop);
+        EXPECT_EQ(isNew(), row.newLoop);
         if (row.continueGame >= 0) {
             EXPECT_EQ(m_loop->isContinueGame(), row.continueGame == 1);
         }
@@ -370,6 +378,7 @@ TEST_F(GeneralLoopTest, ExitCodesLeadThroughEveryPhaseAndOnlyTheDifferenceOfFile
     }
     // Menu 5: quit, no switch.
     iLoop* menu = m_loop->getCurrentLoop();
+    ASSERT_TRUE(frameUntil(800, [&] { return menu->isReady(); }));
     menu->setExitCode(5);
     menu->setFinished(true);
     frame();
