@@ -9,6 +9,8 @@
 #                          its drawings (*.svgt) and shared parts (*.sheetpart) are not shipped
 #   *.part.svg             a drawing that the other drawings of its folder show parts of; not rendered
 #   *.jpg.svg              vector drawing -> JPEG named without ".svg" (rsvg-convert, ImageMagick)
+#   *.sfx, *.ogg.sfx       sound-effect recipe -> <name>.wav, or <name>.ogg (soundmaker, sox)
+#   *.tune                 music written as notes -> <name>.ogg (soundmaker, sox)
 #   everything else        copied as it is
 # and renders the bitmap fonts from the system's DejaVu fonts (fontmaker):
 #   fonts/regular.tkf + .png, fonts/bold.tkf + .png
@@ -35,6 +37,10 @@ foreach(rel ${TK_DATA_SOURCES})
   endif()
   # Sprite-sheet recipes and their drawings become sheets (below), never files of their own.
   if(name MATCHES "\\.(sheet|sheetpart|svgt)$")
+    continue()
+  endif()
+  # Sound recipes and tunes become sound files (below).
+  if(name MATCHES "\\.(sfx|tune)$")
     continue()
   endif()
   get_filename_component(dir ${TK_DATA_DIR}/${rel} DIRECTORY)
@@ -189,6 +195,29 @@ foreach(rel ${TK_DATA_SOURCES})
   list(APPEND TK_DATA_OUTPUTS ${outs})
 endforeach()
 
+# Sounds and music: an effect recipe (*.sfx: layers of sox's synth, mixed and
+# shaped by sox effects) or a tune (*.tune: voices playing notes) becomes the
+# sound file of the same name beside it: name.sfx -> name.wav (16-bit mono),
+# name.ogg.sfx -> name.ogg, name.tune -> name.ogg (Ogg Vorbis).
+find_program(TK_SOX sox REQUIRED)
+foreach(rel ${TK_DATA_SOURCES})
+  if(rel MATCHES "\\.ogg\\.sfx$")
+    string(REGEX REPLACE "\\.ogg\\.sfx$" ".ogg" sound_rel ${rel})
+  elseif(rel MATCHES "\\.sfx$")
+    string(REGEX REPLACE "\\.sfx$" ".wav" sound_rel ${rel})
+  elseif(rel MATCHES "\\.tune$")
+    string(REGEX REPLACE "\\.tune$" ".ogg" sound_rel ${rel})
+  else()
+    continue()
+  endif()
+  set(out ${TK_DATA_DIR}/${sound_rel})
+  add_custom_command(OUTPUT ${out}
+    COMMAND $<TARGET_FILE:soundmaker> --sox ${TK_SOX} ${TK_DATA_SOURCE_DIR}/${rel} ${out}
+    DEPENDS ${TK_DATA_SOURCE_DIR}/${rel} soundmaker
+    COMMENT "Data: ${sound_rel}" VERBATIM)
+  list(APPEND TK_DATA_OUTPUTS ${out})
+endforeach()
+
 # Bitmap fonts: the atlas texture and the metrics of each face.
 set(TK_FONT_DIR /usr/share/fonts/truetype/dejavu)
 set(TK_FONT_CHARS "32-126,160-255,8211-8212,8216-8217,8220-8221,8226,8230,8364")
@@ -236,7 +265,7 @@ function(tk_data_test_dependencies)
     endif()
   endforeach()
   foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_PackedDataSet_test;data_packed"
-               "test_tools_SheetMaker_test;sheetmaker")
+               "test_tools_SheetMaker_test;sheetmaker" "test_tools_SoundMaker_test;soundmaker")
     list(GET pair 0 test_target)
     list(GET pair 1 tool_target)
     if(TARGET ${test_target} AND TARGET ${tool_target})

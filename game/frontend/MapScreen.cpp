@@ -241,7 +241,7 @@ void cMapScreen::appear(bool withSound)
     const bool opens = !isVisible() && isIdle();
     cGamePanel::appear(withSound);
     if (opens)
-        MenuMusic::play(MenuMusic::METAMAP);
+        MenuMusic::play(cMusicPlayer::METAMAP);
 }
 
 void cMapScreen::onShow()
@@ -354,7 +354,7 @@ void cMapScreen::onButtonClick(cComponent* button)
         return;
     if (button == self->m_menu) {
         self->disappear(true);
-        MenuMusic::play(MenuMusic::MENU);
+        MenuMusic::play(cMusicPlayer::MENU);
     } else if (button == self->m_next) {
         self->m_first_level += self->m_per_page;
         self->refreshPage();

@@ -124,7 +124,7 @@ cMenuLoop::cMenuLoop(cComponent* parent) : cComponent(parent)
     }
     showLoadFailure();
 
-    MenuMusic::play(MenuMusic::MENU);
+    MenuMusic::play(cMusicPlayer::MENU);
 }
 
 cMenuLoop::~cMenuLoop()

@@ -2,6 +2,9 @@
 
 namespace MenuMusic
 {
-// SEAM until the music player exists: then cMusicPlayer::setMusic.
-void play(eSet) {}
+void play(cMusicPlayer::eMusic set)
+{
+    if (cMusicPlayer* music = cMusicPlayer::getInstance())
+        music->setMusic(set);
+}
 } // namespace MenuMusic

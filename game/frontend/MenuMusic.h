@@ -1,17 +1,10 @@
 #pragma once
 
-// The music sets the front end switches between.
+#include "shell/MusicPlayer.h"
+
 namespace MenuMusic
 {
-enum eSet
-{
-    MENU = 1,
-    GAME = 2,
-    CUTSCENES = 3,
-    TROPHY_ROOM = 4,
-    METAMAP = 5,
-};
-
-// Switches the music player to the set (the same set again changes nothing).
-void play(eSet set);
+// Switches the music player (when there is one) to the set; the same set
+// again changes nothing.
+void play(cMusicPlayer::eMusic set);
 } // namespace MenuMusic

@@ -96,7 +96,7 @@ cSceneLoop::cSceneLoop(cComponent* parent) : cComponent(parent)
     loadUIni(ini, section);
 
     Fade::setBrightness(255.0f);
-    MenuMusic::play(MenuMusic::CUTSCENES);
+    MenuMusic::play(cMusicPlayer::CUTSCENES);
     show();
     enable();
     activate();

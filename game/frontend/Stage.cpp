@@ -4,11 +4,12 @@
 #include "core/Convert.h"
 #include "core/Exception.h"
 #include "core/Point2.h"
-#include "frontend/EffectControlsStandIn.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 #include "shell/GameLog.h"
+#include "shell/PanelFX.h"
+#include "shell/TextFX.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
 #include "ui/UIManager.h"
@@ -231,7 +232,7 @@ void cStage::restart()
     for (cPanelFX* picture : m_pictures)
         picture->setTime(0.0f);
     for (cTextFX* text : m_texts) {
-        text->setTime(0.0f);
+        text->setTimelineTime(0.0f);
         text->show();
         text->enable();
         text->activate();
@@ -254,7 +255,7 @@ bool cStage::skipToNextText()
     for (cPanelFX* picture : m_pictures)
         picture->setTime(next);
     for (cTextFX* text : m_texts) {
-        text->setTime(next);
+        text->setTimelineTime(next);
         const int state = text->getState();
         if ((state == cTextFX::FADING_IN || state == cTextFX::SHOWN) && text->getEndTime() <= next) {
             text->setAlpha(0.0f);

@@ -186,7 +186,7 @@ void cTrophyScreen::appear(bool withSound)
     const bool opens = !isVisible() && isIdle();
     cGamePanel::appear(withSound);
     if (opens)
-        MenuMusic::play(MenuMusic::TROPHY_ROOM);
+        MenuMusic::play(cMusicPlayer::TROPHY_ROOM);
 }
 
 void cTrophyScreen::disappear(bool withSound)
@@ -194,7 +194,7 @@ void cTrophyScreen::disappear(bool withSound)
     const bool closes = isVisible() && isIdle();
     cGamePanel::disappear(withSound);
     if (closes)
-        MenuMusic::play(cMenuLoop::getInstance() != nullptr ? MenuMusic::MENU : MenuMusic::GAME);
+        MenuMusic::play(cMenuLoop::getInstance() != nullptr ? cMusicPlayer::MENU : cMusicPlayer::GAME);
 }
 
 void cTrophyScreen::onClose(cComponent* button)

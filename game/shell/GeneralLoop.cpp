@@ -24,7 +24,13 @@
 #include "shell/Fade.h"
 #include "shell/LoadVisualizer.h"
 #include "shell/LogoLoop.h"
+#include "shell/AmbientPlayer.h"
+#include "shell/MusicPlayer.h"
+#include "shell/Prefs.h"
 #include "shell/ResourceLoader.h"
+#include "shell/SoundPlayer.h"
+#include "shell/Statistics.h"
+#include "shell/UserData.h"
 #include "ui/UIManager.h"
 #include "world/GameLoopStandIn.h"
 
@@ -79,11 +85,13 @@ std::vector<WString> sortedSet(const std::list<WString>& paths)
 
 WString toFileNameSafe(const WString& text)
 {
+    static const WString unsafe = u"+=[]:;\"/\\*?<>|.,";
     WString out = text;
-    for (char16_t c : u"+=[]:;\"/\\*?<>|.,") {
-        if (c != 0)
-            out = Utils::stringReplaceAll(out, c, u'_');
-    }
+    for (char16_t& c : out)
+        if (c < 0x20 || unsafe.find(c) != WString::npos)
+            c = u'_';
+    if (out.empty())
+        out = u"_";
     return out;
 }
 
@@ -196,6 +204,7 @@ cGeneralLoop::cGeneralLoop(const ANSI::String& commandLine) : cComponent(nullptr
 {
     try {
         UI::cUIManager::setPlayUISoundFunc(&cGeneralLoop::playUISound);
+        m_user_data = new cUserData();
 
         collectCommonResources(m_common_resources);
         if (iResourceManager* resources = iResourceManager::getInstance())
@@ -258,6 +267,8 @@ void cGeneralLoop::teardown()
     delete m_resource_loader;
     m_resource_loader = nullptr;
     deleteAudio();
+    delete m_user_data;
+    m_user_data = nullptr;
     if (UI::cUIManager::getPlayUISoundFunc() == &cGeneralLoop::playUISound)
         UI::cUIManager::setPlayUISoundFunc(nullptr);
 }
@@ -607,27 +618,117 @@ void cGeneralLoop::playUISound(const WString& name)
         playSound(name);
 }
 
-// ------------------------------------------------------------------ seams
-// Each of these stands where the top loop owns or calls a service that is
-// built elsewhere; until it exists the call does nothing (or answers what a
-// fresh, empty service would).
+// ------------------------------------------------------------- services
 
-void cGeneralLoop::openProfiles(bool) {}
-void cGeneralLoop::storeCutsceneTest(const WString&, const WString&) {}
-void cGeneralLoop::clearMinigameTest() {}
-void cGeneralLoop::closeProfiles() {}
-void cGeneralLoop::loadProgress() {}
-int cGeneralLoop::progressMode() const { return 0; }
-int cGeneralLoop::progressCutscene() const { return 0; }
-void cGeneralLoop::setProgressCutscene(int) {}
-void cGeneralLoop::createStatistics() {}
-void cGeneralLoop::deleteStatistics() {}
-void cGeneralLoop::createAudio() {}
-void cGeneralLoop::deleteAudio() {}
-void cGeneralLoop::updateMusic() {}
-void cGeneralLoop::updateSounds(const Vector2&, float) {}
-void cGeneralLoop::silenceAudio() {}
-void cGeneralLoop::playSound(const WString&) {}
+void cGeneralLoop::openProfiles(bool fileAccess)
+{
+    m_prefs = new cPrefs(fileAccess);
+}
+
+void cGeneralLoop::storeCutsceneTest(const WString& cutscene, const WString& stage)
+{
+    if (m_prefs->users.empty())
+        m_prefs->currentUser = m_prefs->addUser(u"Anonymous");
+    m_prefs->set(u"test_cutscene", cutscene, -2);
+    if (!stage.empty())
+        m_prefs->set(u"test_cutscene_stage", stage, -2);
+}
+
+void cGeneralLoop::clearMinigameTest()
+{
+    m_prefs->set(u"minigame_test", WString(), -1);
+}
+
+void cGeneralLoop::closeProfiles()
+{
+    delete m_prefs;
+    m_prefs = nullptr;
+}
+
+void cGeneralLoop::loadProgress()
+{
+    if (m_prefs != nullptr && !m_prefs->users.empty())
+        m_user_data->load();
+}
+
+int cGeneralLoop::progressMode() const
+{
+    return m_user_data->mode;
+}
+
+int cGeneralLoop::progressCutscene() const
+{
+    return m_user_data->cutscene[m_user_data->mode == 1 ? 1 : 0];
+}
+
+void cGeneralLoop::setProgressCutscene(int cutscene)
+{
+    m_user_data->cutscene[m_user_data->mode == 1 ? 1 : 0] = cutscene;
+}
+
+void cGeneralLoop::createStatistics()
+{
+    m_statistics = new cStatistics();
+}
+
+void cGeneralLoop::deleteStatistics()
+{
+    delete m_statistics;
+    m_statistics = nullptr;
+}
+
+void cGeneralLoop::createAudio()
+{
+    m_sound_player = new cSoundPlayer();
+    m_music_player = new cMusicPlayer();
+    m_ambient_player = new cAmbientPlayer();
+    m_sound_player->load(cSoundPlayer::CONFIG);
+    for (int i = 0; i < cMusicPlayer::MODE_COUNT; ++i)
+        m_music_player->loadSet(i);
+    m_ambient_player->load(cAmbientPlayer::CONFIG);
+}
+
+void cGeneralLoop::deleteAudio()
+{
+    delete m_sound_player;
+    m_sound_player = nullptr;
+    delete m_music_player;
+    m_music_player = nullptr;
+    delete m_ambient_player;
+    m_ambient_player = nullptr;
+}
+
+void cGeneralLoop::updateMusic()
+{
+    if (m_music_player != nullptr)
+        m_music_player->update();
+}
+
+void cGeneralLoop::updateSounds(const Vector2& viewOffset, float viewScale)
+{
+    if (m_sound_player != nullptr)
+        m_sound_player->update(viewOffset, viewScale);
+}
+
+void cGeneralLoop::silenceAudio()
+{
+    // The closing flag is set: each update below sets every volume to 0.
+    updateSounds(Vector2(-1.0f, -1.0f), 1.0f);
+    updateMusic();
+    if (m_ambient_player != nullptr)
+        m_ambient_player->update(Vector2(0.0f, 0.0f), 1.0f);
+}
+
+void cGeneralLoop::playSound(const WString& name)
+{
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->play(name);
+}
+
+// ------------------------------------------------------------------ seams
+// Each of these stands where the top loop calls a service that is built
+// elsewhere; until it exists the call does nothing.
+
 void cGeneralLoop::bindDebugKeys() {}
 void cGeneralLoop::unbindDebugKeys() {}
 void cGeneralLoop::onCheatKey(uint32_t, bool) {}

@@ -20,13 +20,19 @@ class cMenuLoop;
 class cGMGameLoop;
 class cSceneLoop;
 class iLoop;
+class cUserData;
+class cPrefs;
+class cStatistics;
+class cSoundPlayer;
+class cMusicPlayer;
+class cAmbientPlayer;
 
 // The one object that lives for the whole run: it owns the services that
 // outlive every screen (the cursor, the fade, the resource loader and its
-// loading screens, the quit confirmation, options and credits windows, and
-// -- once they exist -- profiles, progress, statistics and the audio
-// players) and exactly one phase loop at a time: the logo sequence, a
-// cutscene, the menus or a level.
+// loading screens, the quit confirmation, options and credits windows, the
+// profiles, the progress block, the statistics and the sound, music and
+// ambient players) and exactly one phase loop at a time: the logo sequence,
+// a cutscene, the menus or a level.
 //
 // Each phase loop is a component with the iLoop mix-in, created with the top
 // loop as parent. When it reports finished (and ready), the top loop reads
@@ -116,6 +122,12 @@ public:
     cQuitConfirm* getQuitConfirm() const { return m_quit_confirm; }
     cOptions* getOptions() const { return m_options; }
     cCreditsPanel* getCredits() const { return m_credits; }
+    cUserData* getUserData() const { return m_user_data; }
+    cPrefs* getPrefs() const { return m_prefs; }
+    cStatistics* getStatistics() const { return m_statistics; }
+    cSoundPlayer* getSoundPlayer() const { return m_sound_player; }
+    cMusicPlayer* getMusicPlayer() const { return m_music_player; }
+    cAmbientPlayer* getAmbientPlayer() const { return m_ambient_player; }
     cLogoLoop* getLogoLoop() const { return m_logo_loop; }
     cMenuLoop* getMenuLoop() const { return m_menu_loop; }
     cGMGameLoop* getGameLoop() const { return m_game_loop; }
@@ -141,7 +153,7 @@ private:
     void restoreCursor();
     void setLoopsActive(bool active);
 
-    // ---- seams: services built elsewhere, wired in when they exist
+    // ---- the services the top loop owns
     // Profiles (cPrefs): opened with or without file access; the cutscene
     // test's memory-only player "Anonymous" with "test_cutscene" and
     // "test_cutscene_stage"; "minigame_test" cleared in the global record.
@@ -159,18 +171,22 @@ private:
     void createStatistics();
     void deleteStatistics();
     // Sound, music and ambient players.
+    // Made in the order sound, music, ambient, then loaded.
     void createAudio();
     void deleteAudio();
     void updateMusic();
     void updateSounds(const Vector2& viewOffset, float viewScale);
     void silenceAudio();
     static void playSound(const WString& name);
-    // Cheat and debug keys.
+    // ---- seam: cheat and debug keys, built elsewhere and wired in when they exist
     void bindDebugKeys();
     void unbindDebugKeys();
     void onCheatKey(uint32_t virtualKey, bool toggleRequest);
 
+    cUserData* m_user_data = nullptr;
     cResourceLoader* m_resource_loader = nullptr;
+    cPrefs* m_prefs = nullptr;
+    cStatistics* m_statistics = nullptr;
     cCursor* m_cursor = nullptr;
     cQuitConfirm* m_quit_confirm = nullptr;
     cOptions* m_options = nullptr;
@@ -179,6 +195,9 @@ private:
     cMenuLoop* m_menu_loop = nullptr;
     cGMGameLoop* m_game_loop = nullptr;
     cSceneLoop* m_scene_loop = nullptr;
+    cSoundPlayer* m_sound_player = nullptr;
+    cAmbientPlayer* m_ambient_player = nullptr;
+    cMusicPlayer* m_music_player = nullptr;
     ePhase m_phase = NONE;
     ePhase m_target_phase = NONE;
     ePhase m_loaded_phase = NONE;
@@ -198,8 +217,9 @@ protected:
     void onDisable() override;
 };
 
-// A copy of the text with each of + = [ ] : ; " / \ * ? < > | . , replaced by
-// an underscore: safe as a file or folder name.
+// A copy of the text with each of + = [ ] : ; " / \ * ? < > | . , and every
+// control character replaced by an underscore; "_" for an empty text: safe
+// as a file or folder name.
 WString toFileNameSafe(const WString& text);
 // Moves point by step towards target and returns false; when the target is
 // no farther than step, puts point on it and returns true.

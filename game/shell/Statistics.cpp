@@ -8,6 +8,7 @@
 #include "progression/SkillManager.h"
 #include "resources/StringManager.h"
 #include "shell/GameLog.h"
+#include "shell/GeneralLoop.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
 
@@ -151,18 +152,6 @@ void cStatistics::addTrophy(eTrophyType trophy)
     m_trophies.push_back(cGMTypeNames::ms_trophy_types.getName(trophy).lower());
 }
 
-WString cStatistics::fileNameSafe(const WString& name)
-{
-    static const WString unsafe = u"+=[]:;\"/\\*?<>|.,";
-    WString out = name;
-    for (char16_t& c : out)
-        if (c < 0x20 || unsafe.find(c) != WString::npos)
-            c = u'_';
-    if (out.empty())
-        out = u"_";
-    return out;
-}
-
 WString cStatistics::getReportFolder() const
 {
     WString title = u"window_title";
@@ -176,7 +165,7 @@ WString cStatistics::getReportFolder() const
         player = current >= 0 && current < int(prefs->users.size()) ? prefs->users[current]->name
                                                                      : prefs->globalRecord.name;
     }
-    return u"$documents$/" + fileNameSafe(title) + u"/" + fileNameSafe(player) + u"/";
+    return u"$documents$/" + toFileNameSafe(title) + u"/" + toFileNameSafe(player) + u"/";
 }
 
 std::string cStatistics::clockText(float seconds)

@@ -14,7 +14,8 @@
 // "use" is 1. Reports lie in "<documents>/<window title>/<player>/" (both
 // names made safe for file names) and are named "001.txt", "002.txt", ...;
 // lines go to the report of the largest number, and a new one (with the
-// header line) is started only when there is none.
+// header line) is started only when there is none. Names are made safe with
+// the shell's toFileNameSafe.
 class cStatistics : public cSingleton<cStatistics>
 {
 public:
@@ -62,9 +63,6 @@ public:
     // Whole minutes, ":" and two digits of seconds, from the seconds
     // truncated (185.7 gives "3:05").
     static std::string clockText(float seconds);
-    // The name with every character a file name cannot hold replaced by "_";
-    // never empty.
-    static WString fileNameSafe(const WString& name);
 
 private:
     void reset();

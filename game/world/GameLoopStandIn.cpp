@@ -4,6 +4,7 @@
 #include "core/Input.h"
 #include "core/WindowMessages.h"
 #include "shell/Fade.h"
+#include "shell/MusicPlayer.h"
 
 #include <algorithm>
 
@@ -14,6 +15,8 @@ constexpr float FADE_SECONDS = 0.4f;
 
 cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent)
 {
+    if (cMusicPlayer* music = cMusicPlayer::getInstance())
+        music->setMusic(cMusicPlayer::GAME);
     Fade::setBrightness(0.0f);
     show();
     enable();

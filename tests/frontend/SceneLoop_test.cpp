@@ -1,10 +1,11 @@
 #include "frontend/SceneLoop.h"
 
 #include "core/Exception.h"
-#include "frontend/EffectControlsStandIn.h"
 #include "frontend/FrontStage.h"
 #include "frontend/Stage.h"
 #include "platform/Window.h"
+#include "shell/PanelFX.h"
+#include "shell/TextFX.h"
 #include "ui/Button.h"
 
 #include <SDL.h>
@@ -140,7 +141,7 @@ TEST_F(SceneLoopTest, NextJumpsFromTextToTextAndEndsTheStageAfterTheLast)
     step(0.1f);
     loop->next();
     EXPECT_FLOAT_EQ(texts->getElapsed(), 2.0f);
-    EXPECT_FLOAT_EQ(texts->getTexts()[0]->getTime(), 2.0f);
+    EXPECT_FLOAT_EQ(texts->getTexts()[0]->getTimelineTime(), 2.0f);
     stepUntil(0.1f, 40, [&] { return texts->getTexts()[0]->getState() == cTextFX::SHOWN; });
     ASSERT_EQ(texts->getTexts()[0]->getState(), cTextFX::SHOWN);
 

@@ -24,10 +24,17 @@
 #include "shell/Cursor.h"
 #include "shell/Fade.h"
 #include "shell/LoadVisualizer.h"
+#include "audio/SoundInstance.h"
+#include "shell/AmbientPlayer.h"
+#include "shell/ExtendedSound.h"
 #include "shell/LogoLoop.h"
+#include "shell/MusicPlayer.h"
+#include "shell/MusicSetFiles.h"
 #include "shell/Prefs.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ResourceLoader.h"
+#include "shell/SoundPlayer.h"
+#include "shell/Statistics.h"
 #include "shell/UserData.h"
 #include "support/TempHome.h"
 #include "ui/Picture.h"
@@ -94,8 +101,6 @@ protected:
         g_script = nullptr;
         delete m_loop;
         m_loop = nullptr;
-        m_progress.reset();
-        m_prefs.reset();
         delete m_engine;
         m_engine = nullptr;
         Platform::setClockSource({});
@@ -121,18 +126,16 @@ protected:
     {
         m_engine = new cTallowKiln(ANSI::fromUTF8(m_data_name).c_str(),
                                    const_cast<sProgramResources*>(&programResources()), nullptr);
-        // The player's profiles and progress, which the menu and the
-        // cutscenes read: a player, and a cutscene number without stages so
-        // that a cutscene ends at once.
-        m_prefs = std::make_unique<cPrefs>(false);
-        m_prefs->currentUser = m_prefs->addUser(u"Tester");
-        m_progress = std::make_unique<cUserData>();
-        m_progress->cutscene[0] = m_progress->cutscene[1] = 2;
     }
     void startLoop(const char* commandLine = "")
     {
         m_loop = new cGeneralLoop(commandLine);
         m_engine->setWndProcCallback(&cGeneralLoop::wndProcHook);
+        // A player, so that the menu opens on its main screen rather than
+        // asking for the first name.
+        cPrefs* prefs = m_loop->getPrefs();
+        if (prefs != nullptr && prefs->users.empty())
+            prefs->currentUser = prefs->addUser(u"Tester");
     }
     void start(const char* commandLine = "")
     {
@@ -203,8 +206,6 @@ protected:
     uint32_t m_now = 5000;
     cTallowKiln* m_engine = nullptr;
     cGeneralLoop* m_loop = nullptr;
-    std::unique_ptr<cPrefs> m_prefs;
-    std::unique_ptr<cUserData> m_progress;
 };
 
 // Start to quit as a player goes: the logo pictures, the first menu load
@@ -338,6 +339,8 @@ TEST_F(GeneralLoopTest, ExitCodesLeadThroughEveryPhaseAndOnlyTheDifferenceOfFile
         if (row.exitCode >= 0) {
             before->setExitCode(row.exitCode);
             before->setFinished(true);
+        } else if (m_loop->getSceneLoop() != nullptr) {
+            m_loop->getSceneLoop()->skip(); // the player skips the cutscene
         }
         frame();
         if (from == cGeneralLoop::GAME && row.exitCode == 4) {
@@ -542,6 +545,120 @@ TEST_F(GeneralLoopTest, WindowMessagesSetFocusClosingFullScreenAndTheCursor)
     EXPECT_FALSE(m_loop->isClosing());
     cGeneralLoop::wndProcHook(WM_DESTROY, 0, 0, passOn);
     EXPECT_TRUE(m_loop->isClosing());
+}
+
+// The services the top loop owns for the whole run: the profiles (with
+// the minigame key cleared), the progress block, the statistics and the
+// three players with the shipped sounds and music; the menu plays its music,
+// the interface its sounds, and everything falls silent while the window is
+// inactive, while mute is on and at once when the window closes.
+TEST_F(GeneralLoopTest, TheTopLoopOwnsProfilesProgressStatisticsAndAudio)
+{
+    startEngine();
+    set(u"Game", u"show_logo", u"0");
+    startLoop();
+    EXPECT_EQ(m_loop->getPrefs(), cPrefs::getInstance());
+    EXPECT_EQ(m_loop->getUserData(), cUserData::getInstance());
+    EXPECT_EQ(m_loop->getStatistics(), cStatistics::getInstance());
+    EXPECT_EQ(m_loop->getSoundPlayer(), cSoundPlayer::getInstance());
+    EXPECT_EQ(m_loop->getMusicPlayer(), cMusicPlayer::getInstance());
+    EXPECT_EQ(m_loop->getAmbientPlayer(), cAmbientPlayer::getInstance());
+    ASSERT_NE(m_loop->getPrefs(), nullptr);
+    EXPECT_TRUE(m_loop->getPrefs()->isPersistent());
+    // In the global record (the test's player came after it).
+    const auto& global = m_loop->getPrefs()->globalRecord.chunks;
+    ASSERT_EQ(global.count(u"minigame_test"), 1u);
+    EXPECT_EQ(global.at(u"minigame_test").text, WString());
+    ASSERT_NE(m_loop->getAmbientPlayer()->getSound(u"NATURE"), nullptr);
+
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    cMusicPlayer* music = m_loop->getMusicPlayer();
+    EXPECT_EQ(music->getMusic(), cMusicPlayer::MENU);
+    auto* menuMusic = dynamic_cast<cMusicSetFiles*>(music->getSet(cMusicPlayer::MENU));
+    ASSERT_NE(menuMusic, nullptr);
+    ASSERT_TRUE(frameUntil(300, [&] { return menuMusic->getState() == cMusicSetFiles::PLAYING; }));
+    // The shipped volume ("Sound" / "music_volume" 60).
+    EXPECT_NEAR(menuMusic->getAppliedVolume(), 0.6f, 1e-4f);
+
+    // The interface's sounds go through the sound player.
+    cExtendedSound* click = m_loop->getSoundPlayer()->getSound(u"BUTTON_CLICK");
+    ASSERT_NE(click, nullptr);
+    cGeneralLoop::playUISound(u"");
+    cGeneralLoop::playUISound(u"NO_SUCH_SOUND");
+    EXPECT_EQ(click->getPlayingCount(), 0u);
+    cGeneralLoop::playUISound(u"BUTTON_CLICK");
+    ASSERT_EQ(click->getPlayingCount(), 1u);
+    iSoundInstance* instance = *click->getPlaying().begin();
+    frame();
+    EXPECT_NEAR(instance->getVolume(), 0.8f, 1e-4f); // "sound_volume" 80
+
+    bool passOn = true;
+    cGeneralLoop::wndProcHook(WM_ACTIVATE, WA_INACTIVE, 0, passOn);
+    frame();
+    EXPECT_EQ(instance->getVolume(), 0.0f);
+    EXPECT_EQ(menuMusic->getAppliedVolume(), 0.0f);
+    cGeneralLoop::wndProcHook(WM_ACTIVATE, WA_ACTIVE, 0, passOn);
+    frame();
+    EXPECT_NEAR(menuMusic->getAppliedVolume(), 0.6f, 1e-4f);
+    set(u"Sound", u"mute", u"1");
+    frame();
+    EXPECT_EQ(menuMusic->getAppliedVolume(), 0.0f);
+    set(u"Sound", u"mute", u"0");
+    frame();
+    EXPECT_NEAR(menuMusic->getAppliedVolume(), 0.6f, 1e-4f);
+
+    // Closing silences at once, before any further frame.
+    cGeneralLoop::playUISound(u"BUTTON_CLICK");
+    cGeneralLoop::wndProcHook(WM_CLOSE, 0, 0, passOn);
+    EXPECT_EQ(menuMusic->getAppliedVolume(), 0.0f);
+    for (iSoundInstance* playing : click->getPlaying())
+        EXPECT_EQ(playing->getVolume(), 0.0f);
+
+    delete m_loop;
+    m_loop = nullptr;
+    EXPECT_EQ(cPrefs::getInstance(), nullptr);
+    EXPECT_EQ(cUserData::getInstance(), nullptr);
+    EXPECT_EQ(cStatistics::getInstance(), nullptr);
+    EXPECT_EQ(cSoundPlayer::getInstance(), nullptr);
+    EXPECT_EQ(cMusicPlayer::getInstance(), nullptr);
+    EXPECT_EQ(cAmbientPlayer::getInstance(), nullptr);
+}
+
+// The cutscene test line works on a memory-only profile whose one player
+// keeps the cutscene and its stage; the first cutscene of the progress block
+// is set when the menu starts a new story.
+TEST_F(GeneralLoopTest, TheCutsceneTestKeepsItsProfileInMemoryAndTheMenuStartsTheFirstCutscene)
+{
+    startEngine();
+    startLoop("cutscene 3 2");
+    cPrefs* prefs = m_loop->getPrefs();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_FALSE(prefs->isPersistent());
+    ASSERT_EQ(prefs->users.size(), 1u);
+    EXPECT_EQ(prefs->users[0]->name, WString(u"Anonymous"));
+    EXPECT_EQ(prefs->currentUser, 0);
+    EXPECT_EQ(prefs->get(u"test_cutscene"), WString(u"3"));
+    EXPECT_EQ(prefs->get(u"test_cutscene_stage"), WString(u"2"));
+    delete m_loop;
+    m_loop = nullptr;
+
+    set(u"Game", u"show_logo", u"0");
+    startLoop();
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    m_loop->getUserData()->cutscene[0] = 4;
+    iLoop* menu = m_loop->getCurrentLoop();
+    ASSERT_TRUE(frameUntil(800, [&] { return menu->isReady(); }));
+    menu->setExitCode(1);
+    menu->setFinished(true);
+    frame();
+    EXPECT_EQ(m_loop->getUserData()->cutscene[0], 1);
+    ASSERT_TRUE(settleIn(cGeneralLoop::CUTSCENE, 800));
+    EXPECT_EQ(m_loop->getMusicPlayer()->getMusic(), cMusicPlayer::CUTSCENES);
+    // The last cutscene of the story leads back to the menu.
+    m_loop->getUserData()->cutscene[0] = 5;
+    m_loop->getCurrentLoop()->setFinished(true);
+    frame();
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
 }
 
 TEST_F(GeneralLoopTest, HardwareCursorsComeFromTheProgramsPicturesForEveryKindAndState)

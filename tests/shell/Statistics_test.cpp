@@ -1,6 +1,7 @@
 #include "progression/LevelTaskManager.h"
 #include "progression/SkillManager.h"
 #include "resources/ResourceManager.h"
+#include "shell/GeneralLoop.h"
 #include "shell/PersistStage.h"
 #include "shell/Prefs.h"
 #include "shell/Statistics.h"
@@ -205,10 +206,10 @@ TEST_F(StatisticsTest, ClockTextAndSafeNames)
     for (const auto& [seconds, text] : clocks)
         EXPECT_EQ(cStatistics::clockText(seconds), text) << seconds;
 
-    EXPECT_EQ(cStatistics::fileNameSafe(u"a+b=c[d]e:f;g\"h/i\\j*k?l<m>n|o.p,q"),
+    EXPECT_EQ(toFileNameSafe(u"a+b=c[d]e:f;g\"h/i\\j*k?l<m>n|o.p,q"),
               WString(u"a_b_c_d_e_f_g_h_i_j_k_l_m_n_o_p_q"));
-    EXPECT_EQ(cStatistics::fileNameSafe(u""), WString(u"_"));
-    EXPECT_EQ(cStatistics::fileNameSafe(WString(u"\0x\n", 3)), WString(u"_x_"));
-    EXPECT_EQ(cStatistics::fileNameSafe(u"..\u00e9"), WString(u"__\u00e9"));
+    EXPECT_EQ(toFileNameSafe(u""), WString(u"_"));
+    EXPECT_EQ(toFileNameSafe(WString(u"\0x\n", 3)), WString(u"_x_"));
+    EXPECT_EQ(toFileNameSafe(u"..\u00e9"), WString(u"__\u00e9"));
 }
 } // namespace

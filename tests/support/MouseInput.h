@@ -43,13 +43,13 @@ private:
     int m_y = 0;
 };
 
-// A clock whose only moving parts are the ticks and the frame rate the test
-// sets.
+// A clock whose only moving parts are the ticks, the frame time and the
+// frame rate the test sets.
 class ManualTime : public iTime
 {
 public:
     void update() override {}
-    uint32_t getFrameTime() const override { return 0; }
+    uint32_t getFrameTime() const override { return frameTime; }
     float getTickTimeGame() const override { return tickGame; }
     float getTickTimeMenu() const override { return tickMenu; }
     void skipFrames(uint32_t) override {}
@@ -67,5 +67,6 @@ public:
     float tickGame = 0.0f;
     float tickMenu = 0.0f;
     float fps = 60.0f;
+    uint32_t frameTime = 0;
 };
 } // namespace Fixtures
