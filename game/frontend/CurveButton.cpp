@@ -129,7 +129,13 @@ void cFreeplayButton::loadUIni(iUIni* ini, const WString& section)
 {
     if (ini == nullptr)
         return;
+    // A section that includes another loads that one through this loader
+    // first: the looks are taken once the whole section has been read.
+    ++m_loading;
     cCurveButton::loadUIni(ini, section);
+    --m_loading;
+    if (m_loading > 0)
+        return;
     if (m_hint == nullptr) {
         m_hint = new cPopupHint(this);
         pinChild(m_hint, true);

@@ -84,4 +84,6 @@ private:
     cPopupHint* m_hint = nullptr;
     // The look applied last: 1 unlocked, 0 locked, -1 none yet.
     int m_applied = -1;
+    // Depth of loaders running (an included section nests them).
+    int m_loading = 0;
 };

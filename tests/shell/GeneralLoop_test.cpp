@@ -36,7 +36,7 @@
 #include "shell/SoundPlayer.h"
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
-#include "support/TempHome.h"
+#include "support/ProgramStage.h"
 #include "ui/Picture.h"
 #include "world/GameLoopStandIn.h"
 
@@ -66,146 +66,23 @@ void scriptFrame()
         g_script();
 }
 
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The whole program headless: the engine on the null back ends with a clock
-// the test moves, on a private copy of the built data set, and the top loop
-// built as the program builds it.
-class GeneralLoopTest : public ::testing::Test
+// The program headless, with a player in its profiles so that the menu
+// opens on its main screen rather than asking for the first name.
+class GeneralLoopTest : public Fixtures::ProgramStage
 {
 protected:
-    void SetUp() override
-    {
-        const std::string id = std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_home = std::make_unique<Fixtures::TempHome>(std::string("palmstead-shell-") +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        m_data_name = "shell-data-" + id;
-        m_data = fs::path(TK_BUILD_DIR) / m_data_name;
-        fs::remove_all(m_data);
-        TK::prepareForceLogIn(m_home->tmp().string());
-        Platform::setClockSource([this] { return m_now; });
-        Platform::setSleepHook([this](uint32_t ms) { m_now += ms; });
-        Platform::clearMessageQueue();
-        ASSERT_TRUE(fs::exists(fs::path(TK_BUILD_DIR) / "Data" / "config" / "config.ini"));
-        fs::copy(fs::path(TK_BUILD_DIR) / "Data", m_data, fs::copy_options::recursive);
-    }
-
     void TearDown() override
     {
         g_script = nullptr;
-        delete m_loop;
-        m_loop = nullptr;
-        delete m_engine;
-        m_engine = nullptr;
-        Platform::setClockSource({});
-        Platform::setSleepHook({});
-        Platform::clearMessageQueue();
-        m_home.reset();
-        fs::remove_all(m_data);
+        ProgramStage::TearDown();
     }
-
-    // A file of the private data set, written before the start.
-    void writeData(const std::string& relative, const std::string& bytes)
+    void startLoop(const char* commandLine = "") override
     {
-        fs::create_directories((m_data / relative).parent_path());
-        std::ofstream(m_data / relative, std::ios::binary) << bytes;
-    }
-    void copyData(const std::string& from, const std::string& to)
-    {
-        fs::create_directories((m_data / to).parent_path());
-        fs::copy_file(m_data / from, m_data / to, fs::copy_options::overwrite_existing);
-    }
-
-    void startEngine()
-    {
-        m_engine = new cTallowKiln(ANSI::fromUTF8(m_data_name).c_str(),
-                                   const_cast<sProgramResources*>(&programResources()), nullptr);
-    }
-    void startLoop(const char* commandLine = "")
-    {
-        m_loop = new cGeneralLoop(commandLine);
-        m_engine->setWndProcCallback(&cGeneralLoop::wndProcHook);
-        // A player, so that the menu opens on its main screen rather than
-        // asking for the first name.
+        ProgramStage::startLoop(commandLine);
         cPrefs* prefs = m_loop->getPrefs();
         if (prefs != nullptr && prefs->users.empty())
             prefs->currentUser = prefs->addUser(u"Tester");
     }
-    void start(const char* commandLine = "")
-    {
-        startEngine();
-        startLoop(commandLine);
-    }
-    void set(const char16_t* section, const char16_t* key, const char16_t* value)
-    {
-        iSettings::getInstance()->set(section, key, value);
-    }
-
-    // One frame step of the engine, 16 ms later.
-    void frame()
-    {
-        m_now += 16;
-        iLogic::getInstance()->process();
-    }
-    template <class Condition>
-    bool frameUntil(int frames, Condition condition)
-    {
-        for (int i = 0; i < frames; ++i) {
-            if (condition())
-                return true;
-            frame();
-        }
-        return condition();
-    }
-    // Runs frames until the phase's loop exists and no switch runs.
-    bool settleIn(cGeneralLoop::ePhase phase, int frames = 400)
-    {
-        return frameUntil(frames, [&] { return !m_loop->isSwitching() && m_loop->getPhase() == phase && m_loop->getCurrentLoop() != nullptr; });
-    }
-
-    static void mouse(Uint32 type, int x, int y)
-    {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = y;
-        }
-        Platform::processEvent(event);
-    }
-
-    cResourceManager& resources() { return *dynamic_cast<cResourceManager*>(iResourceManager::getInstance()); }
-    std::string gameLog() const
-    {
-        return readText(fs::path(toUTF8(iFileManager::getInstance()->getUserPath())) / "game.log");
-    }
-    // Whether a WM_DESTROY waits in the message queue (what quit posts).
-    static bool quitPosted()
-    {
-        Platform::Message message;
-        bool found = false;
-        while (Platform::peekMessage(message))
-            found = found || message.message == WM_DESTROY;
-        return found;
-    }
-
-    std::unique_ptr<Fixtures::TempHome> m_home;
-    fs::path m_data;
-    std::string m_data_name;
-    uint32_t m_now = 5000;
-    cTallowKiln* m_engine = nullptr;
-    cGeneralLoop* m_loop = nullptr;
 };
 
 // Start to quit as a player goes: the logo pictures, the first menu load
