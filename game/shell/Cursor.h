@@ -61,6 +61,8 @@ public:
     int getKind() const { return m_kind; }
     int getState() const { return m_state; }
     bool isHardware() const { return m_hardware; }
+    // Hardware (true) or software cursor; setState applies it.
+    void setHardware(bool hardware) { m_hardware = hardware; }
     bool isPressed() const { return m_pressed; }
     // The resource set the hardware cursors came from.
     int getResourceSet() const { return m_resource_set; }

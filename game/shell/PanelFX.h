@@ -25,6 +25,8 @@ public:
     void setOffset(const Vector2& offset);
     const Vector2& getOffset() const { return m_offset; }
     float getTime() const { return m_time; }
+    // Moves the timeline (a cutscene stage rewinds and jumps its pictures).
+    void setTime(float time) { m_time = time; }
     // Applies the curves at time t (only the channels that exist).
     void applyCurves(float t);
 

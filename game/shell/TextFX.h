@@ -42,6 +42,10 @@ public:
     int getState() const { return m_state; }
     float getTimelineTime() const { return m_timer; }
     float getStartTime() const { return m_start_time; }
+    float getEndTime() const { return m_end_time; }
+    // A cutscene stage rewinds its texts and jumps them to the next one.
+    void setState(int state) { m_state = state; }
+    void setTimelineTime(float time) { m_timer = time; }
     UI::cPicture* getIcon() const { return m_icon; }
 
 private:

@@ -7,9 +7,12 @@
 #include "core/Settings.h"
 #include "core/TallowKiln.h"
 #include "core/WindowMessages.h"
-#include "frontend/FrontWindowsStandIn.h"
-#include "frontend/MenuLoopStandIn.h"
-#include "frontend/SceneLoopStandIn.h"
+#include "frontend/CurveButton.h"
+#include "frontend/MainScreen.h"
+#include "frontend/MenuLoop.h"
+#include "frontend/Options.h"
+#include "frontend/QuitConfirm.h"
+#include "frontend/SceneLoop.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Debugger.h"
@@ -33,7 +36,7 @@
 #include "shell/SoundPlayer.h"
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
-#include "support/TempHome.h"
+#include "support/ProgramStage.h"
 #include "ui/Picture.h"
 #include "world/GameLoopStandIn.h"
 
@@ -63,146 +66,28 @@ void scriptFrame()
         g_script();
 }
 
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The whole program headless: the engine on the null back ends with a clock
-// the test moves, on a private copy of the built data set, and the top loop
-// built as the program builds it.
-class GeneralLoopTest : public ::testing::Test
+// The program headless, with a player in its profiles so that the menu
+// opens on its main screen rather than asking for the first name.
+class GeneralLoopTest : public Fixtures::ProgramStage
 {
 protected:
-    void SetUp() override
-    {
-        const std::string id = std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_home = std::make_unique<Fixtures::TempHome>(std::string("palmstead-shell-") +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        m_data_name = "shell-data-" + id;
-        m_data = fs::path(TK_BUILD_DIR) / m_data_name;
-        fs::remove_all(m_data);
-        TK::prepareForceLogIn(m_home->tmp().string());
-        Platform::setClockSource([this] { return m_now; });
-        Platform::setSleepHook([this](uint32_t ms) { m_now += ms; });
-        Platform::clearMessageQueue();
-        ASSERT_TRUE(fs::exists(fs::path(TK_BUILD_DIR) / "Data" / "config" / "config.ini"));
-        fs::copy(fs::path(TK_BUILD_DIR) / "Data", m_data, fs::copy_options::recursive);
-    }
-
     void TearDown() override
     {
         g_script = nullptr;
-        delete m_loop;
-        m_loop = nullptr;
-        delete m_engine;
-        m_engine = nullptr;
-        Platform::setClockSource({});
-        Platform::setSleepHook({});
-        Platform::clearMessageQueue();
-        m_home.reset();
-        fs::remove_all(m_data);
+        ProgramStage::TearDown();
     }
-
-    // A file of the private data set, written before the start.
-    void writeData(const std::string& relative, const std::string& bytes)
+    void startLoop(const char* commandLine = "") override
     {
-        fs::create_directories((m_data / relative).parent_path());
-        std::ofstream(m_data / relative, std::ios::binary) << bytes;
+        ProgramStage::startLoop(commandLine);
+        cPrefs* prefs = m_loop->getPrefs();
+        if (prefs != nullptr && prefs->users.empty())
+            prefs->currentUser = prefs->addUser(u"Tester");
     }
-    void copyData(const std::string& from, const std::string& to)
-    {
-        fs::create_directories((m_data / to).parent_path());
-        fs::copy_file(m_data / from, m_data / to, fs::copy_options::overwrite_existing);
-    }
-
-    void startEngine()
-    {
-        m_engine = new cTallowKiln(ANSI::fromUTF8(m_data_name).c_str(),
-                                   const_cast<sProgramResources*>(&programResources()), nullptr);
-    }
-    void startLoop(const char* commandLine = "")
-    {
-        m_loop = new cGeneralLoop(commandLine);
-        m_engine->setWndProcCallback(&cGeneralLoop::wndProcHook);
-    }
-    void start(const char* commandLine = "")
-    {
-        startEngine();
-        startLoop(commandLine);
-    }
-    void set(const char16_t* section, const char16_t* key, const char16_t* value)
-    {
-        iSettings::getInstance()->set(section, key, value);
-    }
-
-    // One frame step of the engine, 16 ms later.
-    void frame()
-    {
-        m_now += 16;
-        iLogic::getInstance()->process();
-    }
-    template <class Condition>
-    bool frameUntil(int frames, Condition condition)
-    {
-        for (int i = 0; i < frames; ++i) {
-            if (condition())
-                return true;
-            frame();
-        }
-        return condition();
-    }
-    // Runs frames until the phase's loop exists and no switch runs.
-    bool settleIn(cGeneralLoop::ePhase phase, int frames = 400)
-    {
-        return frameUntil(frames, [&] { return !m_loop->isSwitching() && m_loop->getPhase() == phase && m_loop->getCurrentLoop() != nullptr; });
-    }
-
-    static void mouse(Uint32 type, int x, int y)
-    {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = y;
-        }
-        Platform::processEvent(event);
-    }
-
-    cResourceManager& resources() { return *dynamic_cast<cResourceManager*>(iResourceManager::getInstance()); }
-    std::string gameLog() const
-    {
-        return readText(fs::path(toUTF8(iFileManager::getInstance()->getUserPath())) / "game.log");
-    }
-    // Whether a WM_DESTROY waits in the message queue (what quit posts).
-    static bool quitPosted()
-    {
-        Platform::Message message;
-        bool found = false;
-        while (Platform::peekMessage(message))
-            found = found || message.message == WM_DESTROY;
-        return found;
-    }
-
-    std::unique_ptr<Fixtures::TempHome> m_home;
-    fs::path m_data;
-    std::string m_data_name;
-    uint32_t m_now = 5000;
-    cTallowKiln* m_engine = nullptr;
-    cGeneralLoop* m_loop = nullptr;
 };
 
 // Start to quit as a player goes: the logo pictures, the first menu load
-// behind the top loop's own loading screen, the menu, its Quit button, the
-// quit confirmation and its Yes.
+// behind the top loop's own loading screen, the menu, its Exit button once
+// it has flown in, the quit confirmation and its Yes.
 TEST_F(GeneralLoopTest, RoadFromLogoThroughLoadingAndMenuToQuit)
 {
     start();
@@ -212,6 +97,7 @@ TEST_F(GeneralLoopTest, RoadFromLogoThroughLoadingAndMenuToQuit)
     bool logoLoadedWithoutScreen = true, menuLoadedBehindOwnScreen = false, screenShownForMenu = false;
     bool confirmSeen = false;
     int frames = 0, clickAt = -1, yesAt = -1;
+    Vector2 exitAt;
     size_t logoPictures = 0;
     g_script = [&] {
         ++frames;
@@ -233,12 +119,14 @@ TEST_F(GeneralLoopTest, RoadFromLogoThroughLoadingAndMenuToQuit)
         if (m_loop->getLogoLoop() != nullptr)
             logoPictures = m_loop->getLogoLoop()->getLogos().size();
         cMenuLoop* menu = m_loop->getMenuLoop();
-        if (menu != nullptr && clickAt < 0 && Fade::getBrightness() >= 255.0f && menu->getMainScreen()->isEnabled()) {
-            mouse(SDL_MOUSEMOTION, 512, 614);
-            mouse(SDL_MOUSEBUTTONDOWN, 512, 614);
+        cCurveButton* exit = menu != nullptr ? menu->getMainScreen()->getExitButton() : nullptr;
+        if (exit != nullptr && clickAt < 0 && Fade::getBrightness() >= 255.0f && exit->isIdle() && exit->isEnabled()) {
+            exitAt = exit->getAbsolutePosition();
+            mouse(SDL_MOUSEMOTION, int(exitAt.x), int(exitAt.y));
+            mouse(SDL_MOUSEBUTTONDOWN, int(exitAt.x), int(exitAt.y));
             clickAt = frames;
         } else if (clickAt > 0 && frames == clickAt + 1) {
-            mouse(SDL_MOUSEBUTTONUP, 512, 614);
+            mouse(SDL_MOUSEBUTTONUP, int(exitAt.x), int(exitAt.y));
         }
         if (m_loop->getQuitConfirm()->isVisible()) {
             confirmSeen = true;
@@ -270,7 +158,7 @@ TEST_F(GeneralLoopTest, RoadFromLogoThroughLoadingAndMenuToQuit)
     EXPECT_EQ(m_loop->getGameLoop(), nullptr);
     // The logo's files went when the menu's came.
     EXPECT_FALSE(resources().isLoaded(u"branding/splash1.png"));
-    EXPECT_TRUE(resources().isLoaded(u"Menu/StandIn/backdrop.png"));
+    EXPECT_TRUE(resources().isLoaded(u"Menu/Main/background.png"));
     // The cursor was restored as it was before the confirmation.
     EXPECT_TRUE(m_loop->getCursor()->isVisible());
     EXPECT_EQ(m_loop->getCursor()->getKind(), cCursor::NORMAL);
@@ -320,20 +208,30 @@ TEST_F(GeneralLoopTest, ExitCodesLeadThroughEveryPhaseAndOnlyTheDifferenceOfFile
         SCOPED_TRACE(row.what);
         iLoop* before = m_loop->getCurrentLoop();
         ASSERT_NE(before, nullptr);
+        // A loop ends once it is ready (the menu after its fade-in).
+        ASSERT_TRUE(frameUntil(800, [&] { return before->isReady(); }));
         if (before->isFinished()) // the menu that stayed: a fresh code for it
             before->setFinished(false);
         const cGeneralLoop::ePhase from = m_loop->getPhase();
         if (row.exitCode >= 0) {
             before->setExitCode(row.exitCode);
             before->setFinished(true);
+        } else if (m_loop->getSceneLoop() != nullptr) {
+            m_loop->getSceneLoop()->skip(); // the player skips the cutscene
         }
         frame();
         if (from == cGeneralLoop::GAME && row.exitCode == 4) {
             EXPECT_TRUE(m_loop->isReturnToMap());
         }
+        // A new loop (which may take the old one's place in memory, but has
+        // not finished), or the finished one that stayed.
+        auto isNew = [&] {
+            iLoop* now = m_loop->getCurrentLoop();
+            return now != nullptr && (now != before || !now->isFinished());
+        };
+        ASSERT_TRUE(frameUntil(800, [&] { return !row.newLoop || (!m_loop->isSwitching() && isNew()); }));
         ASSERT_TRUE(settleIn(row.next, 800));
-        // A new loop has not finished; the one that stays still has.
-        EXPECT_EQ(m_loop->getCurrentLoop()->isFinished(), !row.newLoop);
+        EXPECT_EQ(isNew(), row.newLoop);
         if (row.continueGame >= 0) {
             EXPECT_EQ(m_loop->isContinueGame(), row.continueGame == 1);
         }
@@ -345,7 +243,7 @@ TEST_F(GeneralLoopTest, ExitCodesLeadThroughEveryPhaseAndOnlyTheDifferenceOfFile
         // follow their phase.
         const bool game = row.next == cGeneralLoop::GAME, menu = row.next == cGeneralLoop::MENU;
         EXPECT_EQ(resources().isLoaded(u"Game/field.png"), game);
-        EXPECT_EQ(resources().isLoaded(u"Menu/StandIn/backdrop.png"), menu);
+        EXPECT_EQ(resources().isLoaded(u"Menu/Main/background.png"), menu);
         EXPECT_EQ(resources().isLoaded(u"Cutscenes/Common/still.png"), row.next == cGeneralLoop::CUTSCENE);
         EXPECT_EQ(resources().isLoaded(u"Trophy/cup.png"), game || menu);
         if (from == cGeneralLoop::MENU && game) {
@@ -360,6 +258,7 @@ TEST_F(GeneralLoopTest, ExitCodesLeadThroughEveryPhaseAndOnlyTheDifferenceOfFile
     }
     // Menu 5: quit, no switch.
     iLoop* menu = m_loop->getCurrentLoop();
+    ASSERT_TRUE(frameUntil(800, [&] { return menu->isReady(); }));
     menu->setExitCode(5);
     menu->setFinished(true);
     frame();
@@ -543,8 +442,10 @@ TEST_F(GeneralLoopTest, TheTopLoopOwnsProfilesProgressStatisticsAndAudio)
     EXPECT_EQ(m_loop->getAmbientPlayer(), cAmbientPlayer::getInstance());
     ASSERT_NE(m_loop->getPrefs(), nullptr);
     EXPECT_TRUE(m_loop->getPrefs()->isPersistent());
-    EXPECT_TRUE(m_loop->getPrefs()->hasKey(u"minigame_test"));
-    EXPECT_EQ(m_loop->getPrefs()->get(u"minigame_test"), WString());
+    // In the global record (the test's player came after it).
+    const auto& global = m_loop->getPrefs()->globalRecord.chunks;
+    ASSERT_EQ(global.count(u"minigame_test"), 1u);
+    EXPECT_EQ(global.at(u"minigame_test").text, WString());
     ASSERT_NE(m_loop->getAmbientPlayer()->getSound(u"NATURE"), nullptr);
 
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
@@ -623,6 +524,7 @@ TEST_F(GeneralLoopTest, TheCutsceneTestKeepsItsProfileInMemoryAndTheMenuStartsTh
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
     m_loop->getUserData()->cutscene[0] = 4;
     iLoop* menu = m_loop->getCurrentLoop();
+    ASSERT_TRUE(frameUntil(800, [&] { return menu->isReady(); }));
     menu->setExitCode(1);
     menu->setFinished(true);
     frame();

@@ -1,0 +1,69 @@
+#include "frontend/DialogWindow.h"
+
+#include "frontend/DecorationsStandIn.h"
+
+cDialogWindow::cDialogWindow(cComponent* parent) : cGamePanel(parent)
+{
+    m_header = new cHeader(this);
+    m_fade = new cGamePanel(this);
+}
+
+cDialogWindow::~cDialogWindow()
+{
+    hide();
+    disable();
+    deactivate();
+}
+
+void cDialogWindow::loadFrame(iUIni* ini)
+{
+    m_header->loadUIni(ini, u"HEADER");
+    m_fade->loadUIni(ini, u"FADE");
+    followDepth();
+}
+
+void cDialogWindow::followDepth()
+{
+    for (cGamePanel* part : {static_cast<cGamePanel*>(m_header), m_fade}) {
+        if (part == nullptr)
+            continue;
+        part->setUseParentDeep(true);
+        part->setParentDeep(getAbsoluteDeep());
+    }
+}
+
+void cDialogWindow::setDeep(float deep)
+{
+    cGamePanel::setDeep(deep);
+    followDepth();
+}
+
+void cDialogWindow::setParentDeep(float deep)
+{
+    cGamePanel::setParentDeep(deep);
+    followDepth();
+}
+
+void cDialogWindow::setUseParentDeep(bool use)
+{
+    cGamePanel::setUseParentDeep(use);
+    followDepth();
+}
+
+void cDialogWindow::appear(bool withSound)
+{
+    if (isVisible() || !isIdle())
+        return;
+    m_header->appear(false);
+    m_fade->appear(false);
+    cGamePanel::appear(withSound);
+}
+
+void cDialogWindow::disappear(bool withSound)
+{
+    if (!isVisible() || !isIdle())
+        return;
+    m_header->disappear(false);
+    m_fade->disappear(false);
+    cGamePanel::disappear(withSound);
+}

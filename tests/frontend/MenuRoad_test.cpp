@@ -1,0 +1,370 @@
+#include "frontend/CreditsPanel.h"
+#include "frontend/CurveButton.h"
+#include "frontend/DecorationsStandIn.h"
+#include "frontend/MainScreen.h"
+#include "frontend/MapScreen.h"
+#include "frontend/MenuLoop.h"
+#include "frontend/NoticeScreen.h"
+#include "frontend/Options.h"
+#include "frontend/PlayerSetupScreen.h"
+#include "frontend/QuitConfirm.h"
+#include "frontend/SceneLoop.h"
+#include "frontend/Stage.h"
+#include "frontend/TrophyScreen.h"
+#include "core/FileManager.h"
+#include "progression/TrophyManager.h"
+#include "shell/Fade.h"
+#include "shell/MusicPlayer.h"
+#include "shell/Prefs.h"
+#include "shell/UserData.h"
+#include "shell/WindowManager.h"
+#include "support/ProgramStage.h"
+#include "ui/Button.h"
+#include "ui/CheckButton.h"
+#include "ui/EditBox.h"
+#include "ui/Picture.h"
+#include "ui/Text.h"
+#include "world/GameLoopStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The front end in the whole program on the bundled data, driven by mouse
+// and keyboard as a player drives it.
+class MenuRoadTest : public Fixtures::ProgramStage
+{
+protected:
+    void SetUp() override
+    {
+        ProgramStage::SetUp();
+        // Each test is a run of its own: its first menu is the run's first.
+        cMenuLoop::setFirstMenu(true);
+    }
+    void start()
+    {
+        startEngine();
+        set(u"Game", u"show_logo", u"0");
+        startLoop();
+    }
+    cMenuLoop* menu() const { return m_loop->getMenuLoop(); }
+    cMainScreen* mainScreen() const { return menu()->getMainScreen(); }
+    cPrefs* prefs() const { return m_loop->getPrefs(); }
+    cUserData* progress() const { return m_loop->getUserData(); }
+    // Runs frames until the window is on top of the menu's stack and takes
+    // input.
+    bool onTop(cGamePanel* window, int frames = 300)
+    {
+        return frameUntil(frames, [&] {
+            return menu() != nullptr && menu()->getWindowManager()->isTopWindow(window) && window->isEnabled() &&
+                   !menu()->isTransitionRunning();
+        });
+    }
+    // Runs frames until the menu button rests where it can be clicked.
+    bool buttonReady(cCurveButton* button, int frames = 300)
+    {
+        return frameUntil(frames, [&] { return button->isIdle() && button->isVisible() && button->isEnabled(); });
+    }
+    // The level loop's stand-in ends (Escape): back to the menu.
+    void leaveLevel()
+    {
+        key(SDL_SCANCODE_ESCAPE, true);
+        frame();
+        key(SDL_SCANCODE_ESCAPE, false);
+        frame();
+        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    }
+    static fs::path userFolder() { return fs::path(toUTF8(iFileManager::getInstance()->getUserPath())); }
+};
+
+// A new player's road: the first start asks for a name, Play with no level
+// finished opens the story's first cutscene and then the level; the map
+// opens once level 1 is done, chooses a level and starts it; after quitting
+// and starting the program again the player is remembered and Play on the
+// map continues the level last played.
+TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
+{
+    start();
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    // No player yet: the first-start screen, over a main screen at rest, and
+    // the opening show of the backdrop waits while the name is typed.
+    cPlayerSetupStartScreen* first = menu()->getStartScreen();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(onTop(first));
+    EXPECT_TRUE(mainScreen()->isIdle());
+    EXPECT_FALSE(menu()->getShowStage()->isActive());
+    EXPECT_EQ(menu()->getNoticeScreen(), nullptr);
+
+    type(u"Mara");
+    EXPECT_EQ(first->getNameEdit()->getEditString(), WString(u"Mara"));
+    pressEnter();
+    ASSERT_EQ(prefs()->users.size(), 1u);
+    EXPECT_EQ(prefs()->users[0]->name, WString(u"Mara"));
+    EXPECT_EQ(prefs()->currentUser, 0);
+    ASSERT_TRUE(onTop(mainScreen()));
+    EXPECT_TRUE(menu()->getShowStage()->isActive());
+    ASSERT_TRUE(buttonReady(mainScreen()->getPlayButton()));
+    EXPECT_EQ(mainScreen()->getPlayerNameText()->getText(), WString(u"Hello, Mara!"));
+
+    // Play: no level finished yet, so the story begins with cutscene 1.
+    click(mainScreen()->getPlayButton());
+    ASSERT_TRUE(settleIn(cGeneralLoop::CUTSCENE, 800));
+    EXPECT_EQ(progress()->cutscene[0], 1);
+    EXPECT_FALSE(m_loop->isContinueGame());
+    cSceneLoop* scene = m_loop->getSceneLoop();
+    ASSERT_EQ(scene->getStages().size(), 4u);
+    EXPECT_EQ(m_loop->getMusicPlayer()->getMusic(), cMusicPlayer::CUTSCENES);
+    frame();
+    click(scene->getSkipButton());
+    ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
+
+    // What the level loop writes when level 1 is won and left (the level
+    // loop is a stand-in yet): its result, the end snapshot, the next level.
+    prefs()->set(u"TASK_END_1", WString());
+    const uint8_t won[2] = {1, 0};
+    prefs()->set(u"TASK_1", won, 2);
+    prefs()->set(u"last_task_num", WString(u"1"));
+    progress()->setLevel(2);
+    leaveLevel();
+
+    // Play now opens the map, on the level last played.
+    ASSERT_TRUE(buttonReady(mainScreen()->getPlayButton()));
+    click(mainScreen()->getPlayButton());
+    cMapScreen* map = menu()->getMapScreen();
+    ASSERT_TRUE(onTop(map));
+    EXPECT_EQ(m_loop->getMusicPlayer()->getMusic(), cMusicPlayer::METAMAP);
+    EXPECT_EQ(progress()->level[0], 1);
+    cLevelButton* level1 = map->getLevelButtons()[0];
+    cLevelButton* level2 = map->getLevelButtons()[1];
+    EXPECT_TRUE(level1->getPassedPicture()->isVisible());
+    EXPECT_TRUE(level2->getUnpassedPicture()->isVisible());
+    EXPECT_FALSE(map->getLevelButtons()[2]->isEnabled());
+
+    // Level 2 is not the level last played: it starts anew.
+    click(level2);
+    EXPECT_EQ(progress()->level[0], 2);
+    click(map->getPlayButton());
+    ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
+    EXPECT_FALSE(m_loop->isContinueGame());
+    prefs()->set(u"TASK_START_2", WString());
+    prefs()->set(u"last_task_num", WString(u"2"));
+    leaveLevel();
+
+    // Quit: Exit, then Yes.
+    ASSERT_TRUE(buttonReady(mainScreen()->getExitButton()));
+    click(mainScreen()->getExitButton());
+    ASSERT_TRUE(frameUntil(100, [&] { return m_loop->getQuitConfirm()->isEnabled(); }));
+    click(m_loop->getQuitConfirm()->getYesButton());
+    EXPECT_TRUE(quitPosted());
+    stop();
+
+    // Again: the player is remembered, and the map continues level 2.
+    start();
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    EXPECT_EQ(menu()->getStartScreen(), nullptr);
+    ASSERT_EQ(prefs()->users.size(), 1u);
+    EXPECT_EQ(prefs()->users[0]->name, WString(u"Mara"));
+    ASSERT_TRUE(buttonReady(mainScreen()->getPlayButton()));
+    EXPECT_EQ(mainScreen()->getPlayerNameText()->getText(), WString(u"Hello, Mara!"));
+    click(mainScreen()->getPlayButton());
+    map = menu()->getMapScreen();
+    ASSERT_TRUE(onTop(map));
+    EXPECT_EQ(progress()->level[0], 2);
+    EXPECT_EQ(progress()->bestLevel[0], 2);
+    click(map->getPlayButton());
+    ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
+    EXPECT_TRUE(m_loop->isContinueGame());
+}
+
+// The menu's other roads to its exit codes: free play (locked, then
+// unlocked and straight into a level), the configuration reload, and a
+// level that ends towards the map.
+TEST_F(MenuRoadTest, FreePlayReloadAndTheWayBackToTheMap)
+{
+    start();
+    prefs()->currentUser = prefs()->addUser(u"Ann");
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    cFreeplayButton* freeplay = mainScreen()->getFreeplayButton();
+    ASSERT_TRUE(buttonReady(freeplay));
+
+    // Locked: the disabled look in every state, no sound, a hint on hover
+    // and no click.
+    EXPECT_EQ(freeplay->getTextureNormal(), freeplay->getTextureDisabled());
+    EXPECT_EQ(freeplay->getTextureHover(), freeplay->getTextureDisabled());
+    EXPECT_TRUE(freeplay->getSoundPressed().empty());
+    EXPECT_EQ(freeplay->getOnClick(), nullptr);
+    const Vector2 at = freeplay->getAbsolutePosition();
+    mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+    EXPECT_TRUE(frameUntil(60, [&] { return freeplay->getHint()->isCloudShown(); }));
+    click(freeplay);
+    EXPECT_FALSE(menu()->isFinished());
+    mouse(SDL_MOUSEMOTION, 10, 10);
+    EXPECT_TRUE(frameUntil(60, [&] { return !freeplay->getHint()->isCloudShown(); }));
+
+    // Unlocked (the debug toggle): restored within a frame; no free-play
+    // level finished yet, so Free play goes straight into the first one.
+    menu()->toggleFreeplayUnlocked();
+    frame();
+    EXPECT_NE(freeplay->getTextureNormal(), freeplay->getTextureDisabled());
+    EXPECT_FALSE(freeplay->getHint()->isEnabled());
+    click(freeplay);
+    EXPECT_EQ(progress()->mode, 1);
+    EXPECT_TRUE(menu()->isFinished());
+    EXPECT_FALSE(mainScreen()->isEnabled()); // the fade-out takes no input
+    ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
+    EXPECT_FALSE(m_loop->isContinueGame());
+
+    // A level that ends towards the map opens the menu on the map, both
+    // screens at rest.
+    m_loop->getGameLoop()->finishWith(4);
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    EXPECT_FALSE(m_loop->isReturnToMap());
+    ASSERT_EQ(menu()->getWindowManager()->getTopWindow(), menu()->getMapScreen());
+    EXPECT_TRUE(menu()->getMapScreen()->isIdle());
+    EXPECT_TRUE(mainScreen()->isIdle());
+    // Later menus fade in from black instead of dissolving the loading picture.
+    EXPECT_FLOAT_EQ(menu()->getFirstLoadingBackground()->getAlpha(), 0.0f);
+
+    // Menu on the map: back to the main screen with the menu music.
+    ASSERT_TRUE(onTop(menu()->getMapScreen()));
+    click(menu()->getMapScreen()->getMenuButton());
+    ASSERT_TRUE(onTop(mainScreen()));
+    EXPECT_EQ(m_loop->getMusicPlayer()->getMusic(), cMusicPlayer::MENU);
+
+    // The configuration reload ends the menu at once (no fade) for a new one.
+    cMenuLoop* old = menu();
+    old->reloadConfigs();
+    EXPECT_EQ(old->getExitCode(), 6);
+    EXPECT_TRUE(old->isReady());
+    ASSERT_TRUE(frameUntil(200, [&] { return !m_loop->isSwitching() && menu() != nullptr && !menu()->isFinished(); }));
+}
+
+// The first menu of the run dissolves its first-loading picture over the
+// loading screen in a second and takes no input until a frame after; the
+// menu's buttons fly in once the main screen is on top and out under any
+// other window; the options window and the credits work over it and what
+// they set is in the settings the program writes when it ends.
+TEST_F(MenuRoadTest, FirstMenuOptionsAndCreditsThroughTheTopLoop)
+{
+    start();
+    prefs()->currentUser = prefs()->addUser(u"Ann");
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    EXPECT_FLOAT_EQ(Fade::getBrightness(), 255.0f);
+    UI::cPicture* loading = menu()->getFirstLoadingBackground();
+    EXPECT_GT(loading->getAlpha(), 0.9f);
+    EXPECT_FALSE(menu()->isEnabled());
+    const uint32_t started = m_now;
+    ASSERT_TRUE(frameUntil(200, [&] { return loading->getAlpha() <= 0.0f; }));
+    EXPECT_NEAR(int(m_now - started), 1000, 40);
+    EXPECT_FALSE(menu()->isEnabled()); // the end value is held one frame
+    frame();
+    EXPECT_TRUE(menu()->isEnabled());
+
+    // 1024 x 768 is not wider than 4:3: the plain places.
+    EXPECT_FALSE(cMainScreen::isWidescreen());
+
+    ASSERT_TRUE(buttonReady(mainScreen()->getOptionsButton()));
+    click(mainScreen()->getOptionsButton());
+    cOptions* options = m_loop->getOptions();
+    ASSERT_TRUE(frameUntil(100, [&] { return options->isEnabled(); }));
+    EXPECT_FALSE(menu()->isEnabled());
+    ASSERT_TRUE(frameUntil(100, [&] { return !mainScreen()->getPlayButton()->isVisible(); }));
+    click(options->getMuteCheck());
+    click(options->getCursorCheck());
+
+    // The credits over the options, and back.
+    click(options->getCreditsButton());
+    cCreditsPanel* credits = m_loop->getCredits();
+    ASSERT_TRUE(frameUntil(100, [&] { return credits->isEnabled(); }));
+    EXPECT_FALSE(options->isEnabled());
+    EXPECT_EQ(credits->getCurrentPage(), 0);
+    ASSERT_GE(credits->getPages().size(), 2u);
+    click(credits->getNextButton());
+    EXPECT_EQ(credits->getCurrentPage(), 1);
+    click(credits->getOkButton());
+    ASSERT_TRUE(frameUntil(100, [&] { return !credits->isVisible() && options->isEnabled(); }));
+
+    click(options->getOkButton());
+    ASSERT_TRUE(frameUntil(100, [&] { return !options->isVisible(); }));
+    EXPECT_TRUE(menu()->isEnabled());
+    ASSERT_TRUE(buttonReady(mainScreen()->getPlayButton()));
+
+    // Written when the program ends.
+    const fs::path folder = userFolder();
+    stop();
+    const std::string settings = readText(folder / "config.ini");
+    std::u16string text;
+    for (size_t i = 2; i + 1 < settings.size(); i += 2)
+        text += char16_t(uint8_t(settings[i]) | uint8_t(settings[i + 1]) << 8);
+    EXPECT_NE(text.find(u"mute=\"1\""), std::u16string::npos);
+    EXPECT_NE(text.find(u"hardware_cursor=\"1\""), std::u16string::npos);
+}
+
+// The trophy room shows every trophy with the current player's state and a
+// hint for the one the mouse rests on.
+TEST_F(MenuRoadTest, TrophyRoomShowsTheEarnedTrophiesAndHintsOnRest)
+{
+    start();
+    prefs()->currentUser = prefs()->addUser(u"Ann");
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    cGMTrophyManager::getInstance()->earn(TROPHY_NOVICE);
+    ASSERT_TRUE(buttonReady(mainScreen()->getTrophyButton()));
+    click(mainScreen()->getTrophyButton());
+    cTrophyScreen* room = menu()->getTrophyScreen();
+    ASSERT_TRUE(onTop(room));
+    EXPECT_EQ(m_loop->getMusicPlayer()->getMusic(), cMusicPlayer::TROPHY_ROOM);
+    ASSERT_EQ(room->getTrophies().size(), size_t(TROPHY_TYPE_COUNT));
+    cTrophy* novice = nullptr;
+    for (cTrophy* t : room->getTrophies()) {
+        const bool earned = t->getId() == TROPHY_NOVICE;
+        EXPECT_EQ(t->getTextureName(0), earned ? t->getEarnedPicture() : t->getNotEarnedPicture()) << t->getId();
+        EXPECT_FALSE(t->getNotEarnedPicture().empty()) << t->getId();
+        if (earned)
+            novice = t;
+    }
+    ASSERT_NE(novice, nullptr);
+    EXPECT_NE(novice->getHintButton()->getText().find(u"Novice"), WString::npos);
+
+    // The hint opens after the mouse has rested a quarter second, and goes
+    // when it leaves.
+    const Vector2 at = novice->getAbsolutePosition();
+    mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+    frame();
+    EXPECT_FALSE(novice->getHintPanel()->isVisible());
+    EXPECT_TRUE(frameUntil(30, [&] { return novice->getHintPanel()->isVisible(); }));
+    mouse(SDL_MOUSEMOTION, 5, 5);
+    EXPECT_TRUE(frameUntil(30, [&] { return !novice->getHintPanel()->isVisible(); }));
+
+    click(room->getCloseButton());
+    ASSERT_TRUE(onTop(mainScreen()));
+    EXPECT_EQ(m_loop->getMusicPlayer()->getMusic(), cMusicPlayer::MENU);
+}
+
+// A profile the program cannot read at start is kept aside, and the player
+// is told so on the first menu.
+TEST_F(MenuRoadTest, ADamagedProfileIsToldOnTheFirstMenu)
+{
+    startEngine();
+    set(u"Game", u"show_logo", u"0");
+    {
+        std::ofstream damaged(userFolder() / "data.ksgd", std::ios::binary);
+        damaged << "KSUD and then nothing a profile holds";
+    }
+    startLoop();
+    ASSERT_TRUE(prefs()->hasLoadFailed());
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    cNoticeScreen* notice = menu()->getNoticeScreen();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(onTop(notice));
+    EXPECT_EQ(notice->getText()->getText(), prefs()->getLoadFailureMessage());
+    click(notice->getOkButton());
+    // Under it, the first start asks for a name (nothing could be read).
+    ASSERT_TRUE(onTop(menu()->getStartScreen()));
+}
+} // namespace

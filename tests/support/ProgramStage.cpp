@@ -1,0 +1,189 @@
+#include "support/ProgramStage.h"
+
+#include "core/FileManager.h"
+#include "core/ForceLog.h"
+#include "core/Input.h"
+#include "core/Logic.h"
+#include "core/Settings.h"
+#include "core/TallowKiln.h"
+#include "core/WindowMessages.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "resources/ResourceManager.h"
+#include "shell/ProgramIcon.h"
+#include "ui/Control.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace Fixtures
+{
+void ProgramStage::SetUp()
+{
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    m_home = std::make_unique<TempHome>("palmstead-program-" + name);
+    m_data_name = "program-data-" + std::to_string(::getpid()) + "-" + name;
+    m_data = fs::path(TK_BUILD_DIR) / m_data_name;
+    fs::remove_all(m_data);
+    TK::prepareForceLogIn(m_home->tmp().string());
+    Platform::setClockSource([this] { return m_now; });
+    Platform::setSleepHook([this](uint32_t ms) { m_now += ms; });
+    Platform::clearMessageQueue();
+    ASSERT_TRUE(fs::exists(fs::path(TK_BUILD_DIR) / "Data" / "config" / "config.ini"));
+    fs::copy(fs::path(TK_BUILD_DIR) / "Data", m_data, fs::copy_options::recursive);
+}
+
+void ProgramStage::TearDown()
+{
+    stop();
+    Platform::setClockSource({});
+    Platform::setSleepHook({});
+    Platform::clearMessageQueue();
+    m_home.reset();
+    fs::remove_all(m_data);
+}
+
+void ProgramStage::writeData(const std::string& relative, const std::string& bytes)
+{
+    fs::create_directories((m_data / relative).parent_path());
+    std::ofstream(m_data / relative, std::ios::binary) << bytes;
+}
+
+void ProgramStage::copyData(const std::string& from, const std::string& to)
+{
+    fs::create_directories((m_data / to).parent_path());
+    fs::copy_file(m_data / from, m_data / to, fs::copy_options::overwrite_existing);
+}
+
+void ProgramStage::startEngine()
+{
+    m_engine = new cTallowKiln(ANSI::fromUTF8(m_data_name).c_str(), const_cast<sProgramResources*>(&programResources()),
+                               nullptr);
+}
+
+void ProgramStage::startLoop(const char* commandLine)
+{
+    m_loop = new cGeneralLoop(commandLine);
+    m_engine->setWndProcCallback(&cGeneralLoop::wndProcHook);
+}
+
+void ProgramStage::start(const char* commandLine)
+{
+    startEngine();
+    startLoop(commandLine);
+}
+
+void ProgramStage::stop()
+{
+    delete m_loop;
+    m_loop = nullptr;
+    void* window = m_engine != nullptr ? cTallowKiln::getHWND() : nullptr;
+    delete m_engine;
+    m_engine = nullptr;
+    // The window goes with the program, so that a program started next in
+    // this process gets the window's events (nothing when it is gone already).
+    if (window != nullptr)
+        Platform::destroyWindow(window);
+    Platform::clearMessageQueue();
+}
+
+void ProgramStage::set(const char16_t* section, const char16_t* key, const char16_t* value)
+{
+    iSettings::getInstance()->set(section, key, value);
+}
+
+void ProgramStage::frame()
+{
+    m_now += 16;
+    iLogic::getInstance()->process();
+}
+
+bool ProgramStage::settleIn(cGeneralLoop::ePhase phase, int frames)
+{
+    return frameUntil(frames, [&] {
+        return !m_loop->isSwitching() && m_loop->getPhase() == phase && m_loop->getCurrentLoop() != nullptr;
+    });
+}
+
+void ProgramStage::mouse(Uint32 type, int x, int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    Platform::processEvent(event);
+}
+
+void ProgramStage::key(SDL_Scancode scancode, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    Platform::processEvent(event);
+}
+
+void ProgramStage::click(UI::cControl* control)
+{
+    const Vector2 at = control->getAbsolutePosition();
+    mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+    mouse(SDL_MOUSEBUTTONDOWN, int(at.x), int(at.y));
+    frame();
+    mouse(SDL_MOUSEBUTTONUP, int(at.x), int(at.y));
+    frame();
+}
+
+void ProgramStage::type(const std::u16string& text)
+{
+    for (char16_t c : text)
+        iInput::getInstance()->pushChar(c);
+    frame();
+}
+
+void ProgramStage::pressEnter()
+{
+    key(SDL_SCANCODE_RETURN, true);
+    frame();
+    key(SDL_SCANCODE_RETURN, false);
+    frame();
+}
+
+cResourceManager& ProgramStage::resources()
+{
+    return *dynamic_cast<cResourceManager*>(iResourceManager::getInstance());
+}
+
+std::string ProgramStage::readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string ProgramStage::gameLog() const
+{
+    return readText(fs::path(toUTF8(iFileManager::getInstance()->getUserPath())) / "game.log");
+}
+
+bool ProgramStage::quitPosted()
+{
+    Platform::Message message;
+    bool found = false;
+    while (Platform::peekMessage(message))
+        found = found || message.message == WM_DESTROY;
+    return found;
+}
+} // namespace Fixtures
