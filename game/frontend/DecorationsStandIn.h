@@ -1,15 +1,14 @@
 #pragma once
 
-// STAND-IN for the interface kit of the level dialogs (the decorative
-// pictures, the palm, the popup hint and the dialog header), until the
-// in-level interface builds them (its decorative pictures, popup hint and
-// result panels replace this file). The front end's screens use them as the
-// dialogs do; they work as described below, but the pictures are plain
-// pictures (the highlight picture of the real kit is not used).
+// STAND-IN for the rest of the interface kit of the level dialogs (the palm,
+// the popup hint and the dialog header), until the in-level interface builds
+// them (its popup hint and result panels replace this file). The front end's
+// screens use them as the dialogs do.
 
 #include "core/Poly.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "hud/GIPicture.h"
 #include "shell/CurveController.h"
 #include "shell/GamePanel.h"
 #include "ui/Panel.h"
@@ -23,38 +22,6 @@ namespace UI
 {
 class iButton;
 }
-
-// A picture whose position, scale, angle and alpha follow a curve set over
-// menu time, looping or not, on top of its loaded state; or set to any point
-// of its animation with setProgress. Keys (after the panel and picture keys
-// of the section): "curve" (the curve set), "folder" (prefix of the curve
-// names "<folder>.pos_x", ".pos_y", ".scale", ".scale_x", ".scale_y",
-// ".angle", ".alpha"; any may be missing) and "looped" (default 1). Scales
-// are percent added to the loaded scale, alpha 0..255 added to the loaded
-// alpha.
-class cGIPicture : public UI::cTmpPanel
-{
-public:
-    explicit cGIPicture(cComponent* parent);
-    ~cGIPicture() override;
-
-    void loadUIni(iUIni* ini, const WString& section) override;
-    void process() override;
-    // t in 0..1 (clamped): the curves and the sprite animation at that share.
-    virtual void setProgress(float t);
-
-    float getStartTime() const;
-    float getEndTime() const;
-    void apply(float time);
-    float getTime() const { return m_time; }
-    bool isLooped() const { return m_looped; }
-
-private:
-    float m_time = 0.0f;
-    cCurveController::sControlState m_base;
-    sCurveChannels m_curves;
-    bool m_looped = true;
-};
 
 // A decorative picture made of parts: "Config/Game/Interface/palm.ini"
 // section "COMMON" first, then the owner's section, then one part per
