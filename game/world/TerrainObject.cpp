@@ -348,6 +348,9 @@ void iGMTerrainObject::addLinked(iGMTerrainObject* object)
     // An object cannot belong to itself (its depth would recurse forever).
     if (object == nullptr || object == this)
         return;
+    // An object belongs to one owner at a time.
+    if (object->m_owner != nullptr && object->m_owner != this)
+        object->m_owner->eraseLinked(object);
     object->m_owner = this;
     object->updateDeep();
     m_linked.push_back(object);
@@ -357,8 +360,19 @@ void iGMTerrainObject::removeLinked(iGMTerrainObject* object)
 {
     if (object == nullptr)
         return;
+    // An object taken away by another than its owner leaves its owner's list
+    // too: a list entry whose object no longer names this owner would dangle
+    // once the object is deleted.
+    iGMTerrainObject* former = object->m_owner;
     object->m_owner = nullptr;
     object->updateDeep();
+    if (former != nullptr && former != this)
+        former->eraseLinked(object);
+    eraseLinked(object);
+}
+
+void iGMTerrainObject::eraseLinked(iGMTerrainObject* object)
+{
     const auto it = std::find(m_linked.begin(), m_linked.end(), object);
     if (it != m_linked.end())
         m_linked.erase(it);

@@ -185,6 +185,8 @@ private:
     void loadObjectPictures(iUIni* ini);
     void drawCross(const Vector2& terrainPoint, uint32_t freeColor, uint32_t blockedColor);
     void detachLinks();
+    // Takes the first occurrence of the object off the list (nothing if absent).
+    void eraseLinked(iGMTerrainObject* object);
 
     cGMSellIcon* m_sell_icon = nullptr;
     UI::cControl* m_main_picture = nullptr;

@@ -41,7 +41,7 @@ const std::string& archivePath()
 void writeArchive(const uint8_t* data, size_t size)
 {
     std::FILE* file = std::fopen(archivePath().c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+    if (file == nullptr || (size != 0 && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0)
         std::abort();
 }
 } // namespace

@@ -119,12 +119,19 @@ TEST_F(TerrainObjectTest, ALinkedObjectCountsOnlyItsHeight)
     bed.setFlying(true);
     EXPECT_FLOAT_EQ(plant.getDeep(), 3.0f);
 
-    // Removing an object that is not linked only clears its owner.
+    // Another object taking it away frees it from its owner as well: the
+    // owner's list never keeps an object that no longer names it.
     stranger.removeLinked(&plant);
     EXPECT_EQ(plant.getOwner(), nullptr);
     EXPECT_EQ(stranger.getLinkedCount(), 0);
-    EXPECT_EQ(bed.getLinkedCount(), 1);
+    EXPECT_EQ(bed.getLinkedCount(), 0);
     EXPECT_NEAR(plant.getDeep(), 1008.005f, 1e-3);
+    // Linked to a new owner, it leaves the old one's list.
+    bed.addLinked(&plant);
+    stranger.addLinked(&plant);
+    EXPECT_EQ(plant.getOwner(), &stranger);
+    EXPECT_EQ(bed.getLinkedCount(), 0);
+    EXPECT_EQ(stranger.getLinkedCount(), 1);
     // An object is never its own.
     bed.addLinked(&bed);
     EXPECT_EQ(bed.getOwner(), nullptr);
