@@ -3,24 +3,10 @@
 #include "core/Convert.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
+#include "shell/Switch.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
 
-namespace
-{
-void setUsable(UI::cControl* control, bool usable)
-{
-    if (usable) {
-        control->show();
-        control->enable();
-        control->activate();
-    } else {
-        control->hide();
-        control->disable();
-        control->deactivate();
-    }
-}
-} // namespace
 
 cHelpScreen::cHelpScreen(cComponent* parent) : cGamePanel(parent)
 {
@@ -84,8 +70,8 @@ void cHelpScreen::showPage(unsigned page)
 void cHelpScreen::updateButtons()
 {
     const size_t count = m_pages.size();
-    setUsable(m_forward, count > 0 && m_current < count - 1);
-    setUsable(m_backward, m_current != 0);
+    Shell::setShownAndUsable(m_forward, count > 0 && m_current < count - 1);
+    Shell::setShownAndUsable(m_backward, m_current != 0);
 }
 
 void cHelpScreen::onButtonClick(cComponent* button)

@@ -7,14 +7,15 @@
 #include "frontend/DecorationsStandIn.h"
 #include "frontend/HelpScreen.h"
 #include "frontend/MapScreen.h"
+#include "frontend/MenuLoop.h"
 #include "frontend/PlayerSetupScreen.h"
 #include "frontend/TrophyScreen.h"
-#include "frontend/MenuLoop.h"
 #include "render/Graphics.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GeneralLoop.h"
 #include "shell/Prefs.h"
+#include "shell/Switch.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "ui/Panel.h"
@@ -23,12 +24,6 @@
 
 namespace
 {
-void switchOn(UI::cControl* control)
-{
-    control->show();
-    control->enable();
-    control->activate();
-}
 
 cWindowManager* menuWindows()
 {
@@ -107,7 +102,7 @@ cMainScreen::cMainScreen(cComponent* parent) : cGamePanel(parent)
          {static_cast<UI::cControl*>(m_button_panel), static_cast<UI::cControl*>(m_logo_panel),
           static_cast<UI::cControl*>(m_player_name), static_cast<UI::cControl*>(m_logo),
           static_cast<UI::cControl*>(m_humans)})
-        switchOn(control);
+        Shell::switchOn(control);
     m_lamp_panel->enable();
     m_lamp_panel->activate();
 

@@ -11,6 +11,7 @@
 #include "shell/GameLog.h"
 #include "shell/GeneralLoop.h"
 #include "shell/Prefs.h"
+#include "shell/Switch.h"
 #include "shell/UserData.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
@@ -31,12 +32,6 @@ bool isFreePlay()
     return modeIndex() == 1;
 }
 
-void switchOn(UI::cControl* control)
-{
-    control->show();
-    control->enable();
-    control->activate();
-}
 } // namespace
 
 // ------------------------------------------------------------- cLevelButton
@@ -60,9 +55,9 @@ cLevelButton::cLevelButton(cComponent* parent, unsigned level) : UI::cButton(par
           static_cast<UI::cControl*>(m_expert), static_cast<UI::cControl*>(m_passed),
           static_cast<UI::cControl*>(m_unpassed)}) {
         pinChild(control, true);
-        switchOn(control);
+        Shell::switchOn(control);
     }
-    switchOn(this);
+    Shell::switchOn(this);
     m_built = true;
     refresh();
 }
@@ -203,7 +198,7 @@ void cMapScreen::loadUIni(iUIni* ini, const WString& section)
           static_cast<UI::cControl*>(m_prev), static_cast<UI::cControl*>(m_page_text),
           static_cast<UI::cControl*>(m_page_picture), static_cast<UI::cControl*>(m_slider)}) {
         pinChild(control, true);
-        switchOn(control);
+        Shell::switchOn(control);
     }
 
     // Every page uses the same places: level n stands at "p<n mod per page>".

@@ -26,6 +26,7 @@
 #include "shell/GeneralLoop.h"
 #include "shell/LoadVisualizer.h"
 #include "shell/Prefs.h"
+#include "shell/Switch.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "ui/Picture.h"
@@ -42,12 +43,6 @@ bool g_failure_told = false;
 constexpr float FADE_IN_PER_SECOND = 300.0f;
 constexpr float FADE_OUT_PER_SECOND = 800.0f;
 
-void switchOn(cComponent* component)
-{
-    component->show();
-    component->enable();
-    component->activate();
-}
 } // namespace
 
 bool cMenuLoop::isFirstMenu()
@@ -98,7 +93,7 @@ cMenuLoop::cMenuLoop(cComponent* parent) : cComponent(parent)
     m_front_stage->loadFromFile(FRONT_STAGE);
     m_back_stage->loadFromFile(BACK_STAGE);
     for (cStage* stage : {m_back_stage, m_show_stage, m_front_stage})
-        switchOn(stage);
+        Shell::switchOn(stage);
     m_front_stage->hide();
     m_front_stage->deactivate();
 
@@ -185,9 +180,9 @@ void cMenuLoop::loadUIni(iUIni* ini, const WString& section)
         m_first_background->loadUIni(ini, u"BACKGROUND_FIRST_LOADING");
     m_window_manager->loadUIni(ini, u"WINDOW_MANAGER");
     m_base_panel->loadUIni(ini, u"BASE_PANEL");
-    switchOn(m_base_panel);
-    switchOn(m_background);
-    switchOn(m_first_background);
+    Shell::switchOn(m_base_panel);
+    Shell::switchOn(m_background);
+    Shell::switchOn(m_first_background);
 
     // Flags and pictures wave at their own pace; the caustics run in step.
     Decorations::loadFamily(ini, u"PICTURE_", Decorations::PICTURE, m_base_panel, true);
@@ -199,7 +194,7 @@ void cMenuLoop::loadUIni(iUIni* ini, const WString& section)
             break;
         auto* panel = new cAlignedPanel(this);
         panel->loadUIni(ini, side);
-        switchOn(panel);
+        Shell::switchOn(panel);
     }
 }
 

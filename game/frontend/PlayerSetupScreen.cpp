@@ -11,6 +11,7 @@
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
 #include "shell/Prefs.h"
+#include "shell/Switch.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "ui/Button.h"
@@ -22,12 +23,6 @@
 
 namespace
 {
-void switchOn(UI::cControl* control)
-{
-    control->show();
-    control->enable();
-    control->activate();
-}
 
 void setUsable(UI::cControl* control, bool usable)
 {
@@ -55,7 +50,7 @@ UI::iButton* makeButton(cGamePanel* panel, iUIni* ini, const char16_t* section)
 {
     UI::iButton* button = UI::iButton::Create(ini, section, panel);
     panel->pinChild(button, true);
-    switchOn(button);
+    Shell::switchOn(button);
     return button;
 }
 
@@ -64,7 +59,7 @@ UI::cText* makeText(cGamePanel* panel, iUIni* ini, const char16_t* section)
     auto* text = new UI::cText(panel);
     text->loadUIni(ini, section);
     panel->pinChild(text, true);
-    switchOn(text);
+    Shell::switchOn(text);
     return text;
 }
 
@@ -117,7 +112,7 @@ void cPlayerSetupScreen::Player::loadUIni(iUIni* ini, const WString& section)
     m_selection->loadUIni(ini, u"PIC_SELECT_PLAYER");
     pinChild(m_text, true);
     pinChild(m_selection, true);
-    switchOn(m_text);
+    Shell::switchOn(m_text);
     m_selection->enable();
     m_selection->activate();
     m_selection->hide();
@@ -159,7 +154,7 @@ cPlayerSetupScreen::cPlayerSetupScreen(cComponent* parent) : cDialogWindow(paren
     m_edit = new UI::cEditBox(m_new_panel);
     m_edit->loadUIni(ini, u"EDITBOX_NEW");
     m_new_panel->pinChild(m_edit, true);
-    switchOn(m_edit);
+    Shell::switchOn(m_edit);
     m_edit->setOnEnter(&cPlayerSetupScreen::onNameEnter);
     m_new_ok = makeButton(m_new_panel, ini, u"BUTTON_NEW_OK");
     m_new_cancel = makeButton(m_new_panel, ini, u"BUTTON_NEW_CANCEL");
@@ -176,7 +171,7 @@ cPlayerSetupScreen::cPlayerSetupScreen(cComponent* parent) : cDialogWindow(paren
     for (UI::cControl* control : {static_cast<UI::cControl*>(m_list), static_cast<UI::cControl*>(m_ok),
                                   static_cast<UI::cControl*>(m_new), static_cast<UI::cControl*>(m_delete)}) {
         pinChild(control, true);
-        switchOn(control);
+        Shell::switchOn(control);
     }
     hide();
     disable();
@@ -454,7 +449,7 @@ cPlayerSetupStartScreen::cPlayerSetupStartScreen(cComponent* parent) : cGamePane
     for (UI::cControl* control : {static_cast<UI::cControl*>(m_text), static_cast<UI::cControl*>(m_edit),
                                   static_cast<UI::cControl*>(m_ok)}) {
         pinChild(control, true);
-        switchOn(control);
+        Shell::switchOn(control);
     }
     m_ok->setOnClick(&cPlayerSetupStartScreen::onConfirm);
     m_edit->setOnEnter(&cPlayerSetupStartScreen::onConfirm);

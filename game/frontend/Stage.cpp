@@ -9,6 +9,7 @@
 #include "resources/UIni.h"
 #include "shell/GameLog.h"
 #include "shell/PanelFX.h"
+#include "shell/Switch.h"
 #include "shell/TextFX.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
@@ -22,20 +23,6 @@ namespace
 // Text start times from here on count as "never".
 constexpr float NEVER = 100000000.0f;
 
-void setUsable(UI::cControl* control, bool usable)
-{
-    if (control == nullptr)
-        return;
-    if (usable) {
-        control->show();
-        control->enable();
-        control->activate();
-    } else {
-        control->hide();
-        control->disable();
-        control->deactivate();
-    }
-}
 } // namespace
 
 cStage::cStage(cComponent* parent, bool persistent) : cAlignedPanel(parent), m_persistent(persistent)
@@ -176,8 +163,8 @@ void cStage::start(UI::iButton* nextButton, UI::iButton* skipButton)
     show();
     enable();
     activate();
-    setUsable(nextButton, m_next_button);
-    setUsable(skipButton, m_skip_button);
+    Shell::setShownAndUsable(nextButton, m_next_button);
+    Shell::setShownAndUsable(skipButton, m_skip_button);
     process();
 }
 
