@@ -7,7 +7,6 @@
 #include "ui/Button.h"
 #include "ui/Picture.h"
 
-
 cHelpScreen::cHelpScreen(cComponent* parent) : cGamePanel(parent)
 {
     iUIni* ini = Shell::requireConfig(CONFIG, {u"COMMON", u"BUTTON_OK", u"BUTTON_FORWARD", u"BUTTON_BACKWARD"});
