@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "shell/PanelFX.h"
 #include "shell/TextFX.h"
+#include "support/KeyInput.h"
 #include "ui/Button.h"
 
 #include <SDL.h>
@@ -80,14 +81,7 @@ protected:
     cStage* stage(size_t i) const { return loop->getStages()[i]; }
     static void pressEnter()
     {
-        for (bool down : {true, false}) {
-            SDL_Event event{};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-            event.key.keysym.sym = SDLK_RETURN;
-            Platform::processEvent(event);
-        }
+        Fixtures::sendKeyPress(SDL_SCANCODE_RETURN);
     }
     bool soundPlayed(const std::string& name) const
     {

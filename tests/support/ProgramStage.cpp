@@ -1,3 +1,4 @@
+#include "support/KeyInput.h"
 #include "support/ProgramStage.h"
 
 #include "core/FileManager.h"
@@ -127,12 +128,7 @@ void ProgramStage::mouse(Uint32 type, int x, int y)
 
 void ProgramStage::key(SDL_Scancode scancode, bool down)
 {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    Platform::processEvent(event);
+    Fixtures::sendKey(scancode, down);
 }
 
 void ProgramStage::click(UI::cControl* control)

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "resources/FontFile.h"
+#include "support/KeyInput.h"
 #include "support/MouseInput.h"
 #include "support/UIFixtures.h"
 #include "ui/EditBox.h"
@@ -164,14 +165,7 @@ protected:
     // A key pressed and released, then a frame.
     void tap(SDL_Scancode scancode)
     {
-        for (bool down : {true, false}) {
-            SDL_Event event{};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.scancode = scancode;
-            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            Platform::processEvent(event);
-        }
+        Fixtures::sendKeyPress(scancode);
         frame();
     }
 

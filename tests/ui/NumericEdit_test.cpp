@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "resources/FontFile.h"
 #include "support/ButtonStage.h"
+#include "support/KeyInput.h"
 #include "ui/Button.h"
 #include "ui/NumericEdit.h"
 #include "ui/Text.h"
@@ -120,14 +121,7 @@ protected:
     }
     void tap(SDL_Scancode scancode)
     {
-        for (bool down : {true, false}) {
-            SDL_Event event{};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.scancode = scancode;
-            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            Platform::processEvent(event);
-        }
+        Fixtures::sendKeyPress(scancode);
         frame();
     }
     void click(int x, int y)

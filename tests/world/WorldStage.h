@@ -7,6 +7,7 @@
 
 #include "platform/Window.h"
 #include "resources/UIni.h"
+#include "support/KeyInput.h"
 #include "support/MouseInput.h"
 #include "support/UIFixtures.h"
 
@@ -66,12 +67,7 @@ protected:
     // A key goes down or up; the input service sees it at the next frame.
     void key(SDL_Scancode scancode, bool down)
     {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        Platform::processEvent(event);
+        Fixtures::sendKey(scancode, down);
     }
 
     std::unique_ptr<Fixtures::ManualTime> time;
