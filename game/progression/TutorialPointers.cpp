@@ -34,15 +34,6 @@ std::vector<T*> liveCopy(const std::set<T*>& live)
     return std::vector<T*>(live.begin(), live.end());
 }
 
-// A panel mid-transition ignores a new one: end it first, so that a pointer
-// told to go always goes.
-void disappearNow(cGamePanel* panel, bool withSound)
-{
-    if (!panel->isIdle())
-        panel->finishTransition();
-    panel->disappear(withSound);
-}
-
 bool readBool(iUIni* ini, const WString& section, const char16_t* key)
 {
     bool value = false;
@@ -123,21 +114,17 @@ void cGMTutorialArrow::createFromConfig(const WString& step, iGMTerrainObject* t
             break;
         cGMTutorialArrow* arrow = place(ini, section, target);
         arrow->loadUIni(ini, section);
+        // Active while hidden: it counts its delay down itself.
+        arrow->activate();
         if (arrow->m_appear_delay == 0.0f)
             arrow->appear(true);
     }
 }
 
-void cGMTutorialArrow::dismiss()
-{
-    disappearNow(this, true);
-    m_dismissed = true;
-}
-
 void cGMTutorialArrow::hideAll()
 {
     for (cGMTutorialArrow* arrow : liveCopy(getLive()))
-        arrow->dismiss();
+        arrow->goAway(true);
 }
 
 void cGMTutorialArrow::hideForObject(const iGMTerrainObject* object)
@@ -146,7 +133,7 @@ void cGMTutorialArrow::hideForObject(const iGMTerrainObject* object)
         return;
     for (cGMTutorialArrow* arrow : liveCopy(getLive()))
         if (arrow->getParent() == object)
-            arrow->dismiss();
+            arrow->goAway(true);
 }
 
 // ------------------------------------------------------------------ circle
@@ -175,11 +162,6 @@ void cGMTutorialCircle::process()
     cGamePanel::process();
 }
 
-void cGMTutorialCircle::onDisappeared()
-{
-    m_dismissed = true;
-}
-
 void cGMTutorialCircle::createFromConfig(const WString& step, iGMTerrainObject* target)
 {
     iUIni* ini = Shell::findConfig(CONFIG_FILE);
@@ -198,7 +180,7 @@ void cGMTutorialCircle::createFromConfig(const WString& step, iGMTerrainObject* 
 void cGMTutorialCircle::hideAll()
 {
     for (cGMTutorialCircle* circle : liveCopy(getLive()))
-        disappearNow(circle, true);
+        circle->goAway(false);
 }
 
 // -------------------------------------------------------------------- hint
@@ -279,11 +261,6 @@ void cGMTutorialHint::process()
     cGamePanel::process();
 }
 
-void cGMTutorialHint::onDisappeared()
-{
-    m_dismissed = true;
-}
-
 void cGMTutorialHint::createFromConfig(iGMTerrainObject* target, const WString& step)
 {
     iUIni* ini = Shell::findConfig(CONFIG_FILE);
@@ -297,7 +274,7 @@ void cGMTutorialHint::createFromConfig(iGMTerrainObject* target, const WString& 
 void cGMTutorialHint::hideAll()
 {
     for (cGMTutorialHint* hint : liveCopy(getLive()))
-        disappearNow(hint, true);
+        hint->goAway(false);
 }
 
 bool cGMTutorialHint::handleClick(const Vector2& point)

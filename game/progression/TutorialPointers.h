@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Scavenger.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "shell/GamePanel.h"
@@ -22,8 +23,9 @@ class iButton;
 // target object, "terrain" to the terrain panel, anything else puts it on
 // the screen layer with normalized alignment (positions relative to the
 // screen). A pointer told to hide is dismissed: it disappears through its
-// transition and is then deleted through the scavenger. Each class keeps
-// the set of its live pointers.
+// transition and is then deleted through the scavenger (a hidden panel is
+// no longer processed, so the end of the transition itself hands it over).
+// Each class keeps the set of its live pointers.
 template <class T>
 class tTutorialPointer : public cGamePanel
 {
@@ -41,6 +43,27 @@ protected:
     // sections are loaded. A pointer for an object without a target is put
     // on the screen.
     static T* place(iUIni* ini, const WString& section, iGMTerrainObject* target);
+
+    // Disappears (with sound); markNow marks it dismissed at once rather
+    // than when the transition ends. One that is not shown goes at once.
+    void goAway(bool markNow)
+    {
+        if (markNow)
+            m_dismissed = true;
+        if (!isVisible()) {
+            onDisappeared();
+            return;
+        }
+        // A panel mid-transition ignores a new one: end it first.
+        if (!isIdle())
+            finishTransition();
+        disappear(true);
+    }
+    void onDisappeared() override
+    {
+        m_dismissed = true;
+        cScavenger::discard(this);
+    }
 
     bool m_dismissed = false;
     bool m_pinned = false;
@@ -76,8 +99,6 @@ public:
     cPictureFX* getPicture() const { return m_picture; }
 
 private:
-    void dismiss();
-
     float m_appear_delay = 0.0f;
     cPictureFX* m_picture = nullptr;
 };
@@ -98,9 +119,6 @@ public:
     static void hideAll();
 
     cPictureFX* getPicture() const { return m_picture; }
-
-protected:
-    void onDisappeared() override;
 
 private:
     cPictureFX* m_picture = nullptr;
@@ -133,9 +151,6 @@ public:
     UI::iButton* getBuyButton() const { return m_buy; }
     UI::cText* getText() const { return m_text; }
     const WString& getShopTab() const { return m_shop_tab; }
-
-protected:
-    void onDisappeared() override;
 
 private:
     static void onButton(cComponent* button);
