@@ -4,9 +4,11 @@
 // of a lesson, the context-hint rules and the shown-hints save block, whole
 // and hostile.
 
+#include "progression/TerrainObjectHL.h"
 #include "progression/TutorialStage.h"
 #include "progression/TutorialSteps.h"
 #include "shell/ByteStream.h"
+#include "world/Net.h"
 
 #include <gtest/gtest.h>
 
@@ -416,10 +418,10 @@ TEST_F(TutorialManagerTest, OnlyTheLessonsCellTakesTheCarriedObject)
         bool allowed;
     };
     const Case cases[] = {
-        {STEP_L2_PLACE_STRAWBERRY_SEEDS, {3, 4}, true},  {STEP_L2_PLACE_STRAWBERRY_SEEDS, {5, 6}, false},
-        {STEP_L3_PUT_DOWN_DRINKING_BOWL, {5, 6}, true},  {STEP_L3_PUT_DOWN_DRINKING_BOWL, {3, 4}, false},
+        {STEP_L2_PLACE_STRAWBERRY_SEEDS, {4, 4}, true},  {STEP_L2_PLACE_STRAWBERRY_SEEDS, {6, 6}, false},
+        {STEP_L3_PUT_DOWN_DRINKING_BOWL, {6, 6}, true},  {STEP_L3_PUT_DOWN_DRINKING_BOWL, {4, 4}, false},
         {STEP_L4_PLACE_POPCORN_MACHINE, {7, 1}, true},   {STEP_L4_PLANT_CORN, {0, 0}, true},
-        {STEP_L2_TAKE_STRAWBERRY_SEEDS, {3, 4}, false},  {STEP_L4_OPEN_SHOP_1, {7, 1}, false},
+        {STEP_L2_TAKE_STRAWBERRY_SEEDS, {4, 4}, false},  {STEP_L4_OPEN_SHOP_1, {7, 1}, false},
         {STEP_NONE, {7, 1}, true},
     };
     for (const Case& c : cases) {
@@ -490,7 +492,36 @@ TEST_F(TutorialManagerTest, ADisabledTutorialLocksNothingAndStartsNothing)
     EXPECT_TRUE(tutorial.isCellAllowed({0, 0}));
     // The highlights are built all the same.
     EXPECT_NE(tutorial.getBagHighlight(), nullptr);
-    EXPECT_EQ(tutorial.getBagCell(), (cGMTutorialManager::sCell{3, 4}));
+    EXPECT_EQ(tutorial.getBagCell(), (cGMTutorialManager::sCell{4, 4}));
     EXPECT_EQ(tutorial.getGreenSoilCells()[5], (cGMTutorialManager::sCell{9, 9}));
+}
+TEST_F(TutorialManagerTest, PlaceHighlightsMarkTheLessonsCellOnTheTerrain)
+{
+    cGMTerrain& field = makeTerrain();
+    cGMTutorialManager& tutorial = start(2);
+    cGMTerrainObjectHL* bag = tutorial.getBagHighlight();
+    EXPECT_EQ(bag->getKind(), OBJECT_KIND_HIGHLIGHT);
+    EXPECT_TRUE(field.getPinnedChildren().count(bag));
+    EXPECT_FALSE(bag->isVisible());
+
+    tutorial.startStep(STEP_L2_PLACE_STRAWBERRY_SEEDS);
+    const Vector2 bagCell = field.getNet()->getCellPos(4, 4);
+    EXPECT_TRUE(bag->isVisible());
+    EXPECT_EQ(bag->getPosition(), bagCell);
+    EXPECT_FALSE(tutorial.getBowlHighlight()->isVisible());
+    EXPECT_TRUE(tutorial.isPlaceAllowed(bagCell + Vector2(2, 2)));
+    EXPECT_FALSE(tutorial.isPlaceAllowed(field.getNet()->getCellPos(6, 6)));
+
+    tutorial.startStep(STEP_L3_PUT_DOWN_DRINKING_BOWL);
+    EXPECT_FALSE(bag->isVisible());
+    EXPECT_EQ(tutorial.getBowlHighlight()->getPosition(), field.getNet()->getCellPos(6, 6));
+    tutorial.startStep(STEP_L3_TURN_OFF_MOVE_MODE);
+    EXPECT_FALSE(tutorial.getBowlHighlight()->isVisible());
+
+    // The terrain may go first and take the highlights with it; the manager
+    // then has nothing left to delete.
+    terrain.reset();
+    EXPECT_FALSE(cGMTerrainObjectHL::isAlive(bag));
+    manager.reset();
 }
 } // namespace

@@ -83,12 +83,12 @@ public:
 };
 
 // Step sections: the timed steps run 2 s, the hint rules wait 1 s; the
-// place highlights on the cells 3,4 (bag) and 5,6 (bowl).
+// place highlights on the cells 4,4 (bag) and 6,6 (bowl).
 inline std::string tutorialIni(const std::string& extra = "")
 {
     std::string text = "[COMMON]\nno_tutorial=\"0\"\ncow_pos=\"300,400\"\ncow_wait_pos=\"320,420\"\n"
-                       "[BAG_STRAWBERRY_HL]\nobject_index=\"3,4\"\n"
-                       "[DRINKING_BOWL_HL]\nobject_index=\"5,6\"\n"
+                       "[BAG_STRAWBERRY_HL]\nobject_index=\"4,4\"\n"
+                       "[DRINKING_BOWL_HL]\nobject_index=\"6,6\"\n"
                        "[SOIL_PIC_HL]\nsoil_index1=\"1,1\"\nsoil_index_green6=\"9,9\"\n";
     for (const char* step : {"L1_WELCOME", "L2_WELCOME", "L2_COW_WISH_EAT", "L2_HARVEST_ALL", "L3_WELCOME", "L3_COW_WISH_DRINK", "L3_HARVEST_ALL",
                              "L4_WELCOME", "L4_COMPLETE_ORDER", "L4_TIMER", "C_PLANT_WATER", "C_NIGHT"})
