@@ -47,8 +47,12 @@ T* tTutorialPointer<T>::place(iUIni* ini, const WString& section, iGMTerrainObje
 {
     const WString type = ini->get(section, u"type");
     UI::cPanel* panel = nullptr;
-    if (type == u"object")
+    if (type == u"object") {
+        // Nothing to point at (the object is not on the field): no pointer.
+        if (target == nullptr)
+            return nullptr;
         panel = target;
+    }
     else if (type == u"terrain")
         panel = cGMTerrain::getInstance();
 
@@ -66,16 +70,51 @@ T* tTutorialPointer<T>::place(iUIni* ini, const WString& section, iGMTerrainObje
     return pointer;
 }
 
+template <class T>
+tPicturePointer<T>::tPicturePointer(cComponent* parent) : tTutorialPointer<T>(parent)
+{
+    m_picture = new cPictureFX(this);
+    this->pinChild(m_picture, true);
+}
+
+template <class T>
+void tPicturePointer<T>::loadUIni(iUIni* ini, const WString& section)
+{
+    if (ini == nullptr)
+        return;
+    cGamePanel::loadUIni(ini, u"COMMON");
+    cGamePanel::loadUIni(ini, section);
+    m_picture->loadUIni(ini, u"PICTURE");
+}
+
+template <class T>
+void tPicturePointer<T>::createNumbered(const char16_t* file, const WString& step, iGMTerrainObject* target,
+                                        void (*ready)(T*))
+{
+    iUIni* ini = Shell::findConfig(file);
+    if (ini == nullptr || step.empty())
+        return;
+    for (int n = 1;; ++n) {
+        const WString section = pointerSection(step, n);
+        if (!ini->hasSection(section))
+            break;
+        if (T* pointer = tTutorialPointer<T>::place(ini, section, target)) {
+            pointer->loadUIni(ini, section);
+            ready(pointer);
+        }
+    }
+}
+
 template class tTutorialPointer<cGMTutorialArrow>;
 template class tTutorialPointer<cGMTutorialCircle>;
 template class tTutorialPointer<cGMTutorialHint>;
+template class tPicturePointer<cGMTutorialArrow>;
+template class tPicturePointer<cGMTutorialCircle>;
 
 // ------------------------------------------------------------------- arrow
 
-cGMTutorialArrow::cGMTutorialArrow(cComponent* parent) : tTutorialPointer(parent)
+cGMTutorialArrow::cGMTutorialArrow(cComponent* parent) : tPicturePointer(parent)
 {
-    m_picture = new cPictureFX(this);
-    pinChild(m_picture, true);
 }
 
 cGMTutorialArrow::~cGMTutorialArrow() = default;
@@ -84,9 +123,7 @@ void cGMTutorialArrow::loadUIni(iUIni* ini, const WString& section)
 {
     if (ini == nullptr)
         return;
-    cGamePanel::loadUIni(ini, u"COMMON");
-    cGamePanel::loadUIni(ini, section);
-    m_picture->loadUIni(ini, u"PICTURE");
+    tPicturePointer::loadUIni(ini, section);
     Utils::fromWString(m_appear_delay, ini->get(section, u"appear_delay"));
     hide();
 }
@@ -105,20 +142,12 @@ void cGMTutorialArrow::process()
 
 void cGMTutorialArrow::createFromConfig(const WString& step, iGMTerrainObject* target)
 {
-    iUIni* ini = Shell::findConfig(CONFIG_FILE);
-    if (ini == nullptr || step.empty())
-        return;
-    for (int n = 1;; ++n) {
-        const WString section = pointerSection(step, n);
-        if (!ini->hasSection(section))
-            break;
-        cGMTutorialArrow* arrow = place(ini, section, target);
-        arrow->loadUIni(ini, section);
+    createNumbered(CONFIG_FILE, step, target, [](cGMTutorialArrow* arrow) {
         // Active while hidden: it counts its delay down itself.
         arrow->activate();
         if (arrow->m_appear_delay == 0.0f)
             arrow->appear(true);
-    }
+    });
 }
 
 void cGMTutorialArrow::hideAll()
@@ -138,22 +167,11 @@ void cGMTutorialArrow::hideForObject(const iGMTerrainObject* object)
 
 // ------------------------------------------------------------------ circle
 
-cGMTutorialCircle::cGMTutorialCircle(cComponent* parent) : tTutorialPointer(parent)
+cGMTutorialCircle::cGMTutorialCircle(cComponent* parent) : tPicturePointer(parent)
 {
-    m_picture = new cPictureFX(this);
-    pinChild(m_picture, true);
 }
 
 cGMTutorialCircle::~cGMTutorialCircle() = default;
-
-void cGMTutorialCircle::loadUIni(iUIni* ini, const WString& section)
-{
-    if (ini == nullptr)
-        return;
-    cGamePanel::loadUIni(ini, u"COMMON");
-    cGamePanel::loadUIni(ini, section);
-    m_picture->loadUIni(ini, u"PICTURE");
-}
 
 void cGMTutorialCircle::process()
 {
@@ -164,17 +182,7 @@ void cGMTutorialCircle::process()
 
 void cGMTutorialCircle::createFromConfig(const WString& step, iGMTerrainObject* target)
 {
-    iUIni* ini = Shell::findConfig(CONFIG_FILE);
-    if (ini == nullptr || step.empty())
-        return;
-    for (int n = 1;; ++n) {
-        const WString section = pointerSection(step, n);
-        if (!ini->hasSection(section))
-            break;
-        cGMTutorialCircle* circle = place(ini, section, target);
-        circle->loadUIni(ini, section);
-        circle->appear(true);
-    }
+    createNumbered(CONFIG_FILE, step, target, [](cGMTutorialCircle* circle) { circle->appear(true); });
 }
 
 void cGMTutorialCircle::hideAll()
@@ -187,7 +195,7 @@ void cGMTutorialCircle::hideAll()
 
 cGMTutorialHint::cGMTutorialHint(cComponent* parent) : tTutorialPointer(parent)
 {
-    iUIni* ini = Shell::requireConfig(CONFIG_FILE, {u"COMMON"});
+    iUIni* ini = Shell::requireConfig(CONFIG_FILE, {u"COMMON", u"TEXT", u"BUTTON_CLOSE", u"BUTTON_BUY"});
     m_close = UI::iButton::Create(ini, u"BUTTON_CLOSE", this);
     m_buy = UI::iButton::Create(ini, u"BUTTON_BUY", this);
     m_text = new UI::cText(this);
@@ -266,9 +274,10 @@ void cGMTutorialHint::createFromConfig(iGMTerrainObject* target, const WString& 
     iUIni* ini = Shell::findConfig(CONFIG_FILE);
     if (ini == nullptr || step.empty() || !ini->hasSection(step))
         return;
-    cGMTutorialHint* hint = place(ini, step, target);
-    hint->loadUIni(ini, step);
-    hint->appear(true);
+    if (cGMTutorialHint* hint = place(ini, step, target)) {
+        hint->loadUIni(ini, step);
+        hint->appear(true);
+    }
 }
 
 void cGMTutorialHint::hideAll()

@@ -40,8 +40,7 @@ protected:
     explicit tTutorialPointer(cComponent* parent) : cGamePanel(parent) { ms_live.insert(static_cast<T*>(this)); }
 
     // A new pointer placed by the section's "type" (see above), before its
-    // sections are loaded. A pointer for an object without a target is put
-    // on the screen.
+    // sections are loaded; null for an object pointer without a target.
     static T* place(iUIni* ini, const WString& section, iGMTerrainObject* target);
 
     // Disappears (with sound); markNow marks it dismissed at once rather
@@ -75,9 +74,30 @@ private:
 template <class T>
 std::set<T*> tTutorialPointer<T>::ms_live;
 
+// A pointer drawn by one animated picture: the arrows and the circles. It
+// loads "COMMON", then its own section, then its picture from "PICTURE".
+template <class T>
+class tPicturePointer : public tTutorialPointer<T>
+{
+public:
+    void loadUIni(iUIni* ini, const WString& section) override;
+    cPictureFX* getPicture() const { return m_picture; }
+
+protected:
+    explicit tPicturePointer(cComponent* parent);
+
+    // The step's pointers from the file: sections "<step>", "<step>_02",
+    // "<step>_03", ... up to the first missing one; each is placed, loaded
+    // and handed to ready.
+    static void createNumbered(const char16_t* file, const WString& step, iGMTerrainObject* target,
+                               void (*ready)(T*));
+
+    cPictureFX* m_picture = nullptr;
+};
+
 // An animated arrow; it waits "appear_delay" seconds of menu time before it
-// appears. Sections: "COMMON", then its own; its picture from "PICTURE".
-class cGMTutorialArrow : public tTutorialPointer<cGMTutorialArrow>
+// appears.
+class cGMTutorialArrow : public tPicturePointer<cGMTutorialArrow>
 {
 public:
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/Interface/tutorial_arrow.ini";
@@ -96,15 +116,13 @@ public:
     static void hideForObject(const iGMTerrainObject* object);
 
     float getAppearDelay() const { return m_appear_delay; }
-    cPictureFX* getPicture() const { return m_picture; }
 
 private:
     float m_appear_delay = 0.0f;
-    cPictureFX* m_picture = nullptr;
 };
 
 // An animated circle around a target; it appears at once.
-class cGMTutorialCircle : public tTutorialPointer<cGMTutorialCircle>
+class cGMTutorialCircle : public tPicturePointer<cGMTutorialCircle>
 {
 public:
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/Interface/tutorial_circle.ini";
@@ -112,16 +130,10 @@ public:
     explicit cGMTutorialCircle(cComponent* parent);
     ~cGMTutorialCircle() override;
 
-    void loadUIni(iUIni* ini, const WString& section) override;
     void process() override;
 
     static void createFromConfig(const WString& step, iGMTerrainObject* target);
     static void hideAll();
-
-    cPictureFX* getPicture() const { return m_picture; }
-
-private:
-    cPictureFX* m_picture = nullptr;
 };
 
 // The step's text on a parchment, with an optional close button (which

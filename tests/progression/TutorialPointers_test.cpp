@@ -109,9 +109,10 @@ TEST_F(TutorialPointersTest, AStepsArrowsStopAtTheFirstMissingNumberAndWaitTheir
     EXPECT_TRUE(onBag->isDismissed());
     step(0.1f);
     step(0.1f);
-    EXPECT_EQ(arrows.count(onBag), 0u);
-    EXPECT_EQ(arrows.count(delayed), 0u);
     EXPECT_EQ(fruitBag->getPinnedChildren().count(onBag), 0u);
+    // The next step points at bed A, which is not on the field: no arrow.
+    EXPECT_EQ(manager->currentStep, STEP_L1_PLANT_CORN_1);
+    EXPECT_TRUE(arrows.empty());
 }
 
 TEST_F(TutorialPointersTest, ArrowsOfOneObjectGoWhileTheOthersStay)
