@@ -1,14 +1,822 @@
 #include "progression/TutorialManager.h"
 
+#include "core/Convert.h"
+#include "core/LogManager.h"
+#include "progression/LevelTaskManager.h"
+#include "progression/TerrainObjectHL.h"
+#include "progression/TutorialPointers.h"
+#include "resources/UIni.h"
 #include "shell/ByteStream.h"
+#include "shell/ConfigCheck.h"
+#include "shell/GameLog.h"
+#include "shell/Prefs.h"
+#include "shell/TypeNames.h"
+#include "shell/UserData.h"
+#include "world/Net.h"
+#include "world/ObjectHost.h"
+#include "world/ObjectTypes.h"
+#include "world/Terrain.h"
+#include "world/TerrainObject.h"
+#include "zora/Animal.h"
 
 #include <algorithm>
+#include <cctype>
+
+using namespace TutorialSteps;
+
+namespace
+{
+iGMTutorialHost g_default_host;
+
+// "a,b": two integers separated by one character. Anything else keeps cell.
+void readCell(iUIni* ini, const WString& section, const WString& key, cGMTutorialManager::sCell& cell)
+{
+    const std::string text = toUTF8(ini->get(section, key));
+    size_t pos = 0;
+    auto readInt = [&](int32_t& out) {
+        size_t start = pos;
+        if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
+            ++pos;
+        const size_t digits = pos;
+        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])))
+            ++pos;
+        if (pos == digits || pos - start > 10)
+            return false;
+        out = std::stoi(text.substr(start, pos - start));
+        return true;
+    };
+    int32_t column = 0;
+    int32_t row = 0;
+    if (!readInt(column) || pos >= text.size())
+        return;
+    ++pos;
+    if (!readInt(row))
+        return;
+    cell = {column, row};
+}
+
+bool isOneOf(int32_t step, std::initializer_list<int32_t> steps)
+{
+    return std::find(steps.begin(), steps.end(), step) != steps.end();
+}
+
+// The hint rules that run on their "appear_delay": a delay of 0 keeps them
+// from ever firing.
+constexpr int32_t RULE_STEPS[] = {
+    STEP_C_NEED_MORE_COWS,        STEP_C_NEED_CARAMBOLA,       STEP_C_NEED_FRUIT_MIXER,
+    STEP_C_NEED_NIGHT_STALL,      STEP_C_ZOOM,                 STEP_L2_HARVEST_CORN,
+    STEP_L2_HARVEST_STRAWBERRY,   STEP_C_NEED_HEN_HOUSE_AND_HEN, STEP_C_NEED_HEN,
+    STEP_C_NEED_WATERMELON_SEEDS, STEP_C_NEED_ICE_MAKER,       STEP_C_NEED_PINEAPPLE_SEEDS,
+    STEP_C_NEED_CARAMBOLA_JUICE_STATION, STEP_C_FILL_DONKEY,   STEP_C_NEED_DOG,
+    STEP_C_COCONUT,               STEP_C_SHELLS,               STEP_C_NEED_CUT_HOUSE,
+};
+} // namespace
 
 cGMTutorialManager::cGMTutorialManager(cComponent* parent) : cComponent(parent)
 {
+    cComponent* terrain = cGMTerrain::getInstance();
+    for (cGMTerrainObjectHL*& highlight : m_soil_hl)
+        highlight = new SoilHL(terrain);
+    m_bowl_hl = new cGMTerrainObjectHL(terrain);
+    m_bag_hl = new cGMTerrainObjectHL(terrain);
+    loadConfig(Shell::requireConfig(CONFIG_FILE, {u"COMMON"}));
+    show();
+    enable();
+    activate();
 }
 
-cGMTutorialManager::~cGMTutorialManager() = default;
+cGMTutorialManager::~cGMTutorialManager()
+{
+    releaseHighlights();
+}
+
+void cGMTutorialManager::releaseHighlights()
+{
+    // The terrain deletes its children: a highlight it took with it is gone.
+    auto release = [](cGMTerrainObjectHL*& highlight) {
+        if (highlight != nullptr && cGMTerrainObjectHL::isAlive(highlight))
+            delete highlight;
+        highlight = nullptr;
+    };
+    for (cGMTerrainObjectHL*& highlight : m_soil_hl)
+        release(highlight);
+    release(m_bowl_hl);
+    release(m_bag_hl);
+}
+
+iGMTutorialHost& cGMTutorialManager::host() const
+{
+    return m_host != nullptr ? *m_host : g_default_host;
+}
+
+void cGMTutorialManager::loadConfig(iUIni* ini)
+{
+    for (int32_t step = 0; step < STEP_NONE; ++step) {
+        const WString& name = names().getName(static_cast<eTutorialStep>(step));
+        m_step_time[step] = 0.0f;
+        m_appear_delay[step] = 0.0f;
+        m_rule_timer[step] = 0.0f;
+        Utils::fromWString(m_step_time[step], ini->get(name, u"time"));
+        Utils::fromWString(m_appear_delay[step], ini->get(name, u"appear_delay"));
+    }
+    for (int32_t step : RULE_STEPS)
+        if (!(m_appear_delay[step] > 0.0f))
+            GameLog::write(LOG_WARNING, u"cGMTutorialManager::loadConfig - the hint rule of " +
+                                            names().getName(static_cast<eTutorialStep>(step)) +
+                                            u" has no positive appear_delay and never shows");
+
+    m_bowl_hl->loadUIni(ini, u"DRINKING_BOWL_HL");
+    m_bag_hl->loadUIni(ini, u"BAG_STRAWBERRY_HL");
+    for (cGMTerrainObjectHL* highlight : m_soil_hl)
+        highlight->loadUIni(ini, u"SOIL_PIC_HL");
+    readCell(ini, u"DRINKING_BOWL_HL", u"object_index", m_bowl_cell);
+    readCell(ini, u"BAG_STRAWBERRY_HL", u"object_index", m_bag_cell);
+    for (size_t i = 0; i < m_soil_cells.size(); ++i)
+        readCell(ini, u"SOIL_PIC_HL", u"soil_index" + Utils::toWString(int(i + 1)), m_soil_cells[i]);
+    for (size_t i = 0; i < m_green_soil_cells.size(); ++i)
+        readCell(ini, u"SOIL_PIC_HL", u"soil_index_green" + Utils::toWString(int(i + 1)), m_green_soil_cells[i]);
+
+    bool noTutorial = false;
+    Utils::fromWString(noTutorial, ini->get(u"COMMON", u"no_tutorial"));
+    cPrefs* prefs = cPrefs::getInstance();
+    const bool skipped = prefs != nullptr && prefs->hasKey(KEY_SKIPPED);
+    m_enabled = !noTutorial && !skipped;
+    Utils::fromWString(cowPos, ini->get(u"COMMON", u"cow_pos"));
+    Utils::fromWString(cowWaitPos, ini->get(u"COMMON", u"cow_wait_pos"));
+}
+
+// ------------------------------------------------------------------ queries
+
+int32_t cGMTutorialManager::currentLevel()
+{
+    const cUserData* progress = cUserData::getInstance();
+    if (progress == nullptr || progress->mode < 0 || progress->mode > 1)
+        return 0;
+    return progress->level[progress->mode];
+}
+
+bool cGMTutorialManager::isCampaign()
+{
+    const cUserData* progress = cUserData::getInstance();
+    return progress == nullptr || progress->mode == 0;
+}
+
+bool cGMTutorialManager::isActive() const
+{
+    const int32_t level = currentLevel();
+    return m_enabled && isCampaign() && level >= 1 && level <= 4;
+}
+
+bool cGMTutorialManager::isLevelTimerStopped() const
+{
+    if (!isActive())
+        return false;
+    return currentLevel() < 4 || currentStep != STEP_L4_HARVEST_ALL;
+}
+
+bool cGMTutorialManager::isMoveModeLocked() const
+{
+    return isActive() &&
+           !isOneOf(currentStep, {STEP_L3_TURN_ON_MOVE_MODE, STEP_L3_TURN_OFF_MOVE_MODE, STEP_L4_HARVEST_ALL});
+}
+
+bool cGMTutorialManager::isSellModeLocked() const
+{
+    return isActive() && currentStep != STEP_L4_HARVEST_ALL;
+}
+
+bool cGMTutorialManager::isShopButtonLocked() const
+{
+    return isActive() &&
+           !isOneOf(currentStep, {STEP_L2_OPEN_SHOP, STEP_L4_OPEN_SHOP_1, STEP_L4_OPEN_SHOP_2, STEP_L4_HARVEST_ALL});
+}
+
+bool cGMTutorialManager::isShopTabLocked() const
+{
+    return isActive() && !isOneOf(currentStep, {STEP_L4_HARVEST_ALL, STEP_NONE});
+}
+
+bool cGMTutorialManager::isSeedsTabLocked() const
+{
+    return isActive() && !isOneOf(currentStep, {STEP_L4_BUY_SOIL, STEP_L4_HARVEST_ALL, STEP_NONE});
+}
+
+bool cGMTutorialManager::isBuildingsTabLocked() const
+{
+    return isActive() && !isOneOf(currentStep, {STEP_L4_BUY_POPCORN_MACHINE, STEP_L4_HARVEST_ALL, STEP_NONE});
+}
+
+bool cGMTutorialManager::isShopHighlightLocked() const
+{
+    return isActive() && !isOneOf(currentStep, {STEP_L4_TAKE_BAG_SOIL, STEP_L4_MAKE_SOILS, STEP_L4_PLANT_CORN,
+                                                STEP_L4_HARVEST_ALL, STEP_NONE});
+}
+
+bool cGMTutorialManager::isShopPagingLocked() const
+{
+    return isShopHighlightLocked();
+}
+
+bool cGMTutorialManager::isShopItemEnabled(const WString& product) const
+{
+    if (!isActive() || currentStep == STEP_L4_HARVEST_ALL || currentStep == STEP_NONE)
+        return true;
+    return (product == u"BAG_YAVAN_APPLE" && currentStep == STEP_L2_BUY_STRAWBERRY_SEEDS) ||
+           (product == u"FACTORY_TANGERINE_JAM" && currentStep == STEP_L4_BUY_POPCORN_MACHINE) ||
+           (product == u"BAG_SOIL" && currentStep == STEP_L4_BUY_SOIL);
+}
+
+bool cGMTutorialManager::isAnimalLesson() const
+{
+    return isActive() && currentStep >= STEP_L2_COW_WISH_EAT && currentStep <= STEP_L2_KICK_GOAT;
+}
+
+bool cGMTutorialManager::isHarvestLesson() const
+{
+    return m_enabled && isCampaign() && currentStep == STEP_L1_HARVEST_CORN;
+}
+
+bool cGMTutorialManager::isRepairLessonDue() const
+{
+    if (!m_enabled || !isCampaign() || wasShown(-13) || !wasShown(-16))
+        return false;
+    const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
+    return goals != nullptr && int64_t(goals->getUnlockLevel(u"TOOLS")) >= currentLevel();
+}
+
+bool cGMTutorialManager::isObjectAllowed(const iGMTerrainObject* object) const
+{
+    if (!isActive())
+        return true;
+    return allows(get(currentStep).allowed, object);
+}
+
+bool cGMTutorialManager::allows(uint32_t groups, const iGMTerrainObject* object) const
+{
+    if (groups & ALLOW_ANYTHING)
+        return true;
+    if (object == nullptr)
+        return false;
+    auto* target = const_cast<iGMTerrainObject*>(object);
+    auto is = [&](eTutorialTarget t) { return m_targets[t] != nullptr && m_targets[t] == object; };
+    auto isBedOrPlant = [&](eTutorialTarget bed) {
+        return is(bed) || (m_targets[bed] != nullptr && host().getPlant(m_targets[bed]) == object);
+    };
+    auto growsOnField = [&](int32_t item) {
+        const int32_t kind = object->getKind();
+        return (kind == OBJECT_KIND_PLANT || kind == OBJECT_KIND_SOIL) && host().getPlantItem(target) == item;
+    };
+    const std::pair<uint32_t, bool> tests[] = {
+        {ALLOW_FRUIT_BAG, is(TARGET_FRUIT_BAG)},
+        {ALLOW_BED_A, is(TARGET_BED_A)},
+        {ALLOW_BED_B, is(TARGET_BED_B)},
+        {ALLOW_BEDS_AB_PLANTS, isBedOrPlant(TARGET_BED_A) || isBedOrPlant(TARGET_BED_B)},
+        {ALLOW_BEDS_AD, is(TARGET_BED_A) || is(TARGET_BED_B) || is(TARGET_BED_C) || is(TARGET_BED_D)},
+        {ALLOW_CRATE, is(TARGET_CRATE)},
+        {ALLOW_STOREHOUSE, is(TARGET_STOREHOUSE)},
+        {ALLOW_BUCKET, is(TARGET_BUCKET)},
+        {ALLOW_GOAT, is(TARGET_GOAT)},
+        {ALLOW_YAVAN_BAG, is(TARGET_YAVAN_BAG)},
+        {ALLOW_GRASS_BAG, is(TARGET_GRASS_BAG)},
+        {ALLOW_WELL, is(TARGET_WELL)},
+        {ALLOW_DRINKING_BOWL, is(TARGET_DRINKING_BOWL)},
+        {ALLOW_SOIL_BAG, is(TARGET_SOIL_BAG)},
+        {ALLOW_POPCORN_MACHINE, is(TARGET_POPCORN_MACHINE)},
+        {ALLOW_POPCORN_TRAY, is(TARGET_POPCORN_TRAY)},
+        {ALLOW_FRUIT_FEEDER, is(TARGET_FRUIT_FEEDER)},
+        {ALLOW_WOOD_FEEDER, is(TARGET_WOOD_FEEDER)},
+    };
+    for (const auto& [group, hit] : tests)
+        if ((groups & group) && hit)
+            return true;
+    if ((groups & ALLOW_PLANTS_TANGERINE) && growsOnField(ITEM_TANGERINE))
+        return true;
+    if ((groups & ALLOW_PLANTS_YAVAN_APPLE) && growsOnField(ITEM_YAVAN_APPLE))
+        return true;
+    if ((groups & ALLOW_EVERY_WOOD) && object->getKind() == OBJECT_KIND_WOOD)
+        return true;
+    if (groups & ALLOW_EVERY_SHEEP) {
+        const auto* animal = dynamic_cast<const iGMAnimal*>(object);
+        if (animal != nullptr && animal->getAnimalType() == ANIMAL_SHEEP)
+            return true;
+    }
+    return false;
+}
+
+bool cGMTutorialManager::isPlaceAllowed(const Vector2& terrainPoint) const
+{
+    if (!isActive())
+        return true;
+    sCell cell{-1, -1};
+    const cGMTerrain* terrain = cGMTerrain::getInstance();
+    if (terrain != nullptr && terrain->getNet() != nullptr)
+        if (const cGMCell* at = terrain->getNet()->getCell(terrainPoint))
+            cell = {at->getColumn(), at->getRow()};
+    return isCellAllowed(cell);
+}
+
+bool cGMTutorialManager::isCellAllowed(const sCell& cell) const
+{
+    if (!isActive())
+        return true;
+    switch (currentStep) {
+    case STEP_L2_PLACE_STRAWBERRY_SEEDS:
+        return cell == m_bag_cell;
+    case STEP_L3_PUT_DOWN_DRINKING_BOWL:
+        return cell == m_bowl_cell;
+    case STEP_L3_HARVEST_ALL:
+    case STEP_L4_PLACE_POPCORN_MACHINE:
+    case STEP_L4_PLACE_BAG_SOIL:
+    case STEP_L4_MAKE_SOILS:
+    case STEP_L4_PLANT_CORN:
+    case STEP_L4_MAKE_POPCORN:
+    case STEP_L4_COMPLETE_ORDER:
+    case STEP_L4_TIMER:
+    case STEP_L4_HARVEST_ALL:
+    case STEP_NONE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void cGMTutorialManager::blockScroll(Vector2& scroll) const
+{
+    if (isActive())
+        scroll = Vector2(0.0f, 0.0f);
+}
+
+// ---------------------------------------------------------------- targets
+
+iGMTerrainObject* cGMTutorialManager::getTarget(eTutorialTarget target) const
+{
+    switch (target) {
+    case TARGET_BAG_HIGHLIGHT:
+        return m_bag_hl;
+    case TARGET_BOWL_HIGHLIGHT:
+        return m_bowl_hl;
+    default:
+        return target >= 0 && target < TARGET_COUNT ? m_targets[target] : nullptr;
+    }
+}
+
+void cGMTutorialManager::setTarget(eTutorialTarget target, iGMTerrainObject* object)
+{
+    if (target >= 0 && target < TARGET_COUNT)
+        m_targets[target] = object;
+}
+
+void cGMTutorialManager::clearTargets()
+{
+    m_targets.fill(nullptr);
+}
+
+void cGMTutorialManager::onObjectRemoved(const iGMTerrainObject* object)
+{
+    for (iGMTerrainObject*& target : m_targets)
+        if (target == object)
+            target = nullptr;
+}
+
+iGMTerrainObject* cGMTutorialManager::firstOf(int32_t type) const
+{
+    return host().getObject(type, 1);
+}
+
+iGMTerrainObject* cGMTutorialManager::firstCoconut() const
+{
+    iGMTerrainObject* first = firstOf(OBJECT_TYPE_COCONUT);
+    if (first != nullptr && first->getPosition().x < 700.0f)
+        return host().getObject(OBJECT_TYPE_COCONUT, 2);
+    return first;
+}
+
+void cGMTutorialManager::findTargets()
+{
+    m_targets[TARGET_STOREHOUSE] = firstOf(OBJECT_TYPE_STOREHOUSE);
+    m_targets[TARGET_SOIL_BAG] = firstOf(OBJECT_TYPE_BAG_SOIL);
+    m_targets[TARGET_FRUIT_BAG] = firstOf(OBJECT_TYPE_BAG_TANGERINE);
+    m_targets[TARGET_CRATE] = firstOf(OBJECT_TYPE_CRATES);
+    m_targets[TARGET_BUCKET] = firstOf(OBJECT_TYPE_BUCKETS);
+    m_targets[TARGET_WELL] = firstOf(OBJECT_TYPE_WELL);
+    m_targets[TARGET_DRINKING_BOWL] = firstOf(OBJECT_TYPE_DRINKING_BOWL);
+}
+
+float cGMTutorialManager::getStepTime(int32_t step) const
+{
+    return step >= 0 && step < TUTORIAL_STEP_COUNT ? m_step_time[step] : 0.0f;
+}
+
+float cGMTutorialManager::getAppearDelay(int32_t step) const
+{
+    return step >= 0 && step < TUTORIAL_STEP_COUNT ? m_appear_delay[step] : 0.0f;
+}
+
+float cGMTutorialManager::getRuleTimer(int32_t step) const
+{
+    return step >= 0 && step < TUTORIAL_STEP_COUNT ? m_rule_timer[step] : 0.0f;
+}
+
+// -------------------------------------------------------------- the steps
+
+bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
+{
+    if (currentStep != STEP_NONE || !m_enabled)
+        return false;
+    if (event >= 1 && event <= 4) {
+        if (!isCampaign())
+            return false;
+        clearTargets();
+        findTargets();
+    }
+    m_targets[TARGET_EVENT] = nullptr;
+
+    const sEvent* row = findEvent(event);
+    if (row == nullptr)
+        return true;
+    if (event == 1) {
+        host().resetNightClock();
+        startStep(STEP_L1_WELCOME);
+        cPrefs* prefs = cPrefs::getInstance();
+        if (prefs != nullptr && prefs->hasKey(KEY_COMPLETED))
+            host().confirmSkipTutorial(
+                new MethodDelegate0<cGMTutorialManager, void>(this, &cGMTutorialManager::onSkipTutorial));
+    } else if (event > 0 || event == -666) {
+        startStep(row->step);
+    } else if (!wasShown(event)) {
+        if (event == -37)
+            m_targets[TARGET_EVENT] = firstOf(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE);
+        else if (row->takesObject)
+            m_targets[TARGET_EVENT] = object;
+        startStep(row->step);
+    }
+    return true;
+}
+
+void cGMTutorialManager::completeStep(int32_t step)
+{
+    if (step != currentStep || !m_enabled || step == STEP_NONE)
+        return;
+    if (waitsBeforeCompleting(step))
+        return;
+    hideAllPointers();
+    if (step == STEP_L4_TIMER)
+        setProfileKey(KEY_COMPLETED);
+    if (endsChain(step) || isContextHint(step)) {
+        endStep(step);
+        currentStep = STEP_NONE;
+    } else {
+        startStep(step + 1);
+    }
+}
+
+bool cGMTutorialManager::waitsBeforeCompleting(int32_t step)
+{
+    switch (step) {
+    case STEP_L1_HARVEST_CORN:
+        return harvestWait();
+    case STEP_L2_PLANT_STRAWBERRY_SEEDS:
+        return plantingWait();
+    case STEP_L2_HARVEST_CORN:
+        return iGMObjectHost::current().getNeeded(ITEM_TANGERINE) > 0;
+    case STEP_L2_HARVEST_STRAWBERRY:
+        return iGMObjectHost::current().getNeeded(ITEM_YAVAN_APPLE) > 0;
+    case STEP_L1_TAKE_CRATE:
+    case STEP_L1_TAKE_BUCKET:
+    case STEP_L3_TAKE_BUCKET:
+        host().clearWaypoints();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool cGMTutorialManager::harvestWait()
+{
+    bool ripeLeft = false;
+    for (eTutorialTarget bed : {TARGET_BED_A, TARGET_BED_B}) {
+        iGMTerrainObject* object = m_targets[bed];
+        if (object == nullptr)
+            continue;
+        if (host().isPlantRipe(object)) {
+            ripeLeft = true;
+        } else {
+            // Harvested: its arrows go, and its plant waits for the other.
+            cGMTutorialArrow::hideForObject(object);
+            setBedGrowth(object, 0.01f);
+        }
+    }
+    if (ripeLeft)
+        return true;
+    setBedGrowth(m_targets[TARGET_BED_A], 1.0f);
+    setBedGrowth(m_targets[TARGET_BED_B], 1.0f);
+    return false;
+}
+
+bool cGMTutorialManager::plantingWait()
+{
+    bool allPlanted = true;
+    for (eTutorialTarget bed : {TARGET_BED_A, TARGET_BED_B, TARGET_BED_C, TARGET_BED_D}) {
+        iGMTerrainObject* object = m_targets[bed];
+        if (object != nullptr && host().getPlant(object) != nullptr) {
+            cGMTutorialArrow::hideForObject(object);
+            setBedGrowth(object, 10.01f);
+        } else {
+            allPlanted = false;
+        }
+    }
+    return !allPlanted;
+}
+
+void cGMTutorialManager::setBedGrowth(iGMTerrainObject* bed, float speed)
+{
+    if (iGMTerrainObject* plant = host().getPlant(bed))
+        host().setGrowthSpeed(plant, speed);
+}
+
+void cGMTutorialManager::setGrowthOfFirstBeds(int32_t item, int32_t count, float speed)
+{
+    for (int32_t n = 1; n <= count; ++n)
+        setBedGrowth(host().getSoilWithPlant(item, n), speed);
+}
+
+void cGMTutorialManager::endStep(int32_t step)
+{
+    if (const int32_t code = shownCodeOf(step))
+        shownHints.insert(code);
+    if (!host().isShopShown() && iGMObjectHost::current().getInteractionMode() == iGMObjectHost::MODE_NORMAL)
+        host().setGamePaused(false);
+}
+
+void cGMTutorialManager::rewindStep(int32_t step)
+{
+    if (step != currentStep || !m_enabled)
+        return;
+    const int32_t target = rewindTarget(step);
+    if (target == STEP_NONE)
+        return;
+    cGMTutorialHint::hideAll();
+    cGMTutorialArrow::hideAll();
+    startStep(target);
+}
+
+void cGMTutorialManager::startStep(int32_t step)
+{
+    if (step < 0 || step >= STEP_NONE || step == STEP_CONTEXT_BEGIN || step == STEP_CONTEXT_END)
+        return;
+    runStartActions(step);
+    showPlaceHighlights(step);
+    createPointers(step);
+    currentStep = step;
+    stepTimer = m_step_time[step];
+}
+
+void cGMTutorialManager::runStartActions(int32_t step)
+{
+    auto& targets = m_targets;
+    auto soil = [this](int32_t item, int32_t n) { return host().getSoilWithPlant(item, n); };
+    switch (step) {
+    case STEP_L1_TAKE_CORN_SEED:
+        host().resetNightClock();
+        targets[TARGET_BED_A] = soil(ITEM_NONE, 1);
+        targets[TARGET_BED_B] = soil(ITEM_NONE, 2);
+        targets[TARGET_GOAT] = firstOf(OBJECT_TYPE_ANIMAL_GOAT);
+        break;
+    case STEP_L1_HARVEST_CORN:
+        setBedGrowth(targets[TARGET_BED_A], 10.0f);
+        setBedGrowth(targets[TARGET_BED_B], 10.0f);
+        break;
+    case STEP_L1_TAKE_BUCKET:
+        targets[TARGET_GOAT] = firstOf(OBJECT_TYPE_ANIMAL_GOAT);
+        if (targets[TARGET_GOAT] != nullptr)
+            host().fillPortions(targets[TARGET_GOAT]);
+        break;
+    case STEP_L2_PLACE_STRAWBERRY_SEEDS:
+    case STEP_L2_PLANT_GRASS_SEED:
+        targets[TARGET_GOAT] = firstOf(OBJECT_TYPE_ANIMAL_GOAT);
+        break;
+    case STEP_L2_TAKE_STRAWBERRY_SEEDS:
+        targets[TARGET_YAVAN_BAG] = firstOf(OBJECT_TYPE_BAG_YAVAN_APPLE);
+        break;
+    case STEP_L2_PLANT_STRAWBERRY_SEEDS:
+    case STEP_L4_PLANT_CORN:
+        for (int32_t n = 1; n <= 4; ++n)
+            targets[TARGET_BED_A + n - 1] = soil(ITEM_NONE, n);
+        if (step == STEP_L4_PLANT_CORN)
+            targets[TARGET_FRUIT_BAG] = firstOf(OBJECT_TYPE_BAG_TANGERINE);
+        break;
+    case STEP_L2_COW_WISH_EAT:
+        targets[TARGET_BED_A] = soil(ITEM_GRASS, 1);
+        if (iGMTerrainObject* grass = host().getPlant(targets[TARGET_BED_A]))
+            host().killPlant(grass);
+        targets[TARGET_GOAT] = firstOf(OBJECT_TYPE_ANIMAL_GOAT);
+        break;
+    case STEP_L2_TAKE_GRASS_SEED:
+        targets[TARGET_GRASS_BAG] = firstOf(OBJECT_TYPE_BAG_GRASS);
+        break;
+    case STEP_L2_KICK_GOAT:
+        setGrowthOfFirstBeds(ITEM_YAVAN_APPLE, 4, 1.0f);
+        break;
+    case STEP_L2_HARVEST_CORN:
+        targets[TARGET_BED_A] = soil(ITEM_TANGERINE, 1);
+        targets[TARGET_BED_B] = soil(ITEM_TANGERINE, 2);
+        break;
+    case STEP_L2_HARVEST_STRAWBERRY:
+        for (int32_t n = 1; n <= 4; ++n)
+            targets[TARGET_BED_A + n - 1] = soil(ITEM_YAVAN_APPLE, n);
+        break;
+    case STEP_L3_COW_WISH_DRINK:
+        targets[TARGET_GOAT] = firstOf(OBJECT_TYPE_ANIMAL_GOAT);
+        if (targets[TARGET_DRINKING_BOWL] != nullptr)
+            host().emptyDrinkingBowl(targets[TARGET_DRINKING_BOWL]);
+        break;
+    case STEP_L4_OPEN_SHOP_1:
+        host().switchShopTab(u"TAB_FACTORIES");
+        break;
+    case STEP_L4_OPEN_SHOP_2:
+        host().switchShopTab(u"TAB_SEEDS");
+        break;
+    case STEP_L4_TAKE_BAG_SOIL:
+        targets[TARGET_SOIL_BAG] = firstOf(OBJECT_TYPE_BAG_SOIL);
+        break;
+    case STEP_L4_MAKE_POPCORN: {
+        iGMTerrainObject* machine = firstOf(OBJECT_TYPE_FACTORY_TANGERINE_JAM);
+        targets[TARGET_POPCORN_MACHINE] = machine;
+        targets[TARGET_POPCORN_TRAY] = machine != nullptr ? host().getTray(machine) : nullptr;
+        targets[TARGET_FRUIT_FEEDER] = machine != nullptr ? host().getFeeder(machine, ITEM_TANGERINE) : nullptr;
+        targets[TARGET_WOOD_FEEDER] = machine != nullptr ? host().getFeeder(machine, ITEM_WOOD) : nullptr;
+        setGrowthOfFirstBeds(ITEM_TANGERINE, 6, 10.0f);
+        break;
+    }
+    case STEP_L4_TAKE_WOOD:
+        targets[TARGET_EVENT] = firstOf(OBJECT_TYPE_WOOD);
+        host().clearWaypoints();
+        host().clearHands();
+        setGrowthOfFirstBeds(ITEM_TANGERINE, 6, 1.0f);
+        break;
+    case STEP_L4_PUT_WOOD:
+    case STEP_L4_POPCORN_TO_STOREHOUSE:
+        if (targets[TARGET_POPCORN_MACHINE] != nullptr)
+            host().setProductionSpeed(targets[TARGET_POPCORN_MACHINE], step == STEP_L4_PUT_WOOD ? 4.0f : 1.0f);
+        break;
+    case STEP_C_COCONUT:
+        targets[TARGET_EVENT] = firstCoconut();
+        break;
+    case STEP_C_SHELLS:
+        targets[TARGET_EVENT] = host().findTutorialShell();
+        break;
+    default:
+        break;
+    }
+    if (get(step).scroll)
+        if (iGMTerrainObject* object = getTarget(get(step).pointer))
+            if (cGMTerrain* terrain = cGMTerrain::getInstance())
+                terrain->scrollTo(object->getPosition());
+}
+
+void cGMTutorialManager::createPointers(int32_t step)
+{
+    const sStep& row = get(step);
+    const WString& name = names().getName(static_cast<eTutorialStep>(step));
+    iGMTerrainObject* target = getTarget(row.pointer);
+    cGMTutorialArrow::createFromConfig(name, target);
+    for (int bed = TARGET_BED_A; bed <= TARGET_BED_D; ++bed)
+        if ((row.extraArrows & (1u << bed)) && m_targets[bed] != nullptr)
+            cGMTutorialArrow::createFromConfig(name, m_targets[bed]);
+    cGMTutorialCircle::createFromConfig(name, target);
+    cGMTutorialHint::createFromConfig(target, name);
+}
+
+void cGMTutorialManager::hideAllPointers()
+{
+    cGMTutorialHint::hideAll();
+    cGMTutorialArrow::hideAll();
+    cGMTutorialCircle::hideAll();
+}
+
+void cGMTutorialManager::showPlaceHighlights(int32_t step)
+{
+    for (cGMTerrainObjectHL* highlight : m_soil_hl)
+        highlight->hide();
+    m_bowl_hl->hide();
+    m_bag_hl->hide();
+
+    cGMTerrainObjectHL* shown = nullptr;
+    const sCell* cell = nullptr;
+    if (step == STEP_L2_PLACE_STRAWBERRY_SEEDS) {
+        shown = m_bag_hl;
+        cell = &m_bag_cell;
+    } else if (step == STEP_L3_PUT_DOWN_DRINKING_BOWL) {
+        shown = m_bowl_hl;
+        cell = &m_bowl_cell;
+    } else {
+        return;
+    }
+    const cGMTerrain* terrain = cGMTerrain::getInstance();
+    if (terrain != nullptr && terrain->getNet() != nullptr)
+        shown->setPosition(terrain->getNet()->getCellPos(cell->first, cell->second));
+    shown->show();
+}
+
+void cGMTutorialManager::onSkipTutorial()
+{
+    currentStep = STEP_NONE;
+    hideAllPointers();
+    m_enabled = false;
+    setProfileKey(KEY_SKIPPED);
+}
+
+void cGMTutorialManager::setProfileKey(const char16_t* key)
+{
+    if (cPrefs* prefs = cPrefs::getInstance())
+        prefs->set(WString(key), WString());
+}
+
+// --------------------------------------------------------------- per frame
+
+void cGMTutorialManager::process()
+{
+    if (m_enabled) {
+        updateStepTimer();
+        if (isContextHint(currentStep))
+            host().setGamePaused(true);
+        checkContextHints();
+    }
+    cComponent::process();
+}
+
+void cGMTutorialManager::updateStepTimer()
+{
+    if (currentStep == STEP_NONE || host().isModalWindowOpen())
+        return;
+    const eClock clock = get(currentStep).clock;
+    if (clock == CLOCK_NONE)
+        return;
+    float dt = 0.0f;
+    if (host().isAppActive())
+        dt = clock == CLOCK_GAME ? getTickTimeGame() : getTickTimeMenu();
+    stepTimer -= dt;
+    if (stepTimer <= 0.0f)
+        completeStep(currentStep);
+}
+
+void cGMTutorialManager::checkContextHints()
+{
+    if (host().isCarryingOrMoving())
+        return;
+    const iGMObjectHost& field = iGMObjectHost::current();
+    auto none = [&field](int32_t type) { return field.countObjects(type) == 0; };
+
+    checkHintRule(STEP_C_NEED_MORE_COWS, -10, 5, field.countObjects(OBJECT_TYPE_ANIMAL_GOAT) < 2);
+    checkHintRule(STEP_C_NEED_CARAMBOLA, -11, 5, none(OBJECT_TYPE_BAG_CARAMBOLA));
+    checkHintRule(STEP_C_NEED_FRUIT_MIXER, -12, 6, none(OBJECT_TYPE_FACTORY_FRUIT_MILK));
+    if (wasShown(-31))
+        checkHintRule(STEP_C_NEED_NIGHT_STALL, -32, 7, none(OBJECT_TYPE_STALL));
+    if (wasShown(-15))
+        checkHintRule(STEP_C_ZOOM, -36, 8, true);
+    if (isCampaign() && checkHintRule(STEP_L2_HARVEST_CORN, 210, 2, field.getNeeded(ITEM_TANGERINE) > 0))
+        checkHintRule(STEP_L2_HARVEST_STRAWBERRY, 220, 2, field.getNeeded(ITEM_YAVAN_APPLE) > 0);
+    if (checkHintRule(STEP_C_NEED_HEN_HOUSE_AND_HEN, -14, 8, none(OBJECT_TYPE_HEN_HOUSE)))
+        checkHintRule(STEP_C_NEED_HEN, -15, 8, none(OBJECT_TYPE_ANIMAL_POULT));
+    checkHintRule(STEP_C_NEED_WATERMELON_SEEDS, -16, 9, none(OBJECT_TYPE_BAG_WATERMELON));
+    checkHintRule(STEP_C_NEED_ICE_MAKER, -21, 10, none(OBJECT_TYPE_FACTORY_ICE));
+    checkHintRule(STEP_C_NEED_PINEAPPLE_SEEDS, -18, 11, none(OBJECT_TYPE_BAG_PINEAPPLE));
+    checkHintRule(STEP_C_NEED_CARAMBOLA_JUICE_STATION, -19, 12, none(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE));
+    if (wasShown(-19)) {
+        iGMTerrainObject* factory = firstOf(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE);
+        iGMTerrainObject* fruit = factory != nullptr ? host().getFeeder(factory, ITEM_CARAMBOLA) : nullptr;
+        iGMTerrainObject* forage = factory != nullptr ? host().getFeeder(factory, ITEM_NONE) : nullptr;
+        if (fruit != nullptr && host().getCount(fruit) >= host().getPortion(fruit))
+            checkHintRule(STEP_C_FILL_DONKEY, -37, 12, forage != nullptr && host().getCount(forage) == 0);
+    }
+    checkHintRule(STEP_C_NEED_DOG, -38, 13, none(OBJECT_TYPE_DOG_HOUSE));
+    iGMTerrainObject* coconut = firstCoconut();
+    checkHintRule(STEP_C_COCONUT, -39, 14, coconut != nullptr && host().getCount(coconut) == 0);
+    checkHintRule(STEP_C_SHELLS, -40, 18, true);
+    checkHintRule(STEP_C_NEED_CUT_HOUSE, -41, 16, none(OBJECT_TYPE_CUT_HOUSE));
+}
+
+bool cGMTutorialManager::checkHintRule(int32_t step, int32_t event, int32_t level, bool condition)
+{
+    if (wasShown(event) || currentStep == step || currentLevel() != level)
+        return true;
+    float& timer = m_rule_timer[step];
+    if (timer == 0.0f)
+        timer = m_appear_delay[step];
+    else if (timer > 0.0f)
+        timer -= getTickTimeGame();
+    if (!(timer < 0.0f))
+        return false;
+    if (condition) {
+        onEvent(event, nullptr);
+        timer = 0.0f;
+    } else {
+        shownHints.insert(event);
+    }
+    return false;
+}
+
+// -------------------------------------------------------------------- save
 
 void cGMTutorialManager::save(sByteStream& out) const
 {
@@ -22,10 +830,14 @@ void cGMTutorialManager::load(sByteStream& in)
     int32_t count = 0;
     in.readValue(count);
     shownHints.clear();
-    const int32_t fits = int32_t(in.left() / 4);
+    const int32_t fits = int32_t(std::min<size_t>(in.left() / 4, INT32_MAX));
+    if (count < 0 || count > fits)
+        GameLog::write(LOG_WARNING, u"cGMTutorialManager::load - the block claims " + Utils::toWString(count) +
+                                        u" shown hints and holds " + Utils::toWString(fits));
     for (int32_t i = 0; i < std::clamp(count, 0, fits); ++i) {
         int32_t code = 0;
         in.readWhole(code);
-        shownHints.insert(code);
+        if (findEvent(code) != nullptr)
+            shownHints.insert(code);
     }
 }

@@ -2,53 +2,187 @@
 
 #include "core/Singleton.h"
 #include "core/Vector2.h"
+#include "core/WString.h"
+#include "progression/TutorialHost.h"
+#include "progression/TutorialSteps.h"
 #include "ui/Component.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <set>
+#include <utility>
 
+class cGMTerrainObjectHL;
 class iGMTerrainObject;
+class iUIni;
 struct sByteStream;
 
-// The tutorial's step machine: which objects, places and modes the player
-// may use during a lesson, and the context hints already shown.
+// The tutorial's step machine. Campaign levels 1-4 each run a chain of
+// lessons, started by the level loop with the level number as event; later
+// levels show context hints when something happens for the first time
+// (events from the objects) or when the level lacks something it needs
+// (the manager's own hint rules). The current step decides which objects,
+// places, shop items and modes the player may use; the game reports the
+// player's actions by step number (completeStep, rewindStep), and timed
+// steps complete themselves. Context hints once shown are remembered and
+// saved with the level.
 //
-// Stand-in until the tutorial is built: the tutorial never runs, so
-// everything is allowed and nothing is locked; the shown hints are saved.
+// "Config/Game/tutorial.ini": one section per step ("time", the self-timer
+// in seconds; "appear_delay", a hint rule's delay), "COMMON" ("no_tutorial",
+// "cow_pos", "cow_wait_pos"), and the place highlights "SOIL_PIC_HL",
+// "DRINKING_BOWL_HL", "BAG_STRAWBERRY_HL" with their cells ("object_index",
+// "soil_index1-4", "soil_index_green1-6"). The profile keys
+// "tutorial_completed" and "skip_tutorial" of the player remember that the
+// tutorial was finished or skipped.
+//
+// One manager lives for a level, a child of the level loop (it runs on the
+// loop's game timer). Disabled, it starts nothing, locks nothing and
+// answers that no level is a tutorial level.
 class cGMTutorialManager : public cSingleton<cGMTutorialManager>, public cComponent
 {
 public:
+    static constexpr const char16_t* CONFIG_FILE = u"Config/Game/tutorial.ini";
+    static constexpr const char16_t* KEY_COMPLETED = u"tutorial_completed";
+    static constexpr const char16_t* KEY_SKIPPED = u"skip_tutorial";
+    static constexpr int32_t STEP_NONE = ::STEP_NONE;
+    static constexpr int SOIL_HIGHLIGHTS = 6;
+
+    using sCell = std::pair<int32_t, int32_t>;
+
+    // Registers the singleton, creates the place highlights on the terrain
+    // and reads tutorial.ini, which must be loaded ("COMMON" required).
     explicit cGMTutorialManager(cComponent* parent);
     ~cGMTutorialManager() override;
 
-    // The step that runs; STEP_NONE when idle.
-    static constexpr int32_t STEP_NONE = 96;
-    int32_t currentStep = STEP_NONE;
+    // The level's services; null restores the defaults (see iGMTutorialHost).
+    void setHost(iGMTutorialHost* host) { m_host = host; }
+    iGMTutorialHost& host() const;
 
+    // ---- state
+    // The step that runs; STEP_NONE when idle.
+    int32_t currentStep = STEP_NONE;
+    // Time left of a timed step, in seconds.
+    float stepTimer = 0.0f;
     // Where the lesson's goat settles when ready, and waits to be kicked.
     Vector2 cowPos;
     Vector2 cowWaitPos;
+    // Event codes of the context hints already shown (or never to show).
+    std::set<int32_t> shownHints;
 
-    bool isActive() const { return false; }
-    bool isTutorialLevel() const { return false; }
-    bool isLevelTimerStopped() const { return false; }
-    bool isObjectAllowed(const iGMTerrainObject*) const { return true; }
-    bool isPlaceAllowed(const Vector2&) const { return true; }
-    bool isShopButtonLocked() const { return false; }
-    bool isMoveModeLocked() const { return false; }
-    bool isSellModeLocked() const { return false; }
-    // Zeroes the scroll direction while the tutorial runs.
-    void blockScroll(Vector2&) const {}
-    void completeStep(int) {}
-    void rewindStep(int) {}
-    void onEvent(int, iGMTerrainObject*) {}
-    void onSkipTutorial() {}
+    // ---- queries (a tutorial level: enabled, campaign, level 1-4)
+    bool isEnabled() const { return m_enabled; }
+    bool isActive() const;
+    bool isTutorialLevel() const { return isActive(); }
+    // The level clock stands: levels 1-3 always, level 4 until its last step.
+    bool isLevelTimerStopped() const;
+    bool isMoveModeLocked() const;
+    bool isSellModeLocked() const;
+    bool isShopButtonLocked() const;
+    // "TAB_FACTORIES", "TAB_ANIMALS", "TAB_UPGRADES".
+    bool isShopTabLocked() const;
+    // "TAB_SEEDS" and "TAB_BUILDINGS".
+    bool isSeedsTabLocked() const;
+    bool isBuildingsTabLocked() const;
+    // The shop buttons' affordable highlight and the page buttons.
+    bool isShopHighlightLocked() const;
+    bool isShopPagingLocked() const;
+    bool isShopItemEnabled(const WString& product) const;
+    bool isAnimalLesson() const;
+    bool isHarvestLesson() const;
+    // A factory breaks to teach repairing.
+    bool isRepairLessonDue() const;
+    // The current step lets the player use the object (any object when idle).
+    bool isObjectAllowed(const iGMTerrainObject* object) const;
+    // The current step lets the player put the carried object at the terrain
+    // point (its cell of the placement net) / at the cell.
+    bool isPlaceAllowed(const Vector2& terrainPoint) const;
+    bool isCellAllowed(const sCell& cell) const;
+    bool wasShown(int32_t event) const { return shownHints.count(event) != 0; }
+
+    // ---- operations
+    // A game event: starts its step when the tutorial is idle and enabled;
+    // false when refused (nothing is queued).
+    bool onEvent(int32_t event, iGMTerrainObject* object);
+    // The player did the step; ignored unless it is current.
+    void completeStep(int32_t step);
+    // The player backed out of the step; ignored unless it is current.
+    void rewindStep(int32_t step);
+    // Makes the step current, with its start actions and pointers.
+    void startStep(int32_t step);
+    void showPlaceHighlights(int32_t step);
+    // Finds the storehouse, bags, crate, bucket, well and drinking bowl.
+    void findTargets();
+    // Zeroes the terrain's scroll direction on a tutorial level.
+    void blockScroll(Vector2& scroll) const;
+    // The skip question's yes: idle, every pointer hidden, disabled, and
+    // the player's "skip_tutorial" key set.
+    void onSkipTutorial();
+    // A hint's button: a timed step completes at the next frame.
+    void expireStepTimer() { stepTimer = 0.0f; }
+
+    void process() override;
 
     // The in-level save block: i32 count, then the i32 event codes of the
-    // hints already shown.
+    // hints already shown, ascending.
     void save(sByteStream& out) const;
-    // Reads the block; codes the stream cannot hold are dropped.
+    // Reads the block over a cleared set; a count the stream cannot hold is
+    // cut to what it holds, and codes that name no context hint are dropped.
     void load(sByteStream& in);
 
-    std::set<int32_t> shownHints;
+    // ---- what the steps remember
+    iGMTerrainObject* getTarget(eTutorialTarget target) const;
+    void setTarget(eTutorialTarget target, iGMTerrainObject* object);
+    void clearTargets();
+    // An object leaves the field: no step remembers it any longer. The
+    // object manager tells the tutorial as it tells the objects.
+    void onObjectRemoved(const iGMTerrainObject* object);
+    float getStepTime(int32_t step) const;
+    float getAppearDelay(int32_t step) const;
+    float getRuleTimer(int32_t step) const;
+    const sCell& getBagCell() const { return m_bag_cell; }
+    const sCell& getBowlCell() const { return m_bowl_cell; }
+    const std::array<sCell, 4>& getSoilCells() const { return m_soil_cells; }
+    const std::array<sCell, SOIL_HIGHLIGHTS>& getGreenSoilCells() const { return m_green_soil_cells; }
+    cGMTerrainObjectHL* getBagHighlight() const { return m_bag_hl; }
+    cGMTerrainObjectHL* getBowlHighlight() const { return m_bowl_hl; }
+    const std::array<cGMTerrainObjectHL*, SOIL_HIGHLIGHTS>& getSoilHighlights() const { return m_soil_hl; }
+
+private:
+    void loadConfig(iUIni* ini);
+    void endStep(int32_t step);
+    void runStartActions(int32_t step);
+    void createPointers(int32_t step);
+    void hideAllPointers();
+    void updateStepTimer();
+    void checkContextHints();
+    bool checkHintRule(int32_t step, int32_t event, int32_t level, bool condition);
+    bool waitsBeforeCompleting(int32_t step);
+    // The step's wait on beds: hides the arrows of the beds it is done with.
+    bool harvestWait();
+    bool plantingWait();
+    void setBedGrowth(iGMTerrainObject* bed, float speed);
+    void setGrowthOfFirstBeds(int32_t item, int32_t count, float speed);
+    bool allows(uint32_t groups, const iGMTerrainObject* object) const;
+    iGMTerrainObject* firstOf(int32_t type) const;
+    iGMTerrainObject* firstCoconut() const;
+    bool isTutorialRunLevel() const;
+    static int32_t currentLevel();
+    static bool isCampaign();
+    void setProfileKey(const char16_t* key);
+    void releaseHighlights();
+
+    iGMTutorialHost* m_host = nullptr;
+    bool m_enabled = true;
+    std::array<float, TUTORIAL_STEP_COUNT> m_step_time{};
+    std::array<float, TUTORIAL_STEP_COUNT> m_appear_delay{};
+    std::array<float, TUTORIAL_STEP_COUNT> m_rule_timer{};
+    std::array<iGMTerrainObject*, TARGET_COUNT> m_targets{};
+    std::array<cGMTerrainObjectHL*, SOIL_HIGHLIGHTS> m_soil_hl{};
+    cGMTerrainObjectHL* m_bowl_hl = nullptr;
+    cGMTerrainObjectHL* m_bag_hl = nullptr;
+    sCell m_bowl_cell{0, 0};
+    sCell m_bag_cell{0, 0};
+    std::array<sCell, 4> m_soil_cells{};
+    std::array<sCell, SOIL_HIGHLIGHTS> m_green_soil_cells{};
 };

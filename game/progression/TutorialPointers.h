@@ -1,27 +1,176 @@
 #pragma once
 
+#include "core/Scavenger.h"
 #include "core/Vector2.h"
+#include "core/WString.h"
+#include "shell/GamePanel.h"
 
-// The tutorial's pointers: hints, arrows and circles on the screen.
-//
-// Stand-ins until the tutorial is built: there are never any live pointers.
-class cGMTutorialHint
+#include <set>
+
+class cPictureFX;
+class iGMTerrainObject;
+class iUIni;
+
+namespace UI
+{
+class cText;
+class iButton;
+} // namespace UI
+
+// The tutorial's pointers: arrows, circles and a text hint that a step puts
+// up and hides when it ends. Each is a game panel read from one section of
+// its file, placed by the section's "type": "object" pins it to the step's
+// target object, "terrain" to the terrain panel, anything else puts it on
+// the screen layer with normalized alignment (positions relative to the
+// screen). A pointer told to hide is dismissed: it disappears through its
+// transition and is then deleted through the scavenger (a hidden panel is
+// no longer processed, so the end of the transition itself hands it over).
+// Each class keeps the set of its live pointers.
+template <class T>
+class tTutorialPointer : public cGamePanel
 {
 public:
-    // Hides every live hint.
-    static void hideAll() {}
-    // Whether a live hint takes the click at the screen point.
-    static bool handleClick(const Vector2&) { return false; }
+    ~tTutorialPointer() override { ms_live.erase(static_cast<T*>(this)); }
+
+    bool isDismissed() const { return m_dismissed; }
+    bool isPinned() const { return m_pinned; }
+    static const std::set<T*>& getLive() { return ms_live; }
+
+protected:
+    explicit tTutorialPointer(cComponent* parent) : cGamePanel(parent) { ms_live.insert(static_cast<T*>(this)); }
+
+    // A new pointer placed by the section's "type" (see above), before its
+    // sections are loaded; null for an object pointer without a target.
+    static T* place(iUIni* ini, const WString& section, iGMTerrainObject* target);
+
+    // Disappears (with sound); markNow marks it dismissed at once rather
+    // than when the transition ends. One that is not shown goes at once.
+    void goAway(bool markNow)
+    {
+        if (markNow)
+            m_dismissed = true;
+        if (!isVisible()) {
+            onDisappeared();
+            return;
+        }
+        // A panel mid-transition ignores a new one: end it first.
+        if (!isIdle())
+            finishTransition();
+        disappear(true);
+    }
+    void onDisappeared() override
+    {
+        m_dismissed = true;
+        cScavenger::discard(this);
+    }
+
+    bool m_dismissed = false;
+    bool m_pinned = false;
+
+private:
+    static std::set<T*> ms_live;
 };
 
-class cGMTutorialArrow
+template <class T>
+std::set<T*> tTutorialPointer<T>::ms_live;
+
+// A pointer drawn by one animated picture: the arrows and the circles. It
+// loads "COMMON", then its own section, then its picture from "PICTURE".
+template <class T>
+class tPicturePointer : public tTutorialPointer<T>
 {
 public:
-    static void hideAll() {}
+    void loadUIni(iUIni* ini, const WString& section) override;
+    cPictureFX* getPicture() const { return m_picture; }
+
+protected:
+    explicit tPicturePointer(cComponent* parent);
+
+    // The step's pointers from the file: sections "<step>", "<step>_02",
+    // "<step>_03", ... up to the first missing one; each is placed, loaded
+    // and handed to ready.
+    static void createNumbered(const char16_t* file, const WString& step, iGMTerrainObject* target,
+                               void (*ready)(T*));
+
+    cPictureFX* m_picture = nullptr;
 };
 
-class cGMTutorialCircle
+// An animated arrow; it waits "appear_delay" seconds of menu time before it
+// appears.
+class cGMTutorialArrow : public tPicturePointer<cGMTutorialArrow>
 {
 public:
-    static void hideAll() {}
+    static constexpr const char16_t* CONFIG_FILE = u"Config/Game/Interface/tutorial_arrow.ini";
+
+    explicit cGMTutorialArrow(cComponent* parent);
+    ~cGMTutorialArrow() override;
+
+    void loadUIni(iUIni* ini, const WString& section) override;
+    void process() override;
+
+    // The step's arrows: sections "<step>", "<step>_02", "<step>_03", ...
+    // up to the first missing one. Arrows without a delay appear at once.
+    static void createFromConfig(const WString& step, iGMTerrainObject* target);
+    // Every live arrow (those attached to the object) disappears.
+    static void hideAll();
+    static void hideForObject(const iGMTerrainObject* object);
+
+    float getAppearDelay() const { return m_appear_delay; }
+
+private:
+    float m_appear_delay = 0.0f;
+};
+
+// An animated circle around a target; it appears at once.
+class cGMTutorialCircle : public tPicturePointer<cGMTutorialCircle>
+{
+public:
+    static constexpr const char16_t* CONFIG_FILE = u"Config/Game/Interface/tutorial_circle.ini";
+
+    explicit cGMTutorialCircle(cComponent* parent);
+    ~cGMTutorialCircle() override;
+
+    void process() override;
+
+    static void createFromConfig(const WString& step, iGMTerrainObject* target);
+    static void hideAll();
+};
+
+// The step's text on a parchment, with an optional close button (which
+// ends a timed step at once) and buy button (which opens the shop at a tab).
+// Section per step: "type", the panel's keys, "show_close", "show_buy",
+// "shop_tab", "text" (string key), "text_scale", "line_spacing"; "COMMON"
+// "picture_close" (the background with the close button), "TEXT"
+// "position_close", "BUTTON_CLOSE" "position_with_buy", "BUTTON_BUY".
+class cGMTutorialHint : public tTutorialPointer<cGMTutorialHint>
+{
+public:
+    static constexpr const char16_t* CONFIG_FILE = u"Config/Game/Interface/tutorial_hint.ini";
+
+    explicit cGMTutorialHint(cComponent* parent);
+    ~cGMTutorialHint() override;
+
+    void loadUIni(iUIni* ini, const WString& section) override;
+    void process() override;
+
+    // The step's hint, when the file has its section; it appears at once.
+    static void createFromConfig(iGMTerrainObject* target, const WString& step);
+    static void hideAll();
+    // A live hint that is not going away takes a click inside its outline.
+    static bool handleClick(const Vector2& point);
+
+    UI::iButton* getCloseButton() const { return m_close; }
+    UI::iButton* getBuyButton() const { return m_buy; }
+    UI::cText* getText() const { return m_text; }
+    const WString& getShopTab() const { return m_shop_tab; }
+
+private:
+    static void onButton(cComponent* button);
+
+    UI::iButton* m_close = nullptr;
+    UI::iButton* m_buy = nullptr;
+    UI::cText* m_text = nullptr;
+    Vector2 m_text_scale{1.0f, 1.0f};
+    unsigned m_line_spacing = 0;
+    WString m_shop_tab;
 };

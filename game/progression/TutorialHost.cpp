@@ -1,0 +1,127 @@
+#include "progression/TutorialHost.h"
+
+#include "core/Time.h"
+#include "core/Timer.h"
+#include "shell/TypeNames.h"
+#include "world/TerrainObject.h"
+#include "zora/Feeder.h"
+#include "zora/ItemSource.h"
+#include "zora/Tray.h"
+
+namespace
+{
+iGMTerrainObject* findLinked(iGMTerrainObject* owner, int32_t kind)
+{
+    if (owner == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < owner->getLinkedCount(); ++i) {
+        iGMTerrainObject* linked = owner->getLinked(i);
+        if (linked != nullptr && linked->getKind() == kind)
+            return linked;
+    }
+    return nullptr;
+}
+} // namespace
+
+iGMTerrainObject* iGMTutorialHost::getObject(int32_t type, int32_t n)
+{
+    (void)type;
+    (void)n;
+    return nullptr;
+}
+
+iGMTerrainObject* iGMTutorialHost::getSoilWithPlant(int32_t item, int32_t n)
+{
+    (void)item;
+    (void)n;
+    return nullptr;
+}
+
+iGMTerrainObject* iGMTutorialHost::getPlant(iGMTerrainObject* bed)
+{
+    if (bed == nullptr || bed->getKind() != OBJECT_KIND_SOIL)
+        return nullptr;
+    return findLinked(bed, OBJECT_KIND_PLANT);
+}
+
+int32_t iGMTutorialHost::getPlantItem(iGMTerrainObject* object)
+{
+    if (object != nullptr && object->getKind() == OBJECT_KIND_SOIL)
+        object = getPlant(object);
+    if (object == nullptr || object->getKind() != OBJECT_KIND_PLANT)
+        return ITEM_NONE;
+    const auto* plant = dynamic_cast<const iGMItemSource*>(object);
+    return plant != nullptr ? plant->getItemType() : ITEM_NONE;
+}
+
+bool iGMTutorialHost::isPlantRipe(iGMTerrainObject* bed)
+{
+    auto* plant = dynamic_cast<iGMItemSource*>(getPlant(bed));
+    return plant != nullptr && plant->hasItem();
+}
+
+void iGMTutorialHost::setGrowthSpeed(iGMTerrainObject* plant, float speed)
+{
+    (void)plant;
+    (void)speed;
+}
+
+void iGMTutorialHost::killPlant(iGMTerrainObject* plant)
+{
+    (void)plant;
+}
+
+void iGMTutorialHost::fillPortions(iGMTerrainObject* animal)
+{
+    (void)animal;
+}
+
+void iGMTutorialHost::emptyDrinkingBowl(iGMTerrainObject* bowl)
+{
+    (void)bowl;
+}
+
+void iGMTutorialHost::setProductionSpeed(iGMTerrainObject* factory, float factor)
+{
+    (void)factory;
+    (void)factor;
+}
+
+iGMTerrainObject* iGMTutorialHost::getFeeder(iGMTerrainObject* factory, int32_t item)
+{
+    if (factory == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < factory->getLinkedCount(); ++i) {
+        auto* feeder = dynamic_cast<iGMFeeder*>(factory->getLinked(i));
+        if (feeder != nullptr && feeder->getItemType() == item)
+            return feeder;
+    }
+    return nullptr;
+}
+
+iGMTerrainObject* iGMTutorialHost::getTray(iGMTerrainObject* factory)
+{
+    return findLinked(factory, OBJECT_KIND_TRAY);
+}
+
+uint32_t iGMTutorialHost::getCount(iGMTerrainObject* holder)
+{
+    if (const auto* feeder = dynamic_cast<const iGMFeeder*>(holder))
+        return feeder->getCount();
+    if (const auto* tray = dynamic_cast<const iGMTray*>(holder))
+        return tray->getCount();
+    return 0;
+}
+
+uint32_t iGMTutorialHost::getPortion(iGMTerrainObject* feeder)
+{
+    const auto* asFeeder = dynamic_cast<const iGMFeeder*>(feeder);
+    return asFeeder != nullptr ? asFeeder->getPortion() : 0;
+}
+
+void iGMTutorialHost::setGamePaused(bool paused)
+{
+    if (iTime* time = iTime::getInstance())
+        if (iTimer* timer = time->getTimer(u"game_timer"))
+            timer->setPaused(paused);
+}

@@ -1,0 +1,310 @@
+#include "progression/TutorialPointers.h"
+
+#include "core/Convert.h"
+#include "core/Scavenger.h"
+#include "progression/TutorialManager.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "shell/PictureFX.h"
+#include "ui/Button.h"
+#include "ui/Text.h"
+#include "world/Terrain.h"
+#include "world/TerrainObject.h"
+
+#include <vector>
+
+namespace
+{
+// The section of the n-th pointer (from 1) of a step: the step's name, then
+// the name with "_02", "_03", ...
+WString pointerSection(const WString& step, int n)
+{
+    if (n == 1)
+        return step;
+    WString number = Utils::toWString(n);
+    if (n < 10)
+        number = u"0" + number;
+    return step + u"_" + number;
+}
+
+// Snapshot of a live set: hiding may change it.
+template <class T>
+std::vector<T*> liveCopy(const std::set<T*>& live)
+{
+    return std::vector<T*>(live.begin(), live.end());
+}
+
+bool readBool(iUIni* ini, const WString& section, const char16_t* key)
+{
+    bool value = false;
+    Utils::fromWString(value, ini->get(section, WString(key)));
+    return value;
+}
+} // namespace
+
+template <class T>
+T* tTutorialPointer<T>::place(iUIni* ini, const WString& section, iGMTerrainObject* target)
+{
+    const WString type = ini->get(section, u"type");
+    UI::cPanel* panel = nullptr;
+    if (type == u"object") {
+        // Nothing to point at (the object is not on the field): no pointer.
+        if (target == nullptr)
+            return nullptr;
+        panel = target;
+    }
+    else if (type == u"terrain")
+        panel = cGMTerrain::getInstance();
+
+    if (panel != nullptr) {
+        T* pointer = new T(panel);
+        panel->pinChild(pointer, false);
+        pointer->m_pinned = true;
+        return pointer;
+    }
+    cComponent* layer = nullptr;
+    if (cGMTutorialManager* manager = cGMTutorialManager::getInstance())
+        layer = manager->host().getScreenLayer();
+    T* pointer = new T(layer);
+    pointer->setAlign(cAlignedPanel::NORMALIZED, cAlignedPanel::NORMALIZED);
+    return pointer;
+}
+
+template <class T>
+tPicturePointer<T>::tPicturePointer(cComponent* parent) : tTutorialPointer<T>(parent)
+{
+    m_picture = new cPictureFX(this);
+    this->pinChild(m_picture, true);
+}
+
+template <class T>
+void tPicturePointer<T>::loadUIni(iUIni* ini, const WString& section)
+{
+    if (ini == nullptr)
+        return;
+    cGamePanel::loadUIni(ini, u"COMMON");
+    cGamePanel::loadUIni(ini, section);
+    m_picture->loadUIni(ini, u"PICTURE");
+}
+
+template <class T>
+void tPicturePointer<T>::createNumbered(const char16_t* file, const WString& step, iGMTerrainObject* target,
+                                        void (*ready)(T*))
+{
+    iUIni* ini = Shell::findConfig(file);
+    if (ini == nullptr || step.empty())
+        return;
+    for (int n = 1;; ++n) {
+        const WString section = pointerSection(step, n);
+        if (!ini->hasSection(section))
+            break;
+        if (T* pointer = tTutorialPointer<T>::place(ini, section, target)) {
+            pointer->loadUIni(ini, section);
+            ready(pointer);
+        }
+    }
+}
+
+template class tTutorialPointer<cGMTutorialArrow>;
+template class tTutorialPointer<cGMTutorialCircle>;
+template class tTutorialPointer<cGMTutorialHint>;
+template class tPicturePointer<cGMTutorialArrow>;
+template class tPicturePointer<cGMTutorialCircle>;
+
+// ------------------------------------------------------------------- arrow
+
+cGMTutorialArrow::cGMTutorialArrow(cComponent* parent) : tPicturePointer(parent)
+{
+}
+
+cGMTutorialArrow::~cGMTutorialArrow() = default;
+
+void cGMTutorialArrow::loadUIni(iUIni* ini, const WString& section)
+{
+    if (ini == nullptr)
+        return;
+    tPicturePointer::loadUIni(ini, section);
+    Utils::fromWString(m_appear_delay, ini->get(section, u"appear_delay"));
+    hide();
+}
+
+void cGMTutorialArrow::process()
+{
+    if (m_dismissed && isIdle()) {
+        cScavenger::discard(this);
+    } else if (m_appear_delay > 0.0f) {
+        m_appear_delay -= getTickTimeMenu();
+    } else if (!(isVisible() && isEnabled()) && isIdle() && !m_dismissed) {
+        appear(true);
+    }
+    cGamePanel::process();
+}
+
+void cGMTutorialArrow::createFromConfig(const WString& step, iGMTerrainObject* target)
+{
+    createNumbered(CONFIG_FILE, step, target, [](cGMTutorialArrow* arrow) {
+        // Active while hidden: it counts its delay down itself.
+        arrow->activate();
+        if (arrow->m_appear_delay == 0.0f)
+            arrow->appear(true);
+    });
+}
+
+void cGMTutorialArrow::hideAll()
+{
+    for (cGMTutorialArrow* arrow : liveCopy(getLive()))
+        arrow->goAway(true);
+}
+
+void cGMTutorialArrow::hideForObject(const iGMTerrainObject* object)
+{
+    if (object == nullptr)
+        return;
+    for (cGMTutorialArrow* arrow : liveCopy(getLive()))
+        if (arrow->getParent() == object)
+            arrow->goAway(true);
+}
+
+// ------------------------------------------------------------------ circle
+
+cGMTutorialCircle::cGMTutorialCircle(cComponent* parent) : tPicturePointer(parent)
+{
+}
+
+cGMTutorialCircle::~cGMTutorialCircle() = default;
+
+void cGMTutorialCircle::process()
+{
+    if (m_dismissed)
+        cScavenger::discard(this);
+    cGamePanel::process();
+}
+
+void cGMTutorialCircle::createFromConfig(const WString& step, iGMTerrainObject* target)
+{
+    createNumbered(CONFIG_FILE, step, target, [](cGMTutorialCircle* circle) { circle->appear(true); });
+}
+
+void cGMTutorialCircle::hideAll()
+{
+    for (cGMTutorialCircle* circle : liveCopy(getLive()))
+        circle->goAway(false);
+}
+
+// -------------------------------------------------------------------- hint
+
+cGMTutorialHint::cGMTutorialHint(cComponent* parent) : tTutorialPointer(parent)
+{
+    iUIni* ini = Shell::requireConfig(CONFIG_FILE, {u"COMMON", u"TEXT", u"BUTTON_CLOSE", u"BUTTON_BUY"});
+    m_close = UI::iButton::Create(ini, u"BUTTON_CLOSE", this);
+    m_buy = UI::iButton::Create(ini, u"BUTTON_BUY", this);
+    m_text = new UI::cText(this);
+    m_text->loadUIni(ini, u"TEXT");
+    for (UI::cControl* control : {static_cast<UI::cControl*>(m_close), static_cast<UI::cControl*>(m_buy),
+                                  static_cast<UI::cControl*>(m_text)}) {
+        pinChild(control, true);
+        control->show();
+        control->enable();
+        control->activate();
+    }
+    m_close->setOnClick(&cGMTutorialHint::onButton);
+    m_buy->setOnClick(&cGMTutorialHint::onButton);
+    cGamePanel::loadUIni(ini, u"COMMON");
+    m_text_scale = m_text->getScale();
+    m_line_spacing = m_text->getLineSpacing();
+    hide();
+    disable();
+    deactivate();
+}
+
+cGMTutorialHint::~cGMTutorialHint() = default;
+
+void cGMTutorialHint::loadUIni(iUIni* ini, const WString& section)
+{
+    if (ini == nullptr)
+        return;
+    cGamePanel::loadUIni(ini, section);
+    const bool showClose = readBool(ini, section, u"show_close");
+    const bool showBuy = readBool(ini, section, u"show_buy");
+    m_shop_tab = ini->get(section, u"shop_tab");
+
+    if (showClose) {
+        const WString background = ini->get(u"COMMON", u"picture_close");
+        if (!background.empty())
+            setTextureName(background, 0);
+        Vector2 textPosition = m_text->getPosition();
+        Utils::fromWString(textPosition, ini->get(u"TEXT", u"position_close"));
+        m_text->setPosition(textPosition);
+        if (showBuy) {
+            Vector2 closePosition = m_close->getPosition();
+            Utils::fromWString(closePosition, ini->get(u"BUTTON_CLOSE", u"position_with_buy"));
+            m_close->setPosition(closePosition);
+        }
+        m_close->show();
+        m_close->activate();
+        m_close->enable();
+    } else {
+        m_close->hide();
+    }
+    if (showBuy) {
+        m_buy->show();
+        m_buy->activate();
+        m_buy->enable();
+    } else {
+        m_buy->hide();
+    }
+
+    m_text->setTextID(ini->get(section, u"text"));
+    Utils::fromWString(m_text_scale, ini->get(section, u"text_scale"));
+    Utils::fromWString(m_line_spacing, ini->get(section, u"line_spacing"));
+    m_text->setScale(m_text_scale);
+    m_text->setLineSpacing(m_line_spacing);
+    hide();
+}
+
+void cGMTutorialHint::process()
+{
+    if (m_dismissed)
+        cScavenger::discard(this);
+    cGamePanel::process();
+}
+
+void cGMTutorialHint::createFromConfig(iGMTerrainObject* target, const WString& step)
+{
+    iUIni* ini = Shell::findConfig(CONFIG_FILE);
+    if (ini == nullptr || step.empty() || !ini->hasSection(step))
+        return;
+    if (cGMTutorialHint* hint = place(ini, step, target)) {
+        hint->loadUIni(ini, step);
+        hint->appear(true);
+    }
+}
+
+void cGMTutorialHint::hideAll()
+{
+    for (cGMTutorialHint* hint : liveCopy(getLive()))
+        hint->goAway(false);
+}
+
+bool cGMTutorialHint::handleClick(const Vector2& point)
+{
+    for (cGMTutorialHint* hint : liveCopy(getLive()))
+        if (!hint->m_dismissed && hint->isPointInside(point))
+            return true;
+    return false;
+}
+
+void cGMTutorialHint::onButton(cComponent* button)
+{
+    auto* hint = dynamic_cast<cGMTutorialHint*>(button != nullptr ? button->getParent() : nullptr);
+    cGMTutorialManager* manager = cGMTutorialManager::getInstance();
+    if (hint == nullptr || manager == nullptr)
+        return;
+    if (button == hint->m_buy) {
+        if (!hint->m_shop_tab.empty())
+            manager->host().switchShopTab(hint->m_shop_tab);
+        manager->host().showShop();
+    }
+    manager->expireStepTimer();
+    manager->host().consumeClick();
+}

@@ -1,0 +1,101 @@
+// The tutorial as the game ships it (the build's Data folder): every step
+// has its section, timed steps have their time, every hint rule a delay
+// that lets it fire, every hint a text in the string table and its buttons,
+// and every picture the pointer files name exists.
+
+#include "progression/TutorialManager.h"
+#include "progression/TutorialPointers.h"
+#include "progression/TutorialSteps.h"
+#include "progression/TutorialStage.h"
+#include "shell/Spreadsheet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <list>
+#include <set>
+
+namespace
+{
+using namespace Tutorial;
+
+const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+
+class ShippedTutorialTest : public TutorialStage
+{
+protected:
+    void SetUp() override
+    {
+        TutorialStage::SetUp();
+        ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game")) << "build the target \"data\" first";
+        for (const char* path : {"config/Game/tutorial.ini", "config/Game/Interface/tutorial_arrow.ini",
+                                 "config/Game/Interface/tutorial_circle.ini",
+                                 "config/Game/Interface/tutorial_hint.ini", "config/strings.xml"}) {
+            files.putReal(ANSI::fromUTF8(path), (DATA / path).string());
+            resources->load(ANSI::fromUTF8(path), 0);
+        }
+    }
+    iUIni* file(const char16_t* path) { return resources->getUIni(path); }
+};
+
+TEST_F(ShippedTutorialTest, EveryStepIsConfiguredAndEveryRuleCanFire)
+{
+    progress->level[0] = 1;
+    manager = std::make_unique<cGMTutorialManager>(nullptr);
+    EXPECT_TRUE(manager->isActive());
+    for (const auto& [level, text] : logs.log.lines)
+        EXPECT_NE(level, LOG_WARNING) << text;
+
+    iUIni* ini = file(cGMTutorialManager::CONFIG_FILE);
+    for (int32_t step = 0; step < STEP_NONE; ++step) {
+        if (step == STEP_CONTEXT_BEGIN || step == STEP_CONTEXT_END)
+            continue;
+        const WString name = TutorialSteps::names().getName(eTutorialStep(step));
+        SCOPED_TRACE(toUTF8(name));
+        EXPECT_TRUE(ini->hasSection(name));
+        if (TutorialSteps::get(step).clock != TutorialSteps::CLOCK_NONE)
+            EXPECT_GT(manager->getStepTime(step), 0.0f);
+    }
+    EXPECT_NE(manager->getBagCell(), manager->getBowlCell());
+}
+
+TEST_F(ShippedTutorialTest, HintsHaveTheirTextsAndPointersTheirPictures)
+{
+    const cSpreadsheet stringTable(u"config/strings.xml");
+    std::set<WString> keys;
+    for (const auto& row : stringTable.getSheet(u"strings"))
+        if (!row.empty())
+            keys.insert(row[0]);
+
+    iUIni* hints = file(cGMTutorialHint::CONFIG_FILE);
+    for (const char16_t* button : {u"BUTTON_CLOSE", u"BUTTON_BUY"})
+        EXPECT_EQ(keys.count(hints->get(button, u"text")), 1u) << toUTF8(WString(button));
+    int lessonHints = 0;
+    for (int32_t step = 0; step < STEP_NONE; ++step) {
+        const WString name = TutorialSteps::names().getName(eTutorialStep(step));
+        if (!hints->hasSection(name))
+            continue;
+        SCOPED_TRACE(toUTF8(name));
+        lessonHints += TutorialSteps::isLesson(step);
+        EXPECT_EQ(keys.count(hints->get(name, u"text")), 1u);
+        if (hints->get(name, u"show_buy") == u"1")
+            EXPECT_FALSE(hints->get(name, u"shop_tab").empty());
+    }
+    // Every lesson tells the player what to do.
+    EXPECT_EQ(lessonHints, STEP_L4_HARVEST_ALL + 1);
+
+    for (const char16_t* path : {cGMTutorialArrow::CONFIG_FILE, cGMTutorialCircle::CONFIG_FILE,
+                                 cGMTutorialHint::CONFIG_FILE, cGMTutorialManager::CONFIG_FILE}) {
+        iUIni* ini = file(path);
+        std::list<WString> sections;
+        ini->getSections(sections);
+        for (const WString& section : sections)
+            for (const char16_t* key : {u"picture", u"picture_close"}) {
+                const WString picture = ini->get(section, key);
+                if (!picture.empty())
+                    EXPECT_TRUE(std::filesystem::is_regular_file(DATA / toUTF8(picture).c_str()))
+                        << toUTF8(picture) << " in " << toUTF8(WString(path));
+            }
+    }
+}
+} // namespace
