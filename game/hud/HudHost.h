@@ -42,12 +42,8 @@ public:
     virtual cGMStatusPanel* getStatusPanel() const { return nullptr; }
     virtual cWindowManager* getWindowManager() const { return nullptr; }
 
-    // Object manager.
-    virtual uint32_t countObjects(int32_t type) const
-    {
-        (void)type;
-        return 0;
-    }
+    // Object manager (the counts of objects on the field come from
+    // iGMObjectHost).
     virtual bool isCarrying() const { return false; }
     // Drops the carried object, if any.
     virtual void cancelPlacing() {}
