@@ -110,20 +110,14 @@ cGMStatusPanel::cGMStatusPanel(cComponent* parent) : cGamePanel(parent)
                                   static_cast<UI::cControl*>(m_task_text), static_cast<UI::cControl*>(m_timer_bar),
                                   static_cast<UI::cControl*>(m_task_bar), static_cast<UI::cControl*>(m_paused_text)})
         pinChild(control, true);
-    for (UI::cControl* control : {static_cast<UI::cControl*>(m_expert_mark), static_cast<UI::cControl*>(m_day_text),
-                                  static_cast<UI::cControl*>(m_task_text), static_cast<UI::cControl*>(m_cash_text),
-                                  static_cast<UI::cControl*>(m_back), static_cast<UI::cControl*>(m_clock)})
+    for (UI::cControl* control : {static_cast<UI::cControl*>(m_expert_mark), static_cast<UI::cControl*>(m_task_text),
+                                  static_cast<UI::cControl*>(m_task_bar)})
         showAll(control);
     m_new_mark->activate();
     m_new_mark->hide();
     m_rating->show();
     m_rating->enable();
     m_rating->activate();
-    if (!isFreePlay()) {
-        showAll(m_timer_bar);
-        showAll(m_clock);
-    }
-    showAll(m_task_bar);
     updateCash();
     resetForLevel();
     if (cWindowManager* windows = iGMHudHost::current().getWindowManager()) {
@@ -229,6 +223,7 @@ void cGMStatusPanel::loadUIni(iUIni* ini, const WString&)
         pinChild(control, true);
         showAll(control);
     }
+    showAll(m_timer_bar);
     if (isFreePlay()) {
         const WString freeplay = ini->get(u"BACK", u"picture_freeplay");
         if (!freeplay.empty())
