@@ -3,6 +3,7 @@
 #include "core/Color.h"
 #include "core/Convert.h"
 #include "core/StringUtils.h"
+#include "hud/ConfigFamilies.h"
 #include "hud/PopupHint.h"
 #include "resources/StringManager.h"
 #include "resources/UIni.h"
@@ -10,16 +11,6 @@
 #include "ui/Button.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
-
-namespace
-{
-void readVector(Vector2& value, iUIni* ini, const WString& section, const char16_t* key)
-{
-    const WString text = ini->get(section, key);
-    if (!text.empty())
-        Utils::fromWString(value, text);
-}
-} // namespace
 
 cGMCounter::cGMCounter(cComponent* parent) : UI::cPanel(parent)
 {
@@ -57,10 +48,10 @@ void cGMCounter::load(iUIni* owner, const WString& section)
 
     Vector2 iconOffset(0.0f, 0.0f), textOffset(0.0f, 0.0f), backOffset(0.0f, 0.0f), iconScale(1.0f, 1.0f);
     Vector2 counterOffset(0.0f, 0.0f);
-    readVector(iconOffset, products, u"COMMON", u"icon_offset");
-    readVector(textOffset, products, u"COMMON", u"text_offset");
-    readVector(backOffset, products, u"COMMON", u"back_offset");
-    readVector(iconScale, products, u"COMMON", u"icon_scale");
+    HudConfig::readVector(iconOffset, products, u"COMMON", u"icon_offset");
+    HudConfig::readVector(textOffset, products, u"COMMON", u"text_offset");
+    HudConfig::readVector(backOffset, products, u"COMMON", u"back_offset");
+    HudConfig::readVector(iconScale, products, u"COMMON", u"icon_scale");
     const WString none = products->get(u"NONE", u"picture");
     for (int item = 0; item < ITEM_COUNT; ++item) {
         m_icons[item] = none;
@@ -70,21 +61,21 @@ void cGMCounter::load(iUIni* owner, const WString& section)
         if (!picture.empty())
             m_icons[item] = picture;
     }
-    readVector(iconScale, products, section, u"icon_scale");
+    HudConfig::readVector(iconScale, products, section, u"icon_scale");
 
     Color textColor = m_text->getColor();
     Vector2 hintPosition = m_hint->getPosition();
     WString background;
     if (owner != nullptr) {
-        readVector(counterOffset, owner, section, u"counter_offset");
-        readVector(iconOffset, owner, section, u"icon_offset");
-        readVector(textOffset, owner, section, u"text_offset");
-        readVector(backOffset, owner, section, u"back_offset");
+        HudConfig::readVector(counterOffset, owner, section, u"counter_offset");
+        HudConfig::readVector(iconOffset, owner, section, u"icon_offset");
+        HudConfig::readVector(textOffset, owner, section, u"text_offset");
+        HudConfig::readVector(backOffset, owner, section, u"back_offset");
         const WString color = owner->get(section, u"text_color");
         if (!color.empty())
             Utils::fromWString(textColor, color);
         background = owner->get(section, u"background");
-        readVector(hintPosition, owner, section, u"hint_position");
+        HudConfig::readVector(hintPosition, owner, section, u"hint_position");
     }
     if (!background.empty())
         m_background->setTextureName(background, 0);

@@ -4,6 +4,7 @@
 #include "core/Math.h"
 #include "core/Rect.h"
 #include "core/Timer.h"
+#include "hud/ConfigFamilies.h"
 #include "hud/HudHost.h"
 #include "hud/NewMark.h"
 #include "hud/ShopHint.h"
@@ -65,12 +66,6 @@ std::vector<unsigned> readCosts(iUIni* ini, const WString& product)
     return costs;
 }
 
-void setIfPresent(Vector2& value, iUIni* ini, const WString& section, const char16_t* key)
-{
-    const WString text = ini->get(section, key);
-    if (!text.empty())
-        Utils::fromWString(value, text);
-}
 } // namespace
 
 cSHShopButton::cSHShopButton(cComponent* parent, const WString& tab, const WString& product)
@@ -85,12 +80,12 @@ cSHShopButton::cSHShopButton(cComponent* parent, const WString& tab, const WStri
     m_button->setDeep(1.0f);
     m_picture->setDeep(1.01f);
 
-    setIfPresent(m_pic_offset, tabIni, u"BUTTONS_PRODUCTS", u"pic_offset");
-    setIfPresent(m_pic_offset_hover, tabIni, u"BUTTONS_PRODUCTS", u"pic_offset_a");
-    setIfPresent(m_pic_offset_pressed, tabIni, u"BUTTONS_PRODUCTS", u"pic_offset_p");
-    setIfPresent(m_text_offset, tabIni, u"BUTTONS_PRODUCTS", u"text_offset");
-    setIfPresent(m_text_offset_hover, tabIni, u"BUTTONS_PRODUCTS", u"text_offset_a");
-    setIfPresent(m_text_offset_pressed, tabIni, u"BUTTONS_PRODUCTS", u"text_offset_p");
+    HudConfig::readVector(m_pic_offset, tabIni, u"BUTTONS_PRODUCTS", u"pic_offset");
+    HudConfig::readVector(m_pic_offset_hover, tabIni, u"BUTTONS_PRODUCTS", u"pic_offset_a");
+    HudConfig::readVector(m_pic_offset_pressed, tabIni, u"BUTTONS_PRODUCTS", u"pic_offset_p");
+    HudConfig::readVector(m_text_offset, tabIni, u"BUTTONS_PRODUCTS", u"text_offset");
+    HudConfig::readVector(m_text_offset_hover, tabIni, u"BUTTONS_PRODUCTS", u"text_offset_a");
+    HudConfig::readVector(m_text_offset_pressed, tabIni, u"BUTTONS_PRODUCTS", u"text_offset_p");
 
     pinChild(m_button, true);
     pinChild(m_picture, true);
@@ -148,16 +143,11 @@ void cSHShopButton::loadUIni(iUIni*, const WString&)
     m_picture->loadUIni(ini, m_product);
     m_new_mark->loadUIni(ini, u"NEW_MARK");
     m_costs = readCosts(ini, m_product);
-    auto text = [&](WString& value, const char16_t* key) {
-        const WString read = ini->get(m_product, key);
-        if (!read.empty())
-            value = read;
-    };
-    text(m_texture_normal, u"picture");
-    text(m_texture_unavailable, u"picture_dis");
-    text(m_texture_locked, u"picture_locked");
+    HudConfig::readText(m_texture_normal, ini, m_product, u"picture");
+    HudConfig::readText(m_texture_unavailable, ini, m_product, u"picture_dis");
+    HudConfig::readText(m_texture_locked, ini, m_product, u"picture_locked");
     for (int state = 0; state < STATE_COUNT; ++state)
-        text(m_hint_texts[state], HINT_KEYS[state]);
+        HudConfig::readText(m_hint_texts[state], ini, m_product, HINT_KEYS[state]);
     if (const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance())
         m_unlock_level = static_cast<int>(tasks->getUnlockLevel(m_product));
 }

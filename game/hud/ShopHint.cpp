@@ -1,5 +1,6 @@
 #include "hud/ShopHint.h"
 
+#include "hud/ConfigFamilies.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 
@@ -25,15 +26,9 @@ void cSHShopHint::loadUIni(iUIni* ini, const WString& section)
         return;
     UI::cCloudButton::loadUIni(ini, section);
     m_start.load(ini, u"START");
-    const WString curve = ini->get(section, u"curve");
-    const WString appear = ini->get(section, u"appear_folder");
-    const WString disappear = ini->get(section, u"disappear_folder");
-    if (!curve.empty())
-        m_curve = curve;
-    if (!appear.empty())
-        m_appear_folder = appear;
-    if (!disappear.empty())
-        m_disappear_folder = disappear;
+    HudConfig::readText(m_curve, ini, section, u"curve");
+    HudConfig::readText(m_appear_folder, ini, section, u"appear_folder");
+    HudConfig::readText(m_disappear_folder, ini, section, u"disappear_folder");
 }
 
 void cSHShopHint::showHint()

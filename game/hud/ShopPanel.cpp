@@ -3,6 +3,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "core/Timer.h"
+#include "hud/ConfigFamilies.h"
 #include "hud/GIPicture.h"
 #include "hud/HudHost.h"
 #include "hud/NewMark.h"
@@ -87,31 +88,12 @@ void cSHShopPanel::loadUIni(iUIni* ini, const WString&)
     if (ini == nullptr)
         return;
     cGamePanel::loadUIni(ini, u"COMMON");
-    for (const char16_t* family : {u"PICTURE_", u"LAMP_", u"FLAG_"}) {
-        for (int n = 1;; ++n) {
-            const WString section = family + Utils::toWString(n);
-            if (!ini->hasSection(section))
-                break;
-            auto* picture = new cGIPicture(this);
-            picture->loadUIni(ini, section);
-            pinChild(picture, true);
-            picture->show();
-            picture->enable();
-            picture->activate();
-            picture->setProgress(Math::random());
-        }
-    }
-    for (int n = 1;; ++n) {
-        const WString section = u"TEXT_" + Utils::toWString(n);
-        if (!ini->hasSection(section))
-            break;
-        auto* text = new UI::cText(this);
-        text->loadUIni(ini, section);
-        pinChild(text, true);
-        text->show();
-        text->enable();
-        text->activate();
-    }
+    for (const char16_t* family : {u"PICTURE_", u"LAMP_", u"FLAG_"})
+        HudConfig::forEachNumbered(ini, family, [&](const WString& section) {
+            HudConfig::addPinned<cGIPicture>(this, ini, section)->setProgress(Math::random());
+        });
+    HudConfig::forEachNumbered(ini, u"TEXT_",
+                               [&](const WString& section) { HudConfig::addPinned<UI::cText>(this, ini, section); });
 }
 
 cSHShopTab* cSHShopPanel::getTab(const WString& name) const

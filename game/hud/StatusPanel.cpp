@@ -4,6 +4,7 @@
 #include "core/Input.h"
 #include "core/StringUtils.h"
 #include "core/Timer.h"
+#include "hud/ConfigFamilies.h"
 #include "hud/HudHost.h"
 #include "hud/NewMark.h"
 #include "hud/RatingProgress.h"
@@ -174,32 +175,16 @@ void cGMStatusPanel::loadUIni(iUIni* ini, const WString&)
     m_cash_template = m_cash_text->getText();
     m_day_text->loadUIni(ini, u"TEXT_DAY");
 
-    for (int n = 1;; ++n) {
-        const WString section = u"PICTURE_" + Utils::toWString(n);
-        if (!ini->hasSection(section))
-            break;
-        auto* picture = new UI::cPicture(this);
-        picture->loadUIni(ini, section);
-        pinChild(picture, true);
-        showAll(picture);
-    }
-    for (int n = 1;; ++n) {
-        const WString section = u"TEXT_" + Utils::toWString(n);
-        if (!ini->hasSection(section))
-            break;
-        auto* text = new UI::cText(this);
-        text->loadUIni(ini, section);
-        pinChild(text, true);
-        showAll(text);
-    }
-    for (int n = 1;; ++n) {
-        const WString section = u"SIDE_PIC_" + Utils::toWString(n);
-        if (!ini->hasSection(section))
-            break;
+    HudConfig::forEachNumbered(ini, u"PICTURE_",
+                               [&](const WString& section) { HudConfig::addPinned<UI::cPicture>(this, ini, section); });
+    HudConfig::forEachNumbered(ini, u"TEXT_",
+                               [&](const WString& section) { HudConfig::addPinned<UI::cText>(this, ini, section); });
+    // Side pictures stand on their own anchors, not pinned to the bar.
+    HudConfig::forEachNumbered(ini, u"SIDE_PIC_", [&](const WString& section) {
         auto* side = new cAlignedPanel(this);
         side->loadUIni(ini, section);
         showAll(side);
-    }
+    });
     if (ini->hasSection(u"TASKS_PANEL")) {
         auto* tasks = new cAlignedPanel(this);
         tasks->loadUIni(ini, u"TASKS_PANEL");

@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
+#include "hud/ConfigFamilies.h"
 #include "hud/Counter.h"
 #include "hud/GIPicture.h"
 #include "progression/LevelTaskManager.h"
@@ -44,29 +45,11 @@ void cGMTaskPanel::loadUIni(iUIni* ini, const WString&)
         pinChild(counter, true);
         m_counters.push_back(counter);
     }
-    for (int n = 1;; ++n) {
-        const WString section = u"PICTURE_" + Utils::toWString(n);
-        if (!ini->hasSection(section))
-            break;
-        auto* picture = new cGIPicture(this);
-        picture->loadUIni(ini, section);
-        pinChild(picture, true);
-        picture->show();
-        picture->enable();
-        picture->activate();
-        picture->setProgress(Math::random());
-    }
-    for (int n = 1;; ++n) {
-        const WString section = u"TEXT_" + Utils::toWString(n);
-        if (!ini->hasSection(section))
-            break;
-        auto* text = new UI::cText(this);
-        text->loadUIni(ini, section);
-        pinChild(text, true);
-        text->show();
-        text->enable();
-        text->activate();
-    }
+    HudConfig::forEachNumbered(ini, u"PICTURE_", [&](const WString& section) {
+        HudConfig::addPinned<cGIPicture>(this, ini, section)->setProgress(Math::random());
+    });
+    HudConfig::forEachNumbered(ini, u"TEXT_",
+                               [&](const WString& section) { HudConfig::addPinned<UI::cText>(this, ini, section); });
 }
 
 void cGMTaskPanel::fillItems()

@@ -1,5 +1,6 @@
 #include "hud/ZoomButton.h"
 
+#include "hud/ConfigFamilies.h"
 #include "resources/UIni.h"
 
 cZoomButton::cZoomButton(cComponent* parent) : UI::cButton(parent)
@@ -18,15 +19,10 @@ void cZoomButton::loadUIni(iUIni* ini, const WString& section)
     if (ini == nullptr)
         return;
     UI::cButton::loadUIni(ini, section);
-    auto read = [&](WString& value, const char16_t* key) {
-        const WString text = ini->get(section, key);
-        if (!text.empty())
-            value = text;
-    };
-    read(m_zoom_in, u"zoom_in");
-    read(m_zoom_in_hover, u"zoom_in_a");
-    read(m_zoom_out_texture, u"zoom_out");
-    read(m_zoom_out_hover, u"zoom_out_a");
+    HudConfig::readText(m_zoom_in, ini, section, u"zoom_in");
+    HudConfig::readText(m_zoom_in_hover, ini, section, u"zoom_in_a");
+    HudConfig::readText(m_zoom_out_texture, ini, section, u"zoom_out");
+    HudConfig::readText(m_zoom_out_hover, ini, section, u"zoom_out_a");
     showZoomOut(false);
 }
 

@@ -7,6 +7,7 @@
 // GL context the test is skipped, except under CI=true, where that fails.
 
 #include "hud/HudHost.h"
+#include "hud/HudStage.h"
 #include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
 #include "hud/TaskRequestPanel.h"
@@ -28,17 +29,7 @@
 
 namespace
 {
-class LevelRoot : public cComponent
-{
-public:
-    explicit LevelRoot(iTimer* timer) : cComponent(nullptr)
-    {
-        setTimer(timer);
-        show();
-        enable();
-        activate();
-    }
-};
+using Hud::LevelRoot;
 
 class Host : public iGMHudHost
 {
