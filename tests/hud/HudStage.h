@@ -10,6 +10,7 @@
 #include "core/Convert.h"
 #include "core/Timer.h"
 #include "hud/HudHost.h"
+#include "shell/WindowManager.h"
 #include "progression/LevelTaskManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
@@ -47,6 +48,7 @@ public:
     bool isEscPanelVisible() const override { return escVisible; }
     cSHShopPanel* getShopPanel() const override { return shop; }
     cGMStatusPanel* getStatusPanel() const override { return status; }
+    cWindowManager* getWindowManager() const override { return windows; }
     uint32_t countObjects(int32_t type) const override
     {
         const auto it = objects.find(type);
@@ -75,6 +77,7 @@ public:
     bool escVisible = false;
     cSHShopPanel* shop = nullptr;
     cGMStatusPanel* status = nullptr;
+    cWindowManager* windows = nullptr;
     std::map<int32_t, uint32_t> objects;
     bool carrying = false;
     int cancels = 0;

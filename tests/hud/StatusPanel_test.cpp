@@ -8,6 +8,7 @@
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/ZoomButton.h"
+#include "shell/WindowManager.h"
 #include "ui/CheckButton.h"
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
@@ -27,6 +28,10 @@ protected:
     }
     void TearDown() override
     {
+        status.reset();
+        shop.reset();
+        host.windows = nullptr;
+        windows.reset();
         host.status = nullptr;
         host.shop = nullptr;
         status.reset();
@@ -39,6 +44,7 @@ protected:
         host.status = status.get();
     }
 
+    std::unique_ptr<cWindowManager> windows;
     std::unique_ptr<cGMStatusPanel> status;
     std::unique_ptr<cSHShopPanel> shop;
 };
@@ -196,4 +202,32 @@ TEST_F(StatusPanelTest, ZoomButtonSwitchesItsLook)
     zoom->showZoomOut(false);
     EXPECT_EQ(zoom->getTextureHover(), u"Game/Interface/Hud/btn_zoom_in_a.png");
     EXPECT_ANY_THROW(cZoomButton second(nullptr)) << "one zoom button";
+}
+
+TEST_F(StatusPanelTest, AModalWindowClosesTheShopAndHoldsTheBar)
+{
+    windows = std::make_unique<cWindowManager>(root.get());
+    host.windows = windows.get();
+    makeStatus();
+    shop = std::make_unique<cSHShopPanel>(root.get());
+    host.shop = shop.get();
+    click(status->getShopButton());
+    ASSERT_TRUE(playUntil(0.05f, 100, [&] { return shop->isVisible() && shop->isReady(); }));
+
+    // The pause menu opens over the level while it is in sell mode.
+    host.mode = iGMHudHost::MODE_SELL;
+    host.escVisible = true;
+    cGamePanel pause(root.get());
+    windows->showWindow(&pause, true);
+    EXPECT_FALSE(status->isEnabled());
+    EXPECT_TRUE(playUntil(0.05f, 100, [&] { return !shop->isVisible(); }));
+    EXPECT_TRUE(timer->isPaused()) << "the pause panel keeps the game standing";
+
+    // Closed again: the bar takes clicks, and the sell mode ends (the
+    // tutorial, which would keep it, does not run).
+    host.escVisible = false;
+    pause.disappear(false);
+    EXPECT_TRUE(playUntil(0.05f, 100, [&] { return windows->isEmpty(); }));
+    EXPECT_TRUE(status->isEnabled());
+    EXPECT_EQ(host.mode, iGMHudHost::MODE_NORMAL);
 }
