@@ -8,7 +8,9 @@
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/ZoomButton.h"
+#include "core/Input.h"
 #include "shell/WindowManager.h"
+#include "world/Terrain.h"
 #include "ui/CheckButton.h"
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
@@ -230,4 +232,37 @@ TEST_F(StatusPanelTest, AModalWindowClosesTheShopAndHoldsTheBar)
     EXPECT_TRUE(playUntil(0.05f, 100, [&] { return windows->isEmpty(); }));
     EXPECT_TRUE(status->isEnabled());
     EXPECT_EQ(host.mode, iGMHudHost::MODE_NORMAL);
+}
+
+TEST_F(StatusPanelTest, ZoomByButtonWrapsAndByWheelOnlyInPlay)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Hud::DATA / "Game" / "Terrain"))
+        if (entry.is_regular_file()) {
+            const std::string rel = std::filesystem::relative(entry.path(), Hud::DATA).generic_string();
+            files.putReal(ANSI::fromUTF8(rel), entry.path().string());
+            resources->load(ANSI::fromUTF8(rel), 0);
+        }
+    auto* terrain = new cGMTerrain(root.get(), u"Config/Game/Terrain/terrain.ini");
+    makeStatus();
+    const size_t steps = terrain->getZoomSteps().size();
+    ASSERT_GE(steps, 2u);
+    std::vector<uint32_t> seen;
+    for (size_t i = 0; i < steps; ++i) {
+        click(status->getZoomButton());
+        seen.push_back(terrain->getZoomIndex());
+    }
+    EXPECT_EQ(seen.back(), 0u) << "the last step is followed by the first";
+    EXPECT_EQ(seen.front(), 1u);
+
+    // The wheel: towards the player zooms in, away zooms out; not outside
+    // the play.
+    cGMStatusPanel::onInputEvent(CONTROL_MOUSE_WHEEL, -120, status.get());
+    EXPECT_EQ(terrain->getZoomIndex(), 1u);
+    cGMStatusPanel::onInputEvent(CONTROL_MOUSE_WHEEL, 120, status.get());
+    EXPECT_EQ(terrain->getZoomIndex(), 0u);
+    cGMStatusPanel::onInputEvent(CONTROL_MOUSE_WHEEL, 120, status.get());
+    EXPECT_EQ(terrain->getZoomIndex(), 0u);
+    host.playing = false;
+    cGMStatusPanel::onInputEvent(CONTROL_MOUSE_WHEEL, -120, status.get());
+    EXPECT_EQ(terrain->getZoomIndex(), 0u);
 }
