@@ -6,6 +6,7 @@
 // only with TK_UPDATE_REFERENCES=1; look at it before keeping it). Without a
 // GL context the test is skipped, except under CI=true, where that fails.
 
+#include "core/Math.h"
 #include "hud/HudHost.h"
 #include "hud/HudStage.h"
 #include "hud/StatusPanel.h"
@@ -83,6 +84,8 @@ TEST_F(GLLevelHudTest, TheFirstLevelsInterfaceMatchesTheReference)
     goal->deliver(ITEM_TANGERINE);
     goal->timeLeft = goal->time * 0.6f;
 
+    // The sun's rays are drawn at random: the same draws every run.
+    Math::srand(7);
     root = std::make_unique<LevelRoot>(&timer);
     auto* terrain = new cGMTerrain(root.get(), u"Config/Game/Terrain/terrain.ini");
     terrain->show();
