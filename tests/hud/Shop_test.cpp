@@ -378,3 +378,23 @@ TEST_F(ShopTest, SeenProductsTravelWithTheLevel)
         EXPECT_EQ(shop->getSeenProducts(), c.expected);
     }
 }
+
+TEST_F(ShopTest, HintOpensOverTheProductUnderTheCursor)
+{
+    shop->setLevel(1);
+    money() = 10;
+    open();
+    cSHShopButton* tangerine = product(u"BAG_TANGERINE");
+    cSHShopHint* hint = tangerine->getHint();
+    EXPECT_FALSE(hint->isVisible());
+
+    const Vector2 at = tangerine->getButton()->getAbsolutePosition();
+    moveFrame(int(at.x), int(at.y));
+    EXPECT_TRUE(playUntil(0.05f, 40, [&] { return hint->isVisible() && hint->isReady(); }));
+    // Too little money: the hint says so.
+    EXPECT_EQ(hint->getTextID(), u"shop_too_expensive");
+
+    moveFrame(int(at.x), int(at.y) - 300);
+    EXPECT_TRUE(playUntil(0.05f, 40, [&] { return !hint->isVisible(); }));
+    EXPECT_TRUE(hint->isReady());
+}
