@@ -30,7 +30,7 @@ std::vector<sGroup> groups()
 {
     std::vector<sGroup> out;
     sGroup factory{{}, cGMTaskRequestPanel::GROUP_FACTORY};
-    for (int item = ITEM_ICE; item <= ITEM_ICE + 9; ++item)
+    for (int item = ITEM_ICE; item <= ITEM_VEER; ++item)
         factory.items.push_back(static_cast<eItemType>(item));
     out.push_back(factory);
     out.push_back({{ITEM_WOOL, ITEM_FEATHERS, ITEM_EGG, ITEM_CHICKEN, ITEM_MILK}, cGMTaskRequestPanel::GROUP_ANIMALS});
