@@ -1,7 +1,7 @@
 #include "frontend/CurveButton.h"
 
 #include "core/Convert.h"
-#include "frontend/DecorationsStandIn.h"
+#include "hud/PopupHint.h"
 #include "resources/UIni.h"
 #include "shell/Prefs.h"
 #include "ui/UIManager.h"

@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "frontend/DecorationsStandIn.h"
+#include "hud/GIPalm.h"
 #include "resources/UIni.h"
 #include "ui/Text.h"
 

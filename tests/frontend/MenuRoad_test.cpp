@@ -1,6 +1,7 @@
 #include "frontend/CreditsPanel.h"
 #include "frontend/CurveButton.h"
-#include "frontend/DecorationsStandIn.h"
+#include "hud/GIPalm.h"
+#include "hud/PopupHint.h"
 #include "frontend/MainScreen.h"
 #include "frontend/MapScreen.h"
 #include "frontend/MenuLoop.h"

@@ -119,7 +119,12 @@ TEST_F(WorldDataTest, PricesNameTypesAndParse)
     prices->getSections(sections);
     EXPECT_GT(sections.size(), 30u);
     for (const WString& section : sections) {
-        EXPECT_NE(cGMObjectCreator::typeByName(section), 56) << toUTF8(section);
+        // The shop's tab lists and its "new" tag are no prices; the upgrades
+        // are priced but no object types.
+        if (section.rfind(u"TAB_", 0) == 0 || section.rfind(u"NEW_MARK", 0) == 0)
+            continue;
+        if (section.rfind(u"UPG_", 0) != 0)
+            EXPECT_NE(cGMObjectCreator::typeByName(section), 56) << toUTF8(section);
         std::vector<WString> pieces;
         Utils::splitString(pieces, prices->get(section, u"cost"), u",");
         EXPECT_FALSE(pieces.empty()) << toUTF8(section);

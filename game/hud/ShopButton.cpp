@@ -1,0 +1,340 @@
+#include "hud/ShopButton.h"
+
+#include "core/Convert.h"
+#include "core/Math.h"
+#include "core/Rect.h"
+#include "core/Timer.h"
+#include "hud/ConfigFamilies.h"
+#include "hud/HudHost.h"
+#include "hud/NewMark.h"
+#include "hud/ShopHint.h"
+#include "hud/ShopPanel.h"
+#include "hud/StatusPanel.h"
+#include "progression/LevelTaskManager.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "shell/GameLog.h"
+#include "shell/Prefs.h"
+#include "shell/SplitString.h"
+#include "shell/Statistics.h"
+#include "shell/UserData.h"
+#include "ui/Button.h"
+#include "ui/Picture.h"
+#include "world/ObjectFactory.h"
+#include "world/ObjectHost.h"
+#include "world/UpgradeManager.h"
+
+#include <algorithm>
+
+namespace
+{
+// The shop's names of the upgrade kinds 0 to 6.
+const char16_t* const UPGRADE_NAMES[] = {u"UPG_CHAR_SPEED", u"UPG_FACTORY", u"UPG_GRASS", u"UPG_ANIMAL",
+                                         u"UPG_HELPER",     u"UPG_WOOD",    u"UPG_BUCKET"};
+// The object type id of no type.
+constexpr int32_t TYPE_NONE = 56;
+
+const char16_t* const HINT_KEYS[] = {u"description_normal", u"description_disabled", u"description_purchased",
+                                     u"description_limited", u"description_locked"};
+
+// Upgrades are told by their prefix, whatever its case.
+bool startsWithUpg(const WString& name)
+{
+    WString head = name.substr(0, 3);
+    head.toUpper();
+    return head == u"UPG";
+}
+
+int modeIndex()
+{
+    const cUserData* progress = cUserData::getInstance();
+    return progress != nullptr && progress->mode == 1 ? 1 : 0;
+}
+
+std::vector<unsigned> readCosts(iUIni* ini, const WString& product)
+{
+    std::vector<unsigned> costs;
+    std::vector<WString> parts;
+    Utils::splitString(parts, ini->get(product, u"cost"), u",");
+    for (const WString& part : parts) {
+        if (part.empty())
+            continue;
+        unsigned value = 0;
+        Utils::fromWString(value, part);
+        costs.push_back(value);
+    }
+    return costs;
+}
+
+} // namespace
+
+cSHShopButton::cSHShopButton(cComponent* parent, const WString& tab, const WString& product)
+    : UI::cPanel(parent), m_product(product), m_tab(tab)
+{
+    iUIni* tabIni = Shell::requireConfig(TAB_CONFIG, {u"COMMON"});
+    m_button = UI::iButton::Create(tabIni, u"BUTTON_" + tab, this);
+    m_picture = new UI::cPicture(this);
+    m_new_mark = new cSHNewMark(this);
+    m_hint = new cSHShopHint(this);
+    loadUIni(nullptr, WString());
+    m_button->setDeep(1.0f);
+    m_picture->setDeep(1.01f);
+
+    HudConfig::readVector(m_pic_offset, tabIni, u"BUTTONS_PRODUCTS", u"pic_offset");
+    HudConfig::readVector(m_pic_offset_hover, tabIni, u"BUTTONS_PRODUCTS", u"pic_offset_a");
+    HudConfig::readVector(m_pic_offset_pressed, tabIni, u"BUTTONS_PRODUCTS", u"pic_offset_p");
+    HudConfig::readVector(m_text_offset, tabIni, u"BUTTONS_PRODUCTS", u"text_offset");
+    HudConfig::readVector(m_text_offset_hover, tabIni, u"BUTTONS_PRODUCTS", u"text_offset_a");
+    HudConfig::readVector(m_text_offset_pressed, tabIni, u"BUTTONS_PRODUCTS", u"text_offset_p");
+
+    pinChild(m_button, true);
+    pinChild(m_picture, true);
+    pinChild(m_new_mark, true);
+    pinChild(m_hint, true);
+    m_button->show();
+    m_button->enable();
+    m_button->activate();
+    m_picture->show();
+    m_picture->enable();
+    m_picture->activate();
+    m_new_mark->activate();
+    m_new_mark->hide();
+
+    const int32_t upgrade = upgradeIndex(m_product);
+    if (upgrade >= 0 && cGMUpgradeManager::getInstance() != nullptr)
+        cGMUpgradeManager::getInstance()->addListener(this, upgrade);
+
+    refresh();
+    show();
+    enable();
+    activate();
+    hide();
+}
+
+cSHShopButton::~cSHShopButton()
+{
+    hide();
+    disable();
+    deactivate();
+    for (UI::cControl* child : {static_cast<UI::cControl*>(m_button), static_cast<UI::cControl*>(m_picture),
+                                static_cast<UI::cControl*>(m_new_mark), static_cast<UI::cControl*>(m_hint)}) {
+        unpinChild(child, false);
+        delete child;
+    }
+    const int32_t upgrade = upgradeIndex(m_product);
+    if (upgrade >= 0 && cGMUpgradeManager::getInstance() != nullptr)
+        cGMUpgradeManager::getInstance()->removeListener(upgrade, this);
+    // The profile remembers which products the player has met and which
+    // were still new when the level ended.
+    cPrefs* prefs = cPrefs::getInstance();
+    if (m_state != LOCKED && prefs != nullptr) {
+        prefs->set(u"SHOP_" + m_product, u"");
+        if (m_new)
+            prefs->set(u"SHOP_NEW_" + m_product, u"");
+        else
+            prefs->removeKey(u"SHOP_NEW_" + m_product);
+    }
+}
+
+void cSHShopButton::loadUIni(iUIni*, const WString&)
+{
+    iUIni* ini = Shell::requireConfig(PRODUCTS, {});
+    UI::cPanel::loadUIni(ini, m_product);
+    m_picture->loadUIni(ini, m_product);
+    m_new_mark->loadUIni(ini, u"NEW_MARK");
+    m_costs = readCosts(ini, m_product);
+    HudConfig::readText(m_texture_normal, ini, m_product, u"picture");
+    HudConfig::readText(m_texture_unavailable, ini, m_product, u"picture_dis");
+    HudConfig::readText(m_texture_locked, ini, m_product, u"picture_locked");
+    for (int state = 0; state < STATE_COUNT; ++state)
+        HudConfig::readText(m_hint_texts[state], ini, m_product, HINT_KEYS[state]);
+    if (const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance())
+        m_unlock_level = static_cast<int>(tasks->getUnlockLevel(m_product));
+}
+
+bool cSHShopButton::isValidProduct(iUIni* products, const WString& product)
+{
+    WString reason;
+    if (products == nullptr || !products->hasSection(product))
+        reason = u"has no section";
+    else if (readCosts(products, product).empty())
+        reason = u"has no cost";
+    else if (startsWithUpg(product) ? upgradeIndex(product) < 0
+                                          : cGMObjectCreator::typeByName(product) == TYPE_NONE)
+        reason = startsWithUpg(product) ? u"is no upgrade" : u"is no object type";
+    if (reason.empty())
+        return true;
+    GameLog::write(LOG_ERROR, u"Shop product \"" + product + u"\" of " + PRODUCTS + u" " + reason + u"; not offered");
+    return false;
+}
+
+int32_t cSHShopButton::upgradeIndex(const WString& product)
+{
+    for (int32_t i = 0; i < 7; ++i)
+        if (product == UPGRADE_NAMES[i])
+            return i;
+    return -1;
+}
+
+void cSHShopButton::applyUpgrade(int32_t)
+{
+    if (upgradeIndex(m_product) >= 0)
+        m_upgraded = true;
+    refresh();
+}
+
+unsigned cSHShopButton::getCost() const
+{
+    if (m_costs.empty())
+        return 0;
+    if (m_product.compare(0, 4, u"UPG_") == 0 || m_costs.size() <= 1)
+        return m_costs.back();
+    const int32_t type = m_product.empty() ? TYPE_NONE : cGMObjectCreator::typeByName(m_product);
+    const uint32_t n = iGMObjectHost::current().countObjects(type);
+    return n < m_costs.size() ? m_costs[n] : m_costs.back();
+}
+
+void cSHShopButton::refresh()
+{
+    if (m_state == LOCKED)
+        return;
+    const cUserData* progress = cUserData::getInstance();
+    const long long money = progress != nullptr ? progress->money[modeIndex()] : 0;
+    iGMHudHost& host = iGMHudHost::current();
+    if (isUpgraded()) {
+        if (cSHShopPanel* shop = host.getShopPanel()) {
+            shop->markProductSeen(m_product);
+            if (cGMStatusPanel* status = host.getStatusPanel())
+                status->showNewMark(shop->hasNewProducts());
+        }
+        m_state = PURCHASED;
+    } else if (m_product == u"ANIMAL_POULT" && !host.hasHenHouseWithPlace()) {
+        m_state = LIMITED;
+    } else {
+        m_state = money < static_cast<long long>(getCost()) ? DISABLED : NORMAL;
+    }
+    m_button->activate();
+    setVisualState(m_state);
+    m_button->setTextIndirect(u"$ " + Utils::toWString(getCost()));
+}
+
+void cSHShopButton::setVisualState(eShopButtonState state)
+{
+    if (state == NORMAL)
+        m_button->enable();
+    else
+        m_button->disable();
+    if (state >= 0 && state < STATE_COUNT)
+        m_hint->setTextID(m_hint_texts[state]);
+    const WString& texture =
+        state == NORMAL ? m_texture_normal : (state == LOCKED ? m_texture_locked : m_texture_unavailable);
+    if (!texture.empty())
+        m_picture->setTextureName(texture, 0);
+}
+
+void cSHShopButton::setLevel(int level)
+{
+    show();
+    if (m_unlock_level > level) {
+        m_state = LOCKED;
+        m_button->activate();
+        setVisualState(LOCKED);
+        return;
+    }
+    m_state = NORMAL;
+    m_button->activate();
+    setVisualState(NORMAL);
+    refresh();
+    m_new = level != 0 && level != 1 && m_unlock_level == level && !isUpgraded();
+    if (m_new)
+        m_new_mark->show();
+    else
+        m_new_mark->hide();
+}
+
+void cSHShopButton::clearNew()
+{
+    m_new = false;
+    m_new_mark->hide();
+}
+
+void cSHShopButton::process()
+{
+    UI::cPanel::process();
+    refresh();
+    updateOffsets();
+    iGMHudHost& host = iGMHudHost::current();
+    if (isVisible()) {
+        if (host.isShopItemEnabled(m_product)) {
+            if (!isEnabled())
+                enable();
+        } else if (isEnabled()) {
+            disable();
+        }
+    }
+    if (isEnabled() && isCursorOver() && !host.isShopHighlightLocked())
+        m_hint->showHint();
+    else
+        m_hint->hideHint();
+}
+
+void cSHShopButton::updateOffsets()
+{
+    if (m_button->isPressed()) {
+        m_picture->setPosition(m_pic_offset_pressed);
+        m_button->setTextOffset(m_text_offset_pressed);
+    } else if (m_button->isHover()) {
+        m_picture->setPosition(m_pic_offset_hover);
+        m_button->setTextOffset(m_text_offset_hover);
+    } else {
+        m_picture->setPosition(m_pic_offset);
+        m_button->setTextOffset(m_text_offset);
+    }
+}
+
+bool cSHShopButton::isCursorOver()
+{
+    if (!m_button->isVisible())
+        return false;
+    const Vector2 centre = m_button->getAbsolutePosition();
+    const Vector2 scale = m_button->getScale();
+    const Vector2 size = m_button->getSize();
+    const Vector2 half(scale.x * size.x * 0.5f, scale.y * size.y * 0.5f);
+    return Math::pointInRect(getCursorPos(), Rect(centre - half, centre + half));
+}
+
+void cSHShopButton::onClick(cComponent* button)
+{
+    if (auto* product = dynamic_cast<cSHShopButton*>(button->getParent()))
+        product->buy();
+}
+
+void cSHShopButton::buy()
+{
+    iGMHudHost& host = iGMHudHost::current();
+    if (!host.hasLevel() || !host.isNormalMode())
+        return;
+    host.cancelPlacing();
+    const unsigned cost = getCost();
+    if (startsWithUpg(m_product)) {
+        const int32_t upgrade = upgradeIndex(m_product);
+        // Refused at load; a name that slipped through takes no money.
+        if (upgrade < 0)
+            return;
+        if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance())
+            upgrades->buyUpgrade(upgrade);
+        if (cUserData* progress = cUserData::getInstance())
+            progress->money[modeIndex()] -= static_cast<int>(cost);
+        if (iTimer* timer = getTimer())
+            timer->setPaused(true);
+    } else {
+        const int32_t type = m_product.empty() ? TYPE_NONE : cGMObjectCreator::typeByName(m_product);
+        if (!host.beginPlacing(type))
+            return;
+        if (auto* tab = dynamic_cast<cGamePanel*>(getParent()))
+            if (auto* shop = dynamic_cast<cGamePanel*>(tab->getParent()))
+                shop->disappear(false);
+    }
+    if (cStatistics* statistics = cStatistics::getInstance(); statistics != nullptr && statistics->isOn())
+        statistics->addPurchase(m_product);
+}

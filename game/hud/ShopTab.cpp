@@ -1,0 +1,178 @@
+#include "hud/ShopTab.h"
+
+#include "core/Convert.h"
+#include "hud/HudHost.h"
+#include "hud/ShopButton.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "shell/SplitString.h"
+#include "ui/Button.h"
+
+#include <algorithm>
+
+cSHShopTab::cSHShopTab(cComponent* parent, const WString& tab) : cGamePanel(parent), m_name(tab)
+{
+    iUIni* ini = Shell::requireConfig(cSHShopButton::TAB_CONFIG, {u"COMMON", u"BUTTON_SCROLL_LEFT", u"BUTTON_SCROLL_RIGHT"});
+    m_scroll_left = UI::iButton::Create(ini, u"BUTTON_SCROLL_LEFT", this);
+    m_scroll_right = UI::iButton::Create(ini, u"BUTTON_SCROLL_RIGHT", this);
+    for (UI::iButton* button : {m_scroll_left, m_scroll_right}) {
+        pinChild(button, true);
+        button->setOnClick(&cSHShopTab::onScrollClick);
+        button->show();
+        button->enable();
+        button->activate();
+    }
+    loadUIni(ini, WString());
+    updateHasNew();
+    hide();
+    disable();
+    deactivate();
+}
+
+cSHShopTab::~cSHShopTab()
+{
+    hide();
+    disable();
+    deactivate();
+    for (cSHShopButton* button : m_buttons) {
+        unpinChild(button, false);
+        delete button;
+    }
+    m_buttons.clear();
+    for (UI::iButton* button : {m_scroll_left, m_scroll_right}) {
+        unpinChild(button, false);
+        delete button;
+    }
+}
+
+void cSHShopTab::loadUIni(iUIni* ini, const WString&)
+{
+    if (ini == nullptr)
+        return;
+    cGamePanel::loadUIni(ini, u"COMMON");
+    Utils::fromWString(m_buttons_distance, ini->get(u"COMMON", u"buttons_distance"));
+    Utils::fromWString(m_buttons_offset, ini->get(u"COMMON", u"buttons_offset"));
+    Utils::fromWString(m_max_buttons, ini->get(u"COMMON", u"max_buttons_on_tab"));
+    Utils::fromWString(m_scroll_step, ini->get(u"COMMON", u"scroll_step"));
+    loadProducts();
+}
+
+void cSHShopTab::loadProducts()
+{
+    iUIni* products = Shell::requireConfig(cSHShopButton::PRODUCTS, {});
+    std::vector<WString> names;
+    Utils::splitString(names, products->get(m_name, u"product"), u",");
+    for (const WString& name : names) {
+        if (name.empty() || !cSHShopButton::isValidProduct(products, name))
+            continue;
+        auto* button = new cSHShopButton(this, m_name, name);
+        button->setDeep(static_cast<float>(m_buttons.size()) * 0.001f);
+        button->getButton()->setOnClick(&cSHShopButton::onClick);
+        m_buttons.push_back(button);
+        pinChild(button, true);
+    }
+    layoutButtons();
+    scroll(0);
+}
+
+cSHShopButton* cSHShopTab::findButton(const WString& product) const
+{
+    for (cSHShopButton* button : m_buttons)
+        if (button->getProductName() == product)
+            return button;
+    return nullptr;
+}
+
+void cSHShopTab::setLevel(int level)
+{
+    for (cSHShopButton* button : m_buttons)
+        button->setLevel(level);
+    updateHasNew();
+    layoutButtons();
+}
+
+void cSHShopTab::clearNewMark(const WString& product)
+{
+    for (cSHShopButton* button : m_buttons)
+        if (button->isNew() && button->getState() != cSHShopButton::LOCKED && button->getProductName() == product)
+            button->clearNew();
+    updateHasNew();
+}
+
+void cSHShopTab::updateHasNew()
+{
+    m_has_new = std::any_of(m_buttons.begin(), m_buttons.end(), [](const cSHShopButton* button) {
+        return button->isNew() && button->getState() != cSHShopButton::LOCKED;
+    });
+}
+
+void cSHShopTab::layoutButtons()
+{
+    const int n = static_cast<int>(m_buttons.size());
+    const int visible = std::min(static_cast<int>(std::min<unsigned>(m_max_buttons, 1u << 20)), n);
+    const float width = m_buttons_distance * static_cast<float>(visible);
+    const float x0 = m_buttons_distance * 0.5f - width * 0.5f + m_buttons_offset.x;
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        cSHShopButton* button = m_buttons[static_cast<size_t>(i)];
+        if (i < m_first_visible || i >= m_first_visible + visible) {
+            button->hide();
+            continue;
+        }
+        button->setPosition(Vector2(x0 + static_cast<float>(k) * m_buttons_distance, m_buttons_offset.y));
+        button->setDeep(static_cast<float>(k) * 0.001f);
+        button->show();
+        ++k;
+    }
+}
+
+void cSHShopTab::scroll(int delta)
+{
+    m_first_visible += delta;
+    if (m_first_visible > 0) {
+        m_scroll_left->show();
+    } else {
+        m_first_visible = 0;
+        m_scroll_left->hide();
+    }
+    const int last = std::max(static_cast<int>(m_buttons.size()) - static_cast<int>(std::min<unsigned>(m_max_buttons, 1u << 20)), 0);
+    if (m_first_visible < last) {
+        m_scroll_right->show();
+    } else {
+        m_first_visible = last;
+        m_scroll_right->hide();
+    }
+    const bool locked = iGMHudHost::current().isShopPagingLocked();
+    for (UI::iButton* button : {m_scroll_left, m_scroll_right}) {
+        if (locked)
+            button->disable();
+        else
+            button->enable();
+    }
+    layoutButtons();
+}
+
+void cSHShopTab::onShow()
+{
+    realign();
+    cGamePanel::onShow();
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons[i]->isNew() && m_buttons[i]->getState() != cSHShopButton::LOCKED) {
+            const int step = m_scroll_step > 0 ? m_scroll_step : 1;
+            m_first_visible = step * (static_cast<int>(i) / step);
+            break;
+        }
+    }
+    scroll(0);
+}
+
+void cSHShopTab::onScrollClick(cComponent* button)
+{
+    auto* tab = dynamic_cast<cSHShopTab*>(button->getParent());
+    if (tab == nullptr || !iGMHudHost::current().isNormalMode())
+        return;
+    if (button == tab->m_scroll_left)
+        tab->scroll(-tab->m_scroll_step);
+    else if (button == tab->m_scroll_right)
+        tab->scroll(tab->m_scroll_step);
+}

@@ -1,0 +1,77 @@
+#include "hud/TaskPanel.h"
+
+#include "core/Convert.h"
+#include "core/Math.h"
+#include "hud/ConfigFamilies.h"
+#include "hud/Counter.h"
+#include "hud/GIPicture.h"
+#include "progression/LevelTaskManager.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "ui/Text.h"
+
+#include <vector>
+
+cGMTaskPanel::cGMTaskPanel(cComponent* parent) : cGamePanel(parent)
+{
+    loadUIni(Shell::requireConfig(CONFIG, {u"COMMON", u"ITEMS_POSITIONS"}), u"COMMON");
+    hide();
+    disable();
+    deactivate();
+}
+
+cGMTaskPanel::~cGMTaskPanel()
+{
+    hide();
+    disable();
+    deactivate();
+}
+
+void cGMTaskPanel::loadUIni(iUIni* ini, const WString&)
+{
+    if (ini == nullptr)
+        return;
+    cGamePanel::loadUIni(ini, u"COMMON");
+    for (int n = 1;; ++n) {
+        const WString position = ini->get(u"ITEMS_POSITIONS", u"pos" + Utils::toWString(n));
+        if (position.empty())
+            break;
+        auto* counter = new cGMCounter(this);
+        counter->load(ini, u"ITEMS_POSITIONS");
+        Vector2 at(0.0f, 0.0f);
+        Utils::fromWString(at, position);
+        counter->setPosition(at);
+        counter->setDeep(10.0f);
+        pinChild(counter, true);
+        m_counters.push_back(counter);
+    }
+    HudConfig::forEachNumbered(ini, u"PICTURE_", [&](const WString& section) {
+        HudConfig::addPinned<cGIPicture>(this, ini, section)->setProgress(Math::random());
+    });
+    HudConfig::forEachNumbered(ini, u"TEXT_",
+                               [&](const WString& section) { HudConfig::addPinned<UI::cText>(this, ini, section); });
+}
+
+void cGMTaskPanel::fillItems()
+{
+    std::vector<eItemType> order = {ITEM_COCONUT, ITEM_SHELL};
+    for (int item = ITEM_TANGERINE; item <= ITEM_COFFEE; ++item)
+        order.push_back(static_cast<eItemType>(item));
+    order.insert(order.end(), {ITEM_MILK, ITEM_FEATHERS, ITEM_WOOL, ITEM_EGG, ITEM_CHICKEN});
+    for (int item = ITEM_ICE; item <= ITEM_VEER; ++item)
+        order.push_back(static_cast<eItemType>(item));
+
+    const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
+    auto counter = m_counters.begin();
+    for (eItemType item : order) {
+        if (counter == m_counters.end())
+            break;
+        const int needed = tasks != nullptr ? tasks->currentTask.getNeeded(item) : 0;
+        if (needed == 0)
+            continue;
+        (*counter)->set(item, needed);
+        ++counter;
+    }
+    for (; counter != m_counters.end(); ++counter)
+        (*counter)->set(ITEM_NONE, 0);
+}

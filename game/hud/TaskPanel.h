@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shell/GamePanel.h"
+
+#include <list>
+
+class cGMCounter;
+
+// The goal list of the start panel: counters at fixed places, filled with
+// the products the level goal needs when the start panel appears.
+// "Config/Game/Interface/gi_panel_task.ini": COMMON, ITEMS_POSITIONS (the
+// counters' owner section and "pos1", "pos2", ...: one counter at each),
+// PICTURE_n (decorations at a random point of their animation), TEXT_n.
+class cGMTaskPanel : public cGamePanel
+{
+public:
+    static constexpr const char16_t* CONFIG = u"Config/Game/Interface/gi_panel_task.ini";
+
+    explicit cGMTaskPanel(cComponent* parent);
+    ~cGMTaskPanel() override;
+
+    void loadUIni(iUIni* ini, const WString& section) override;
+    void fillItems();
+
+    const std::list<cGMCounter*>& getCounters() const { return m_counters; }
+
+private:
+    std::list<cGMCounter*> m_counters;
+};

@@ -1,0 +1,217 @@
+#include "hud/TaskRequestPanel.h"
+
+#include "core/Convert.h"
+#include "hud/Counter.h"
+#include "hud/HudHost.h"
+#include "progression/LevelTaskManager.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "shell/GameLog.h"
+#include "shell/GeneralLoop.h"
+#include "shell/SoundPlayer.h"
+#include "ui/Text.h"
+#include "ui/TmpPanel.h"
+
+#include <vector>
+
+namespace
+{
+const char16_t* const DELIMITER_NAMES[] = {u"HARVEST", u"ANIMALS", u"FACTORY"};
+// Limits a damaged "max_items" to a strip that still fits the item kinds.
+constexpr int MAX_COUNTERS = 48;
+
+struct sGroup
+{
+    std::vector<eItemType> items;
+    int delimiter; // -1: none
+};
+
+std::vector<sGroup> groups()
+{
+    std::vector<sGroup> out;
+    sGroup factory{{}, cGMTaskRequestPanel::GROUP_FACTORY};
+    for (int item = ITEM_ICE; item <= ITEM_VEER; ++item)
+        factory.items.push_back(static_cast<eItemType>(item));
+    out.push_back(factory);
+    out.push_back({{ITEM_WOOL, ITEM_FEATHERS, ITEM_EGG, ITEM_CHICKEN, ITEM_MILK}, cGMTaskRequestPanel::GROUP_ANIMALS});
+    sGroup fruits{{}, cGMTaskRequestPanel::GROUP_HARVEST};
+    for (int item = ITEM_TANGERINE; item <= ITEM_COFFEE; ++item)
+        fruits.items.push_back(static_cast<eItemType>(item));
+    out.push_back(fruits);
+    out.push_back({{ITEM_COCONUT, ITEM_SHELL}, -1});
+    return out;
+}
+
+const cGMLevelTask* currentTask()
+{
+    const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
+    return tasks != nullptr ? &tasks->currentTask : nullptr;
+}
+} // namespace
+
+cGMTaskRequestPanel::cGMTaskRequestPanel(cComponent* parent) : cGamePanel(parent)
+{
+    for (int group = 0; group < 3; ++group) {
+        m_delimiters[group] = new UI::cTmpPanel(this);
+        m_delimiter_texts[group] = new UI::cText(m_delimiters[group]);
+    }
+    loadUIni(Shell::requireConfig(CONFIG, {u"COMMON", u"ITEMS"}), u"COMMON");
+}
+
+cGMTaskRequestPanel::~cGMTaskRequestPanel()
+{
+    hide();
+    disable();
+    deactivate();
+    for (cGMCounter* counter : m_counters) {
+        unpinChild(counter, false);
+        delete counter;
+    }
+    m_counters.clear();
+}
+
+void cGMTaskRequestPanel::loadUIni(iUIni* ini, const WString&)
+{
+    if (ini == nullptr)
+        return;
+    cGamePanel::loadUIni(ini, u"COMMON");
+    m_base_position = getPosition();
+    m_target = m_base_position;
+    Utils::fromWString(m_item_size, ini->get(u"COMMON", u"item_size"));
+    Utils::fromWString(m_delimiter_size, ini->get(u"COMMON", u"delimiter_size"));
+    Utils::fromWString(m_item_offset, ini->get(u"COMMON", u"item_offset"));
+    Utils::fromWString(m_delimiter_offset, ini->get(u"COMMON", u"delimiter_offset"));
+    Utils::fromWString(m_begin, ini->get(u"COMMON", u"begin_container_pos"));
+    Utils::fromWString(m_speed, ini->get(u"COMMON", u"speed"));
+    int maxItems = 10;
+    Utils::fromWString(maxItems, ini->get(u"COMMON", u"max_items"));
+    if (maxItems < 1 || maxItems > MAX_COUNTERS) {
+        GameLog::write(LOG_WARNING, WString(u"cGMTaskRequestPanel: max_items of ") + CONFIG +
+                                        u" outside 1.." + Utils::toWString(MAX_COUNTERS) + u"; clamped");
+        maxItems = maxItems < 1 ? 1 : MAX_COUNTERS;
+    }
+    for (int i = 0; i < maxItems; ++i) {
+        auto* counter = new cGMCounter(this);
+        counter->load(ini, u"ITEMS");
+        counter->setDeep(10.0f);
+        pinChild(counter, true);
+        m_counters.push_back(counter);
+    }
+    for (int group = 0; group < 3; ++group) {
+        m_delimiter_texts[group]->loadUIni(ini, WString(u"TEXT_DELIMETER_") + DELIMITER_NAMES[group]);
+        m_delimiters[group]->pinChild(m_delimiter_texts[group], true);
+        m_delimiter_texts[group]->show();
+        m_delimiter_texts[group]->enable();
+        m_delimiter_texts[group]->activate();
+    }
+    for (int group = 0; group < 3; ++group) {
+        m_delimiters[group]->loadUIni(ini, WString(u"DELIMETER_") + DELIMITER_NAMES[group]);
+        pinChild(m_delimiters[group], true);
+        m_delimiters[group]->enable();
+        m_delimiters[group]->activate();
+        m_delimiters[group]->hide();
+    }
+}
+
+void cGMTaskRequestPanel::layoutItems()
+{
+    const cGMLevelTask* task = currentTask();
+    Vector2 cursor = m_begin;
+    const float h = m_item_size * 0.5f;
+    const float d = m_delimiter_size * 0.5f;
+    size_t next = 0;
+    WString dropped;
+    for (const sGroup& group : groups()) {
+        bool placed = false;
+        for (eItemType item : group.items) {
+            const int needed = task != nullptr ? task->getNeeded(item) : 0;
+            if (needed == 0)
+                continue;
+            if (next >= m_counters.size()) {
+                dropped += (dropped.empty() ? u"" : u", ") + cGMTypeNames::ms_item_types.getName(item);
+                continue;
+            }
+            cursor.y -= h;
+            cGMCounter* counter = m_counters[next++];
+            counter->set(item, needed);
+            counter->setPosition(m_item_offset + cursor);
+            cursor.y -= h;
+            placed = true;
+        }
+        if (group.delimiter >= 0) {
+            UI::cTmpPanel* delimiter = m_delimiters[group.delimiter];
+            if (placed) {
+                cursor.y -= d;
+                delimiter->setPosition(m_delimiter_offset + cursor);
+                delimiter->show();
+                cursor.y -= d;
+            } else {
+                delimiter->hide();
+            }
+        } else if (placed) {
+            cursor.y -= d;
+        }
+    }
+    for (; next < m_counters.size(); ++next)
+        m_counters[next]->set(ITEM_NONE, 0);
+    if (!dropped.empty())
+        GameLog::write(LOG_WARNING, u"The goal strip has no counter left for: " + dropped);
+    m_target = m_base_position + (m_begin - cursor);
+}
+
+Vector2 cGMTaskRequestPanel::getItemPoint(eItemType item)
+{
+    if (m_counters.empty())
+        return getPosition();
+    for (cGMCounter* counter : m_counters)
+        if (counter->getItem() == item)
+            return getPosition() + counter->getPosition();
+    for (cGMCounter* counter : m_counters)
+        if (counter->getItem() == ITEM_NONE)
+            return getPosition() + counter->getPosition();
+    return getPosition() + m_counters.back()->getPosition();
+}
+
+void cGMTaskRequestPanel::collectProduct(eItemType item)
+{
+    cGMCounter* counter = nullptr;
+    for (cGMCounter* candidate : m_counters)
+        if (candidate->getItem() == item) {
+            counter = candidate;
+            break;
+        }
+    if (counter == nullptr)
+        return;
+    if (counter->getCount() != 1) {
+        counter->set(item, counter->getCount() - 1);
+        return;
+    }
+    const cGMLevelTask* task = currentTask();
+    if (task != nullptr && !task->neededItems.empty())
+        iGMHudHost::current().startTaskPartEffect(item, counter->getAbsolutePosition());
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->play(u"PRODUCT_COLLECTED");
+    counter->set(ITEM_NONE, 1);
+    m_layout_pending = true;
+}
+
+void cGMTaskRequestPanel::process()
+{
+    Vector2 position = getPosition();
+    if (position != m_target) {
+        moveTowards(position, m_target, m_speed * getTickTimeMenu());
+        setPosition(position);
+    }
+    if (m_layout_pending && !iGMHudHost::current().isProductEffectAlive()) {
+        layoutItems();
+        m_layout_pending = false;
+    }
+    UI::cPanel::process();
+}
+
+void cGMTaskRequestPanel::realign()
+{
+    const float y = getPosition().y;
+    cGamePanel::realign();
+    setPosition(Vector2(getPosition().x, y));
+}

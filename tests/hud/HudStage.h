@@ -1,0 +1,192 @@
+#pragma once
+
+// A headless stage for the in-level interface on the data the game ships
+// (the build's Data folder): the shell stage (null renderer, mouse, a clock
+// the test steps), the shipped configuration, pictures, fonts and string
+// table, the player's progress and profile store, the goal tables and the
+// upgrade manager, a root component with the level's game timer, and a
+// level host that records what the interface asks of the level.
+
+#include "core/Convert.h"
+#include "core/Timer.h"
+#include "hud/HudHost.h"
+#include "shell/WindowManager.h"
+#include "progression/LevelTaskManager.h"
+#include "resources/ResourceManager.h"
+#include "resources/StringManager.h"
+#include "shell/Prefs.h"
+#include "shell/UserData.h"
+#include "support/ShellStage.h"
+#include "ui/Component.h"
+#include "ui/Control.h"
+#include "world/ObjectHost.h"
+#include "world/UpgradeManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Hud
+{
+const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+
+// The level as the interface sees it; every answer is a field the test sets.
+class TestHost : public iGMHudHost, public iGMObjectHost
+{
+public:
+    int32_t getInteractionMode() const override { return mode; }
+    void setInteractionMode(int32_t asked) override
+    {
+        modesAsked.push_back(asked);
+        mode = asked == mode ? iGMHudHost::MODE_NORMAL : asked;
+    }
+    bool isPlaying() const override { return playing; }
+    void toggleEscPanel() override { ++escToggles; }
+    bool isEscPanelVisible() const override { return escVisible; }
+    cSHShopPanel* getShopPanel() const override { return shop; }
+    cGMStatusPanel* getStatusPanel() const override { return status; }
+    cWindowManager* getWindowManager() const override { return windows; }
+    uint32_t countObjects(int32_t type) const override
+    {
+        const auto it = objects.find(type);
+        return it != objects.end() ? it->second : 0;
+    }
+    bool isCarrying() const override { return carrying; }
+    void cancelPlacing() override
+    {
+        ++cancels;
+        carrying = false;
+    }
+    bool beginPlacing(int32_t type) override
+    {
+        placed.push_back(type);
+        carrying = true;
+        return true;
+    }
+    bool hasHenHouseWithPlace() const override { return henHouseRoom; }
+    bool isProductEffectAlive() const override { return effectAlive; }
+    void startTaskPartEffect(eItemType item, const Vector2&) override { taskParts.push_back(item); }
+
+    int32_t mode = iGMHudHost::MODE_NORMAL;
+    std::vector<int32_t> modesAsked;
+    bool playing = true;
+    int escToggles = 0;
+    bool escVisible = false;
+    cSHShopPanel* shop = nullptr;
+    cGMStatusPanel* status = nullptr;
+    cWindowManager* windows = nullptr;
+    std::map<int32_t, uint32_t> objects;
+    bool carrying = false;
+    int cancels = 0;
+    std::vector<int32_t> placed;
+    bool henHouseRoom = true;
+    bool effectAlive = false;
+    std::vector<eItemType> taskParts;
+};
+
+// The level loop's place in the tree: the parent of the panels, with the
+// level's game timer, which the shop pauses.
+class LevelRoot : public cComponent
+{
+public:
+    explicit LevelRoot(iTimer* timer) : cComponent(nullptr)
+    {
+        setTimer(timer);
+        show();
+        enable();
+        activate();
+    }
+};
+
+class HudStage : public Fixtures::ShellStage
+{
+protected:
+    void SetUp() override
+    {
+        ShellStage::SetUp();
+        ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game" / "Shop")) << "build the target \"data\" first";
+        files.read_chunk = UINT32_MAX;
+        for (const char* folder : {"config/Game", "config/Curves", "Game/Interface", "Game/Items", "Common", "fonts"})
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
+                if (entry.is_regular_file()) {
+                    const std::string rel = std::filesystem::relative(entry.path(), DATA).generic_string();
+                    files.putReal(ANSI::fromUTF8(rel), entry.path().string());
+                    resources->load(ANSI::fromUTF8(rel), 0);
+                }
+        files.putReal(u"config/strings.xml", (DATA / "config" / "strings.xml").string());
+        strings = std::make_unique<cStringManager>();
+        prefs = std::make_unique<cPrefs>(false);
+        progress = std::make_unique<cUserData>();
+        tasks = std::make_unique<cGMLevelTaskManager>();
+        upgrades = std::make_unique<cGMUpgradeManager>();
+        iGMHudHost::install(&host);
+        iGMObjectHost::install(&host);
+        timer = std::make_unique<cTimer>(&time);
+        root = std::make_unique<LevelRoot>(timer.get());
+        mouse->moveFrame(0, 0);
+    }
+    void TearDown() override
+    {
+        root.reset();
+        timer.reset();
+        iGMObjectHost::install(nullptr);
+        iGMHudHost::install(nullptr);
+        upgrades.reset();
+        tasks.reset();
+        progress.reset();
+        prefs.reset();
+        strings.reset();
+        ShellStage::TearDown();
+    }
+
+    // One frame of dt seconds on both clocks, the level's timer following.
+    void play(float dt)
+    {
+        time.tickGame = dt;
+        time.tickMenu = dt;
+        timer->update();
+        frame();
+    }
+    template <class Condition>
+    bool playUntil(float dt, int frames, Condition condition)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (condition())
+                return true;
+            play(dt);
+        }
+        return condition();
+    }
+    // A left click on the control's centre, pressed and released in two
+    // frames.
+    void click(UI::cControl* control)
+    {
+        const Vector2 at = control->getAbsolutePosition();
+        pressFrame(int(at.x), int(at.y));
+        releaseFrame(int(at.x), int(at.y));
+    }
+    int& money() { return progress->money[progress->mode]; }
+    cGMLevelTask& goal() { return tasks->currentTask; }
+    // Lines of the log at the level, joined.
+    std::string logged(int level) const
+    {
+        std::string out;
+        for (const auto& [at, line] : logs.log.lines)
+            if (at == level)
+                out += line + "\n";
+        return out;
+    }
+
+    TestHost host;
+    std::unique_ptr<cStringManager> strings;
+    std::unique_ptr<cPrefs> prefs;
+    std::unique_ptr<cUserData> progress;
+    std::unique_ptr<cGMLevelTaskManager> tasks;
+    std::unique_ptr<cGMUpgradeManager> upgrades;
+    std::unique_ptr<cTimer> timer;
+    std::unique_ptr<LevelRoot> root;
+};
+} // namespace Hud
