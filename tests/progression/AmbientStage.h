@@ -80,6 +80,7 @@ protected:
         // The pond: three points in a row and a fourth one apart.
         files.put(u"Config/Game/Environment/pond.xml",
                   graphXml({"300,300", "400,300", "500,300", "900,700"}, {"0-1", "1-2"}));
+        resources->load(u"Config/Game/Environment/pond.xml", 0);
         setEnvironment("");
         setButterflies("");
         setInsects(u"Config/Game/Environment/dragonfly.ini", "");
