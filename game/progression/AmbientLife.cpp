@@ -7,6 +7,7 @@
 #include "ui/Animation.h"
 #include "ui/Picture.h"
 #include "world/Overlay.h"
+#include "world/Terrain.h"
 
 namespace Ambient
 {
@@ -75,6 +76,15 @@ void startAtRandom(UI::cPicture* picture, const UI::sAnimation& animation)
         return;
     const float start = animation.length > 0.0f ? Math::random(animation.length) : 0.0f;
     picture->setAnimation(animation, UI::AO_POSITION, start, 0);
+}
+
+cTerrainWatch::cTerrainWatch() : m_terrain(cGMTerrain::getInstance())
+{
+}
+
+bool cTerrainWatch::childrenAlive() const
+{
+    return m_terrain == nullptr || cGMTerrain::getInstance() == m_terrain;
 }
 
 void warn(const WString& text)

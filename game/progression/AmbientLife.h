@@ -54,6 +54,21 @@ bool isThiefTime();
 // One animation on a picture, started at a random point of its length.
 void startAtRandom(UI::cPicture* picture, const UI::sAnimation& animation);
 
+// Whether the pictures made on the terrain (creatures, decor: children of
+// the terrain panel) still live. A level that deletes its terrain before its
+// scenery has deleted them with the terrain; their owners then only forget
+// them. Without a terrain at the start they have no parent and their owner
+// always deletes them.
+class cTerrainWatch
+{
+public:
+    cTerrainWatch();
+    bool childrenAlive() const;
+
+private:
+    const void* m_terrain;
+};
+
 // Writes a warning line to the game log.
 void warn(const WString& text);
 } // namespace Ambient

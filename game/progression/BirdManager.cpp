@@ -15,8 +15,9 @@
 
 cGMBirdManager::sFlock::~sFlock()
 {
-    for (cGMBird* bird : birds)
-        delete bird;
+    if (terrain.childrenAlive())
+        for (cGMBird* bird : birds)
+            delete bird;
     birds.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "core/WString.h"
+#include "progression/AmbientLife.h"
 
 #include <map>
 #include <memory>
@@ -60,6 +61,7 @@ public:
         // taken ones; false when none suits.
         bool takePoint(bool raisedOnly, Vector3& out);
 
+        Ambient::cTerrainWatch terrain;
         std::set<cGMBird*> birds;
         std::set<Vector3> taken;
         std::vector<Vector3> free;

@@ -18,8 +18,9 @@ cGMButterflyManager::cGMButterflyManager()
 
 cGMButterflyManager::~cGMButterflyManager()
 {
-    for (cGMButterfly* butterfly : m_butterflies)
-        delete butterfly;
+    if (m_terrain.childrenAlive())
+        for (cGMButterfly* butterfly : m_butterflies)
+            delete butterfly;
     m_butterflies.clear();
     m_regions.clear();
 }

@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "progression/AmbientLife.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,7 @@ public:
     size_t getRegionCount() const { return m_regions.size(); }
 
 private:
+    Ambient::cTerrainWatch m_terrain;
     std::vector<cGMButterfly*> m_butterflies;
     std::vector<uint32_t> m_counts;
     float m_roll_time = 120.0f;

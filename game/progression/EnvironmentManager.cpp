@@ -49,12 +49,14 @@ cEnvironmentManager::~cEnvironmentManager()
 
 void cEnvironmentManager::clear()
 {
-    for (cLocationObject* object : m_location_objects)
-        delete object;
-    for (cGMDragonfly* dragonfly : m_dragonflies)
-        delete dragonfly;
-    for (cGMFirefly* firefly : m_fireflies)
-        delete firefly;
+    if (m_terrain.childrenAlive()) {
+        for (cLocationObject* object : m_location_objects)
+            delete object;
+        for (cGMDragonfly* dragonfly : m_dragonflies)
+            delete dragonfly;
+        for (cGMFirefly* firefly : m_fireflies)
+            delete firefly;
+    }
     delete cGMBirdManager::getInstance();
     delete cGMButterflyManager::getInstance();
     delete cGraphManager::getInstance();

@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "core/WString.h"
+#include "progression/AmbientLife.h"
 #include "ui/Component.h"
 
 #include <list>
@@ -60,6 +61,7 @@ private:
     // Deletes the decor, the creatures and the three managers.
     void clear();
 
+    Ambient::cTerrainWatch m_terrain;
     std::list<cLocationObject*> m_location_objects;
     std::list<cGMDragonfly*> m_dragonflies;
     std::list<cGMFirefly*> m_fireflies;

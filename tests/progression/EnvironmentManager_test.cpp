@@ -214,3 +214,23 @@ TEST_F(EnvironmentManagerTest, AFileThatFailsHalfWayLeavesNothingBehind)
     EXPECT_EQ(environment->getDragonflies().size(), 2u);
     EXPECT_EQ(cGMBirdManager::getInstance()->getFlocks().at(0)->birds.size(), 1u);
 }
+
+TEST_F(EnvironmentManagerTest, ALevelThatDeletesItsTerrainFirstLosesNothingTwice)
+{
+    // The decor and the creatures are the terrain panel's children: deleted
+    // with it, they are only forgotten by their owners afterwards.
+    setEnvironment("[LOCATION]\nfarm=\"Config/Game/Environment/location.ini\"\n"
+                   "[BIRDS]\nflock=\"Config/Game/Environment/flock.ini\"\n");
+    setIni(u"Config/Game/Environment/location.ini", DECOR);
+    setIni(FLOCK, "[COMMON]\ncount_1=\"2\"\n[ANIMATION]\ntype_1=\"Config/Game/Environment/bird_kind.ini\"\n"
+                  "[POINTS_1]\nv0=\"300,300,20\"\nv1=\"400,300,20\"\n");
+    setButterflies("count_1=\"2\"\n", "[REGIONS]\nregion_1=\"200,200; 400,200; 400,400; 200,400\"\n");
+    setInsects(cGMDragonfly::CONFIG_FILE, "[PLACE_1]\ngraph=\"pond\"\ncount=\"2\"\n");
+    make();
+    const size_t made = terrain->getPinnedChildren().size();
+    EXPECT_GE(made, 2u + 2u + 2u + 2u);
+    terrain.reset();
+    environment.reset();
+    EXPECT_EQ(cGMBirdManager::getInstance(), nullptr);
+    EXPECT_EQ(cGraphManager::getInstance(), nullptr);
+}

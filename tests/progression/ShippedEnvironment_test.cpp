@@ -93,7 +93,10 @@ TEST_F(ShippedEnvironmentTest, TheDecorIsDrawnAndStandsOffTheWalkableGround)
     ASSERT_EQ(objects.size(), 4u);
     bool turning = false, scrolling = false;
     for (cLocationObject* object : objects) {
-        EXPECT_NE(object->getPicture()->getTexture(0), nullptr) << toUTF8(object->getPicture()->getTextureName(0));
+        // A scroller's object draws its scroller alone.
+        if (object->getScroller() == nullptr) {
+            EXPECT_NE(object->getPicture()->getTexture(0), nullptr) << toUTF8(object->getPicture()->getTextureName(0));
+        }
         EXPECT_TRUE(inside(object->getPosition()));
         // Decor stands where no worker walks.
         EXPECT_FALSE(terrain->getPathFinder()->isFree(object->getPosition()))
