@@ -12,6 +12,7 @@
 #include "support/GLStage.h"
 #include "support/MouseInput.h"
 #include "support/ReferenceImage.h"
+#include "world/Flashlight.h"
 #include "world/Overlay.h"
 #include "world/Terrain.h"
 
@@ -79,7 +80,6 @@ TEST_F(GLAmbientTest, ThePondByDayAndEarlyInTheNight)
     // The view on the pond's corner.
     terrain->setPosition(Vector2(-1024.0f, 0.0f));
     auto* environment = new cEnvironmentManager(root.get());
-    (void)environment;
 
     timer.tickGame = timer.tickMenu = 0.05f;
     for (int i = 0; i < 10; ++i)
@@ -87,11 +87,32 @@ TEST_F(GLAmbientTest, ThePondByDayAndEarlyInTheNight)
     unsigned w = 0, h = 0;
     std::vector<uint8_t> day = drawFrame(w, h);
     keep("ambient_day", day, w, h);
+    // The falls run into the pond: water in the rocks' gap.
+    const uint32_t water = rgbAt(day, w, 726, 118);
+    EXPECT_GT(water & 0xFF, (water >> 16) & 0xFF) << std::hex << water;
+    EXPECT_GT(water & 0xFF, 0xA0u) << std::hex << water;
 
     overlay->toggleNight();
     for (int i = 0; i < 400; ++i)
         frame();
     std::vector<uint8_t> night = drawFrame(w, h);
     keep("ambient_night", night, w, h);
-    (void)brightness;
+
+    // The fireflies are out over the pond and the bushes; each light shines
+    // where it is: the ground under it is brighter than without it.
+    std::vector<cGMFirefly*> seen;
+    for (cGMFirefly* fly : environment->getFireflies()) {
+        const Vector2 at = fly->getLight()->getAbsolutePosition();
+        if (fly->isVisible() && at.x > 20 && at.y > 20 && at.x < w - 20 && at.y < h - 20)
+            seen.push_back(fly);
+    }
+    ASSERT_FALSE(seen.empty());
+    for (cGMFirefly* fly : environment->getFireflies())
+        fly->getLight()->hide();
+    std::vector<uint8_t> dark = drawFrame(w, h);
+    for (cGMFirefly* fly : seen) {
+        const Vector2 at = fly->getLight()->getAbsolutePosition();
+        const unsigned x = unsigned(at.x) + 12, y = unsigned(at.y) + 8;
+        EXPECT_GT(brightness(rgbAt(night, w, x, y)), brightness(rgbAt(dark, w, x, y)) + 25u) << x << "," << y;
+    }
 }
