@@ -64,6 +64,13 @@ float creatureDepth(const Vector2& position, float height)
     return position.y + 1000.0f + position.x * 0.001f + height;
 }
 
+void applyCreatureDepth(UI::cControl& creature, float height, UI::cPicture* body)
+{
+    creature.setDeep(creatureDepth(creature.getPosition(), height));
+    if (body != nullptr)
+        body->setDeep(height + 0.1f);
+}
+
 bool isThiefTime()
 {
     const cGMOverlay* overlay = cGMOverlay::getInstance();

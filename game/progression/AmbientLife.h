@@ -17,6 +17,7 @@ class iUIni;
 
 namespace UI
 {
+class cControl;
 class cPicture;
 struct sAnimation;
 } // namespace UI
@@ -47,6 +48,9 @@ float heightFactor(float height, float top);
 // the terrain, a hair to the right in front of the left, raised ones in
 // front: y + 1000 + x x 0.001 + height.
 float creatureDepth(const Vector2& position, float height);
+// Sets that depth on the creature and its body picture's just above the
+// shadow (height + 0.1 within the creature); the body may not exist yet.
+void applyCreatureDepth(UI::cControl& creature, float height, UI::cPicture* body);
 
 // The night overlay exists and its early night (thief time) is running.
 bool isThiefTime();

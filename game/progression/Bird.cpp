@@ -96,9 +96,7 @@ void cGMBird::loadUIni(iUIni* ini, const WString& section)
 
 void cGMBird::updateDeep()
 {
-    setDeep(Ambient::creatureDepth(getPosition(), getHeight()));
-    if (m_body != nullptr)
-        m_body->setDeep(getHeight() + 0.1f);
+    Ambient::applyCreatureDepth(*this, getHeight(), m_body);
 }
 
 void cGMBird::setDirection(const Vector2& v)

@@ -71,9 +71,7 @@ void cGMButterfly::loadUIni(iUIni* ini, const WString& section)
 
 void cGMButterfly::updateDeep()
 {
-    setDeep(Ambient::creatureDepth(getPosition(), getHeight()));
-    if (m_body != nullptr)
-        m_body->setDeep(getHeight() + 0.1f);
+    Ambient::applyCreatureDepth(*this, getHeight(), m_body);
 }
 
 void cGMButterfly::takeStateAnimations()

@@ -103,9 +103,7 @@ void cGMHoverInsect::load(iUIni* file)
 
 void cGMHoverInsect::updateDeep()
 {
-    setDeep(Ambient::creatureDepth(getPosition(), getHeight()));
-    if (m_body != nullptr)
-        m_body->setDeep(getHeight() + 0.1f);
+    Ambient::applyCreatureDepth(*this, getHeight(), m_body);
 }
 
 void cGMHoverInsect::face(const Vector2& d)

@@ -190,6 +190,10 @@ TEST_F(BirdTest, AFlightFollowsItsCurveToAnotherPerch)
     EXPECT_EQ(bird->getPosition(), Vector2(500, 300));
     EXPECT_EQ(bird->getHeight(), 0.0f);
     EXPECT_FLOAT_EQ(bird->getShadow()->getScale().x, 1.0f);
+    // Drawn in front of what stands higher up the terrain, its body above
+    // its shadow.
+    EXPECT_FLOAT_EQ(bird->getDeep(), 300.0f + 1000.0f + 500.0f * 0.001f);
+    EXPECT_FLOAT_EQ(bird->getBody()->getDeep(), 0.1f);
 }
 
 TEST_F(BirdTest, AFlightWithNowhereElseToGoEndsInItsFirstStep)

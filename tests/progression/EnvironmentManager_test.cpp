@@ -21,26 +21,14 @@
 
 namespace
 {
-// The level loop's component, with the level's own game timer.
-class LoopComponent : public cComponent
-{
-public:
-    explicit LoopComponent(iTimer* timer) : cComponent(nullptr)
-    {
-        setTimer(timer);
-        show();
-        enable();
-        activate();
-    }
-};
-
 class EnvironmentManagerTest : public Ambient::AmbientStage
 {
 protected:
     void SetUp() override
     {
         AmbientStage::SetUp();
-        loop = std::make_unique<LoopComponent>(&timer);
+        // The level loop's component, with the level's own game timer.
+        loop = std::make_unique<Fixtures::TimedRoot>(&timer);
     }
     void TearDown() override
     {
@@ -55,7 +43,7 @@ protected:
     }
 
     Fixtures::ManualTimer timer;
-    std::unique_ptr<LoopComponent> loop;
+    std::unique_ptr<Fixtures::TimedRoot> loop;
 };
 
 const char* const DECOR = "[OBJECT_1]\npicture=\"Game/Environment/decor.png\"\nposition=\"100,100\"\n"

@@ -23,19 +23,6 @@
 
 namespace
 {
-// The level's root: everything under it runs on its clock.
-class LevelRoot : public cComponent
-{
-public:
-    explicit LevelRoot(iTimer* timer) : cComponent(nullptr)
-    {
-        setTimer(timer);
-        show();
-        enable();
-        activate();
-    }
-};
-
 unsigned brightness(uint32_t rgb)
 {
     return (rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
@@ -62,7 +49,7 @@ protected:
     }
 
     Fixtures::ManualTimer timer;
-    std::unique_ptr<LevelRoot> root;
+    std::unique_ptr<Fixtures::TimedRoot> root;
 };
 } // namespace
 
@@ -72,7 +59,7 @@ TEST_F(GLAmbientTest, ThePondByDayAndEarlyInTheNight)
     if (!startEngine(why))
         GTEST_SKIP() << why;
     loadFolders({u"Config", u"Fonts", u"Game"});
-    root = std::make_unique<LevelRoot>(&timer);
+    root = std::make_unique<Fixtures::TimedRoot>(&timer);
     auto* terrain = new cGMTerrain(root.get(), u"Config/Game/Terrain/terrain.ini");
     terrain->show();
     terrain->activate();
