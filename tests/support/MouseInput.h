@@ -7,6 +7,7 @@
 #include "core/Input.h"
 #include "core/Time.h"
 #include "core/Timer.h"
+#include "ui/Component.h"
 
 namespace Fixtures
 {
@@ -88,5 +89,19 @@ public:
 
     float tickGame;
     float tickMenu;
+};
+
+// A level's root component on its own timer (a level loop, say): everything
+// built under it runs on that timer. Shown, enabled and running.
+class TimedRoot : public cComponent
+{
+public:
+    explicit TimedRoot(iTimer* timer) : cComponent(nullptr)
+    {
+        setTimer(timer);
+        show();
+        enable();
+        activate();
+    }
 };
 } // namespace Fixtures
