@@ -665,3 +665,47 @@ TEST_F(ObjectManagerTest, HoverPicksTheFrontObjectAndInSellModeTheBedsPlant)
     EXPECT_TRUE(bed->isHover());
     EXPECT_FALSE(bed->plant->isHover());
 }
+
+TEST_F(ObjectManagerTest, ThePurchaseFollowsTheCursorSnappedWithTheNetsMarks)
+{
+    iGMTerrainObject* bought = cGMObjectCreator::create(terrain.get(), OBJECT_TYPE_STOREHOUSE);
+    manager->beginPlacing(bought);
+    cGMNet& net = *terrain->getNet();
+    auto shownMarks = [&net] {
+        size_t shown = 0;
+        for (const UI::cPicture* mark : net.getMarks())
+            shown += mark->isVisible() ? 1 : 0;
+        return shown;
+    };
+
+    const Vector2 screen = terrain->terrainToScreen(cellA + Vector2(6, 3));
+    mouse->moveFrame(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    manager->process();
+    EXPECT_EQ(bought->getPosition(), cellA);
+    EXPECT_TRUE(net.areMarksOn());
+    EXPECT_GT(shownMarks(), 0u);
+
+    // Off the net it hangs at the cursor itself.
+    const Vector2 corner = terrain->terrainToScreen(Vector2(10, 10));
+    mouse->moveFrame(static_cast<int>(corner.x), static_cast<int>(corner.y));
+    manager->process();
+    EXPECT_EQ(bought->getPosition(), terrain->screenToTerrain(corner));
+
+    manager->cancelPlacing();
+    manager->process();
+    EXPECT_FALSE(net.areMarksOn());
+    EXPECT_EQ(shownMarks(), 0u);
+}
+
+TEST_F(ObjectManagerTest, ABedMayBeDugOnlyWhereItsCellsAreFree)
+{
+    const Vector2 spot = terrain->getSoilNet()->getCellPos(2, 2);
+    EXPECT_TRUE(cGMObjectManager::canDigAt(spot + Vector2(10, 5)));
+    // The bed's footprint starts half a cell left of the soil cell.
+    iGMTerrainObject* store = storehouse(spot + Vector2(-32, 0));
+    manager->placeObject(store, false);
+    manager->addObject(store);
+    EXPECT_FALSE(cGMObjectManager::canDigAt(spot));
+    // Off the soil net nothing is dug.
+    EXPECT_FALSE(cGMObjectManager::canDigAt(Vector2(-50, -50)));
+}
