@@ -4,14 +4,12 @@
 // exist with the frames their sections read.
 
 #include "core/Convert.h"
-#include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 #include "shell/TypeNames.h"
-#include "support/MemoryFiles.h"
-#include "support/MemorySettings.h"
 #include "support/PngFiles.h"
 #include "workers/CharacterHands.h"
 #include "workers/Waypoint.h"
+#include "world/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -21,27 +19,8 @@
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
-
-struct WorkerDataTest : ::testing::Test
-{
-    MemoryFileManager files;
-    MemorySettings settings;
-    std::unique_ptr<cResourceManager> resources;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(std::filesystem::is_directory(DATA)) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
-        files.putFolder(DATA.string());
-        resources = std::make_unique<cResourceManager>();
-    }
-    iUIni* ini(const WString& path)
-    {
-        resources->load(path, 0);
-        return resources->getUIni(path);
-    }
-};
+const std::filesystem::path& DATA = World::SHIPPED_DATA;
+using WorkerDataTest = World::ShippedDataTest;
 } // namespace
 
 TEST_F(WorkerDataTest, EveryCarriedItemHasAPictureAndEveryContainerARoom)

@@ -63,31 +63,18 @@ public:
     cTimer timer;
 };
 
-// A plain object of a kind and type, configured from a section.
-class Thing : public iGMTerrainObject
+// A plain object of a kind and type on the terrain, whose life is tracked.
+class Thing : public World::TestObject
 {
 public:
-    Thing(int32_t kind, int32_t type) : iGMTerrainObject(cGMTerrain::getInstance()), m_kind(kind)
+    Thing(int32_t kind, int32_t type) : World::TestObject(kind)
     {
         SerializationManager::rekey(this, type);
         if (cGMTerrain* terrain = cGMTerrain::getInstance())
             terrain->pinChild(this, false);
-        picture = new cPictureHL(this);
-        pinChild(picture, true);
-        picture->show();
-        setMainPicture(picture);
-        show();
-        enable();
-        activate();
         g_alive.insert(this);
     }
     ~Thing() override { g_alive.erase(this); }
-    int32_t getKind() const override { return m_kind; }
-
-    cPictureHL* picture = nullptr;
-
-private:
-    int32_t m_kind;
 };
 
 class Plant : public iGMItemSource, public iGMPlantGrowth
