@@ -479,6 +479,19 @@ TEST_F(ObjectManagerTest, MovingReleasesAndCancellingPutsBack)
     EXPECT_TRUE(freeAt(cellA));
     EXPECT_FALSE(freeAt(cellB));
 
+    // Its old place taken meanwhile, a cancelled move still puts it down
+    // there rather than leave it hanging at the cursor.
+    manager->takeObject(a);
+    iGMTerrainObject* b = storehouse(cellB);
+    manager->placeObject(b, false);
+    manager->addObject(b);
+    manager->cancelMove();
+    EXPECT_EQ(manager->getMoved(), nullptr);
+    EXPECT_FALSE(a->isFlying());
+    EXPECT_EQ(a->getPosition(), cellB);
+    manager->removeObject(b, true);
+    EXPECT_FALSE(freeAt(cellB));
+
     // Refused: not allowed, a working animal, or not on the field.
     levelHost.allowed = false;
     manager->takeObject(a);
