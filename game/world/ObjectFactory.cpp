@@ -10,6 +10,7 @@
 #include "world/TerrainObject.h"
 #include "zora/Bag.h"
 #include "zora/Soil.h"
+#include "zora/Storehouse.h"
 
 Utils::WTagTable<eObjectType> cGMObjectCreator::ms_names;
 Utils::WTagTable<eObjectType> cGMObjectCreator::ms_inis;
@@ -126,6 +127,8 @@ const sTypeEntry* findEntry(int32_t type)
 iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
 {
     switch (entry.type) {
+    case OBJECT_TYPE_STOREHOUSE:
+        return new cGMStorehouse(parent);
     case OBJECT_TYPE_SOIL:
         return new cGMSoil(parent);
     case OBJECT_TYPE_BAG_SOIL:

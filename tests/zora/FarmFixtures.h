@@ -52,6 +52,7 @@ public:
         deliveries.emplace_back(a, r);
     }
     void throwParticle(const sPlantParticle& particle) override { particles.push_back(particle); }
+    void playSound(const WString& name, const Vector2&) override { sounds.push_back(toUTF8(name)); }
 
     std::vector<iGMTerrainObject*> removed, broadcast, field;
     std::vector<cGMPlant*> plants, plantsRemoved;
@@ -65,6 +66,7 @@ public:
     std::vector<std::pair<int32_t, iGMTerrainObject*>> events;
     std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> deliveries;
     std::vector<sPlantParticle> particles;
+    std::vector<std::string> sounds;
 };
 
 class FarmStage : public World::ObjectStage
