@@ -186,7 +186,8 @@ private:
     void processGrowFruits(float dt);
     void processHideFruits(float dt);
     void crossFadeStems();
-    void setFruitsRunning(bool running);
+    // Stops the curves of flowers and fruits (a plant asking for water).
+    void freezeFruits();
     static WString problemIn(const WString& file, const WString& section, const WString& key,
                              const WString& what);
 
