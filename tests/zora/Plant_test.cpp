@@ -247,14 +247,13 @@ TEST_F(PlantTest, LifeCyclesGiveHarvestsThenThePlantWithersDiesAndUsesUpABedCycl
     // Cross-fade: the withered stem shows as the living one fades.
     EXPECT_EQ(p->getDeadStems()[0]->getAlphaByte(), 255 - p->getStems()[0]->getAlphaByte());
     EXPECT_GT(p->getDeadStems()[0]->getAlphaByte(), 0);
-    growUntil(p, cGMPlant::DEAD, 3.0f);
+    // The bed runs the plant's frame first: it lets the dead plant go in the
+    // same frame and keeps its kind.
+    ASSERT_TRUE(frameUntil(DT, 12, [&] { return bed->getPlant() == nullptr; }));
     EXPECT_EQ(bed->getLifeCycles(), bedCycles - 1);
     ASSERT_EQ(farm.plantCells.size(), 1u);
     EXPECT_EQ(farm.plantCells[0][2], ITEM_TANGERINE);
     EXPECT_EQ(farm.particles.size(), 3u * 4u + 3u);
-    // The bed lets the dead plant go in its next frame and keeps its kind.
-    frame(DT);
-    EXPECT_EQ(bed->getPlant(), nullptr);
     EXPECT_EQ(bed->getLastCropSeedKind(), ITEM_TANGERINE_SEED);
 }
 
