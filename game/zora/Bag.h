@@ -55,6 +55,9 @@ public:
     int32_t getPortions() const override { return static_cast<int32_t>(m_left); }
     // What the bag is worth: its price times the share of portions left.
     virtual int32_t getSellPrice();
+    // The shop's next price; without next, what selling the bag pays (its
+    // worth), so the sell badge and the sale both give the share.
+    uint32_t getCost(bool next) override;
 
     // Record: position (2 x f32), portions left (u32), empty flag (1 byte).
     void load(sSerializationRecord& record) override;

@@ -418,12 +418,7 @@ void cGMPlant::requestReplant()
 {
     int32_t column = -1, row = -1;
     if (m_bed != nullptr)
-        if (cGMTerrain* terrain = cGMTerrain::getInstance())
-            if (cGMSoilNet* net = terrain->getSoilNet())
-                if (cGMCell* cell = net->getCell(m_bed->getControlPos())) {
-                    column = cell->getColumn();
-                    row = cell->getRow();
-                }
+        cGMSoil::soilCellAt(m_bed->getControlPos(), column, row);
     iGMFarmHost::current().rememberPlantCell(column, row, m_item_type);
 }
 

@@ -105,6 +105,8 @@ public:
     // The helpers no longer want to replant here.
     void releasePlantCell();
 
+    // The soil-net cell under a terrain point, (-1, -1) when none.
+    static void soilCellAt(const Vector2& point, int32_t& column, int32_t& row);
     // No life cycles left and no living plant.
     bool isDead() const;
     cGMPlant* getPlant() const { return m_plant; }
@@ -119,8 +121,6 @@ private:
     void removeDeadPlant();
     void fadeOut();
     void destroyPlant();
-    // The soil-net cell under a terrain point, (-1, -1) when none.
-    static void soilCellAt(const Vector2& point, int32_t& column, int32_t& row);
     static bool isBedAt(const Vector2& point);
 
     cGMPlant* m_plant = nullptr;
