@@ -334,6 +334,8 @@ void cGMPlant::loadCrop(iUIni* crop, const WString& section)
             getNextAnimalPoint(point, sight);
         }
 
+    loadCostSection(u"PLANT_" + m_name_upper);
+
     if (isGrass() && cGMUpgradeManager::getInstance() != nullptr) {
         m_listening = true;
         cGMUpgradeManager::getInstance()->addListener(this, UPGRADE_GRASS);

@@ -74,6 +74,18 @@ TEST_F(PlantTest, CropAndSeedKindsMapBothWays)
     EXPECT_EQ(cGMPlant::getCropFile(ITEM_MILK), u"");
 }
 
+TEST_F(PlantTest, APlantIsPricedFromItsShopSection)
+{
+    addCropFiles();
+    putIni(u"Config/Game/Shop/sh_products.ini", "[PLANT_TANGERINE]\ncost=\"40,60\"\n");
+    auto bed = makeBed();
+    cGMPlant* tangerine = plant(*bed);
+    EXPECT_EQ(tangerine->getCostList(), (std::vector<uint32_t>{40, 60}));
+    auto other = makeBed();
+    EXPECT_EQ(plant(*other, ITEM_GRASS_SEED)->getCostList(), std::vector<uint32_t>{0});
+    EXPECT_EQ(logText().find("typeName"), std::string::npos) << logText();
+}
+
 TEST_F(PlantTest, StemsFlowersAndFruitsFollowTheirShareOfTheFruitingTime)
 {
     // Stems 3 s, fruiting 8 s: flowers burst after 0.3 x 8, fruits show at
