@@ -119,10 +119,22 @@ void iGMTerrainObject::loadAnimalPoints(iUIni* ini, const WString& section)
 
 void iGMTerrainObject::loadCost(iUIni* prices)
 {
+    // An object without a type of its own (a plant on its bed) has no price
+    // list of its own; its class may read one (loadCostSection).
+    loadCost(prices, cGMObjectCreator::isValidType(getClid()) ? cGMObjectCreator::typeName(getClid()) : WString());
+}
+
+void iGMTerrainObject::loadCostSection(const WString& section)
+{
+    loadCost(Shell::findConfig(PRICE_FILE), section);
+}
+
+void iGMTerrainObject::loadCost(iUIni* prices, const WString& section)
+{
     m_cost.clear();
     std::vector<WString> pieces;
-    if (prices != nullptr)
-        Utils::splitString(pieces, prices->get(cGMObjectCreator::typeName(getClid()), u"cost"), u",");
+    if (prices != nullptr && !section.empty())
+        Utils::splitString(pieces, prices->get(section, u"cost"), u",");
     for (const WString& piece : pieces) {
         uint32_t price = 0;
         Utils::fromWString(price, piece);
@@ -186,6 +198,19 @@ Vector2 iGMTerrainObject::toScreen(const Vector2& terrainPoint)
 {
     cGMTerrain* terrain = cGMTerrain::getInstance();
     return terrain != nullptr ? terrain->terrainToScreen(terrainPoint) : terrainPoint;
+}
+
+void iGMTerrainObject::pinToTerrain(UI::cPanel* fallback)
+{
+    UI::cPanel* panel = cGMTerrain::getInstance() != nullptr ? cGMTerrain::getInstance() : fallback;
+    if (panel != nullptr)
+        panel->pinChild(this, false);
+}
+
+void iGMTerrainObject::unpinFromTerrain()
+{
+    if (UI::cPanel* panel = cGMTerrain::getInstance())
+        panel->unpinChild(this, true);
 }
 
 Vector2 iGMTerrainObject::getAnchor()

@@ -179,9 +179,19 @@ public:
 protected:
     // The concrete class's principal sprite (it creates and pins it).
     void setMainPicture(UI::cControl* picture) { m_main_picture = picture; }
+    // Pins the object to the terrain panel, or to the fallback panel while
+    // there is no terrain; unpinFromTerrain undoes it.
+    void pinToTerrain(UI::cPanel* fallback);
+    void unpinFromTerrain();
+    // The price list ("cost") of a section of the shop's price file.
+    void loadCostSection(const WString& section);
+    // Areas a class reads from its own files.
+    void setClickArea(const Poly& area) { m_click_area = area; }
+    void setCollisionArea(const Poly& area) { m_collision_area = area; }
 
 private:
     void loadCost(iUIni* prices);
+    void loadCost(iUIni* prices, const WString& section);
     void loadObjectPictures(iUIni* ini);
     void drawCross(const Vector2& terrainPoint, uint32_t freeColor, uint32_t blockedColor);
     void detachLinks();
