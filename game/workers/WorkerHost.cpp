@@ -1,5 +1,7 @@
 #include "workers/WorkerHost.h"
 
+#include "workers/Hands.h"
+
 namespace
 {
 iGMWorkerHost* g_host = nullptr;
@@ -10,6 +12,13 @@ iGMWorkerHost& defaultHost()
     return host;
 }
 } // namespace
+
+iGMHands* iGMWorkerHost::createHands(iGMWorker* worker, cGMItemsTablet* tablet)
+{
+    (void)worker;
+    (void)tablet;
+    return new iGMHands();
+}
 
 void iGMWorkerHost::install(iGMWorkerHost* host)
 {
