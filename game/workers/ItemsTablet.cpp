@@ -3,6 +3,7 @@
 #include "core/Convert.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
 #include "shell/SplitString.h"
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"
@@ -17,8 +18,7 @@ const WString NO_PICTURE;
 
 cGMItemsTablet::cGMItemsTablet(cComponent* parent) : UI::cTmpPanel(parent)
 {
-    iResourceManager* resources = iResourceManager::getInstance();
-    iUIni* ini = resources != nullptr ? resources->getUIni(CONFIG_FILE) : nullptr;
+    iUIni* ini = iResourceManager::getInstance() != nullptr ? Shell::findConfig(CONFIG_FILE) : nullptr;
     if (ini != nullptr) {
         UI::cTmpPanel::loadUIni(ini, u"TABLET");
         std::list<WString> keys;

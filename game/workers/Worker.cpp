@@ -5,6 +5,7 @@
 #include "progression/TrophyManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
 #include "world/Flashlight.h"
 #include "world/ObjectHost.h"
@@ -96,8 +97,7 @@ iGMWorker::iGMWorker(UI::cPanel* parent) : iGMActor(parent)
     pinChild(m_body, true);
     pinChild(m_shadow, true);
     pinChild(m_tablet, true);
-    iResourceManager* resources = iResourceManager::getInstance();
-    if (resources != nullptr && resources->getUIni(cGMFlashlight::CHARACTER_FILE) != nullptr) {
+    if (iResourceManager::getInstance() != nullptr && Shell::findConfig(cGMFlashlight::CHARACTER_FILE) != nullptr) {
         m_flashlight = new cGMFlashlight(this, cGMFlashlight::CHARACTER_FILE);
         pinChild(m_flashlight, false);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Vector2.h"
+#include "shell/TypeNames.h"
 #include "workers/Event.h"
 #include "world/Actor.h"
 

@@ -8,6 +8,8 @@
 #include "world/PlaceholderObject.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
+#include "workers/Character.h"
+#include "workers/Helper.h"
 #include "zora/Bag.h"
 #include "zora/Soil.h"
 
@@ -126,6 +128,10 @@ const sTypeEntry* findEntry(int32_t type)
 iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
 {
     switch (entry.type) {
+    case OBJECT_TYPE_CHARACTER:
+        return new cGMCharacter(parent);
+    case OBJECT_TYPE_HELPER:
+        return new cGMHelper(parent);
     case OBJECT_TYPE_SOIL:
         return new cGMSoil(parent);
     case OBJECT_TYPE_BAG_SOIL:
