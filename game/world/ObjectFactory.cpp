@@ -12,6 +12,7 @@
 #include "workers/Helper.h"
 #include "zora/Bag.h"
 #include "zora/Soil.h"
+#include "zora/Storehouse.h"
 
 Utils::WTagTable<eObjectType> cGMObjectCreator::ms_names;
 Utils::WTagTable<eObjectType> cGMObjectCreator::ms_inis;
@@ -132,6 +133,8 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
         return new cGMCharacter(parent);
     case OBJECT_TYPE_HELPER:
         return new cGMHelper(parent);
+    case OBJECT_TYPE_STOREHOUSE:
+        return new cGMStorehouse(parent);
     case OBJECT_TYPE_SOIL:
         return new cGMSoil(parent);
     case OBJECT_TYPE_BAG_SOIL:

@@ -1,6 +1,8 @@
 #include "zora/FarmHost.h"
 
 #include "progression/TutorialManager.h"
+#include "shell/SoundPlayer.h"
+#include "world/TerrainObject.h"
 
 namespace
 {
@@ -25,6 +27,12 @@ bool iGMFarmHost::tutorialEvent(int32_t event, iGMTerrainObject* object)
     if (tutorial != nullptr)
         tutorial->onEvent(event, object);
     return false;
+}
+
+void iGMFarmHost::playSound(const WString& name, const Vector2& terrainPoint)
+{
+    if (cSoundPlayer* player = cSoundPlayer::getInstance())
+        player->play(name, iGMTerrainObject::toScreen(terrainPoint));
 }
 
 void iGMFarmHost::install(iGMFarmHost* host)

@@ -101,6 +101,9 @@ public:
         (void)accepted;
         (void)refused;
     }
+    // A named sound of the sound player at a terrain point (default: the
+    // game's sound player, when there is one).
+    virtual void playSound(const WString& name, const Vector2& terrainPoint);
     // A petal or a leaf starts falling.
     virtual void throwParticle(const sPlantParticle& particle) { (void)particle; }
 
