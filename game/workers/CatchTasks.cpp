@@ -27,10 +27,7 @@ void cGMTaskMilking::nextStep()
         break;
     case 1:
         if (canMilk()) {
-            face(m_goat->getPosition());
-            work(m_duration, 4);
-            playSound(u"C_MILKING");
-            m_step = 2;
+            workAt(m_goat->getPosition(), m_duration, 4, u"C_MILKING");
         } else {
             fail();
         }

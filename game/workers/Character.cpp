@@ -56,12 +56,8 @@ void cGMCharacter::loadUIni(iUIni* ini, const WString& section)
     iGMWorker::loadUIni(ini, section);
     if (ini == nullptr)
         return;
-    const WString speed = ini->get(u"COMMON", u"speed_upgraded");
-    if (!speed.empty())
-        Utils::fromWString(m_upgraded_speed, speed);
-    const WString work = ini->get(u"COMMON", u"work_speed_upgraded");
-    if (!work.empty())
-        Utils::fromWString(m_upgraded_work_speed, work);
+    readKey(ini, u"COMMON", u"speed_upgraded", m_upgraded_speed);
+    readKey(ini, u"COMMON", u"work_speed_upgraded", m_upgraded_work_speed);
     cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance();
     if (upgrades != nullptr && !m_listening) {
         m_listening = true;

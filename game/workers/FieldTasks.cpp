@@ -38,10 +38,7 @@ void cGMTaskDigging::nextStep()
     case 1:
         // The bed goes where it was ordered: that point must take one.
         if (m_hands->countItems(ITEM_SOIL) > 0 && host.canDigAt(m_point)) {
-            face(m_point);
-            work(m_duration, 4);
-            playSound(u"C_DIGGING");
-            m_step = 2;
+            workAt(m_point, m_duration, 4, u"C_DIGGING");
         } else {
             fail();
         }
@@ -92,10 +89,7 @@ void cGMTaskPlanting::nextStep()
     case 1:
         m_hands->getItems(items);
         if (!items.empty() && isPlantableSeed(items.back())) {
-            face(m_bed->getPosition());
-            work(m_duration, 4);
-            playSound(u"C_PLANTING");
-            m_step = 2;
+            workAt(m_bed->getPosition(), m_duration, 4, u"C_PLANTING");
         } else {
             fail();
         }
@@ -134,10 +128,7 @@ void cGMTaskWatering::nextStep()
         break;
     case 1:
         if (m_hands->countItems(ITEM_WATER) > 0) {
-            face(m_bed->getPosition());
-            work(m_duration, 7);
-            playSound(u"C_WATERING");
-            m_step = 2;
+            workAt(m_bed->getPosition(), m_duration, 7, u"C_WATERING");
         } else {
             fail();
         }
@@ -182,12 +173,9 @@ void cGMTaskHarvesting::nextStep()
         break;
     case 1:
         if (m_hands->canTake(fruit) && m_plant->hasItem()) {
-            face(m_plant->getPosition());
-            work(m_duration, 4);
+            workAt(m_plant->getPosition(), m_duration, 4, u"C_HARVESTING");
             m_plant->playHarvestAnimation();
             m_fruit_animation = true;
-            playSound(u"C_HARVESTING");
-            m_step = 2;
         } else {
             actionAnim(m_plant);
             fail();

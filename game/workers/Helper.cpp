@@ -27,14 +27,6 @@ constexpr int32_t HINT_HELPER = -666;
 constexpr int STEP_HELPER = 80;
 constexpr float NEAR = 0.00001f;
 
-template <class T>
-void readKey(iUIni* ini, const char16_t* section, const char16_t* key, T& value)
-{
-    const WString text = ini->get(section, key);
-    if (!text.empty())
-        Utils::fromWString(value, text);
-}
-
 bool isHelperSkill(int32_t skill)
 {
     return skill >= HELPER_GARDENER && skill <= HELPER_REPAIRER;
@@ -138,10 +130,7 @@ bool cGMHelper::isNear(const Vector2& point) const
 void cGMHelper::restartWork()
 {
     setAIEnabled(true);
-    if (iGMTask* task = getTask()) {
-        (void)task;
-        finishTask();
-    }
+    finishTask();
     m_hint_shown = false;
     if (m_upgraded)
         setSpeed(getSpeed() * m_speed_upg);

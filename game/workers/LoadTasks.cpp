@@ -243,10 +243,7 @@ cGMTaskFillWater::cGMTaskFillWater(iGMWorker* worker, iGMTerrainObject* bowl, cG
 void cGMTaskFillWater::arrive()
 {
     if (m_hands->countItems(ITEM_WATER) > 0) {
-        face(m_target->getPosition());
-        work(m_duration, 7);
-        playSound(u"C_WATERING");
-        m_step = 2;
+        workAt(m_target->getPosition(), m_duration, 7, u"C_WATERING");
     } else {
         actionAnim(m_target);
         fail();

@@ -83,9 +83,7 @@ cGMTaskTakeBag::cGMTaskTakeBag(iGMWorker* worker, iGMItemSource* bag, cGMCharact
 void cGMTaskTakeBag::startWork()
 {
     if (m_hands->canTake(m_source->getItemType()) && m_source->hasItem()) {
-        face(m_source->getPosition());
-        work(m_duration, 8);
-        m_step = 2;
+        workAt(m_source->getPosition(), m_duration, 8, WString());
     } else {
         actionAnim(m_source);
         fail();
@@ -127,9 +125,7 @@ bool cGMTaskTakeItem::isPutBack() const
 void cGMTaskTakeItem::startWork()
 {
     if ((m_hands->canTake(m_source->getItemType()) || isPutBack()) && m_source->hasItem()) {
-        face(m_source->getPosition());
-        work(m_duration, 4);
-        m_step = 2;
+        workAt(m_source->getPosition(), m_duration, 4, WString());
     } else {
         actionAnim(m_source);
         fail();

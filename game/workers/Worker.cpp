@@ -56,14 +56,6 @@ const struct
     {u"REPAIR", cAnimationSet::MODE_SINGLE},   {u"WATERING", cAnimationSet::MODE_SINGLE},
 };
 
-template <class T>
-void readKey(iUIni* ini, const char16_t* section, const char16_t* key, T& value)
-{
-    const WString text = ini->get(section, key);
-    if (!text.empty())
-        Utils::fromWString(value, text);
-}
-
 bool isTakeSourceKind(int32_t kind)
 {
     switch (kind) {
@@ -343,16 +335,23 @@ void iGMWorker::onTaskFinished(int32_t taskType, int32_t result)
     m_hands->setDirection(Vector2(0.0f, 1.0f));
 }
 
+void iGMWorker::followPlant(iGMTerrainObject* object)
+{
+    // The order is on a bed, the task on its plant: a plant of the bed that
+    // leaves or moves is the task's target.
+    if (object->getKind() != OBJECT_KIND_PLANT || m_target->getKind() != OBJECT_KIND_SOIL)
+        return;
+    auto* bed = dynamic_cast<cGMSoil*>(m_target);
+    if (bed != nullptr && (bed->getPlant() == object || object->getOwner() == bed))
+        m_target = object;
+}
+
 void iGMWorker::onObjectRemoved(iGMTerrainObject* object)
 {
     iGMActor::onObjectRemoved(object);
     m_hands->forgetObject(object);
     if (m_target != nullptr && object != nullptr) {
-        // The order is on a bed, the task on its plant.
-        if (object->getKind() == OBJECT_KIND_PLANT && m_target->getKind() == OBJECT_KIND_SOIL) {
-            if (auto* bed = dynamic_cast<cGMSoil*>(m_target); bed != nullptr && bed->getPlant() != nullptr)
-                m_target = bed->getPlant();
-        }
+        followPlant(object);
         if (m_target == object)
             finishTask();
     }
@@ -364,10 +363,7 @@ void iGMWorker::onObjectPlaced(iGMTerrainObject* object)
     iGMActor::onObjectPlaced(object);
     if (m_target == nullptr || object == nullptr)
         return;
-    if (object->getKind() == OBJECT_KIND_PLANT && m_target->getKind() == OBJECT_KIND_SOIL) {
-        if (auto* bed = dynamic_cast<cGMSoil*>(m_target); bed != nullptr && bed->getPlant() != nullptr)
-            m_target = bed->getPlant();
-    }
+    followPlant(object);
     if (m_target == object) {
         // The same order again, with a fresh path.
         m_replanning = true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/Convert.h"
 #include "core/Vector2.h"
+#include "resources/UIni.h"
 #include "shell/TypeNames.h"
 #include "workers/Event.h"
 #include "world/Actor.h"
@@ -132,6 +134,15 @@ public:
     static bool isSpeedSkillRunning();
 
 protected:
+    // A value of the configuration; a missing or empty one keeps value.
+    template <class T>
+    static void readKey(iUIni* ini, const char16_t* section, const char16_t* key, T& value)
+    {
+        const WString text = ini->get(section, key);
+        if (!text.empty())
+            Utils::fromWString(value, text);
+    }
+
     // The AI's planning step of an idle worker (nothing until the job search
     // exists).
     virtual void tickAI(float dt) { (void)dt; }
@@ -147,6 +158,7 @@ private:
     iGMTask* createTaskForPoint();
     Vector2 nearestFree(const Vector2& point) const;
     void comboStep(bool same);
+    void followPlant(iGMTerrainObject* object);
 
     cEvent0<void> m_new_task_event;
     cEvent0<void> m_cancel_event;

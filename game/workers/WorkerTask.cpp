@@ -16,3 +16,11 @@ void iGMWorkerTask::actionAnim(iGMTerrainObject* target)
     if (target != nullptr)
         target->playActionAnim();
 }
+
+void iGMWorkerTask::workAt(const Vector2& point, float duration, int32_t phase, const WString& sound)
+{
+    face(point);
+    work(duration, phase);
+    playSound(sound);
+    m_step = 2;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Vector2.h"
+#include "core/WString.h"
 #include "workers/ComplexTask.h"
 
 #include <cstdint>
@@ -22,6 +24,9 @@ public:
 
 protected:
     iGMWorker* worker() const;
+    // Turns to the point, starts the work wait in the phase with its sound,
+    // and moves on to step 2 (the work's effect).
+    void workAt(const Vector2& point, float duration, int32_t phase, const WString& sound);
     // The target's action animation (the object's answer to being worked).
     static void actionAnim(iGMTerrainObject* target);
 
