@@ -5,6 +5,7 @@
 
 #include "core/Timer.h"
 #include "resources/UIni.h"
+#include "shell/Cursor.h"
 #include "shell/SerializationManager.h"
 #include "shell/UserData.h"
 #include "support/RaisedMessage.h"
@@ -63,31 +64,18 @@ public:
     cTimer timer;
 };
 
-// A plain object of a kind and type, configured from a section.
-class Thing : public iGMTerrainObject
+// A plain object of a kind and type on the terrain, whose life is tracked.
+class Thing : public World::TestObject
 {
 public:
-    Thing(int32_t kind, int32_t type) : iGMTerrainObject(cGMTerrain::getInstance()), m_kind(kind)
+    Thing(int32_t kind, int32_t type) : World::TestObject(kind)
     {
         SerializationManager::rekey(this, type);
         if (cGMTerrain* terrain = cGMTerrain::getInstance())
             terrain->pinChild(this, false);
-        picture = new cPictureHL(this);
-        pinChild(picture, true);
-        picture->show();
-        setMainPicture(picture);
-        show();
-        enable();
-        activate();
         g_alive.insert(this);
     }
     ~Thing() override { g_alive.erase(this); }
-    int32_t getKind() const override { return m_kind; }
-
-    cPictureHL* picture = nullptr;
-
-private:
-    int32_t m_kind;
 };
 
 class Plant : public iGMItemSource, public iGMPlantGrowth
@@ -491,6 +479,19 @@ TEST_F(ObjectManagerTest, MovingReleasesAndCancellingPutsBack)
     EXPECT_TRUE(freeAt(cellA));
     EXPECT_FALSE(freeAt(cellB));
 
+    // Its old place taken meanwhile, a cancelled move still puts it down
+    // there rather than leave it hanging at the cursor.
+    manager->takeObject(a);
+    iGMTerrainObject* b = storehouse(cellB);
+    manager->placeObject(b, false);
+    manager->addObject(b);
+    manager->cancelMove();
+    EXPECT_EQ(manager->getMoved(), nullptr);
+    EXPECT_FALSE(a->isFlying());
+    EXPECT_EQ(a->getPosition(), cellB);
+    manager->removeObject(b, true);
+    EXPECT_FALSE(freeAt(cellB));
+
     // Refused: not allowed, a working animal, or not on the field.
     levelHost.allowed = false;
     manager->takeObject(a);
@@ -664,4 +665,118 @@ TEST_F(ObjectManagerTest, HoverPicksTheFrontObjectAndInSellModeTheBedsPlant)
     manager->updateHover(Vector2(600, 515));
     EXPECT_TRUE(bed->isHover());
     EXPECT_FALSE(bed->plant->isHover());
+}
+
+TEST_F(ObjectManagerTest, ThePurchaseFollowsTheCursorSnappedWithTheNetsMarks)
+{
+    iGMTerrainObject* bought = cGMObjectCreator::create(terrain.get(), OBJECT_TYPE_STOREHOUSE);
+    manager->beginPlacing(bought);
+    cGMNet& net = *terrain->getNet();
+    auto shownMarks = [&net] {
+        size_t shown = 0;
+        for (const UI::cPicture* mark : net.getMarks())
+            shown += mark->isVisible() ? 1 : 0;
+        return shown;
+    };
+
+    const Vector2 screen = terrain->terrainToScreen(cellA + Vector2(6, 3));
+    mouse->moveFrame(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    manager->process();
+    EXPECT_EQ(bought->getPosition(), cellA);
+    EXPECT_TRUE(net.areMarksOn());
+    EXPECT_GT(shownMarks(), 0u);
+
+    // Off the net it hangs at the cursor itself.
+    const Vector2 corner = terrain->terrainToScreen(Vector2(10, 10));
+    mouse->moveFrame(static_cast<int>(corner.x), static_cast<int>(corner.y));
+    manager->process();
+    EXPECT_EQ(bought->getPosition(), terrain->screenToTerrain(corner));
+
+    manager->cancelPlacing();
+    manager->process();
+    EXPECT_FALSE(net.areMarksOn());
+    EXPECT_EQ(shownMarks(), 0u);
+}
+
+TEST_F(ObjectManagerTest, ABedMayBeDugOnlyWhereItsCellsAreFree)
+{
+    const Vector2 spot = terrain->getSoilNet()->getCellPos(2, 2);
+    EXPECT_TRUE(cGMObjectManager::canDigAt(spot + Vector2(10, 5)));
+    // The bed's footprint starts half a cell left of the soil cell.
+    iGMTerrainObject* store = storehouse(spot + Vector2(-32, 0));
+    manager->placeObject(store, false);
+    manager->addObject(store);
+    EXPECT_FALSE(cGMObjectManager::canDigAt(spot));
+    // Off the soil net nothing is dug.
+    EXPECT_FALSE(cGMObjectManager::canDigAt(Vector2(-50, -50)));
+}
+
+TEST_F(ObjectManagerTest, TheCursorTellsWhatAClickDoes)
+{
+    std::string cursorIni = "[COMMON]\n";
+    for (int k = 0; k < cCursor::KIND_COUNT; ++k) {
+        cursorIni += "[" + toUTF8(cCursor::kindName(k)) + "]\n";
+        for (int s = 0; s < cCursor::STATE_COUNT; ++s) {
+            const WString texture = WString(u"c/") + cCursor::kindName(k) + u"_" + cCursor::stateName(s) + u".png";
+            addTexture(texture, 8, 8);
+            cursorIni += toUTF8(cCursor::stateName(s)) + "=\"" + toUTF8(texture) + "\"\n";
+        }
+    }
+    addIniText(u"Config/Common/cursor.ini", cursorIni);
+    cCursor cursor(nullptr);
+    iUIni* click = addIniText(u"Config/Test/click.ini", "[COMMON]\nclick_area=\"-20,-20; 20,-20; 20,20; -20,20\"\n");
+
+    struct Goat : World::TestAnimal
+    {
+        Goat()
+        {
+            auto* picture = new cPictureHL(this);
+            pinChild(picture, true);
+            picture->show();
+            setMainPicture(picture);
+        }
+    };
+    auto* goat = new Goat;
+    auto* palm = new Thing(OBJECT_KIND_COCONUT_PALM, OBJECT_TYPE_COCONUT_PALM);
+    auto* crate = new Thing(OBJECT_KIND_CRATES, OBJECT_TYPE_CRATES);
+    const Vector2 places[] = {{200, 200}, {400, 200}, {600, 200}};
+    iGMTerrainObject* objects[] = {goat, palm, crate};
+    for (int i = 0; i < 3; ++i) {
+        objects[i]->iGMTerrainObject::loadUIni(click, u"COMMON");
+        objects[i]->setPosition(places[i]);
+        manager->addObject(objects[i]);
+    }
+
+    // A free animal that is not ready is kicked; a ready one is collected.
+    manager->updateHover(places[0]);
+    EXPECT_EQ(cursor.getKind(), cCursor::KICK);
+    goat->ready = true;
+    manager->updateHover(places[0]);
+    EXPECT_EQ(cursor.getKind(), cCursor::NORMAL);
+    manager->updateHover(places[1]);
+    EXPECT_EQ(cursor.getKind(), cCursor::COCONUT);
+    manager->updateHover(places[2]);
+    EXPECT_EQ(cursor.getKind(), cCursor::NORMAL);
+
+    // Outside normal mode the level's own cursor stays.
+    levelHost.mode = iGMObjectHost::MODE_SELL;
+    cursor.setKind(cCursor::SELL);
+    manager->updateHover(places[1]);
+    EXPECT_EQ(cursor.getKind(), cCursor::SELL);
+    EXPECT_EQ(manager->getHovered(), palm);
+}
+
+TEST_F(ObjectManagerTest, TheDogHouseFlagStandsWhileADogHouseIsCarriedOrMoved)
+{
+    auto* house = new Thing(OBJECT_KIND_DOG_HOUSE, OBJECT_TYPE_DOG_HOUSE);
+    manager->beginPlacing(house);
+    EXPECT_TRUE(cGMObjectManager::isDogHouseFlag());
+    house->setPosition(cellA);
+    ASSERT_TRUE(manager->buyCarriedObject());
+    EXPECT_FALSE(cGMObjectManager::isDogHouseFlag());
+    manager->takeObject(house);
+    EXPECT_TRUE(cGMObjectManager::isDogHouseFlag());
+    manager->cancelMove();
+    EXPECT_FALSE(cGMObjectManager::isDogHouseFlag());
+    EXPECT_EQ(house->getPosition(), cellA);
 }
