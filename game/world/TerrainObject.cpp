@@ -188,6 +188,19 @@ Vector2 iGMTerrainObject::toScreen(const Vector2& terrainPoint)
     return terrain != nullptr ? terrain->terrainToScreen(terrainPoint) : terrainPoint;
 }
 
+void iGMTerrainObject::pinToTerrain(UI::cPanel* fallback)
+{
+    UI::cPanel* panel = cGMTerrain::getInstance() != nullptr ? cGMTerrain::getInstance() : fallback;
+    if (panel != nullptr)
+        panel->pinChild(this, false);
+}
+
+void iGMTerrainObject::unpinFromTerrain()
+{
+    if (UI::cPanel* panel = cGMTerrain::getInstance())
+        panel->unpinChild(this, true);
+}
+
 Vector2 iGMTerrainObject::getAnchor()
 {
     return m_main_picture != nullptr ? toTerrain(m_main_picture->getAbsolutePosition()) : getTerrainOrigin();

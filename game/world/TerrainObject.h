@@ -179,6 +179,10 @@ public:
 protected:
     // The concrete class's principal sprite (it creates and pins it).
     void setMainPicture(UI::cControl* picture) { m_main_picture = picture; }
+    // Pins the object to the terrain panel, or to the fallback panel while
+    // there is no terrain; unpinFromTerrain undoes it.
+    void pinToTerrain(UI::cPanel* fallback);
+    void unpinFromTerrain();
     // Areas a class reads from its own files.
     void setClickArea(const Poly& area) { m_click_area = area; }
     void setCollisionArea(const Poly& area) { m_collision_area = area; }

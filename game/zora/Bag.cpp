@@ -26,9 +26,7 @@ void complain(iUIni* ini, const WString& section, const WString& key, const WStr
 
 cGMBag::cGMBag(UI::cPanel* parent) : iGMItemSource(parent)
 {
-    UI::cPanel* panel = cGMTerrain::getInstance() != nullptr ? cGMTerrain::getInstance() : parent;
-    if (panel != nullptr)
-        panel->pinChild(this, false);
+    pinToTerrain(parent);
     m_picture = new cPictureHL(this);
     pinChild(m_picture, true);
     setMainPicture(m_picture);
@@ -45,6 +43,7 @@ cGMBag::~cGMBag()
     disable();
     deactivate();
     clearPortions();
+    unpinFromTerrain();
 }
 
 void cGMBag::clearPortions()
@@ -152,12 +151,30 @@ void cGMBag::takeItem()
     }
 }
 
+void cGMBag::returnPortion()
+{
+    if (m_left >= m_capacity)
+        return;
+    ++m_left;
+    if (m_empty && m_countdown > 0) {
+        m_empty = false;
+        m_countdown = REMOVAL_FRAMES;
+        show();
+    }
+    updatePortions();
+}
+
 int32_t cGMBag::getSellPrice()
 {
     if (m_capacity == 0)
         return 0;
-    return static_cast<int32_t>(static_cast<float>(getCost(false)) * static_cast<float>(m_left) /
+    return static_cast<int32_t>(static_cast<float>(iGMTerrainObject::getCost(false)) * static_cast<float>(m_left) /
                                 static_cast<float>(m_capacity));
+}
+
+uint32_t cGMBag::getCost(bool next)
+{
+    return next ? iGMTerrainObject::getCost(true) : static_cast<uint32_t>(std::max(0, getSellPrice()));
 }
 
 bool cGMBag::hitAt(const Vector2& terrainPoint, const Vector2& anchor)

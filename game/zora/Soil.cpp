@@ -20,6 +20,12 @@ namespace
 {
 const WString COMMON = u"COMMON";
 const char16_t* const CELL_SECTIONS[4] = {u"BORDER_L", u"BORDER_R", u"BORDER_D", u"BORDER_U"};
+
+cGMSoilNet* soilNet()
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    return terrain != nullptr ? terrain->getSoilNet() : nullptr;
+}
 } // namespace
 
 // ------------------------------------------------------------ cell
@@ -86,9 +92,7 @@ void cGMSoil::Cell::setHighlight(bool on)
 
 cGMSoil::cGMSoil(UI::cPanel* parent) : iGMTerrainObject(parent)
 {
-    UI::cPanel* panel = cGMTerrain::getInstance() != nullptr ? cGMTerrain::getInstance() : parent;
-    if (panel != nullptr)
-        panel->pinChild(this, false);
+    pinToTerrain(parent);
     m_base = new cPictureHL(this);
     pinChild(m_base, true);
     setMainPicture(m_base);
@@ -114,8 +118,7 @@ cGMSoil::~cGMSoil()
         delete cell;
         cell = nullptr;
     }
-    if (UI::cPanel* panel = cGMTerrain::getInstance())
-        panel->unpinChild(this, true);
+    unpinFromTerrain();
 }
 
 void cGMSoil::destroyPlant()
@@ -202,20 +205,18 @@ void cGMSoil::fadeOut()
 void cGMSoil::soilCellAt(const Vector2& point, int32_t& column, int32_t& row)
 {
     column = row = -1;
-    if (cGMTerrain* terrain = cGMTerrain::getInstance())
-        if (cGMSoilNet* net = terrain->getSoilNet())
-            if (cGMCell* cell = net->getCell(point)) {
-                column = cell->getColumn();
-                row = cell->getRow();
-            }
+    if (cGMSoilNet* net = soilNet())
+        if (cGMCell* cell = net->getCell(point)) {
+            column = cell->getColumn();
+            row = cell->getRow();
+        }
 }
 
 bool cGMSoil::isBedAt(const Vector2& point)
 {
-    if (cGMTerrain* terrain = cGMTerrain::getInstance())
-        if (cGMSoilNet* net = terrain->getSoilNet())
-            if (cGMCell* cell = net->getCell(point))
-                return cell->getValue() == 1;
+    if (cGMSoilNet* net = soilNet())
+        if (cGMCell* cell = net->getCell(point))
+            return cell->getValue() == 1;
     return false;
 }
 
@@ -247,9 +248,8 @@ void cGMSoil::setLifeCycles(int32_t lifeCycles)
     m_base->setTextureName(m_dead_texture, 0);
     m_base->setDeep(m_dead_depth);
     m_base->show();
-    if (cGMTerrain* terrain = cGMTerrain::getInstance())
-        if (cGMSoilNet* net = terrain->getSoilNet())
-            net->mark(getPosition(), 0);
+    if (cGMSoilNet* net = soilNet())
+        net->mark(getPosition(), 0);
     iGMFarmHost::current().updateSoilBorders();
 }
 
@@ -261,9 +261,8 @@ void cGMSoil::updateCorners()
         return;
     }
     Vector2 h(0.0f, 0.0f);
-    if (cGMTerrain* terrain = cGMTerrain::getInstance())
-        if (cGMSoilNet* net = terrain->getSoilNet())
-            h = net->getGrid().getCellSize() * 0.5f;
+    if (cGMSoilNet* net = soilNet())
+        h = net->getGrid().getCellSize() * 0.5f;
     const Vector2 p = getPosition();
     const bool a = isBedAt(p + Vector2(-h.x, -h.y));
     const bool b = isBedAt(p + Vector2(h.x, -h.y));

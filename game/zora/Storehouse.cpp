@@ -13,9 +13,7 @@
 
 cGMStorehouse::cGMStorehouse(UI::cPanel* parent) : iGMTerrainObject(parent)
 {
-    UI::cPanel* panel = cGMTerrain::getInstance() != nullptr ? cGMTerrain::getInstance() : parent;
-    if (panel != nullptr)
-        panel->pinChild(this, false);
+    pinToTerrain(parent);
     m_base = new cPictureHL(this);
     m_bell = new cPictureHL(this);
     pinChild(m_base, true);
@@ -37,8 +35,7 @@ cGMStorehouse::~cGMStorehouse()
         picture = nullptr;
     }
     setMainPicture(nullptr);
-    if (UI::cPanel* panel = cGMTerrain::getInstance())
-        panel->unpinChild(this, true);
+    unpinFromTerrain();
 }
 
 void cGMStorehouse::loadUIni(iUIni* ini, const WString& section)

@@ -60,24 +60,6 @@ protected:
         addTexture(u"Game/badge.png", 30, 30);
     }
 
-    // A curve set of straight segments, loaded under the path.
-    void addCurves(const WString& path, const std::vector<std::pair<std::string, std::vector<float>>>& curves)
-    {
-        std::ostringstream xml;
-        xml << "<Curves count=\"" << curves.size() << "\">";
-        for (size_t i = 0; i < curves.size(); ++i) {
-            const auto& [name, xy] = curves[i];
-            xml << "<Curve" << i + 1 << " name=\"" << name << "\" point_count=\"" << xy.size() / 2 << "\">";
-            for (size_t k = 0; k + 1 < xy.size(); k += 2)
-                xml << "<Point" << k / 2 + 1 << " position=\"" << xy[k] << ", " << xy[k + 1]
-                    << "\" left_anchor=\"0;0\" right_anchor=\"0;0\"/>";
-            xml << "</Curve" << i + 1 << ">";
-        }
-        xml << "</Curves>";
-        files.put(path, xml.str());
-        resources->load(path, 0);
-    }
-
     void gameFrame(float dt)
     {
         time->tickGame = dt;

@@ -123,6 +123,9 @@ TEST_F(BagTest, ABagIsWorthItsShareOfPortions)
         for (int i = 0; i < c.taken; ++i)
             bag->takeItem();
         EXPECT_EQ(bag->getSellPrice(), c.worth) << c.price << " " << c.quantity << " " << c.taken;
+        // Selling pays the worth; the shop still asks the full price.
+        EXPECT_EQ(bag->getCost(false), static_cast<uint32_t>(c.worth));
+        EXPECT_EQ(bag->getCost(true), static_cast<uint32_t>(c.price));
     }
 }
 
