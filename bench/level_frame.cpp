@@ -23,6 +23,7 @@
 #include "ui/UIManager.h"
 #include "workers/Character.h"
 #include "workers/Helper.h"
+#include "workers/WaypointManager.h"
 #include "workers/WorkerHost.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
@@ -36,7 +37,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -65,45 +65,11 @@ public:
     iTimer* getTimer(const WString&) override { return nullptr; }
 };
 
-// Orders that never run out: each worker walks between its points.
-class Order : public iGMOrder
-{
-public:
-    iGMTerrainObject* getTarget() const override { return nullptr; }
-    Vector2 getTargetPoint() const override { return point; }
-    void setTarget(iGMTerrainObject*) override {}
-    Vector2 point;
-};
-
 class PlayingLevel : public iGMObjectHost, public iGMWorkerHost
 {
 public:
     int32_t getInteractionMode() const override { return MODE_NORMAL; }
     bool isPlaying() const override { return true; }
-    iGMOrder* getCurrentOrder(iGMWorker* worker) override
-    {
-        auto it = routes.find(worker);
-        if (it == routes.end())
-            return nullptr;
-        Route& route = it->second;
-        route.order.point = route.points[route.next % route.points.size()];
-        return &route.order;
-    }
-    uint32_t countOrders(iGMWorker* worker) override { return routes.count(worker) != 0 ? 1 : 0; }
-    void removeOrder(iGMOrder* order) override
-    {
-        for (auto& [worker, route] : routes)
-            if (&route.order == order)
-                ++route.next;
-    }
-
-    struct Route
-    {
-        std::vector<Vector2> points;
-        size_t next = 0;
-        Order order;
-    };
-    std::map<iGMWorker*, Route> routes;
 };
 
 struct Level
@@ -146,8 +112,9 @@ struct Level
             manager->addObject(object);
             return object;
         };
-        auto* farmer = static_cast<iGMWorker*>(place(OBJECT_TYPE_CHARACTER, centre));
-        level.routes[farmer].points = {free(centre + Vector2(-400, -200)), free(centre + Vector2(400, 200)),
+        waypoints = std::make_unique<cGMWaypointManager>();
+        farmer = static_cast<iGMWorker*>(place(OBJECT_TYPE_CHARACTER, centre));
+        route = {free(centre + Vector2(-400, -200)), free(centre + Vector2(400, 200)),
                                        free(centre + Vector2(300, -250)), free(centre + Vector2(-350, 250))};
         for (int i = 0; i < 2; ++i)
             cGMObjectCreator::create(terrain.get(), OBJECT_TYPE_HELPER)->setPosition(free(centre + Vector2(0, 60.0f * i)));
@@ -169,6 +136,7 @@ struct Level
     }
     ~Level()
     {
+        waypoints.reset();
         manager.reset();
         terrain.reset();
         upgrades.reset();
@@ -188,6 +156,9 @@ struct Level
 
     void frame()
     {
+        // The player clicks the next point whenever the farmer is done.
+        if (waypoints->countWaypoints(farmer) == 0)
+            waypoints->addWaypoint(farmer, route[ordersGiven++ % route.size()]);
         cComponent::processHierarchy([](cComponent* root) { root->process(); });
         graphics->beginFrame();
         graphics->begin2D();
@@ -208,6 +179,10 @@ struct Level
     std::unique_ptr<cGMUpgradeManager> upgrades;
     std::unique_ptr<cGMTerrain> terrain;
     std::unique_ptr<cGMObjectManager> manager;
+    std::unique_ptr<cGMWaypointManager> waypoints;
+    iGMWorker* farmer = nullptr;
+    std::vector<Vector2> route;
+    size_t ordersGiven = 0;
     int objects = 0;
 };
 
@@ -221,8 +196,8 @@ void BM_LevelFrame(benchmark::State& state)
     for (auto _ : state)
         g_level->frame();
     state.counters["objects"] = g_level->objects;
-    // Orders the farmer finished by now: he walked the whole time.
-    state.counters["orders_done"] = static_cast<double>(g_level->level.routes.begin()->second.next);
+    // Orders given by now: the farmer walked the whole time.
+    state.counters["orders"] = static_cast<double>(g_level->ordersGiven);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace

@@ -7,6 +7,7 @@
 #include "world/UpgradeManager.h"
 #include "workers/CharacterHands.h"
 #include "workers/TaskWait.h"
+#include "workers/WaypointManager.h"
 #include "workers/WorkerHost.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
@@ -78,13 +79,13 @@ void cGMCharacter::cancelLastOrder()
 {
     if (isAIEnabled())
         return;
-    iGMWorkerHost& host = iGMWorkerHost::current();
-    if (host.countOrders(this) < 2) {
+    cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+    if (waypoints == nullptr || waypoints->countWaypoints(this) < 2) {
         getCancelEvent().fire();
         finishTask();
     }
-    if (host.countOrders(this) > 0)
-        host.removeLastOrder(this);
+    if (waypoints != nullptr && waypoints->countWaypoints(this) > 0)
+        waypoints->removeLastWaypoint(this);
 }
 
 void cGMCharacter::clearHands()

@@ -14,6 +14,7 @@
 #include "workers/TaskHelperGoaway.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
+#include "workers/WaypointManager.h"
 #include "workers/WorkerHost.h"
 
 #include <cmath>
@@ -153,9 +154,9 @@ void cGMHelper::switchToHarvester()
 
 iGMTask* cGMHelper::createTask()
 {
-    iGMWorkerHost& host = iGMWorkerHost::current();
+    const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
     if (isAIEnabled()) {
-        if (host.countOrders(this) > 0)
+        if (waypoints != nullptr && waypoints->countWaypoints(this) > 0)
             return iGMWorker::createTask();
         getNewTaskEvent().fire();
         if (isNear(m_sleep_pos))
@@ -199,7 +200,8 @@ void cGMHelper::process()
     if (isAIEnabled() && !isHelperSkill(activeHelperSkill()) && getHands().getItems().empty() && isIdle()) {
         setAIEnabled(false);
         getHands().clear();
-        iGMWorkerHost::current().clearOrders(this);
+        if (cGMWaypointManager* waypoints = cGMWaypointManager::getInstance())
+            waypoints->clearWaypoints(this);
     }
     // The missing bag shows only while the job search finds nothing; it has
     // nothing to report until it exists.

@@ -21,6 +21,8 @@
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
 #include "workers/WorkTargets.h"
+#include "workers/Waypoint.h"
+#include "workers/WaypointManager.h"
 #include "workers/WorkerHost.h"
 #include "zora/Animal.h"
 #include "zora/Bag.h"
@@ -166,7 +168,8 @@ void iGMWorker::loadUIni(iUIni* ini, const WString& section)
 
 float iGMWorker::getSpeedUpFactor()
 {
-    const uint32_t orders = iGMWorkerHost::current().countOrders(this);
+    const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+    const uint32_t orders = waypoints != nullptr ? waypoints->countWaypoints(this) : 0;
     const float factor = 1.0f + m_speed_up_step * static_cast<float>(orders);
     // Without a positive maximum the factor has no cap (a missing maximum
     // must not stop every worker).
@@ -219,8 +222,8 @@ Vector2 iGMWorker::nearestFree(const Vector2& point) const
 
 iGMTask* iGMWorker::createTask()
 {
-    iGMWorkerHost& host = iGMWorkerHost::current();
-    m_order = host.getCurrentOrder(this);
+    const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+    m_order = waypoints != nullptr ? waypoints->getCurrentWaypoint(this) : nullptr;
     m_new_task_event.fire();
     if (m_order == nullptr) {
         m_target = nullptr;
@@ -308,7 +311,8 @@ iGMTask* iGMWorker::createTaskForObject(iGMTerrainObject* target)
 iGMTask* iGMWorker::createTaskForPoint()
 {
     iGMWorkerHost& host = iGMWorkerHost::current();
-    const Vector2 point = m_order->getTargetPoint();
+    Vector2 point;
+    m_order->getTargetPoint(point);
     if (m_hands->countItems(ITEM_SOIL) > 0 && host.canDigAt(point))
         return new cGMTaskDigging(this, m_hands, point, m_times[TIME_DIGGING]);
     if (m_hands->holdsSeeds()) {
@@ -318,7 +322,9 @@ iGMTask* iGMWorker::createTaskForPoint()
             return new cGMTaskPlanting(this, bed, m_hands, m_times[TIME_PLANTING]);
         }
     }
-    return new cGMTaskMove(this, 2, nearestFree(m_order->getMarkerPosition()), 0.0f);
+    // To the order's marker (for an animal without a job, the animal).
+    const Vector2 marker = m_order->getTarget() != nullptr ? point : m_order->getPosition();
+    return new cGMTaskMove(this, 2, nearestFree(marker), 0.0f);
 }
 
 void iGMWorker::onTaskFinished(int32_t taskType, int32_t result)
@@ -326,11 +332,12 @@ void iGMWorker::onTaskFinished(int32_t taskType, int32_t result)
     (void)taskType;
     (void)result;
     if (!m_replanning) {
-        iGMOrder* order = m_order;
+        cGMWaypoint* order = m_order;
         m_order = nullptr;
         m_target = nullptr;
-        if (order != nullptr)
-            iGMWorkerHost::current().removeOrder(order);
+        cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+        if (order != nullptr && waypoints != nullptr)
+            waypoints->removeWaypoint(order);
     }
     m_hands->setDirection(Vector2(0.0f, 1.0f));
 }
@@ -355,7 +362,8 @@ void iGMWorker::onObjectRemoved(iGMTerrainObject* object)
         if (m_target == object)
             finishTask();
     }
-    iGMWorkerHost::current().removeOrdersTo(object);
+    if (cGMWaypointManager* waypoints = cGMWaypointManager::getInstance())
+        waypoints->removeWaypointsTo(object);
 }
 
 void iGMWorker::onObjectPlaced(iGMTerrainObject* object)

@@ -15,7 +15,7 @@ class cGMFlashlight;
 class cGMItemsTablet;
 class cPictureHL;
 class cGMCharacterHands;
-class iGMOrder;
+class cGMWaypoint;
 
 namespace UI
 {
@@ -112,7 +112,7 @@ public:
     cPictureHL* getBody() const { return m_body; }
     UI::cPicture* getShadow() const { return m_shadow; }
     cGMFlashlight* getFlashlight() const { return m_flashlight; }
-    iGMOrder* getCurrentOrder() const { return m_order; }
+    cGMWaypoint* getCurrentWaypoint() const { return m_order; }
     iGMTerrainObject* getCurrentTarget() const { return m_target; }
     float getTime(int32_t which) const { return m_times[which]; }
     float getSpeed() const { return m_speed; }
@@ -174,7 +174,7 @@ private:
     int32_t m_combo_product = 0;
     int32_t m_last_planted = 0;
     uint32_t m_combo_cap = 999;
-    iGMOrder* m_order = nullptr;
+    cGMWaypoint* m_order = nullptr;
     iGMTerrainObject* m_target = nullptr;
     float m_times[TIME_COUNT] = {};
     float m_speed = 0.0f;

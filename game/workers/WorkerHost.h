@@ -2,38 +2,19 @@
 
 // What workers and their tasks ask of the level: the object manager's
 // answers (by default the running cGMObjectManager's, none without one), and
-// SEAMS until the order queue (cGMWaypointManager, cGMWaypoint), the level
-// state and the effects join this branch: the defaults queue no orders,
-// play no level and show no effects. The level installs an answer.
+// SEAMS until the level state and the effects join this branch: the
+// defaults play no level and show no effects. The level installs an answer.
 
 #include "core/Vector2.h"
 
 #include <cstdint>
 
 class iGMTerrainObject;
-class iGMWorker;
 
 namespace UI
 {
 class cControl;
 }
-
-// One queued order of a worker (a waypoint): on an object, or on a point of
-// the terrain.
-class iGMOrder
-{
-public:
-    virtual ~iGMOrder() = default;
-    // The object ordered, null for a point.
-    virtual iGMTerrainObject* getTarget() const = 0;
-    // The point clicked (for an object, where its marker stands).
-    virtual Vector2 getTargetPoint() const = 0;
-    // Where the order's marker stands on the terrain.
-    virtual Vector2 getMarkerPosition() const { return getTargetPoint(); }
-    // The order moves to another object (a click on a free bed becomes an
-    // order on that bed).
-    virtual void setTarget(iGMTerrainObject* object) = 0;
-};
 
 class iGMWorkerHost
 {
@@ -54,17 +35,6 @@ public:
     // The n-th (from 1) soil bed whose plant gives the item kind, or that has
     // no plant for kind 0; null when there are fewer.
     virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n);
-
-    // ---- the order queue of a worker
-    // The first queued order, or null.
-    virtual iGMOrder* getCurrentOrder(iGMWorker* worker) { (void)worker; return nullptr; }
-    virtual uint32_t countOrders(iGMWorker* worker) { (void)worker; return 0; }
-    // The order leaves its queue and is deleted.
-    virtual void removeOrder(iGMOrder* order) { (void)order; }
-    virtual void removeLastOrder(iGMWorker* worker) { (void)worker; }
-    // Every order of every worker on the object goes.
-    virtual void removeOrdersTo(iGMTerrainObject* object) { (void)object; }
-    virtual void clearOrders(iGMWorker* worker) { (void)worker; }
 
     // ---- the level
     // The level is in its playing state.

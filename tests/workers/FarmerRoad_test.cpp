@@ -39,10 +39,10 @@ protected:
     bool work(float seconds = 60.0f)
     {
         return frameUntil(0.05f, static_cast<int>(seconds / 0.05f), [&] {
-            return workerHost.countOrders(farmer) == 0 && farmer->isIdle();
+            return countOrders(farmer) == 0 && farmer->isIdle();
         });
     }
-    void click(iGMTerrainObject* target) { workerHost.order(farmer, target, target->getPosition()); }
+    void click(iGMTerrainObject* target) { order(farmer, target, target->getPosition()); }
     Pile* pile(int32_t kind, int32_t item, const Vector2& offset)
     {
         auto* p = new Pile(kind, item);
@@ -81,7 +81,7 @@ TEST_F(FarmerRoad, TheFarmerPlantsWatersAndHarvestsABedOnTheClicksOfThePlayer)
     ASSERT_TRUE(work());
     EXPECT_EQ(hands.countItems(ITEM_SOIL), 1u);
     const Vector2 field = freeNear(farmer->getPosition() + Vector2(128.0f, 64.0f));
-    workerHost.order(farmer, nullptr, field);
+    order(farmer, nullptr, field);
     ASSERT_TRUE(work());
     ASSERT_EQ(manager->getSoils().size(), 1u);
     auto* bed = dynamic_cast<cGMSoil*>(manager->getSoils()[0]);

@@ -17,6 +17,8 @@
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
 #include "workers/Helper.h"
+#include "workers/Waypoint.h"
+#include "workers/WaypointManager.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 #include "WorkerFixtures.h"
@@ -56,9 +58,11 @@ protected:
         terrain->show();
         terrain->activate();
         manager = std::make_unique<cGMObjectManager>(nullptr);
+        waypoints = std::make_unique<cGMWaypointManager>();
     }
     void TearDown() override
     {
+        waypoints.reset();
         manager.reset();
         terrain.reset();
         upgrades.reset();
@@ -118,14 +122,26 @@ protected:
         for (float t = 0.0f; t < seconds; t += dt) {
             time->tickGame = dt;
             worker.process();
-            if (workerHost.countOrders(&worker) == 0 && worker.isIdle())
+            if (countOrders(&worker) == 0 && worker.isIdle())
                 return true;
         }
         return false;
     }
 
     std::unique_ptr<cGMUpgradeManager> upgrades;
+    // An order as the player's click (or the helpers' AI) gives it: on the
+    // object, or on the point without one.
+    void order(iGMWorker* worker, iGMTerrainObject* target, const Vector2& point)
+    {
+        if (target != nullptr)
+            waypoints->addWaypoint(worker, target);
+        else
+            waypoints->addWaypoint(worker, point);
+    }
+    uint32_t countOrders(iGMWorker* worker) const { return waypoints->countWaypoints(worker); }
+
     std::unique_ptr<cGMObjectManager> manager;
+    std::unique_ptr<cGMWaypointManager> waypoints;
     TestWorkerHost workerHost;
 };
 } // namespace Workers

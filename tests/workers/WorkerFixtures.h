@@ -61,22 +61,8 @@ private:
     int32_t m_kind;
 };
 
-// One queued order.
-class TestOrder : public iGMOrder
-{
-public:
-    TestOrder(iGMWorker* w, iGMTerrainObject* t, const Vector2& p) : worker(w), target(t), point(p) {}
-    iGMTerrainObject* getTarget() const override { return target; }
-    Vector2 getTargetPoint() const override { return point; }
-    void setTarget(iGMTerrainObject* object) override { target = object; }
-
-    iGMWorker* worker;
-    iGMTerrainObject* target;
-    Vector2 point;
-};
-
 // The level as workers and tasks see it: the farmer (the object manager's
-// unless set), each worker's order queue, the combos shown and the trail
+// unless set), whether the level plays, the combos shown and the trail
 // left; the rest is the object manager's.
 class TestWorkerHost : public iGMWorkerHost
 {
@@ -86,52 +72,12 @@ public:
         return farmer != nullptr ? farmer : iGMWorkerHost::getFarmer();
     }
 
-    iGMOrder* getCurrentOrder(iGMWorker* worker) override
-    {
-        for (auto& order : orders)
-            if (order->worker == worker)
-                return order.get();
-        return nullptr;
-    }
-    uint32_t countOrders(iGMWorker* worker) override
-    {
-        return static_cast<uint32_t>(std::count_if(orders.begin(), orders.end(),
-                                                   [&](const auto& o) { return o->worker == worker; }));
-    }
-    void removeOrder(iGMOrder* order) override
-    {
-        orders.remove_if([&](const auto& o) { return o.get() == order; });
-    }
-    void removeLastOrder(iGMWorker* worker) override
-    {
-        for (auto it = orders.rbegin(); it != orders.rend(); ++it)
-            if ((*it)->worker == worker) {
-                orders.erase(std::next(it).base());
-                return;
-            }
-    }
-    void removeOrdersTo(iGMTerrainObject* object) override
-    {
-        orders.remove_if([&](const auto& o) { return o->target == object; });
-    }
-    void clearOrders(iGMWorker* worker) override
-    {
-        orders.remove_if([&](const auto& o) { return o->worker == worker; });
-    }
     bool isPlaying() const override { return playing; }
     void showCombo(const Vector2&, uint32_t count, int32_t type) override { combos.emplace_back(count, type); }
     void leaveTrail(UI::cControl*, const Vector2&) override { ++trails; }
 
-    // Queues an order as a click would.
-    TestOrder* order(iGMWorker* worker, iGMTerrainObject* target, const Vector2& point)
-    {
-        orders.push_back(std::make_unique<TestOrder>(worker, target, point));
-        return orders.back().get();
-    }
-
     iGMTerrainObject* farmer = nullptr;
     bool playing = true;
-    std::list<std::unique_ptr<TestOrder>> orders;
     std::vector<std::pair<uint32_t, int32_t>> combos;
     int trails = 0;
 };

@@ -66,8 +66,8 @@ protected:
     iGMTask* taskFor(iGMTerrainObject* target, const Vector2& point = Vector2(0.0f, 0.0f))
     {
         farmer->finishTask();
-        workerHost.orders.clear();
-        workerHost.order(farmer, target, point);
+        waypoints->clearWaypoints(farmer);
+        order(farmer, target, point);
         time->tickGame = 0.0f;
         farmer->process();
         return farmer->getTask();
@@ -145,7 +145,7 @@ TEST_F(WorkerTest, APointIsDugWithSoilPlantedOnAFreeBedWithSeedsAndWalkedToOther
     give(farmer->getHands(), ITEM_TANGERINE_SEED, 2);
     iGMTask* task = taskFor(nullptr, bed->getPosition());
     EXPECT_EQ(task->getType(), cGMTaskPlanting::TYPE);
-    EXPECT_EQ(workerHost.orders.front()->getTarget(), bed) << "the order moved onto the bed";
+    EXPECT_EQ(waypoints->getCurrentWaypoint(farmer)->getTarget(), bed) << "the order moved onto the bed";
     EXPECT_EQ(farmer->getCurrentTarget(), bed);
 
     // Soil on a free bed: no bed can be dug there, so it is the bed's
@@ -175,10 +175,10 @@ TEST_F(WorkerTest, QueuedOrdersSpeedTheWorkerUpToTheMaximumOrWithoutCap)
 {
     // The shipped farmer: step 0.05, maximum 1.25.
     for (int i = 0; i < 3; ++i)
-        workerHost.order(farmer, nullptr, farmer->getPosition());
+        order(farmer, nullptr, farmer->getPosition());
     EXPECT_FLOAT_EQ(farmer->getSpeedUpFactor(), 1.15f);
     for (int i = 0; i < 10; ++i)
-        workerHost.order(farmer, nullptr, farmer->getPosition());
+        order(farmer, nullptr, farmer->getPosition());
     EXPECT_FLOAT_EQ(farmer->getSpeedUpFactor(), 1.25f);
     EXPECT_FLOAT_EQ(farmer->getMoveSpeed(2), farmer->getSpeed() * 1.25f);
 
@@ -189,12 +189,12 @@ TEST_F(WorkerTest, QueuedOrdersSpeedTheWorkerUpToTheMaximumOrWithoutCap)
         cGMCharacter worker(terrain.get());
         worker.loadUIni(resources->getUIni(u"Config/Game/test_worker.ini"), u"");
         for (int i = 0; i < 3; ++i)
-            workerHost.order(&worker, nullptr, worker.getPosition());
+            order(&worker, nullptr, worker.getPosition());
         const float expected = std::string(speedUp).empty() ? 1.0f : 1.3f;
         EXPECT_FLOAT_EQ(worker.getSpeedUpFactor(), expected) << speedUp;
         EXPECT_GT(worker.getMoveSpeed(2), 0.0f);
         EXPECT_GT(worker.getWorkSpeed(4), 0.0f);
-        workerHost.clearOrders(&worker);
+        waypoints->clearWaypoints(&worker);
     }
 }
 
@@ -224,7 +224,7 @@ TEST_F(WorkerTest, RunsOfTheSameWorkCountCombos)
     auto harvest = [&](cGMSoil* bed) {
         farmer->getHands().clear();
         farmer->getHands().addItem(ITEM_CRATE);
-        workerHost.order(farmer, bed, bed->getPosition());
+        order(farmer, bed, bed->getPosition());
         return runUntilIdle(*farmer);
     };
     ASSERT_TRUE(harvest(a));
@@ -239,7 +239,7 @@ TEST_F(WorkerTest, RunsOfTheSameWorkCountCombos)
     // Taking (type 9) leaves the combo state alone.
     auto* wood = pin(new KindObject(OBJECT_KIND_WOOD));
     farmer->getHands().clear();
-    workerHost.order(farmer, wood, wood->getPosition());
+    order(farmer, wood, wood->getPosition());
     ASSERT_TRUE(runUntilIdle(*farmer));
     EXPECT_EQ(farmer->getComboCount(), 1u);
     EXPECT_EQ(farmer->getComboTaskType(), cGMTaskHarvesting::TYPE);
@@ -265,53 +265,53 @@ TEST_F(WorkerTest, TheCancelStopsTheOnlyOrderAtOnceButOnlyDropsTheLastOfSeveral)
     const Vector2 far1 = freeNear(farmer->getPosition() + Vector2(300.0f, 0.0f));
     const Vector2 far2 = freeNear(farmer->getPosition() + Vector2(-300.0f, 0.0f));
 
-    workerHost.order(farmer, nullptr, far1);
+    order(farmer, nullptr, far1);
     run(*farmer, 0.2f);
     ASSERT_EQ(farmer->getTask()->getType(), cGMTaskMove::TYPE);
     farmer->cancelLastOrder();
     EXPECT_EQ(cancels, 1);
-    EXPECT_EQ(workerHost.countOrders(farmer), 0u);
+    EXPECT_EQ(countOrders(farmer), 0u);
     EXPECT_TRUE(farmer->isIdle());
 
     for (const Vector2& p : {far1, far2, far1})
-        workerHost.order(farmer, nullptr, p);
+        order(farmer, nullptr, p);
     run(*farmer, 0.2f);
     iGMTask* working = farmer->getTask();
     farmer->cancelLastOrder();
     EXPECT_EQ(cancels, 1) << "no cancel with several orders";
-    EXPECT_EQ(workerHost.countOrders(farmer), 2u);
+    EXPECT_EQ(countOrders(farmer), 2u);
     EXPECT_EQ(farmer->getTask(), working) << "he goes on with his task";
 
     // Nothing while an AI drives the worker.
     farmer->setAIEnabled(true);
     farmer->cancelLastOrder();
-    EXPECT_EQ(workerHost.countOrders(farmer), 2u);
+    EXPECT_EQ(countOrders(farmer), 2u);
 }
 
 TEST_F(WorkerTest, AnObjectThatLeavesEndsItsJobAndDropsEveryOrderOnIt)
 {
     auto* wood = pin(new KindObject(OBJECT_KIND_WOOD), Vector2(300.0f, 0.0f));
-    workerHost.order(farmer, wood, wood->getPosition());
-    workerHost.order(farmer, wood, wood->getPosition());
+    order(farmer, wood, wood->getPosition());
+    order(farmer, wood, wood->getPosition());
     run(*farmer, 0.2f);
     ASSERT_EQ(farmer->getCurrentTarget(), wood);
     farmer->onObjectRemoved(wood);
-    EXPECT_EQ(workerHost.countOrders(farmer), 0u);
+    EXPECT_EQ(countOrders(farmer), 0u);
     EXPECT_TRUE(farmer->isIdle());
     EXPECT_EQ(farmer->getCurrentTarget(), nullptr);
 
     // Moved instead: the same order again with a fresh path.
-    workerHost.order(farmer, wood, wood->getPosition());
+    order(farmer, wood, wood->getPosition());
     run(*farmer, 0.2f);
     iGMTask* before = farmer->getTask();
     farmer->onObjectPlaced(wood);
     EXPECT_NE(farmer->getTask(), before);
-    EXPECT_EQ(workerHost.countOrders(farmer), 1u);
+    EXPECT_EQ(countOrders(farmer), 1u);
 }
 
 TEST_F(WorkerTest, InMoveOrSellModeTheFarmerStandsWhileHisTaskWaits)
 {
-    workerHost.order(farmer, nullptr, freeNear(farmer->getPosition() + Vector2(300.0f, 0.0f)));
+    order(farmer, nullptr, freeNear(farmer->getPosition() + Vector2(300.0f, 0.0f)));
     run(*farmer, 0.2f);
     EXPECT_EQ(farmer->getAnimations().getAnimationIndex(), iGMWorker::ANIM_RUN);
     const Vector2 at = farmer->getPosition();
@@ -330,7 +330,7 @@ TEST_F(WorkerTest, InMoveOrSellModeTheFarmerStandsWhileHisTaskWaits)
 TEST_F(WorkerTest, AWalkingWorkerLeavesATrailOnlyWithTheSpeedSkillWhilePlaying)
 {
     cSkillManager skills;
-    workerHost.order(farmer, nullptr, freeNear(farmer->getPosition() + Vector2(400.0f, 0.0f)));
+    order(farmer, nullptr, freeNear(farmer->getPosition() + Vector2(400.0f, 0.0f)));
     run(*farmer, 0.5f);
     EXPECT_EQ(workerHost.trails, 0);
     skills.skillTime[0] = 100.0f;
@@ -364,7 +364,7 @@ TEST_F(WorkerTest, ASavedWorkerComesBackWithPlaceCombosAndHandsButIdle)
     farmer->countCombo(cGMTaskMilking::TYPE);
     farmer->countCombo(cGMTaskMilking::TYPE);
     give(farmer->getHands(), ITEM_COCONUT, 3);
-    workerHost.order(farmer, nullptr, freeNear(farmer->getPosition() + Vector2(300.0f, 0.0f)));
+    order(farmer, nullptr, freeNear(farmer->getPosition() + Vector2(300.0f, 0.0f)));
     run(*farmer, 0.3f);
     sSerializationRecord record;
     farmer->save(record);
