@@ -4,7 +4,6 @@
 // water and waters the crop, takes a crate, harvests the ripe fruit and
 // delivers it to the storehouse.
 
-#include "resources/UIni.h"
 #include "world/ObjectTypes.h"
 #include "zora/Bag.h"
 #include "zora/ItemSource.h"
@@ -62,12 +61,6 @@ TEST_F(FarmerRoad, TheFarmerPlantsWatersAndHarvestsABedOnTheClicksOfThePlayer)
     farmer = makeFarmer(centre());
     ASSERT_NE(farmer, nullptr);
     cGMCharacterHands& hands = farmer->getHands();
-    // Bags of three portions (the shipped bag file names no contents yet).
-    iUIni* bags = resources->getUIni(u"Config/Game/Objects/bag.ini");
-    for (const auto& [section, item] : {std::pair(u"BAG_SOIL", u"soil"), std::pair(u"BAG_TANGERINE", u"tangerine_seed")}) {
-        bags->set(section, u"quantity", u"3");
-        bags->set(section, u"item_type", item);
-    }
     auto* soilBag = add<cGMBag>(OBJECT_TYPE_BAG_SOIL, freeNear(farmer->getPosition() + Vector2(-256.0f, -96.0f)));
     auto* seedBag = add<cGMBag>(OBJECT_TYPE_BAG_TANGERINE, freeNear(farmer->getPosition() + Vector2(-256.0f, 96.0f)));
     auto* storehouse = add<cGMStorehouse>(OBJECT_TYPE_STOREHOUSE, freeNear(farmer->getPosition() + Vector2(320.0f, 200.0f)));
