@@ -8,6 +8,8 @@
 #include "world/PlaceholderObject.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
+#include "workers/Character.h"
+#include "workers/Helper.h"
 #include "zora/Bag.h"
 #include "zora/Soil.h"
 #include "zora/Storehouse.h"
@@ -127,6 +129,10 @@ const sTypeEntry* findEntry(int32_t type)
 iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
 {
     switch (entry.type) {
+    case OBJECT_TYPE_CHARACTER:
+        return new cGMCharacter(parent);
+    case OBJECT_TYPE_HELPER:
+        return new cGMHelper(parent);
     case OBJECT_TYPE_STOREHOUSE:
         return new cGMStorehouse(parent);
     case OBJECT_TYPE_SOIL:

@@ -1,0 +1,26 @@
+#include "workers/WorkerTask.h"
+
+#include "workers/Worker.h"
+
+iGMWorkerTask::iGMWorkerTask(iGMWorker* worker, cGMCharacterHands* hands) : iGMComplexTask(worker), m_hands(hands)
+{
+}
+
+iGMWorker* iGMWorkerTask::worker() const
+{
+    return static_cast<iGMWorker*>(m_actor);
+}
+
+void iGMWorkerTask::actionAnim(iGMTerrainObject* target)
+{
+    if (target != nullptr)
+        target->playActionAnim();
+}
+
+void iGMWorkerTask::workAt(const Vector2& point, float duration, int32_t phase, const WString& sound)
+{
+    face(point);
+    work(duration, phase);
+    playSound(sound);
+    m_step = 2;
+}
