@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/Vector2.h"
+
+#include <cstdint>
+
+class iGMTerrainObject;
+
+// What the level loop asks of the objects on the field, the farmer's order
+// queue and the few objects a click acts on directly. The object manager, the
+// waypoint manager and the farmer answer it once they are wired in; until
+// then the defaults stand: the field is empty, nothing is hovered, carried
+// or moved, and orders go nowhere.
+class iGMLevelWorld
+{
+public:
+    virtual ~iGMLevelWorld() = default;
+
+    // ---- the object manager
+    // The level's start objects on the field.
+    virtual void placeStartObjects() {}
+    // After a saved level was read: nets and obstacles of every loaded object.
+    virtual void rebuildAfterLoad() {}
+    // The hover pass at the cursor's terrain point.
+    virtual void updateHover(const Vector2& terrainPoint) { (void)terrainPoint; }
+    virtual iGMTerrainObject* getHovered() const { return nullptr; }
+    // A bought object not yet put down, and a placed object picked up.
+    virtual iGMTerrainObject* getCarried() const { return nullptr; }
+    virtual iGMTerrainObject* getMoved() const { return nullptr; }
+    // Drops the carried object; puts the moved one back where it was.
+    virtual void cancelPlacing() {}
+    virtual void cancelMove() {}
+    // Tries to put the carried object down at the cursor; true when it stands.
+    virtual bool buyCarriedObject() { return false; }
+    virtual void takeObject(iGMTerrainObject* object) { (void)object; }
+    virtual void placeObject(iGMTerrainObject* object, bool withSound)
+    {
+        (void)object;
+        (void)withSound;
+    }
+    virtual void sellObject(iGMTerrainObject* object) { (void)object; }
+    // Every plant on the field ripens (debug).
+    virtual void ripenPlants() {}
+
+    // ---- the farmer's orders
+    virtual void addWaypoint(iGMTerrainObject* target) { (void)target; }
+    virtual void addWaypoint(const Vector2& terrainPoint) { (void)terrainPoint; }
+    virtual void cancelLastOrder() {}
+    // The farmer is carrying goods into the storehouse (the day's end waits).
+    virtual bool isFarmerStoring() const { return false; }
+
+    // ---- direct actions of a click
+    virtual void ringBell(iGMTerrainObject* bell) { (void)bell; }
+    virtual void collectStar(iGMTerrainObject* star) { (void)star; }
+    virtual void shakePalm(iGMTerrainObject* palm) { (void)palm; }
+};
