@@ -43,7 +43,7 @@ void cGMEscPanel::onButtonClick(cComponent* control)
 void cGMEscPanel::process()
 {
     cGamePanel::process();
-    if (m_ask && isVisible() && isReady() && isEnabled()) {
+    if (m_ask && cGMConfirmPanel::ms_auto_answer && isVisible() && isReady() && isEnabled()) {
         m_ask = false;
         if (cGMGameLoop* loop = cGMGameLoop::getInstance())
             loop->confirmMenu();

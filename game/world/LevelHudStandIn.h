@@ -94,7 +94,7 @@ private:
 };
 
 // The pause panel: opened by Escape; here it asks at once whether to go back
-// to the menu.
+// to the menu (while questions answer themselves).
 class cGMEscPanel : public cGamePanel
 {
 public:
