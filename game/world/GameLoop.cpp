@@ -222,12 +222,13 @@ void cGMGameLoop::process()
                 openWindow(m_esc_panel, true);
         } else if (m_state == STATE_PLAY) {
             m_terrain->updateScroll();
-            m_terrain->clampView();
             world().updateHover(m_terrain->screenToTerrain(getCursorPos()));
         }
     }
+    // The view of this frame (a zoom step or a restored level may have moved
+    // it); the terrain's objects run with the other children below.
     if (m_terrain != nullptr)
-        m_terrain->process();
+        m_terrain->clampView();
 
     m_swallow_next_click = false;
     cComponent::process();
@@ -333,57 +334,50 @@ void cGMGameLoop::toggleEscPanel()
     }
 }
 
-void cGMGameLoop::askQuestion(const WString& section, void (cGMGameLoop::*action)())
+void cGMGameLoop::askQuestion(const WString& section, iDelegate0<void>* onYes, bool okOnly)
 {
     cGMConfirmPanel* panel = m_confirm_panel;
     panel->loadStrings(section);
     panel->getButtonYes()->hide();
     panel->getButtonNo()->hide();
     panel->getButtonOk()->hide();
-    panel->getButtonYes()->show();
-    panel->getButtonNo()->show();
+    if (okOnly) {
+        panel->getButtonOk()->show();
+    } else {
+        panel->getButtonYes()->show();
+        panel->getButtonNo()->show();
+    }
     panel->yesEvent.clear();
-    panel->yesEvent.add(new MethodDelegate0<cGMGameLoop, void>(this, action));
+    panel->yesEvent.add(onYes);
     panel->noEvent.clear();
     openWindow(panel, true);
 }
 
 void cGMGameLoop::confirmMenu()
 {
-    askQuestion(u"STRINGS_MENU", &cGMGameLoop::leaveToMenu);
+    askQuestion(u"STRINGS_MENU", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::leaveToMenu));
 }
 
 void cGMGameLoop::confirmRestart()
 {
-    askQuestion(u"STRINGS_RESTART", &cGMGameLoop::leaveLevel);
+    askQuestion(u"STRINGS_RESTART", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::leaveLevel));
 }
 
 void cGMGameLoop::confirmReplay()
 {
-    askQuestion(u"STRINGS_REPLAY", &cGMGameLoop::replay);
+    askQuestion(u"STRINGS_REPLAY", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::replay));
 }
 
 void cGMGameLoop::confirmMap()
 {
-    askQuestion(u"STRINGS_MAP", &cGMGameLoop::leaveToMap);
+    askQuestion(u"STRINGS_MAP", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::leaveToMap));
 }
 
 void cGMGameLoop::confirmSkipTutorial()
 {
-    cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-    if (tutorial == nullptr)
-        return;
-    cGMConfirmPanel* panel = m_confirm_panel;
-    panel->loadStrings(u"STRINGS_SKIP_TUTORIAL");
-    panel->getButtonYes()->hide();
-    panel->getButtonNo()->hide();
-    panel->getButtonOk()->hide();
-    panel->getButtonYes()->show();
-    panel->getButtonNo()->show();
-    panel->yesEvent.clear();
-    panel->yesEvent.add(new MethodDelegate0<cGMTutorialManager, void>(tutorial, &cGMTutorialManager::onSkipTutorial));
-    panel->noEvent.clear();
-    openWindow(panel, true);
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        askQuestion(u"STRINGS_SKIP_TUTORIAL",
+                    new MethodDelegate0<cGMTutorialManager, void>(tutorial, &cGMTutorialManager::onSkipTutorial));
 }
 
 void cGMGameLoop::pauseTimer(bool paused)

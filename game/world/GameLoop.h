@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Delegate.h"
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
@@ -235,7 +236,9 @@ private:
     bool isWindowOpen() const;
     void openWindow(cGamePanel* panel, bool withSound);
     void closeEscPanelAtOnce();
-    void askQuestion(const WString& section, void (cGMGameLoop::*action)());
+    // Fills the confirm panel from the section with YES and NO (or OK
+    // alone) and opens it; the delegate (owned by the panel) runs on YES/OK.
+    void askQuestion(const WString& section, iDelegate0<void>* onYes, bool okOnly = false);
     void resetTutorial();
     void onObjectClick(iGMTerrainObject* object);
     void setCursorKind(int kind);

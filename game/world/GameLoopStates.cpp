@@ -339,18 +339,12 @@ void cGMGameLoop::enterState(int32_t state)
         }
         pauseTimer(true);
         break;
-    case STATE_SURVEY:
-        m_confirm_panel->loadStrings(u"STRINGS_SURVEY");
-        m_confirm_panel->getButtonYes()->hide();
-        m_confirm_panel->getButtonNo()->hide();
-        m_confirm_panel->getButtonOk()->hide();
-        m_confirm_panel->getButtonOk()->show();
-        m_confirm_panel->yesEvent.clear();
-        if (iLogic* logic = iLogic::getInstance())
-            m_confirm_panel->yesEvent.add(new MethodDelegate0<iLogic, void>(logic, &iLogic::quit));
-        m_confirm_panel->noEvent.clear();
-        openWindow(m_confirm_panel, true);
+    case STATE_SURVEY: {
+        iLogic* logic = iLogic::getInstance();
+        askQuestion(u"STRINGS_SURVEY", logic != nullptr ? new MethodDelegate0<iLogic, void>(logic, &iLogic::quit) : nullptr,
+                    true);
         break;
+    }
     case STATE_LEAVING:
         if (cAmbientPlayer* ambient = cAmbientPlayer::getInstance())
             ambient->stopAll();
