@@ -1,5 +1,7 @@
 #include "world/ObjectHost.h"
 
+#include "world/ObjectManager.h"
+
 namespace
 {
 iGMObjectHost* g_host = nullptr;
@@ -19,4 +21,16 @@ void iGMObjectHost::install(iGMObjectHost* host)
 iGMObjectHost& iGMObjectHost::current()
 {
     return g_host != nullptr ? *g_host : defaultHost();
+}
+
+uint32_t iGMObjectHost::countObjects(int32_t type) const
+{
+    const cGMObjectManager* manager = cGMObjectManager::getInstance();
+    return manager != nullptr ? manager->countObjects(type) : 0;
+}
+
+uint32_t iGMObjectHost::countWaypointsTo(const iGMTerrainObject* object) const
+{
+    (void)object;
+    return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/Color.h"
 #include "core/Vector2.h"
+#include "core/WString.h"
 
 #include <cstdint>
 
@@ -9,10 +11,12 @@ class iGMTerrainObject;
 // What terrain objects and their widgets ask of the level around them: the
 // interaction mode, the tutorial's permission, how many objects of a type
 // stand on the field, the orders queued on an object, the goal's demand and
-// where the goal strip sits. The level loop implements it (delegating to the
-// object manager, the waypoint manager and the level goal) and installs it;
-// until then the defaults stand: no level runs (mode NO_LEVEL), everything is
-// allowed, nothing is counted, queued or demanded.
+// where the goal strip sits, and what the object manager tells the level's
+// interface (a purchase, a sale's price). The level loop implements it and
+// installs it; until then the defaults stand: no level runs (mode NO_LEVEL),
+// everything is allowed, nothing is demanded. Counts of objects and of
+// queued orders come from the object manager and the waypoint manager
+// whenever they exist (none without them), so a host need not override them.
 class iGMObjectHost
 {
 public:
@@ -35,17 +39,9 @@ public:
         return true;
     }
     // Objects of the type id on the field now.
-    virtual uint32_t countObjects(int32_t type) const
-    {
-        (void)type;
-        return 0;
-    }
+    virtual uint32_t countObjects(int32_t type) const;
     // Queued orders of all workers that target the object.
-    virtual uint32_t countWaypointsTo(const iGMTerrainObject* object) const
-    {
-        (void)object;
-        return 0;
-    }
+    virtual uint32_t countWaypointsTo(const iGMTerrainObject* object) const;
     // How many more of the item the level goal still demands.
     virtual uint32_t getNeeded(int32_t item) const
     {
@@ -54,6 +50,20 @@ public:
     }
     // The screen position of the goal strip (the product arrows point past it).
     virtual Vector2 getTaskPanelPosition() const { return Vector2(0.0f, 0.0f); }
+    // The cursor lies over the level's interface (status panel, shop panel,
+    // goal request panel, a tutorial hint): the terrain under it is not hovered.
+    virtual bool isCursorOverHud() const { return false; }
+    // An object of the type (its type name) was bought and put down: the shop
+    // marks the product seen and the status panel shows its new-product mark
+    // while the shop has new products.
+    virtual void onObjectBought(const WString& typeName) { (void)typeName; }
+    // A floating text over the terrain point (the price of a sale).
+    virtual void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color)
+    {
+        (void)text;
+        (void)terrainPoint;
+        (void)color;
+    }
 
     bool isSellMode() const { return getInteractionMode() == MODE_SELL; }
     bool isNormalMode() const { return getInteractionMode() == MODE_NORMAL; }

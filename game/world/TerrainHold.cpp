@@ -38,6 +38,20 @@ void cGMTerrainHold::addObstacle(iGMPathFinder& pathfinder, const Poly& polygon)
     m_obstacles.push_back(polygon);
 }
 
+void cGMTerrainHold::addObstacles(iGMPathFinder& pathfinder,
+                                  const std::vector<std::pair<cGMTerrainHold*, Poly>>& areas)
+{
+    std::list<Poly> polys;
+    for (const auto& [hold, polygon] : areas) {
+        if (polygon.getPointCount() == 0)
+            continue;
+        polys.push_back(polygon);
+        hold->m_obstacles.push_back(polygon);
+    }
+    if (!polys.empty())
+        pathfinder.addObstacles(polys);
+}
+
 void cGMTerrainHold::releaseCells(cGMNet& net)
 {
     net.release(m_cells);

@@ -5,6 +5,7 @@
 #include "core/Vector2.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class cGMNet;
@@ -33,8 +34,15 @@ public:
     // Adds the polygon as an obstacle; a polygon without points adds nothing.
     void addObstacle(iGMPathFinder& pathfinder, const Poly& polygon);
 
+    // Adds every polygon to the path finder in one update, each recorded in
+    // the hold it belongs to (polygons without points are skipped).
+    static void addObstacles(iGMPathFinder& pathfinder, const std::vector<std::pair<cGMTerrainHold*, Poly>>& areas);
+
     void releaseCells(cGMNet& net);
     void releaseSoilCell(cGMSoilNet& net);
+    // Drops the record of the soil cell without releasing it (its owner gave
+    // it back to the soil net already).
+    void forgetSoilCell() { m_soil_cell.reset(); }
     void removeObstacles(iGMPathFinder& pathfinder);
     // Everything held, on the grids given (a null grid keeps its part held).
     void releaseAll(cGMNet* net, cGMSoilNet* soilNet, iGMPathFinder* pathfinder);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class iGMSlave;
+
 // One input of a factory: a small object on it into which workers put raw
 // products (item feeder, kind 5), wood (wood feeder, kind 5) or fruit for the
 // working animal (forage feeder, kind 6), and from which the factory takes
@@ -27,6 +29,9 @@ public:
     virtual void load() = 0;
     // Asks the working animal to get ready (forage feeders only).
     virtual void wakeSlave() {}
+    // The working animal a forage feeder keeps (it leaves the field with
+    // the feeder); none for the other feeders.
+    virtual iGMSlave* getSlave() const { return nullptr; }
     // At least n items (a forage feeder also needs its animal ready).
     virtual bool hasItems(uint32_t n) = 0;
     // Takes n items for a cycle (a forage feeder the n oldest fruits).

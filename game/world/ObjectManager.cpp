@@ -1,0 +1,1067 @@
+#include "world/ObjectManager.h"
+
+#include "core/Convert.h"
+#include "core/Math.h"
+#include "core/Point2.h"
+#include "core/Timer.h"
+#include "progression/ThiefManager.h"
+#include "progression/TrophyManager.h"
+#include "progression/TutorialManager.h"
+#include "render/Graphics.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "shell/Cursor.h"
+#include "shell/GameLog.h"
+#include "shell/SoundPlayer.h"
+#include "shell/TypeNames.h"
+#include "shell/UserData.h"
+#include "world/Actor.h"
+#include "world/Net.h"
+#include "world/ObjectHost.h"
+#include "world/PathFinder.h"
+#include "world/SoilNet.h"
+#include "world/Terrain.h"
+#include "world/TerrainObject.h"
+#include "zora/Animal.h"
+#include "zora/Feeder.h"
+#include "zora/FieldQueries.h"
+#include "zora/ItemSource.h"
+#include "zora/Slave.h"
+
+#include <algorithm>
+#include <list>
+#include <utility>
+
+bool cGMObjectManager::ms_dog_house_flag = false;
+
+namespace
+{
+// The interaction mode when no level loop runs.
+constexpr int32_t MODE_NO_LEVEL = 3;
+// A point that lies off every net (hides the soil highlight).
+const Vector2 OFF_THE_NET(-1.0e6f, -1.0e6f);
+
+void playSound(const char16_t* name)
+{
+    if (cSoundPlayer* player = cSoundPlayer::getInstance())
+        player->play(name);
+}
+
+void completeTutorialStep(int step)
+{
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->completeStep(step);
+}
+
+void rewindTutorialStep(int step)
+{
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->rewindStep(step);
+}
+
+bool isPlaceAllowed(const Vector2& position)
+{
+    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
+    return tutorial == nullptr || tutorial->isPlaceAllowed(position);
+}
+
+bool isSoil(const iGMTerrainObject* object)
+{
+    return object->getKind() == OBJECT_KIND_SOIL;
+}
+
+// The money of the current game mode.
+int* currentMoney()
+{
+    cUserData* data = cUserData::getInstance();
+    if (data == nullptr)
+        return nullptr;
+    return &data->money[data->mode == 1 ? 1 : 0];
+}
+
+// The object type a last object of an essential kind needs a second of
+// before it may be sold; NONE for kinds that sell freely.
+int32_t essentialType(int32_t kind)
+{
+    switch (kind) {
+    case OBJECT_KIND_STOREHOUSE:
+        return OBJECT_TYPE_STOREHOUSE;
+    case OBJECT_KIND_CRATES:
+        return OBJECT_TYPE_CRATES;
+    case OBJECT_KIND_BUCKETS:
+        return OBJECT_TYPE_BUCKETS;
+    case OBJECT_KIND_DRINKING_BOWL:
+        return OBJECT_TYPE_DRINKING_BOWL;
+    case OBJECT_KIND_WOOD:
+        return OBJECT_TYPE_WOOD;
+    case OBJECT_KIND_WELL:
+        return OBJECT_TYPE_WELL;
+    default:
+        return OBJECT_TYPE_NONE;
+    }
+}
+
+// A grown plant; a plant without a growth state counts as grown.
+bool isGrown(const iGMTerrainObject* plant)
+{
+    const auto* growth = dynamic_cast<const iGMPlantGrowth*>(plant);
+    return growth == nullptr || growth->getState() == iGMPlantGrowth::STATE_RIPE;
+}
+
+bool bowlHasWater(const iGMTerrainObject* bowl)
+{
+    const auto* water = dynamic_cast<const iGMWaterHolder*>(bowl);
+    return water != nullptr && water->hasWater();
+}
+
+bool soilContains(iGMTerrainObject* soil, const Vector2& point)
+{
+    if (auto* bed = dynamic_cast<iGMSoilBed*>(soil))
+        return bed->containsPoint(point);
+    Poly area;
+    return soil->getClickPoly(area) && Math::pointInPolygon(point, area);
+}
+
+bool soilHasLifeCycles(const iGMTerrainObject* soil)
+{
+    const auto* bed = dynamic_cast<const iGMSoilBed*>(soil);
+    return bed == nullptr || bed->hasLifeCycles();
+}
+} // namespace
+
+// ------------------------------------------------------------------ life
+
+cGMObjectManager::cGMObjectManager(cComponent* parent) : cComponent(parent)
+{
+    cGMObjectCreator::install(this);
+    show();
+    enable();
+    activate();
+}
+
+cGMObjectManager::~cGMObjectManager()
+{
+    hide();
+    disable();
+    deactivate();
+    cGMObjectCreator::uninstall();
+    m_bowls.clear();
+    m_animals.clear();
+    m_soils.clear();
+    m_grass.clear();
+    m_plants.clear();
+    m_hovered = nullptr;
+    m_moved = nullptr;
+
+    // Tasks reach into other objects when they end (a lead task into its
+    // worker, a bell task into its bell): every task ends while the whole
+    // field still lives, then the objects go.
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        if (auto* actor = dynamic_cast<iGMActor*>(m_objects[i]))
+            actor->finishTask();
+    for (iGMTerrainObject* object : m_rejected)
+        if (auto* actor = dynamic_cast<iGMActor*>(object))
+            actor->finishTask();
+    if (auto* actor = dynamic_cast<iGMActor*>(m_carried))
+        actor->finishTask();
+
+    cancelPlacing();
+    std::vector<iGMTerrainObject*> objects;
+    objects.swap(m_objects);
+    for (iGMTerrainObject* object : objects)
+        delete object;
+    for (iGMTerrainObject* object : m_rejected)
+        delete object;
+    m_rejected.clear();
+    m_character = nullptr;
+    m_helper = nullptr;
+}
+
+// ------------------------------------------------------------------ helpers
+
+cGMNet* cGMObjectManager::net()
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    return terrain != nullptr ? terrain->getNet() : nullptr;
+}
+
+cGMSoilNet* cGMObjectManager::soilNet()
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    return terrain != nullptr ? terrain->getSoilNet() : nullptr;
+}
+
+iGMPathFinder* cGMObjectManager::pathFinder()
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    return terrain != nullptr ? terrain->getPathFinder() : nullptr;
+}
+
+int32_t cGMObjectManager::interactionMode() const
+{
+    const int32_t mode = iGMObjectHost::current().getInteractionMode();
+    return mode == iGMObjectHost::NO_LEVEL ? MODE_NO_LEVEL : mode;
+}
+
+void cGMObjectManager::pauseTime(bool paused)
+{
+    if (iTimer* timer = getTimer())
+        timer->setPaused(paused);
+}
+
+bool cGMObjectManager::farmerCanCreateSoil()
+{
+    return false;
+}
+
+bool cGMObjectManager::contains(const iGMTerrainObject* object) const
+{
+    return object != nullptr && std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+}
+
+void cGMObjectManager::eraseFrom(std::vector<iGMTerrainObject*>& list, const iGMTerrainObject* object)
+{
+    list.erase(std::remove(list.begin(), list.end(), object), list.end());
+}
+
+bool cGMObjectManager::snap(iGMTerrainObject* object, bool marks)
+{
+    cGMNet* placementNet = net();
+    if (placementNet == nullptr)
+        return false;
+    const bool wasOn = placementNet->areMarksOn();
+    if (!marks)
+        placementNet->setMarksOn(false);
+    Vector2 first;
+    const bool fits =
+        placementNet->canPlace(object->getPosition() + object->getFirstCellOffset(), object->getCellsAmount(), &first);
+    placementNet->setMarksOn(wasOn);
+    if (fits)
+        object->setPosition(first - object->getFirstCellOffset());
+    return fits;
+}
+
+void cGMObjectManager::putOnSoilCell(iGMTerrainObject* object)
+{
+    cGMSoilNet* soil = soilNet();
+    if (soil == nullptr)
+        return;
+    if (const cGMCell* cell = soil->getCell(object->getPosition()))
+        object->setPosition(cell->getPosition());
+}
+
+iGMTerrainObject* cGMObjectManager::getPlantOf(const iGMTerrainObject* soil)
+{
+    if (soil == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < soil->getLinkedCount(); ++i) {
+        iGMTerrainObject* linked = soil->getLinked(i);
+        if (linked != nullptr && linked->getKind() == OBJECT_KIND_PLANT)
+            return linked;
+    }
+    return nullptr;
+}
+
+int32_t cGMObjectManager::getPlantItemType(const iGMTerrainObject* plant)
+{
+    const auto* source = dynamic_cast<const iGMItemSource*>(plant);
+    return source != nullptr ? source->getItemType() : ITEM_NONE;
+}
+
+// ------------------------------------------------------------------ frame
+
+void cGMObjectManager::process()
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    const Vector2 cursor = terrain != nullptr ? terrain->screenToTerrain(getCursorPos()) : getCursorPos();
+    cGMSoilNet* soil = soilNet();
+    const bool farmerDigs = farmerCanCreateSoil();
+
+    if (soil != nullptr && farmerDigs) {
+        if (m_hovered == nullptr && m_moved == nullptr && m_carried == nullptr &&
+            interactionMode() == iGMObjectHost::MODE_NORMAL)
+            soil->showCellAt(cursor);
+        else
+            soil->showCellAt(OFF_THE_NET);
+    }
+
+    // Marks go on before the footprint tests of this frame.
+    const bool marks = (m_moved != nullptr && !isSoil(m_moved)) || m_carried != nullptr;
+    cGMNet* placementNet = net();
+    if (placementNet != nullptr)
+        placementNet->setMarksOn(marks);
+
+    if (m_moved != nullptr)
+        followCursor(m_moved, cursor);
+    if (m_carried != nullptr)
+        followCursor(m_carried, cursor);
+
+    if (!marks) {
+        if (placementNet != nullptr)
+            placementNet->hideMarks();
+        const bool bedMoved = m_moved != nullptr && isSoil(m_moved);
+        if (soil != nullptr && !farmerDigs && !bedMoved)
+            soil->showCellAt(OFF_THE_NET);
+    }
+
+    if (interactionMode() == iGMObjectHost::MODE_MOVE && m_hovered != nullptr) {
+        if (iGraphics* graphics = iGraphics::getInstance()) {
+            Point2 cell(-1, -1);
+            const cGMCell* found = nullptr;
+            if (isSoil(m_hovered))
+                found = soil != nullptr ? soil->getCell(m_hovered->getPosition()) : nullptr;
+            else if (placementNet != nullptr)
+                found = placementNet->getCell(m_hovered->getPosition());
+            if (found != nullptr)
+                cell = Point2(found->getColumn(), found->getRow());
+            graphics->addDebugInfo(u"----------------------------------\n");
+            graphics->addDebugInfo(u"Fly object cell pos: " + Utils::toWString(cell));
+            graphics->addDebugInfo(u"\n----------------------------------\n");
+        }
+    }
+    cComponent::process();
+}
+
+void cGMObjectManager::followCursor(iGMTerrainObject* object, const Vector2& terrainCursor)
+{
+    if (object == m_moved && isSoil(object)) {
+        cGMSoilNet* soil = soilNet();
+        const cGMCell* cell = soil != nullptr ? soil->getCell(terrainCursor) : nullptr;
+        object->setPosition(cell != nullptr ? cell->getPosition() : terrainCursor);
+        return;
+    }
+    object->setPosition(terrainCursor);
+    snap(object, true);
+}
+
+void cGMObjectManager::updateHover(const Vector2& terrainCursor)
+{
+    m_hovered = nullptr;
+    const int32_t mode = interactionMode();
+    for (iGMTerrainObject* object : m_objects)
+        object->setHover(false, true);
+
+    int32_t cursorKind = cCursor::NORMAL;
+    if (!iGMObjectHost::current().isCursorOverHud()) {
+        std::stable_sort(m_objects.begin(), m_objects.end(),
+                         [](const iGMTerrainObject* a, const iGMTerrainObject* b) { return a->getDeep() > b->getDeep(); });
+        for (iGMTerrainObject* object : m_objects) {
+            const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(object);
+            if (iGMTerrainObject* found = object->findHovered(terrainCursor, withLinked)) {
+                m_hovered = found;
+                break;
+            }
+        }
+        if (cThiefManager* thieves = cThiefManager::getInstance())
+            thieves->update(terrainCursor, getTickTimeGame());
+        if (m_hovered != nullptr) {
+            m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);
+            const int32_t kind = m_hovered->getKind();
+            auto* animal = dynamic_cast<iGMAnimal*>(m_hovered);
+            if (animal != nullptr && !animal->canBeCollected() && animal->isFree())
+                cursorKind = cCursor::KICK;
+            else if (kind == OBJECT_KIND_SLAVE)
+                cursorKind = cCursor::KICK;
+            else if (kind == OBJECT_KIND_COCONUT_PALM)
+                cursorKind = cCursor::COCONUT;
+        }
+    }
+
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    const bool dragging = terrain != nullptr && terrain->getDragState() == cGMTerrain::DRAG_DRAGGING;
+    if (mode == iGMObjectHost::MODE_NORMAL && !dragging) {
+        cCursor* cursor = cCursor::getInstance();
+        if (cursor != nullptr && cursor->getKind() != cursorKind)
+            cursor->setKind(cursorKind);
+    }
+}
+
+// ------------------------------------------------------------------ the list
+
+void cGMObjectManager::addObject(iGMTerrainObject* object)
+{
+    if (object == nullptr || contains(object))
+        return;
+    const int32_t type = object->getClid();
+    if ((type == OBJECT_TYPE_CHARACTER && m_character != nullptr) ||
+        (type == OBJECT_TYPE_HELPER && m_helper != nullptr)) {
+        // A level has one farmer and one helper; a second would share the
+        // first one's orders and slot. Kept out of the field and deleted
+        // once loading is over (a loader may still hold it).
+        GameLog::write(LOG_WARNING, u"cGMObjectManager::addObject: a second " +
+                                        WString(type == OBJECT_TYPE_CHARACTER ? u"farmer" : u"helper") +
+                                        u" is dropped");
+        object->hide();
+        object->disable();
+        object->deactivate();
+        m_rejected.push_back(object);
+        return;
+    }
+    m_objects.push_back(object);
+    switch (type) {
+    case OBJECT_TYPE_CHARACTER:
+        m_character = object;
+        break;
+    case OBJECT_TYPE_HELPER:
+        m_helper = object;
+        break;
+    case OBJECT_TYPE_DRINKING_BOWL:
+        m_bowls.push_back(object);
+        break;
+    case OBJECT_TYPE_SOIL:
+        m_soils.push_back(object);
+        break;
+    default:
+        break;
+    }
+    if (object->getKind() == OBJECT_KIND_ANIMAL)
+        m_animals.push_back(object);
+}
+
+void cGMObjectManager::deleteRejected()
+{
+    std::vector<iGMTerrainObject*> rejected;
+    rejected.swap(m_rejected);
+    for (iGMTerrainObject* object : rejected) {
+        // Whatever linked to it while loading lets go of it first.
+        broadcastObjectRemoved(object);
+        if (auto* actor = dynamic_cast<iGMActor*>(object))
+            actor->finishTask();
+        delete object;
+    }
+}
+
+void cGMObjectManager::addPlant(iGMTerrainObject* plant)
+{
+    if (plant == nullptr || std::find(m_plants.begin(), m_plants.end(), plant) != m_plants.end())
+        return;
+    m_plants.push_back(plant);
+    if (getPlantItemType(plant) == ITEM_GRASS)
+        m_grass.push_back(plant);
+}
+
+void cGMObjectManager::removePlant(iGMTerrainObject* plant)
+{
+    eraseFrom(m_plants, plant);
+    eraseFrom(m_grass, plant);
+    if (m_hovered == plant)
+        m_hovered = nullptr;
+}
+
+void cGMObjectManager::broadcastObjectRemoved(iGMTerrainObject* object)
+{
+    // By index: a receiver may take objects off the list.
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        m_objects[i]->onObjectRemoved(object);
+}
+
+void cGMObjectManager::broadcastObjectPlaced(iGMTerrainObject* object)
+{
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        m_objects[i]->onObjectPlaced(object);
+}
+
+// ------------------------------------------------------------------ buying
+
+void cGMObjectManager::beginPlacing(iGMTerrainObject* object)
+{
+    if (object == nullptr)
+        return;
+    // One object at the cursor: a purchase replaces one not yet put down.
+    if (m_carried != nullptr && m_carried != object)
+        cancelPlacing();
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    object->setPosition(terrain != nullptr ? terrain->screenToTerrain(getCursorPos()) : getCursorPos());
+    object->setFlying(true);
+    m_carried = object;
+    pauseTime(true);
+    object->deactivate();
+    switch (object->getClid()) {
+    case OBJECT_TYPE_BAG_YAVAN_APPLE:
+        completeTutorialStep(12);
+        break;
+    case OBJECT_TYPE_FACTORY_TANGERINE_JAM:
+        completeTutorialStep(35);
+        break;
+    case OBJECT_TYPE_BAG_SOIL:
+        completeTutorialStep(38);
+        break;
+    default:
+        break;
+    }
+    if (object->getKind() == OBJECT_KIND_DOG_HOUSE)
+        ms_dog_house_flag = true;
+}
+
+bool cGMObjectManager::buyCarriedObject()
+{
+    iGMTerrainObject* object = m_carried;
+    if (object == nullptr)
+        return false;
+    const uint32_t cost = object->getCost(true);
+    int* money = currentMoney();
+    // The shop's button checks the money too, but the helpers' AI buys
+    // through here: a purchase never takes the money below zero.
+    const bool affordable = money == nullptr || static_cast<int64_t>(*money) >= static_cast<int64_t>(cost);
+    if (!affordable || !isPlaceAllowed(object->getPosition()) || !canPlace(object)) {
+        playSound(u"OBJECT_PLACE_ERROR");
+        return false;
+    }
+    if (money != nullptr)
+        *money -= static_cast<int>(cost);
+    playSound(u"OBJECT_BUY");
+    placeObject(object, false);
+    iGMObjectHost::current().onObjectBought(cGMObjectCreator::typeName(object->getClid()));
+    object->activate();
+    object->setFlying(false);
+    object->updateDeep();
+    addObject(object);
+
+    const int32_t type = object->getClid();
+    if (type == OBJECT_TYPE_ANIMAL_POULT) {
+        if (iGMTerrainObject* house = findHenHouseWithPlace())
+            if (auto* seats = dynamic_cast<iGMSleepHouse*>(house))
+                seats->assignSleepPlace(object);
+    }
+    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    switch (type) {
+    case OBJECT_TYPE_BAG_SOIL:
+        completeTutorialStep(39);
+        break;
+    case OBJECT_TYPE_BAG_YAVAN_APPLE:
+        completeTutorialStep(13);
+        break;
+    case OBJECT_TYPE_FACTORY_TANGERINE_JAM:
+        completeTutorialStep(36);
+        if (trophies != nullptr)
+            trophies->checkFactoryTycoon();
+        break;
+    case OBJECT_TYPE_ANIMAL_GOAT:
+    case OBJECT_TYPE_ANIMAL_SHEEP:
+    case OBJECT_TYPE_ANIMAL_PEACOCK:
+    case OBJECT_TYPE_ANIMAL_POULT:
+        if (trophies != nullptr)
+            trophies->checkMadFarmer();
+        break;
+    case OBJECT_TYPE_FACTORY_ICE:
+    case OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE:
+    case OBJECT_TYPE_FACTORY_COCONUT_FLAKE:
+    case OBJECT_TYPE_FACTORY_COFFEE_FRYER:
+    case OBJECT_TYPE_FACTORY_FRUIT_ICECREAM:
+    case OBJECT_TYPE_FACTORY_COCONUT_ICECREAM:
+    case OBJECT_TYPE_FACTORY_FRUIT_MILK:
+    case OBJECT_TYPE_FACTORY_VEER:
+    case OBJECT_TYPE_FACTORY_YARN:
+        if (trophies != nullptr)
+            trophies->checkFactoryTycoon();
+        break;
+    default:
+        break;
+    }
+    m_carried = nullptr;
+    ms_dog_house_flag = false;
+    pauseTime(false);
+    return true;
+}
+
+void cGMObjectManager::cancelPlacing()
+{
+    if (m_carried != nullptr) {
+        switch (m_carried->getClid()) {
+        case OBJECT_TYPE_BAG_YAVAN_APPLE:
+            rewindTutorialStep(13);
+            break;
+        case OBJECT_TYPE_FACTORY_TANGERINE_JAM:
+            rewindTutorialStep(36);
+            break;
+        case OBJECT_TYPE_BAG_SOIL:
+            rewindTutorialStep(39);
+            break;
+        default:
+            break;
+        }
+        iGMTerrainObject* carried = m_carried;
+        m_carried = nullptr;
+        delete carried;
+    }
+    ms_dog_house_flag = false;
+    pauseTime(false);
+}
+
+// ------------------------------------------------------------------ moving
+
+void cGMObjectManager::takeObject(iGMTerrainObject* object)
+{
+    // Only objects of the field, one at a time.
+    if (object == nullptr || m_moved != nullptr || !contains(object))
+        return;
+    if (!iGMObjectHost::current().isObjectAllowed(object) || object->getKind() == OBJECT_KIND_SLAVE)
+        return;
+    m_moved = object;
+    object->setFlying(true);
+    cGMTerrainHold& hold = object->getHold();
+    if (cGMNet* placementNet = net())
+        hold.releaseCells(*placementNet);
+    if (isSoil(object)) {
+        if (cGMSoilNet* soil = soilNet())
+            hold.releaseSoilCell(*soil);
+        updateSoilBorders();
+    }
+    if (object->getKind() == OBJECT_KIND_DRINKING_BOWL)
+        completeTutorialStep(29);
+    // The bed's plant's area and the object's own, whatever it holds.
+    if (iGMPathFinder* finder = pathFinder())
+        hold.removeObstacles(*finder);
+    playSound(u"OBJECT_TAKE");
+    m_taken_from = object->getPosition();
+    if (object->getKind() == OBJECT_KIND_DOG_HOUSE)
+        ms_dog_house_flag = true;
+}
+
+void cGMObjectManager::cancelMove()
+{
+    iGMTerrainObject* object = m_moved;
+    if (object == nullptr)
+        return;
+    object->setPosition(m_taken_from);
+    playSound(u"OBJECT_PLACE_ERROR");
+    if (object->getKind() == OBJECT_KIND_DRINKING_BOWL)
+        rewindTutorialStep(30);
+    if (object->getKind() == OBJECT_KIND_BAG)
+        rewindTutorialStep(38);
+    placeObject(object, false);
+    if (m_moved != object)
+        return;
+    // Its old place was taken meanwhile: it goes back there all the same
+    // rather than hang at the cursor after move mode ended.
+    m_moved = nullptr;
+    ms_dog_house_flag = false;
+    object->setFlying(false);
+    object->updateDeep();
+    cGMTerrainHold& hold = object->getHold();
+    if (cGMNet* placementNet = net())
+        hold.takeCells(*placementNet, object->getPosition() + object->getFirstCellOffset(), object->getCellsAmount());
+    if (isSoil(object)) {
+        if (cGMSoilNet* soil = soilNet())
+            hold.takeSoilCell(*soil, object->getPosition());
+        updateSoilBorders();
+    } else {
+        Poly area;
+        iGMPathFinder* finder = pathFinder();
+        if (finder != nullptr && object->getCollisionPoly(area))
+            hold.addObstacle(*finder, area);
+    }
+    pushActorsToFreeCells();
+    object->activate();
+    broadcastObjectPlaced(object);
+}
+
+// ------------------------------------------------------------------ placing
+
+bool cGMObjectManager::canPlace(iGMTerrainObject* object)
+{
+    cGMNet* placementNet = net();
+    return object != nullptr && placementNet != nullptr &&
+           placementNet->canPlace(object->getPosition() + object->getFirstCellOffset(), object->getCellsAmount());
+}
+
+void cGMObjectManager::placeObject(iGMTerrainObject* object, bool withSound)
+{
+    if (object == nullptr)
+        return;
+    const bool soil = isSoil(object);
+    if (soil)
+        putOnSoilCell(object);
+    if (!snap(object, true)) {
+        playSound(u"OBJECT_PLACE_ERROR");
+        return;
+    }
+    if (object == m_moved) {
+        object->setFlying(false);
+        object->updateDeep();
+        m_moved = nullptr;
+        if (!soil)
+            ms_dog_house_flag = false;
+        if (withSound)
+            playSound(u"OBJECT_PLACE");
+    }
+    cGMTerrainHold& hold = object->getHold();
+    cGMNet* placementNet = net();
+    iGMPathFinder* finder = pathFinder();
+    const Vector2 footprint = object->getPosition() + object->getFirstCellOffset();
+    if (soil) {
+        Poly area;
+        iGMTerrainObject* plant = getPlantOf(object);
+        if (finder != nullptr && plant != nullptr && plant->getCollisionPoly(area))
+            hold.addObstacle(*finder, area);
+        if (cGMSoilNet* soilNetwork = soilNet())
+            hold.takeSoilCell(*soilNetwork, object->getPosition());
+        if (placementNet != nullptr)
+            hold.takeCells(*placementNet, footprint, object->getCellsAmount());
+        updateSoilBorders();
+        pushActorsToFreeCells();
+    } else {
+        if (placementNet != nullptr)
+            hold.takeCells(*placementNet, footprint, object->getCellsAmount());
+        Poly area;
+        if (finder != nullptr && object->getCollisionPoly(area))
+            hold.addObstacle(*finder, area);
+        pushActorsToFreeCells();
+        if (object->getKind() == OBJECT_KIND_DRINKING_BOWL)
+            completeTutorialStep(30);
+    }
+    object->activate();
+    broadcastObjectPlaced(object);
+}
+
+void cGMObjectManager::placeAllObjects()
+{
+    deleteRejected();
+    cGMNet* placementNet = net();
+    cGMSoilNet* soilNetwork = soilNet();
+    std::vector<std::pair<cGMTerrainHold*, Poly>> areas;
+    for (iGMTerrainObject* object : m_objects) {
+        const bool soil = isSoil(object);
+        if (soil)
+            putOnSoilCell(object);
+        if (placementNet == nullptr || !snap(object, false))
+            continue;
+        if (object == m_moved) {
+            object->setFlying(false);
+            object->updateDeep();
+            m_moved = nullptr;
+        }
+        cGMTerrainHold& hold = object->getHold();
+        if (soil && soilNetwork != nullptr)
+            hold.takeSoilCell(*soilNetwork, object->getPosition());
+        hold.takeCells(*placementNet, object->getPosition() + object->getFirstCellOffset(), object->getCellsAmount());
+        Poly area;
+        if (!soil && object->getCollisionPoly(area))
+            areas.emplace_back(&hold, area);
+    }
+    if (iGMPathFinder* finder = pathFinder())
+        cGMTerrainHold::addObstacles(*finder, areas);
+    updateSoilBorders();
+    pushActorsToFreeCells();
+    ms_dog_house_flag = false;
+}
+
+// ------------------------------------------------------------------ removing
+
+void cGMObjectManager::removeObject(iGMTerrainObject* object, bool deleteIt)
+{
+    if (!contains(object)) {
+        updateSoilBorders();
+        return;
+    }
+    broadcastObjectRemoved(object);
+    const bool soil = isSoil(object);
+    if (soil) {
+        if (iGMTerrainObject* plant = getPlantOf(object)) {
+            // The bed stays; its plant leaves the field (the bed cleans it up).
+            if (auto* growth = dynamic_cast<iGMPlantGrowth*>(plant)) {
+                growth->setState(iGMPlantGrowth::STATE_REMOVED);
+            } else {
+                plant->hide();
+                plant->disable();
+                plant->deactivate();
+            }
+            updateSoilBorders();
+            return;
+        }
+    }
+    if (object->getKind() == OBJECT_KIND_FEEDER_FORAGE) {
+        if (auto* feeder = dynamic_cast<iGMFeeder*>(object))
+            if (iGMSlave* slave = feeder->getSlave())
+                removeObject(slave, true);
+    }
+    cGMTerrainHold& hold = object->getHold();
+    // A dead bed gave its soil cell back already: only the record goes.
+    if (soil && !soilHasLifeCycles(object))
+        hold.forgetSoilCell();
+    else if (cGMSoilNet* soilNetwork = soilNet())
+        hold.releaseSoilCell(*soilNetwork);
+    if (cGMNet* placementNet = net())
+        hold.releaseCells(*placementNet);
+    if (iGMPathFinder* finder = pathFinder())
+        hold.removeObstacles(*finder);
+    eraseFrom(m_animals, object);
+    eraseFrom(m_bowls, object);
+    eraseFrom(m_soils, object);
+    eraseFrom(m_plants, object);
+    eraseFrom(m_grass, object);
+    eraseFrom(m_objects, object);
+    if (m_character == object)
+        m_character = nullptr;
+    if (m_helper == object)
+        m_helper = nullptr;
+    if (m_hovered == object)
+        m_hovered = nullptr;
+    if (m_moved == object) {
+        m_moved = nullptr;
+        ms_dog_house_flag = false;
+    }
+    if (deleteIt)
+        delete object;
+    updateSoilBorders();
+}
+
+void cGMObjectManager::sellObject(iGMTerrainObject* object)
+{
+    if (!contains(object) || !iGMObjectHost::current().isObjectAllowed(object))
+        return;
+    const int32_t kind = object->getKind();
+    const int32_t needed = essentialType(kind);
+    if (needed != OBJECT_TYPE_NONE && countObjects(needed) < 2)
+        return;
+    iGMTerrainObject* plant = isSoil(object) ? getPlantOf(object) : nullptr;
+    const uint32_t price = plant != nullptr ? plant->getCost(false) : object->getCost(false);
+    const Vector2 position = object->getPosition();
+    if (kind == OBJECT_KIND_HEN_HOUSE)
+        if (auto* house = dynamic_cast<iGMSleepHouse*>(object))
+            house->sellAnimals();
+    removeObject(object, true);
+    if (int* money = currentMoney())
+        *money += static_cast<int>(price);
+    iGMObjectHost::current().showFlyScore(Utils::toWString(price) + u"$", position, Color(1.0f, 1.0f, 0.0f, 1.0f));
+    playSound(u"OBJECT_SELL");
+}
+
+// ------------------------------------------------------------------ start objects
+
+void cGMObjectManager::loadStartObjects()
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    iUIni* ini = Shell::findConfig(START_FILE);
+    if (terrain == nullptr || ini == nullptr) {
+        GameLog::write(LOG_WARNING, u"cGMObjectManager::loadStartObjects: no terrain or no start file");
+    } else {
+        cGMNet* placementNet = terrain->getNet();
+        cGMSoilNet* soilNetwork = terrain->getSoilNet();
+        std::list<WString> sections;
+        ini->getSections(sections);
+        int32_t palms = 0;
+        for (const WString& section : sections) {
+            const WString typeName = ini->get(section, u"object_type");
+            if (typeName.empty())
+                continue;
+            const int32_t type = cGMObjectCreator::typeByName(typeName);
+            iGMTerrainObject* object = cGMObjectCreator::create(terrain, type);
+            if (object == nullptr)
+                continue;
+            Vector2 position(0.0f, 0.0f);
+            Utils::fromWString(position, ini->get(section, u"position"));
+            if (type == OBJECT_TYPE_COCONUT || type == OBJECT_TYPE_COCONUT_PALM) {
+                object->setPosition(position);
+            } else {
+                const auto column = static_cast<int32_t>(position.x);
+                const auto row = static_cast<int32_t>(position.y);
+                const bool soil = type == OBJECT_TYPE_SOIL;
+                const bool exists = soil ? soilNetwork != nullptr && soilNetwork->getCell(column, row) != nullptr
+                                         : placementNet != nullptr && placementNet->getCell(column, row) != nullptr;
+                if (!exists) {
+                    // A start object off the net would stand nowhere.
+                    GameLog::write(LOG_WARNING, u"cGMObjectManager::loadStartObjects: section " + section +
+                                                    u" names no cell at " + Utils::toWString(Point2(column, row)));
+                    delete object;
+                    continue;
+                }
+                object->setPosition(soil ? soilNetwork->getCellPos(column, row)
+                                         : placementNet->getCellPos(column, row));
+            }
+            if (type == OBJECT_TYPE_DRINKING_BOWL) {
+                int32_t portion = 0;
+                Utils::fromWString(portion, ini->get(section, u"portion"));
+                if (auto* bowl = dynamic_cast<iGMWaterHolder*>(object))
+                    bowl->setWater(portion);
+            }
+            if (type == OBJECT_TYPE_SOIL) {
+                const WString seed = ini->get(section, u"seed_type");
+                if (!seed.empty()) {
+                    const int32_t item = cGMTypeNames::getItemType(seed);
+                    auto* bed = dynamic_cast<iGMSoilBed*>(object);
+                    if (item != ITEM_NONE && bed != nullptr)
+                        bed->createPlant(item);
+                }
+            }
+            if (type == OBJECT_TYPE_COCONUT_PALM) {
+                ++palms;
+                bool mirror = false;
+                Utils::fromWString(mirror, ini->get(section, u"mirror_y"));
+                object->setTransformFlag(UI::cControl::TF_MIRROR_Y, mirror);
+                if (auto* palm = dynamic_cast<iGMPalmLink*>(object))
+                    palm->setCoconutPlace(getObject(OBJECT_TYPE_COCONUT, palms));
+            }
+            addObject(object);
+        }
+    }
+    loadShellPools();
+    placeAllObjects();
+}
+
+void cGMObjectManager::loadShellPools()
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    iUIni* ini = Shell::findConfig(SHELL_FILE);
+    if (terrain == nullptr || ini == nullptr)
+        return;
+    std::list<WString> sections;
+    ini->getSections(sections);
+    for (const WString& section : sections) {
+        iGMTerrainObject* pool = cGMObjectCreator::create(terrain, OBJECT_TYPE_FAKE);
+        if (pool == nullptr)
+            continue;
+        pool->loadUIni(ini, section);
+        addObject(pool);
+    }
+}
+
+// ------------------------------------------------------------------ questions
+
+bool cGMObjectManager::canDigAt(const Vector2& terrainPoint)
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    cGMNet* placementNet = net();
+    cGMSoilNet* soilNetwork = soilNet();
+    if (terrain == nullptr || placementNet == nullptr || soilNetwork == nullptr)
+        return false;
+    const cGMCell* cell = soilNetwork->getCell(terrainPoint);
+    const Vector2 position = cell != nullptr ? cell->getPosition() : terrainPoint;
+    iGMTerrainObject* bed = cGMObjectCreator::create(terrain, OBJECT_TYPE_SOIL);
+    if (bed == nullptr)
+        return false;
+    bed->setPosition(position);
+    const bool fits = placementNet->fits(bed->getPosition() + bed->getFirstCellOffset(), bed->getCellsAmount()) &&
+                      soilNetwork->showCellAt(bed->getPosition()) && isPlaceAllowed(position);
+    delete bed;
+    return fits;
+}
+
+iGMTerrainObject* cGMObjectManager::findFreeSoilAt(const Vector2& terrainPoint)
+{
+    for (iGMTerrainObject* soil : m_soils)
+        if (getPlantOf(soil) == nullptr && soilContains(soil, terrainPoint))
+            return soil;
+    return nullptr;
+}
+
+void cGMObjectManager::pushActorsToFreeCells()
+{
+    iGMPathFinder* finder = pathFinder();
+    if (finder == nullptr)
+        return;
+    Vector2 prefer(-1.0f, -1.0f);
+    if (m_character != nullptr) {
+        const Vector2 position = m_character->getPosition();
+        if (!finder->isFree(position)) {
+            Vector2 free;
+            m_character->setPosition(finder->findNearestFree(free, position, Vector2(-1.0f, -1.0f)));
+        }
+        prefer = m_character->getPosition();
+    }
+    for (iGMTerrainObject* animal : m_animals) {
+        Vector2 free;
+        animal->setPosition(finder->findNearestFree(free, animal->getPosition(), prefer));
+    }
+}
+
+void cGMObjectManager::updateSoilBorders()
+{
+    for (iGMTerrainObject* soil : m_soils)
+        if (auto* bed = dynamic_cast<iGMSoilBed*>(soil))
+            bed->updateCorners();
+}
+
+iGMTerrainObject* cGMObjectManager::findObjectByKey(uint32_t uid, int32_t clid) const
+{
+    return dynamic_cast<iGMTerrainObject*>(SerializationManager::findObject(SerialKey::make(clid, uid)));
+}
+
+iGMTerrainObject* cGMObjectManager::getObject(int32_t type, int32_t n) const
+{
+    if (n < 1)
+        return nullptr;
+    for (iGMTerrainObject* object : m_objects)
+        if (object->getClid() == type && --n == 0)
+            return object;
+    return nullptr;
+}
+
+uint32_t cGMObjectManager::countObjects(int32_t type) const
+{
+    return static_cast<uint32_t>(std::count_if(m_objects.begin(), m_objects.end(),
+                                               [type](const iGMTerrainObject* o) { return o->getClid() == type; }));
+}
+
+iGMTerrainObject* cGMObjectManager::getSoilWithPlant(int32_t itemType, int32_t n) const
+{
+    if (n < 1)
+        return nullptr;
+    for (iGMTerrainObject* soil : m_soils) {
+        const iGMTerrainObject* plant = getPlantOf(soil);
+        const bool match = itemType == ITEM_NONE ? plant == nullptr
+                                                 : plant != nullptr && getPlantItemType(plant) == itemType;
+        if (match && --n == 0)
+            return soil;
+    }
+    return nullptr;
+}
+
+iGMTerrainObject* cGMObjectManager::findHenHouseWithPlace() const
+{
+    for (iGMTerrainObject* object : m_objects) {
+        if (object->getKind() != OBJECT_KIND_HEN_HOUSE)
+            continue;
+        const auto* house = dynamic_cast<const iGMSleepHouse*>(object);
+        if (house != nullptr && house->hasFreeSleepPlace())
+            return object;
+    }
+    return nullptr;
+}
+
+iGMTerrainObject* cGMObjectManager::findCutHouseWithFreeQueue() const
+{
+    for (iGMTerrainObject* object : m_objects) {
+        if (object->getKind() != OBJECT_KIND_CUT_HOUSE)
+            continue;
+        const auto* house = dynamic_cast<const iGMQueueHouse*>(object);
+        if (house != nullptr && house->hasQueueRoom())
+            return object;
+    }
+    return nullptr;
+}
+
+iGMTerrainObject* cGMObjectManager::findBowlWithWater() const
+{
+    if (m_bowls.empty())
+        return nullptr;
+    for (int pick = 0; pick < 3; ++pick) {
+        iGMTerrainObject* bowl = m_bowls[static_cast<size_t>(Math::rand()) % m_bowls.size()];
+        if (bowlHasWater(bowl))
+            return bowl;
+    }
+    for (iGMTerrainObject* bowl : m_bowls)
+        if (bowlHasWater(bowl))
+            return bowl;
+    return nullptr;
+}
+
+iGMTerrainObject* cGMObjectManager::findGrass(const Vector2& terrainPoint, float radius) const
+{
+    if (m_grass.empty())
+        return nullptr;
+    // Measured from where the plant stands on the terrain: its own position
+    // is relative to its bed.
+    for (iGMTerrainObject* grass : m_grass)
+        if (isGrown(grass) && (grass->getTerrainOrigin() - terrainPoint).length() < radius)
+            return grass;
+    for (int pick = 0; pick < 3; ++pick) {
+        iGMTerrainObject* grass = m_grass[static_cast<size_t>(Math::rand()) % m_grass.size()];
+        if (isGrown(grass))
+            return grass;
+    }
+    for (iGMTerrainObject* grass : m_grass)
+        if (isGrown(grass))
+            return grass;
+    return nullptr;
+}

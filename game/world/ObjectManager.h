@@ -1,0 +1,175 @@
+#pragma once
+
+#include "core/Singleton.h"
+#include "core/Vector2.h"
+#include "ui/Component.h"
+#include "world/ObjectFactory.h"
+
+#include <cstdint>
+#include <vector>
+
+class cGMNet;
+class cGMSoilNet;
+class cGMTerrain;
+class iGMPathFinder;
+class iGMTerrainObject;
+class iUIni;
+
+// The owner of every terrain object of the running level and the only place
+// where objects enter and leave the field. It buys objects from the shop
+// (the bought object hangs at the cursor until the player puts it down),
+// moves placed objects in move mode, sells them in sell mode, places and
+// removes them with all their bookkeeping (placement-net and soil-net cells,
+// path-finder obstacles, the placed and removed broadcasts), loads the
+// level's start objects and shell pools, keeps per-kind lists for the
+// searches of workers, animals and the helpers' AI, and picks the object
+// under the cursor once per frame of play.
+//
+// What an object occupies is recorded in its cGMTerrainHold: a removal or a
+// pick-up gives back exactly that, so an object whose placement was refused
+// releases nothing.
+//
+// While it lives it is the factory's owner of the objects a loaded level
+// recreates (addObject); the snapshot reader then calls placeAllObjects.
+class cGMObjectManager : public cComponent, public cSingleton<cGMObjectManager>, public iGMObjectOwner
+{
+public:
+    static constexpr const char16_t* START_FILE = u"Config/Game/start_init.ini";
+    static constexpr const char16_t* SHELL_FILE = u"Config/Game/Objects/shell_places.ini";
+
+    // Shown, enabled and running; the level's timer comes from the parent.
+    explicit cGMObjectManager(cComponent* parent);
+    cGMObjectManager(const cGMObjectManager&) = delete;
+    cGMObjectManager& operator=(const cGMObjectManager&) = delete;
+    // Every actor ends its task while all objects still live; then a carried
+    // object and every object of the list are deleted.
+    ~cGMObjectManager() override;
+
+    // The carried and the moved object follow the cursor; net marks, the
+    // soil highlight and the debug text.
+    void process() override;
+    // The hover pass at the cursor's terrain position (a frame of play).
+    void updateHover(const Vector2& terrainCursor);
+
+    // Takes the object into the list and its per-kind lists. A second farmer
+    // or helper (a damaged save) is refused with a WARNING and deleted by
+    // the next placeAllObjects or with the manager.
+    void addObject(iGMTerrainObject* object);
+    void adoptObject(iGMTerrainObject* object) override { addObject(object); }
+
+    // ---- buying
+    // A freshly created object (the shop's purchase) hangs at the cursor;
+    // the level's time stands still until it is put down or dropped.
+    void beginPlacing(iGMTerrainObject* object);
+    // Pays for the carried object and places it: false ("OBJECT_PLACE_ERROR")
+    // without a carried object, when the tutorial or the net refuse the
+    // place, or when the money does not cover the price.
+    bool buyCarriedObject();
+    // Drops and deletes the carried object.
+    void cancelPlacing();
+
+    // ---- moving
+    void takeObject(iGMTerrainObject* object);
+    void cancelMove();
+
+    // ---- placing and removing
+    // Puts the object down at its position, snapped onto the net; refused
+    // ("OBJECT_PLACE_ERROR") when the net does not take its footprint.
+    void placeObject(iGMTerrainObject* object, bool withSound);
+    // Takes the object off the field (a bed that carries a plant loses only
+    // its plant); deletes it when deleteIt.
+    void removeObject(iGMTerrainObject* object, bool deleteIt);
+    void sellObject(iGMTerrainObject* object);
+    // Occupies cells and obstacles for every object of the list (after the
+    // start objects or a saved level were loaded).
+    void placeAllObjects();
+    // The start objects, then the shell pools, then placeAllObjects.
+    void loadStartObjects();
+    void loadShellPools();
+
+    // ---- questions
+    // The placement net takes the object's footprint at its position.
+    bool canPlace(iGMTerrainObject* object);
+    // A soil bed may be dug at the point.
+    static bool canDigAt(const Vector2& terrainPoint);
+    // The first soil bed without a plant whose area contains the point.
+    iGMTerrainObject* findFreeSoilAt(const Vector2& terrainPoint);
+    void addPlant(iGMTerrainObject* plant);
+    void removePlant(iGMTerrainObject* plant);
+    void broadcastObjectRemoved(iGMTerrainObject* object);
+    void broadcastObjectPlaced(iGMTerrainObject* object);
+    // The farmer, then every animal, to the nearest free point.
+    void pushActorsToFreeCells();
+    void updateSoilBorders();
+    iGMTerrainObject* findObjectByKey(uint32_t uid, int32_t clid) const;
+    // The n-th object of the type (from 1) in list order; null if fewer.
+    iGMTerrainObject* getObject(int32_t type, int32_t n) const;
+    uint32_t countObjects(int32_t type) const;
+    // The n-th soil bed (from 1) whose plant has the item type, or that has
+    // no plant when itemType is 0.
+    iGMTerrainObject* getSoilWithPlant(int32_t itemType, int32_t n) const;
+    iGMTerrainObject* findHenHouseWithPlace() const;
+    iGMTerrainObject* findCutHouseWithFreeQueue() const;
+    iGMTerrainObject* findBowlWithWater() const;
+    // A grown grass plant: the first nearer than the radius to the point,
+    // else three random picks, else the first grown one.
+    iGMTerrainObject* findGrass(const Vector2& terrainPoint, float radius) const;
+
+    // The plant a soil bed carries (its linked plant), or null.
+    static iGMTerrainObject* getPlantOf(const iGMTerrainObject* soil);
+    // The item kind (crop) of a plant.
+    static int32_t getPlantItemType(const iGMTerrainObject* plant);
+
+    const std::vector<iGMTerrainObject*>& getObjects() const { return m_objects; }
+    const std::vector<iGMTerrainObject*>& getDrinkingBowls() const { return m_bowls; }
+    const std::vector<iGMTerrainObject*>& getAnimals() const { return m_animals; }
+    const std::vector<iGMTerrainObject*>& getSoils() const { return m_soils; }
+    const std::vector<iGMTerrainObject*>& getGrassPlants() const { return m_grass; }
+    const std::vector<iGMTerrainObject*>& getPlants() const { return m_plants; }
+    iGMTerrainObject* getCharacter() const { return m_character; }
+    iGMTerrainObject* getHelper() const { return m_helper; }
+    iGMTerrainObject* getHovered() const { return m_hovered; }
+    iGMTerrainObject* getMoved() const { return m_moved; }
+    iGMTerrainObject* getCarried() const { return m_carried; }
+    const Vector2& getTakenFrom() const { return m_taken_from; }
+    bool contains(const iGMTerrainObject* object) const;
+
+    // True while a dog house is carried or moved (dog houses show an extra
+    // picture then).
+    static bool isDogHouseFlag() { return ms_dog_house_flag; }
+
+private:
+    int32_t interactionMode() const;
+    // Snaps the object onto the net when its footprint fits; true when it
+    // fits. marks: the footprint test shows the net's marks.
+    bool snap(iGMTerrainObject* object, bool marks);
+    // A soil bed onto the soil-net cell under its position (unchanged
+    // without one).
+    void putOnSoilCell(iGMTerrainObject* object);
+    void followCursor(iGMTerrainObject* object, const Vector2& terrainCursor);
+    void pauseTime(bool paused);
+    // The farmer can still make a soil bed after his queued orders.
+    static bool farmerCanCreateSoil();
+    void deleteRejected();
+    static void eraseFrom(std::vector<iGMTerrainObject*>& list, const iGMTerrainObject* object);
+    static cGMNet* net();
+    static cGMSoilNet* soilNet();
+    static iGMPathFinder* pathFinder();
+
+    std::vector<iGMTerrainObject*> m_objects;
+    std::vector<iGMTerrainObject*> m_bowls;
+    std::vector<iGMTerrainObject*> m_animals;
+    std::vector<iGMTerrainObject*> m_soils;
+    std::vector<iGMTerrainObject*> m_grass;
+    std::vector<iGMTerrainObject*> m_plants;
+    iGMTerrainObject* m_character = nullptr;
+    iGMTerrainObject* m_helper = nullptr;
+    iGMTerrainObject* m_hovered = nullptr;
+    iGMTerrainObject* m_moved = nullptr;
+    iGMTerrainObject* m_carried = nullptr;
+    Vector2 m_taken_from{0.0f, 0.0f};
+    // Extra farmers and helpers of a damaged save, owned until deleted.
+    std::vector<iGMTerrainObject*> m_rejected;
+
+    static bool ms_dog_house_flag;
+};

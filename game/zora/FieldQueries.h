@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/Vector2.h"
+
+#include <cstdint>
+
+class iGMTerrainObject;
+
+// What the object manager asks of particular farm objects beyond the
+// terrain-object base: small mix-ins the concrete classes add to their bases
+// (the soil bed, the plant, the drinking bowl, the hen house, the cut house,
+// the coconut palm). The manager finds them with a cast; an object that does
+// not carry the mix-in answers as noted on each (no plant, no water, no free
+// place...), so a field of placeholder objects stays consistent.
+
+// A soil bed (kind 20). Its plant is the linked object of kind 21.
+class iGMSoilBed
+{
+public:
+    virtual ~iGMSoilBed() = default;
+
+    // The terrain point lies in the bed's area; false for a dead bed.
+    // Without the mix-in: the object's click area decides.
+    virtual bool containsPoint(const Vector2& terrainPoint) = 0;
+    // The bed has life cycles left (a dead bed already gave back its soil
+    // cell). Without the mix-in: true.
+    virtual bool hasLifeCycles() const = 0;
+    // Refreshes the corner pictures from the neighbouring soil cells.
+    virtual void updateCorners() = 0;
+    // Plants the seed (or item) kind on an empty bed; false when it already
+    // carries a plant. Without the mix-in: nothing grows.
+    virtual bool createPlant(int32_t seedKind) = 0;
+};
+
+// A plant (kind 21): its growth state (2 grown, 5 removed from its bed).
+// Without the mix-in a plant counts as grown and its removal only hides it.
+class iGMPlantGrowth
+{
+public:
+    static constexpr int32_t STATE_RIPE = 2;
+    static constexpr int32_t STATE_REMOVED = 5;
+
+    virtual ~iGMPlantGrowth() = default;
+
+    virtual int32_t getState() const = 0;
+    virtual void setState(int32_t state) = 0;
+};
+
+// A drinking bowl (kind 16). Without the mix-in a bowl holds no water.
+class iGMWaterHolder
+{
+public:
+    virtual ~iGMWaterHolder() = default;
+
+    virtual void setWater(int32_t amount) = 0;
+    virtual bool hasWater() const = 0;
+};
+
+// A hen house (kind 22): sleep places for chickens and poults. Without the
+// mix-in it has no free place and no animals.
+class iGMSleepHouse
+{
+public:
+    virtual ~iGMSleepHouse() = default;
+
+    // The list of free sleep places is not empty.
+    virtual bool hasFreeSleepPlace() const = 0;
+    // Gives the animal (a bought poult) the first free place; the animal
+    // keeps this house as its home.
+    virtual void assignSleepPlace(iGMTerrainObject* animal) = 0;
+    // Sells every animal registered in the house (cGMObjectManager::sellObject).
+    virtual void sellAnimals() = 0;
+};
+
+// A cut house (kind 23). Without the mix-in its queue has no room.
+class iGMQueueHouse
+{
+public:
+    virtual ~iGMQueueHouse() = default;
+
+    virtual bool hasQueueRoom() const = 0;
+};
+
+// A coconut palm (kind 28): the place where its fallen coconuts go.
+class iGMPalmLink
+{
+public:
+    virtual ~iGMPalmLink() = default;
+
+    virtual void setCoconutPlace(iGMTerrainObject* place) = 0;
+};

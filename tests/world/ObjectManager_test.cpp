@@ -1,0 +1,667 @@
+// The object manager: buying, placing, moving, selling and removing objects
+// with the cells, soil cells and obstacles they hold; the start objects of a
+// level; the hover pass; the searches; a save with a second farmer; and the
+// end of a level while tasks still refer to other objects.
+
+#include "core/Timer.h"
+#include "resources/UIni.h"
+#include "shell/SerializationManager.h"
+#include "shell/UserData.h"
+#include "support/RaisedMessage.h"
+#include "workers/Task.h"
+#include "world/Net.h"
+#include "world/ObjectFactory.h"
+#include "world/ObjectFixtures.h"
+#include "world/ObjectManager.h"
+#include "world/PathFinder.h"
+#include "world/SoilNet.h"
+#include "zora/Feeder.h"
+#include "zora/FieldQueries.h"
+#include "zora/ItemSource.h"
+#include "zora/Slave.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Objects alive right now, for tasks that must not reach a deleted one.
+std::set<const void*> g_alive;
+
+// The level's answers, with counts left to the managers.
+class Host : public iGMObjectHost
+{
+public:
+    int32_t getInteractionMode() const override { return mode; }
+    bool isObjectAllowed(const iGMTerrainObject*) const override { return allowed; }
+    bool isCursorOverHud() const override { return overHud; }
+    void onObjectBought(const WString& typeName) override { bought.push_back(typeName); }
+    void showFlyScore(const WString& text, const Vector2& point, const Color&) override
+    {
+        scores.push_back(text);
+        scorePoints.push_back(point);
+    }
+
+    int32_t mode = MODE_NORMAL;
+    bool allowed = true;
+    bool overHud = false;
+    std::vector<WString> bought;
+    std::vector<WString> scores;
+    std::vector<Vector2> scorePoints;
+};
+
+// The level loop's place: its timer becomes the manager's.
+class Level : public cComponent
+{
+public:
+    Level() : cComponent(nullptr), timer(nullptr) {}
+    iTimer* getTimer() const override { return const_cast<cTimer*>(&timer); }
+    cTimer timer;
+};
+
+// A plain object of a kind and type, configured from a section.
+class Thing : public iGMTerrainObject
+{
+public:
+    Thing(int32_t kind, int32_t type) : iGMTerrainObject(cGMTerrain::getInstance()), m_kind(kind)
+    {
+        SerializationManager::rekey(this, type);
+        if (cGMTerrain* terrain = cGMTerrain::getInstance())
+            terrain->pinChild(this, false);
+        picture = new cPictureHL(this);
+        pinChild(picture, true);
+        picture->show();
+        setMainPicture(picture);
+        show();
+        enable();
+        activate();
+        g_alive.insert(this);
+    }
+    ~Thing() override { g_alive.erase(this); }
+    int32_t getKind() const override { return m_kind; }
+
+    cPictureHL* picture = nullptr;
+
+private:
+    int32_t m_kind;
+};
+
+class Plant : public iGMItemSource, public iGMPlantGrowth
+{
+public:
+    Plant(cComponent* parent, int32_t type, int32_t item) : iGMItemSource(parent)
+    {
+        SerializationManager::rekey(this, type);
+        m_item_type = item;
+        picture = new cPictureHL(this);
+        pinChild(picture, true);
+        picture->show();
+        setMainPicture(picture);
+        show();
+        enable();
+        activate();
+    }
+    int32_t getKind() const override { return OBJECT_KIND_PLANT; }
+    bool hasItem() override { return false; }
+    void takeItem() override {}
+    int32_t getState() const override { return state; }
+    void setState(int32_t s) override { state = s; }
+
+    cPictureHL* picture = nullptr;
+    int32_t state = 0;
+};
+
+class Bed : public Thing, public iGMSoilBed
+{
+public:
+    Bed() : Thing(OBJECT_KIND_SOIL, OBJECT_TYPE_SOIL) {}
+    bool containsPoint(const Vector2& point) override
+    {
+        return (point - getPosition()).length() < 40.0f;
+    }
+    bool hasLifeCycles() const override { return cycles > 0; }
+    void updateCorners() override { ++cornerUpdates; }
+    bool createPlant(int32_t seedKind) override
+    {
+        if (getLinkedCount() > 0)
+            return false;
+        plant = new Plant(this, OBJECT_TYPE_PLANT_TANGERINE, seedKind);
+        pinChild(plant, false);
+        addLinked(plant);
+        cGMObjectManager::getInstance()->addPlant(plant);
+        return true;
+    }
+
+    Plant* plant = nullptr;
+    int32_t cycles = 2;
+    int cornerUpdates = 0;
+};
+
+class Bowl : public Thing, public iGMWaterHolder
+{
+public:
+    Bowl() : Thing(OBJECT_KIND_DRINKING_BOWL, OBJECT_TYPE_DRINKING_BOWL) {}
+    void setWater(int32_t amount) override { water = amount; }
+    bool hasWater() const override { return water > 0; }
+    int32_t water = 0;
+};
+
+// A task that leans on an object when it goes, as lead and bell tasks do.
+class LeaningTask : public iGMTask
+{
+public:
+    LeaningTask(iGMActor* actor, const void* target, std::vector<bool>& seen)
+        : iGMTask(actor), m_target(target), m_seen(seen)
+    {
+    }
+    ~LeaningTask() override { m_seen.push_back(g_alive.count(m_target) == 1); }
+    int32_t getType() const override { return 2; }
+    void update(float) override {}
+    int32_t getPhase() const override { return 0; }
+
+private:
+    const void* m_target;
+    std::vector<bool>& m_seen;
+};
+
+class Walker : public iGMActor
+{
+public:
+    Walker(int32_t type, const void* target, std::vector<bool>& seen)
+        : iGMActor(cGMTerrain::getInstance()), m_target(target), m_seen(seen)
+    {
+        SerializationManager::rekey(this, type);
+        show();
+        enable();
+        activate();
+    }
+    int32_t getKind() const override { return OBJECT_KIND_CHARACTER; }
+    float getWorkSpeed(int32_t) override { return 1.0f; }
+    float getMoveSpeed(int32_t) override { return 1.0f; }
+    iGMTask* createTask() override { return new LeaningTask(this, m_target, m_seen); }
+
+private:
+    const void* m_target;
+    std::vector<bool>& m_seen;
+};
+
+class Donkey : public iGMSlave
+{
+public:
+    Donkey() : iGMSlave(cGMTerrain::getInstance()) { g_alive.insert(this); }
+    ~Donkey() override { g_alive.erase(this); }
+    int32_t getSlaveType() const override { return SLAVE_DONKEY; }
+    float getWorkSpeed(int32_t) override { return 1.0f; }
+    float getMoveSpeed(int32_t) override { return 1.0f; }
+    iGMTask* createTask() override { return nullptr; }
+    void wakeUp() override {}
+    bool isReadyToWork() const override { return true; }
+    void requestWork() override {}
+    void startWork() override {}
+    void stopWork() override {}
+    float getTimeEat() const override { return 1.0f; }
+    float getTimeWait() const override { return 1.0f; }
+    float getRandomStrollRadius() const override { return 1.0f; }
+    bool canStartWork() const override { return false; }
+};
+
+class ForageFeeder : public iGMFeeder
+{
+public:
+    ForageFeeder() : iGMFeeder(cGMTerrain::getInstance()) { SerializationManager::rekey(this, OBJECT_TYPE_NONE); }
+    int32_t getKind() const override { return OBJECT_KIND_FEEDER_FORAGE; }
+    iGMSlave* getSlave() const override { return slave; }
+    void startWork() override {}
+    void stopWork() override {}
+    bool canLoad() override { return false; }
+    void load() override {}
+    bool hasItems(uint32_t) override { return false; }
+    void takeItems(uint32_t) override {}
+    uint32_t getCount() const override { return 0; }
+    uint32_t getCapacity() const override { return 0; }
+    iGMSlave* slave = nullptr;
+};
+
+class ObjectManagerTest : public World::ObjectStage
+{
+protected:
+    void SetUp() override
+    {
+        ObjectStage::SetUp();
+        iGMObjectHost::install(&levelHost);
+        addTexture(u"Game/Objects/storehouse.png", 100, 80);
+        addIniText(u"Config/Game/Objects/storehouse.ini",
+                   "[COMMON]\npicture=\"Game/Objects/storehouse.png\"\ncells_amount=\"2,2\"\n"
+                   "first_cell_offset=\"0,0\"\ncollision_area=\"-20,-10; 20,-10; 20,10; -20,10\"\n"
+                   "click_area=\"0,0; 100,0; 100,80; 0,80\"\n");
+        addIniText(u"Config/Game/character.ini", "[COMMON]\n");
+        addIniText(u"Config/Game/Shop/sh_products.ini",
+                   "[STOREHOUSE]\ncost=\"100,150\"\n[PLANT_TANGERINE]\ncost=\"40\"\n[CRATES]\ncost=\"30\"\n");
+        userData = std::make_unique<cUserData>();
+        userData->mode = 0;
+        userData->money[0] = 1000;
+        makeTerrain();
+        level = std::make_unique<Level>();
+        manager = std::make_unique<cGMObjectManager>(level.get());
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        level.reset();
+        userData.reset();
+        ObjectStage::TearDown();
+    }
+
+    iGMTerrainObject* storehouse(const Vector2& at)
+    {
+        iGMTerrainObject* object = cGMObjectCreator::create(terrain.get(), OBJECT_TYPE_STOREHOUSE);
+        object->setPosition(at);
+        return object;
+    }
+    // Whether the storehouse footprint is free at the point.
+    bool freeAt(const Vector2& at) { return terrain->getNet()->fits(at, Vector2(2, 2)); }
+    bool walkable(const Vector2& at) { return terrain->getPathFinder()->isFree(at); }
+    size_t warnings(const std::string& part) const
+    {
+        size_t n = 0;
+        for (const auto& [lvl, text] : logs.log.lines)
+            n += lvl == LOG_WARNING && text.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    Host levelHost;
+    std::unique_ptr<cUserData> userData;
+    std::unique_ptr<Level> level;
+    std::unique_ptr<cGMObjectManager> manager;
+    const Vector2 cellA{160.0f, 80.0f};   // cell (4, 4)
+    const Vector2 cellB{416.0f, 272.0f};  // cell (12, 16)
+};
+} // namespace
+
+TEST_F(ObjectManagerTest, ASecondManagerIsRefused)
+{
+    EXPECT_EQ(Fixtures::raisedMessage([] { cGMObjectManager second(nullptr); }), "Object already exists.");
+    EXPECT_EQ(cGMObjectManager::getInstance(), manager.get());
+}
+
+TEST_F(ObjectManagerTest, PlacingTakesCellsAndObstacleAndRemovingGivesBackOnlyWhatWasTaken)
+{
+    iGMTerrainObject* a = storehouse(cellA + Vector2(5, 3));
+    manager->placeObject(a, false);
+    manager->addObject(a);
+    // Snapped onto the cell, footprint and collision area held.
+    EXPECT_EQ(a->getPosition(), cellA);
+    EXPECT_FALSE(freeAt(cellA));
+    EXPECT_FALSE(walkable(cellA));
+    EXPECT_TRUE(a->getHold().holdsCells());
+
+    // A second one on the same cells is refused and holds nothing...
+    iGMTerrainObject* b = storehouse(cellA);
+    manager->placeObject(b, false);
+    EXPECT_TRUE(b->getHold().holdsNothing());
+    // ...and through a load both are listed, only the first stands.
+    manager->addObject(b);
+    manager->placeAllObjects();
+    EXPECT_TRUE(b->getHold().holdsNothing());
+    EXPECT_EQ(manager->countObjects(OBJECT_TYPE_STOREHOUSE), 2u);
+
+    // Removing the refused one leaves the first one's cells and obstacle.
+    manager->removeObject(b, true);
+    EXPECT_FALSE(freeAt(cellA));
+    EXPECT_FALSE(walkable(cellA));
+    EXPECT_EQ(manager->countObjects(OBJECT_TYPE_STOREHOUSE), 1u);
+
+    manager->removeObject(a, false);
+    EXPECT_TRUE(freeAt(cellA));
+    EXPECT_TRUE(walkable(cellA));
+    EXPECT_FALSE(manager->contains(a));
+    // Not in the list any more: a second removal is harmless.
+    manager->removeObject(a, true);
+    delete a;
+}
+
+TEST_F(ObjectManagerTest, BroadcastsReachEveryObjectOfTheList)
+{
+    struct Listener : Thing
+    {
+        Listener() : Thing(OBJECT_KIND_STOREHOUSE, OBJECT_TYPE_STOREHOUSE) {}
+        void onObjectRemoved(iGMTerrainObject* o) override { removed.push_back(o); }
+        void onObjectPlaced(iGMTerrainObject* o) override { placed.push_back(o); }
+        std::vector<iGMTerrainObject*> removed, placed;
+    };
+    auto* listener = new Listener;
+    manager->addObject(listener);
+    iGMTerrainObject* crate = storehouse(cellB);
+    manager->placeObject(crate, false);
+    manager->addObject(crate);
+    manager->removeObject(crate, true);
+    EXPECT_EQ(listener->placed, std::vector<iGMTerrainObject*>{crate});
+    EXPECT_EQ(listener->removed, std::vector<iGMTerrainObject*>{crate});
+}
+
+TEST_F(ObjectManagerTest, BuyingPaysAndPlacesAndShortMoneyKeepsTheObjectAtTheCursor)
+{
+    iGMTerrainObject* first = storehouse(cellB);
+    manager->placeObject(first, false);
+    manager->addObject(first);
+
+    iGMTerrainObject* bought = cGMObjectCreator::create(terrain.get(), OBJECT_TYPE_STOREHOUSE);
+    manager->beginPlacing(bought);
+    EXPECT_EQ(manager->getCarried(), bought);
+    EXPECT_TRUE(bought->isFlying());
+    EXPECT_TRUE(level->timer.isPaused());
+
+    // The second storehouse costs 150; 149 is not enough.
+    userData->money[0] = 149;
+    bought->setPosition(cellA);
+    EXPECT_FALSE(manager->buyCarriedObject());
+    EXPECT_EQ(userData->money[0], 149);
+    EXPECT_EQ(manager->getCarried(), bought);
+    EXPECT_TRUE(freeAt(cellA));
+    EXPECT_TRUE(level->timer.isPaused());
+
+    // Over the first one the net refuses.
+    userData->money[0] = 200;
+    bought->setPosition(cellB);
+    EXPECT_FALSE(manager->buyCarriedObject());
+    EXPECT_EQ(userData->money[0], 200);
+
+    bought->setPosition(cellA);
+    EXPECT_TRUE(manager->buyCarriedObject());
+    EXPECT_EQ(userData->money[0], 50);
+    EXPECT_EQ(manager->getCarried(), nullptr);
+    EXPECT_FALSE(bought->isFlying());
+    EXPECT_TRUE(manager->contains(bought));
+    EXPECT_FALSE(freeAt(cellA));
+    EXPECT_FALSE(level->timer.isPaused());
+    EXPECT_EQ(levelHost.bought, std::vector<WString>{u"STOREHOUSE"});
+    EXPECT_FALSE(manager->buyCarriedObject());
+
+    // A purchase dropped is deleted and the time runs again.
+    auto* dropped = new Thing(OBJECT_KIND_CRATES, OBJECT_TYPE_CRATES);
+    manager->beginPlacing(dropped);
+    EXPECT_EQ(g_alive.count(dropped), 1u);
+    manager->cancelPlacing();
+    EXPECT_EQ(g_alive.count(dropped), 0u);
+    EXPECT_EQ(manager->getCarried(), nullptr);
+    EXPECT_FALSE(level->timer.isPaused());
+}
+
+TEST_F(ObjectManagerTest, SellingPaysTheLastPriceAndKeepsTheLastEssentialObject)
+{
+    iGMTerrainObject* first = storehouse(cellA);
+    manager->placeObject(first, false);
+    manager->addObject(first);
+    iGMTerrainObject* second = cGMObjectCreator::create(terrain.get(), OBJECT_TYPE_STOREHOUSE);
+    EXPECT_EQ(second->getCost(true), 150u);
+    manager->beginPlacing(second);
+    second->setPosition(cellB);
+    ASSERT_TRUE(manager->buyCarriedObject());
+    EXPECT_EQ(userData->money[0], 850);
+
+    // Either of the two sells for what the last one cost.
+    manager->sellObject(first);
+    EXPECT_EQ(userData->money[0], 1000);
+    EXPECT_FALSE(manager->contains(first));
+    EXPECT_TRUE(freeAt(cellA));
+    ASSERT_EQ(levelHost.scores.size(), 1u);
+    EXPECT_EQ(levelHost.scores[0], u"150$");
+    EXPECT_EQ(levelHost.scorePoints[0], cellA);
+
+    // The last storehouse stays.
+    manager->sellObject(second);
+    EXPECT_TRUE(manager->contains(second));
+    EXPECT_EQ(userData->money[0], 1000);
+
+    // Nothing the tutorial forbids is sold.
+    auto* crate = new Thing(OBJECT_KIND_TOOLS, OBJECT_TYPE_TOOLS);
+    manager->addObject(crate);
+    levelHost.allowed = false;
+    manager->sellObject(crate);
+    EXPECT_TRUE(manager->contains(crate));
+}
+
+TEST_F(ObjectManagerTest, ABedWithAPlantLosesOnlyItsPlant)
+{
+    addIniText(u"Config/Test/bed.ini", "[COMMON]\ncells_amount=\"2,2\"\nfirst_cell_offset=\"-32,0\"\n");
+    auto* bed = new Bed;
+    bed->iGMTerrainObject::loadUIni(resources->getUIni(u"Config/Test/bed.ini"), u"COMMON");
+    bed->setPosition(terrain->getSoilNet()->getCellPos(2, 2));
+    manager->addObject(bed);
+    manager->placeAllObjects();
+    ASSERT_TRUE(bed->getHold().holdsSoilCell());
+    ASSERT_TRUE(bed->createPlant(ITEM_TANGERINE_SEED));
+    bed->plant->iGMTerrainObject::loadUIni(resources->getUIni(u"Config/Test/bed.ini"), u"NONE");
+    EXPECT_EQ(manager->getPlants().size(), 1u);
+
+    manager->sellObject(bed);
+    EXPECT_TRUE(manager->contains(bed));
+    EXPECT_EQ(bed->plant->state, iGMPlantGrowth::STATE_REMOVED);
+    EXPECT_EQ(levelHost.scores, std::vector<WString>{u"40$"});
+    EXPECT_TRUE(bed->getHold().holdsSoilCell());
+
+    // Empty and dead, it goes with its cells; its soil cell, which the bed
+    // gave back when it died, is not released a second time.
+    bed->removeLinked(bed->plant);
+    manager->removePlant(bed->plant);
+    delete bed->plant;
+    bed->plant = nullptr;
+    const Point2 soilCell = *bed->getHold().getSoilCell();
+    cGMSoilNet& soilNet = *terrain->getSoilNet();
+    soilNet.release(soilCell);
+    bed->cycles = 0;
+    manager->removeObject(bed, false);
+    EXPECT_TRUE(bed->getHold().holdsNothing());
+    EXPECT_TRUE(manager->getSoils().empty());
+    EXPECT_TRUE(freeAt(cellA));
+    delete bed;
+    soilNet.occupy(soilNet.getCellPos(2, 2));
+    EXPECT_EQ(soilNet.getCell(soilCell.x, soilCell.y)->getValue(), 1);
+}
+
+TEST_F(ObjectManagerTest, MovingReleasesAndCancellingPutsBack)
+{
+    iGMTerrainObject* a = storehouse(cellA);
+    manager->placeObject(a, false);
+    manager->addObject(a);
+
+    manager->takeObject(a);
+    EXPECT_EQ(manager->getMoved(), a);
+    EXPECT_TRUE(a->isFlying());
+    EXPECT_TRUE(freeAt(cellA));
+    EXPECT_TRUE(walkable(cellA));
+    EXPECT_EQ(manager->getTakenFrom(), cellA);
+
+    a->setPosition(cellB + Vector2(3, 2));
+    manager->cancelMove();
+    EXPECT_EQ(manager->getMoved(), nullptr);
+    EXPECT_EQ(a->getPosition(), cellA);
+    EXPECT_FALSE(freeAt(cellA));
+    EXPECT_FALSE(walkable(cellA));
+
+    manager->takeObject(a);
+    a->setPosition(cellB);
+    manager->placeObject(a, true);
+    EXPECT_EQ(manager->getMoved(), nullptr);
+    EXPECT_FALSE(a->isFlying());
+    EXPECT_TRUE(freeAt(cellA));
+    EXPECT_FALSE(freeAt(cellB));
+
+    // Refused: not allowed, a working animal, or not on the field.
+    levelHost.allowed = false;
+    manager->takeObject(a);
+    EXPECT_EQ(manager->getMoved(), nullptr);
+    levelHost.allowed = true;
+    auto* donkey = new Donkey;
+    manager->addObject(donkey);
+    manager->takeObject(donkey);
+    EXPECT_EQ(manager->getMoved(), nullptr);
+    Thing loose(OBJECT_KIND_CRATES, OBJECT_TYPE_CRATES);
+    manager->takeObject(&loose);
+    EXPECT_EQ(manager->getMoved(), nullptr);
+}
+
+TEST_F(ObjectManagerTest, StartObjectsComeInSectionNameOrder)
+{
+    addIniText(u"Config/Game/start_init.ini",
+               "[b_store]\nobject_type=\"STOREHOUSE\"\nposition=\"4,4\"\n"
+               "[a_bed]\nobject_type=\"SOIL\"\nposition=\"3,5\"\n"
+               "[d_nothing]\nobject_type=\"\"\nposition=\"1,1\"\n"
+               "[e_off]\nobject_type=\"STOREHOUSE\"\nposition=\"999,999\"\n"
+               "[c_farmer]\nobject_type=\"CHARACTER\"\nposition=\"12,16\"\n");
+    manager->loadStartObjects();
+    const auto& objects = manager->getObjects();
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]->getClid(), OBJECT_TYPE_SOIL);
+    EXPECT_EQ(objects[1]->getClid(), OBJECT_TYPE_STOREHOUSE);
+    EXPECT_EQ(objects[2]->getClid(), OBJECT_TYPE_CHARACTER);
+    EXPECT_EQ(objects[0]->getPosition(), terrain->getSoilNet()->getCellPos(3, 5));
+    EXPECT_TRUE(objects[0]->getHold().holdsSoilCell());
+    EXPECT_EQ(objects[1]->getPosition(), cellA);
+    EXPECT_FALSE(freeAt(cellA));
+    EXPECT_EQ(manager->getCharacter(), objects[2]);
+    EXPECT_EQ(manager->getSoils(), std::vector<iGMTerrainObject*>{objects[0]});
+    EXPECT_EQ(warnings("e_off"), 1u);
+}
+
+TEST_F(ObjectManagerTest, ASecondFarmerOfASaveIsDropped)
+{
+    std::vector<bool> seen;
+    auto* farmer = new Walker(OBJECT_TYPE_CHARACTER, nullptr, seen);
+    auto* extra = new Walker(OBJECT_TYPE_CHARACTER, nullptr, seen);
+    auto* helper = new Walker(OBJECT_TYPE_HELPER, nullptr, seen);
+    auto* extraHelper = new Walker(OBJECT_TYPE_HELPER, nullptr, seen);
+    manager->addObject(farmer);
+    manager->addObject(extra);
+    manager->addObject(helper);
+    manager->addObject(extraHelper);
+    EXPECT_EQ(warnings("cGMObjectManager::addObject"), 2u);
+    EXPECT_EQ(manager->getCharacter(), farmer);
+    EXPECT_EQ(manager->getHelper(), helper);
+    EXPECT_EQ(manager->countObjects(OBJECT_TYPE_CHARACTER), 1u);
+    EXPECT_FALSE(extra->isVisible());
+    const uint64_t extraKey = extra->getKey();
+    manager->placeAllObjects();
+    EXPECT_EQ(SerializationManager::findObject(extraKey), nullptr);
+    EXPECT_EQ(manager->countObjects(OBJECT_TYPE_HELPER), 1u);
+}
+
+TEST_F(ObjectManagerTest, TheEndOfALevelEndsEveryTaskBeforeAnyObjectGoes)
+{
+    std::vector<bool> seen;
+    // The bell stands before the walker in the list; the walker's task leans
+    // on it when it ends.
+    auto* bell = new Thing(OBJECT_KIND_BELL, OBJECT_TYPE_BELL);
+    auto* walker = new Walker(OBJECT_TYPE_CHARACTER, bell, seen);
+    manager->addObject(bell);
+    manager->addObject(walker);
+    walker->updateTask();
+    ASSERT_NE(walker->getTask(), nullptr);
+    manager.reset();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0]);
+    EXPECT_EQ(g_alive.count(bell), 0u);
+}
+
+TEST_F(ObjectManagerTest, RemovingAForageFeederTakesItsWorkingAnimal)
+{
+    auto* feeder = new ForageFeeder;
+    auto* donkey = new Donkey;
+    feeder->slave = donkey;
+    manager->addObject(donkey);
+    manager->addObject(feeder);
+    manager->removeObject(feeder, true);
+    EXPECT_EQ(g_alive.count(donkey), 0u);
+    EXPECT_TRUE(manager->getObjects().empty());
+}
+
+TEST_F(ObjectManagerTest, SearchesOverBedsBowlsAndGrass)
+{
+    Bed* beds[3];
+    for (int i = 0; i < 3; ++i) {
+        beds[i] = new Bed;
+        beds[i]->setPosition(Vector2(200.0f + 150.0f * i, 300.0f));
+        manager->addObject(beds[i]);
+    }
+    beds[0]->createPlant(ITEM_TANGERINE);
+    beds[1]->createPlant(ITEM_GRASS);
+    EXPECT_EQ(manager->getSoilWithPlant(ITEM_NONE, 1), beds[2]);
+    EXPECT_EQ(manager->getSoilWithPlant(ITEM_NONE, 2), nullptr);
+    EXPECT_EQ(manager->getSoilWithPlant(ITEM_GRASS, 1), beds[1]);
+    EXPECT_EQ(manager->getSoilWithPlant(ITEM_TANGERINE, 1), beds[0]);
+    EXPECT_EQ(manager->findFreeSoilAt(Vector2(505, 310)), beds[2]);
+    EXPECT_EQ(manager->findFreeSoilAt(Vector2(205, 300)), nullptr);
+
+    // Grass is found only grown.
+    EXPECT_EQ(manager->getGrassPlants().size(), 1u);
+    EXPECT_EQ(manager->findGrass(Vector2(350, 300), 50.0f), nullptr);
+    beds[1]->plant->state = iGMPlantGrowth::STATE_RIPE;
+    EXPECT_EQ(manager->findGrass(Vector2(0, 0), 1.0f), beds[1]->plant);
+
+    // Bowls: none with water after the random picks and the scan.
+    EXPECT_EQ(manager->findBowlWithWater(), nullptr);
+    Bowl* dry = new Bowl;
+    Bowl* full = new Bowl;
+    manager->addObject(dry);
+    manager->addObject(full);
+    EXPECT_EQ(manager->findBowlWithWater(), nullptr);
+    full->water = 3;
+    EXPECT_EQ(manager->findBowlWithWater(), full);
+
+    EXPECT_EQ(manager->getObject(OBJECT_TYPE_SOIL, 2), beds[1]);
+    EXPECT_EQ(manager->getObject(OBJECT_TYPE_SOIL, 4), nullptr);
+    EXPECT_EQ(manager->findObjectByKey(SerialKey::uidOf(full->getKey()), OBJECT_TYPE_DRINKING_BOWL), full);
+    EXPECT_EQ(manager->findHenHouseWithPlace(), nullptr);
+}
+
+TEST_F(ObjectManagerTest, HoverPicksTheFrontObjectAndInSellModeTheBedsPlant)
+{
+    addIniText(u"Config/Test/click.ini", "[COMMON]\nclick_area=\"-30,-30; 30,-30; 30,30; -30,30\"\n");
+    iUIni* click = resources->getUIni(u"Config/Test/click.ini");
+    auto* back = new Thing(OBJECT_KIND_CRATES, OBJECT_TYPE_CRATES);
+    auto* front = new Thing(OBJECT_KIND_TOOLS, OBJECT_TYPE_TOOLS);
+    back->iGMTerrainObject::loadUIni(click, u"COMMON");
+    front->iGMTerrainObject::loadUIni(click, u"COMMON");
+    back->setPosition(Vector2(300, 300));
+    front->setPosition(Vector2(310, 320));
+    manager->addObject(back);
+    manager->addObject(front);
+    manager->updateHover(Vector2(305, 310));
+    EXPECT_EQ(manager->getHovered(), front);
+    EXPECT_TRUE(front->isHover());
+    EXPECT_FALSE(back->isHover());
+    EXPECT_EQ(manager->getObjects().front(), front);
+
+    levelHost.overHud = true;
+    manager->updateHover(Vector2(305, 310));
+    EXPECT_EQ(manager->getHovered(), nullptr);
+    EXPECT_FALSE(front->isHover());
+    levelHost.overHud = false;
+
+    auto* bed = new Bed;
+    bed->iGMTerrainObject::loadUIni(click, u"COMMON");
+    bed->setPosition(Vector2(600, 500));
+    manager->addObject(bed);
+    bed->createPlant(ITEM_TANGERINE_SEED);
+    bed->plant->iGMTerrainObject::loadUIni(click, u"COMMON");
+    bed->plant->setPosition(Vector2(0, -40));
+
+    levelHost.mode = iGMObjectHost::MODE_SELL;
+    manager->updateHover(Vector2(600, 450));
+    EXPECT_EQ(manager->getHovered(), bed->plant);
+    EXPECT_FALSE(bed->isHover());
+    manager->updateHover(Vector2(600, 515));
+    EXPECT_EQ(manager->getHovered(), bed);
+    EXPECT_TRUE(bed->isHover());
+    EXPECT_TRUE(bed->plant->isHover());
+
+    // Other objects' linked ones are not picked outside normal mode.
+    levelHost.mode = iGMObjectHost::MODE_NORMAL;
+    manager->updateHover(Vector2(600, 515));
+    EXPECT_TRUE(bed->isHover());
+    EXPECT_FALSE(bed->plant->isHover());
+}
