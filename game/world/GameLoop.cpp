@@ -31,6 +31,7 @@
 #include "world/LevelHosts.h"
 #include "world/LevelHudStandIn.h"
 #include "world/LevelWorld.h"
+#include "world/ObjectManager.h"
 #include "world/ObjectHost.h"
 #include "world/Overlay.h"
 #include "world/Terrain.h"
@@ -79,6 +80,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
 
     m_upgrade_manager = new cGMUpgradeManager();
     iGMObjectHost::install(m_hosts.get());
+    m_object_manager = new cGMObjectManager(this);
 
     m_shop_panel = new cSHShopPanel(this);
     m_status_panel = new cGMStatusPanel(this);
@@ -146,6 +148,8 @@ cGMGameLoop::~cGMGameLoop()
 
     // Objects go before the terrain they stand on.
     setWorld(nullptr);
+    delete m_object_manager;
+    m_object_manager = nullptr;
     SerializationManager::clear();
     if (m_terrain != nullptr)
         m_terrain->setHost(nullptr);

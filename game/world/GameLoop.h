@@ -13,6 +13,7 @@
 #include <vector>
 
 class cGMTerrain;
+class cGMObjectManager;
 class cGMLevelTaskManager;
 class cGMUpgradeManager;
 class cGMStatusPanel;
@@ -185,6 +186,7 @@ public:
 
     // ---- parts
     cGMTerrain* getTerrain() const { return m_terrain; }
+    cGMObjectManager* getObjectManager() const { return m_object_manager; }
     cGMLevelTaskManager* getLevelTaskManager() const { return m_task_manager; }
     cGMUpgradeManager* getUpgradeManager() const { return m_upgrade_manager; }
     cGMStatusPanel* getStatusPanel() const { return m_status_panel; }
@@ -249,6 +251,7 @@ private:
     int32_t bestLevel() const;
 
     cGMTerrain* m_terrain = nullptr;
+    cGMObjectManager* m_object_manager = nullptr;
     cGMLevelTaskManager* m_task_manager = nullptr;
     cGMUpgradeManager* m_upgrade_manager = nullptr;
     cGMStatusPanel* m_status_panel = nullptr;

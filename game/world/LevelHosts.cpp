@@ -34,6 +34,26 @@ Vector2 cGMLevelHosts::getTaskPanelPosition() const
     return panel != nullptr ? panel->getPosition() : Vector2(0.0f, 0.0f);
 }
 
+bool cGMLevelHosts::isCursorOverHud() const
+{
+    return m_loop.isCursorOverHud();
+}
+
+void cGMLevelHosts::onObjectBought(const WString& typeName)
+{
+    cSHShopPanel* shop = m_loop.getShopPanel();
+    cGMStatusPanel* status = m_loop.getStatusPanel();
+    if (shop == nullptr || status == nullptr)
+        return;
+    shop->markProductSeen(typeName);
+    status->setNewProductsMark(shop->hasNewProducts());
+}
+
+int cGMLevelHosts::countObjects(int objectType)
+{
+    return static_cast<int>(iGMObjectHost::countObjects(objectType));
+}
+
 bool cGMLevelHosts::isCursorOverHud()
 {
     return m_loop.isCursorOverHud();

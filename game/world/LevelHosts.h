@@ -20,6 +20,8 @@ public:
     bool isObjectAllowed(const iGMTerrainObject* object) const override;
     uint32_t getNeeded(int32_t item) const override;
     Vector2 getTaskPanelPosition() const override;
+    bool isCursorOverHud() const override;
+    void onObjectBought(const WString& typeName) override;
 
     // iGMTerrainHost
     bool isCursorOverHud() override;
@@ -30,6 +32,7 @@ public:
 
     // iGMTrophyHost
     bool isLevelRunning() override;
+    int countObjects(int objectType) override;
     bool isUpgradeBought(int upgrade) override;
 
 private:

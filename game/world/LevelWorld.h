@@ -7,10 +7,10 @@
 class iGMTerrainObject;
 
 // What the level loop asks of the objects on the field, the farmer's order
-// queue and the few objects a click acts on directly. The object manager, the
-// waypoint manager and the farmer answer it once they are wired in; until
-// then the defaults stand: the field is empty, nothing is hovered, carried
-// or moved, and orders go nowhere.
+// queue and the few objects a click acts on directly. The object part goes
+// to the level's object manager (nothing without one); the orders and the
+// direct actions wait for the waypoint manager, the farmer and the bell,
+// star and palm classes and do nothing until they are wired in.
 class iGMLevelWorld
 {
 public:
@@ -18,27 +18,23 @@ public:
 
     // ---- the object manager
     // The level's start objects on the field.
-    virtual void placeStartObjects() {}
+    virtual void placeStartObjects();
     // After a saved level was read: nets and obstacles of every loaded object.
-    virtual void rebuildAfterLoad() {}
+    virtual void rebuildAfterLoad();
     // The hover pass at the cursor's terrain point.
-    virtual void updateHover(const Vector2& terrainPoint) { (void)terrainPoint; }
-    virtual iGMTerrainObject* getHovered() const { return nullptr; }
+    virtual void updateHover(const Vector2& terrainPoint);
+    virtual iGMTerrainObject* getHovered() const;
     // A bought object not yet put down, and a placed object picked up.
-    virtual iGMTerrainObject* getCarried() const { return nullptr; }
-    virtual iGMTerrainObject* getMoved() const { return nullptr; }
+    virtual iGMTerrainObject* getCarried() const;
+    virtual iGMTerrainObject* getMoved() const;
     // Drops the carried object; puts the moved one back where it was.
-    virtual void cancelPlacing() {}
-    virtual void cancelMove() {}
+    virtual void cancelPlacing();
+    virtual void cancelMove();
     // Tries to put the carried object down at the cursor; true when it stands.
-    virtual bool buyCarriedObject() { return false; }
-    virtual void takeObject(iGMTerrainObject* object) { (void)object; }
-    virtual void placeObject(iGMTerrainObject* object, bool withSound)
-    {
-        (void)object;
-        (void)withSound;
-    }
-    virtual void sellObject(iGMTerrainObject* object) { (void)object; }
+    virtual bool buyCarriedObject();
+    virtual void takeObject(iGMTerrainObject* object);
+    virtual void placeObject(iGMTerrainObject* object, bool withSound);
+    virtual void sellObject(iGMTerrainObject* object);
     // Every plant on the field ripens (debug).
     virtual void ripenPlants() {}
 

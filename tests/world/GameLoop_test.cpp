@@ -17,6 +17,7 @@
 #include "support/ProgramStage.h"
 #include "world/LevelHudStandIn.h"
 #include "world/LevelWorld.h"
+#include "world/ObjectManager.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
@@ -277,6 +278,12 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     EXPECT_EQ(snapshotLevel(u"TASK_START_1"), 1);
     EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"1"));
     EXPECT_FALSE(loop->isLastLevel());
+    // The farm of the start file: the farmer, the storehouse, crates and
+    // two beds, each on its cell.
+    ASSERT_NE(loop->getObjectManager(), nullptr);
+    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 5u);
+    EXPECT_NE(loop->getObjectManager()->getCharacter(), nullptr);
+    EXPECT_EQ(gameLog().find("loadStartObjects"), std::string::npos) << gameLog();
 
     const int money = progress()->money[0];
     const int reward = goal().reward;
@@ -510,9 +517,17 @@ TEST_F(GameLoopTest, StartSnapshotFallbackChain)
 TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys)
 {
     startWithPlayer();
-    enterLevel(2);
+    enterLevel(1);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-    const std::vector<uint8_t> start(prefs()->getSize(u"TASK_START_2"));
+    game()->cheatCompleteTask();
+    ASSERT_TRUE(frameUntil(600, [&] { return progress()->level[0] == 2 && game()->getState() == cGMGameLoop::STATE_PLAY; }));
+    const auto stored = [&](const WString& key) {
+        std::vector<uint8_t> bytes(prefs()->getSize(key));
+        prefs()->get(key, bytes.data(), static_cast<unsigned>(bytes.size()));
+        return bytes;
+    };
+    const std::vector<uint8_t> start = stored(u"TASK_START_2");
+    const size_t objects = game()->getObjectManager()->getObjects().size();
     goal().timeLeft = 42.0f;
     game()->confirmMenu();
     answer(true);
@@ -520,19 +535,24 @@ TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys
     ASSERT_TRUE(m_loop->isContinueGame());
 
     enterLevel(2, 0, 2);
+    EXPECT_EQ(goal().level, 2);
     EXPECT_NEAR(goal().timeLeft, 42.0f, 0.001f);
+    EXPECT_EQ(game()->getObjectManager()->getObjects().size(), objects);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
     EXPECT_FALSE(m_loop->isContinueGame());
-    EXPECT_EQ(prefs()->getSize(u"TASK_START_2"), start.size());
+    EXPECT_EQ(stored(u"TASK_START_2"), start);
     EXPECT_LT(goal().timeLeft, goal().time);
 
-    // Left again; the last level entered is now said to be 3.
+    // Left again; the last level entered is now said to be 3, whose start
+    // snapshot does not exist: level 2 starts afresh from the start objects.
     game()->confirmMenu();
     answer(true);
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
     prefs()->set(u"last_task_num", WString(u"3"));
     enterLevel(2, 0, 2);
+    EXPECT_EQ(goal().level, 2);
     EXPECT_EQ(goal().timeLeft, goal().time) << "the current snapshot of level 2 is not loaded";
+    EXPECT_EQ(game()->getObjectManager()->getObjects().size(), objects);
 
     // Free play.
     game()->confirmMenu();
