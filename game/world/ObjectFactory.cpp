@@ -8,6 +8,11 @@
 #include "world/PlaceholderObject.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
+#include "workers/Character.h"
+#include "workers/Helper.h"
+#include "zora/Bag.h"
+#include "zora/Soil.h"
+#include "zora/Storehouse.h"
 
 Utils::WTagTable<eObjectType> cGMObjectCreator::ms_names;
 Utils::WTagTable<eObjectType> cGMObjectCreator::ms_inis;
@@ -124,6 +129,25 @@ const sTypeEntry* findEntry(int32_t type)
 iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
 {
     switch (entry.type) {
+    case OBJECT_TYPE_CHARACTER:
+        return new cGMCharacter(parent);
+    case OBJECT_TYPE_HELPER:
+        return new cGMHelper(parent);
+    case OBJECT_TYPE_STOREHOUSE:
+        return new cGMStorehouse(parent);
+    case OBJECT_TYPE_SOIL:
+        return new cGMSoil(parent);
+    case OBJECT_TYPE_BAG_SOIL:
+    case OBJECT_TYPE_BAG_GRASS:
+    case OBJECT_TYPE_BAG_TANGERINE:
+    case OBJECT_TYPE_BAG_CARAMBOLA:
+    case OBJECT_TYPE_BAG_YAVAN_APPLE:
+    case OBJECT_TYPE_BAG_MELON:
+    case OBJECT_TYPE_BAG_BANANA:
+    case OBJECT_TYPE_BAG_PINEAPPLE:
+    case OBJECT_TYPE_BAG_WATERMELON:
+    case OBJECT_TYPE_BAG_COFFEE:
+        return new cGMBag(parent);
     default:
         return new cGMPlaceholderObject(parent, entry.kind);
     }

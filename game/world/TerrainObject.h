@@ -179,6 +179,9 @@ public:
 protected:
     // The concrete class's principal sprite (it creates and pins it).
     void setMainPicture(UI::cControl* picture) { m_main_picture = picture; }
+    // Areas a class reads from its own files.
+    void setClickArea(const Poly& area) { m_click_area = area; }
+    void setCollisionArea(const Poly& area) { m_collision_area = area; }
 
 private:
     void loadCost(iUIni* prices);

@@ -6,10 +6,11 @@
 
 class iGMTerrainObject;
 
-// What the object manager asks of particular farm objects beyond the
-// terrain-object base: small mix-ins the concrete classes add to their bases
-// (the soil bed, the plant, the drinking bowl, the hen house, the cut house,
-// the coconut palm). The manager finds them with a cast; an object that does
+// What the object manager and the carried items ask of particular farm
+// objects beyond the terrain-object base: small mix-ins the concrete classes
+// add to their bases (the soil bed, the plant, the drinking bowl, the hen
+// house, the cut house, the seed bag, the coconut palm). Callers find them
+// with a cast; an object that does
 // not carry the mix-in answers as noted on each (no plant, no water, no free
 // place...), so a field of placeholder objects stays consistent.
 
@@ -79,6 +80,16 @@ public:
     virtual ~iGMQueueHouse() = default;
 
     virtual bool hasQueueRoom() const = 0;
+};
+
+// A bag of seeds or soil (kind 9): a portion a worker carried away and did
+// not use comes back (quantity + 1, portion pictures and progress updated).
+class iGMSeedBag
+{
+public:
+    virtual ~iGMSeedBag() = default;
+
+    virtual void returnPortion() = 0;
 };
 
 // A coconut palm (kind 28): the place where its fallen coconuts go.

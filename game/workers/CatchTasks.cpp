@@ -1,0 +1,121 @@
+#include "workers/CatchTasks.h"
+
+#include "shell/TypeNames.h"
+#include "workers/Hands.h"
+#include "workers/WorkTargets.h"
+#include "workers/Worker.h"
+#include "zora/Animal.h"
+
+// ---------------------------------------------------------------- milking
+
+cGMTaskMilking::cGMTaskMilking(iGMWorker* worker, iGMAnimal* goat, iGMHands* hands, float duration)
+    : iGMWorkerTask(worker, hands), m_goat(goat), m_duration(duration)
+{
+}
+
+bool cGMTaskMilking::canMilk() const
+{
+    return m_goat->isReady() && m_hands->canTake(ITEM_MILK);
+}
+
+void cGMTaskMilking::nextStep()
+{
+    switch (m_step) {
+    case 0:
+        approach(m_goat, 2);
+        m_step = 1;
+        break;
+    case 1:
+        if (canMilk()) {
+            face(m_goat->getPosition());
+            work(m_duration, 4);
+            playSound(u"C_MILKING");
+            m_step = 2;
+        } else {
+            fail();
+        }
+        break;
+    case 2:
+        m_step = 3;
+        if (canMilk()) {
+            worker()->onWorkDone();
+            m_goat->takeProduct();
+            m_hands->addItem(ITEM_MILK);
+            succeed();
+        } else {
+            fail();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- the lead
+
+cGMTaskLeadSheep::cGMTaskLeadSheep(iGMWorker* worker, iGMAnimal* sheep)
+    : iGMWorkerTask(worker, nullptr), m_sheep(sheep)
+{
+}
+
+void cGMTaskLeadSheep::nextStep()
+{
+    switch (m_step) {
+    case 0:
+        approach(m_sheep->getPosition(), 2);
+        m_step = 1;
+        break;
+    case 1: {
+        m_step = 2;
+        auto* lead = dynamic_cast<iGMWorkAnimal*>(m_sheep);
+        if (lead == nullptr) {
+            fail();
+            break;
+        }
+        lead->setLeadingWorker(worker());
+        playSound(u"C_TAKE_SHEEP");
+        succeed();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- picking up
+
+cGMTaskTakeAnimal::cGMTaskTakeAnimal(iGMWorker* worker, iGMAnimal* animal, iGMHands* hands, int32_t type)
+    : iGMWorkerTask(worker, hands), m_animal(animal), m_type(type)
+{
+}
+
+void cGMTaskTakeAnimal::nextStep()
+{
+    switch (m_step) {
+    case 0:
+        approach(m_animal->getPosition(), 2);
+        m_step = 1;
+        break;
+    case 1: {
+        m_step = 2;
+        const bool peacock = m_type == cGMTaskTakePeacock::TYPE;
+        const int32_t item = peacock ? ITEM_PEACOCK : ITEM_CHICKEN;
+        auto* pickup = dynamic_cast<iGMWorkAnimal*>(m_animal);
+        if (!m_hands->canTake(item) || pickup == nullptr) {
+            fail();
+            break;
+        }
+        if (peacock)
+            pickup->setCarryingWorker(worker());
+        m_animal->hide();
+        if (!peacock)
+            pickup->setPickedUp(true);
+        m_hands->addItem(item);
+        playSound(peacock ? u"C_TAKE_PEACOCK" : u"C_TAKE_HEN");
+        succeed();
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "workers/WorkerTask.h"
+
+class iGMAnimal;
+
+// The jobs on animals: milking a goat, putting a sheep on the lead, picking
+// up a peacock or a chicken.
+
+class cGMTaskMilking : public iGMWorkerTask
+{
+public:
+    static constexpr int32_t TYPE = 8;
+    cGMTaskMilking(iGMWorker* worker, iGMAnimal* goat, iGMHands* hands, float duration);
+    int32_t getType() const override { return TYPE; }
+
+protected:
+    void nextStep() override;
+
+private:
+    bool canMilk() const;
+
+    iGMAnimal* m_goat;
+    float m_duration;
+};
+
+// The sheep follows the worker from then on (its own task).
+class cGMTaskLeadSheep : public iGMWorkerTask
+{
+public:
+    static constexpr int32_t TYPE = 16;
+    cGMTaskLeadSheep(iGMWorker* worker, iGMAnimal* sheep);
+    int32_t getType() const override { return TYPE; }
+
+protected:
+    void nextStep() override;
+
+private:
+    iGMAnimal* m_sheep;
+};
+
+// The peacock rides on the hands; the chicken leaves the field and lives on
+// as the carried item.
+class cGMTaskTakeAnimal : public iGMWorkerTask
+{
+public:
+    cGMTaskTakeAnimal(iGMWorker* worker, iGMAnimal* animal, iGMHands* hands, int32_t type);
+    int32_t getType() const override { return m_type; }
+
+protected:
+    void nextStep() override;
+
+private:
+    iGMAnimal* m_animal;
+    int32_t m_type;
+};
+
+class cGMTaskTakePeacock : public cGMTaskTakeAnimal
+{
+public:
+    static constexpr int32_t TYPE = 17;
+    cGMTaskTakePeacock(iGMWorker* worker, iGMAnimal* peacock, iGMHands* hands)
+        : cGMTaskTakeAnimal(worker, peacock, hands, TYPE)
+    {
+    }
+};
+
+class cGMTaskTakeChicken : public cGMTaskTakeAnimal
+{
+public:
+    static constexpr int32_t TYPE = 18;
+    cGMTaskTakeChicken(iGMWorker* worker, iGMAnimal* chicken, iGMHands* hands)
+        : cGMTaskTakeAnimal(worker, chicken, hands, TYPE)
+    {
+    }
+};

@@ -1,0 +1,181 @@
+#include "workers/Character.h"
+
+#include "core/Convert.h"
+#include "progression/TrophyManager.h"
+#include "progression/TutorialManager.h"
+#include "resources/UIni.h"
+#include "world/UpgradeManager.h"
+#include "workers/Hands.h"
+#include "workers/TaskWait.h"
+#include "workers/WorkerHost.h"
+#include "zora/Plant.h"
+#include "zora/Soil.h"
+
+#include <vector>
+
+namespace
+{
+void completeStep(int step)
+{
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->completeStep(step);
+}
+
+// The chains of milking and cutting, and the watering run, start again.
+void resetChains(bool withChains)
+{
+    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    if (trophies == nullptr)
+        return;
+    if (withChains) {
+        trophies->setCounter(TROPHY_CHAIN_MAKER, 0);
+        trophies->setCounter(TROPHY_CHAIN_MASTER, 0);
+    }
+    trophies->setCounter(TROPHY_SILVER_BUCKET, 0);
+    trophies->setCounter(TROPHY_GOLD_BUCKET, 0);
+}
+} // namespace
+
+cGMCharacter::cGMCharacter(UI::cPanel* parent) : iGMWorker(parent)
+{
+}
+
+cGMCharacter::~cGMCharacter()
+{
+    hide();
+    disable();
+    deactivate();
+    if (m_listening) {
+        if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance())
+            upgrades->removeListener(UPGRADE_CHARACTER_MOVE_SPEED, this);
+    }
+}
+
+void cGMCharacter::loadUIni(iUIni* ini, const WString& section)
+{
+    iGMWorker::loadUIni(ini, section);
+    if (ini == nullptr)
+        return;
+    const WString speed = ini->get(u"COMMON", u"speed_upgraded");
+    if (!speed.empty())
+        Utils::fromWString(m_upgraded_speed, speed);
+    const WString work = ini->get(u"COMMON", u"work_speed_upgraded");
+    if (!work.empty())
+        Utils::fromWString(m_upgraded_work_speed, work);
+    cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance();
+    if (upgrades != nullptr && !m_listening) {
+        m_listening = true;
+        upgrades->addListener(this, UPGRADE_CHARACTER_MOVE_SPEED);
+    }
+}
+
+void cGMCharacter::applyUpgrade(int32_t kind)
+{
+    if (kind != UPGRADE_CHARACTER_MOVE_SPEED)
+        return;
+    m_upgraded = true;
+    setSpeed(m_upgraded_speed);
+    setBaseWorkSpeed(m_upgraded_work_speed);
+}
+
+void cGMCharacter::cancelLastOrder()
+{
+    if (isAIEnabled())
+        return;
+    iGMWorkerHost& host = iGMWorkerHost::current();
+    if (host.countOrders(this) < 2) {
+        getCancelEvent().fire();
+        finishTask();
+    }
+    if (host.countOrders(this) > 0)
+        host.removeLastOrder(this);
+}
+
+void cGMCharacter::clearHands()
+{
+    getHands().clear();
+}
+
+void cGMCharacter::onTaskFinished(int32_t taskType, int32_t result)
+{
+    if (result == iGMTask::RESULT_DONE)
+        reactToSuccess(taskType);
+    iGMWorker::onTaskFinished(taskType, result);
+}
+
+void cGMCharacter::reactToSuccess(int32_t taskType)
+{
+    iGMWorkerHost& host = iGMWorkerHost::current();
+    iGMHands& hands = getHands();
+    iGMTerrainObject* target = getCurrentTarget();
+    switch (taskType) {
+    case 1:
+    case 2:
+        break;
+    case 4:
+        if (host.getSoilWithPlant(ITEM_NONE, 4) != nullptr)
+            completeStep(41);
+        resetChains(true);
+        break;
+    case 5:
+        if (target != nullptr && target->getKind() == OBJECT_KIND_SOIL) {
+            for (int step : {18, 15, 3, 2})
+                completeStep(step);
+            if (host.getSoilWithPlant(ITEM_TANGERINE, 6) != nullptr)
+                completeStep(42);
+        }
+        resetChains(true);
+        break;
+    case 6:
+        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+            trophies->countBucketTask(false);
+        break;
+    case 7:
+        if (hands.countItems(ITEM_TANGERINE) > 0)
+            completeStep(5);
+        resetChains(false);
+        break;
+    case 8:
+        completeStep(8);
+        resetChains(false);
+        break;
+    case 9: {
+        const int32_t kind = target != nullptr ? target->getKind() : OBJECT_KIND_NONE;
+        if (hands.countItems(ITEM_TANGERINE_SEED) == 2) {
+            completeStep(1);
+        } else if (kind == OBJECT_KIND_CRATES) {
+            completeStep(4);
+        } else if (kind == OBJECT_KIND_BUCKETS) {
+            completeStep(25);
+            completeStep(7);
+        } else if (hands.countItems(ITEM_YAVAN_APPLE_SEED) == 4) {
+            completeStep(14);
+        } else if (hands.countItems(ITEM_GRASS_SEED) == 1) {
+            completeStep(17);
+        } else if (hands.countItems(ITEM_WATER) > 0) {
+            completeStep(26);
+        } else if (hands.countItems(ITEM_SOIL) == 4) {
+            completeStep(40);
+        } else if (hands.countItems(ITEM_WOOD) > 0) {
+            completeStep(44);
+        }
+        resetChains(true);
+        break;
+    }
+    case 14:
+        for (int step : {9, 6, 47})
+            completeStep(step);
+        resetChains(false);
+        break;
+    case 15:
+        completeStep(27);
+        resetChains(true);
+        break;
+    case 18:
+        resetChains(true);
+        break;
+    default:
+        resetChains(false);
+        break;
+    }
+}

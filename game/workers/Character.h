@@ -1,0 +1,43 @@
+#pragma once
+
+#include "workers/Worker.h"
+#include "zora/Upgrade.h"
+
+// The player's farmer (object type 0, "Config/Game/character.ini"): he works
+// only on the player's orders, takes the character speed upgrade ("COMMON":
+// "speed_upgraded", "work_speed_upgraded"), reports finished work to the
+// tutorial and the trophy chains, and lets the player cancel his last order.
+class cGMCharacter : public iGMWorker, public iUpgrade
+{
+public:
+    explicit cGMCharacter(UI::cPanel* parent);
+    ~cGMCharacter() override;
+
+    void loadUIni(iUIni* ini, const WString& section) override;
+    int32_t getKind() const override { return OBJECT_KIND_CHARACTER; }
+    void onTaskFinished(int32_t taskType, int32_t result) override;
+    bool isComboEnabled() override { return true; }
+    bool isCharacter() const override { return true; }
+    bool isUserControlled() const override { return true; }
+
+    // Upgrade 0: the upgraded speed and work speed.
+    void applyUpgrade(int32_t kind) override;
+
+    // The player's cancel: with at most one order queued the current task
+    // stops at once (listeners hear the cancel event) and its order goes;
+    // with more, only the last queued order goes. Nothing while an AI drives
+    // the worker.
+    void cancelLastOrder();
+    // Empties the hands (the tutorial's reset).
+    void clearHands();
+
+    float getUpgradedSpeed() const { return m_upgraded_speed; }
+    float getUpgradedWorkSpeed() const { return m_upgraded_work_speed; }
+
+private:
+    void reactToSuccess(int32_t taskType);
+
+    float m_upgraded_speed = 0.0f;
+    float m_upgraded_work_speed = 1.0f;
+    bool m_listening = false;
+};

@@ -1,0 +1,216 @@
+#include "workers/FieldTasks.h"
+
+#include "progression/TrophyManager.h"
+#include "shell/TypeNames.h"
+#include "world/ObjectFactory.h"
+#include "world/Terrain.h"
+#include "workers/Hands.h"
+#include "workers/Worker.h"
+#include "workers/WorkerHost.h"
+#include "zora/Plant.h"
+#include "zora/Soil.h"
+
+#include <vector>
+
+namespace
+{
+bool isPlantableSeed(int32_t item)
+{
+    return item >= ITEM_TANGERINE_SEED && item <= ITEM_GRASS_SEED && item != ITEM_SOIL;
+}
+} // namespace
+
+// ---------------------------------------------------------------- digging
+
+cGMTaskDigging::cGMTaskDigging(iGMWorker* worker, iGMHands* hands, const Vector2& point, float duration)
+    : iGMWorkerTask(worker, hands), m_point(point), m_duration(duration)
+{
+}
+
+void cGMTaskDigging::nextStep()
+{
+    iGMWorkerHost& host = iGMWorkerHost::current();
+    switch (m_step) {
+    case 0:
+        approach(m_point, 2);
+        m_step = 1;
+        break;
+    case 1:
+        // The bed goes where it was ordered: that point must take one.
+        if (m_hands->countItems(ITEM_SOIL) > 0 && host.canDigAt(m_point)) {
+            face(m_point);
+            work(m_duration, 4);
+            playSound(u"C_DIGGING");
+            m_step = 2;
+        } else {
+            fail();
+        }
+        break;
+    case 2: {
+        m_step = 3;
+        cGMTerrain* terrain = cGMTerrain::getInstance();
+        iGMTerrainObject* bed = terrain != nullptr ? cGMObjectCreator::create(terrain, OBJECT_TYPE_SOIL) : nullptr;
+        if (bed == nullptr || m_hands->countItems(ITEM_SOIL) == 0) {
+            delete bed;
+            fail();
+            break;
+        }
+        bed->setPosition(m_point);
+        if (!host.addPlacedObject(bed)) {
+            // Something took the place during the work: no bed, soil kept.
+            delete bed;
+            fail();
+            break;
+        }
+        worker()->onWorkDone();
+        m_hands->removeItem(ITEM_SOIL);
+        if (auto* soil = dynamic_cast<cGMSoil*>(bed))
+            soil->releaseCell();
+        succeed();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- planting
+
+cGMTaskPlanting::cGMTaskPlanting(iGMWorker* worker, cGMSoil* bed, iGMHands* hands, float duration)
+    : iGMWorkerTask(worker, hands), m_bed(bed), m_duration(duration)
+{
+}
+
+void cGMTaskPlanting::nextStep()
+{
+    std::vector<int32_t> items;
+    switch (m_step) {
+    case 0:
+        approach(m_bed, 2);
+        m_step = 1;
+        break;
+    case 1:
+        m_hands->getItems(items);
+        if (!items.empty() && isPlantableSeed(items.back())) {
+            face(m_bed->getPosition());
+            work(m_duration, 4);
+            playSound(u"C_PLANTING");
+            m_step = 2;
+        } else {
+            fail();
+        }
+        break;
+    case 2: {
+        m_step = 3;
+        worker()->onWorkDone();
+        m_hands->getItems(items);
+        const int32_t seed = items.empty() ? ITEM_NONE : items.back();
+        if (isPlantableSeed(seed) && m_bed->createPlant(seed)) {
+            m_hands->removeItem(seed);
+            succeed();
+        } else {
+            fail();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- watering
+
+cGMTaskWatering::cGMTaskWatering(iGMWorker* worker, cGMSoil* bed, iGMHands* hands, float duration)
+    : iGMWorkerTask(worker, hands), m_bed(bed), m_duration(duration)
+{
+}
+
+void cGMTaskWatering::nextStep()
+{
+    switch (m_step) {
+    case 0:
+        approach(m_bed, 2);
+        m_step = 1;
+        break;
+    case 1:
+        if (m_hands->countItems(ITEM_WATER) > 0) {
+            face(m_bed->getPosition());
+            work(m_duration, 7);
+            playSound(u"C_WATERING");
+            m_step = 2;
+        } else {
+            fail();
+        }
+        break;
+    case 2:
+        m_step = 3;
+        // A thief may have taken the plant during the work.
+        if (m_bed->getPlant() == nullptr || m_hands->countItems(ITEM_WATER) == 0) {
+            fail();
+            break;
+        }
+        worker()->onWorkDone();
+        m_hands->removeItem(ITEM_WATER);
+        m_bed->getPlant()->water();
+        succeed();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- harvesting
+
+cGMTaskHarvesting::cGMTaskHarvesting(iGMWorker* worker, cGMPlant* plant, iGMHands* hands, float duration)
+    : iGMWorkerTask(worker, hands), m_plant(plant), m_duration(duration)
+{
+}
+
+cGMTaskHarvesting::~cGMTaskHarvesting()
+{
+    if (m_fruit_animation)
+        m_plant->completeFruitGrowth();
+}
+
+void cGMTaskHarvesting::nextStep()
+{
+    const int32_t fruit = m_plant->getItemType();
+    switch (m_step) {
+    case 0:
+        approach(m_plant, 2);
+        m_step = 1;
+        break;
+    case 1:
+        if (m_hands->canTake(fruit) && m_plant->hasItem()) {
+            face(m_plant->getPosition());
+            work(m_duration, 4);
+            m_plant->playHarvestAnimation();
+            m_fruit_animation = true;
+            playSound(u"C_HARVESTING");
+            m_step = 2;
+        } else {
+            actionAnim(m_plant);
+            fail();
+        }
+        break;
+    case 2: {
+        m_step = 3;
+        actionAnim(m_plant);
+        bool taken = false;
+        while (m_hands->canTake(fruit) && m_plant->hasItem()) {
+            taken = true;
+            m_plant->completeFruitGrowth();
+            m_fruit_animation = false;
+            worker()->onWorkDone();
+            m_plant->takeItem();
+            m_hands->addItem(fruit);
+            if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+                trophies->countCollected(static_cast<eItemType>(fruit));
+        }
+        finish(taken ? RESULT_DONE : RESULT_FAILED);
+        break;
+    }
+    default:
+        break;
+    }
+}

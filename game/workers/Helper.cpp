@@ -1,0 +1,239 @@
+#include "workers/Helper.h"
+
+#include "core/Convert.h"
+#include "progression/SkillManager.h"
+#include "progression/TutorialManager.h"
+#include "resources/UIni.h"
+#include "shell/TypeNames.h"
+#include "ui/Picture.h"
+#include "ui/TmpPanel.h"
+#include "world/PathFinder.h"
+#include "world/Terrain.h"
+#include "world/UpgradeManager.h"
+#include "workers/Hands.h"
+#include "workers/TaskHelperGoaway.h"
+#include "workers/TaskMove.h"
+#include "workers/TaskWait.h"
+#include "workers/WorkerHost.h"
+
+#include <cmath>
+
+namespace
+{
+const WString NO_ICON;
+// The tutorial's context hint of the helper.
+constexpr int32_t HINT_HELPER = -666;
+// The tutorial step the first start of work completes.
+constexpr int STEP_HELPER = 80;
+constexpr float NEAR = 0.00001f;
+
+template <class T>
+void readKey(iUIni* ini, const char16_t* section, const char16_t* key, T& value)
+{
+    const WString text = ini->get(section, key);
+    if (!text.empty())
+        Utils::fromWString(value, text);
+}
+
+bool isHelperSkill(int32_t skill)
+{
+    return skill >= HELPER_GARDENER && skill <= HELPER_REPAIRER;
+}
+
+int32_t activeHelperSkill()
+{
+    const cSkillManager* skills = cSkillManager::getInstance();
+    return skills != nullptr ? skills->activeHelperSkill : HELPER_NONE;
+}
+} // namespace
+
+cGMHelper::cGMHelper(UI::cPanel* parent) : iGMWorker(parent)
+{
+    m_need_panel = new UI::cTmpPanel(this);
+    m_need_icon = new UI::cPicture(m_need_panel);
+    m_need_panel->pinChild(m_need_icon, true);
+    pinChild(m_need_panel, true);
+    m_need_panel->hide();
+}
+
+cGMHelper::~cGMHelper()
+{
+    hide();
+    disable();
+    deactivate();
+    if (m_listening) {
+        if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance())
+            upgrades->removeListener(UPGRADE_HELPER, this);
+    }
+    setAIEnabled(false);
+}
+
+void cGMHelper::loadUIni(iUIni* ini, const WString& section)
+{
+    iGMWorker::loadUIni(ini, section);
+    if (ini == nullptr)
+        return;
+    readKey(ini, u"COMMON", u"sleep_pos", m_sleep_pos);
+    readKey(ini, u"COMMON", u"height", m_height);
+    readKey(ini, u"COMMON", u"sleep_height", m_sleep_height);
+    readKey(ini, u"COMMON", u"speed_gardener", m_speed_gardener);
+    readKey(ini, u"COMMON", u"speed_full", m_speed_full);
+    readKey(ini, u"COMMON", u"speed_harvester", m_speed_harvester);
+    readKey(ini, u"COMMON", u"work_speed_upg", m_work_speed_upg);
+    readKey(ini, u"COMMON", u"speed_upg", m_speed_upg);
+    readKey(ini, u"COMMON", u"goaway_level", m_goaway_level);
+    readKey(ini, u"COMMON", u"alpha_speed", m_alpha_speed);
+    m_need_panel->loadUIni(ini, u"NEED_BAG_PANEL");
+    m_need_icon->loadUIni(ini, u"NEED_BAG_ICON");
+    readKey(ini, u"HINT", u"hint_count", m_hints_left);
+    readKey(ini, u"HINT", u"task_count", m_hint_tasks);
+    readKey(ini, u"HINT", u"hint_time", m_hint_time);
+    m_hint_timer = m_hint_time;
+    for (int32_t item = 0; item < ITEM_TYPE_COUNT; ++item) {
+        const WString& name = cGMTypeNames::ms_item_types.getName(static_cast<eItemType>(item));
+        if (!name.empty())
+            m_icons[item] = ini->get(u"NEED_BAG_ICON", name);
+    }
+    cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance();
+    if (upgrades != nullptr && !m_listening) {
+        m_listening = true;
+        upgrades->addListener(this, UPGRADE_HELPER);
+    }
+}
+
+const WString& cGMHelper::getNeedBagIcon(int32_t item) const
+{
+    return item >= 0 && item < ITEM_TYPE_COUNT ? m_icons[item] : NO_ICON;
+}
+
+void cGMHelper::showNeedBag(int32_t item)
+{
+    if (item <= ITEM_NONE || item >= ITEM_TYPE_COUNT) {
+        m_need_panel->hide();
+        return;
+    }
+    m_need_icon->setTextureName(getNeedBagIcon(item), 0);
+    m_need_panel->show();
+}
+
+void cGMHelper::applyUpgrade(int32_t kind)
+{
+    if (kind != UPGRADE_HELPER)
+        return;
+    m_upgraded = true;
+    setBaseWorkSpeed(m_work_speed_upg);
+}
+
+bool cGMHelper::isComboEnabled()
+{
+    return activeHelperSkill() == HELPER_REPAIRER;
+}
+
+bool cGMHelper::isNear(const Vector2& point) const
+{
+    const Vector2 rest = getPosition() - point;
+    return std::fabs(rest.x) <= NEAR && std::fabs(rest.y) <= NEAR;
+}
+
+void cGMHelper::restartWork()
+{
+    setAIEnabled(true);
+    if (iGMTask* task = getTask()) {
+        (void)task;
+        finishTask();
+    }
+    m_hint_shown = false;
+    if (m_upgraded)
+        setSpeed(getSpeed() * m_speed_upg);
+    if (m_hints_left > 0)
+        --m_hints_left;
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->completeStep(STEP_HELPER);
+    iGMTerrainObject* farmer = iGMWorkerHost::current().getFarmer();
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    if (farmer != nullptr && terrain != nullptr && terrain->getPathFinder() != nullptr &&
+        terrain->getPathFinder()->findPath(getPosition(), farmer->getPosition()) == nullptr)
+        setPosition(farmer->getPosition());
+}
+
+void cGMHelper::switchToHarvester()
+{
+    setSpeed(m_speed_harvester);
+    restartWork();
+}
+
+iGMTask* cGMHelper::createTask()
+{
+    iGMWorkerHost& host = iGMWorkerHost::current();
+    if (isAIEnabled()) {
+        if (host.countOrders(this) > 0)
+            return iGMWorker::createTask();
+        getNewTaskEvent().fire();
+        if (isNear(m_sleep_pos))
+            return new cGMTaskWait(this, 0, 0.5f);
+        return new cGMTaskMove(this, 2, m_sleep_pos, 0.0f);
+    }
+    getNewTaskEvent().fire();
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    if (terrain == nullptr || terrain->getPathFinder() == nullptr ||
+        terrain->getPathFinder()->findPath(getPosition(), m_sleep_pos) == nullptr)
+        setPosition(m_sleep_pos);
+    if (cGMTaskHelperGoaway::currentLevel() == m_goaway_level)
+        return new cGMTaskHelperGoaway(this, m_goaway_level, m_sleep_pos, m_alpha_speed);
+    if (isNear(m_sleep_pos))
+        return new cGMTaskWait(this, PHASE_SLEEP, SLEEP_FOREVER);
+    return new cGMTaskMove(this, 2, m_sleep_pos, 0.0f);
+}
+
+void cGMHelper::updateHint(float dt)
+{
+    const cSkillManager* skills = cSkillManager::getInstance();
+    if (m_hints_left == 0 || m_hint_shown || skills == nullptr || !skills->isReady(HELPER_GARDENER))
+        return;
+    if (countWaitingWork() < m_hint_tasks)
+        return;
+    m_hint_timer -= dt;
+    if (m_hint_timer > 0.0f)
+        return;
+    cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
+    if (tutorial != nullptr) {
+        tutorial->onEvent(HINT_HELPER, this);
+        m_hint_shown = true;
+        m_hint_timer = m_hint_time;
+    }
+}
+
+void cGMHelper::process()
+{
+    // A skill that ended: the helper finishes its orders and empties its
+    // hands before it stops.
+    if (isAIEnabled() && !isHelperSkill(activeHelperSkill()) && !getHands().hasItems() && isIdle()) {
+        setAIEnabled(false);
+        getHands().clear();
+        iGMWorkerHost::current().clearOrders(this);
+    }
+    // The missing bag shows only while the job search finds nothing; it has
+    // nothing to report until it exists.
+    if (!isAIEnabled())
+        m_need_panel->hide();
+    updateHint(getTickTimeGame());
+    iGMTask* task = getTask();
+    setHeight(task != nullptr && task->getPhase() == PHASE_SLEEP ? m_sleep_height : m_height);
+    updateDeep();
+    if (task != nullptr && task->getType() != cGMTaskHelperGoaway::TYPE && !isAIEnabled() &&
+        cGMTaskHelperGoaway::currentLevel() == m_goaway_level)
+        finishTask();
+    iGMWorker::process();
+}
+
+void cGMHelper::save(sSerializationRecord& record)
+{
+    iGMWorker::save(record);
+    record.data.writeValue(m_hints_left);
+}
+
+void cGMHelper::load(sSerializationRecord& record)
+{
+    iGMWorker::load(record);
+    record.data.readWhole(m_hints_left);
+}

@@ -1,0 +1,96 @@
+#include "workers/ItemsTablet.h"
+
+#include "core/Convert.h"
+#include "resources/ResourceManager.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "shell/SplitString.h"
+#include "shell/TypeNames.h"
+#include "ui/Picture.h"
+
+#include <algorithm>
+#include <list>
+
+namespace
+{
+const WString NO_PICTURE;
+} // namespace
+
+cGMItemsTablet::cGMItemsTablet(cComponent* parent) : UI::cTmpPanel(parent)
+{
+    iUIni* ini = iResourceManager::getInstance() != nullptr ? Shell::findConfig(CONFIG_FILE) : nullptr;
+    if (ini != nullptr) {
+        UI::cTmpPanel::loadUIni(ini, u"TABLET");
+        std::list<WString> keys;
+        ini->getKeys(u"ITEMS", keys);
+        for (const WString& key : keys) {
+            eItemType item = ITEM_NONE;
+            if (cGMTypeNames::ms_item_types.findValue(key, item))
+                m_pictures[item] = ini->get(u"ITEMS", key);
+        }
+    }
+    for (int i = 1; i <= SLOT_COUNT; ++i) {
+        auto* slot = new UI::cPicture(this);
+        const WString number = Utils::toWString(i);
+        if (ini != nullptr)
+            slot->loadUIni(ini, u"ITEM_" + number);
+        pinChild(slot, true);
+        m_slots.push_back(slot);
+        if (ini == nullptr)
+            continue;
+        std::vector<WString> pieces;
+        Utils::splitString(pieces, ini->get(u"TABLET", u"offset_" + number), u";");
+        for (const WString& piece : pieces) {
+            Vector2 point(0.0f, 0.0f);
+            Utils::fromWString(point, piece);
+            m_layouts[i - 1].push_back(point);
+        }
+    }
+    if (ini != nullptr) {
+        m_backgrounds[BACK_CRATES] = ini->get(u"TABLET", u"back_crates");
+        m_backgrounds[BACK_BASKET] = ini->get(u"TABLET", u"back_basket");
+        m_backgrounds[BACK_BAG] = ini->get(u"TABLET", u"back_bag");
+        m_backgrounds[BACK_COMMON] = ini->get(u"TABLET", u"back_common");
+        setBackground(BACK_COMMON);
+    }
+    show();
+    enable();
+    activate();
+    hide();
+}
+
+cGMItemsTablet::~cGMItemsTablet() = default;
+
+const WString& cGMItemsTablet::getItemPicture(int32_t item) const
+{
+    const auto it = m_pictures.find(item);
+    return it != m_pictures.end() ? it->second : NO_PICTURE;
+}
+
+void cGMItemsTablet::setBackground(int32_t background)
+{
+    if (background < BACK_CRATES || background > BACK_COMMON)
+        background = BACK_COMMON;
+    if (!m_backgrounds[background].empty())
+        setTextureName(m_backgrounds[background], 0);
+}
+
+void cGMItemsTablet::showItems(const std::vector<int32_t>& items)
+{
+    for (UI::cPicture* slot : m_slots)
+        slot->hide();
+    // More kinds than slots: the first six show.
+    const int count = std::min(static_cast<int>(items.size()), SLOT_COUNT);
+    for (int i = 0; i < count; ++i) {
+        m_slots[i]->setTextureName(getItemPicture(items[i]), 0);
+        m_slots[i]->show();
+    }
+    if (count > 0) {
+        const std::vector<Vector2>& layout = m_layouts[count - 1];
+        for (int j = 0; j < count && j < static_cast<int>(layout.size()); ++j)
+            m_slots[j]->setPosition(layout[j]);
+        show();
+    } else {
+        hide();
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/Vector2.h"
+#include "core/WString.h"
+#include "ui/TmpPanel.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace UI
+{
+class cPicture;
+}
+
+// The small panel over a worker (or a storage) that pictures what its hands
+// carry: up to six item pictures laid out by how many are shown, on a
+// background that names the container. Its file "Config/Game/character_tablet.ini":
+// "TABLET" (the panel's keys, "offset_1" .. "offset_6": the slot positions
+// for 1..6 items as points separated by ";", "back_crates", "back_basket",
+// "back_bag", "back_common"), "ITEMS" (item name = picture) and "ITEM_1" ..
+// "ITEM_6" (the slot pictures).
+class cGMItemsTablet : public UI::cTmpPanel
+{
+public:
+    static constexpr const char16_t* CONFIG_FILE = u"Config/Game/character_tablet.ini";
+    static constexpr int SLOT_COUNT = 6;
+
+    enum eBackground : int32_t
+    {
+        BACK_CRATES = 0,
+        BACK_BASKET = 1,
+        BACK_BAG = 2,
+        BACK_COMMON = 3,
+    };
+
+    // Built hidden; a missing file leaves it empty (it then shows nothing).
+    explicit cGMItemsTablet(cComponent* parent);
+    ~cGMItemsTablet() override;
+
+    // Shows the items' pictures in the first slots, at the layout of their
+    // number; hidden without items. Only the first six are shown.
+    void showItems(const std::vector<int32_t>& items);
+    // The background of the hands' container.
+    void setBackground(int32_t background);
+
+    UI::cPicture* getSlot(int index) const { return m_slots[index]; }
+    const std::vector<Vector2>& getLayout(int count) const { return m_layouts[count - 1]; }
+    const WString& getItemPicture(int32_t item) const;
+
+private:
+    std::map<int32_t, WString> m_pictures;
+    std::vector<UI::cPicture*> m_slots;
+    std::vector<Vector2> m_layouts[SLOT_COUNT];
+    WString m_backgrounds[4];
+};

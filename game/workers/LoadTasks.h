@@ -1,0 +1,121 @@
+#pragma once
+
+#include "workers/WorkerTask.h"
+
+class iGMFeeder;
+
+// The jobs that put the hands' load somewhere: into an item or wood feeder,
+// a factory (or repair it), the night stall, a forage feeder, the
+// storehouse, a drinking bowl, or a storage's hands. Each walks to the
+// target, turns to it and acts in the next frame (the factory after its
+// repair work, the bowl after its watering work); it succeeds when anything
+// went in.
+class iGMTaskLoad : public iGMWorkerTask
+{
+public:
+    iGMTaskLoad(iGMWorker* worker, iGMTerrainObject* target, iGMHands* hands);
+
+protected:
+    void nextStep() override;
+    // Step 1 after the walk: turn (and start a work wait); step 2: the load.
+    virtual void arrive();
+    virtual void unload() = 0;
+    // Ends with 2 when loaded, else 1.
+    void finishLoaded(bool loaded);
+
+    iGMTerrainObject* m_target;
+};
+
+class cGMTaskLoadRaw : public iGMTaskLoad
+{
+public:
+    static constexpr int32_t TYPE = 10;
+    cGMTaskLoadRaw(iGMWorker* worker, iGMFeeder* feeder, iGMHands* hands);
+    int32_t getType() const override { return TYPE; }
+
+protected:
+    void unload() override;
+
+private:
+    iGMFeeder* m_feeder;
+};
+
+// With a repair kit in the hands the factory is repaired and nothing is
+// loaded.
+class cGMTaskLoadFactory : public iGMTaskLoad
+{
+public:
+    static constexpr int32_t TYPE = 11;
+    cGMTaskLoadFactory(iGMWorker* worker, iGMTerrainObject* factory, iGMHands* hands, float duration);
+    int32_t getType() const override { return TYPE; }
+
+protected:
+    void arrive() override;
+    void unload() override;
+
+private:
+    float m_duration;
+};
+
+class cGMTaskLoadStall : public iGMTaskLoad
+{
+public:
+    static constexpr int32_t TYPE = 12;
+    cGMTaskLoadStall(iGMWorker* worker, iGMTerrainObject* stall, iGMHands* hands);
+    int32_t getType() const override { return TYPE; }
+
+protected:
+    void unload() override;
+};
+
+class cGMTaskLoadForage : public iGMTaskLoad
+{
+public:
+    static constexpr int32_t TYPE = 13;
+    cGMTaskLoadForage(iGMWorker* worker, iGMTerrainObject* feeder, iGMHands* hands);
+    int32_t getType() const override { return TYPE; }
+
+protected:
+    void unload() override;
+};
+
+// The hands are emptied whole once the storehouse takes anything.
+class cGMTaskStoreItems : public iGMTaskLoad
+{
+public:
+    static constexpr int32_t TYPE = 14;
+    cGMTaskStoreItems(iGMWorker* worker, iGMTerrainObject* storehouse, iGMHands* hands);
+    int32_t getType() const override { return TYPE; }
+
+protected:
+    void arrive() override;
+    void unload() override;
+};
+
+class cGMTaskFillWater : public iGMTaskLoad
+{
+public:
+    static constexpr int32_t TYPE = 15;
+    cGMTaskFillWater(iGMWorker* worker, iGMTerrainObject* bowl, iGMHands* hands, float duration);
+    int32_t getType() const override { return TYPE; }
+
+protected:
+    void arrive() override;
+    void unload() override;
+
+private:
+    float m_duration;
+};
+
+// The worker's load and the storage's change places on arrival.
+class cGMTaskSwapHands : public iGMTaskLoad
+{
+public:
+    static constexpr int32_t TYPE = 20;
+    cGMTaskSwapHands(iGMWorker* worker, iGMTerrainObject* storage, iGMHands* hands);
+    int32_t getType() const override { return TYPE; }
+
+protected:
+    void arrive() override;
+    void unload() override {}
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+// SEAMS until the farm objects of later subsystems exist (factories, the
+// night stall, forage feeders, the storehouse, drinking bowls, hen houses,
+// storages, and the sheep's lead and the peacock's and chicken's pick-up):
+// what the worker tasks need of each, as a small interface the object's
+// class takes on. A task whose target does not have its interface fails (or,
+// for an order, the worker only walks there).
+
+#include <cstdint>
+#include <vector>
+
+class iGMFeeder;
+class iGMHands;
+class iGMTerrainObject;
+class iGMWorker;
+
+// A production building (object kind 4).
+class iGMWorkFactory
+{
+public:
+    virtual ~iGMWorkFactory() = default;
+    // It needs a repair kit.
+    virtual bool isBroken() const = 0;
+    virtual void repair() = 0;
+    // Its feeder for the item kind (0: its forage feeder), or null.
+    virtual iGMFeeder* getFeeder(int32_t item) = 0;
+};
+
+// A forage feeder (object kind 6) that takes fruit for its working animal.
+class iGMWorkForage
+{
+public:
+    virtual ~iGMWorkForage() = default;
+    virtual bool canAcceptForage(int32_t item) = 0;
+    virtual void loadForage(int32_t item) = 0;
+};
+
+// The night stall (object kind 24): fruit fills it by portions.
+class iGMWorkStall
+{
+public:
+    virtual ~iGMWorkStall() = default;
+    virtual uint32_t getLoad() const = 0;
+    virtual void setLoad(uint32_t load) = 0;
+    // "load_portion" and "capacity".
+    virtual uint32_t getLoadPortion() const = 0;
+    virtual uint32_t getCapacity() const = 0;
+    virtual void updateFill() = 0;
+};
+
+// The storehouse (object kind 8).
+class iGMWorkStorehouse
+{
+public:
+    virtual ~iGMWorkStorehouse() = default;
+    // Takes what it accepts of the items; true when it took anything.
+    virtual bool storeItems(const std::vector<int32_t>& items) = 0;
+};
+
+// A drinking bowl (object kind 16, or a hen house's own).
+class iGMWorkBowl
+{
+public:
+    virtual ~iGMWorkBowl() = default;
+    // Pours the buckets of water in.
+    virtual void fill(int32_t buckets) = 0;
+};
+
+// A hen house (object kind 22): its own drinking bowl.
+class iGMWorkHenHouse
+{
+public:
+    virtual ~iGMWorkHenHouse() = default;
+    virtual iGMTerrainObject* getDrinkingBowl() = 0;
+};
+
+// A storage (object kind 25): hands of its own that swap loads with a
+// worker's.
+class iGMWorkStorage
+{
+public:
+    virtual ~iGMWorkStorage() = default;
+    virtual iGMHands& getStorageHands() = 0;
+};
+
+// What a worker does to an animal it picks up or leads.
+class iGMWorkAnimal
+{
+public:
+    virtual ~iGMWorkAnimal() = default;
+    // A sheep follows the worker on the lead (the lead picture shows).
+    virtual void setLeadingWorker(iGMWorker* worker) { (void)worker; }
+    // A peacock rides on the worker's hands.
+    virtual void setCarryingWorker(iGMWorker* worker) { (void)worker; }
+    // A chicken was picked up: it leaves the field and lives on as the
+    // carried item.
+    virtual void setPickedUp(bool picked) { (void)picked; }
+};

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "core/Vector2.h"
+#include "shell/TypeNames.h"
+#include "workers/Event.h"
+#include "world/Actor.h"
+
+#include <cstdint>
+#include <memory>
+
+class cAnimationSet;
+class cGMFlashlight;
+class cGMItemsTablet;
+class cPictureHL;
+class iGMHands;
+class iGMOrder;
+
+namespace UI
+{
+class cPicture;
+}
+
+// The base of the actors the player or the helper AI sends to work: the
+// farmer and the helpers. A worker is a body picture with a shadow and a
+// directional animation set, hands with their items tablet, a night light,
+// and an order queue: it takes its orders one by one and turns each into the
+// task that fits the ordered object's kind (or, for a point of the terrain,
+// digs a bed, plants a free bed or walks there), counts combos of the same
+// work, picks its pose from the task's phase and what it carries, and saves
+// its place, combo state and hands.
+//
+// Configuration (the worker's own file): "COMMON" ("offset_body",
+// "offset_shadow", "speed", "speed_skill_coef", "work_skill_coef",
+// "max_combo" and the terrain-object keys), "SPEED_UP" ("step",
+// "max_value"), "TIMES" (the seven work durations in seconds), the
+// animation sections "STAND", "HOLD", "RUN", "CARRY", "WORK", "SLEEP",
+// "REPAIR", "WATERING" and the shadow picture "SHADOW".
+class iGMWorker : public iGMActor
+{
+public:
+    // The work durations of section "TIMES".
+    enum eTime : int32_t
+    {
+        TIME_DIGGING = 0,
+        TIME_PLANTING,
+        TIME_WATERING,
+        TIME_HARVESTING,
+        TIME_MILK,
+        TIME_BAG_TAKE,
+        TIME_REPAIR,
+        TIME_COUNT,
+    };
+    // The animation entries, by index.
+    enum eAnim : uint32_t
+    {
+        ANIM_STAND = 0,
+        ANIM_HOLD = 1,
+        ANIM_RUN = 2,
+        ANIM_CARRY = 3,
+        ANIM_WORK = 4,
+        ANIM_SLEEP = 5,
+        ANIM_REPAIR = 6,
+        ANIM_WATERING = 7,
+    };
+
+    static constexpr float TRAIL_INTERVAL = 0.05f;
+
+    explicit iGMWorker(UI::cPanel* parent);
+    ~iGMWorker() override;
+
+    // Always reads "COMMON" and the named sections; the section argument is
+    // not used.
+    void loadUIni(iUIni* ini, const WString& section) override;
+    void process() override;
+    void onObjectRemoved(iGMTerrainObject* object) override;
+    void onObjectPlaced(iGMTerrainObject* object) override;
+
+    // iGMActor: speeds scaled by the queued orders and the speed skill.
+    float getWorkSpeed(int32_t phase) override;
+    float getMoveSpeed(int32_t phase) override;
+    void setDirection(const Vector2& direction) override;
+    void onWorkDone() override;
+    iGMTask* createTask() override;
+    void onTaskFinished(int32_t taskType, int32_t result) override;
+
+    // No order is being worked.
+    virtual bool isIdle() const { return m_order == nullptr; }
+    // The pose for the task's phase and the load; advances the animations.
+    virtual void updateAnimation(float dt);
+    // 1 + step x the orders queued, capped by "max_value" when it is set.
+    virtual float getSpeedUpFactor();
+    // One more work of the type for the combo count (see the combo rules).
+    virtual void countCombo(int32_t taskType);
+    virtual bool isComboEnabled() = 0;
+    virtual bool isCharacter() const { return false; }
+    virtual bool isUserControlled() const { return false; }
+
+    // Record: position (2 x f32), combo task type (i32), combo count (u32),
+    // combo product (i32), last planted item (i32), then the hands' block.
+    // A loaded worker starts idle.
+    void save(sSerializationRecord& record) override;
+    void load(sSerializationRecord& record) override;
+
+    // ---- parts and state
+    cEvent0<void>& getNewTaskEvent() { return m_new_task_event; }
+    cEvent0<void>& getCancelEvent() { return m_cancel_event; }
+    iGMHands& getHands() { return *m_hands; }
+    cGMItemsTablet* getTablet() const { return m_tablet; }
+    cAnimationSet& getAnimations() { return *m_animations; }
+    cPictureHL* getBody() const { return m_body; }
+    UI::cPicture* getShadow() const { return m_shadow; }
+    cGMFlashlight* getFlashlight() const { return m_flashlight; }
+    iGMOrder* getCurrentOrder() const { return m_order; }
+    iGMTerrainObject* getCurrentTarget() const { return m_target; }
+    float getTime(int32_t which) const { return m_times[which]; }
+    float getSpeed() const { return m_speed; }
+    void setSpeed(float speed) { m_speed = speed; }
+    float getBaseWorkSpeed() const { return m_work_speed; }
+    void setBaseWorkSpeed(float speed) { m_work_speed = speed; }
+    int32_t getComboTaskType() const { return m_combo_type; }
+    uint32_t getComboCount() const { return m_combo_count; }
+    int32_t getComboProduct() const { return m_combo_product; }
+    int32_t getLastPlantedItem() const { return m_last_planted; }
+    uint32_t getComboCap() const { return m_combo_cap; }
+
+    // The helper AI plans this worker's orders (off until the job search
+    // drives it).
+    bool isAIEnabled() const { return m_ai_enabled; }
+    void setAIEnabled(bool enabled) { m_ai_enabled = enabled; }
+
+    // The speed skill (skill 0) has time left.
+    static bool isSpeedSkillRunning();
+
+protected:
+    // The AI's planning step of an idle worker (nothing until the job search
+    // exists).
+    virtual void tickAI(float dt) { (void)dt; }
+    // The AI's pending hand-clearing is forgotten (a busy worker).
+    virtual void clearAIPending() {}
+    // The phase the pose follows.
+    virtual int32_t getAnimationPhase() const;
+
+    bool m_ai_enabled = false;
+
+private:
+    iGMTask* createTaskForObject(iGMTerrainObject* target);
+    iGMTask* createTaskForPoint();
+    Vector2 nearestFree(const Vector2& point) const;
+    void comboStep(bool same);
+
+    cEvent0<void> m_new_task_event;
+    cEvent0<void> m_cancel_event;
+    cPictureHL* m_body = nullptr;
+    UI::cPicture* m_shadow = nullptr;
+    std::unique_ptr<cAnimationSet> m_animations;
+    Vector2 m_body_offset{0.0f, 0.0f};
+    Vector2 m_shadow_offset{0.0f, 0.0f};
+    cGMItemsTablet* m_tablet = nullptr;
+    iGMHands* m_hands = nullptr;
+    int32_t m_combo_type = 0;
+    uint32_t m_combo_count = 0;
+    int32_t m_combo_product = 0;
+    int32_t m_last_planted = 0;
+    uint32_t m_combo_cap = 999;
+    iGMOrder* m_order = nullptr;
+    iGMTerrainObject* m_target = nullptr;
+    float m_times[TIME_COUNT] = {};
+    float m_speed = 0.0f;
+    float m_work_speed = 1.0f;
+    float m_speed_skill_coef = 1.5f;
+    float m_work_skill_coef = 1.5f;
+    float m_speed_up_step = 0.0f;
+    float m_speed_up_max = 0.0f;
+    cGMFlashlight* m_flashlight = nullptr;
+    float m_trail_interval = TRAIL_INTERVAL;
+    float m_trail_timer = TRAIL_INTERVAL;
+    bool m_replanning = false;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+// SEAM until the object manager and the order queue (cGMObjectManager,
+// cGMWaypointManager, cGMWaypoint) and the level's effects join this
+// branch: what workers and their tasks ask of the level. The level installs
+// an answer; until then the defaults stand: no farmer, no orders, nowhere to
+// dig or plant, no level playing, no effects, hands that hold nothing.
+
+#include "core/Vector2.h"
+
+#include <cstdint>
+
+class iGMHands;
+class iGMTerrainObject;
+class iGMWorker;
+class cGMItemsTablet;
+
+namespace UI
+{
+class cControl;
+}
+
+// One queued order of a worker (a waypoint): on an object, or on a point of
+// the terrain.
+class iGMOrder
+{
+public:
+    virtual ~iGMOrder() = default;
+    // The object ordered, null for a point.
+    virtual iGMTerrainObject* getTarget() const = 0;
+    // The point clicked (for an object, where its marker stands).
+    virtual Vector2 getTargetPoint() const = 0;
+    // Where the order's marker stands on the terrain.
+    virtual Vector2 getMarkerPosition() const { return getTargetPoint(); }
+    // The order moves to another object (a click on a free bed becomes an
+    // order on that bed).
+    virtual void setTarget(iGMTerrainObject* object) = 0;
+};
+
+class iGMWorkerHost
+{
+public:
+    virtual ~iGMWorkerHost() = default;
+
+    // ---- the object manager
+    // The player's farmer on the field, null when there is none.
+    virtual iGMTerrainObject* getFarmer() const { return nullptr; }
+    // A new bed may be dug at the terrain point.
+    virtual bool canDigAt(const Vector2& point) { (void)point; return false; }
+    // The first soil bed without a plant that holds the point, or null.
+    virtual iGMTerrainObject* findFreeSoilAt(const Vector2& point) { (void)point; return nullptr; }
+    // Puts a new object (not from the shop) down where it stands and adds it
+    // to the field; false, with nothing held or added, when the placement
+    // net refuses it there (the caller still owns it then).
+    virtual bool addPlacedObject(iGMTerrainObject* object) { (void)object; return false; }
+    // The n-th (from 1) soil bed whose plant gives the item kind, or that has
+    // no plant for kind 0; null when there are fewer.
+    virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n)
+    {
+        (void)item;
+        (void)n;
+        return nullptr;
+    }
+
+    // ---- the order queue of a worker
+    // The first queued order, or null.
+    virtual iGMOrder* getCurrentOrder(iGMWorker* worker) { (void)worker; return nullptr; }
+    virtual uint32_t countOrders(iGMWorker* worker) { (void)worker; return 0; }
+    // The order leaves its queue and is deleted.
+    virtual void removeOrder(iGMOrder* order) { (void)order; }
+    virtual void removeLastOrder(iGMWorker* worker) { (void)worker; }
+    // Every order of every worker on the object goes.
+    virtual void removeOrdersTo(iGMTerrainObject* object) { (void)object; }
+    virtual void clearOrders(iGMWorker* worker) { (void)worker; }
+
+    // ---- the level
+    // The level is in its playing state.
+    virtual bool isPlaying() const { return false; }
+
+    // ---- effects
+    // The combo count shows over the worker.
+    virtual void showCombo(const Vector2& position, uint32_t count, int32_t taskType)
+    {
+        (void)position;
+        (void)count;
+        (void)taskType;
+    }
+    // A fading ghost of the body picture stays behind a running worker.
+    virtual void leaveTrail(UI::cControl* body, const Vector2& position)
+    {
+        (void)body;
+        (void)position;
+    }
+
+    // ---- the carried items
+    // The hands of a new worker, listing their items on the tablet; the
+    // worker owns them. The default holds nothing.
+    virtual iGMHands* createHands(iGMWorker* worker, cGMItemsTablet* tablet);
+
+    // The host every worker and task asks; null restores the defaults.
+    static void install(iGMWorkerHost* host);
+    static iGMWorkerHost& current();
+};

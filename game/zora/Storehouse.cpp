@@ -1,0 +1,143 @@
+#include "zora/Storehouse.h"
+
+#include "progression/LevelTaskManager.h"
+#include "progression/TrophyManager.h"
+#include "resources/UIni.h"
+#include "shell/PictureHL.h"
+#include "world/SellIcon.h"
+#include "world/ObjectTypes.h"
+#include "world/Terrain.h"
+#include "zora/FarmHost.h"
+
+#include <cmath>
+
+cGMStorehouse::cGMStorehouse(UI::cPanel* parent) : iGMTerrainObject(parent)
+{
+    UI::cPanel* panel = cGMTerrain::getInstance() != nullptr ? cGMTerrain::getInstance() : parent;
+    if (panel != nullptr)
+        panel->pinChild(this, false);
+    m_base = new cPictureHL(this);
+    m_bell = new cPictureHL(this);
+    pinChild(m_base, true);
+    pinChild(m_bell, true);
+    setMainPicture(m_base);
+    show();
+    enable();
+    activate();
+}
+
+cGMStorehouse::~cGMStorehouse()
+{
+    hide();
+    disable();
+    deactivate();
+    for (cPictureHL*& picture : {std::ref(m_base), std::ref(m_bell)}) {
+        unpinChild(picture, true);
+        delete picture;
+        picture = nullptr;
+    }
+    setMainPicture(nullptr);
+    if (UI::cPanel* panel = cGMTerrain::getInstance())
+        panel->unpinChild(this, true);
+}
+
+void cGMStorehouse::loadUIni(iUIni* ini, const WString& section)
+{
+    (void)section;
+    if (ini == nullptr)
+        return;
+    iGMTerrainObject::loadUIni(ini, u"COMMON");
+    m_base->loadUIni(ini, u"PICTURE_BASE");
+    m_bell->loadUIni(ini, u"BELL");
+    m_bell->setAnimPosition(m_bell->getAnimLength(0), 0);
+}
+
+bool cGMStorehouse::isBellResting()
+{
+    return m_bell->getAnimPosition(0) == m_bell->getAnimLength(0);
+}
+
+void cGMStorehouse::process()
+{
+    iGMTerrainObject::process();
+    // The bell swings once and comes to rest on its last frame.
+    if (!isBellResting()) {
+        m_bell->rollAnimation(getTickTimeGame(), 0);
+        if (m_bell->getAnimPosition(0) >= m_bell->getAnimLength(0))
+            m_bell->setAnimPosition(m_bell->getAnimLength(0), 0);
+    }
+    const bool highlight = isHighlighted();
+    m_bell->setHighLight(highlight);
+    m_base->setHighLight(highlight);
+    // Only a second storehouse makes either of them sellable.
+    getSellIcon()->setNoSale(iGMFarmHost::current().getObject(OBJECT_TYPE_STOREHOUSE, 2) == nullptr);
+}
+
+bool cGMStorehouse::isProduct(int32_t item)
+{
+    return item == ITEM_COCONUT || item == ITEM_SHELL || (item >= ITEM_TANGERINE && item <= ITEM_COFFEE) ||
+           item == ITEM_MILK || (item >= ITEM_ICE && item <= ITEM_EGG) || item == ITEM_CHICKEN;
+}
+
+void cGMStorehouse::play(const char16_t* sound)
+{
+    iGMFarmHost::current().playSound(sound, getPosition());
+}
+
+bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
+{
+    cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
+    std::vector<int32_t> accepted, refused;
+    int32_t fruits = 0, factoryProducts = 0;
+    bool anyProduct = false;
+    for (int32_t item : items) {
+        if (!isProduct(item))
+            continue;
+        if (item >= ITEM_TANGERINE && item <= ITEM_COFFEE)
+            ++fruits;
+        else if (item >= ITEM_ICE && item <= ITEM_VEER)
+            ++factoryProducts;
+        const eItemType kind = static_cast<eItemType>(item);
+        if (tasks != nullptr && tasks->currentTask.getNeeded(kind) != 0) {
+            accepted.push_back(item);
+            tasks->currentTask.deliver(kind);
+            if (tasks->currentTask.getNeeded(kind) == 0 && isBellResting()) {
+                m_bell->setAnimPosition(0.0f, 0);
+                play(u"STORAGE_BELL");
+            }
+        } else {
+            refused.push_back(item);
+        }
+        anyProduct = true;
+    }
+    if (!refused.empty())
+        play(u"PRODUCT_WRONG");
+    if (!accepted.empty())
+        play(u"PRODUCT_DROP");
+    if (!accepted.empty() || !refused.empty())
+        iGMFarmHost::current().emitDelivery(this, accepted, refused);
+    if (anyProduct)
+        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance()) {
+            if (fruits > 0) {
+                trophies->setCounter(TROPHY_SILVER_CRATE, 1);
+                trophies->setCounter(TROPHY_GOLD_CRATE, 1);
+                trophies->checkProgress();
+            }
+            trophies->setCounter(TROPHY_SILVER_HANDS, factoryProducts);
+            trophies->setCounter(TROPHY_GOLD_HANDS, factoryProducts);
+            trophies->checkProgress();
+        }
+    return anyProduct;
+}
+
+void cGMStorehouse::save(sSerializationRecord& record)
+{
+    record.data.writeValue(getPosition());
+}
+
+void cGMStorehouse::load(sSerializationRecord& record)
+{
+    Vector2 position;
+    if (record.data.readWhole(position) && std::isfinite(position.x) && std::isfinite(position.y))
+        setPosition(position);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shell/TypeNames.h"
+#include "world/TerrainObject.h"
+
+#include <cstdint>
+#include <vector>
+
+class cPictureHL;
+
+// The building where workers deliver what the level goal demands (object
+// type STOREHOUSE, "Config/Game/Objects/storehouse.ini": "COMMON" with the
+// terrain-object keys, "PICTURE_BASE", "BELL" an animated picture). A worker
+// who reaches it hands over everything he carries: each product the current
+// goal still needs is delivered, the other products go to the storehouse
+// hamster; the bell rings when a demanded product is complete. The last
+// storehouse on the field is never for sale.
+//
+// The hamster and its pile, and the products flying to the goal strip, are
+// the level's effects (iGMFarmHost::emitDelivery).
+class cGMStorehouse : public iGMTerrainObject
+{
+public:
+    explicit cGMStorehouse(UI::cPanel* parent);
+    ~cGMStorehouse() override;
+
+    void loadUIni(iUIni* ini, const WString& section) override;
+    void process() override;
+    int32_t getKind() const override { return OBJECT_KIND_STOREHOUSE; }
+
+    // Record: the position (2 x f32).
+    void load(sSerializationRecord& record) override;
+    void save(sSerializationRecord& record) override;
+
+    // The store task hands over the carried item kinds. Each product the
+    // goal needs is delivered, the other products are refused (for the
+    // hamster); items that are no products are left alone. True when any
+    // product was among them: the worker's hands are then emptied.
+    bool storeItems(const std::vector<int32_t>& items);
+
+    // The item kinds a storehouse takes: coconut, shell, the fruits, milk,
+    // the factory products, wool, feathers, egg, chicken.
+    static bool isProduct(int32_t item);
+    // The bell hangs still on its last frame.
+    bool isBellResting();
+
+    cPictureHL* getBasePicture() const { return m_base; }
+    cPictureHL* getBell() const { return m_bell; }
+
+private:
+    void play(const char16_t* sound);
+
+    cPictureHL* m_base = nullptr;
+    cPictureHL* m_bell = nullptr;
+};

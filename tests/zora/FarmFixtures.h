@@ -1,0 +1,214 @@
+#pragma once
+
+// Farm objects on the headless world stage: the level's answers for farm
+// objects recorded as a test can read them, frames of game time, curve sets,
+// and the crop, soil and bag files of a small farm.
+
+#include "core/Scavenger.h"
+#include "world/ObjectFixtures.h"
+#include "zora/FarmHost.h"
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Farm
+{
+// Records what the farm objects tell the level.
+class RecordingFarmHost : public iGMFarmHost
+{
+public:
+    void removeObject(iGMTerrainObject* object) override { removed.push_back(object); }
+    void broadcastObjectRemoved(iGMTerrainObject* object) override { broadcast.push_back(object); }
+    void addPlant(cGMPlant* plant) override { plants.push_back(plant); }
+    void removePlant(cGMPlant* plant) override { plantsRemoved.push_back(plant); }
+    void updateSoilBorders() override { ++borderUpdates; }
+    iGMTerrainObject* getObject(int32_t type, int32_t number) override
+    {
+        int32_t seen = 0;
+        for (iGMTerrainObject* object : field)
+            if (object->getClid() == type && ++seen == number)
+                return object;
+        return nullptr;
+    }
+    void rememberSoilCell(int32_t column, int32_t row) override { soilCells.emplace_back(column, row); }
+    void releaseSoilCell(int32_t column, int32_t row) override { releasedSoil.emplace_back(column, row); }
+    void rememberPlantCell(int32_t column, int32_t row, int32_t crop) override
+    {
+        plantCells.push_back({column, row, crop});
+    }
+    void releasePlantCell(int32_t column, int32_t row) override { releasedPlant.emplace_back(column, row); }
+    void rememberEmptiedBag(const Vector2& position, int32_t type) override { bags.emplace_back(position, type); }
+    bool isTutorialActive() const override { return tutorial; }
+    bool isHarvestLesson() const override { return harvestLesson; }
+    bool tutorialEvent(int32_t event, iGMTerrainObject* object) override
+    {
+        events.emplace_back(event, object);
+        return acceptEvents;
+    }
+    void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>& a, const std::vector<int32_t>& r) override
+    {
+        deliveries.emplace_back(a, r);
+    }
+    void throwParticle(const sPlantParticle& particle) override { particles.push_back(particle); }
+    void playSound(const WString& name, const Vector2&) override { sounds.push_back(toUTF8(name)); }
+
+    std::vector<iGMTerrainObject*> removed, broadcast, field;
+    std::vector<cGMPlant*> plants, plantsRemoved;
+    int borderUpdates = 0;
+    std::vector<std::pair<int32_t, int32_t>> soilCells, releasedSoil, releasedPlant;
+    std::vector<std::vector<int32_t>> plantCells;
+    std::vector<std::pair<Vector2, int32_t>> bags;
+    bool tutorial = false;
+    bool harvestLesson = false;
+    bool acceptEvents = false;
+    std::vector<std::pair<int32_t, iGMTerrainObject*>> events;
+    std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> deliveries;
+    std::vector<sPlantParticle> particles;
+    std::vector<std::string> sounds;
+};
+
+class FarmStage : public World::ObjectStage
+{
+protected:
+    void SetUp() override
+    {
+        ObjectStage::SetUp();
+        iGMFarmHost::install(&farm);
+    }
+    void TearDown() override
+    {
+        cScavenger::flush();
+        iGMFarmHost::install(nullptr);
+        ObjectStage::TearDown();
+    }
+
+    // One frame of dt seconds of game time over every running component.
+    void frame(float dt)
+    {
+        time->tickGame = dt;
+        time->tickMenu = dt;
+        cComponent::processHierarchy([](cComponent* root) { root->process(); });
+    }
+    // Frames of dt until the condition holds (true) or the frames run out.
+    template <class Condition>
+    bool frameUntil(float dt, int frames, Condition condition)
+    {
+        for (int i = 0; i < frames && !condition(); ++i)
+            frame(dt);
+        return condition();
+    }
+
+    // A curve set of straight segments ("folder.channel", x0, y0, x1, y1...).
+    void addCurves(const WString& path, const std::vector<std::pair<std::string, std::vector<float>>>& curves)
+    {
+        std::ostringstream xml;
+        xml << "<Curves count=\"" << curves.size() << "\">";
+        for (size_t i = 0; i < curves.size(); ++i) {
+            const auto& [name, xy] = curves[i];
+            xml << "<Curve" << i + 1 << " name=\"" << name << "\" point_count=\"" << xy.size() / 2 << "\">";
+            for (size_t k = 0; k + 1 < xy.size(); k += 2)
+                xml << "<Point" << k / 2 + 1 << " position=\"" << xy[k] << ", " << xy[k + 1]
+                    << "\" left_anchor=\"0;0\" right_anchor=\"0;0\"/>";
+            xml << "</Curve" << i + 1 << ">";
+        }
+        xml << "</Curves>";
+        files.put(path, xml.str());
+        resources->load(path, 0);
+    }
+
+    // The pictures, curves and files of a farm with tangerines and grass:
+    // common.ini, soil.ini, and the crop files, each crop section with the
+    // extra keys (later keys of the same name win over the defaults).
+    void addCropFiles(const std::string& tangerineKeys = "", const std::string& grassKeys = "",
+                      const std::string& soilKeys = "life_cycles=\"3,3\"\n")
+    {
+        if (!m_crop_art) {
+            m_crop_art = true;
+            addCropArt();
+        }
+        cropIni(tangerineKeys, grassKeys, soilKeys);
+    }
+
+    void addCropArt()
+    {
+        for (const char16_t* name : {u"Game/stem.png", u"Game/stem_dead.png", u"Game/flower.png", u"Game/green.png",
+                                     u"Game/ripe.png", u"Game/water.png", u"Game/soil.png", u"Game/dead.png",
+                                     u"Game/corner.png", u"Game/first.png", u"Game/second.png", u"Game/none.png"})
+            addTexture(name, 16, 16);
+        addCurves(u"Config/Curves/plants.crv", {{"stem_grow.scale", {0, 0, 1, 100}},
+                                                {"flower_grow.scale", {0, 0, 1, 100}},
+                                                {"fruit_grow.scale", {0, 0, 1, 100}},
+                                                {"stem_die.alpha", {0, 255, 1, 0}},
+                                                {"fruit_hide.alpha", {0, 255, 0.5f, 0}}});
+    }
+
+    void cropIni(const std::string& tangerineKeys, const std::string& grassKeys, const std::string& soilKeys)
+    {
+        putIni(u"Config/Game/Objects/Plants/common.ini",
+                   "[COMMON]\nanimal_points=\"30,0;-30,0\"\nanimal_sights=\"0,0;0,0\"\n"
+                   "progress_offset=\"0,-80\"\n[ICON_WATER]\npicture=\"Game/water.png\"\nposition=\"30,-90\"\n");
+        const std::string crop =
+            "stem_count=\"1\"\nstem_1=\"STEM\"\nstem_dead_1=\"STEM_DEAD\"\n"
+            "curve_container=\"Config/Curves/plants.crv\"\ncurves_stem_grow=\"stem_grow\"\n"
+            "curves_flowers_grow=\"flower_grow\"\ncurves_fruits_grow=\"fruit_grow\"\n"
+            "curves_stem_die=\"stem_die\"\ncurves_fruits_hiding=\"fruit_hide\"\n"
+            "tex_flower=\"Game/flower.png\"\ntex_fruit_green=\"Game/green.png\"\ntex_fruit_mature=\"Game/ripe.png\"\n"
+            "pos_flowers=\"-10,-10;10,-12\"\nfruits_angle=\"0;10\"\nfruits_hflip=\"0;1\"\nfruits_scale=\"1.0;0.8\"\n"
+            "click_area=\"-20,-40;20,-40;20,0;-20,0\"\nposition=\"0,6\"\nhiding_time=\"1\"\n"
+            "fp_tag=\"FP\"\nlp_tag=\"LP\"\n";
+        const std::string tail = "[STEM]\npicture=\"Game/stem.png\"\ntransform_offset=\"0,-64\"\n"
+                                 "[STEM_DEAD]\npicture=\"Game/stem_dead.png\"\ntransform_offset=\"0,-64\"\n"
+                                 "[FP]\ntex_name=\"Game/flower.png\"\nparticle_count=\"2,2\"\nlifetime=\"1,1\"\n"
+                                 "wind_force=\"10,10\"\nparticle_curves=\"petal\"\nparticle_direction=\"3,4\"\n"
+                                 "[LP]\ntex_name=\"Game/flower.png\"\nparticle_count=\"3,3\"\nlifetime=\"2,2\"\n"
+                                 "particle_curves=\"leaf\"\nstart_offset=\"5,-30\"\n";
+        putIni(u"Config/Game/Objects/Plants/tangerine.ini",
+                   "[TANGERINE]\n" + crop +
+                       "stem_grow_time=\"3,3\"\nharvest_grow_time=\"8,8\"\ntime_fraction_grow_flowers=\"0.3\"\n"
+                       "time_fraction_grow_fruits=\"0.5\"\nwater_cycles=\"100,100\"\nwater_seconds=\"5,5\"\n"
+                       "life_cycles=\"2,2\"\nstem_die_time=\"2,2\"\n" +
+                       tangerineKeys + tail);
+        putIni(u"Config/Game/Objects/Plants/grass.ini",
+                   "[GRASS]\n" + crop +
+                       "stem_grow_time=\"2,2\"\nharvest_grow_time=\"2,2\"\nwater_cycles=\"100,100\"\n"
+                       "life_cycles=\"2,2\"\nportion_quantity=\"4\"\n"
+                       "portion_quantity_upg=\"6\"\nstem_scale_interval_on_eat=\"0.5,1\"\n" +
+                       grassKeys + tail);
+        putIni(u"Config/Game/Objects/soil.ini",
+                   "[COMMON]\nfirst_cell_offset=\"-32,0\"\ncells_amount=\"2,2\"\n"
+                   "click_area=\"-64,0;0,-32;64,0;0,32\"\npointer_pos_rect=\"-10,-20,10,-10\"\n"
+                   "dead_alpha_speed=\"2\"\n" +
+                       soilKeys +
+                       "[PICTURE_BASE]\npicture=\"Game/soil.png\"\n[PICTURE_DEAD]\npicture=\"Game/dead.png\"\ndeep=\"-0.5\"\n"
+                       "[BORDER_L]\nposition=\"-64,0\"\npicture_none=\"Game/none.png\"\npicture_corner=\"Game/corner.png\"\n"
+                       "picture_first=\"Game/first.png\"\npicture_second=\"Game/second.png\"\n"
+                       "[BORDER_R]\nposition=\"64,0\"\npicture_none=\"Game/none.png\"\npicture_corner=\"Game/corner.png\"\n"
+                       "picture_first=\"Game/first.png\"\npicture_second=\"Game/second.png\"\n"
+                       "[BORDER_U]\nposition=\"0,-32\"\npicture_none=\"Game/none.png\"\npicture_corner=\"Game/corner.png\"\n"
+                       "picture_first=\"Game/first.png\"\npicture_second=\"Game/second.png\"\n"
+                       "[BORDER_D]\nposition=\"0,32\"\npicture_none=\"Game/none.png\"\npicture_corner=\"Game/corner.png\"\n"
+                       "picture_first=\"Game/first.png\"\npicture_second=\"Game/second.png\"\n");
+    }
+
+    // A configuration file that replaces one loaded before.
+    void putIni(const WString& path, const std::string& utf8)
+    {
+        addIniText(path, utf8);
+        resources->reload(path);
+    }
+
+    // Every log line so far, one per line.
+    std::string logText() const
+    {
+        std::string out;
+        for (const auto& line : logs.log.lines)
+            out += line.second + "\n";
+        return out;
+    }
+
+    RecordingFarmHost farm;
+    bool m_crop_art = false;
+};
+} // namespace Farm
