@@ -28,6 +28,7 @@
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "world/Flashlight.h"
+#include "world/LevelFarmHosts.h"
 #include "world/LevelHosts.h"
 #include "world/LevelHudStandIn.h"
 #include "world/LevelWorld.h"
@@ -49,7 +50,9 @@ iGMLevelWorld& emptyWorld()
 const char16_t* const AMBIENCES[] = {u"NATURE", u"NATURE2", u"OCEAN", u"OCEAN2", u"OCEAN3", u"OCEAN4", u"WATERFALL"};
 } // namespace
 
-cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::make_unique<cGMLevelHosts>(*this))
+cGMGameLoop::cGMGameLoop(cComponent* parent)
+    : cComponent(parent), m_hosts(std::make_unique<cGMLevelHosts>(*this)),
+      m_farm_hosts(std::make_unique<cGMLevelFarmHosts>(*this))
 {
     if (iInput* input = iInput::getInstance())
         input->flush();
@@ -80,6 +83,8 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
 
     m_upgrade_manager = new cGMUpgradeManager();
     iGMObjectHost::install(m_hosts.get());
+    iGMFarmHost::install(m_farm_hosts.get());
+    iGMWorkerHost::install(m_farm_hosts.get());
     m_object_manager = new cGMObjectManager(this);
 
     m_shop_panel = new cSHShopPanel(this);
@@ -148,8 +153,12 @@ cGMGameLoop::~cGMGameLoop()
 
     // Objects go before the terrain they stand on.
     setWorld(nullptr);
-    delete m_object_manager;
+    // Objects that leave while the manager goes find no manager to tell.
+    cGMObjectManager* objects = m_object_manager;
     m_object_manager = nullptr;
+    delete objects;
+    iGMWorkerHost::install(nullptr);
+    iGMFarmHost::install(nullptr);
     SerializationManager::clear();
     if (m_terrain != nullptr)
         m_terrain->setHost(nullptr);
