@@ -406,7 +406,7 @@ TEST_F(GameLoopTest, LeavePathsSetTheirExitCodesAndOnlyARestartStoresNoCurrentSn
 }
 
 // Replay after a win goes back to the level just won; after winning the
-// last level of the table it stays on that level.
+// last level of the table (which unlocks free play) it stays on that level.
 TEST_F(GameLoopTest, ReplayRestartsTheLevelJustWon)
 {
     startWithPlayer();
@@ -428,6 +428,8 @@ TEST_F(GameLoopTest, ReplayRestartsTheLevelJustWon)
         loop->cheatCompleteTask();
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PANEL, 300));
         EXPECT_EQ(loop->isGameCompleted(), lastLevel);
+        // Winning the level of "Config/freeplay.ini" (the last one) opens free play.
+        EXPECT_EQ(prefs()->hasKey(u"freeplay_unlocked"), lastLevel);
         loop->confirmReplay();
         answer(true);
         EXPECT_EQ(progress()->level[0], won);
