@@ -139,6 +139,16 @@ private:
     uint32_t m_milk_upgraded = 0;
 };
 
+// What has hands (a worker, a storage): the waypoint manager reads the
+// farmer's load through it.
+class iGMCarrier
+{
+public:
+    virtual ~iGMCarrier() = default;
+
+    virtual cGMCharacterHands* getHands() const = 0;
+};
+
 // The item kind whose name in the item-kind name table is the text; none (0)
 // for a text that names no item kind.
 int32_t itemKindFromName(const WString& name);

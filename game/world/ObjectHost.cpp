@@ -1,5 +1,6 @@
 #include "world/ObjectHost.h"
 
+#include "workers/WaypointManager.h"
 #include "world/ObjectManager.h"
 
 namespace
@@ -31,6 +32,6 @@ uint32_t iGMObjectHost::countObjects(int32_t type) const
 
 uint32_t iGMObjectHost::countWaypointsTo(const iGMTerrainObject* object) const
 {
-    (void)object;
-    return 0;
+    const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+    return waypoints != nullptr ? waypoints->countWaypointsTo(object) : 0;
 }

@@ -15,6 +15,7 @@
 #include "shell/SoundPlayer.h"
 #include "shell/TypeNames.h"
 #include "shell/UserData.h"
+#include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/Net.h"
 #include "world/ObjectHost.h"
@@ -154,8 +155,11 @@ cGMObjectManager::~cGMObjectManager()
     m_moved = nullptr;
 
     // Tasks reach into other objects when they end (a lead task into its
-    // worker, a bell task into its bell): every task ends while the whole
-    // field still lives, then the objects go.
+    // worker, a bell task into its bell), and orders release the animals
+    // they hold: every order and every task ends while the whole field still
+    // lives, then the objects go.
+    if (cGMWaypointManager* waypoints = cGMWaypointManager::getInstance())
+        waypoints->clearAll();
     for (size_t i = 0; i < m_objects.size(); ++i)
         if (auto* actor = dynamic_cast<iGMActor*>(m_objects[i]))
             actor->finishTask();
@@ -211,7 +215,8 @@ void cGMObjectManager::pauseTime(bool paused)
 
 bool cGMObjectManager::farmerCanCreateSoil()
 {
-    return false;
+    const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+    return waypoints != nullptr && waypoints->characterCanCreateSoil();
 }
 
 bool cGMObjectManager::contains(const iGMTerrainObject* object) const
@@ -453,6 +458,14 @@ void cGMObjectManager::broadcastObjectRemoved(iGMTerrainObject* object)
     // By index: a receiver may take objects off the list.
     for (size_t i = 0; i < m_objects.size(); ++i)
         m_objects[i]->onObjectRemoved(object);
+    // Orders on the object are markers on it: they leave every queue before
+    // the object goes, whoever the workers are; a worker leaving takes its
+    // orders along.
+    if (cGMWaypointManager* waypoints = cGMWaypointManager::getInstance()) {
+        waypoints->removeWaypointsTo(object);
+        if (auto* actor = dynamic_cast<iGMActor*>(object))
+            waypoints->clearWaypoints(actor);
+    }
 }
 
 void cGMObjectManager::broadcastObjectPlaced(iGMTerrainObject* object)

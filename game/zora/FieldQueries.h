@@ -90,6 +90,8 @@ public:
     virtual ~iGMSeedBag() = default;
 
     virtual void returnPortion() = 0;
+    // Portions left in the bag.
+    virtual int32_t getPortions() const = 0;
 };
 
 // A coconut palm (kind 28): the place where its fallen coconuts go.

@@ -32,6 +32,7 @@ class Bag : public World::TestObject, public iGMSeedBag
 public:
     Bag() : World::TestObject(OBJECT_KIND_BAG) {}
     void returnPortion() override { ++returned; }
+    int32_t getPortions() const override { return 0; }
     int returned = 0;
 };
 

@@ -63,31 +63,18 @@ public:
     cTimer timer;
 };
 
-// A plain object of a kind and type, configured from a section.
-class Thing : public iGMTerrainObject
+// A plain object of a kind and type on the terrain, whose life is tracked.
+class Thing : public World::TestObject
 {
 public:
-    Thing(int32_t kind, int32_t type) : iGMTerrainObject(cGMTerrain::getInstance()), m_kind(kind)
+    Thing(int32_t kind, int32_t type) : World::TestObject(kind)
     {
         SerializationManager::rekey(this, type);
         if (cGMTerrain* terrain = cGMTerrain::getInstance())
             terrain->pinChild(this, false);
-        picture = new cPictureHL(this);
-        pinChild(picture, true);
-        picture->show();
-        setMainPicture(picture);
-        show();
-        enable();
-        activate();
         g_alive.insert(this);
     }
     ~Thing() override { g_alive.erase(this); }
-    int32_t getKind() const override { return m_kind; }
-
-    cPictureHL* picture = nullptr;
-
-private:
-    int32_t m_kind;
 };
 
 class Plant : public iGMItemSource, public iGMPlantGrowth
@@ -664,4 +651,48 @@ TEST_F(ObjectManagerTest, HoverPicksTheFrontObjectAndInSellModeTheBedsPlant)
     manager->updateHover(Vector2(600, 515));
     EXPECT_TRUE(bed->isHover());
     EXPECT_FALSE(bed->plant->isHover());
+}
+
+TEST_F(ObjectManagerTest, ThePurchaseFollowsTheCursorSnappedWithTheNetsMarks)
+{
+    iGMTerrainObject* bought = cGMObjectCreator::create(terrain.get(), OBJECT_TYPE_STOREHOUSE);
+    manager->beginPlacing(bought);
+    cGMNet& net = *terrain->getNet();
+    auto shownMarks = [&net] {
+        size_t shown = 0;
+        for (const UI::cPicture* mark : net.getMarks())
+            shown += mark->isVisible() ? 1 : 0;
+        return shown;
+    };
+
+    const Vector2 screen = terrain->terrainToScreen(cellA + Vector2(6, 3));
+    mouse->moveFrame(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    manager->process();
+    EXPECT_EQ(bought->getPosition(), cellA);
+    EXPECT_TRUE(net.areMarksOn());
+    EXPECT_GT(shownMarks(), 0u);
+
+    // Off the net it hangs at the cursor itself.
+    const Vector2 corner = terrain->terrainToScreen(Vector2(10, 10));
+    mouse->moveFrame(static_cast<int>(corner.x), static_cast<int>(corner.y));
+    manager->process();
+    EXPECT_EQ(bought->getPosition(), terrain->screenToTerrain(corner));
+
+    manager->cancelPlacing();
+    manager->process();
+    EXPECT_FALSE(net.areMarksOn());
+    EXPECT_EQ(shownMarks(), 0u);
+}
+
+TEST_F(ObjectManagerTest, ABedMayBeDugOnlyWhereItsCellsAreFree)
+{
+    const Vector2 spot = terrain->getSoilNet()->getCellPos(2, 2);
+    EXPECT_TRUE(cGMObjectManager::canDigAt(spot + Vector2(10, 5)));
+    // The bed's footprint starts half a cell left of the soil cell.
+    iGMTerrainObject* store = storehouse(spot + Vector2(-32, 0));
+    manager->placeObject(store, false);
+    manager->addObject(store);
+    EXPECT_FALSE(cGMObjectManager::canDigAt(spot));
+    // Off the soil net nothing is dug.
+    EXPECT_FALSE(cGMObjectManager::canDigAt(Vector2(-50, -50)));
 }

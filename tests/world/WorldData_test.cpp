@@ -10,6 +10,7 @@
 #include "support/MemoryFiles.h"
 #include "support/MemorySettings.h"
 #include "world/ObjectFactory.h"
+#include "world/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -18,28 +19,8 @@
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
-
-struct WorldDataTest : ::testing::Test
-{
-    MemoryFileManager files;
-    MemorySettings settings;
-    std::unique_ptr<cResourceManager> resources;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(std::filesystem::is_directory(DATA)) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
-        files.putFolder(DATA.string());
-        resources = std::make_unique<cResourceManager>();
-    }
-
-    iUIni* ini(const WString& path)
-    {
-        resources->load(path, 0);
-        return resources->getUIni(path);
-    }
-};
+const std::filesystem::path& DATA = World::SHIPPED_DATA;
+using WorldDataTest = World::ShippedDataTest;
 } // namespace
 
 TEST_F(WorldDataTest, EveryPictureTheWidgetsAndLightsNameExists)

@@ -1,0 +1,118 @@
+#include "workers/Waypoint.h"
+
+#include "core/Convert.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "shell/TypeNames.h"
+#include "ui/Picture.h"
+#include "world/Actor.h"
+#include "world/Terrain.h"
+#include "world/TerrainObject.h"
+#include "zora/Animal.h"
+
+namespace
+{
+constexpr float GROUND_DEPTH = 3000.0f;
+} // namespace
+
+cGMWaypoint::cGMWaypoint(const Vector2& position, iGMActor* worker)
+    : UI::cPanel(cGMTerrain::getInstance()), m_worker(worker)
+{
+    m_holder = cGMTerrain::getInstance();
+    if (m_holder != nullptr)
+        m_holder->pinChild(this, false);
+    build();
+    setPosition(position);
+    updateDeep();
+    show();
+    enable();
+    activate();
+}
+
+cGMWaypoint::cGMWaypoint(iGMTerrainObject* target, iGMActor* worker)
+    : UI::cPanel(target), m_target(target), m_worker(worker), m_holder(target)
+{
+    if (m_holder != nullptr)
+        m_holder->pinChild(this, true);
+    build();
+    if (target != nullptr) {
+        if (target->getKind() == OBJECT_KIND_ANIMAL)
+            if (auto* animal = dynamic_cast<iGMAnimal*>(target))
+                animal->startProducing();
+        const Vector2 position = target->getPointerPos();
+        UI::cPanel::setPosition(position);
+        setDeep(position.y / -10.0f);
+    }
+    show();
+    enable();
+    activate();
+}
+
+void cGMWaypoint::build()
+{
+    m_marker = new UI::cPicture(this);
+    loadConfig(Shell::findConfig(CONFIG));
+    m_marker->show();
+    pinChild(m_marker, true);
+}
+
+cGMWaypoint::~cGMWaypoint()
+{
+    hide();
+    disable();
+    deactivate();
+    const bool holderGoing = m_holder != nullptr && m_holder->isInDestructor();
+    if (!holderGoing) {
+        if (m_holder == m_target && m_target != nullptr && m_target->getKind() == OBJECT_KIND_ANIMAL)
+            if (auto* animal = dynamic_cast<iGMAnimal*>(m_target))
+                animal->resetState();
+        if (m_holder != nullptr)
+            m_holder->unpinChild(this, true);
+    }
+    unpinChild(m_marker, true);
+    delete m_marker;
+    m_marker = nullptr;
+}
+
+void cGMWaypoint::loadConfig(iUIni* ini)
+{
+    if (ini != nullptr) {
+        UI::cPanel::loadUIni(ini, u"COMMON");
+        const bool farmer = m_worker != nullptr && m_worker->getKind() == OBJECT_KIND_CHARACTER;
+        m_marker->loadUIni(ini, farmer ? u"PICTURE_BASE" : u"PICTURE_BASE_TEST");
+        Utils::fromWString(m_control_point, ini->get(u"COMMON", u"control_point"));
+    }
+    updateDeep();
+}
+
+void cGMWaypoint::process()
+{
+    UI::cPanel::process();
+    if (m_marker != nullptr)
+        m_marker->rollAnimation(getTickTimeGame(), 0);
+}
+
+void cGMWaypoint::setPosition(const Vector2& position)
+{
+    UI::cPanel::setPosition(position);
+    updateDeep();
+}
+
+void cGMWaypoint::updateDeep()
+{
+    // An object order keeps the depth it was built with.
+    if (m_holder != nullptr && m_holder == m_target)
+        return;
+    const Vector2& position = getPosition();
+    setDeep(position.y + GROUND_DEPTH + position.x / 100.0f);
+}
+
+void cGMWaypoint::getTargetPoint(Vector2& out)
+{
+    out = m_target != nullptr ? m_target->getControlPos() : getPosition() + m_control_point;
+}
+
+void cGMWaypoint::setTarget(iGMTerrainObject* target)
+{
+    m_target = target;
+}

@@ -1,0 +1,83 @@
+// The shipped start of a level: every start object of the first farm stands
+// on the net where the file puts it, none refused, one farmer among them.
+
+#include "core/WString.h"
+#include "world/PathFinder.h"
+#include "resources/ResourceManager.h"
+#include "shell/TypeNames.h"
+#include "world/Net.h"
+#include "world/ObjectManager.h"
+#include "world/SoilNet.h"
+#include "world/Terrain.h"
+#include "world/TerrainObject.h"
+#include "world/WorldStage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <list>
+#include <memory>
+
+namespace
+{
+const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+}
+
+class StartObjectsTest : public World::WorldStage
+{
+protected:
+    void SetUp() override
+    {
+        WorldStage::SetUp();
+        ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game")) << "build the target \"data\" first";
+        files.read_chunk = UINT32_MAX;
+        for (const char* folder : {"config/Game", "Game/Terrain", "Game/Interface", "Game/Objects", "Game/Workers", "fonts"})
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
+                if (entry.is_regular_file()) {
+                    const std::string rel = std::filesystem::relative(entry.path(), DATA).generic_string();
+                    files.putReal(ANSI::fromUTF8(rel), entry.path().string());
+                    resources->load(ANSI::fromUTF8(rel), 0);
+                }
+        terrain = std::make_unique<cGMTerrain>(nullptr, u"Config/Game/Terrain/terrain.ini");
+        manager = std::make_unique<cGMObjectManager>(nullptr);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        terrain.reset();
+        WorldStage::TearDown();
+    }
+
+    std::unique_ptr<cGMTerrain> terrain;
+    std::unique_ptr<cGMObjectManager> manager;
+};
+
+TEST_F(StartObjectsTest, EveryStartObjectStandsWhereTheFilePutsIt)
+{
+    iUIni* start = resources->getUIni(cGMObjectManager::START_FILE);
+    ASSERT_NE(start, nullptr);
+    std::list<WString> sections;
+    start->getSections(sections);
+    size_t named = 0;
+    for (const WString& section : sections)
+        named += start->get(section, u"object_type").empty() ? 0 : 1;
+
+    logs.log.lines.clear();
+    manager->loadStartObjects();
+    for (const auto& [level, text] : logs.log.lines)
+        EXPECT_EQ(text.find("cGMObjectManager"), std::string::npos) << text;
+    ASSERT_EQ(manager->getObjects().size(), named);
+    ASSERT_NE(manager->getCharacter(), nullptr);
+    for (iGMTerrainObject* object : manager->getObjects()) {
+        const bool footprint = object->getCellsAmount().x > 0 && object->getCellsAmount().y > 0;
+        if (footprint)
+            EXPECT_TRUE(object->getHold().holdsCells()) << object->getClid() << " refused at " << object->getPosition().x
+                                                        << "," << object->getPosition().y;
+        if (object->getKind() == OBJECT_KIND_SOIL)
+            EXPECT_TRUE(object->getHold().holdsSoilCell());
+        // The farmer stands where he can walk.
+        if (object == manager->getCharacter())
+            EXPECT_TRUE(terrain->getPathFinder()->isFree(object->getPosition()));
+    }
+    EXPECT_EQ(manager->getSoils().size(), 2u);
+}
