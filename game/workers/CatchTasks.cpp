@@ -1,14 +1,14 @@
 #include "workers/CatchTasks.h"
 
 #include "shell/TypeNames.h"
-#include "workers/Hands.h"
+#include "workers/CharacterHands.h"
 #include "workers/WorkTargets.h"
 #include "workers/Worker.h"
 #include "zora/Animal.h"
 
 // ---------------------------------------------------------------- milking
 
-cGMTaskMilking::cGMTaskMilking(iGMWorker* worker, iGMAnimal* goat, iGMHands* hands, float duration)
+cGMTaskMilking::cGMTaskMilking(iGMWorker* worker, iGMAnimal* goat, cGMCharacterHands* hands, float duration)
     : iGMWorkerTask(worker, hands), m_goat(goat), m_duration(duration)
 {
 }
@@ -84,7 +84,7 @@ void cGMTaskLeadSheep::nextStep()
 
 // ---------------------------------------------------------------- picking up
 
-cGMTaskTakeAnimal::cGMTaskTakeAnimal(iGMWorker* worker, iGMAnimal* animal, iGMHands* hands, int32_t type)
+cGMTaskTakeAnimal::cGMTaskTakeAnimal(iGMWorker* worker, iGMAnimal* animal, cGMCharacterHands* hands, int32_t type)
     : iGMWorkerTask(worker, hands), m_animal(animal), m_type(type)
 {
 }

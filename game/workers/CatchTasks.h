@@ -11,7 +11,7 @@ class cGMTaskMilking : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 8;
-    cGMTaskMilking(iGMWorker* worker, iGMAnimal* goat, iGMHands* hands, float duration);
+    cGMTaskMilking(iGMWorker* worker, iGMAnimal* goat, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -44,7 +44,7 @@ private:
 class cGMTaskTakeAnimal : public iGMWorkerTask
 {
 public:
-    cGMTaskTakeAnimal(iGMWorker* worker, iGMAnimal* animal, iGMHands* hands, int32_t type);
+    cGMTaskTakeAnimal(iGMWorker* worker, iGMAnimal* animal, cGMCharacterHands* hands, int32_t type);
     int32_t getType() const override { return m_type; }
 
 protected:
@@ -59,7 +59,7 @@ class cGMTaskTakePeacock : public cGMTaskTakeAnimal
 {
 public:
     static constexpr int32_t TYPE = 17;
-    cGMTaskTakePeacock(iGMWorker* worker, iGMAnimal* peacock, iGMHands* hands)
+    cGMTaskTakePeacock(iGMWorker* worker, iGMAnimal* peacock, cGMCharacterHands* hands)
         : cGMTaskTakeAnimal(worker, peacock, hands, TYPE)
     {
     }
@@ -69,7 +69,7 @@ class cGMTaskTakeChicken : public cGMTaskTakeAnimal
 {
 public:
     static constexpr int32_t TYPE = 18;
-    cGMTaskTakeChicken(iGMWorker* worker, iGMAnimal* chicken, iGMHands* hands)
+    cGMTaskTakeChicken(iGMWorker* worker, iGMAnimal* chicken, cGMCharacterHands* hands)
         : cGMTaskTakeAnimal(worker, chicken, hands, TYPE)
     {
     }

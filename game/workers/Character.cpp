@@ -5,7 +5,7 @@
 #include "progression/TutorialManager.h"
 #include "resources/UIni.h"
 #include "world/UpgradeManager.h"
-#include "workers/Hands.h"
+#include "workers/CharacterHands.h"
 #include "workers/TaskWait.h"
 #include "workers/WorkerHost.h"
 #include "zora/Plant.h"
@@ -106,7 +106,7 @@ void cGMCharacter::onTaskFinished(int32_t taskType, int32_t result)
 void cGMCharacter::reactToSuccess(int32_t taskType)
 {
     iGMWorkerHost& host = iGMWorkerHost::current();
-    iGMHands& hands = getHands();
+    cGMCharacterHands& hands = getHands();
     iGMTerrainObject* target = getCurrentTarget();
     switch (taskType) {
     case 1:

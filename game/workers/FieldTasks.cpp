@@ -4,7 +4,7 @@
 #include "shell/TypeNames.h"
 #include "world/ObjectFactory.h"
 #include "world/Terrain.h"
-#include "workers/Hands.h"
+#include "workers/CharacterHands.h"
 #include "workers/Worker.h"
 #include "workers/WorkerHost.h"
 #include "zora/Plant.h"
@@ -22,7 +22,7 @@ bool isPlantableSeed(int32_t item)
 
 // ---------------------------------------------------------------- digging
 
-cGMTaskDigging::cGMTaskDigging(iGMWorker* worker, iGMHands* hands, const Vector2& point, float duration)
+cGMTaskDigging::cGMTaskDigging(iGMWorker* worker, cGMCharacterHands* hands, const Vector2& point, float duration)
     : iGMWorkerTask(worker, hands), m_point(point), m_duration(duration)
 {
 }
@@ -76,7 +76,7 @@ void cGMTaskDigging::nextStep()
 
 // ---------------------------------------------------------------- planting
 
-cGMTaskPlanting::cGMTaskPlanting(iGMWorker* worker, cGMSoil* bed, iGMHands* hands, float duration)
+cGMTaskPlanting::cGMTaskPlanting(iGMWorker* worker, cGMSoil* bed, cGMCharacterHands* hands, float duration)
     : iGMWorkerTask(worker, hands), m_bed(bed), m_duration(duration)
 {
 }
@@ -120,7 +120,7 @@ void cGMTaskPlanting::nextStep()
 
 // ---------------------------------------------------------------- watering
 
-cGMTaskWatering::cGMTaskWatering(iGMWorker* worker, cGMSoil* bed, iGMHands* hands, float duration)
+cGMTaskWatering::cGMTaskWatering(iGMWorker* worker, cGMSoil* bed, cGMCharacterHands* hands, float duration)
     : iGMWorkerTask(worker, hands), m_bed(bed), m_duration(duration)
 {
 }
@@ -161,7 +161,7 @@ void cGMTaskWatering::nextStep()
 
 // ---------------------------------------------------------------- harvesting
 
-cGMTaskHarvesting::cGMTaskHarvesting(iGMWorker* worker, cGMPlant* plant, iGMHands* hands, float duration)
+cGMTaskHarvesting::cGMTaskHarvesting(iGMWorker* worker, cGMPlant* plant, cGMCharacterHands* hands, float duration)
     : iGMWorkerTask(worker, hands), m_plant(plant), m_duration(duration)
 {
 }

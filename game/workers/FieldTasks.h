@@ -16,7 +16,7 @@ class cGMTaskDigging : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 4;
-    cGMTaskDigging(iGMWorker* worker, iGMHands* hands, const Vector2& point, float duration);
+    cGMTaskDigging(iGMWorker* worker, cGMCharacterHands* hands, const Vector2& point, float duration);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -32,7 +32,7 @@ class cGMTaskPlanting : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 5;
-    cGMTaskPlanting(iGMWorker* worker, cGMSoil* bed, iGMHands* hands, float duration);
+    cGMTaskPlanting(iGMWorker* worker, cGMSoil* bed, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -49,7 +49,7 @@ class cGMTaskWatering : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 6;
-    cGMTaskWatering(iGMWorker* worker, cGMSoil* bed, iGMHands* hands, float duration);
+    cGMTaskWatering(iGMWorker* worker, cGMSoil* bed, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -67,7 +67,7 @@ class cGMTaskHarvesting : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 7;
-    cGMTaskHarvesting(iGMWorker* worker, cGMPlant* plant, iGMHands* hands, float duration);
+    cGMTaskHarvesting(iGMWorker* worker, cGMPlant* plant, cGMCharacterHands* hands, float duration);
     ~cGMTaskHarvesting() override;
     int32_t getType() const override { return TYPE; }
 

@@ -10,7 +10,7 @@
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
 #include "world/UpgradeManager.h"
-#include "workers/Hands.h"
+#include "workers/CharacterHands.h"
 #include "workers/TaskHelperGoaway.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
@@ -207,7 +207,7 @@ void cGMHelper::process()
 {
     // A skill that ended: the helper finishes its orders and empties its
     // hands before it stops.
-    if (isAIEnabled() && !isHelperSkill(activeHelperSkill()) && !getHands().hasItems() && isIdle()) {
+    if (isAIEnabled() && !isHelperSkill(activeHelperSkill()) && getHands().getItems().empty() && isIdle()) {
         setAIEnabled(false);
         getHands().clear();
         iGMWorkerHost::current().clearOrders(this);

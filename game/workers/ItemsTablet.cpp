@@ -67,12 +67,11 @@ const WString& cGMItemsTablet::getItemPicture(int32_t item) const
     return it != m_pictures.end() ? it->second : NO_PICTURE;
 }
 
-void cGMItemsTablet::setBackground(int32_t background)
+void cGMItemsTablet::setBackground(eBackground background)
 {
-    if (background < BACK_CRATES || background > BACK_COMMON)
-        background = BACK_COMMON;
-    if (!m_backgrounds[background].empty())
-        setTextureName(m_backgrounds[background], 0);
+    const int index = background >= BACK_COMMON && background <= BACK_BAG ? background : BACK_COMMON;
+    if (!m_backgrounds[index].empty())
+        setTextureName(m_backgrounds[index], 0);
 }
 
 void cGMItemsTablet::showItems(const std::vector<int32_t>& items)

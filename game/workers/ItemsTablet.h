@@ -3,6 +3,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "ui/TmpPanel.h"
+#include "workers/ItemsDisplay.h"
 
 #include <cstdint>
 #include <map>
@@ -20,19 +21,11 @@ class cPicture;
 // for 1..6 items as points separated by ";", "back_crates", "back_basket",
 // "back_bag", "back_common"), "ITEMS" (item name = picture) and "ITEM_1" ..
 // "ITEM_6" (the slot pictures).
-class cGMItemsTablet : public UI::cTmpPanel
+class cGMItemsTablet : public UI::cTmpPanel, public iGMItemsDisplay
 {
 public:
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/character_tablet.ini";
     static constexpr int SLOT_COUNT = 6;
-
-    enum eBackground : int32_t
-    {
-        BACK_CRATES = 0,
-        BACK_BASKET = 1,
-        BACK_BAG = 2,
-        BACK_COMMON = 3,
-    };
 
     // Built hidden; a missing file leaves it empty (it then shows nothing).
     explicit cGMItemsTablet(cComponent* parent);
@@ -40,9 +33,9 @@ public:
 
     // Shows the items' pictures in the first slots, at the layout of their
     // number; hidden without items. Only the first six are shown.
-    void showItems(const std::vector<int32_t>& items);
+    void showItems(const std::vector<int32_t>& items) override;
     // The background of the hands' container.
-    void setBackground(int32_t background);
+    void setBackground(eBackground background) override;
 
     UI::cPicture* getSlot(int index) const { return m_slots[index]; }
     const std::vector<Vector2>& getLayout(int count) const { return m_layouts[count - 1]; }

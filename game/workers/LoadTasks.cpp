@@ -1,10 +1,11 @@
 #include "workers/LoadTasks.h"
 
 #include "shell/TypeNames.h"
-#include "workers/Hands.h"
+#include "workers/CharacterHands.h"
 #include "workers/WorkTargets.h"
 #include "workers/Worker.h"
 #include "zora/Feeder.h"
+#include "zora/Storehouse.h"
 
 #include <algorithm>
 #include <vector>
@@ -23,7 +24,7 @@ bool isFruit(int32_t item)
     return item >= ITEM_TANGERINE && item <= ITEM_COFFEE;
 }
 
-std::vector<int32_t> itemsOf(const iGMHands& hands)
+std::vector<int32_t> itemsOf(const cGMCharacterHands& hands)
 {
     std::vector<int32_t> items;
     hands.getItems(items);
@@ -33,7 +34,7 @@ std::vector<int32_t> itemsOf(const iGMHands& hands)
 const char16_t* const PUT_SOUND = u"C_PUT_PRODUCT";
 } // namespace
 
-iGMTaskLoad::iGMTaskLoad(iGMWorker* worker, iGMTerrainObject* target, iGMHands* hands)
+iGMTaskLoad::iGMTaskLoad(iGMWorker* worker, iGMTerrainObject* target, cGMCharacterHands* hands)
     : iGMWorkerTask(worker, hands), m_target(target)
 {
 }
@@ -71,7 +72,7 @@ void iGMTaskLoad::finishLoaded(bool loaded)
 
 // ---------------------------------------------------------------- item or wood feeder
 
-cGMTaskLoadRaw::cGMTaskLoadRaw(iGMWorker* worker, iGMFeeder* feeder, iGMHands* hands)
+cGMTaskLoadRaw::cGMTaskLoadRaw(iGMWorker* worker, iGMFeeder* feeder, cGMCharacterHands* hands)
     : iGMTaskLoad(worker, feeder, hands), m_feeder(feeder)
 {
 }
@@ -94,7 +95,7 @@ void cGMTaskLoadRaw::unload()
 
 // ---------------------------------------------------------------- factory
 
-cGMTaskLoadFactory::cGMTaskLoadFactory(iGMWorker* worker, iGMTerrainObject* factory, iGMHands* hands,
+cGMTaskLoadFactory::cGMTaskLoadFactory(iGMWorker* worker, iGMTerrainObject* factory, cGMCharacterHands* hands,
                                        float duration)
     : iGMTaskLoad(worker, factory, hands), m_duration(duration)
 {
@@ -155,7 +156,7 @@ void cGMTaskLoadFactory::unload()
 
 // ---------------------------------------------------------------- night stall
 
-cGMTaskLoadStall::cGMTaskLoadStall(iGMWorker* worker, iGMTerrainObject* stall, iGMHands* hands)
+cGMTaskLoadStall::cGMTaskLoadStall(iGMWorker* worker, iGMTerrainObject* stall, cGMCharacterHands* hands)
     : iGMTaskLoad(worker, stall, hands)
 {
 }
@@ -182,7 +183,7 @@ void cGMTaskLoadStall::unload()
 
 // ---------------------------------------------------------------- forage feeder
 
-cGMTaskLoadForage::cGMTaskLoadForage(iGMWorker* worker, iGMTerrainObject* feeder, iGMHands* hands)
+cGMTaskLoadForage::cGMTaskLoadForage(iGMWorker* worker, iGMTerrainObject* feeder, cGMCharacterHands* hands)
     : iGMTaskLoad(worker, feeder, hands)
 {
 }
@@ -207,7 +208,7 @@ void cGMTaskLoadForage::unload()
 
 // ---------------------------------------------------------------- storehouse
 
-cGMTaskStoreItems::cGMTaskStoreItems(iGMWorker* worker, iGMTerrainObject* storehouse, iGMHands* hands)
+cGMTaskStoreItems::cGMTaskStoreItems(iGMWorker* worker, iGMTerrainObject* storehouse, cGMCharacterHands* hands)
     : iGMTaskLoad(worker, storehouse, hands)
 {
 }
@@ -221,7 +222,7 @@ void cGMTaskStoreItems::arrive()
 void cGMTaskStoreItems::unload()
 {
     actionAnim(m_target);
-    auto* storehouse = dynamic_cast<iGMWorkStorehouse*>(m_target);
+    auto* storehouse = dynamic_cast<cGMStorehouse*>(m_target);
     if (storehouse != nullptr && storehouse->storeItems(itemsOf(*m_hands))) {
         // Whole: also what the storehouse refused.
         m_hands->clear();
@@ -234,7 +235,7 @@ void cGMTaskStoreItems::unload()
 
 // ---------------------------------------------------------------- drinking bowl
 
-cGMTaskFillWater::cGMTaskFillWater(iGMWorker* worker, iGMTerrainObject* bowl, iGMHands* hands, float duration)
+cGMTaskFillWater::cGMTaskFillWater(iGMWorker* worker, iGMTerrainObject* bowl, cGMCharacterHands* hands, float duration)
     : iGMTaskLoad(worker, bowl, hands), m_duration(duration)
 {
 }
@@ -267,7 +268,7 @@ void cGMTaskFillWater::unload()
 
 // ---------------------------------------------------------------- storage
 
-cGMTaskSwapHands::cGMTaskSwapHands(iGMWorker* worker, iGMTerrainObject* storage, iGMHands* hands)
+cGMTaskSwapHands::cGMTaskSwapHands(iGMWorker* worker, iGMTerrainObject* storage, cGMCharacterHands* hands)
     : iGMTaskLoad(worker, storage, hands)
 {
 }

@@ -13,7 +13,7 @@ class iGMFeeder;
 class iGMTaskLoad : public iGMWorkerTask
 {
 public:
-    iGMTaskLoad(iGMWorker* worker, iGMTerrainObject* target, iGMHands* hands);
+    iGMTaskLoad(iGMWorker* worker, iGMTerrainObject* target, cGMCharacterHands* hands);
 
 protected:
     void nextStep() override;
@@ -30,7 +30,7 @@ class cGMTaskLoadRaw : public iGMTaskLoad
 {
 public:
     static constexpr int32_t TYPE = 10;
-    cGMTaskLoadRaw(iGMWorker* worker, iGMFeeder* feeder, iGMHands* hands);
+    cGMTaskLoadRaw(iGMWorker* worker, iGMFeeder* feeder, cGMCharacterHands* hands);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -46,7 +46,7 @@ class cGMTaskLoadFactory : public iGMTaskLoad
 {
 public:
     static constexpr int32_t TYPE = 11;
-    cGMTaskLoadFactory(iGMWorker* worker, iGMTerrainObject* factory, iGMHands* hands, float duration);
+    cGMTaskLoadFactory(iGMWorker* worker, iGMTerrainObject* factory, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -61,7 +61,7 @@ class cGMTaskLoadStall : public iGMTaskLoad
 {
 public:
     static constexpr int32_t TYPE = 12;
-    cGMTaskLoadStall(iGMWorker* worker, iGMTerrainObject* stall, iGMHands* hands);
+    cGMTaskLoadStall(iGMWorker* worker, iGMTerrainObject* stall, cGMCharacterHands* hands);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -72,7 +72,7 @@ class cGMTaskLoadForage : public iGMTaskLoad
 {
 public:
     static constexpr int32_t TYPE = 13;
-    cGMTaskLoadForage(iGMWorker* worker, iGMTerrainObject* feeder, iGMHands* hands);
+    cGMTaskLoadForage(iGMWorker* worker, iGMTerrainObject* feeder, cGMCharacterHands* hands);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -84,7 +84,7 @@ class cGMTaskStoreItems : public iGMTaskLoad
 {
 public:
     static constexpr int32_t TYPE = 14;
-    cGMTaskStoreItems(iGMWorker* worker, iGMTerrainObject* storehouse, iGMHands* hands);
+    cGMTaskStoreItems(iGMWorker* worker, iGMTerrainObject* storehouse, cGMCharacterHands* hands);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -96,7 +96,7 @@ class cGMTaskFillWater : public iGMTaskLoad
 {
 public:
     static constexpr int32_t TYPE = 15;
-    cGMTaskFillWater(iGMWorker* worker, iGMTerrainObject* bowl, iGMHands* hands, float duration);
+    cGMTaskFillWater(iGMWorker* worker, iGMTerrainObject* bowl, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -112,7 +112,7 @@ class cGMTaskSwapHands : public iGMTaskLoad
 {
 public:
     static constexpr int32_t TYPE = 20;
-    cGMTaskSwapHands(iGMWorker* worker, iGMTerrainObject* storage, iGMHands* hands);
+    cGMTaskSwapHands(iGMWorker* worker, iGMTerrainObject* storage, cGMCharacterHands* hands);
     int32_t getType() const override { return TYPE; }
 
 protected:

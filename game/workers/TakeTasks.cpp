@@ -4,7 +4,7 @@
 #include "shell/TypeNames.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
-#include "workers/Hands.h"
+#include "workers/CharacterHands.h"
 #include "workers/Worker.h"
 #include "workers/WorkerHost.h"
 #include "workers/TaskMove.h"
@@ -34,7 +34,7 @@ const char16_t* takeSound(int32_t kind)
 }
 } // namespace
 
-iGMTaskTake::iGMTaskTake(iGMWorker* worker, iGMItemSource* source, iGMHands* hands, float duration)
+iGMTaskTake::iGMTaskTake(iGMWorker* worker, iGMItemSource* source, cGMCharacterHands* hands, float duration)
     : iGMWorkerTask(worker, hands), m_source(source), m_duration(duration)
 {
 }
@@ -75,7 +75,7 @@ void iGMTaskTake::nextStep()
 
 // ---------------------------------------------------------------- a bag
 
-cGMTaskTakeBag::cGMTaskTakeBag(iGMWorker* worker, iGMItemSource* bag, iGMHands* hands, float duration)
+cGMTaskTakeBag::cGMTaskTakeBag(iGMWorker* worker, iGMItemSource* bag, cGMCharacterHands* hands, float duration)
     : iGMTaskTake(worker, bag, hands, duration)
 {
 }
@@ -97,7 +97,7 @@ void cGMTaskTakeBag::take()
     actionAnim(m_source);
     if (m_hands->canTake(m_source->getItemType()) && m_source->hasItem()) {
         m_hands->addItem(m_source->getItemType());
-        m_hands->addHeldBag(m_source);
+        m_hands->addBag(m_source);
         m_source->takeItem();
         playSound(u"C_TAKE_BAG");
         succeed();
@@ -108,7 +108,7 @@ void cGMTaskTakeBag::take()
 
 // ---------------------------------------------------------------- an item source
 
-cGMTaskTakeItem::cGMTaskTakeItem(iGMWorker* worker, iGMItemSource* source, iGMHands* hands, float duration)
+cGMTaskTakeItem::cGMTaskTakeItem(iGMWorker* worker, iGMItemSource* source, cGMCharacterHands* hands, float duration)
     : iGMTaskTake(worker, source, hands, duration)
 {
 }
@@ -116,10 +116,10 @@ cGMTaskTakeItem::cGMTaskTakeItem(iGMWorker* worker, iGMItemSource* source, iGMHa
 bool cGMTaskTakeItem::isPutBack() const
 {
     const int32_t item = m_source->getItemType();
-    const int32_t container = m_hands->getContainerKind();
-    const bool empty = !m_hands->hasItems();
-    const bool emptyCrate = item == ITEM_CRATE && container == iGMHands::CONTAINER_CRATE && empty;
-    const bool emptyBucket = item == ITEM_BUCKET && container == iGMHands::CONTAINER_BUCKET && empty;
+    const int32_t container = m_hands->getContainer();
+    const bool empty = m_hands->getItems().empty();
+    const bool emptyCrate = item == ITEM_CRATE && container == cGMCharacterHands::CONTAINER_CRATE && empty;
+    const bool emptyBucket = item == ITEM_BUCKET && container == cGMCharacterHands::CONTAINER_BUCKET && empty;
     // Only the player's farmer gives a crate or bucket back.
     return (emptyCrate || emptyBucket) && iGMWorkerHost::current().getFarmer() == m_actor && m_source->hasItem();
 }

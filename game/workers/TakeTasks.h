@@ -13,7 +13,7 @@ class iGMTaskTake : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 9;
-    iGMTaskTake(iGMWorker* worker, iGMItemSource* source, iGMHands* hands, float duration);
+    iGMTaskTake(iGMWorker* worker, iGMItemSource* source, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
     int32_t getPhase() const override;
 
@@ -35,7 +35,7 @@ protected:
 class cGMTaskTakeBag : public iGMTaskTake
 {
 public:
-    cGMTaskTakeBag(iGMWorker* worker, iGMItemSource* bag, iGMHands* hands, float duration);
+    cGMTaskTakeBag(iGMWorker* worker, iGMItemSource* bag, cGMCharacterHands* hands, float duration);
 
 protected:
     void startWork() override;
@@ -48,7 +48,7 @@ protected:
 class cGMTaskTakeItem : public iGMTaskTake
 {
 public:
-    cGMTaskTakeItem(iGMWorker* worker, iGMItemSource* source, iGMHands* hands, float duration);
+    cGMTaskTakeItem(iGMWorker* worker, iGMItemSource* source, cGMCharacterHands* hands, float duration);
 
     // The farmer holds an empty crate or bucket of the pile's kind.
     bool isPutBack() const;

@@ -1,7 +1,7 @@
 #pragma once
 
 // SEAMS until the farm objects of later subsystems exist (factories, the
-// night stall, forage feeders, the storehouse, drinking bowls, hen houses,
+// night stall, forage feeders, drinking bowls, hen houses,
 // storages, and the sheep's lead and the peacock's and chicken's pick-up):
 // what the worker tasks need of each, as a small interface the object's
 // class takes on. A task whose target does not have its interface fails (or,
@@ -11,7 +11,7 @@
 #include <vector>
 
 class iGMFeeder;
-class iGMHands;
+class cGMCharacterHands;
 class iGMTerrainObject;
 class iGMWorker;
 
@@ -49,15 +49,6 @@ public:
     virtual void updateFill() = 0;
 };
 
-// The storehouse (object kind 8).
-class iGMWorkStorehouse
-{
-public:
-    virtual ~iGMWorkStorehouse() = default;
-    // Takes what it accepts of the items; true when it took anything.
-    virtual bool storeItems(const std::vector<int32_t>& items) = 0;
-};
-
 // A drinking bowl (object kind 16, or a hen house's own).
 class iGMWorkBowl
 {
@@ -81,7 +72,7 @@ class iGMWorkStorage
 {
 public:
     virtual ~iGMWorkStorage() = default;
-    virtual iGMHands& getStorageHands() = 0;
+    virtual cGMCharacterHands& getStorageHands() = 0;
 };
 
 // What a worker does to an animal it picks up or leads.

@@ -14,7 +14,7 @@
 #include "workers/AnimationSet.h"
 #include "workers/CatchTasks.h"
 #include "workers/FieldTasks.h"
-#include "workers/Hands.h"
+#include "workers/CharacterHands.h"
 #include "workers/ItemsTablet.h"
 #include "workers/LoadTasks.h"
 #include "workers/TakeTasks.h"
@@ -93,9 +93,10 @@ iGMWorker::iGMWorker(UI::cPanel* parent) : iGMActor(parent)
     m_shadow = new UI::cPicture(this);
     m_animations = std::make_unique<cAnimationSet>(m_body);
     m_tablet = new cGMItemsTablet(this);
-    m_hands = iGMWorkerHost::current().createHands(this, m_tablet);
+    m_hands = new cGMCharacterHands(this, m_tablet);
     pinChild(m_body, true);
     pinChild(m_shadow, true);
+    pinChild(m_hands, true);
     pinChild(m_tablet, true);
     if (iResourceManager::getInstance() != nullptr && Shell::findConfig(cGMFlashlight::CHARACTER_FILE) != nullptr) {
         m_flashlight = new cGMFlashlight(this, cGMFlashlight::CHARACTER_FILE);
@@ -244,7 +245,7 @@ iGMTask* iGMWorker::createTask()
 
 iGMTask* iGMWorker::createTaskForObject(iGMTerrainObject* target)
 {
-    iGMHands* hands = m_hands;
+    cGMCharacterHands* hands = m_hands;
     const int32_t kind = target->getKind();
     if (kind == OBJECT_KIND_ANIMAL) {
         auto* animal = dynamic_cast<iGMAnimal*>(target);
@@ -390,9 +391,9 @@ int32_t iGMWorker::getAnimationPhase() const
 void iGMWorker::updateAnimation(float dt)
 {
     const int32_t phase = getAnimationPhase();
-    const int32_t container = m_hands->getContainerKind();
-    const bool loaded = m_hands->hasItems() || container == iGMHands::CONTAINER_CRATE ||
-                        container == iGMHands::CONTAINER_BUCKET || container == iGMHands::CONTAINER_COOP;
+    const int32_t container = m_hands->getContainer();
+    const bool loaded = !m_hands->getItems().empty() || container == cGMCharacterHands::CONTAINER_CRATE ||
+                        container == cGMCharacterHands::CONTAINER_BUCKET || container == cGMCharacterHands::CONTAINER_CHICKEN;
     const bool skill = isSpeedSkillRunning();
     uint32_t anim;
     if (phase == 0) {
@@ -426,7 +427,8 @@ void iGMWorker::updateAnimation(float dt)
         m_shadow->show();
     const cAnimationSet::sAnim* current = m_animations->getCurrentAnim();
     const Vector2 itemOffset = current != nullptr ? current->itemOffset : Vector2(0.0f, 0.0f);
-    m_hands->place(itemOffset, m_animations->isFrontView() ? 0.03f : -0.03f);
+    m_hands->setPosition(m_body_offset + itemOffset);
+    m_hands->setDeep(m_animations->isFrontView() ? 0.03f : -0.03f);
 
     if (skill && (anim == ANIM_RUN || anim == ANIM_CARRY) && iGMWorkerHost::current().isPlaying()) {
         m_trail_timer -= getSpeedUpFactor() * getTickTimeGame();

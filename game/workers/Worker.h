@@ -12,7 +12,7 @@ class cAnimationSet;
 class cGMFlashlight;
 class cGMItemsTablet;
 class cPictureHL;
-class iGMHands;
+class cGMCharacterHands;
 class iGMOrder;
 
 namespace UI
@@ -104,7 +104,7 @@ public:
     // ---- parts and state
     cEvent0<void>& getNewTaskEvent() { return m_new_task_event; }
     cEvent0<void>& getCancelEvent() { return m_cancel_event; }
-    iGMHands& getHands() { return *m_hands; }
+    cGMCharacterHands& getHands() { return *m_hands; }
     cGMItemsTablet* getTablet() const { return m_tablet; }
     cAnimationSet& getAnimations() { return *m_animations; }
     cPictureHL* getBody() const { return m_body; }
@@ -156,7 +156,7 @@ private:
     Vector2 m_body_offset{0.0f, 0.0f};
     Vector2 m_shadow_offset{0.0f, 0.0f};
     cGMItemsTablet* m_tablet = nullptr;
-    iGMHands* m_hands = nullptr;
+    cGMCharacterHands* m_hands = nullptr;
     int32_t m_combo_type = 0;
     uint32_t m_combo_count = 0;
     int32_t m_combo_product = 0;

@@ -1,19 +1,17 @@
 #pragma once
 
-// SEAM until the object manager and the order queue (cGMObjectManager,
-// cGMWaypointManager, cGMWaypoint) and the level's effects join this
-// branch: what workers and their tasks ask of the level. The level installs
-// an answer; until then the defaults stand: no farmer, no orders, nowhere to
-// dig or plant, no level playing, no effects, hands that hold nothing.
+// What workers and their tasks ask of the level: the object manager's
+// answers (by default the running cGMObjectManager's, none without one), and
+// SEAMS until the order queue (cGMWaypointManager, cGMWaypoint), the level
+// state and the effects join this branch: the defaults queue no orders,
+// play no level and show no effects. The level installs an answer.
 
 #include "core/Vector2.h"
 
 #include <cstdint>
 
-class iGMHands;
 class iGMTerrainObject;
 class iGMWorker;
-class cGMItemsTablet;
 
 namespace UI
 {
@@ -44,23 +42,18 @@ public:
 
     // ---- the object manager
     // The player's farmer on the field, null when there is none.
-    virtual iGMTerrainObject* getFarmer() const { return nullptr; }
+    virtual iGMTerrainObject* getFarmer() const;
     // A new bed may be dug at the terrain point.
-    virtual bool canDigAt(const Vector2& point) { (void)point; return false; }
+    virtual bool canDigAt(const Vector2& point);
     // The first soil bed without a plant that holds the point, or null.
-    virtual iGMTerrainObject* findFreeSoilAt(const Vector2& point) { (void)point; return nullptr; }
+    virtual iGMTerrainObject* findFreeSoilAt(const Vector2& point);
     // Puts a new object (not from the shop) down where it stands and adds it
     // to the field; false, with nothing held or added, when the placement
     // net refuses it there (the caller still owns it then).
-    virtual bool addPlacedObject(iGMTerrainObject* object) { (void)object; return false; }
+    virtual bool addPlacedObject(iGMTerrainObject* object);
     // The n-th (from 1) soil bed whose plant gives the item kind, or that has
     // no plant for kind 0; null when there are fewer.
-    virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n)
-    {
-        (void)item;
-        (void)n;
-        return nullptr;
-    }
+    virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n);
 
     // ---- the order queue of a worker
     // The first queued order, or null.
@@ -91,11 +84,6 @@ public:
         (void)body;
         (void)position;
     }
-
-    // ---- the carried items
-    // The hands of a new worker, listing their items on the tablet; the
-    // worker owns them. The default holds nothing.
-    virtual iGMHands* createHands(iGMWorker* worker, cGMItemsTablet* tablet);
 
     // The host every worker and task asks; null restores the defaults.
     static void install(iGMWorkerHost* host);

@@ -2,7 +2,7 @@
 
 #include "workers/Worker.h"
 
-iGMWorkerTask::iGMWorkerTask(iGMWorker* worker, iGMHands* hands) : iGMComplexTask(worker), m_hands(hands)
+iGMWorkerTask::iGMWorkerTask(iGMWorker* worker, cGMCharacterHands* hands) : iGMComplexTask(worker), m_hands(hands)
 {
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class iGMHands;
+class cGMCharacterHands;
 class iGMTerrainObject;
 class iGMWorker;
 
@@ -16,7 +16,7 @@ class iGMWorker;
 class iGMWorkerTask : public iGMComplexTask
 {
 public:
-    iGMWorkerTask(iGMWorker* worker, iGMHands* hands);
+    iGMWorkerTask(iGMWorker* worker, cGMCharacterHands* hands);
 
     int32_t getStep() const { return m_step; }
 
@@ -26,5 +26,5 @@ protected:
     static void actionAnim(iGMTerrainObject* target);
 
     int32_t m_step = 0;
-    iGMHands* m_hands;
+    cGMCharacterHands* m_hands;
 };

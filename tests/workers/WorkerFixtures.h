@@ -10,7 +10,6 @@
 #include "world/ObjectFixtures.h"
 
 #include "shell/ByteStream.h"
-#include "workers/Hands.h"
 #include "zora/Soil.h"
 
 #include <algorithm>
@@ -62,89 +61,6 @@ private:
     int32_t m_kind;
 };
 
-// Hands that keep a list of items: a kind joins when the hands are empty or
-// hold only that kind below its capacity (4 unless set); the container kind
-// is what the test sets.
-class TestHands : public iGMHands
-{
-public:
-    bool canTake(int32_t item) const override
-    {
-        if (items.empty())
-            return capacityOf(item) > 0;
-        for (int32_t held : items)
-            if (held != item)
-                return false;
-        return items.size() < capacityOf(item);
-    }
-    void addItem(int32_t item) override
-    {
-        if (!items.empty() && items.front() != item)
-            items.clear();
-        items.push_back(item);
-    }
-    void removeItem(int32_t item) override
-    {
-        const auto it = std::find(items.begin(), items.end(), item);
-        if (it != items.end())
-            items.erase(it);
-        if (items.empty())
-            container = CONTAINER_NONE;
-    }
-    uint32_t countItems(int32_t item) const override
-    {
-        return static_cast<uint32_t>(std::count(items.begin(), items.end(), item));
-    }
-    void getItems(std::vector<int32_t>& out) const override { out = items; }
-    bool holdsSeeds() const override
-    {
-        return !items.empty() && items.front() >= ITEM_TANGERINE_SEED && items.front() <= ITEM_GRASS_SEED;
-    }
-    void clear() override
-    {
-        items.clear();
-        container = CONTAINER_NONE;
-        ++clears;
-    }
-    void addHeldBag(iGMTerrainObject* bag) override { bags.push_back(bag); }
-    void forgetObject(iGMTerrainObject* object) override { std::replace(bags.begin(), bags.end(), object, (iGMTerrainObject*)nullptr); }
-    void swapWith(iGMHands& other) override
-    {
-        auto& them = static_cast<TestHands&>(other);
-        std::swap(items, them.items);
-        std::swap(container, them.container);
-    }
-    int32_t getContainerKind() const override { return container; }
-    void save(sByteStream& out) const override
-    {
-        out.writeValue(container);
-        out.writeValue(static_cast<uint32_t>(items.size()));
-        for (int32_t item : items)
-            out.writeValue(item);
-    }
-    bool load(sByteStream& in) override
-    {
-        uint32_t n = 0;
-        if (!in.readWhole(container) || !in.readWhole(n) || n > in.left() / 4)
-            return false;
-        items.assign(n, 0);
-        for (int32_t& item : items)
-            in.readWhole(item);
-        return true;
-    }
-    uint32_t capacityOf(int32_t item) const
-    {
-        const auto it = capacity.find(item);
-        return it != capacity.end() ? it->second : 4;
-    }
-
-    std::vector<int32_t> items;
-    int32_t container = CONTAINER_NONE;
-    std::map<int32_t, uint32_t> capacity;
-    std::vector<iGMTerrainObject*> bags;
-    int clears = 0;
-};
-
 // One queued order.
 class TestOrder : public iGMOrder
 {
@@ -159,29 +75,16 @@ public:
     Vector2 point;
 };
 
-// The level as workers and tasks see it: the farmer, each worker's order
-// queue, where beds may be dug, the free beds, what was placed, the combos
-// shown and the trail left. Placed objects stay the terrain panel's.
+// The level as workers and tasks see it: the farmer (the object manager's
+// unless set), each worker's order queue, the combos shown and the trail
+// left; the rest is the object manager's.
 class TestWorkerHost : public iGMWorkerHost
 {
 public:
-    iGMTerrainObject* getFarmer() const override { return farmer; }
-    bool canDigAt(const Vector2& point) override { return digAllowed && point.x >= 0.0f; }
-    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override
+    iGMTerrainObject* getFarmer() const override
     {
-        for (cGMSoil* bed : beds)
-            if (bed->getPlant() == nullptr && bed->containsPoint(point))
-                return bed;
-        return nullptr;
+        return farmer != nullptr ? farmer : iGMWorkerHost::getFarmer();
     }
-    bool addPlacedObject(iGMTerrainObject* object) override
-    {
-        if (!placeAllowed)
-            return false;
-        placed.push_back(object);
-        return true;
-    }
-    iGMTerrainObject* getSoilWithPlant(int32_t, int32_t) override { return nullptr; }
 
     iGMOrder* getCurrentOrder(iGMWorker* worker) override
     {
@@ -218,7 +121,6 @@ public:
     bool isPlaying() const override { return playing; }
     void showCombo(const Vector2&, uint32_t count, int32_t type) override { combos.emplace_back(count, type); }
     void leaveTrail(UI::cControl*, const Vector2&) override { ++trails; }
-    iGMHands* createHands(iGMWorker*, cGMItemsTablet*) override { return new TestHands(); }
 
     // Queues an order as a click would.
     TestOrder* order(iGMWorker* worker, iGMTerrainObject* target, const Vector2& point)
@@ -228,11 +130,7 @@ public:
     }
 
     iGMTerrainObject* farmer = nullptr;
-    bool digAllowed = true;
-    bool placeAllowed = true;
     bool playing = true;
-    std::vector<cGMSoil*> beds;
-    std::vector<iGMTerrainObject*> placed;
     std::list<std::unique_ptr<TestOrder>> orders;
     std::vector<std::pair<uint32_t, int32_t>> combos;
     int trails = 0;
