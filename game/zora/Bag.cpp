@@ -152,6 +152,19 @@ void cGMBag::takeItem()
     }
 }
 
+void cGMBag::returnPortion()
+{
+    if (m_left >= m_capacity)
+        return;
+    ++m_left;
+    if (m_empty && m_countdown > 0) {
+        m_empty = false;
+        m_countdown = REMOVAL_FRAMES;
+        show();
+    }
+    updatePortions();
+}
+
 int32_t cGMBag::getSellPrice()
 {
     if (m_capacity == 0)

@@ -2,6 +2,7 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "zora/FieldQueries.h"
 #include "zora/ItemSource.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ class cPictureHL;
 // quantity, an unknown item name) is logged naming file and key; the bag
 // then uses one set, puts the portions without a slot on the sack, and
 // gives nothing for an unknown item.
-class cGMBag : public iGMItemSource
+class cGMBag : public iGMItemSource, public iGMSeedBag
 {
 public:
     static constexpr int32_t REMOVAL_FRAMES = 3;
@@ -48,6 +49,10 @@ public:
     bool hasItem() override { return m_left > 0; }
     // One portion less; the last one empties the bag, which hides.
     void takeItem() override;
+    // A portion a worker carried away and did not use comes back (never
+    // beyond a full bag); an emptied bag waiting to leave fills again.
+    void returnPortion() override;
+    int32_t getPortions() const override { return static_cast<int32_t>(m_left); }
     // What the bag is worth: its price times the share of portions left.
     virtual int32_t getSellPrice();
 

@@ -2,6 +2,8 @@
 
 #include "progression/TutorialManager.h"
 #include "shell/SoundPlayer.h"
+#include "world/ObjectManager.h"
+#include "zora/Plant.h"
 #include "world/TerrainObject.h"
 
 namespace
@@ -14,6 +16,42 @@ iGMFarmHost& defaultHost()
     return host;
 }
 } // namespace
+
+void iGMFarmHost::removeObject(iGMTerrainObject* object)
+{
+    if (cGMObjectManager* objects = cGMObjectManager::getInstance())
+        objects->removeObject(object, false);
+}
+
+void iGMFarmHost::broadcastObjectRemoved(iGMTerrainObject* object)
+{
+    if (cGMObjectManager* objects = cGMObjectManager::getInstance())
+        objects->broadcastObjectRemoved(object);
+}
+
+void iGMFarmHost::addPlant(cGMPlant* plant)
+{
+    if (cGMObjectManager* objects = cGMObjectManager::getInstance())
+        objects->addPlant(plant);
+}
+
+void iGMFarmHost::removePlant(cGMPlant* plant)
+{
+    if (cGMObjectManager* objects = cGMObjectManager::getInstance())
+        objects->removePlant(plant);
+}
+
+void iGMFarmHost::updateSoilBorders()
+{
+    if (cGMObjectManager* objects = cGMObjectManager::getInstance())
+        objects->updateSoilBorders();
+}
+
+iGMTerrainObject* iGMFarmHost::getObject(int32_t type, int32_t number)
+{
+    cGMObjectManager* objects = cGMObjectManager::getInstance();
+    return objects != nullptr ? objects->getObject(type, number) : nullptr;
+}
 
 bool iGMFarmHost::isTutorialActive() const
 {

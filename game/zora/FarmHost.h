@@ -23,34 +23,31 @@ struct sPlantParticle
 };
 
 // What the crops, bags and the storehouse ask of the level around them: the
-// object manager's lists, the helpers' memory of places to dig, replant or
+// object manager's lists (the object manager itself answers by default), the helpers' memory of places to dig, replant or
 // restock, the tutorial's answers, and the effects that show a delivery or a
 // falling leaf. The level loop (with the object manager, the helpers' job
 // search and the effects) implements it and installs it; until then the
-// defaults stand: nobody keeps lists or memories, no lesson runs beyond what
-// the tutorial manager says, and no effect is made.
+// defaults stand: the object manager keeps the lists, nobody keeps the
+// helpers' memories, no lesson runs beyond what the tutorial manager says,
+// and no effect is made.
 class iGMFarmHost
 {
 public:
     virtual ~iGMFarmHost() = default;
 
-    // ---- the object manager
+    // ---- the object manager (defaults: the level's object manager, when
+    // there is one)
     // Takes the object off the field without deleting it (its owner then
     // discards it).
-    virtual void removeObject(iGMTerrainObject* object) { (void)object; }
+    virtual void removeObject(iGMTerrainObject* object);
     // Tells every object on the field that the object leaves.
-    virtual void broadcastObjectRemoved(iGMTerrainObject* object) { (void)object; }
-    virtual void addPlant(cGMPlant* plant) { (void)plant; }
-    virtual void removePlant(cGMPlant* plant) { (void)plant; }
+    virtual void broadcastObjectRemoved(iGMTerrainObject* object);
+    virtual void addPlant(cGMPlant* plant);
+    virtual void removePlant(cGMPlant* plant);
     // Every soil bed redraws its corners (beds came or went).
-    virtual void updateSoilBorders() {}
+    virtual void updateSoilBorders();
     // The number-th (from 1) object of the type on the field, or null.
-    virtual iGMTerrainObject* getObject(int32_t type, int32_t number)
-    {
-        (void)type;
-        (void)number;
-        return nullptr;
-    }
+    virtual iGMTerrainObject* getObject(int32_t type, int32_t number);
 
     // ---- the helpers' memory (soil-net cells; (-1, -1) when none)
     virtual void rememberSoilCell(int32_t column, int32_t row)

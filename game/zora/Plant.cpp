@@ -374,15 +374,11 @@ void cGMPlant::rollWaterCycles()
     m_water_seconds_left = FarmIni::randomIn(m_water_seconds_range);
 }
 
-void cGMPlant::setFruitsRunning(bool running)
+void cGMPlant::freezeFruits()
 {
     for (auto* list : {&m_flowers, &m_green, &m_ripe})
-        for (cPictureHL* picture : *list) {
-            if (running)
-                picture->activate();
-            else
-                picture->deactivate();
-        }
+        for (cPictureHL* picture : *list)
+            picture->deactivate();
 }
 
 Vector2 cGMPlant::particleOrigin() const
@@ -524,7 +520,7 @@ void cGMPlant::setState(int32_t state)
         m_water_icon->show();
         rollWaterCycles();
         m_progress->setValue(m_fruit_total - m_fruit_remaining);
-        setFruitsRunning(false);
+        freezeFruits();
         break;
     case REMOVED:
         hide();
@@ -742,7 +738,15 @@ void cGMPlant::water()
 {
     if (m_state == NEED_WATER) {
         m_state = GROW_FRUITS;
-        setFruitsRunning(true);
+        // What the request froze runs on. Fruits not shown yet stay frozen
+        // until they show: their curves must not run ahead of the fruiting
+        // time, or the crop would ripen early.
+        for (cPictureHL* flower : m_flowers)
+            flower->activate();
+        if (m_fruits_shown)
+            for (auto* list : {&m_green, &m_ripe})
+                for (cPictureHL* fruit : *list)
+                    fruit->activate();
     }
     m_water_icon->hide();
     rollWaterCycles();

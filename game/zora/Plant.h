@@ -3,6 +3,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "progression/RandomElementSelector.h"
+#include "zora/FieldQueries.h"
 #include "zora/ItemSource.h"
 #include "zora/Upgrade.h"
 
@@ -35,7 +36,7 @@ class cPicture;
 // loadUIni), and the prices "PLANT_<NAME>" of the shop's product file.
 //
 // The plant is saved inside its bed's record (saveState / loadState).
-class cGMPlant : public iGMItemSource, public iUpgrade
+class cGMPlant : public iGMItemSource, public iUpgrade, public iGMPlantGrowth
 {
 public:
     enum eState : int32_t
@@ -114,8 +115,8 @@ public:
     void applyUpgrade(int32_t kind) override;
 
     // Enters a state (also from outside: removal, killing, thefts).
-    void setState(int32_t state);
-    int32_t getState() const { return m_state; }
+    void setState(int32_t state) override;
+    int32_t getState() const override { return m_state; }
     // The watering task: a plant asking for water grows on; any plant
     // restarts its count of cycles before it asks again.
     void water();
@@ -186,7 +187,8 @@ private:
     void processGrowFruits(float dt);
     void processHideFruits(float dt);
     void crossFadeStems();
-    void setFruitsRunning(bool running);
+    // Stops the curves of flowers and fruits (a plant asking for water).
+    void freezeFruits();
     static WString problemIn(const WString& file, const WString& section, const WString& key,
                              const WString& what);
 

@@ -5,6 +5,7 @@
 #include "shell/TypeNames.h"
 #include "ui/Panel.h"
 #include "world/TerrainObject.h"
+#include "zora/FieldQueries.h"
 
 #include <cstdint>
 
@@ -24,7 +25,7 @@ class cPictureHL;
 // "BORDER_L", "BORDER_U", "BORDER_R", "BORDER_D" ("picture_none",
 // "picture_corner", "picture_first", "picture_second", "free_deep"), and
 // "PICTURE_DEAD" ("picture", "deep").
-class cGMSoil : public iGMTerrainObject
+class cGMSoil : public iGMTerrainObject, public iGMSoilBed
 {
 public:
     // One corner of the bed: four pictures, one shown.
@@ -84,16 +85,21 @@ public:
 
     // Plants a seed kind; false when a plant grows here already, or when the
     // crop's file cannot make a plant (logged naming file and key).
-    bool createPlant(int32_t seedKind);
+    bool createPlant(int32_t seedKind) override;
     // Stores the crops left; at 0 or below without a living plant the bed
     // turns dead.
     void setLifeCycles(int32_t lifeCycles);
     int32_t getLifeCycles() const { return m_life_left; }
     // Picks the corner pictures from the neighbouring beds on the soil net.
-    void updateCorners();
+    void updateCorners() override;
     // Whether a living bed's click area (placed at the bed's position) holds
     // the point.
     bool containsPoint(const Vector2& terrainPoint) const;
+    bool containsPoint(const Vector2& terrainPoint) override
+    {
+        return static_cast<const cGMSoil*>(this)->containsPoint(terrainPoint);
+    }
+    bool hasLifeCycles() const override { return m_life_left > 0; }
     // The digging task: the helpers no longer want a bed here.
     void releaseCell();
     // The helpers no longer want to replant here.

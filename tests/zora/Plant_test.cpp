@@ -126,12 +126,14 @@ TEST_F(PlantTest, StemsFlowersAndFruitsFollowTheirShareOfTheFruitingTime)
 
 TEST_F(PlantTest, WaterCyclesDecideWhichFruitingCyclesAskForWater)
 {
-    // Water seconds 5 in a fruiting time of 8: a cycle asks at most once.
+    // Water seconds 5 in a fruiting time of 8. With 1,1 the count runs in
+    // every cycle and carries over: asks at 5 | 2, 7 | 4 | 1, 6. With 2,2 a
+    // watering leaves one cycle without asking, 3,3 two.
     const struct
     {
         const char* range;
         std::vector<int> asks;
-    } cases[] = {{"1,1", {1, 1, 1, 1}}, {"2,2", {0, 1, 1, 1}}, {"3,3", {0, 0, 1, 0}}};
+    } cases[] = {{"1,1", {1, 2, 1, 2}}, {"2,2", {0, 1, 1, 1}}, {"3,3", {0, 0, 1, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.range);
         addCropFiles(std::string("water_cycles=\"") + c.range + "\"\nlife_cycles=\"10,10\"\n");
@@ -181,6 +183,29 @@ TEST_F(PlantTest, ACropThatAsksForWaterInEveryCycleStillRipens)
     EXPECT_EQ(waterRequests(), 2);
 }
 
+TEST_F(PlantTest, FruitsNotShownWhenWateredDoNotRunAhead)
+{
+    // Asks at 2 s, before the fruits show (4 s): their curves wait for them.
+    addCropFiles("water_cycles=\"1,1\"\nwater_seconds=\"2,2\"\n");
+    auto bed = makeBed();
+    cGMPlant* p = plant(*bed);
+    growUntil(p, cGMPlant::GROW_FRUITS);
+    growUntil(p, cGMPlant::NEED_WATER);
+    EXPECT_FALSE(p->areFruitsShown());
+    p->water();
+    float t = 0.0f;
+    while (p->getState() != cGMPlant::RIPE && t < 20.0f) {
+        if (p->getState() == cGMPlant::NEED_WATER)
+            p->water();
+        frame(DT);
+        t += DT;
+    }
+    // 6 s of fruiting left, and a frame standing at each later request.
+    EXPECT_GE(t, 6.0f);
+    EXPECT_LE(t, 6.5f);
+    EXPECT_EQ(logText().find("reset timings"), std::string::npos);
+}
+
 TEST_F(PlantTest, WateringBeforeTheRequestOnlyRestartsTheCount)
 {
     addCropFiles("water_cycles=\"1,1\"\nwater_seconds=\"5,5\"\n");
@@ -222,14 +247,13 @@ TEST_F(PlantTest, LifeCyclesGiveHarvestsThenThePlantWithersDiesAndUsesUpABedCycl
     // Cross-fade: the withered stem shows as the living one fades.
     EXPECT_EQ(p->getDeadStems()[0]->getAlphaByte(), 255 - p->getStems()[0]->getAlphaByte());
     EXPECT_GT(p->getDeadStems()[0]->getAlphaByte(), 0);
-    growUntil(p, cGMPlant::DEAD, 3.0f);
+    // The bed runs the plant's frame first: it lets the dead plant go in the
+    // same frame and keeps its kind.
+    ASSERT_TRUE(frameUntil(DT, 12, [&] { return bed->getPlant() == nullptr; }));
     EXPECT_EQ(bed->getLifeCycles(), bedCycles - 1);
     ASSERT_EQ(farm.plantCells.size(), 1u);
     EXPECT_EQ(farm.plantCells[0][2], ITEM_TANGERINE);
     EXPECT_EQ(farm.particles.size(), 3u * 4u + 3u);
-    // The bed lets the dead plant go in its next frame and keeps its kind.
-    frame(DT);
-    EXPECT_EQ(bed->getPlant(), nullptr);
     EXPECT_EQ(bed->getLastCropSeedKind(), ITEM_TANGERINE_SEED);
 }
 
