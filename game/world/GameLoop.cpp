@@ -28,7 +28,6 @@
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "world/Flashlight.h"
-#include "world/LevelFarmHosts.h"
 #include "world/LevelHosts.h"
 #include "world/LevelHudStandIn.h"
 #include "world/LevelWorld.h"
@@ -50,9 +49,7 @@ iGMLevelWorld& emptyWorld()
 const char16_t* const AMBIENCES[] = {u"NATURE", u"NATURE2", u"OCEAN", u"OCEAN2", u"OCEAN3", u"OCEAN4", u"WATERFALL"};
 } // namespace
 
-cGMGameLoop::cGMGameLoop(cComponent* parent)
-    : cComponent(parent), m_hosts(std::make_unique<cGMLevelHosts>(*this)),
-      m_farm_hosts(std::make_unique<cGMLevelFarmHosts>(*this))
+cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::make_unique<cGMLevelHosts>(*this))
 {
     if (iInput* input = iInput::getInstance())
         input->flush();
@@ -83,8 +80,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent)
 
     m_upgrade_manager = new cGMUpgradeManager();
     iGMObjectHost::install(m_hosts.get());
-    iGMFarmHost::install(m_farm_hosts.get());
-    iGMWorkerHost::install(m_farm_hosts.get());
+    iGMWorkerHost::install(m_hosts.get());
     m_object_manager = new cGMObjectManager(this);
 
     m_shop_panel = new cSHShopPanel(this);
@@ -158,7 +154,6 @@ cGMGameLoop::~cGMGameLoop()
     m_object_manager = nullptr;
     delete objects;
     iGMWorkerHost::install(nullptr);
-    iGMFarmHost::install(nullptr);
     SerializationManager::clear();
     if (m_terrain != nullptr)
         m_terrain->setHost(nullptr);

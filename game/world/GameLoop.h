@@ -35,7 +35,6 @@ class cGamePanel;
 class iGMTerrainObject;
 class iGMLevelWorld;
 class cGMLevelHosts;
-class cGMLevelFarmHosts;
 class cGMTutorialManager;
 struct sByteStream;
 
@@ -282,5 +281,4 @@ private:
 
     iGMLevelWorld* m_world = nullptr;
     std::unique_ptr<cGMLevelHosts> m_hosts;
-    std::unique_ptr<cGMLevelFarmHosts> m_farm_hosts;
 };

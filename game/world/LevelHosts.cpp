@@ -92,3 +92,8 @@ bool cGMLevelHosts::isUpgradeBought(int upgrade)
     const cGMUpgradeManager* upgrades = m_loop.getUpgradeManager();
     return upgrades != nullptr && upgrades->isBought(upgrade);
 }
+
+bool cGMLevelHosts::isPlaying() const
+{
+    return m_loop.getState() == cGMGameLoop::STATE_PLAY;
+}

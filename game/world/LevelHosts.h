@@ -2,15 +2,20 @@
 
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
+#include "workers/WorkerHost.h"
 #include "world/ObjectHost.h"
 #include "world/TerrainHost.h"
 
 class cGMGameLoop;
 
 // The level loop's answers to what the terrain, the terrain objects, the
-// trophy manager and the skill manager ask of the level around them. Built
-// and installed by the level loop for its life.
-class cGMLevelHosts : public iGMObjectHost, public iGMTerrainHost, public iGMTrophyHost, public iSkillHost
+// trophy manager, the skill manager and the workers ask of the level around
+// them. Built and installed by the level loop for its life.
+class cGMLevelHosts : public iGMObjectHost,
+                      public iGMTerrainHost,
+                      public iGMTrophyHost,
+                      public iSkillHost,
+                      public iGMWorkerHost
 {
 public:
     explicit cGMLevelHosts(cGMGameLoop& loop);
@@ -33,6 +38,9 @@ public:
     // iGMTrophyHost
     bool isLevelRunning() override;
     int countObjects(int objectType) override;
+
+    // iGMWorkerHost
+    bool isPlaying() const override;
     bool isUpgradeBought(int upgrade) override;
 
 private:

@@ -278,10 +278,10 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     EXPECT_EQ(snapshotLevel(u"TASK_START_1"), 1);
     EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"1"));
     EXPECT_FALSE(loop->isLastLevel());
-    // The farm of the start file: the farmer, the storehouse, crates and
-    // two beds, each on its cell.
+    // The farm of the start file: the farmer, the storehouse, crates, the
+    // well, buckets and two beds, each on its cell.
     ASSERT_NE(loop->getObjectManager(), nullptr);
-    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 5u);
+    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 7u);
     EXPECT_NE(loop->getObjectManager()->getCharacter(), nullptr);
     EXPECT_EQ(gameLog().find("loadStartObjects"), std::string::npos) << gameLog();
 
