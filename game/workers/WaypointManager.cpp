@@ -36,9 +36,27 @@ int32_t roomIn(const cGMCharacterHands* hands, bool holds, int32_t container)
     return static_cast<int32_t>(hands->getCapacity(container)) - static_cast<int32_t>(hands->getItems().size());
 }
 
-bool kindIn(const iGMTerrainObject* object, std::initializer_list<int32_t> kinds)
+// The room left after the farmer's orders on objects: the pile of the
+// container hands him a fresh one holding refill, each animal of the type
+// fills one place, and a job that makes him drop the container ends it.
+int32_t roomAfterOrders(const cGMWaypointManager::Queue* queue, int32_t amount, int32_t pileKind, int32_t refill,
+                        int32_t animalType, std::initializer_list<int32_t> dropKinds)
 {
-    return std::find(kinds.begin(), kinds.end(), object->getKind()) != kinds.end();
+    if (queue == nullptr)
+        return amount;
+    for (const cGMWaypoint* waypoint : *queue) {
+        const iGMTerrainObject* target = waypoint->getTarget();
+        if (target == nullptr)
+            continue;
+        const int32_t kind = target->getKind();
+        if (kind == pileKind)
+            amount = refill;
+        else if (amount > 0 && target->getClid() == animalType)
+            --amount;
+        else if (amount > 0 && std::find(dropKinds.begin(), dropKinds.end(), kind) != dropKinds.end())
+            amount = 0;
+    }
+    return amount;
 }
 } // namespace
 
@@ -182,48 +200,22 @@ bool cGMWaypointManager::characterCanMilk() const
     const bool holds = hands != nullptr &&
                        ((hands->getContainer() == cGMCharacterHands::CONTAINER_BUCKET && hands->getItems().empty()) ||
                         hands->getContainer() == cGMCharacterHands::CONTAINER_MILK);
-    int32_t amount = roomIn(hands, holds, cGMCharacterHands::CONTAINER_MILK);
-    const Queue* queue = findQueue(farmer());
-    if (queue != nullptr) {
-        const cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance();
-        const bool upgraded = upgrades != nullptr && upgrades->isBought(UPGRADE_BUCKET);
-        for (const cGMWaypoint* waypoint : *queue) {
-            const iGMTerrainObject* target = waypoint->getTarget();
-            if (target == nullptr)
-                continue;
-            if (target->getKind() == OBJECT_KIND_BUCKETS)
-                amount = upgraded ? 4 : 1;
-            else if (amount > 0 && target->getClid() == OBJECT_TYPE_ANIMAL_GOAT)
-                --amount;
-            else if (amount > 0 && kindIn(target, {OBJECT_KIND_BAG, OBJECT_KIND_CRATES, OBJECT_KIND_COOPS,
-                                                   OBJECT_KIND_TOOLS, OBJECT_KIND_WELL}))
-                amount = 0;
-        }
-    }
-    return amount > 0;
+    const cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance();
+    const bool upgraded = upgrades != nullptr && upgrades->isBought(UPGRADE_BUCKET);
+    return roomAfterOrders(findQueue(farmer()), roomIn(hands, holds, cGMCharacterHands::CONTAINER_MILK),
+                           OBJECT_KIND_BUCKETS, upgraded ? 4 : 1, OBJECT_TYPE_ANIMAL_GOAT,
+                           {OBJECT_KIND_BAG, OBJECT_KIND_CRATES, OBJECT_KIND_COOPS, OBJECT_KIND_TOOLS,
+                            OBJECT_KIND_WELL}) > 0;
 }
 
 bool cGMWaypointManager::characterCanTakeChicken() const
 {
     const cGMCharacterHands* hands = farmerHands();
     const bool holds = hands != nullptr && hands->getContainer() == cGMCharacterHands::CONTAINER_CHICKEN;
-    int32_t amount = roomIn(hands, holds, cGMCharacterHands::CONTAINER_CHICKEN);
-    const Queue* queue = findQueue(farmer());
-    if (queue != nullptr) {
-        for (const cGMWaypoint* waypoint : *queue) {
-            const iGMTerrainObject* target = waypoint->getTarget();
-            if (target == nullptr)
-                continue;
-            if (target->getKind() == OBJECT_KIND_COOPS)
-                amount = 2;
-            else if (amount > 0 && target->getClid() == OBJECT_TYPE_ANIMAL_CHICKEN)
-                --amount;
-            else if (amount > 0 && kindIn(target, {OBJECT_KIND_BAG, OBJECT_KIND_CRATES, OBJECT_KIND_BUCKETS,
-                                                   OBJECT_KIND_TOOLS, OBJECT_KIND_WELL}))
-                amount = 0;
-        }
-    }
-    return amount > 0;
+    return roomAfterOrders(findQueue(farmer()), roomIn(hands, holds, cGMCharacterHands::CONTAINER_CHICKEN),
+                           OBJECT_KIND_COOPS, 2, OBJECT_TYPE_ANIMAL_CHICKEN,
+                           {OBJECT_KIND_BAG, OBJECT_KIND_CRATES, OBJECT_KIND_BUCKETS, OBJECT_KIND_TOOLS,
+                            OBJECT_KIND_WELL}) > 0;
 }
 
 bool cGMWaypointManager::characterCanCreateSoil() const

@@ -169,7 +169,11 @@ cGMObjectManager::~cGMObjectManager()
     if (auto* actor = dynamic_cast<iGMActor*>(m_carried))
         actor->finishTask();
 
-    cancelPlacing();
+    // The level's timer may be gone already (the loop's own member): a
+    // purchase not put down is simply dropped.
+    delete m_carried;
+    m_carried = nullptr;
+    ms_dog_house_flag = false;
     std::vector<iGMTerrainObject*> objects;
     objects.swap(m_objects);
     for (iGMTerrainObject* object : objects)

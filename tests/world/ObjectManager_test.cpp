@@ -5,6 +5,7 @@
 
 #include "core/Timer.h"
 #include "resources/UIni.h"
+#include "shell/Cursor.h"
 #include "shell/SerializationManager.h"
 #include "shell/UserData.h"
 #include "support/RaisedMessage.h"
@@ -695,4 +696,74 @@ TEST_F(ObjectManagerTest, ABedMayBeDugOnlyWhereItsCellsAreFree)
     EXPECT_FALSE(cGMObjectManager::canDigAt(spot));
     // Off the soil net nothing is dug.
     EXPECT_FALSE(cGMObjectManager::canDigAt(Vector2(-50, -50)));
+}
+
+TEST_F(ObjectManagerTest, TheCursorTellsWhatAClickDoes)
+{
+    std::string cursorIni = "[COMMON]\n";
+    for (int k = 0; k < cCursor::KIND_COUNT; ++k) {
+        cursorIni += "[" + toUTF8(cCursor::kindName(k)) + "]\n";
+        for (int s = 0; s < cCursor::STATE_COUNT; ++s) {
+            const WString texture = WString(u"c/") + cCursor::kindName(k) + u"_" + cCursor::stateName(s) + u".png";
+            addTexture(texture, 8, 8);
+            cursorIni += toUTF8(cCursor::stateName(s)) + "=\"" + toUTF8(texture) + "\"\n";
+        }
+    }
+    addIniText(u"Config/Common/cursor.ini", cursorIni);
+    cCursor cursor(nullptr);
+    iUIni* click = addIniText(u"Config/Test/click.ini", "[COMMON]\nclick_area=\"-20,-20; 20,-20; 20,20; -20,20\"\n");
+
+    struct Goat : World::TestAnimal
+    {
+        Goat()
+        {
+            auto* picture = new cPictureHL(this);
+            pinChild(picture, true);
+            picture->show();
+            setMainPicture(picture);
+        }
+    };
+    auto* goat = new Goat;
+    auto* palm = new Thing(OBJECT_KIND_COCONUT_PALM, OBJECT_TYPE_COCONUT_PALM);
+    auto* crate = new Thing(OBJECT_KIND_CRATES, OBJECT_TYPE_CRATES);
+    const Vector2 places[] = {{200, 200}, {400, 200}, {600, 200}};
+    iGMTerrainObject* objects[] = {goat, palm, crate};
+    for (int i = 0; i < 3; ++i) {
+        objects[i]->iGMTerrainObject::loadUIni(click, u"COMMON");
+        objects[i]->setPosition(places[i]);
+        manager->addObject(objects[i]);
+    }
+
+    // A free animal that is not ready is kicked; a ready one is collected.
+    manager->updateHover(places[0]);
+    EXPECT_EQ(cursor.getKind(), cCursor::KICK);
+    goat->ready = true;
+    manager->updateHover(places[0]);
+    EXPECT_EQ(cursor.getKind(), cCursor::NORMAL);
+    manager->updateHover(places[1]);
+    EXPECT_EQ(cursor.getKind(), cCursor::COCONUT);
+    manager->updateHover(places[2]);
+    EXPECT_EQ(cursor.getKind(), cCursor::NORMAL);
+
+    // Outside normal mode the level's own cursor stays.
+    levelHost.mode = iGMObjectHost::MODE_SELL;
+    cursor.setKind(cCursor::SELL);
+    manager->updateHover(places[1]);
+    EXPECT_EQ(cursor.getKind(), cCursor::SELL);
+    EXPECT_EQ(manager->getHovered(), palm);
+}
+
+TEST_F(ObjectManagerTest, TheDogHouseFlagStandsWhileADogHouseIsCarriedOrMoved)
+{
+    auto* house = new Thing(OBJECT_KIND_DOG_HOUSE, OBJECT_TYPE_DOG_HOUSE);
+    manager->beginPlacing(house);
+    EXPECT_TRUE(cGMObjectManager::isDogHouseFlag());
+    house->setPosition(cellA);
+    ASSERT_TRUE(manager->buyCarriedObject());
+    EXPECT_FALSE(cGMObjectManager::isDogHouseFlag());
+    manager->takeObject(house);
+    EXPECT_TRUE(cGMObjectManager::isDogHouseFlag());
+    manager->cancelMove();
+    EXPECT_FALSE(cGMObjectManager::isDogHouseFlag());
+    EXPECT_EQ(house->getPosition(), cellA);
 }
