@@ -28,6 +28,7 @@
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "world/Flashlight.h"
+#include "workers/WaypointManager.h"
 #include "world/LevelHosts.h"
 #include "world/LevelHudStandIn.h"
 #include "world/LevelWorld.h"
@@ -78,6 +79,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     m_overlay = new cGMOverlay(this, OVERLAY_INI);
     m_flashlight = new cGMFlashlight(this, FLASHLIGHT_INI);
 
+    m_waypoint_manager = new cGMWaypointManager();
     m_upgrade_manager = new cGMUpgradeManager();
     iGMObjectHost::install(m_hosts.get());
     iGMWorkerHost::install(m_hosts.get());
@@ -153,6 +155,8 @@ cGMGameLoop::~cGMGameLoop()
     cGMObjectManager* objects = m_object_manager;
     m_object_manager = nullptr;
     delete objects;
+    delete m_waypoint_manager;
+    m_waypoint_manager = nullptr;
     iGMWorkerHost::install(nullptr);
     SerializationManager::clear();
     if (m_terrain != nullptr)

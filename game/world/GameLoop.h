@@ -14,6 +14,7 @@
 
 class cGMTerrain;
 class cGMObjectManager;
+class cGMWaypointManager;
 class cGMLevelTaskManager;
 class cGMUpgradeManager;
 class cGMStatusPanel;
@@ -187,6 +188,7 @@ public:
     // ---- parts
     cGMTerrain* getTerrain() const { return m_terrain; }
     cGMObjectManager* getObjectManager() const { return m_object_manager; }
+    cGMWaypointManager* getWaypointManager() const { return m_waypoint_manager; }
     cGMLevelTaskManager* getLevelTaskManager() const { return m_task_manager; }
     cGMUpgradeManager* getUpgradeManager() const { return m_upgrade_manager; }
     cGMStatusPanel* getStatusPanel() const { return m_status_panel; }
@@ -252,6 +254,7 @@ private:
 
     cGMTerrain* m_terrain = nullptr;
     cGMObjectManager* m_object_manager = nullptr;
+    cGMWaypointManager* m_waypoint_manager = nullptr;
     cGMLevelTaskManager* m_task_manager = nullptr;
     cGMUpgradeManager* m_upgrade_manager = nullptr;
     cGMStatusPanel* m_status_panel = nullptr;

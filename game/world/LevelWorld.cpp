@@ -1,5 +1,9 @@
 #include "world/LevelWorld.h"
 
+#include "workers/Character.h"
+#include "workers/Task.h"
+#include "workers/WaypointManager.h"
+#include "world/Actor.h"
 #include "world/ObjectManager.h"
 
 namespace
@@ -7,6 +11,15 @@ namespace
 cGMObjectManager* manager()
 {
     return cGMObjectManager::getInstance();
+}
+
+// The task type of carrying goods into the storehouse.
+constexpr int32_t TASK_STORE_ITEMS = 14;
+
+iGMActor* farmer()
+{
+    const cGMObjectManager* objects = manager();
+    return objects != nullptr ? dynamic_cast<iGMActor*>(objects->getCharacter()) : nullptr;
 }
 } // namespace
 
@@ -80,4 +93,30 @@ void iGMLevelWorld::sellObject(iGMTerrainObject* object)
 {
     if (cGMObjectManager* objects = manager())
         objects->sellObject(object);
+}
+
+void iGMLevelWorld::addWaypoint(iGMTerrainObject* target)
+{
+    cGMWaypointManager* orders = cGMWaypointManager::getInstance();
+    if (iGMActor* worker = farmer(); worker != nullptr && orders != nullptr && target != nullptr)
+        orders->addWaypoint(worker, target);
+}
+
+void iGMLevelWorld::addWaypoint(const Vector2& terrainPoint)
+{
+    cGMWaypointManager* orders = cGMWaypointManager::getInstance();
+    if (iGMActor* worker = farmer(); worker != nullptr && orders != nullptr)
+        orders->addWaypoint(worker, terrainPoint);
+}
+
+void iGMLevelWorld::cancelLastOrder()
+{
+    if (auto* character = dynamic_cast<cGMCharacter*>(farmer()))
+        character->cancelLastOrder();
+}
+
+bool iGMLevelWorld::isFarmerStoring() const
+{
+    const iGMActor* worker = farmer();
+    return worker != nullptr && worker->getTask() != nullptr && worker->getTask()->getType() == TASK_STORE_ITEMS;
 }

@@ -7,10 +7,10 @@
 class iGMTerrainObject;
 
 // What the level loop asks of the objects on the field, the farmer's order
-// queue and the few objects a click acts on directly. The object part goes
-// to the level's object manager (nothing without one); the orders and the
-// direct actions wait for the waypoint manager, the farmer and the bell,
-// star and palm classes and do nothing until they are wired in.
+// queue and the few objects a click acts on directly. The objects go to the
+// level's object manager and the orders to its waypoint manager (nothing
+// without them); the direct actions wait for the bell, star and palm classes
+// and do nothing until they exist.
 class iGMLevelWorld
 {
 public:
@@ -39,11 +39,11 @@ public:
     virtual void ripenPlants() {}
 
     // ---- the farmer's orders
-    virtual void addWaypoint(iGMTerrainObject* target) { (void)target; }
-    virtual void addWaypoint(const Vector2& terrainPoint) { (void)terrainPoint; }
-    virtual void cancelLastOrder() {}
+    virtual void addWaypoint(iGMTerrainObject* target);
+    virtual void addWaypoint(const Vector2& terrainPoint);
+    virtual void cancelLastOrder();
     // The farmer is carrying goods into the storehouse (the day's end waits).
-    virtual bool isFarmerStoring() const { return false; }
+    virtual bool isFarmerStoring() const;
 
     // ---- direct actions of a click
     virtual void ringBell(iGMTerrainObject* bell) { (void)bell; }

@@ -16,6 +16,8 @@
 #include "shell/WindowManager.h"
 #include "support/ProgramStage.h"
 #include "world/LevelHudStandIn.h"
+#include "workers/WaypointManager.h"
+#include "world/Actor.h"
 #include "world/LevelWorld.h"
 #include "world/ObjectManager.h"
 #include "world/Terrain.h"
@@ -576,9 +578,20 @@ TEST_F(GameLoopTest, LeftClicksByModeAndTheirChecks)
     enterLevel(1);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
     cGMGameLoop* loop = game();
+    const int x = 400, y = 300;
+
+    // On the level's own field a click on open ground is an order for the
+    // farmer, with its marker.
+    auto* farmer = dynamic_cast<iGMActor*>(loop->getObjectManager()->getCharacter());
+    ASSERT_NE(farmer, nullptr);
+    mouse(SDL_MOUSEMOTION, x, y);
+    frame();
+    ASSERT_EQ(loop->getObjectManager()->getHovered(), nullptr);
+    leftClickAt(x, y);
+    EXPECT_EQ(loop->getWaypointManager()->countWaypoints(farmer), 1u);
+
     FakeWorld world;
     loop->setWorld(&world);
-    const int x = 400, y = 300;
 
     // The click that answered the quit question does not reach the terrain.
     mouse(SDL_MOUSEMOTION, x, y);
