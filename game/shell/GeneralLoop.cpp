@@ -32,7 +32,7 @@
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
 #include "ui/UIManager.h"
-#include "world/GameLoopStandIn.h"
+#include "world/GameLoop.h"
 
 #include <algorithm>
 #include <cmath>

@@ -110,6 +110,9 @@ public:
     void setFrozen(bool frozen) { m_frozen = frozen; }
     bool isFirstMenuLoad() const { return m_first_menu_load; }
     bool isContinueGame() const { return m_continue_game; }
+    // The level sets it when it stores the half-played level and clears it
+    // once that level is resumed or restarted.
+    void setContinueGame(bool value) { m_continue_game = value; }
     bool isReturnToMap() const { return m_return_to_map; }
     // The menu loop clears it when it is built.
     void setReturnToMap(bool value) { m_return_to_map = value; }

@@ -25,7 +25,7 @@
 #include "ui/EditBox.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
-#include "world/GameLoopStandIn.h"
+#include "world/GameLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +72,17 @@ protected:
     {
         return frameUntil(frames, [&] { return button->isIdle() && button->isVisible() && button->isEnabled(); });
     }
-    // The level loop's stand-in ends (Escape): back to the menu.
+    cGMGameLoop* game() const { return m_loop->getGameLoop(); }
+    // Runs frames until the level is in play.
+    bool inPlay(int frames = 400)
+    {
+        return frameUntil(frames, [&] { return game() != nullptr && game()->getState() == cGMGameLoop::STATE_PLAY; });
+    }
+    // Escape in play opens the pause panel, which asks whether to go back to
+    // the menu (the answer is yes): back to the menu.
     void leaveLevel()
     {
+        ASSERT_TRUE(inPlay());
         key(SDL_SCANCODE_ESCAPE, true);
         frame();
         key(SDL_SCANCODE_ESCAPE, false);
@@ -125,14 +133,16 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
     click(scene->getSkipButton());
     ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
 
-    // What the level loop writes when level 1 is won and left (the level
-    // loop is a stand-in yet): its result, the end snapshot, the next level.
-    prefs()->set(u"TASK_END_1", WString());
-    const uint8_t won[2] = {1, 0};
-    prefs()->set(u"TASK_1", won, 2);
-    prefs()->set(u"last_task_num", WString(u"1"));
-    progress()->setLevel(2);
+    // Level 1 is won: the same level loop goes on to level 2, which is then
+    // left through the pause panel.
+    ASSERT_TRUE(inPlay());
+    game()->cheatCompleteTask();
+    ASSERT_TRUE(frameUntil(600, [&] { return progress()->level[0] == 2 && game()->getState() == cGMGameLoop::STATE_PLAY; }));
+    EXPECT_TRUE(prefs()->hasKey(u"TASK_END_1"));
+    EXPECT_TRUE(prefs()->hasKey(u"TASK_START_2"));
     leaveLevel();
+    EXPECT_TRUE(m_loop->isContinueGame());
+    EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"2"));
 
     // Play now opens the map, on the level last played.
     ASSERT_TRUE(buttonReady(mainScreen()->getPlayButton()));
@@ -140,22 +150,21 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
     cMapScreen* map = menu()->getMapScreen();
     ASSERT_TRUE(onTop(map));
     EXPECT_EQ(m_loop->getMusicPlayer()->getMusic(), cMusicPlayer::METAMAP);
-    EXPECT_EQ(progress()->level[0], 1);
+    EXPECT_EQ(progress()->level[0], 2);
     cLevelButton* level1 = map->getLevelButtons()[0];
     cLevelButton* level2 = map->getLevelButtons()[1];
     EXPECT_TRUE(level1->getPassedPicture()->isVisible());
     EXPECT_TRUE(level2->getUnpassedPicture()->isVisible());
     EXPECT_FALSE(map->getLevelButtons()[2]->isEnabled());
 
-    // Level 2 is not the level last played: it starts anew.
-    click(level2);
-    EXPECT_EQ(progress()->level[0], 2);
+    // Level 1 is not the level last played: it starts anew.
+    click(level1);
+    EXPECT_EQ(progress()->level[0], 1);
     click(map->getPlayButton());
     ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
     EXPECT_FALSE(m_loop->isContinueGame());
-    prefs()->set(u"TASK_START_2", WString());
-    prefs()->set(u"last_task_num", WString(u"2"));
     leaveLevel();
+    EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"1"));
 
     // Quit: Exit, then Yes.
     ASSERT_TRUE(buttonReady(mainScreen()->getExitButton()));
@@ -165,7 +174,7 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
     EXPECT_TRUE(quitPosted());
     stop();
 
-    // Again: the player is remembered, and the map continues level 2.
+    // Again: the player is remembered, and the map continues level 1.
     start();
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
     EXPECT_EQ(menu()->getStartScreen(), nullptr);
@@ -176,11 +185,14 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
     click(mainScreen()->getPlayButton());
     map = menu()->getMapScreen();
     ASSERT_TRUE(onTop(map));
-    EXPECT_EQ(progress()->level[0], 2);
+    EXPECT_EQ(progress()->level[0], 1);
     EXPECT_EQ(progress()->bestLevel[0], 2);
     click(map->getPlayButton());
     ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
     EXPECT_TRUE(m_loop->isContinueGame());
+    // The half-played level is resumed; its start snapshot stays as it was.
+    ASSERT_TRUE(inPlay());
+    EXPECT_FALSE(m_loop->isContinueGame());
 }
 
 // The menu's other roads to its exit codes: free play (locked, then
@@ -223,7 +235,7 @@ TEST_F(MenuRoadTest, FreePlayReloadAndTheWayBackToTheMap)
 
     // A level that ends towards the map opens the menu on the map, both
     // screens at rest.
-    m_loop->getGameLoop()->finishWith(4);
+    m_loop->getGameLoop()->leaveToMap();
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
     EXPECT_FALSE(m_loop->isReturnToMap());
     ASSERT_EQ(menu()->getWindowManager()->getTopWindow(), menu()->getMapScreen());

@@ -1,0 +1,405 @@
+#include "world/GameLoop.h"
+
+#include "core/Convert.h"
+#include "core/FileManager.h"
+#include "core/Input.h"
+#include "core/Matrix3.h"
+#include "core/Time.h"
+#include "core/Timer.h"
+#include "frontend/TrophyScreen.h"
+#include "core/WindowMessages.h"
+#include "progression/LevelTaskManager.h"
+#include "progression/ProgressionSound.h"
+#include "progression/SkillManager.h"
+#include "progression/ThiefManager.h"
+#include "progression/TrophyManager.h"
+#include "progression/TutorialManager.h"
+#include "render/Graphics.h"
+#include "resources/ResourceManager.h"
+#include "shell/AmbientPlayer.h"
+#include "shell/Cursor.h"
+#include "shell/Fade.h"
+#include "shell/GeneralLoop.h"
+#include "shell/MusicPlayer.h"
+#include "shell/Prefs.h"
+#include "shell/SerializationManager.h"
+#include "shell/SoundPlayer.h"
+#include "shell/Statistics.h"
+#include "shell/UserData.h"
+#include "shell/WindowManager.h"
+#include "world/Flashlight.h"
+#include "workers/WaypointManager.h"
+#include "world/LevelHosts.h"
+#include "world/LevelHudStandIn.h"
+#include "world/LevelWorld.h"
+#include "world/ObjectManager.h"
+#include "world/ObjectHost.h"
+#include "world/Overlay.h"
+#include "world/Terrain.h"
+#include "world/UpgradeManager.h"
+
+namespace
+{
+// The world of a loop that has none wired in: an empty field.
+iGMLevelWorld& emptyWorld()
+{
+    static iGMLevelWorld world;
+    return world;
+}
+
+const char16_t* const AMBIENCES[] = {u"NATURE", u"NATURE2", u"OCEAN", u"OCEAN2", u"OCEAN3", u"OCEAN4", u"WATERFALL"};
+} // namespace
+
+cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::make_unique<cGMLevelHosts>(*this))
+{
+    if (iInput* input = iInput::getInstance())
+        input->flush();
+    if (iTime* time = iTime::getInstance())
+        setTimer(time->getTimer(u"game_timer"));
+
+    if (cGeneralLoop* top = cGeneralLoop::getInstance()) {
+        if (cCursor* cursor = top->getCursor()) {
+            if (cursor->getKind() != cCursor::NORMAL)
+                cursor->setKind(cCursor::NORMAL);
+            cursor->show();
+        }
+    }
+
+    m_task_manager = new cGMLevelTaskManager();
+
+    m_window_manager = new cWindowManager(this);
+    m_window_manager->loadUIni(iResourceManager::getInstance()->getUIni(WINDOW_MANAGER_INI), u"COMMON");
+
+    m_terrain = new cGMTerrain(this, TERRAIN_INI);
+    m_terrain->setHost(m_hosts.get());
+
+    new cGMTutorialManager(this);
+    (new cSkillManager())->setHost(m_hosts.get());
+
+    m_overlay = new cGMOverlay(this, OVERLAY_INI);
+    m_flashlight = new cGMFlashlight(this, FLASHLIGHT_INI);
+
+    m_waypoint_manager = new cGMWaypointManager();
+    m_upgrade_manager = new cGMUpgradeManager();
+    iGMObjectHost::install(m_hosts.get());
+    iGMWorkerHost::install(m_hosts.get());
+    m_object_manager = new cGMObjectManager(this);
+
+    m_shop_panel = new cSHShopPanel(this);
+    m_status_panel = new cGMStatusPanel(this);
+    m_task_request_panel = new cGMTaskRequestPanel(this);
+    m_sun_panel = new cGMSunPanel(this);
+    m_esc_panel = new cGMEscPanel(this);
+    m_start_panel = new cGMStartPanel(this);
+    m_win_panel = new cGMWinPanel(this);
+    m_fail_panel = new cGMFailPanel(this);
+    m_trophy_panel = new cGMTrophyPanel(this);
+    m_notify_panel = new cGMNotifyPanel(this);
+    m_confirm_panel = new cGMConfirmPanel(this);
+    m_trophy_screen = new cTrophyScreen(this);
+
+    (new cGMTrophyManager(this))->setHost(m_hosts.get());
+    new cThiefManager();
+
+    ProgressionSound::setPlayer([](const WString& name) {
+        if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+            sounds->play(name);
+    });
+
+    Fade::setBrightness(0.0f);
+    m_status_panel->setNewProductsMark(m_shop_panel->hasNewProducts());
+    setExitCode(EXIT_LEVEL);
+    enterState(STATE_OPENING);
+
+    const cGeneralLoop* top = cGeneralLoop::getInstance();
+    m_show_debug_text = top != nullptr && top->areCheatsEnabled();
+    if (cMusicPlayer* music = cMusicPlayer::getInstance())
+        music->setMusic(cMusicPlayer::GAME);
+
+    show();
+    enable();
+    activate();
+}
+
+cGMGameLoop::~cGMGameLoop()
+{
+    hide();
+    disable();
+    deactivate();
+
+    world().cancelPlacing();
+    world().cancelMove();
+
+    destroyEffects();
+
+    if (!m_leaving && !isTutorialLevel())
+        storeCurrent();
+
+    if (cStatistics* statistics = cStatistics::getInstance())
+        statistics->endLevel(cStatistics::EXIT);
+    if (cAmbientPlayer* ambient = cAmbientPlayer::getInstance())
+        ambient->stopAll();
+
+    delete cThiefManager::getInstance();
+    if (cGeneralLoop* top = cGeneralLoop::getInstance()) {
+        if (cCursor* cursor = top->getCursor())
+            cursor->hide();
+    }
+
+    iGMObjectHost::install(nullptr);
+    ProgressionSound::setPlayer(nullptr);
+
+    // Objects go before the terrain they stand on.
+    setWorld(nullptr);
+    // Objects that leave while the manager goes find no manager to tell.
+    cGMObjectManager* objects = m_object_manager;
+    m_object_manager = nullptr;
+    delete objects;
+    delete m_waypoint_manager;
+    m_waypoint_manager = nullptr;
+    iGMWorkerHost::install(nullptr);
+    SerializationManager::clear();
+    if (m_terrain != nullptr)
+        m_terrain->setHost(nullptr);
+    delete m_terrain;
+    delete m_trophy_screen;
+    delete m_shop_panel;
+    delete m_status_panel;
+    delete m_task_request_panel;
+    delete m_sun_panel;
+    delete m_esc_panel;
+    delete m_start_panel;
+    delete m_win_panel;
+    delete m_fail_panel;
+    delete m_trophy_panel;
+    delete m_notify_panel;
+    delete m_confirm_panel;
+    delete m_window_manager;
+    delete m_overlay;
+    delete m_flashlight;
+    delete m_task_manager;
+    delete m_upgrade_manager;
+    delete cGMTutorialManager::getInstance();
+    delete cSkillManager::getInstance();
+    delete cGMTrophyManager::getInstance();
+
+    cGMFlyScore::destroyAll();
+    cGMMessage::destroyAll();
+
+    if (cUserData* progress = cUserData::getInstance())
+        progress->save();
+    else if (cPrefs* prefs = cPrefs::getInstance())
+        prefs->save();
+}
+
+void cGMGameLoop::destroyEffects()
+{
+    cPlantLeaf::destroyAll();
+    cFxCombo::destroyAll();
+    cFxComboJump::destroyAll();
+    cFxComboAdd::destroyAll();
+    cFxComboFly::destroyAll();
+    cGMMessage::destroyAll();
+    cFxMoution::destroyAll();
+    cTerrainMoution::destroyAll();
+    cFxProduct::destroyAll();
+    cFxProductEmitter::destroyAll();
+    cFxProductFly::destroyAll();
+}
+
+void cGMGameLoop::setWorld(iGMLevelWorld* world)
+{
+    m_world = world;
+}
+
+iGMLevelWorld& cGMGameLoop::world() const
+{
+    return m_world != nullptr ? *m_world : emptyWorld();
+}
+
+void cGMGameLoop::process()
+{
+    tick();
+    if (m_show_debug_text) {
+        if (iGraphics* graphics = iGraphics::getInstance())
+            graphics->addDebugInfo(buildDebugText());
+    }
+    if (m_flashlight != nullptr)
+        m_flashlight->setPosition(getCursorPos());
+
+    if (!isWindowOpen() && (m_state == STATE_PLAY || m_state == STATE_EFFECTS)) {
+        const cGeneralLoop* top = cGeneralLoop::getInstance();
+        if (top != nullptr && !top->isAppActive()) {
+            if (!m_esc_panel->isVisible() && m_esc_panel->isReady())
+                openWindow(m_esc_panel, true);
+        } else if (m_state == STATE_PLAY) {
+            m_terrain->updateScroll();
+            world().updateHover(m_terrain->screenToTerrain(getCursorPos()));
+        }
+    }
+    // The view of this frame (a zoom step or a restored level may have moved
+    // it); the terrain's objects run with the other children below.
+    if (m_terrain != nullptr)
+        m_terrain->clampView();
+
+    m_swallow_next_click = false;
+    cComponent::process();
+}
+
+WString cGMGameLoop::buildDebugText()
+{
+    WString text = u"Game Debug Info<br>";
+    if (m_terrain != nullptr)
+        text += u"Cursor terrain pos: " + Utils::toWString(m_terrain->screenToTerrain(getCursorPos())) + u"<br>";
+    WString out;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 4, u"<br>") == 0) {
+            out += u'\n';
+            i += 4;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+void cGMGameLoop::getResourceList(std::list<WString>& out)
+{
+    iFileManager* files = iFileManager::getInstance();
+    if (files == nullptr)
+        return;
+    files->listFiles(out, u"Game", true);
+    files->listFiles(out, u"Trophy", true);
+    out.push_back(u"Menu/Surfaces/dummy.png");
+}
+
+void cGMGameLoop::updateSoundListeners()
+{
+    if (m_terrain == nullptr)
+        return;
+    const Vector2 centre = m_terrain->getScreenCenter();
+    const float scale = m_terrain->getScale().x;
+    if (cAmbientPlayer* ambient = cAmbientPlayer::getInstance())
+        ambient->update(centre, scale);
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->update(centre, scale);
+}
+
+void cGMGameLoop::enterAmbience()
+{
+    cAmbientPlayer* ambient = cAmbientPlayer::getInstance();
+    if (ambient == nullptr)
+        return;
+    if (m_terrain != nullptr)
+        ambient->update(m_terrain->getScreenCenter(), m_terrain->getScale().x);
+    for (const char16_t* name : AMBIENCES)
+        ambient->start(name);
+}
+
+void cGMGameLoop::onEnable()
+{
+    bind(keyPressed(DIK_ESCAPE), &cGMGameLoop::onEscapeKey, this);
+    bind(mouseReleased(0), &cGMGameLoop::onLeftReleased, this);
+    bind(mouseReleased(1), &cGMGameLoop::onRightReleased, this);
+}
+
+void cGMGameLoop::onDisable()
+{
+    unbind(keyPressed(DIK_ESCAPE), &cGMGameLoop::onEscapeKey, this);
+    unbind(mouseReleased(0), &cGMGameLoop::onLeftReleased, this);
+    unbind(mouseReleased(1), &cGMGameLoop::onRightReleased, this);
+}
+
+void cGMGameLoop::onEscapeKey(cComponent* loop)
+{
+    static_cast<cGMGameLoop*>(loop)->toggleEscPanel();
+}
+
+void cGMGameLoop::onLeftReleased(cComponent* loop)
+{
+    static_cast<cGMGameLoop*>(loop)->onLeftClick();
+}
+
+void cGMGameLoop::onRightReleased(cComponent* loop)
+{
+    static_cast<cGMGameLoop*>(loop)->onRightClick();
+}
+
+bool cGMGameLoop::isWindowOpen() const
+{
+    return m_window_manager != nullptr && !m_window_manager->isEmpty();
+}
+
+void cGMGameLoop::openWindow(cGamePanel* panel, bool withSound)
+{
+    (void)withSound;
+    m_window_manager->showWindow(panel, true);
+}
+
+void cGMGameLoop::toggleEscPanel()
+{
+    if (!m_esc_panel->isVisible() && m_esc_panel->isReady()) {
+        if (!isWindowOpen() && m_state == STATE_PLAY)
+            openWindow(m_esc_panel, true);
+    } else if (m_esc_panel->isVisible() && m_esc_panel->isReady() && m_esc_panel->isEnabled()) {
+        m_esc_panel->onButtonClick(m_esc_panel->getResumeButton());
+    }
+}
+
+void cGMGameLoop::askQuestion(const WString& section, iDelegate0<void>* onYes, bool okOnly)
+{
+    cGMConfirmPanel* panel = m_confirm_panel;
+    panel->loadStrings(section);
+    panel->getButtonYes()->hide();
+    panel->getButtonNo()->hide();
+    panel->getButtonOk()->hide();
+    if (okOnly) {
+        panel->getButtonOk()->show();
+    } else {
+        panel->getButtonYes()->show();
+        panel->getButtonNo()->show();
+    }
+    panel->yesEvent.clear();
+    panel->yesEvent.add(onYes);
+    panel->noEvent.clear();
+    openWindow(panel, true);
+}
+
+void cGMGameLoop::confirmMenu()
+{
+    askQuestion(u"STRINGS_MENU", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::leaveToMenu));
+}
+
+void cGMGameLoop::confirmRestart()
+{
+    askQuestion(u"STRINGS_RESTART", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::leaveLevel));
+}
+
+void cGMGameLoop::confirmReplay()
+{
+    askQuestion(u"STRINGS_REPLAY", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::replay));
+}
+
+void cGMGameLoop::confirmMap()
+{
+    askQuestion(u"STRINGS_MAP", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::leaveToMap));
+}
+
+void cGMGameLoop::confirmSkipTutorial()
+{
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        askQuestion(u"STRINGS_SKIP_TUTORIAL",
+                    new MethodDelegate0<cGMTutorialManager, void>(tutorial, &cGMTutorialManager::onSkipTutorial));
+}
+
+void cGMGameLoop::pauseTimer(bool paused)
+{
+    if (iTimer* timer = getTimer())
+        timer->setPaused(paused);
+}
+
+bool cGMGameLoop::isTimerPaused() const
+{
+    const iTimer* timer = getTimer();
+    return timer != nullptr && timer->isPaused();
+}

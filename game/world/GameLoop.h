@@ -1,0 +1,287 @@
+#pragma once
+
+#include "core/Delegate.h"
+#include "core/Singleton.h"
+#include "core/Vector2.h"
+#include "core/WString.h"
+#include "shell/Loop.h"
+#include "ui/Component.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+class cGMTerrain;
+class cGMObjectManager;
+class cGMWaypointManager;
+class cGMLevelTaskManager;
+class cGMUpgradeManager;
+class cGMStatusPanel;
+class cGMTaskRequestPanel;
+class cGMSunPanel;
+class cSHShopPanel;
+class cGMEscPanel;
+class cGMStartPanel;
+class cGMWinPanel;
+class cGMFailPanel;
+class cGMConfirmPanel;
+class cGMTrophyPanel;
+class cGMNotifyPanel;
+class cTrophyScreen;
+class cGMOverlay;
+class cGMFlashlight;
+class cWindowManager;
+class cGamePanel;
+class iGMTerrainObject;
+class iGMLevelWorld;
+class cGMLevelHosts;
+class cGMTutorialManager;
+struct sByteStream;
+
+// The level phase: built by the top loop when the player enters a level and
+// deleted when the level is left. It owns every level manager and in-level
+// panel, runs the level's state machine once per frame (opening fade, start
+// panel, play, the effects wait, the result, trophies, the win or fail panel,
+// the survey of a beta build, the closing fade), feeds the terrain and the
+// objects with the cursor, dispatches clicks on the terrain by interaction
+// mode, asks the confirm panel before leaving, and keeps the level snapshots
+// in the player's profile. One loop lives for a run of levels: a won level
+// goes back to the start panel of the next one on the same farm.
+//
+// Exit codes read by the top loop: 0 restart or next level, 2 menu,
+// 3 cutscene, 4 the menu with the level map open.
+class cGMGameLoop : public cComponent, public iLoop, public cSingleton<cGMGameLoop>
+{
+public:
+    enum eState : int32_t
+    {
+        STATE_OPENING = 0,
+        STATE_START_PANEL = 1,
+        STATE_PASS = 2,
+        STATE_PLAY = 3,
+        STATE_EFFECTS = 4,
+        STATE_RESULT = 5,
+        STATE_TROPHIES = 6,
+        STATE_PANEL = 7,
+        STATE_SURVEY = 8,
+        STATE_LEAVING = 9,
+    };
+    enum eMode : int32_t
+    {
+        MODE_NORMAL = 0,
+        MODE_MOVE = 1,
+        MODE_SELL = 2,
+    };
+    enum eExitCode : int32_t
+    {
+        EXIT_LEVEL = 0,
+        EXIT_MENU = 2,
+        EXIT_CUTSCENE = 3,
+        EXIT_MAP = 4,
+    };
+
+    static constexpr const char16_t* WINDOW_MANAGER_INI = u"Config/Game/Interface/window_manager.ini";
+    static constexpr const char16_t* TERRAIN_INI = u"Config/Game/Terrain/terrain.ini";
+    static constexpr const char16_t* OVERLAY_INI = u"Config/Game/Terrain/overlay.ini";
+    static constexpr const char16_t* FLASHLIGHT_INI = u"Config/Game/Terrain/flashlight.ini";
+    static constexpr const char16_t* FREEPLAY_INI = u"Config/freeplay.ini";
+    static constexpr const char16_t* FX_FAIL_INI = u"Config/Game/Effects/fx_fail.ini";
+    static constexpr const char16_t* FX_COMPLETE_INI = u"Config/Game/Effects/fx_complete.ini";
+    // Brightness per second of menu time of the two fades.
+    static constexpr float FADE_IN_SPEED = 300.0f;
+    static constexpr float FADE_OUT_SPEED = 800.0f;
+    // The fade-out closes the shop once the screen is this dark.
+    static constexpr float FADE_SHOP_CLOSE = 200.0f;
+    // Winning this level or a later one unlocks free play (without the key).
+    static constexpr unsigned DEFAULT_FREEPLAY_UNLOCK = 55;
+    // A beta build ends with a survey after this level.
+    static constexpr int BETA_LAST_LEVEL = 15;
+
+    // Builds the level (a second level loop raises "Object already exists.").
+    explicit cGMGameLoop(cComponent* parent);
+    cGMGameLoop(const cGMGameLoop&) = delete;
+    cGMGameLoop& operator=(const cGMGameLoop&) = delete;
+    ~cGMGameLoop() override;
+
+    // One frame of the level.
+    void process() override;
+    bool isReady() const override { return true; }
+
+    // The files the loader must have before a level: everything under
+    // "Game" and "Trophy", and "Menu/Surfaces/dummy.png".
+    static void getResourceList(std::list<WString>& out);
+    // The view (terrain point at the screen centre, zoom) to the ambient and
+    // sound players; the top loop calls it every frame of the level phase.
+    void updateSoundListeners();
+    // The next left click only clears this (the click that answered the top
+    // loop's quit question); cleared at the end of every frame.
+    void setIgnoreNextClick(bool ignore) { m_swallow_next_click = ignore; }
+    bool isIgnoreNextClick() const { return m_swallow_next_click; }
+
+    // ---- pause and the questions
+    void toggleEscPanel();
+    void confirmMenu();
+    void confirmRestart();
+    void confirmReplay();
+    void confirmMap();
+    void confirmSkipTutorial();
+    void enterAmbience();
+
+    // ---- the state machine
+    void tick();
+    bool isStateDone();
+    int32_t nextState(int32_t state) const;
+    // Runs the state's entry action, then makes it the current state.
+    void enterState(int32_t state);
+    // Restart: no current snapshot, the continue flag cleared, state 9.
+    void leaveLevel();
+    void leaveToMenu();
+    void leaveToMap();
+    // The win panel's continue when a cutscene is due.
+    void leaveToCutscene();
+    int32_t getState() const { return m_state; }
+
+    // ---- debug commands
+    void requestConfigReload();
+    void cheatPreviousLevel();
+    void cheatNextLevel();
+    void cheatCompleteTask();
+    void cheatFailTask();
+    void cheatUnlockProducts();
+    void cheatRipenPlants();
+
+    // ---- clicks and interaction modes
+    void onLeftClick();
+    void onRightClick();
+    void setInteractionMode(int32_t mode);
+    int32_t getInteractionMode() const { return m_mode; }
+    void updateCursor();
+    bool isCursorOverHud();
+    // The tutorial lets the player act on the object (always outside its
+    // levels).
+    static bool isObjectAllowed(const iGMTerrainObject* object);
+    // The tutorial runs: enabled, campaign, level 1-4.
+    static bool isTutorialLevel();
+
+    // ---- snapshots
+    void writeSnapshot(const WString& key, int32_t level);
+    void storeLevelStart();
+    void storeLevelEnd();
+    void storeCurrent();
+    void loadLevelStart();
+    // Reads one snapshot; false when the key is missing or its blob is
+    // damaged (nothing of it is then applied).
+    bool readSnapshot(const WString& key, bool loadGoal);
+    void replay();
+    // The snapshot keys of the current mode.
+    static WString startKey(int level);
+    static WString endKey(int level);
+    static WString currentKey();
+    static WString lastLevelKey();
+
+    // ---- the world seam (object manager, orders, direct actions); the
+    // loop does not own it; null restores the empty default
+    void setWorld(iGMLevelWorld* world);
+    iGMLevelWorld& world() const;
+
+    // ---- parts
+    cGMTerrain* getTerrain() const { return m_terrain; }
+    cGMObjectManager* getObjectManager() const { return m_object_manager; }
+    cGMWaypointManager* getWaypointManager() const { return m_waypoint_manager; }
+    cGMLevelTaskManager* getLevelTaskManager() const { return m_task_manager; }
+    cGMUpgradeManager* getUpgradeManager() const { return m_upgrade_manager; }
+    cGMStatusPanel* getStatusPanel() const { return m_status_panel; }
+    cGMTaskRequestPanel* getTaskRequestPanel() const { return m_task_request_panel; }
+    cGMSunPanel* getSunPanel() const { return m_sun_panel; }
+    cSHShopPanel* getShopPanel() const { return m_shop_panel; }
+    cGMEscPanel* getEscPanel() const { return m_esc_panel; }
+    cGMStartPanel* getStartPanel() const { return m_start_panel; }
+    cGMWinPanel* getWinPanel() const { return m_win_panel; }
+    cGMFailPanel* getFailPanel() const { return m_fail_panel; }
+    cGMConfirmPanel* getConfirmPanel() const { return m_confirm_panel; }
+    cGMTrophyPanel* getTrophyPanel() const { return m_trophy_panel; }
+    cGMNotifyPanel* getNotifyPanel() const { return m_notify_panel; }
+    cTrophyScreen* getTrophyScreen() const { return m_trophy_screen; }
+    cGMOverlay* getOverlay() const { return m_overlay; }
+    cGMFlashlight* getFlashlight() const { return m_flashlight; }
+    cWindowManager* getWindowManager() const { return m_window_manager; }
+    bool isSurveyNext() const { return m_survey_next; }
+    bool isGameCompleted() const { return m_game_completed; }
+    bool isLastLevel() const { return m_last_level; }
+    bool isLeaving() const { return m_leaving; }
+    bool isDebugTextShown() const { return m_show_debug_text; }
+    // The text of the debug overlay (built each frame while it is shown).
+    WString buildDebugText();
+
+    // The magic, version and header size of a stored snapshot.
+    static constexpr uint32_t BLOB_MAGIC = 0x4C564C50; // "PLVL"
+    static constexpr uint32_t BLOB_VERSION = 1;
+    static constexpr uint32_t BLOB_HEADER = 16;
+    // The stored form of a blob: a header (magic, version, payload length,
+    // CRC-32 of the payload) before the payload.
+    static std::vector<uint8_t> wrapBlob(const sByteStream& payload);
+    // The payload of a stored blob; false when the header does not hold.
+    static bool unwrapBlob(const std::vector<uint8_t>& stored, sByteStream& payload);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    static void onEscapeKey(cComponent* loop);
+    static void onLeftReleased(cComponent* loop);
+    static void onRightReleased(cComponent* loop);
+
+    void fadeIn();
+    void fadeOut();
+    void pauseTimer(bool paused);
+    bool isTimerPaused() const;
+    bool isWindowOpen() const;
+    void openWindow(cGamePanel* panel, bool withSound);
+    void closeEscPanelAtOnce();
+    // Fills the confirm panel from the section with YES and NO (or OK
+    // alone) and opens it; the delegate (owned by the panel) runs on YES/OK.
+    void askQuestion(const WString& section, iDelegate0<void>* onYes, bool okOnly = false);
+    void resetTutorial();
+    void onObjectClick(iGMTerrainObject* object);
+    void setCursorKind(int kind);
+    void setLastLevelKey();
+    bool readStoredBlob(const WString& key, sByteStream& payload);
+    void destroyEffects();
+    int32_t level() const;
+    int32_t bestLevel() const;
+
+    cGMTerrain* m_terrain = nullptr;
+    cGMObjectManager* m_object_manager = nullptr;
+    cGMWaypointManager* m_waypoint_manager = nullptr;
+    cGMLevelTaskManager* m_task_manager = nullptr;
+    cGMUpgradeManager* m_upgrade_manager = nullptr;
+    cGMStatusPanel* m_status_panel = nullptr;
+    cGMTaskRequestPanel* m_task_request_panel = nullptr;
+    cGMSunPanel* m_sun_panel = nullptr;
+    cSHShopPanel* m_shop_panel = nullptr;
+    cGMEscPanel* m_esc_panel = nullptr;
+    cGMStartPanel* m_start_panel = nullptr;
+    cGMWinPanel* m_win_panel = nullptr;
+    cGMFailPanel* m_fail_panel = nullptr;
+    cGMConfirmPanel* m_confirm_panel = nullptr;
+    cGMTrophyPanel* m_trophy_panel = nullptr;
+    cGMNotifyPanel* m_notify_panel = nullptr;
+    cTrophyScreen* m_trophy_screen = nullptr;
+    cGMOverlay* m_overlay = nullptr;
+    cGMFlashlight* m_flashlight = nullptr;
+    cWindowManager* m_window_manager = nullptr;
+    int32_t m_state = STATE_OPENING;
+    int32_t m_mode = MODE_NORMAL;
+    bool m_reload_data_on_leave = false;
+    bool m_show_debug_text = false;
+    bool m_leaving = false;
+    bool m_survey_next = false;
+    bool m_game_completed = false;
+    bool m_last_level = false;
+    bool m_swallow_next_click = false;
+
+    iGMLevelWorld* m_world = nullptr;
+    std::unique_ptr<cGMLevelHosts> m_hosts;
+};

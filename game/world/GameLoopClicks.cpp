@@ -1,0 +1,299 @@
+// Clicks on the terrain and the interaction modes (normal, move, sell).
+
+#include "world/GameLoop.h"
+
+#include "progression/TutorialManager.h"
+#include "progression/TutorialPointers.h"
+#include "shell/Cursor.h"
+#include "shell/GeneralLoop.h"
+#include "shell/SoundPlayer.h"
+#include "world/LevelHudStandIn.h"
+#include "world/LevelWorld.h"
+#include "world/Terrain.h"
+#include "world/TerrainObject.h"
+#include "zora/Animal.h"
+#include "zora/Slave.h"
+
+namespace
+{
+cGMTutorialManager* tutorial()
+{
+    return cGMTutorialManager::getInstance();
+}
+
+cCursor* cursor()
+{
+    const cGeneralLoop* top = cGeneralLoop::getInstance();
+    return top != nullptr ? top->getCursor() : nullptr;
+}
+
+// The tutorial backs out of the steps that a mode change or a dropped
+// purchase undoes.
+void rewindPlacingSteps()
+{
+    if (cGMTutorialManager* lesson = tutorial()) {
+        lesson->rewindStep(13);
+        lesson->rewindStep(36);
+        lesson->rewindStep(39);
+    }
+}
+
+const char16_t* animalSound(int32_t type)
+{
+    switch (type) {
+    case 0: return u"CLICK_GOAT";
+    case 1: return u"CLICK_SHEEP";
+    case 2: return u"CLICK_PEACOCK";
+    case 3: return u"CLICK_HEN";
+    default: return nullptr;
+    }
+}
+
+const char16_t* slaveSound(int32_t type)
+{
+    switch (type) {
+    case 0: return u"CLICK_DONKEY";
+    case 1: return u"CLICK_HAMSTER";
+    default: return nullptr;
+    }
+}
+
+// The click sound of a kind whose click queues an order.
+const char16_t* queuedSound(int32_t kind)
+{
+    switch (kind) {
+    case OBJECT_KIND_STOREHOUSE: return u"CLICK_WAREHOUSE";
+    case OBJECT_KIND_CRATES: return u"CLICK_CRATE";
+    case OBJECT_KIND_BUCKETS: return u"CLICK_BUCKET";
+    case OBJECT_KIND_COOPS: return u"CLICK_COOPS";
+    case OBJECT_KIND_TOOLS: return u"CLICK_TOOLS";
+    case OBJECT_KIND_WOOD: return u"CLICK_WOOD";
+    case OBJECT_KIND_WELL: return u"CLICK_WATER";
+    default: return nullptr;
+    }
+}
+} // namespace
+
+bool cGMGameLoop::isObjectAllowed(const iGMTerrainObject* object)
+{
+    const cGMTutorialManager* lesson = tutorial();
+    if (lesson == nullptr || !lesson->isTutorialLevel())
+        return true;
+    return lesson->isObjectAllowed(object);
+}
+
+bool cGMGameLoop::isCursorOverHud()
+{
+    const Vector2 at = getCursorPos();
+    for (cGamePanel* panel : {static_cast<cGamePanel*>(m_status_panel), static_cast<cGamePanel*>(m_shop_panel),
+                              static_cast<cGamePanel*>(m_task_request_panel)}) {
+        if (panel != nullptr && panel->isPointInside(at))
+            return true;
+    }
+    return cGMTutorialHint::handleClick(at);
+}
+
+void cGMGameLoop::onLeftClick()
+{
+    if (m_terrain == nullptr || m_terrain->getDragState() == cGMTerrain::DRAG_DRAGGING)
+        return;
+    if (m_swallow_next_click) {
+        m_swallow_next_click = false;
+        return;
+    }
+    const Vector2 at = getCursorPos();
+    if (isWindowOpen() || isCursorOverHud() || !m_terrain->isCursorInViewport() || !m_terrain->isInViewport(at) ||
+        m_state != STATE_PLAY) {
+        updateCursor();
+        return;
+    }
+
+    iGMLevelWorld& field = world();
+    switch (m_mode) {
+    case MODE_NORMAL:
+        if (field.getCarried() != nullptr) {
+            const cGMTutorialManager* lesson = tutorial();
+            if (field.buyCarriedObject() && m_shop_panel->isVisible() && m_shop_panel->isReady() &&
+                !(lesson != nullptr && lesson->isShopButtonLocked()))
+                m_shop_panel->appear(false);
+        } else {
+            if (iGMTerrainObject* hovered = field.getHovered()) {
+                onObjectClick(hovered);
+            } else {
+                const Vector2 point = m_terrain->screenToTerrain(at);
+                const cGMTutorialManager* lesson = tutorial();
+                if (lesson == nullptr || lesson->isPlaceAllowed(point))
+                    field.addWaypoint(point);
+            }
+            if (m_shop_panel->isVisible())
+                m_shop_panel->disappear(false);
+        }
+        break;
+    case MODE_MOVE:
+        if (iGMTerrainObject* moved = field.getMoved()) {
+            const cGMTutorialManager* lesson = tutorial();
+            if (lesson == nullptr || lesson->isPlaceAllowed(moved->getPosition()))
+                field.placeObject(moved, true);
+        } else if (iGMTerrainObject* hovered = field.getHovered()) {
+            field.takeObject(hovered);
+        }
+        break;
+    case MODE_SELL:
+        if (iGMTerrainObject* hovered = field.getHovered())
+            field.sellObject(hovered);
+        break;
+    default:
+        break;
+    }
+    updateCursor();
+}
+
+void cGMGameLoop::onObjectClick(iGMTerrainObject* object)
+{
+    const char16_t* sound = nullptr;
+    bool queue = true;
+    iGMLevelWorld& field = world();
+    switch (object->getKind()) {
+    case OBJECT_KIND_ANIMAL:
+        if (auto* animal = dynamic_cast<iGMAnimal*>(object)) {
+            const bool collectable = animal->canBeCollected();
+            if (animal->getAnimalType() == 1 && collectable) {
+                if (cGMTutorialManager* lesson = tutorial())
+                    lesson->completeStep(93);
+            }
+            if (!collectable) {
+                queue = false;
+                if (!animal->isFree())
+                    return;
+                animal->onKick();
+            }
+            sound = animalSound(animal->getAnimalType());
+        }
+        break;
+    case OBJECT_KIND_SLAVE:
+        if (auto* slave = dynamic_cast<iGMSlave*>(object)) {
+            slave->wakeUp();
+            sound = slaveSound(slave->getSlaveType());
+        }
+        queue = false;
+        break;
+    case OBJECT_KIND_BELL:
+        field.ringBell(object);
+        queue = false;
+        break;
+    case OBJECT_KIND_STAR:
+        field.collectStar(object);
+        sound = u"CLICK_STAR";
+        queue = false;
+        break;
+    case OBJECT_KIND_COCONUT_PALM:
+        field.shakePalm(object);
+        sound = u"CLICK_COCONUT_PALM";
+        queue = false;
+        break;
+    default:
+        break;
+    }
+
+    if (queue && isObjectAllowed(object)) {
+        field.addWaypoint(object);
+        object->playClickAnim();
+        if (const char16_t* kindSound = queuedSound(object->getKind()))
+            sound = kindSound;
+    }
+    if (sound != nullptr) {
+        if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+            sounds->play(sound, object->getPosition());
+    }
+}
+
+void cGMGameLoop::onRightClick()
+{
+    if (!isWindowOpen()) {
+        iGMLevelWorld& field = world();
+        const cGMTutorialManager* lesson = tutorial();
+        switch (m_mode) {
+        case MODE_NORMAL:
+            if (field.getCarried() == nullptr) {
+                if (!m_shop_panel->isVisible())
+                    field.cancelLastOrder();
+                else if (m_shop_panel->isReady())
+                    m_shop_panel->disappear(false);
+            } else {
+                rewindPlacingSteps();
+                field.cancelPlacing();
+            }
+            break;
+        case MODE_MOVE:
+            if (lesson == nullptr || !lesson->isMoveModeLocked())
+                setInteractionMode(MODE_NORMAL);
+            break;
+        case MODE_SELL:
+            if (lesson == nullptr || !lesson->isSellModeLocked())
+                setInteractionMode(MODE_NORMAL);
+            break;
+        default:
+            break;
+        }
+    }
+    updateCursor();
+}
+
+void cGMGameLoop::setInteractionMode(int32_t mode)
+{
+    if ((mode == MODE_MOVE || mode == MODE_SELL) && mode == m_mode)
+        mode = MODE_NORMAL;
+    iGMLevelWorld& field = world();
+    switch (mode) {
+    case MODE_MOVE:
+        if (m_mode == MODE_NORMAL)
+            rewindPlacingSteps();
+        field.cancelPlacing();
+        pauseTimer(true);
+        setCursorKind(cCursor::MOVE);
+        break;
+    case MODE_SELL:
+        if (m_mode == MODE_NORMAL) {
+            rewindPlacingSteps();
+            field.cancelPlacing();
+        } else if (m_mode == MODE_MOVE) {
+            field.cancelMove();
+        }
+        pauseTimer(true);
+        setCursorKind(cCursor::SELL);
+        break;
+    case MODE_NORMAL:
+        if (m_mode == MODE_SELL) {
+            pauseTimer(false);
+            setCursorKind(cCursor::NORMAL);
+        } else if (m_mode == MODE_MOVE) {
+            field.cancelMove();
+            pauseTimer(false);
+            setCursorKind(cCursor::NORMAL);
+            if (cGMTutorialManager* lesson = tutorial())
+                lesson->completeStep(31);
+        }
+        break;
+    default:
+        break;
+    }
+    m_mode = mode;
+    updateCursor();
+}
+
+void cGMGameLoop::setCursorKind(int kind)
+{
+    cCursor* pointer = cursor();
+    if (pointer != nullptr && pointer->getKind() != kind)
+        pointer->setKind(kind);
+}
+
+void cGMGameLoop::updateCursor()
+{
+    if (m_mode == MODE_MOVE)
+        setCursorKind(cCursor::MOVE);
+    else if (m_mode == MODE_SELL)
+        setCursorKind(cCursor::SELL);
+    if (m_terrain != nullptr && m_terrain->getDragState() == cGMTerrain::DRAG_DRAGGING)
+        setCursorKind(cCursor::DRAG_TERRAIN);
+}

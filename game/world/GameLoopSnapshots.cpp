@@ -1,0 +1,300 @@
+// The level snapshots in the player's profile: a blob taken when a level
+// starts, when it is won and when it is left half-way, and the choice of
+// which one a level loads.
+
+#include "world/GameLoop.h"
+
+#include "core/Convert.h"
+#include "core/LogManager.h"
+#include "core/Utils.h"
+#include "progression/LevelTaskManager.h"
+#include "progression/SkillManager.h"
+#include "progression/TrophyManager.h"
+#include "progression/TutorialManager.h"
+#include "shell/ByteStream.h"
+#include "shell/GameLog.h"
+#include "shell/GeneralLoop.h"
+#include "shell/Prefs.h"
+#include "shell/SerializationManager.h"
+#include "shell/UserData.h"
+#include "world/LevelHudStandIn.h"
+#include "world/LevelWorld.h"
+#include "world/Overlay.h"
+#include "world/Terrain.h"
+#include "world/UpgradeManager.h"
+
+namespace
+{
+bool isFreePlay()
+{
+    const cUserData* data = cUserData::getInstance();
+    return data != nullptr && data->mode == 1;
+}
+
+int modeIndex()
+{
+    return isFreePlay() ? 1 : 0;
+}
+
+void savePrefs()
+{
+    if (cPrefs* prefs = cPrefs::getInstance())
+        prefs->save();
+}
+
+void writeU32(std::vector<uint8_t>& out, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t readU32(const std::vector<uint8_t>& in, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(in[at + i]) << (8 * i);
+    return value;
+}
+} // namespace
+
+WString cGMGameLoop::startKey(int level)
+{
+    return (isFreePlay() ? u"TASK_START_F_" : u"TASK_START_") + Utils::toWString(static_cast<unsigned>(level));
+}
+
+WString cGMGameLoop::endKey(int level)
+{
+    return (isFreePlay() ? u"TASK_END_F_" : u"TASK_END_") + Utils::toWString(static_cast<unsigned>(level));
+}
+
+WString cGMGameLoop::currentKey()
+{
+    return isFreePlay() ? u"TASK_CURRENT_F" : u"TASK_CURRENT";
+}
+
+WString cGMGameLoop::lastLevelKey()
+{
+    return isFreePlay() ? u"last_task_num_f" : u"last_task_num";
+}
+
+std::vector<uint8_t> cGMGameLoop::wrapBlob(const sByteStream& payload)
+{
+    std::vector<uint8_t> stored(BLOB_HEADER + payload.size());
+    writeU32(stored, 0, BLOB_MAGIC);
+    writeU32(stored, 4, BLOB_VERSION);
+    writeU32(stored, 8, payload.size());
+    writeU32(stored, 12, Utils::Crc32(payload.data(), payload.size()));
+    if (payload.size() > 0)
+        std::copy(payload.data(), payload.data() + payload.size(), stored.begin() + BLOB_HEADER);
+    return stored;
+}
+
+bool cGMGameLoop::unwrapBlob(const std::vector<uint8_t>& stored, sByteStream& payload)
+{
+    if (stored.size() < BLOB_HEADER)
+        return false;
+    if (readU32(stored, 0) != BLOB_MAGIC || readU32(stored, 4) != BLOB_VERSION)
+        return false;
+    const uint32_t length = readU32(stored, 8);
+    if (length != stored.size() - BLOB_HEADER)
+        return false;
+    const uint8_t* body = stored.data() + BLOB_HEADER;
+    if (readU32(stored, 12) != Utils::Crc32(body, length))
+        return false;
+    payload = sByteStream(body, length);
+    return true;
+}
+
+void cGMGameLoop::writeSnapshot(const WString& key, int32_t level)
+{
+    sByteStream blob;
+    const cUserData* data = cUserData::getInstance();
+    blob.writeValue(level);
+    blob.writeValue(static_cast<int32_t>(data != nullptr ? data->money[modeIndex()] : 0));
+    m_upgrade_manager->save(blob);
+    SerializationManager::save(blob);
+    if (const cSkillManager* skills = cSkillManager::getInstance())
+        skills->save(blob);
+    if (const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->save(blob);
+    blob.writeValue(static_cast<int32_t>(m_overlay->getPhase()));
+    blob.writeValue(m_overlay->getTime());
+    m_shop_panel->saveSeenProducts(blob);
+    blob.writeValue(static_cast<int32_t>(m_terrain->getZoomIndex()));
+    m_task_manager->currentTask.save(blob);
+
+    if (const cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+        trophies->save();
+    const std::vector<uint8_t> stored = wrapBlob(blob);
+    if (cPrefs* prefs = cPrefs::getInstance())
+        prefs->set(key, stored.data(), static_cast<unsigned>(stored.size()));
+}
+
+void cGMGameLoop::storeLevelStart()
+{
+    writeSnapshot(startKey(level()), level());
+    savePrefs();
+}
+
+void cGMGameLoop::storeLevelEnd()
+{
+    const int32_t current = level();
+    writeSnapshot(endKey(current), current);
+    if (current == bestLevel())
+        writeSnapshot(startKey(current + 1), current + 1);
+    savePrefs();
+}
+
+void cGMGameLoop::storeCurrent()
+{
+    writeSnapshot(currentKey(), level());
+    savePrefs();
+    if (cGeneralLoop* top = cGeneralLoop::getInstance())
+        top->setContinueGame(true);
+}
+
+bool cGMGameLoop::readStoredBlob(const WString& key, sByteStream& payload)
+{
+    cPrefs* prefs = cPrefs::getInstance();
+    if (prefs == nullptr || !prefs->hasKey(key))
+        return false;
+    std::vector<uint8_t> stored(prefs->getSize(key));
+    if (!stored.empty())
+        stored.resize(prefs->get(key, stored.data(), static_cast<unsigned>(stored.size())));
+    if (unwrapBlob(stored, payload)) {
+        // The level the blob belongs to must be one of the table's.
+        int32_t blobLevel = 0;
+        sByteStream probe = payload;
+        if (probe.readWhole(blobLevel) && blobLevel >= 1 && blobLevel <= m_task_manager->getLevelCount())
+            return true;
+    }
+    GameLog::write(LOG_WARNING, u"cGMGameLoop::readSnapshot: damaged save in key: " + key + u"; ignored");
+    return false;
+}
+
+void cGMGameLoop::loadLevelStart()
+{
+    bool loadGoal = false;
+    WString key;
+    bool found = false;
+    sByteStream probe;
+
+    if (cGeneralLoop* top = cGeneralLoop::getInstance(); top != nullptr && top->isContinueGame() && !isTutorialLevel()) {
+        if (readStoredBlob(currentKey(), probe)) {
+            key = currentKey();
+            found = true;
+            loadGoal = true;
+            int32_t blobLevel = 0;
+            probe.readWhole(blobLevel);
+            int lastLevel = 0;
+            if (cPrefs* prefs = cPrefs::getInstance())
+                Utils::fromWString(lastLevel, prefs->get(lastLevelKey()));
+            if (lastLevel != 0 && lastLevel != blobLevel) {
+                key = startKey(lastLevel);
+                loadGoal = false;
+            }
+        }
+    }
+
+    int32_t endLevelTaken = 0;
+    if (!found) {
+        const int32_t current = level();
+        key = startKey(current);
+        if (!readStoredBlob(key, probe)) {
+            GameLog::write(LOG_WARNING, u"Corrupted save for level: " + Utils::toWString(current) + u" in key: " + key);
+            GameLog::write(LOG_WARNING, u"Find previous correct save...");
+            bool fallback = false;
+            for (int32_t m = current - 1; m >= 1 && !fallback; --m) {
+                if (readStoredBlob(endKey(m), probe)) {
+                    key = endKey(m);
+                    endLevelTaken = m;
+                    fallback = true;
+                } else if (readStoredBlob(startKey(m), probe)) {
+                    key = startKey(m);
+                    fallback = true;
+                }
+                if (fallback) {
+                    if (cUserData* data = cUserData::getInstance())
+                        data->setLevel(m);
+                }
+            }
+            if (!fallback) {
+                if (cUserData* data = cUserData::getInstance())
+                    data->level[modeIndex()] = 1;
+                world().placeStartObjects();
+                m_task_manager->getCurrentTask();
+                return;
+            }
+        }
+    }
+
+    // An end snapshot stands for the start of the level after it: that
+    // level's goal starts fresh, the won goal is not played again.
+    if (!readSnapshot(key, loadGoal && endLevelTaken == 0))
+        return;
+    if (endLevelTaken != 0) {
+        if (endLevelTaken + 1 <= m_task_manager->getLevelCount()) {
+            if (cUserData* data = cUserData::getInstance())
+                data->setLevel(endLevelTaken + 1);
+        }
+        m_task_manager->getCurrentTask();
+    }
+}
+
+bool cGMGameLoop::readSnapshot(const WString& key, bool loadGoal)
+{
+    sByteStream blob;
+    if (!readStoredBlob(key, blob)) {
+        world().placeStartObjects();
+        m_task_manager->getCurrentTask();
+        return false;
+    }
+
+    cUserData* data = cUserData::getInstance();
+    int32_t value = 0;
+    blob.readValue(value);
+    if (data != nullptr)
+        data->setLevel(value);
+    value = data != nullptr ? data->money[modeIndex()] : 0;
+    blob.readValue(value);
+    if (data != nullptr)
+        data->money[modeIndex()] = value;
+    m_upgrade_manager->load(blob);
+    if (!SerializationManager::load(blob)) {
+        GameLog::write(LOG_WARNING, u"cGMGameLoop::readSnapshot: the objects of key " + key +
+                                        u" cannot be read; the level starts with its start objects");
+        SerializationManager::clear();
+        world().placeStartObjects();
+        m_task_manager->getCurrentTask();
+        return false;
+    }
+    if (cSkillManager* skills = cSkillManager::getInstance())
+        skills->load(blob);
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->load(blob);
+    int32_t phase = m_overlay->getPhase();
+    float time = m_overlay->getTime();
+    blob.readValue(phase);
+    blob.readValue(time);
+    m_overlay->restore(phase, time);
+    m_shop_panel->loadSeenProducts(blob);
+    int32_t zoom = static_cast<int32_t>(m_terrain->getZoomIndex());
+    blob.readValue(zoom);
+    if (zoom >= 0)
+        m_terrain->setZoomIndex(static_cast<uint32_t>(zoom));
+    m_task_manager->getCurrentTask();
+    if (loadGoal)
+        m_task_manager->currentTask.load(blob);
+    world().rebuildAfterLoad();
+    SerializationManager::resolveLinks();
+    return true;
+}
+
+void cGMGameLoop::replay()
+{
+    if (level() != 1 && !m_last_level) {
+        if (cUserData* data = cUserData::getInstance())
+            data->level[modeIndex()] = level() - 1;
+    }
+    leaveLevel();
+}

@@ -1,0 +1,472 @@
+// The level's state machine, its ways out and the debug commands that jump
+// between levels.
+
+#include "world/GameLoop.h"
+
+#include "core/Convert.h"
+#include "core/FileManager.h"
+#include "core/Logic.h"
+#include "resources/ResourceManager.h"
+#include "resources/StringManager.h"
+#include "resources/UIni.h"
+#include "progression/LevelTaskManager.h"
+#include "progression/SkillManager.h"
+#include "progression/ThiefManager.h"
+#include "progression/TrophyManager.h"
+#include "progression/TutorialManager.h"
+#include "progression/TutorialPointers.h"
+#include "shell/AmbientPlayer.h"
+#include "shell/Fade.h"
+#include "shell/GeneralLoop.h"
+#include "shell/Prefs.h"
+#include "shell/SoundPlayer.h"
+#include "shell/Statistics.h"
+#include "shell/UserData.h"
+#include "shell/WindowManager.h"
+#include "world/LevelHudStandIn.h"
+#include "world/LevelWorld.h"
+#include "world/Terrain.h"
+
+#include <algorithm>
+
+namespace
+{
+cUserData* progress()
+{
+    return cUserData::getInstance();
+}
+
+int mode()
+{
+    const cUserData* data = progress();
+    return data != nullptr && data->mode == 1 ? 1 : 0;
+}
+
+bool isTutorialRunning()
+{
+    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
+    return tutorial != nullptr && tutorial->isActive();
+}
+
+void playSound(const WString& name)
+{
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->play(name);
+}
+
+void endStatistics(int result)
+{
+    if (cStatistics* statistics = cStatistics::getInstance())
+        statistics->endLevel(result);
+}
+
+bool hasLiveEffects()
+{
+    return !cFxCombo::ms_instances.empty() || !cFxComboJump::ms_instances.empty() ||
+           !cFxComboAdd::ms_instances.empty() || !cFxComboFly::ms_instances.empty() ||
+           !cFxMoution::ms_instances.empty() || !cFxProduct::ms_instances.empty() ||
+           !cFxProductEmitter::ms_instances.empty() || !cFxProductFly::ms_instances.empty();
+}
+
+// The level from which a win unlocks free play: "Config/freeplay.ini"
+// [UNLOCK] "level", or the default when the file, the key or the number is
+// missing.
+unsigned freeplayUnlockLevel()
+{
+    unsigned value = cGMGameLoop::DEFAULT_FREEPLAY_UNLOCK;
+    iResourceManager* resources = iResourceManager::getInstance();
+    if (resources == nullptr)
+        return value;
+    try {
+        if (iUIni* ini = resources->getUIni(cGMGameLoop::FREEPLAY_INI)) {
+            const WString text = ini->get(u"UNLOCK", u"level");
+            if (!text.empty())
+                Utils::fromWString(value, text);
+        }
+    } catch (const std::exception&) {
+        // A missing file keeps the default.
+    }
+    return value;
+}
+} // namespace
+
+int32_t cGMGameLoop::level() const
+{
+    const cUserData* data = progress();
+    return data != nullptr ? data->level[mode()] : 1;
+}
+
+int32_t cGMGameLoop::bestLevel() const
+{
+    const cUserData* data = progress();
+    return data != nullptr ? data->bestLevel[mode()] : 1;
+}
+
+bool cGMGameLoop::isTutorialLevel()
+{
+    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
+    return tutorial != nullptr && tutorial->isTutorialLevel();
+}
+
+void cGMGameLoop::fadeIn()
+{
+    if (!isTimerPaused())
+        pauseTimer(true);
+    Fade::setBrightness(std::min(255.0f, Fade::getBrightness() + FADE_IN_SPEED * getTickTimeMenu()));
+}
+
+void cGMGameLoop::fadeOut()
+{
+    if (!isTimerPaused())
+        pauseTimer(true);
+    float brightness = Fade::getBrightness() - FADE_OUT_SPEED * getTickTimeMenu();
+    if (brightness <= 0.0f) {
+        brightness = 0.0f;
+    } else if (brightness <= FADE_SHOP_CLOSE && m_shop_panel->isVisible() && m_shop_panel->isReady()) {
+        m_shop_panel->disappear(false);
+    }
+    Fade::setBrightness(brightness);
+}
+
+void cGMGameLoop::tick()
+{
+    switch (m_state) {
+    case STATE_OPENING:
+        fadeIn();
+        break;
+    case STATE_PLAY:
+        if (m_mode == MODE_NORMAL) {
+            if (cSkillManager* skills = cSkillManager::getInstance())
+                skills->update(getTickTimeGame());
+        }
+        {
+            const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
+            const bool stopped = tutorial != nullptr && tutorial->isLevelTimerStopped();
+            m_task_manager->currentTask.update(stopped ? 0.0f : getTickTimeGame());
+        }
+        if (cThiefManager* thieves = cThiefManager::getInstance())
+            thieves->update(m_terrain->screenToTerrain(getCursorPos()), getTickTimeGame());
+        break;
+    case STATE_LEAVING:
+        fadeOut();
+        if (isStateDone()) {
+            setFinished(true);
+            m_window_manager->closeAll();
+        }
+        return;
+    default:
+        break;
+    }
+
+    if (!isStateDone())
+        return;
+    if (m_state == STATE_PLAY && m_task_manager->currentTask.isTimeOver() && !isTutorialRunning()) {
+        m_task_manager->currentTask.addMissingToStatistics();
+        endStatistics(cStatistics::FAIL);
+    }
+    enterState(nextState(m_state));
+}
+
+bool cGMGameLoop::isStateDone()
+{
+    switch (m_state) {
+    case STATE_OPENING:
+        return Fade::getBrightness() == 255.0f;
+    case STATE_START_PANEL:
+        return m_start_panel->isFinished();
+    case STATE_PASS:
+        return true;
+    case STATE_PLAY: {
+        const cGMLevelTask& task = m_task_manager->currentTask;
+        if (task.neededItems.empty())
+            return true;
+        if (!task.isTimeOver())
+            return false;
+        if (world().isFarmerStoring())
+            return false;
+        return !isTutorialRunning();
+    }
+    case STATE_EFFECTS:
+        return !hasLiveEffects();
+    case STATE_RESULT:
+        return cGMMessage::ms_instances.empty();
+    case STATE_TROPHIES:
+        return m_trophy_panel->getTrophyCount() == 0 && !m_trophy_panel->isVisible();
+    case STATE_PANEL:
+        return !m_win_panel->isVisible() && m_win_panel->isReady() && !m_fail_panel->isVisible() &&
+               m_fail_panel->isReady();
+    case STATE_SURVEY:
+        return false;
+    case STATE_LEAVING:
+        return Fade::getBrightness() == 0.0f;
+    default:
+        return false;
+    }
+}
+
+int32_t cGMGameLoop::nextState(int32_t state) const
+{
+    switch (state) {
+    case STATE_OPENING: return STATE_START_PANEL;
+    case STATE_START_PANEL: return STATE_PASS;
+    case STATE_PASS: return STATE_PLAY;
+    case STATE_PLAY: return STATE_EFFECTS;
+    case STATE_EFFECTS: return STATE_RESULT;
+    case STATE_RESULT: return STATE_TROPHIES;
+    case STATE_TROPHIES: return STATE_PANEL;
+    case STATE_PANEL: return m_survey_next ? STATE_SURVEY : STATE_START_PANEL;
+    default: return STATE_LEAVING;
+    }
+}
+
+void cGMGameLoop::setLastLevelKey()
+{
+    if (cPrefs* prefs = cPrefs::getInstance())
+        prefs->set(lastLevelKey(), Utils::toWString(level()));
+}
+
+void cGMGameLoop::closeEscPanelAtOnce()
+{
+    if (!m_esc_panel->isVisible())
+        return;
+    m_esc_panel->onButtonClick(m_esc_panel->getResumeButton());
+    m_esc_panel->finishTransition();
+}
+
+void cGMGameLoop::enterState(int32_t state)
+{
+    cGMLevelTask& task = m_task_manager->currentTask;
+    switch (state) {
+    case STATE_OPENING:
+        enterAmbience();
+        if (level() == 1) {
+            world().placeStartObjects();
+            m_task_manager->getCurrentTask();
+        } else {
+            loadLevelStart();
+        }
+        break;
+    case STATE_START_PANEL:
+        pauseTimer(true);
+        openWindow(m_start_panel, false);
+        m_status_panel->resetForLevel();
+        m_task_request_panel->layoutItems();
+        if (cSkillManager* skills = cSkillManager::getInstance())
+            skills->refresh();
+        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+            trophies->onLevelStarted();
+        if (cStatistics* statistics = cStatistics::getInstance())
+            statistics->startLevel(level());
+        setLastLevelKey();
+        m_last_level = m_task_manager->getLevelCount() == level();
+        break;
+    case STATE_PASS:
+        break;
+    case STATE_PLAY: {
+        pauseTimer(false);
+        cGeneralLoop* top = cGeneralLoop::getInstance();
+        if (top != nullptr && top->isContinueGame())
+            top->setContinueGame(false);
+        else
+            storeLevelStart();
+        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+            tutorial->onEvent(level(), nullptr);
+        if (cThiefManager* thieves = cThiefManager::getInstance())
+            thieves->allowance = m_task_manager->getThiefLimit(level());
+        break;
+    }
+    case STATE_EFFECTS:
+        cTerrainMoution::destroyAll();
+        pauseTimer(true);
+        break;
+    case STATE_RESULT:
+        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance()) {
+            tutorial->completeStep(32);
+            tutorial->completeStep(50);
+        }
+        m_trophy_panel->takeNewTrophies();
+        m_notify_panel->clearQueue();
+        closeEscPanelAtOnce();
+        if (!task.neededItems.empty()) {
+            new cGMMessage(this, FX_FAIL_INI);
+            playSound(u"FAIL");
+        } else {
+            const bool expert = task.timeExpert - (task.time - task.timeLeft) > 0.0f;
+            if (cUserData* data = progress()) {
+                data->money[mode()] += expert ? task.rewardExpert : task.reward;
+                data->save();
+            }
+            storeLevelEnd();
+            new cGMMessage(this, FX_COMPLETE_INI);
+            playSound(expert ? u"WIN_EXPERT" : u"WIN");
+        }
+        pauseTimer(true);
+        break;
+    case STATE_TROPHIES:
+        closeEscPanelAtOnce();
+        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance()) {
+            if (!task.neededItems.empty())
+                trophies->onLevelFailed();
+            else
+                trophies->onLevelWon();
+        }
+        if (m_trophy_panel->getTrophyCount() > 0)
+            openWindow(m_trophy_panel, true);
+        pauseTimer(true);
+        break;
+    case STATE_PANEL:
+        closeEscPanelAtOnce();
+        if (!task.neededItems.empty()) {
+            openWindow(m_fail_panel, true);
+        } else {
+            openWindow(m_win_panel, true);
+            if (static_cast<unsigned>(std::max(level(), 0)) >= freeplayUnlockLevel()) {
+                if (cPrefs* prefs = cPrefs::getInstance())
+                    prefs->set(u"freeplay_unlocked", WString());
+            }
+            if (cGeneralLoop::isBeta() && level() == BETA_LAST_LEVEL) {
+                m_survey_next = true;
+            } else {
+                if (level() + 1 <= m_task_manager->getLevelCount()) {
+                    if (cUserData* data = progress())
+                        data->setLevel(level() + 1);
+                } else {
+                    m_game_completed = true;
+                }
+                m_task_manager->getCurrentTask();
+            }
+            setLastLevelKey();
+        }
+        pauseTimer(true);
+        break;
+    case STATE_SURVEY: {
+        iLogic* logic = iLogic::getInstance();
+        askQuestion(u"STRINGS_SURVEY", logic != nullptr ? new MethodDelegate0<iLogic, void>(logic, &iLogic::quit) : nullptr,
+                    true);
+        break;
+    }
+    case STATE_LEAVING:
+        if (cAmbientPlayer* ambient = cAmbientPlayer::getInstance())
+            ambient->stopAll();
+        break;
+    default:
+        break;
+    }
+    m_state = state;
+}
+
+void cGMGameLoop::leaveLevel()
+{
+    m_leaving = true;
+    if (cGeneralLoop* top = cGeneralLoop::getInstance())
+        top->setContinueGame(false);
+    m_state = STATE_LEAVING;
+    if (!m_reload_data_on_leave)
+        return;
+    iFileManager* files = iFileManager::getInstance();
+    iResourceManager* resources = iResourceManager::getInstance();
+    if (files != nullptr && resources != nullptr) {
+        std::list<WString> paths;
+        files->listFiles(paths, u"Config", false);
+        for (const char16_t* folder :
+             {u"Config/Common", u"Config/Curves", u"Config/Game", u"Config/Menu", u"Config/strings_en"})
+            files->listFiles(paths, folder, true);
+        for (const WString& path : paths)
+            resources->reload(path);
+    }
+    if (iStringManager* strings = iStringManager::getInstance())
+        strings->load();
+    m_reload_data_on_leave = false;
+}
+
+void cGMGameLoop::leaveToMenu()
+{
+    setExitCode(EXIT_MENU);
+    m_state = STATE_LEAVING;
+}
+
+void cGMGameLoop::leaveToMap()
+{
+    setExitCode(EXIT_MAP);
+    m_state = STATE_LEAVING;
+}
+
+void cGMGameLoop::leaveToCutscene()
+{
+    setExitCode(EXIT_CUTSCENE);
+    m_state = STATE_LEAVING;
+}
+
+void cGMGameLoop::resetTutorial()
+{
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->currentStep = cGMTutorialManager::STEP_NONE;
+    cGMTutorialHint::hideAll();
+    cGMTutorialArrow::hideAll();
+    cGMTutorialCircle::hideAll();
+}
+
+void cGMGameLoop::requestConfigReload()
+{
+    m_reload_data_on_leave = true;
+    if (!isTutorialRunning())
+        storeCurrent();
+    setExitCode(EXIT_LEVEL);
+    leaveLevel();
+    if (iStringManager* strings = iStringManager::getInstance())
+        strings->load();
+}
+
+void cGMGameLoop::cheatPreviousLevel()
+{
+    if (level() != 1) {
+        if (cUserData* data = progress())
+            data->setLevel(level() - 1);
+    }
+    m_task_manager->getCurrentTask();
+    enterState(STATE_START_PANEL);
+    resetTutorial();
+}
+
+void cGMGameLoop::cheatNextLevel()
+{
+    int32_t target = STATE_START_PANEL;
+    if (cGeneralLoop::isBeta() && level() == BETA_LAST_LEVEL) {
+        m_survey_next = true;
+        target = STATE_SURVEY;
+    } else {
+        if (level() + 1 <= m_task_manager->getLevelCount()) {
+            if (cUserData* data = progress())
+                data->setLevel(level() + 1);
+        }
+        m_task_manager->getCurrentTask();
+    }
+    enterState(target);
+    resetTutorial();
+}
+
+void cGMGameLoop::cheatCompleteTask()
+{
+    m_task_manager->currentTask.cheatFinish(false);
+}
+
+void cGMGameLoop::cheatFailTask()
+{
+    m_task_manager->currentTask.timeLeft = 0.0f;
+    // A forced failure is a failure in the statistics.
+    endStatistics(cStatistics::FAIL);
+    m_task_manager->currentTask.checkCompleted();
+    resetTutorial();
+}
+
+void cGMGameLoop::cheatUnlockProducts()
+{
+    for (int i = 0; i < 250; ++i)
+        m_shop_panel->setLevel(i);
+    m_status_panel->setNewProductsMark(m_shop_panel->hasNewProducts());
+}
+
+void cGMGameLoop::cheatRipenPlants()
+{
+    world().ripenPlants();
+}

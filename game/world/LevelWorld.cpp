@@ -1,0 +1,122 @@
+#include "world/LevelWorld.h"
+
+#include "workers/Character.h"
+#include "workers/Task.h"
+#include "workers/WaypointManager.h"
+#include "world/Actor.h"
+#include "world/ObjectManager.h"
+
+namespace
+{
+cGMObjectManager* manager()
+{
+    return cGMObjectManager::getInstance();
+}
+
+// The task type of carrying goods into the storehouse.
+constexpr int32_t TASK_STORE_ITEMS = 14;
+
+iGMActor* farmer()
+{
+    const cGMObjectManager* objects = manager();
+    return objects != nullptr ? dynamic_cast<iGMActor*>(objects->getCharacter()) : nullptr;
+}
+} // namespace
+
+void iGMLevelWorld::placeStartObjects()
+{
+    if (cGMObjectManager* objects = manager())
+        objects->loadStartObjects();
+}
+
+void iGMLevelWorld::rebuildAfterLoad()
+{
+    if (cGMObjectManager* objects = manager())
+        objects->placeAllObjects();
+}
+
+void iGMLevelWorld::updateHover(const Vector2& terrainPoint)
+{
+    if (cGMObjectManager* objects = manager())
+        objects->updateHover(terrainPoint);
+}
+
+iGMTerrainObject* iGMLevelWorld::getHovered() const
+{
+    const cGMObjectManager* objects = manager();
+    return objects != nullptr ? objects->getHovered() : nullptr;
+}
+
+iGMTerrainObject* iGMLevelWorld::getCarried() const
+{
+    const cGMObjectManager* objects = manager();
+    return objects != nullptr ? objects->getCarried() : nullptr;
+}
+
+iGMTerrainObject* iGMLevelWorld::getMoved() const
+{
+    const cGMObjectManager* objects = manager();
+    return objects != nullptr ? objects->getMoved() : nullptr;
+}
+
+void iGMLevelWorld::cancelPlacing()
+{
+    if (cGMObjectManager* objects = manager())
+        objects->cancelPlacing();
+}
+
+void iGMLevelWorld::cancelMove()
+{
+    if (cGMObjectManager* objects = manager())
+        objects->cancelMove();
+}
+
+bool iGMLevelWorld::buyCarriedObject()
+{
+    cGMObjectManager* objects = manager();
+    return objects != nullptr && objects->buyCarriedObject();
+}
+
+void iGMLevelWorld::takeObject(iGMTerrainObject* object)
+{
+    if (cGMObjectManager* objects = manager())
+        objects->takeObject(object);
+}
+
+void iGMLevelWorld::placeObject(iGMTerrainObject* object, bool withSound)
+{
+    if (cGMObjectManager* objects = manager())
+        objects->placeObject(object, withSound);
+}
+
+void iGMLevelWorld::sellObject(iGMTerrainObject* object)
+{
+    if (cGMObjectManager* objects = manager())
+        objects->sellObject(object);
+}
+
+void iGMLevelWorld::addWaypoint(iGMTerrainObject* target)
+{
+    cGMWaypointManager* orders = cGMWaypointManager::getInstance();
+    if (iGMActor* worker = farmer(); worker != nullptr && orders != nullptr && target != nullptr)
+        orders->addWaypoint(worker, target);
+}
+
+void iGMLevelWorld::addWaypoint(const Vector2& terrainPoint)
+{
+    cGMWaypointManager* orders = cGMWaypointManager::getInstance();
+    if (iGMActor* worker = farmer(); worker != nullptr && orders != nullptr)
+        orders->addWaypoint(worker, terrainPoint);
+}
+
+void iGMLevelWorld::cancelLastOrder()
+{
+    if (auto* character = dynamic_cast<cGMCharacter*>(farmer()))
+        character->cancelLastOrder();
+}
+
+bool iGMLevelWorld::isFarmerStoring() const
+{
+    const iGMActor* worker = farmer();
+    return worker != nullptr && worker->getTask() != nullptr && worker->getTask()->getType() == TASK_STORE_ITEMS;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/Vector2.h"
+
+#include <cstdint>
+
+class iGMTerrainObject;
+
+// What the level loop asks of the objects on the field, the farmer's order
+// queue and the few objects a click acts on directly. The objects go to the
+// level's object manager and the orders to its waypoint manager (nothing
+// without them); the direct actions wait for the bell, star and palm classes
+// and do nothing until they exist.
+class iGMLevelWorld
+{
+public:
+    virtual ~iGMLevelWorld() = default;
+
+    // ---- the object manager
+    // The level's start objects on the field.
+    virtual void placeStartObjects();
+    // After a saved level was read: nets and obstacles of every loaded object.
+    virtual void rebuildAfterLoad();
+    // The hover pass at the cursor's terrain point.
+    virtual void updateHover(const Vector2& terrainPoint);
+    virtual iGMTerrainObject* getHovered() const;
+    // A bought object not yet put down, and a placed object picked up.
+    virtual iGMTerrainObject* getCarried() const;
+    virtual iGMTerrainObject* getMoved() const;
+    // Drops the carried object; puts the moved one back where it was.
+    virtual void cancelPlacing();
+    virtual void cancelMove();
+    // Tries to put the carried object down at the cursor; true when it stands.
+    virtual bool buyCarriedObject();
+    virtual void takeObject(iGMTerrainObject* object);
+    virtual void placeObject(iGMTerrainObject* object, bool withSound);
+    virtual void sellObject(iGMTerrainObject* object);
+    // Every plant on the field ripens (debug).
+    virtual void ripenPlants() {}
+
+    // ---- the farmer's orders
+    virtual void addWaypoint(iGMTerrainObject* target);
+    virtual void addWaypoint(const Vector2& terrainPoint);
+    virtual void cancelLastOrder();
+    // The farmer is carrying goods into the storehouse (the day's end waits).
+    virtual bool isFarmerStoring() const;
+
+    // ---- direct actions of a click
+    virtual void ringBell(iGMTerrainObject* bell) { (void)bell; }
+    virtual void collectStar(iGMTerrainObject* star) { (void)star; }
+    virtual void shakePalm(iGMTerrainObject* palm) { (void)palm; }
+};

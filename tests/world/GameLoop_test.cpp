@@ -1,0 +1,733 @@
+#include "world/GameLoop.h"
+
+#include "core/Time.h"
+#include "core/Timer.h"
+#include "core/WindowMessages.h"
+#include "frontend/MapScreen.h"
+#include "frontend/MenuLoop.h"
+#include "progression/LevelTaskManager.h"
+#include "shell/ByteStream.h"
+#include "shell/Cursor.h"
+#include "shell/ExtendedSound.h"
+#include "shell/Fade.h"
+#include "shell/Prefs.h"
+#include "shell/SoundPlayer.h"
+#include "shell/UserData.h"
+#include "shell/WindowManager.h"
+#include "support/ProgramStage.h"
+#include "world/LevelHudStandIn.h"
+#include "workers/WaypointManager.h"
+#include "world/Actor.h"
+#include "world/LevelWorld.h"
+#include "world/ObjectManager.h"
+#include "world/Terrain.h"
+#include "world/TerrainObject.h"
+#include "zora/Animal.h"
+#include "zora/Slave.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The objects, orders and direct actions a level loop asks for, recorded.
+class FakeWorld : public iGMLevelWorld
+{
+public:
+    iGMTerrainObject* getHovered() const override { return hovered; }
+    iGMTerrainObject* getCarried() const override { return carried; }
+    iGMTerrainObject* getMoved() const override { return moved; }
+    void cancelPlacing() override { calls.push_back("cancelPlacing"); }
+    void cancelMove() override { calls.push_back("cancelMove"); }
+    bool buyCarriedObject() override
+    {
+        calls.push_back("buy");
+        return false;
+    }
+    void takeObject(iGMTerrainObject*) override { calls.push_back("take"); }
+    void placeObject(iGMTerrainObject*, bool) override { calls.push_back("place"); }
+    void sellObject(iGMTerrainObject*) override { calls.push_back("sell"); }
+    void addWaypoint(iGMTerrainObject*) override { calls.push_back("order object"); }
+    void addWaypoint(const Vector2& point) override
+    {
+        calls.push_back("order point");
+        orderPoint = point;
+    }
+    void cancelLastOrder() override { calls.push_back("cancelLastOrder"); }
+    bool isFarmerStoring() const override { return storing; }
+    void ringBell(iGMTerrainObject*) override { calls.push_back("ring"); }
+    void collectStar(iGMTerrainObject*) override { calls.push_back("collect"); }
+    void shakePalm(iGMTerrainObject*) override { calls.push_back("shake"); }
+
+    iGMTerrainObject* hovered = nullptr;
+    iGMTerrainObject* carried = nullptr;
+    iGMTerrainObject* moved = nullptr;
+    bool storing = false;
+    Vector2 orderPoint;
+    std::vector<std::string> calls;
+};
+
+class KindObject : public iGMTerrainObject
+{
+public:
+    explicit KindObject(int32_t kind) : iGMTerrainObject(nullptr), m_kind(kind) {}
+    int32_t getKind() const override { return m_kind; }
+
+private:
+    int32_t m_kind;
+};
+
+// An animal of a type whose readiness and freedom the test sets.
+class ClickAnimal : public iGMAnimal
+{
+public:
+    explicit ClickAnimal(int32_t type) : iGMAnimal(nullptr), m_type(type) {}
+    float getWorkSpeed(int32_t) override { return 1.0f; }
+    float getMoveSpeed(int32_t) override { return 100.0f; }
+    iGMTask* createTask() override { return nullptr; }
+    int32_t getAnimalType() const override { return m_type; }
+    void startProducing() override {}
+    void resetState() override {}
+    bool isReady() const override { return ready; }
+    void takeProduct() override {}
+    bool isFree() override { return free; }
+    void onKick() override { kicked = true; }
+    bool canEnterStall() override { return false; }
+    bool isInStall() const override { return false; }
+    void enterStall(cGMStall*) override {}
+    void leaveStall() override {}
+    float getRandomNightWorkTime() override { return 1.0f; }
+    void eat() override {}
+    void showReadyIcon() override {}
+    bool isWaitingForCollect() override { return ready; }
+    void setState(int32_t) override {}
+    float getRandomEatTime() override { return 1.0f; }
+    float getRandomDrinkTime() override { return 1.0f; }
+    float getRandomWantToDrinkTime() override { return 1.0f; }
+    float getRandomStandTime() override { return 1.0f; }
+    float getRandomWakeUpTime() override { return 1.0f; }
+    int32_t getRandomStrollPoints() override { return 1; }
+    float getRandomStrollRadius() override { return 1.0f; }
+    float getRandomReadyKickRadius() override { return 1.0f; }
+    float getSeekRadius() const override { return 1.0f; }
+    bool isThirsty() const override { return false; }
+    bool isHungry() const override { return false; }
+    int32_t getPortionDrink() const override { return 1; }
+    int32_t getPortionEat() const override { return 1; }
+
+    bool ready = false;
+    bool free = false;
+    bool kicked = false;
+
+private:
+    int32_t m_type;
+};
+
+class ClickSlave : public iGMSlave
+{
+public:
+    explicit ClickSlave(int32_t type) : iGMSlave(nullptr), m_type(type) {}
+    float getWorkSpeed(int32_t) override { return 1.0f; }
+    float getMoveSpeed(int32_t) override { return 100.0f; }
+    iGMTask* createTask() override { return nullptr; }
+    int32_t getSlaveType() const override { return m_type; }
+    void wakeUp() override { woken = true; }
+    bool isReadyToWork() const override { return false; }
+    void requestWork() override {}
+    void startWork() override {}
+    void stopWork() override {}
+    float getTimeEat() const override { return 1.0f; }
+    float getTimeWait() const override { return 1.0f; }
+    float getRandomStrollRadius() const override { return 1.0f; }
+    bool canStartWork() const override { return false; }
+
+    bool woken = false;
+
+private:
+    int32_t m_type;
+};
+
+// The whole program headless, entered into a level through the menu's exit
+// codes as the menu's buttons do.
+class GameLoopTest : public Fixtures::ProgramStage
+{
+protected:
+    void SetUp() override
+    {
+        ProgramStage::SetUp();
+        cGMConfirmPanel::ms_auto_answer = false;
+    }
+    void TearDown() override
+    {
+        cGMConfirmPanel::ms_auto_answer = true;
+        ProgramStage::TearDown();
+    }
+
+    // Starts the program with a player and waits on the menu.
+    void startWithPlayer()
+    {
+        startEngine();
+        set(u"Game", u"show_logo", u"0");
+        startLoop();
+        prefs()->currentUser = prefs()->addUser(u"Ann");
+        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    }
+    // From the menu into the level of the mode: a new game (code 3) or the
+    // continued one (code 2).
+    void enterLevel(int level, int mode = 0, int exitCode = 3)
+    {
+        progress()->mode = mode;
+        progress()->level[mode] = level;
+        progress()->bestLevel[mode] = std::max(progress()->bestLevel[mode], level);
+        cMenuLoop* menu = m_loop->getMenuLoop();
+        ASSERT_NE(menu, nullptr);
+        menu->setExitCode(exitCode);
+        menu->setFinished(true);
+        ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
+    }
+    // Runs frames until a new level loop has replaced the one that left (a
+    // new one may take the old one's address).
+    bool rebuilt()
+    {
+        return frameUntil(800, [&] {
+            return !m_loop->isSwitching() && game() != nullptr && game()->getState() != cGMGameLoop::STATE_LEAVING;
+        });
+    }
+    bool inState(int32_t state, int frames = 400)
+    {
+        return frameUntil(frames, [&] { return game() != nullptr && game()->getState() == state; });
+    }
+    cGMGameLoop* game() const { return m_loop->getGameLoop(); }
+    cPrefs* prefs() const { return m_loop->getPrefs(); }
+    cUserData* progress() const { return m_loop->getUserData(); }
+    cGMLevelTask& goal() const { return game()->getLevelTaskManager()->currentTask; }
+    bool timerPaused() const { return iTime::getInstance()->getTimer(u"game_timer")->isPaused(); }
+    size_t playing(const char16_t* sound) const
+    {
+        cExtendedSound* extended = m_loop->getSoundPlayer()->getSound(sound);
+        return extended != nullptr ? extended->getPlayingCount() : 0u;
+    }
+    // The level field of a stored snapshot, or -1 when it does not unwrap.
+    int32_t snapshotLevel(const WString& key) const
+    {
+        std::vector<uint8_t> stored(prefs()->getSize(key));
+        prefs()->get(key, stored.data(), static_cast<unsigned>(stored.size()));
+        sByteStream payload;
+        int32_t level = -1;
+        if (cGMGameLoop::unwrapBlob(stored, payload))
+            payload.readWhole(level);
+        return level;
+    }
+    void answer(bool yes)
+    {
+        ASSERT_TRUE(frameUntil(60, [&] { return game()->getConfirmPanel()->isEnabled(); }));
+        game()->getConfirmPanel()->answer(yes);
+    }
+    // A left click at the screen point: pressed in one frame, released in
+    // the next.
+    void leftClickAt(int x, int y)
+    {
+        mouse(SDL_MOUSEMOTION, x, y);
+        mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        frame();
+        mouse(SDL_MOUSEBUTTONUP, x, y);
+        frame();
+    }
+};
+
+TEST(GameLoopBlob, TheHeaderRefusesEveryTruncationABadChecksumAndAnotherVersion)
+{
+    sByteStream payload;
+    payload.writeValue(int32_t(3));
+    payload.writeValue(int32_t(450));
+    payload.writeString(u"SOIL");
+    const std::vector<uint8_t> stored = cGMGameLoop::wrapBlob(payload);
+    ASSERT_EQ(stored.size(), cGMGameLoop::BLOB_HEADER + payload.size());
+
+    sByteStream read;
+    ASSERT_TRUE(cGMGameLoop::unwrapBlob(stored, read));
+    EXPECT_EQ(read.bytes, payload.bytes);
+    for (size_t length = 0; length < stored.size(); ++length) {
+        const std::vector<uint8_t> cut(stored.begin(), stored.begin() + static_cast<long>(length));
+        EXPECT_FALSE(cGMGameLoop::unwrapBlob(cut, read)) << "cut at " << length;
+    }
+    std::vector<uint8_t> longer = stored;
+    longer.push_back(0);
+    EXPECT_FALSE(cGMGameLoop::unwrapBlob(longer, read)) << "trailing byte";
+    for (size_t at : {size_t(0), size_t(4), size_t(12), stored.size() - 1}) {
+        std::vector<uint8_t> bad = stored;
+        bad[at] ^= 0x40;
+        EXPECT_FALSE(cGMGameLoop::unwrapBlob(bad, read)) << "byte " << at;
+    }
+}
+
+// Level 1 from the opening fade to its win: the effects are waited for, the
+// reward paid, the end and next start snapshots written, and the same loop
+// goes on to level 2. A NO to the map question changes nothing; YES leaves
+// to the map and keeps the half-played level 2.
+TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeavesWithTheCurrentSnapshot)
+{
+    startWithPlayer();
+    enterLevel(1);
+    cGMGameLoop* loop = game();
+    EXPECT_EQ(loop->getState(), cGMGameLoop::STATE_OPENING);
+    EXPECT_TRUE(timerPaused()) << "the opening fade runs on menu time";
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    EXPECT_EQ(Fade::getBrightness(), 255.0f);
+    EXPECT_FALSE(timerPaused());
+    EXPECT_EQ(snapshotLevel(u"TASK_START_1"), 1);
+    EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"1"));
+    EXPECT_FALSE(loop->isLastLevel());
+    // The farm of the start file: the farmer, the storehouse, crates, the
+    // well, buckets and two beds, each on its cell.
+    ASSERT_NE(loop->getObjectManager(), nullptr);
+    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 7u);
+    EXPECT_NE(loop->getObjectManager()->getCharacter(), nullptr);
+    EXPECT_EQ(gameLog().find("loadStartObjects"), std::string::npos) << gameLog();
+
+    const int money = progress()->money[0];
+    const int reward = goal().reward;
+    ASSERT_GT(goal().neededItems.size(), 0u);
+    auto* effect = new cFxProduct();
+    loop->cheatCompleteTask();
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_EFFECTS));
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(loop->getState(), cGMGameLoop::STATE_EFFECTS) << "a product effect still flies";
+    EXPECT_TRUE(timerPaused());
+    EXPECT_EQ(cFxProduct::ms_instances.count(effect), 1u);
+    cFxProduct::destroyAll();
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 5));
+    EXPECT_EQ(cGMMessage::ms_instances.size(), 1u);
+    EXPECT_EQ(playing(u"WIN"), 1u);
+    EXPECT_EQ(progress()->money[0], money + reward);
+    EXPECT_EQ(snapshotLevel(u"TASK_END_1"), 1);
+    EXPECT_EQ(snapshotLevel(u"TASK_START_2"), 2);
+
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 300));
+    EXPECT_EQ(game(), loop) << "the level loop lives on";
+    EXPECT_EQ(progress()->level[0], 2);
+    EXPECT_EQ(progress()->bestLevel[0], 2);
+    EXPECT_EQ(goal().level, 2);
+    EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"2"));
+
+    loop->confirmMap();
+    EXPECT_EQ(game()->getConfirmPanel()->getSection(), WString(u"STRINGS_MAP"));
+    answer(false);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(loop->getState(), cGMGameLoop::STATE_PLAY);
+    EXPECT_EQ(loop->getExitCode(), 0);
+    EXPECT_FALSE(prefs()->hasKey(u"TASK_CURRENT"));
+
+    loop->confirmMap();
+    answer(true);
+    EXPECT_EQ(loop->getState(), cGMGameLoop::STATE_LEAVING);
+    EXPECT_EQ(loop->getExitCode(), cGMGameLoop::EXIT_MAP);
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    EXPECT_EQ(m_loop->getMenuLoop()->getWindowManager()->getTopWindow(), m_loop->getMenuLoop()->getMapScreen());
+    EXPECT_EQ(snapshotLevel(u"TASK_CURRENT"), 2);
+    EXPECT_TRUE(m_loop->isContinueGame());
+}
+
+// The day runs out: the end waits while the farmer carries goods into the
+// storehouse, then the level fails; the fail panel restarts it, which
+// stores no current snapshot and builds a new loop on the same level.
+TEST_F(GameLoopTest, TimeOverWaitsForStoringThenFailsAndTheRestartStoresNothing)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    cGMGameLoop* loop = game();
+    FakeWorld world;
+    world.storing = true;
+    loop->setWorld(&world);
+    goal().timeLeft = 0.0f;
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(loop->getState(), cGMGameLoop::STATE_PLAY) << "the storing is waited for";
+    world.storing = false;
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 10));
+    EXPECT_EQ(playing(u"FAIL"), 1u);
+    EXPECT_FALSE(prefs()->hasKey(u"TASK_END_1"));
+    const int money = progress()->money[0];
+
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_LEAVING, 300)) << "the fail panel restarts";
+    EXPECT_TRUE(loop->isLeaving());
+    EXPECT_EQ(loop->getExitCode(), cGMGameLoop::EXIT_LEVEL);
+    loop->setWorld(nullptr);
+    ASSERT_TRUE(rebuilt());
+    EXPECT_FALSE(prefs()->hasKey(u"TASK_CURRENT"));
+    EXPECT_FALSE(m_loop->isContinueGame());
+    EXPECT_EQ(progress()->level[0], 1);
+    EXPECT_EQ(progress()->money[0], money);
+}
+
+// The ways out of a level and what each leaves in the profile.
+TEST_F(GameLoopTest, LeavePathsSetTheirExitCodesAndOnlyARestartStoresNoCurrentSnapshot)
+{
+    struct sRow
+    {
+        const char* name;
+        void (cGMGameLoop::*ask)();
+        const char16_t* section;
+        int exitCode;
+        cGeneralLoop::ePhase next;
+        bool current;
+    };
+    const sRow rows[] = {
+        {"menu", &cGMGameLoop::confirmMenu, u"STRINGS_MENU", 2, cGeneralLoop::MENU, true},
+        {"map", &cGMGameLoop::confirmMap, u"STRINGS_MAP", 4, cGeneralLoop::MENU, true},
+        {"restart", &cGMGameLoop::confirmRestart, u"STRINGS_RESTART", 0, cGeneralLoop::GAME, false},
+    };
+    startWithPlayer();
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (m_loop->getPhase() != cGeneralLoop::GAME)
+            enterLevel(1);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+        prefs()->removeKey(u"TASK_CURRENT");
+        cGMGameLoop* loop = game();
+        (loop->*row.ask)();
+        EXPECT_EQ(loop->getConfirmPanel()->getSection(), WString(row.section));
+        EXPECT_TRUE(loop->getConfirmPanel()->getButtonYes()->isVisible());
+        EXPECT_FALSE(loop->getConfirmPanel()->getButtonOk()->isVisible());
+        answer(true);
+        EXPECT_EQ(loop->getExitCode(), row.exitCode);
+        if (row.next == cGeneralLoop::GAME)
+            ASSERT_TRUE(rebuilt());
+        else
+            ASSERT_TRUE(settleIn(row.next, 800));
+        EXPECT_EQ(prefs()->hasKey(u"TASK_CURRENT"), row.current);
+        if (row.current) {
+            EXPECT_EQ(snapshotLevel(u"TASK_CURRENT"), 1);
+        }
+    }
+}
+
+// Replay after a win goes back to the level just won; after winning the
+// last level of the table (which unlocks free play) it stays on that level.
+TEST_F(GameLoopTest, ReplayRestartsTheLevelJustWon)
+{
+    startWithPlayer();
+    for (const bool lastLevel : {false, true}) {
+        SCOPED_TRACE(lastLevel ? "last level" : "level 1");
+        if (m_loop->getPhase() != cGeneralLoop::GAME)
+            enterLevel(1);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+        const int last = game()->getLevelTaskManager()->getLevelCount();
+        const int won = lastLevel ? last : 1;
+        if (lastLevel) {
+            progress()->setLevel(last);
+            game()->cheatPreviousLevel();
+            game()->cheatNextLevel();
+            ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+            ASSERT_TRUE(game()->isLastLevel());
+        }
+        cGMGameLoop* loop = game();
+        loop->cheatCompleteTask();
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PANEL, 300));
+        EXPECT_EQ(loop->isGameCompleted(), lastLevel);
+        // Winning the level of "Config/freeplay.ini" (the last one) opens free play.
+        EXPECT_EQ(prefs()->hasKey(u"freeplay_unlocked"), lastLevel);
+        loop->confirmReplay();
+        answer(true);
+        EXPECT_EQ(progress()->level[0], won);
+        EXPECT_TRUE(loop->isLeaving());
+        ASSERT_TRUE(rebuilt());
+        EXPECT_EQ(game()->getLevelTaskManager()->currentTask.level, won);
+    }
+}
+
+// Escape opens the pause panel only in play with no window open, and closes
+// it again; losing the focus opens it within a frame.
+TEST_F(GameLoopTest, PausePanelByEscapeAndFocusLoss)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    cGMGameLoop* loop = game();
+    cGMEscPanel* pause = loop->getEscPanel();
+
+    loop->confirmMenu();
+    key(SDL_SCANCODE_ESCAPE, true);
+    frame();
+    key(SDL_SCANCODE_ESCAPE, false);
+    frame();
+    EXPECT_FALSE(pause->isVisible()) << "a question is open";
+    answer(false);
+    ASSERT_TRUE(frameUntil(30, [&] { return loop->getWindowManager()->isEmpty(); }));
+
+    key(SDL_SCANCODE_ESCAPE, true);
+    frame();
+    key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(frameUntil(30, [&] { return pause->isVisible() && pause->isEnabled(); }));
+    key(SDL_SCANCODE_ESCAPE, true);
+    frame();
+    key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(frameUntil(30, [&] { return loop->getWindowManager()->isEmpty(); }));
+    EXPECT_FALSE(pause->isVisible());
+
+    bool passOn = true;
+    cGeneralLoop::wndProcHook(WM_ACTIVATE, WA_INACTIVE, 0, passOn);
+    frame();
+    EXPECT_TRUE(pause->isVisible());
+    cGeneralLoop::wndProcHook(WM_ACTIVATE, WA_ACTIVE, 0, passOn);
+    EXPECT_EQ(loop->getState(), cGMGameLoop::STATE_PLAY);
+}
+
+// A start snapshot that is missing or damaged falls back to the nearest
+// earlier end snapshot, which stands for the start of the level after it:
+// that level's goal starts fresh. With nothing to fall back on, level 1.
+TEST_F(GameLoopTest, StartSnapshotFallbackChain)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    progress()->money[0] = 777;
+    game()->writeSnapshot(u"TASK_END_6", 6);
+    const uint8_t junk[20] = {1, 2, 3};
+    prefs()->set(u"TASK_START_7", junk, sizeof(junk));
+
+    progress()->setLevel(7);
+    progress()->money[0] = 5;
+    cGMGameLoop* loop = game();
+    loop->leaveLevel();
+    ASSERT_TRUE(rebuilt());
+    EXPECT_EQ(progress()->level[0], 7);
+    EXPECT_EQ(progress()->money[0], 777);
+    EXPECT_EQ(goal().level, 7);
+    EXPECT_EQ(goal().timeLeft, goal().time) << "a fresh goal";
+    const std::string log = gameLog();
+    EXPECT_NE(log.find("Corrupted save for level: 7 in key: TASK_START_7"), std::string::npos) << log;
+    EXPECT_NE(log.find("Find previous correct save..."), std::string::npos);
+
+    // Nothing below level 5 to fall back on: level 1 from its start objects.
+    for (const char16_t* key : {u"TASK_END_6", u"TASK_START_1", u"TASK_START_5", u"TASK_END_1", u"TASK_START_2"})
+        prefs()->removeKey(key);
+    progress()->setLevel(5);
+    loop = game();
+    loop->leaveLevel();
+    ASSERT_TRUE(rebuilt());
+    EXPECT_EQ(progress()->level[0], 1);
+    EXPECT_EQ(progress()->bestLevel[0], 7);
+}
+
+// The menu's continue resumes the half-played level with its goal and does
+// not overwrite its start snapshot; a current snapshot of another level than
+// the one last entered is passed over. Free play keeps its own keys.
+TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    game()->cheatCompleteTask();
+    ASSERT_TRUE(frameUntil(600, [&] { return progress()->level[0] == 2 && game()->getState() == cGMGameLoop::STATE_PLAY; }));
+    const auto stored = [&](const WString& key) {
+        std::vector<uint8_t> bytes(prefs()->getSize(key));
+        prefs()->get(key, bytes.data(), static_cast<unsigned>(bytes.size()));
+        return bytes;
+    };
+    const std::vector<uint8_t> start = stored(u"TASK_START_2");
+    const size_t objects = game()->getObjectManager()->getObjects().size();
+    goal().timeLeft = 42.0f;
+    game()->confirmMenu();
+    answer(true);
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    ASSERT_TRUE(m_loop->isContinueGame());
+
+    enterLevel(2, 0, 2);
+    EXPECT_EQ(goal().level, 2);
+    EXPECT_NEAR(goal().timeLeft, 42.0f, 0.001f);
+    EXPECT_EQ(game()->getObjectManager()->getObjects().size(), objects);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    EXPECT_FALSE(m_loop->isContinueGame());
+    EXPECT_EQ(stored(u"TASK_START_2"), start);
+    EXPECT_LT(goal().timeLeft, goal().time);
+
+    // Left again; the last level entered is now said to be 3, whose start
+    // snapshot does not exist: level 2 starts afresh from the start objects.
+    game()->confirmMenu();
+    answer(true);
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    prefs()->set(u"last_task_num", WString(u"3"));
+    enterLevel(2, 0, 2);
+    EXPECT_EQ(goal().level, 2);
+    EXPECT_EQ(goal().timeLeft, goal().time) << "the current snapshot of level 2 is not loaded";
+    EXPECT_EQ(game()->getObjectManager()->getObjects().size(), objects);
+
+    // Free play.
+    game()->confirmMenu();
+    answer(true);
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    prefs()->removeKey(u"TASK_START_1");
+    enterLevel(1, 1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    EXPECT_EQ(snapshotLevel(u"TASK_START_F_1"), 1);
+    EXPECT_FALSE(prefs()->hasKey(u"TASK_START_1"));
+    EXPECT_EQ(prefs()->get(u"last_task_num_f"), WString(u"1"));
+    EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"3"));
+}
+
+// Clicks in play by mode, in the order of their checks.
+TEST_F(GameLoopTest, LeftClicksByModeAndTheirChecks)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    cGMGameLoop* loop = game();
+    const int x = 400, y = 300;
+
+    // On the level's own field a click on open ground is an order for the
+    // farmer, with its marker.
+    auto* farmer = dynamic_cast<iGMActor*>(loop->getObjectManager()->getCharacter());
+    ASSERT_NE(farmer, nullptr);
+    mouse(SDL_MOUSEMOTION, x, y);
+    frame();
+    ASSERT_EQ(loop->getObjectManager()->getHovered(), nullptr);
+    leftClickAt(x, y);
+    EXPECT_EQ(loop->getWaypointManager()->countWaypoints(farmer), 1u);
+
+    FakeWorld world;
+    loop->setWorld(&world);
+
+    // The click that answered the quit question does not reach the terrain.
+    mouse(SDL_MOUSEMOTION, x, y);
+    frame();
+    loop->setIgnoreNextClick(true);
+    loop->onLeftClick();
+    EXPECT_TRUE(world.calls.empty());
+    EXPECT_FALSE(loop->isIgnoreNextClick());
+
+    // Empty ground: an order at the terrain point under the cursor.
+    leftClickAt(x, y);
+    ASSERT_EQ(world.calls, std::vector<std::string>{"order point"});
+    const Vector2 expected = loop->getTerrain()->screenToTerrain(Vector2(float(x), float(y)));
+    EXPECT_NEAR(world.orderPoint.x, expected.x, 0.5f);
+    EXPECT_NEAR(world.orderPoint.y, expected.y, 0.5f);
+
+    // A window open: nothing.
+    world.calls.clear();
+    loop->confirmMenu();
+    leftClickAt(x, y);
+    EXPECT_TRUE(world.calls.empty());
+    answer(false);
+    ASSERT_TRUE(frameUntil(30, [&] { return loop->getWindowManager()->isEmpty(); }));
+
+    struct sRow
+    {
+        const char* name;
+        int32_t kind;
+        std::vector<std::string> calls;
+        const char16_t* sound;
+    };
+    const sRow rows[] = {
+        {"crate", OBJECT_KIND_CRATES, {"order object"}, u"CLICK_CRATE"},
+        {"well", OBJECT_KIND_WELL, {"order object"}, u"CLICK_WATER"},
+        {"bed", OBJECT_KIND_SOIL, {"order object"}, nullptr},
+        {"star", OBJECT_KIND_STAR, {"collect"}, u"CLICK_STAR"},
+        {"palm", OBJECT_KIND_COCONUT_PALM, {"shake"}, u"CLICK_COCONUT_PALM"},
+        {"bell", OBJECT_KIND_BELL, {"ring"}, nullptr},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        KindObject object(row.kind);
+        world.hovered = &object;
+        world.calls.clear();
+        const size_t before = row.sound != nullptr ? playing(row.sound) : 0u;
+        leftClickAt(x, y);
+        EXPECT_EQ(world.calls, row.calls);
+        if (row.sound != nullptr) {
+            EXPECT_EQ(playing(row.sound), before + 1);
+        }
+        world.hovered = nullptr;
+    }
+
+    // Animals: collectable ones get the farmer; others are kicked when free,
+    // else left alone. A working animal is woken, the farmer stays.
+    ClickAnimal sheep(1);
+    world.hovered = &sheep;
+    world.calls.clear();
+    leftClickAt(x, y);
+    EXPECT_TRUE(world.calls.empty());
+    EXPECT_FALSE(sheep.kicked);
+    sheep.free = true;
+    leftClickAt(x, y);
+    EXPECT_TRUE(world.calls.empty());
+    EXPECT_TRUE(sheep.kicked);
+    sheep.ready = true;
+    leftClickAt(x, y);
+    EXPECT_EQ(world.calls, std::vector<std::string>{"order object"});
+    ClickSlave hamster(1);
+    world.hovered = &hamster;
+    world.calls.clear();
+    leftClickAt(x, y);
+    EXPECT_TRUE(hamster.woken);
+    EXPECT_TRUE(world.calls.empty());
+    world.hovered = nullptr;
+
+    // Move and sell modes act on the hovered object.
+    KindObject crate(OBJECT_KIND_CRATES);
+    world.hovered = &crate;
+    loop->setInteractionMode(cGMGameLoop::MODE_MOVE);
+    world.calls.clear();
+    leftClickAt(x, y);
+    EXPECT_EQ(world.calls, std::vector<std::string>{"take"});
+    world.moved = &crate;
+    world.calls.clear();
+    leftClickAt(x, y);
+    EXPECT_EQ(world.calls, std::vector<std::string>{"place"});
+    world.moved = nullptr;
+    loop->setInteractionMode(cGMGameLoop::MODE_SELL);
+    world.calls.clear();
+    leftClickAt(x, y);
+    EXPECT_EQ(world.calls, std::vector<std::string>{"sell"});
+    loop->setInteractionMode(cGMGameLoop::MODE_NORMAL);
+    world.hovered = nullptr;
+    loop->setWorld(nullptr);
+}
+
+// The move and sell modes pause the game timer for as long as they last and
+// show their cursor; the buttons toggle; the right click cancels.
+TEST_F(GameLoopTest, ModesPauseTheTimerShowTheirCursorAndTheRightClickCancels)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    cGMGameLoop* loop = game();
+    cCursor* cursor = m_loop->getCursor();
+    FakeWorld world;
+    loop->setWorld(&world);
+
+    loop->setInteractionMode(cGMGameLoop::MODE_MOVE);
+    EXPECT_TRUE(timerPaused());
+    EXPECT_EQ(cursor->getKind(), cCursor::MOVE);
+    loop->setInteractionMode(cGMGameLoop::MODE_MOVE);
+    EXPECT_EQ(loop->getInteractionMode(), cGMGameLoop::MODE_NORMAL);
+    EXPECT_FALSE(timerPaused());
+    EXPECT_EQ(cursor->getKind(), cCursor::NORMAL);
+
+    loop->setInteractionMode(cGMGameLoop::MODE_MOVE);
+    world.calls.clear();
+    loop->setInteractionMode(cGMGameLoop::MODE_SELL);
+    EXPECT_EQ(world.calls, std::vector<std::string>{"cancelMove"});
+    EXPECT_TRUE(timerPaused());
+    EXPECT_EQ(cursor->getKind(), cCursor::SELL);
+    loop->onRightClick();
+    EXPECT_EQ(loop->getInteractionMode(), cGMGameLoop::MODE_NORMAL);
+    EXPECT_FALSE(timerPaused());
+    EXPECT_EQ(cursor->getKind(), cCursor::NORMAL);
+
+    // Normal mode: the farmer's last order, or the purchase being carried.
+    world.calls.clear();
+    loop->onRightClick();
+    KindObject bought(OBJECT_KIND_CRATES);
+    world.carried = &bought;
+    loop->onRightClick();
+    EXPECT_EQ(world.calls, (std::vector<std::string>{"cancelLastOrder", "cancelPlacing"}));
+    world.carried = nullptr;
+    loop->setWorld(nullptr);
+}
+} // namespace
