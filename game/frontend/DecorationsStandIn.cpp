@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "core/Matrix3.h"
-#include "frontend/Decorations.h"
+#include "hud/Decorations.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
@@ -219,19 +219,4 @@ void cPopupHint::cloudHidden(UI::cControl* control, cCurveController*)
     control->hide();
     if (auto* hint = dynamic_cast<cPopupHint*>(control->getParent()))
         hint->m_ready = true;
-}
-
-// ------------------------------------------------------------------ cHeader
-
-cHeader::cHeader(cComponent* parent) : cGamePanel(parent)
-{
-}
-
-void cHeader::loadUIni(iUIni* ini, const WString& section)
-{
-    if (ini == nullptr)
-        return;
-    cGamePanel::loadUIni(ini, section);
-    Decorations::loadFamily(ini, section + u"_PICTURE_", Decorations::PICTURE, this, true);
-    Decorations::loadFamily(ini, section + u"_TEXT_", Decorations::TEXT, this, false);
 }

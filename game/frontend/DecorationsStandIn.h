@@ -1,8 +1,8 @@
 #pragma once
 
-// STAND-IN for the rest of the interface kit of the level dialogs (the palm,
-// the popup hint and the dialog header), until the in-level interface builds
-// them (its popup hint and result panels replace this file). The front end's
+// STAND-IN for the rest of the interface kit of the level dialogs (the palm
+// and the popup hint), until the in-level interface builds them (its popup
+// hint replaces this file). The front end's
 // screens use them as the dialogs do.
 
 #include "core/Poly.h"
@@ -92,14 +92,4 @@ private:
     Poly m_hit;
     Vector2 m_hit_size{0.0f, 0.0f};
     bool m_ready = true;
-};
-
-// The header of a dialog: a game panel with its decorations, the sections
-// "<section>_PICTURE_1", ... (decorative pictures at a random phase) and
-// "<section>_TEXT_1", ... (texts), each pinned to it.
-class cHeader : public cGamePanel
-{
-public:
-    explicit cHeader(cComponent* parent);
-    void loadUIni(iUIni* ini, const WString& section) override;
 };

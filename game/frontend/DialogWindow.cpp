@@ -1,6 +1,6 @@
 #include "frontend/DialogWindow.h"
 
-#include "frontend/DecorationsStandIn.h"
+#include "hud/Header.h"
 
 cDialogWindow::cDialogWindow(cComponent* parent) : cGamePanel(parent)
 {

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/StringUtils.h"
 #include "frontend/CurveButton.h"
-#include "frontend/Decorations.h"
+#include "hud/Decorations.h"
 #include "frontend/DecorationsStandIn.h"
 #include "frontend/HelpScreen.h"
 #include "frontend/MapScreen.h"

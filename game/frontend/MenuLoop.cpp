@@ -4,7 +4,7 @@
 #include "core/FileManager.h"
 #include "core/Math.h"
 #include "core/Time.h"
-#include "frontend/Decorations.h"
+#include "hud/Decorations.h"
 #include "frontend/DecorationsStandIn.h"
 #include "frontend/HelpScreen.h"
 #include "frontend/MainScreen.h"
