@@ -7,6 +7,7 @@
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
 #include "ui/Control.h"
 #include "world/Terrain.h"
 
@@ -38,7 +39,7 @@ const iBezierFunction* findCurve(const WString& curveSet, const WString& folder,
                                  bool withDot)
 {
     iResourceManager* resources = iResourceManager::getInstance();
-    if (curveSet.empty() || resources == nullptr)
+    if (curveSet.empty() || resources == nullptr || !Shell::isLoaded(curveSet))
         return nullptr;
     const WString name = folder.empty() && !withDot ? WString(channel) : folder + u"." + channel;
     return resources->getCurve(curveSet, name);
@@ -182,7 +183,6 @@ Vector2 screenToTerrain(const Vector2& point)
 
 iUIni* config(const char16_t* path)
 {
-    iResourceManager* resources = iResourceManager::getInstance();
-    return resources != nullptr ? resources->getUIni(path) : nullptr;
+    return Shell::findConfig(path);
 }
 } // namespace Effects

@@ -37,8 +37,8 @@ constexpr float NO_END = -1e21f;
 WString itemTexture(iUIni* ini, const WString& section, eItemType item);
 // The texture the section names for the kind of work.
 WString taskTexture(iUIni* ini, const WString& section, eTaskType task);
-// The configuration file, loaded through the resource manager (null when
-// it cannot be).
+// The configuration file among the loaded resources (null when it is not
+// loaded: the effect keeps its defaults).
 iUIni* config(const char16_t* path);
 
 // The look of a jumping picture at time t over its state after loading:

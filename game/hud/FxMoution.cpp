@@ -4,7 +4,6 @@
 #include "core/Scavenger.h"
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"
-#include "resources/ResourceManager.h"
 #include "ui/Picture.h"
 
 namespace
@@ -70,9 +69,8 @@ cFxMoution::cFxMoution(const UI::cPicture& source, const Vector2& position, floa
                        float startAlpha)
     : UI::cPanel(iGMDialogHost::current().getLevelLoop()), m_alpha_speed(alphaSpeed), m_alpha(startAlpha)
 {
-    if (iResourceManager* resources = iResourceManager::getInstance())
-        if (iUIni* ini = resources->getUIni(CONFIG))
-            UI::cPanel::loadUIni(ini, u"XZ_4to");
+    if (iUIni* ini = Effects::config(CONFIG))
+        UI::cPanel::loadUIni(ini, u"XZ_4to");
     m_ghost = copyPicture(this, source);
     m_ghost->setRenderFlag(iGraphics::RF_OVERLAY, true);
     setPosition(position);

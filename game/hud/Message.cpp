@@ -3,14 +3,13 @@
 #include "core/Scavenger.h"
 #include "hud/Decorations.h"
 #include "hud/EffectMath.h"
-#include "resources/ResourceManager.h"
 #include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
 
 cGMMessage::cGMMessage(cComponent* loop, const WString& iniPath) : cAlignedPanel(loop)
 {
-    iResourceManager* resources = iResourceManager::getInstance();
-    loadUIni(resources != nullptr ? resources->getUIni(iniPath) : nullptr, u"COMMON");
+    loadUIni(Shell::findConfig(iniPath), u"COMMON");
     show();
     enable();
     activate();

@@ -1,4 +1,4 @@
-#include "frontend/DialogWindow.h"
+#include "hud/DialogWindow.h"
 
 #include "hud/Header.h"
 
@@ -6,6 +6,7 @@ cDialogWindow::cDialogWindow(cComponent* parent) : cGamePanel(parent)
 {
     m_header = new cHeader(this);
     m_fade = new cGamePanel(this);
+    m_parts = {m_header, m_fade};
 }
 
 cDialogWindow::~cDialogWindow()
@@ -22,11 +23,17 @@ void cDialogWindow::loadFrame(iUIni* ini)
     followDepth();
 }
 
+void cDialogWindow::addFramePart(cGamePanel* part)
+{
+    if (part == nullptr)
+        return;
+    m_parts.push_back(part);
+    followDepth();
+}
+
 void cDialogWindow::followDepth()
 {
-    for (cGamePanel* part : {static_cast<cGamePanel*>(m_header), m_fade}) {
-        if (part == nullptr)
-            continue;
+    for (cGamePanel* part : m_parts) {
         part->setUseParentDeep(true);
         part->setParentDeep(getAbsoluteDeep());
     }
@@ -54,8 +61,8 @@ void cDialogWindow::appear(bool withSound)
 {
     if (isVisible() || !isIdle())
         return;
-    m_header->appear(false);
-    m_fade->appear(false);
+    for (cGamePanel* part : m_parts)
+        part->appear(false);
     cGamePanel::appear(withSound);
 }
 
@@ -63,7 +70,7 @@ void cDialogWindow::disappear(bool withSound)
 {
     if (!isVisible() || !isIdle())
         return;
-    m_header->disappear(false);
-    m_fade->disappear(false);
+    for (cGamePanel* part : m_parts)
+        part->disappear(false);
     cGamePanel::disappear(withSound);
 }

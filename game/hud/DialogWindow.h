@@ -2,12 +2,15 @@
 
 #include "shell/GamePanel.h"
 
+#include <vector>
+
 class cHeader;
 
-// A window of the front end framed like the level dialogs: a header panel
-// ("HEADER") and a dimming panel behind it ("FADE"), both children of the
-// window that keep their own placement but follow its depth, and appear and
-// disappear silently with it.
+// A dialog or window with its frame: a header panel ("HEADER") and a
+// dimming panel behind it ("FADE"), and any further frame parts a dialog
+// adds, all children of the window that keep their own placement but follow
+// its depth, and appear and disappear silently with it. The level dialogs
+// and the front end's windows share it.
 class cDialogWindow : public cGamePanel
 {
 public:
@@ -26,10 +29,14 @@ public:
 protected:
     // Loads "HEADER" and "FADE" of the file.
     void loadFrame(iUIni* ini);
+    // One more child panel that follows the window's depth and appears and
+    // disappears with it (null is ignored).
+    void addFramePart(cGamePanel* part);
 
 private:
     void followDepth();
 
     cHeader* m_header = nullptr;
     cGamePanel* m_fade = nullptr;
+    std::vector<cGamePanel*> m_parts;
 };
