@@ -164,13 +164,15 @@ protected:
                 loadFile(std::filesystem::relative(entry.path(), DATA).generic_string());
     }
 
-    // One frame of menuDt seconds of menu time and gameDt of game time.
+    // One frame of menuDt seconds of menu time and gameDt of game time
+    // (none while the level's timer is paused, also for effects that stand
+    // on no terrain and take the program's clock).
     void play(float menuDt, float gameDt)
     {
         timer.tickMenu = menuDt;
         timer.tickGame = gameDt;
         time.tickMenu = menuDt;
-        time.tickGame = gameDt;
+        time.tickGame = timer.paused ? 0.0f : gameDt;
         frame();
     }
     // Frames of dt (both clocks) until the condition holds; whether it did.
