@@ -1,5 +1,6 @@
 #include "hud/DialogWindow.h"
 
+#include "hud/Decorations.h"
 #include "hud/Header.h"
 
 cDialogWindow::cDialogWindow(cComponent* parent) : cGamePanel(parent)
@@ -21,6 +22,23 @@ void cDialogWindow::loadFrame(iUIni* ini)
     m_header->loadUIni(ini, u"HEADER");
     m_fade->loadUIni(ini, u"FADE");
     followDepth();
+}
+
+void cDialogWindow::loadDialog(iUIni* ini)
+{
+    cGamePanel::loadUIni(ini, u"COMMON");
+    loadFrame(ini);
+    Decorations::loadDialogFamilies(ini, this);
+}
+
+void cDialogWindow::pinShown(std::initializer_list<UI::cControl*> controls)
+{
+    for (UI::cControl* control : controls) {
+        pinChild(control, true);
+        control->show();
+        control->enable();
+        control->activate();
+    }
 }
 
 void cDialogWindow::addFramePart(cGamePanel* part)

@@ -2,6 +2,7 @@
 
 #include "shell/GamePanel.h"
 
+#include <initializer_list>
 #include <vector>
 
 class cHeader;
@@ -29,6 +30,12 @@ public:
 protected:
     // Loads "HEADER" and "FADE" of the file.
     void loadFrame(iUIni* ini);
+    // A level dialog's whole frame: the window's "COMMON", "HEADER", "FADE"
+    // and the dialog decorations ("PICTURE_", "LAMP_", "FLAG_", "PALM_",
+    // "TEXT_").
+    void loadDialog(iUIni* ini);
+    // Pins the controls to the window at its depth, shown and running.
+    void pinShown(std::initializer_list<UI::cControl*> controls);
     // One more child panel that follows the window's depth and appears and
     // disappears with it (null is ignored).
     void addFramePart(cGamePanel* part);

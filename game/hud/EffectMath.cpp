@@ -8,7 +8,8 @@
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
-#include "ui/Control.h"
+#include "shell/CurveController.h"
+#include "ui/Picture.h"
 #include "world/Terrain.h"
 
 #include <algorithm>
@@ -160,6 +161,38 @@ float sLookCurves::endTime(float end) const
     }
     end = laterEnd(end, angle);
     return laterEnd(end, alpha);
+}
+
+UI::cPicture* newPinnedPicture(UI::cPanel* owner)
+{
+    auto* picture = new UI::cPicture(owner);
+    owner->pinChild(picture, true);
+    picture->show();
+    picture->enable();
+    picture->activate();
+    return picture;
+}
+
+cCurveController* startCurves(UI::cControl* control, iUIni* ini, const WString& section)
+{
+    WString curve;
+    WString folder;
+    readKey(ini, section, u"curve", curve);
+    readKey(ini, section, u"folder", folder);
+    auto* controller = new cCurveController(control, nullptr, false, true, u"", false);
+    controller->loadCurves(curve, folder);
+    return controller;
+}
+
+sCurveChannels channelsOf(iUIni* ini, const WString& section)
+{
+    WString curve;
+    WString folder;
+    readKey(ini, section, u"curve", curve);
+    readKey(ini, section, u"folder", folder);
+    sCurveChannels channels;
+    channels.lookUp(curve, folder, false);
+    return channels;
 }
 
 unsigned char alphaByte(float value)

@@ -4,13 +4,17 @@
 #include "core/WString.h"
 #include "shell/TypeNames.h"
 
+class cCurveController;
 class iBezierFunction;
 class iUIni;
+struct sCurveChannels;
 
 namespace UI
 {
 class cControl;
-}
+class cPanel;
+class cPicture;
+} // namespace UI
 
 // The point (1 - t)^2 p0 + 2t(1 - t) p1 + t^2 p2 of a quadratic Bezier curve.
 Vector2 quadraticBezier(float t, const Vector2& p0, const Vector2& p1, const Vector2& p2);
@@ -65,6 +69,14 @@ struct sLookCurves
 
 // Alpha as a byte: clamped to 0..255 (not a number gives 0).
 unsigned char alphaByte(float value);
+
+// A new picture under the owner, pinned to it at its depth, shown and running.
+UI::cPicture* newPinnedPicture(UI::cPanel* owner);
+// A controller that plays the section's "curve" and "folder" on the control
+// over menu time, once, and stays when done (its owner deletes it).
+cCurveController* startCurves(UI::cControl* control, iUIni* ini, const WString& section);
+// The channels the section's "curve" and "folder" name.
+sCurveChannels channelsOf(iUIni* ini, const WString& section);
 
 // A terrain point on the screen and back (the point itself without a
 // terrain).

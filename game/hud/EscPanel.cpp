@@ -1,7 +1,6 @@
 #include "hud/EscPanel.h"
 
 #include "core/Timer.h"
-#include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GeneralLoop.h"
@@ -22,10 +21,7 @@ cGMEscPanel::cGMEscPanel(cComponent* parent) : cDialogWindow(parent)
         m_buttons[i] = UI::iButton::Create(ini, BUTTON_SECTIONS[i], this);
     loadUIni(ini, u"COMMON");
     for (UI::iButton* button : m_buttons) {
-        pinChild(button, true);
-        button->show();
-        button->enable();
-        button->activate();
+        pinShown({button});
         button->setOnClick(&cGMEscPanel::onButtonClick);
     }
     // Cut short, its transitions jump to their end.
@@ -47,9 +43,7 @@ void cGMEscPanel::loadUIni(iUIni* ini, const WString& section)
     (void)section;
     if (ini == nullptr)
         return;
-    cGamePanel::loadUIni(ini, u"COMMON");
-    loadFrame(ini);
-    Decorations::loadDialogFamilies(ini, this);
+    loadDialog(ini);
 }
 
 void cGMEscPanel::appear(bool withSound)

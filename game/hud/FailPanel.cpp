@@ -1,6 +1,5 @@
 #include "hud/FailPanel.h"
 
-#include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "progression/LevelTaskManager.h"
 #include "shell/ConfigCheck.h"
@@ -12,13 +11,9 @@ cGMFailPanel::cGMFailPanel(cComponent* parent) : cDialogWindow(parent)
     m_button = UI::iButton::Create(ini, u"BUTTON", this);
     m_map = UI::iButton::Create(ini, u"BUTTON_MAP", this);
     loadUIni(ini, u"COMMON");
-    for (UI::iButton* button : {m_button, m_map}) {
-        pinChild(button, true);
-        button->show();
-        button->enable();
-        button->activate();
-        button->setOnClick(&cGMFailPanel::onButtonClick);
-    }
+    pinShown({m_button, m_map});
+    m_button->setOnClick(&cGMFailPanel::onButtonClick);
+    m_map->setOnClick(&cGMFailPanel::onButtonClick);
     hide();
     disable();
     deactivate();
@@ -36,9 +31,7 @@ void cGMFailPanel::loadUIni(iUIni* ini, const WString& section)
     (void)section;
     if (ini == nullptr)
         return;
-    cGamePanel::loadUIni(ini, u"COMMON");
-    loadFrame(ini);
-    Decorations::loadDialogFamilies(ini, this);
+    loadDialog(ini);
 }
 
 void cGMFailPanel::onButtonClick(cComponent* button)

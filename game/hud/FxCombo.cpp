@@ -22,16 +22,6 @@ Vector2 barStart()
     cSkillManager* skills = cSkillManager::getInstance();
     return skills != nullptr ? skills->getBarStart() : Vector2();
 }
-
-UI::cPicture* newPinnedPicture(UI::cPanel* owner)
-{
-    auto* picture = new UI::cPicture(owner);
-    owner->pinChild(picture, true);
-    picture->show();
-    picture->enable();
-    picture->activate();
-    return picture;
-}
 } // namespace
 
 // --------------------------------------------------------------------- cFxCombo
@@ -40,7 +30,7 @@ cFxCombo::cFxCombo(const Vector2& position, unsigned comboCount, eTaskType task)
     : iGMTerrainEffect(position), m_remaining(static_cast<int>(comboCount)), m_value(static_cast<int>(comboCount)),
       m_task(task)
 {
-    m_picture = newPinnedPicture(this);
+    m_picture = Effects::newPinnedPicture(this);
     loadUIni(Effects::config(CONFIG), u"EMITTER");
 }
 
@@ -56,13 +46,8 @@ void cFxCombo::loadUIni(iUIni* ini, const WString& section)
     iGMTerrainEffect::loadUIni(ini, section);
     if (ini != nullptr)
         m_picture->loadUIni(ini, u"EMITTER_PICTURE");
-    WString curve;
-    WString folder;
-    Effects::readKey(ini, section, u"curve", curve);
-    Effects::readKey(ini, section, u"folder", folder);
     delete m_controller;
-    m_controller = new cCurveController(this, nullptr, false, true, u"", false);
-    m_controller->loadCurves(curve, folder);
+    m_controller = Effects::startCurves(this, ini, section);
     m_picture->setTextureName(Effects::taskTexture(ini, u"EMITTER_PICTURE", m_task), 0);
     Decorations::loadFamily(ini, u"EMITTER_PICTURE_", Decorations::PICTURE, this, false);
     Effects::readKey(ini, section, u"period", m_period);
@@ -116,7 +101,7 @@ cFxComboJump::cFxComboJump(const Vector2& position, const Vector2& jumpPoint, fl
                            int value)
     : iGMTerrainEffect(position), m_start(position), m_end(position + jumpPoint), m_value(value), m_task(task)
 {
-    m_picture = newPinnedPicture(this);
+    m_picture = Effects::newPinnedPicture(this);
     loadUIni(Effects::config(cFxCombo::CONFIG), u"JUMP");
     setHeight(index);
 }
@@ -139,12 +124,7 @@ void cFxComboJump::loadUIni(iUIni* ini, const WString& section)
     }
     m_picture->setTextureName(Effects::taskTexture(ini, u"JUMP_PICTURE", m_task), 0);
     Decorations::loadFamily(ini, u"JUMP_PICTURE_", Decorations::PICTURE, this, false);
-    WString curve;
-    WString folder;
-    Effects::readKey(ini, section, u"curve", curve);
-    Effects::readKey(ini, section, u"folder", folder);
-    sCurveChannels channels;
-    channels.lookUp(curve, folder, false);
+    const sCurveChannels channels = Effects::channelsOf(ini, section);
     m_pos_x = channels.pos_x;
     m_pos_y = channels.pos_y;
     m_look.scale = channels.scale;

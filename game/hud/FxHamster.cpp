@@ -39,11 +39,7 @@ cFxHamster::cFxHamster(UI::cPanel* storehouse, iGMHamsterPile* pile)
     : UI::cTmpPanel(storehouse), m_storehouse(storehouse), m_pile(pile)
 {
     m_animations = std::make_unique<cAnimationSet>(getPicture());
-    m_shadow = new UI::cPicture(this);
-    pinChild(m_shadow, true);
-    m_shadow->show();
-    m_shadow->enable();
-    m_shadow->activate();
+    m_shadow = Effects::newPinnedPicture(this);
     loadUIni(Effects::config(CONFIG), u"HAMSTER");
     if (storehouse != nullptr)
         storehouse->pinChild(this, true);
@@ -279,12 +275,7 @@ void cFxHamsterProduct::loadUIni(iUIni* ini, const WString& section)
     Effects::readKey(ini, section, u"hiding_time", hiding);
     m_hiding_rate = rateOf(hiding);
     Decorations::loadFamily(ini, u"FLY_PICTURE_", Decorations::PICTURE, this, false);
-    WString curve;
-    WString folder;
-    Effects::readKey(ini, section, u"curve", curve);
-    Effects::readKey(ini, section, u"folder", folder);
-    sCurveChannels channels;
-    channels.lookUp(curve, folder, false);
+    const sCurveChannels channels = Effects::channelsOf(ini, section);
     m_pos_x = channels.pos_x;
     m_pos_y = channels.pos_y;
     m_scale = channels.scale;

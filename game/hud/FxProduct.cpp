@@ -56,11 +56,7 @@ void cFxProductEmitter::process()
 
 cFxProduct::cFxProduct(const Vector2& position, eItemType item) : iGMTerrainEffect(position), m_item(item)
 {
-    m_picture = new UI::cPicture(this);
-    pinChild(m_picture, true);
-    m_picture->show();
-    m_picture->enable();
-    m_picture->activate();
+    m_picture = Effects::newPinnedPicture(this);
     loadUIni(Effects::config(cFxProductEmitter::CONFIG), u"PRODUCT");
 }
 
@@ -74,13 +70,8 @@ cFxProduct::~cFxProduct()
 void cFxProduct::loadUIni(iUIni* ini, const WString& section)
 {
     iGMTerrainEffect::loadUIni(ini, section);
-    WString curve;
-    WString folder;
-    Effects::readKey(ini, section, u"curve", curve);
-    Effects::readKey(ini, section, u"folder", folder);
     delete m_controller;
-    m_controller = new cCurveController(this, nullptr, false, true, u"", false);
-    m_controller->loadCurves(curve, folder);
+    m_controller = Effects::startCurves(this, ini, section);
     if (ini == nullptr)
         return;
     m_picture->loadUIni(ini, u"PRODUCT_PICTURE");
@@ -104,11 +95,7 @@ cFxProductFly::cFxProductFly(const Vector2& start, cComponent* parent, eItemType
     : UI::cTmpPanel(parent), m_item(item)
 {
     m_path.start = start;
-    m_overlay = new UI::cPicture(this);
-    pinChild(m_overlay, true);
-    m_overlay->show();
-    m_overlay->enable();
-    m_overlay->activate();
+    m_overlay = Effects::newPinnedPicture(this);
     loadUIni(Effects::config(cFxProductEmitter::CONFIG), u"FLY");
     show();
     enable();

@@ -17,11 +17,7 @@
 cFxTaskPart::cFxTaskPart(const Vector2& screenStart, eItemType item)
     : UI::cTmpPanel(iGMDialogHost::current().getLevelLoop()), m_item(item), m_start(screenStart)
 {
-    m_overlay = new UI::cPicture(this);
-    pinChild(m_overlay, true);
-    m_overlay->show();
-    m_overlay->enable();
-    m_overlay->activate();
+    m_overlay = Effects::newPinnedPicture(this);
     loadUIni(Effects::config(CONFIG), u"PRODUCT");
     show();
     enable();

@@ -26,13 +26,8 @@ void cGMMessage::loadUIni(iUIni* ini, const WString& section)
 {
     if (ini != nullptr)
         cAlignedPanel::loadUIni(ini, section);
-    WString curve;
-    WString folder;
-    Effects::readKey(ini, section, u"curve", curve);
-    Effects::readKey(ini, section, u"folder", folder);
     delete m_controller;
-    m_controller = new cCurveController(this, nullptr, false, true, u"", false);
-    m_controller->loadCurves(curve, folder);
+    m_controller = Effects::startCurves(this, ini, section);
     Decorations::loadFamily(ini, u"PICTURE_", Decorations::PICTURE, this, false);
     Decorations::loadFamily(ini, u"TEXT_", Decorations::TEXT, this, false);
 }

@@ -26,14 +26,6 @@ bool isFreePlay()
     return progress != nullptr && progress->mode == 1;
 }
 
-void showPinned(UI::cPanel* owner, UI::cControl* control)
-{
-    owner->pinChild(control, true);
-    control->show();
-    control->enable();
-    control->activate();
-}
-
 // The control loads the default section, then the level's over it when
 // there is one; in free play "position_freeplay" of either places it.
 void loadLevelInfo(iUIni* info, UI::cControl* control, const WString& defaults, const WString& levelSection,
@@ -84,11 +76,9 @@ cGMStartPanel::cGMStartPanel(cComponent* parent) : cDialogWindow(parent)
     m_start = UI::iButton::Create(ini, u"BUTTON_START", this);
     m_start->setOnClick(&cGMStartPanel::onStartClick);
     loadUIni(ini, u"COMMON");
-    showPinned(this, m_start);
+    pinShown({m_start, m_level_picture, m_level_text});
     for (UI::cText* text : m_texts)
-        showPinned(this, text);
-    showPinned(this, m_level_picture);
-    showPinned(this, m_level_text);
+        pinShown({text});
     addFramePart(m_day);
     addFramePart(m_goal_list);
     hide();
@@ -108,13 +98,11 @@ void cGMStartPanel::loadUIni(iUIni* ini, const WString& section)
     (void)section;
     if (ini == nullptr)
         return;
-    cGamePanel::loadUIni(ini, u"COMMON");
-    loadFrame(ini);
+    loadDialog(ini);
     m_day->loadUIni(ini, u"DAY_PANEL");
     for (int i = 0; i < TEXT_COUNT; ++i)
         m_texts[i]->loadUIni(ini, TEXT_SECTIONS[i]);
     m_reward_template = m_texts[REWARD_NORMAL]->getText();
-    Decorations::loadDialogFamilies(ini, this);
 }
 
 void cGMStartPanel::showLevelInfo()

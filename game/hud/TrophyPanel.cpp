@@ -4,7 +4,6 @@
 #include "core/Input.h"
 #include "core/WindowMessages.h"
 #include "frontend/TrophyScreen.h"
-#include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "progression/TrophyManager.h"
 #include "resources/UIni.h"
@@ -36,14 +35,7 @@ cGMTrophyPanel::cGMTrophyPanel(cComponent* parent) : cDialogWindow(parent)
     m_name = new UI::cText(this);
     m_description = new UI::cText(this);
     loadUIni(m_ini, u"COMMON");
-    for (UI::cControl* control : {static_cast<UI::cControl*>(m_button), static_cast<UI::cControl*>(m_room_button),
-                                  static_cast<UI::cControl*>(m_picture), static_cast<UI::cControl*>(m_name),
-                                  static_cast<UI::cControl*>(m_description)}) {
-        pinChild(control, true);
-        control->show();
-        control->enable();
-        control->activate();
-    }
+    pinShown({m_button, m_room_button, m_picture, m_name, m_description});
     m_button->setOnClick(&cGMTrophyPanel::onButtonClick);
     m_room_button->setOnClick(&cGMTrophyPanel::onButtonClick);
     hide();
@@ -63,12 +55,10 @@ void cGMTrophyPanel::loadUIni(iUIni* ini, const WString& section)
     (void)section;
     if (ini == nullptr)
         return;
-    cGamePanel::loadUIni(ini, u"COMMON");
-    loadFrame(ini);
+    loadDialog(ini);
     m_picture->loadUIni(ini, u"TROPHY_PICTURE");
     m_name->loadUIni(ini, u"TEXT_NAME");
     m_description->loadUIni(ini, u"TEXT_DESCRIPTION");
-    Decorations::loadDialogFamilies(ini, this);
 }
 
 void cGMTrophyPanel::takeNewTrophies()

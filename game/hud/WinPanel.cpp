@@ -2,7 +2,6 @@
 
 #include "core/Convert.h"
 #include "core/StringUtils.h"
-#include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"
 #include "progression/LevelTaskManager.h"
@@ -27,15 +26,7 @@ cGMWinPanel::cGMWinPanel(cComponent* parent) : cDialogWindow(parent)
     m_expert = new UI::cPicture(this);
     m_camera = new UI::cPicture(this);
     loadUIni(ini, u"COMMON");
-    for (UI::cControl* control :
-         {static_cast<UI::cControl*>(m_button), static_cast<UI::cControl*>(m_restart), static_cast<UI::cControl*>(m_day),
-          static_cast<UI::cControl*>(m_reward), static_cast<UI::cControl*>(m_time), static_cast<UI::cControl*>(m_info),
-          static_cast<UI::cControl*>(m_expert), static_cast<UI::cControl*>(m_camera)}) {
-        pinChild(control, true);
-        control->show();
-        control->enable();
-        control->activate();
-    }
+    pinShown({m_button, m_restart, m_day, m_reward, m_time, m_info, m_expert, m_camera});
     m_button->setOnClick(&cGMWinPanel::onButtonClick);
     m_restart->setOnClick(&cGMWinPanel::onButtonClick);
     hide();
@@ -55,11 +46,9 @@ void cGMWinPanel::loadUIni(iUIni* ini, const WString& section)
     (void)section;
     if (ini == nullptr)
         return;
-    cGamePanel::loadUIni(ini, u"COMMON");
-    loadFrame(ini);
+    loadDialog(ini);
     m_expert->loadUIni(ini, u"PIC_EXPERT");
     m_camera->loadUIni(ini, u"PIC_CAMERA");
-    Decorations::loadDialogFamilies(ini, this);
     m_day->loadUIni(ini, u"TEXT_DAY");
     m_day_template = m_day->getText();
     m_reward->loadUIni(ini, u"TEXT_REWARD");

@@ -9,6 +9,7 @@
 
 #include "core/Math.h"
 #include "hud/DialogHost.h"
+#include "hud/HudStage.h"
 #include "hud/WinPanel.h"
 #include "progression/LevelTaskManager.h"
 #include "render/Graphics.h"
@@ -25,18 +26,6 @@
 
 namespace
 {
-class LevelRoot : public cComponent
-{
-public:
-    explicit LevelRoot(iTimer* timer) : cComponent(nullptr)
-    {
-        setTimer(timer);
-        show();
-        enable();
-        activate();
-    }
-};
-
 class GLWinPanelTest : public Fixtures::GLStage
 {
 protected:
@@ -53,7 +42,7 @@ protected:
     std::unique_ptr<cPrefs> prefs;
     std::unique_ptr<cUserData> progress;
     std::unique_ptr<cGMLevelTaskManager> goals;
-    std::unique_ptr<LevelRoot> root;
+    std::unique_ptr<Hud::LevelRoot> root;
 };
 } // namespace
 
@@ -73,7 +62,7 @@ TEST_F(GLWinPanelTest, AnExpertWinBeforeAStorySceneMatchesTheReference)
     goal.timeLeft = goal.time - 340.0f;
 
     Math::seedRandom(7);
-    root = std::make_unique<LevelRoot>(&timer);
+    root = std::make_unique<Hud::LevelRoot>(&timer);
     auto* win = new cGMWinPanel(root.get());
     win->appear(false);
     timer.tickGame = timer.tickMenu = 0.05f;
