@@ -75,6 +75,11 @@ void cGMTrophyPanel::appear(bool withSound)
 {
     if (isVisible() || !isIdle())
         return;
+    // Nothing to show: straight on to the end panel.
+    if (m_trophies.empty()) {
+        iGMDialogHost::current().showEndPanel();
+        return;
+    }
     showTrophy();
     cDialogWindow::appear(withSound);
 }
@@ -114,8 +119,9 @@ void cGMTrophyPanel::onButtonClick(cComponent* button)
         self->showTrophy();
         return;
     }
+    // The room needs its screen's configuration among the level's resources.
     cWindowManager* windows = iGMDialogHost::current().getWindowManager();
-    if (windows == nullptr)
+    if (windows == nullptr || Shell::findConfig(cTrophyScreen::CONFIG) == nullptr)
         return;
     // The room is built on its first visit and kept for the level.
     if (self->m_room == nullptr)

@@ -213,6 +213,7 @@ TEST_F(LevelDialogsTest, ThreeNewTrophiesTakeThreeClicksToShowAndAFourthToGoOn)
     panel->takeNewTrophies();
     ASSERT_EQ(panel->getTrophyCount(), 3u);
     open(panel);
+    ASSERT_EQ(panel->getTrophyCount(), 2u) << "the first is on show";
     std::vector<WString> shown = {panel->getNameText()->getText()};
     EXPECT_EQ(panel->getTrophyPicture()->getTextureName(0), WString(u"Trophy/trophy_novice_on.png"));
     for (int i = 0; i < 2; ++i) {
@@ -222,6 +223,16 @@ TEST_F(LevelDialogsTest, ThreeNewTrophiesTakeThreeClicksToShowAndAFourthToGoOn)
     EXPECT_EQ(shown, (std::vector<WString>{text(u"trophy_novice_name"), text(u"trophy_apprentice_name"),
                                            text(u"trophy_chain_maker_name")}));
     EXPECT_FALSE(called("end panel"));
+    // A visit to the trophy room opens it over the panel.
+    loadFile("config/Menu/screen_trophy.ini");
+    loadFolder("Trophy");
+    click(panel->getRoomButton());
+    ASSERT_NE(panel->getTrophyRoom(), nullptr);
+    EXPECT_EQ(windows->getTopWindow(), panel->getTrophyRoom());
+    settle();
+    panel->getTrophyRoom()->disappear(false);
+    settle();
+    EXPECT_EQ(windows->getTopWindow(), panel);
     click(panel->getButton());
     settle();
     EXPECT_TRUE(called("end panel"));
