@@ -7,11 +7,21 @@
 // constructor enters the instance, the destructor takes it out. The level
 // waits on the sets and empties them when it ends (destroyAll), before the
 // terrain and the loop the effects stand on go.
+//
+// The set holds the instances as this base, which they are already while
+// being built and still while being destroyed; they are seen as T only
+// when asked for, when they are whole.
 template <class T>
 class tLiveSet
 {
 public:
-    static const std::set<T*>& getLive() { return live(); }
+    static std::set<T*> getLive()
+    {
+        std::set<T*> out;
+        for (tLiveSet* entry : live())
+            out.insert(static_cast<T*>(entry));
+        return out;
+    }
     static size_t countLive() { return live().size(); }
     static bool isNoneLive() { return live().empty(); }
 
@@ -20,24 +30,24 @@ public:
     // another is never deleted twice.
     static void destroyAll()
     {
-        std::set<T*>& set = live();
+        std::set<tLiveSet*>& set = live();
         while (!set.empty()) {
-            T* first = *set.begin();
+            T* first = static_cast<T*>(*set.begin());
             set.erase(set.begin());
             delete first;
         }
     }
 
 protected:
-    tLiveSet() { live().insert(static_cast<T*>(this)); }
+    tLiveSet() { live().insert(this); }
     tLiveSet(const tLiveSet&) = delete;
     tLiveSet& operator=(const tLiveSet&) = delete;
-    ~tLiveSet() { live().erase(static_cast<T*>(this)); }
+    ~tLiveSet() { live().erase(this); }
 
 private:
-    static std::set<T*>& live()
+    static std::set<tLiveSet*>& live()
     {
-        static std::set<T*> set;
+        static std::set<tLiveSet*> set;
         return set;
     }
 };
