@@ -1,7 +1,7 @@
 #include "frontend/CreditsPanel.h"
 
 #include "core/Convert.h"
-#include "frontend/Decorations.h"
+#include "hud/Decorations.h"
 #include "frontend/Options.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frontend/DialogWindow.h"
+#include "hud/DialogWindow.h"
 #include "ui/Panel.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/StringUtils.h"
-#include "frontend/Decorations.h"
+#include "hud/Decorations.h"
 #include "frontend/MenuLoop.h"
 #include "frontend/MenuMusic.h"
 #include "progression/LevelTaskManager.h"

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/Input.h"
 #include "core/Settings.h"
-#include "frontend/Decorations.h"
+#include "hud/Decorations.h"
 #include "render/Graphics.h"
 #include "shell/ConfigCheck.h"
 #include "shell/Cursor.h"

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/FileManager.h"
 #include "core/StringUtils.h"
-#include "frontend/Decorations.h"
+#include "hud/Decorations.h"
 #include "frontend/MenuLoop.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TrophyManager.h"

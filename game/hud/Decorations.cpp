@@ -1,4 +1,4 @@
-#include "frontend/Decorations.h"
+#include "hud/Decorations.h"
 
 #include "core/Convert.h"
 #include "core/Math.h"

@@ -1,11 +1,13 @@
-#include "frontend/DialogWindow.h"
+#include "hud/DialogWindow.h"
 
-#include "frontend/DecorationsStandIn.h"
+#include "hud/Decorations.h"
+#include "hud/Header.h"
 
 cDialogWindow::cDialogWindow(cComponent* parent) : cGamePanel(parent)
 {
     m_header = new cHeader(this);
     m_fade = new cGamePanel(this);
+    m_parts = {m_header, m_fade};
 }
 
 cDialogWindow::~cDialogWindow()
@@ -22,11 +24,34 @@ void cDialogWindow::loadFrame(iUIni* ini)
     followDepth();
 }
 
+void cDialogWindow::loadDialog(iUIni* ini)
+{
+    cGamePanel::loadUIni(ini, u"COMMON");
+    loadFrame(ini);
+    Decorations::loadDialogFamilies(ini, this);
+}
+
+void cDialogWindow::pinShown(std::initializer_list<UI::cControl*> controls)
+{
+    for (UI::cControl* control : controls) {
+        pinChild(control, true);
+        control->show();
+        control->enable();
+        control->activate();
+    }
+}
+
+void cDialogWindow::addFramePart(cGamePanel* part)
+{
+    if (part == nullptr)
+        return;
+    m_parts.push_back(part);
+    followDepth();
+}
+
 void cDialogWindow::followDepth()
 {
-    for (cGamePanel* part : {static_cast<cGamePanel*>(m_header), m_fade}) {
-        if (part == nullptr)
-            continue;
+    for (cGamePanel* part : m_parts) {
         part->setUseParentDeep(true);
         part->setParentDeep(getAbsoluteDeep());
     }
@@ -54,8 +79,8 @@ void cDialogWindow::appear(bool withSound)
 {
     if (isVisible() || !isIdle())
         return;
-    m_header->appear(false);
-    m_fade->appear(false);
+    for (cGamePanel* part : m_parts)
+        part->appear(false);
     cGamePanel::appear(withSound);
 }
 
@@ -63,7 +88,7 @@ void cDialogWindow::disappear(bool withSound)
 {
     if (!isVisible() || !isIdle())
         return;
-    m_header->disappear(false);
-    m_fade->disappear(false);
+    for (cGamePanel* part : m_parts)
+        part->disappear(false);
     cGamePanel::disappear(withSound);
 }

@@ -9,7 +9,7 @@ namespace UI
 class cPanel;
 }
 
-// The numbered decorations of the front end's windows: families of sections
+// The numbered decorations of dialogs, windows and effects: families of sections
 // "<prefix>1", "<prefix>2", ... read from 1 while the section exists, each
 // built as a child of the window, pinned to it, shown, enabled and active.
 namespace Decorations

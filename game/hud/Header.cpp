@@ -1,9 +1,6 @@
-#include "frontend/DecorationsStandIn.h"
+#include "hud/Header.h"
 
-#include "frontend/Decorations.h"
-#include "resources/UIni.h"
-
-// ------------------------------------------------------------------ cHeader
+#include "hud/Decorations.h"
 
 cHeader::cHeader(cComponent* parent) : cGamePanel(parent)
 {

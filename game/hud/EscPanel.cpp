@@ -1,0 +1,85 @@
+#include "hud/EscPanel.h"
+
+#include "core/Timer.h"
+#include "hud/DialogHost.h"
+#include "shell/ConfigCheck.h"
+#include "shell/GeneralLoop.h"
+#include "shell/SoundPlayer.h"
+#include "ui/Button.h"
+
+namespace
+{
+const char16_t* const BUTTON_SECTIONS[] = {u"BUTTON_RESUME", u"BUTTON_OPTIONS", u"BUTTON_MENU", u"BUTTON_MAP",
+                                           u"BUTTON_RESTART"};
+} // namespace
+
+cGMEscPanel::cGMEscPanel(cComponent* parent) : cDialogWindow(parent)
+{
+    iUIni* ini = Shell::requireConfig(CONFIG, {u"COMMON", u"BUTTON_RESUME", u"BUTTON_OPTIONS", u"BUTTON_MENU",
+                                               u"BUTTON_MAP", u"BUTTON_RESTART"});
+    for (int i = 0; i < BUTTON_COUNT; ++i)
+        m_buttons[i] = UI::iButton::Create(ini, BUTTON_SECTIONS[i], this);
+    loadUIni(ini, u"COMMON");
+    for (UI::iButton* button : m_buttons) {
+        pinShown({button});
+        button->setOnClick(&cGMEscPanel::onButtonClick);
+    }
+    // Cut short, its transitions jump to their end.
+    setSnapToEnd(true);
+    hide();
+    disable();
+    deactivate();
+}
+
+cGMEscPanel::~cGMEscPanel()
+{
+    hide();
+    disable();
+    deactivate();
+}
+
+void cGMEscPanel::loadUIni(iUIni* ini, const WString& section)
+{
+    (void)section;
+    if (ini == nullptr)
+        return;
+    loadDialog(ini);
+}
+
+void cGMEscPanel::appear(bool withSound)
+{
+    if (iTimer* timer = getTimer())
+        timer->setPaused(true);
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->pauseAll();
+    cDialogWindow::appear(withSound);
+}
+
+void cGMEscPanel::onHide()
+{
+    if (iTimer* timer = getTimer(); timer != nullptr && !iGMDialogHost::current().isPlacingObject())
+        timer->setPaused(false);
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->resumeAll();
+    cDialogWindow::onHide();
+}
+
+void cGMEscPanel::onButtonClick(cComponent* button)
+{
+    auto* self = dynamic_cast<cGMEscPanel*>(button->getParent());
+    if (self == nullptr)
+        return;
+    iGMDialogHost& host = iGMDialogHost::current();
+    if (button == self->m_buttons[MENU]) {
+        host.confirmMenu();
+    } else if (button == self->m_buttons[MAP]) {
+        host.confirmMap();
+    } else if (button == self->m_buttons[OPTIONS]) {
+        if (cGeneralLoop* loop = cGeneralLoop::getInstance())
+            loop->showOptions();
+    } else if (button == self->m_buttons[RESTART]) {
+        host.confirmRestart();
+    } else {
+        self->disappear(true);
+    }
+}

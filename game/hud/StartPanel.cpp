@@ -1,0 +1,176 @@
+#include "hud/StartPanel.h"
+
+#include "core/Convert.h"
+#include "core/StringUtils.h"
+#include "core/Timer.h"
+#include "hud/Decorations.h"
+#include "hud/DialogHost.h"
+#include "hud/EffectMath.h"
+#include "hud/GIPicture.h"
+#include "progression/LevelTaskManager.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "shell/SoundPlayer.h"
+#include "shell/UserData.h"
+#include "ui/Button.h"
+#include "ui/Text.h"
+
+namespace
+{
+const char16_t* const TEXT_SECTIONS[] = {u"TEXT_DAY", u"TIME_NORMAL", u"TIME_EXPERT", u"REWARD_NORMAL",
+                                         u"REWARD_EXPERT"};
+
+bool isFreePlay()
+{
+    const cUserData* progress = cUserData::getInstance();
+    return progress != nullptr && progress->mode == 1;
+}
+
+// The control loads the default section, then the level's over it when
+// there is one; in free play "position_freeplay" of either places it.
+void loadLevelInfo(iUIni* info, UI::cControl* control, const WString& defaults, const WString& levelSection,
+                   bool freePlay)
+{
+    if (info == nullptr)
+        return;
+    for (const WString& section : {defaults, levelSection})
+        if (info->hasSection(section))
+            control->loadUIni(info, section);
+    if (!freePlay)
+        return;
+    Vector2 position = control->getPosition();
+    for (const WString& section : {defaults, levelSection})
+        Effects::readKey(info, section, u"position_freeplay", position);
+    control->setPosition(position);
+}
+} // namespace
+
+// ------------------------------------------------------------------- cDayPanel
+
+cGMStartPanel::cDayPanel::cDayPanel(cComponent* parent) : cGamePanel(parent)
+{
+}
+
+void cGMStartPanel::cDayPanel::loadUIni(iUIni* ini, const WString& section)
+{
+    (void)section;
+    if (ini == nullptr)
+        return;
+    cGamePanel::loadUIni(ini, u"DAY_PANEL");
+    Decorations::loadFamily(ini, u"DAY_PANEL_PICTURE_", Decorations::PICTURE, this, true);
+    Decorations::loadFamily(ini, u"DAY_PANEL_TEXT_", Decorations::TEXT, this, false);
+}
+
+// --------------------------------------------------------------- cGMStartPanel
+
+cGMStartPanel::cGMStartPanel(cComponent* parent) : cDialogWindow(parent)
+{
+    m_config = isFreePlay() ? CONFIG_FREEPLAY : CONFIG;
+    iUIni* ini = Shell::requireConfig(m_config, {u"COMMON", u"BUTTON_START"});
+    m_goal_list = iGMDialogHost::current().createGoalList(this);
+    m_day = new cDayPanel(this);
+    for (int i = 0; i < TEXT_COUNT; ++i)
+        m_texts[i] = new UI::cText(this);
+    m_level_picture = new cGIPicture(this);
+    m_level_text = new UI::cText(this);
+    m_start = UI::iButton::Create(ini, u"BUTTON_START", this);
+    m_start->setOnClick(&cGMStartPanel::onStartClick);
+    loadUIni(ini, u"COMMON");
+    pinShown({m_start, m_level_picture, m_level_text});
+    for (UI::cText* text : m_texts)
+        pinShown({text});
+    addFramePart(m_day);
+    addFramePart(m_goal_list);
+    hide();
+    disable();
+    deactivate();
+}
+
+cGMStartPanel::~cGMStartPanel()
+{
+    hide();
+    disable();
+    deactivate();
+}
+
+void cGMStartPanel::loadUIni(iUIni* ini, const WString& section)
+{
+    (void)section;
+    if (ini == nullptr)
+        return;
+    loadDialog(ini);
+    m_day->loadUIni(ini, u"DAY_PANEL");
+    for (int i = 0; i < TEXT_COUNT; ++i)
+        m_texts[i]->loadUIni(ini, TEXT_SECTIONS[i]);
+    m_reward_template = m_texts[REWARD_NORMAL]->getText();
+}
+
+void cGMStartPanel::showLevelInfo()
+{
+    cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
+    if (tasks == nullptr)
+        return;
+    const cGMLevelTask& task = tasks->currentTask;
+    m_texts[TEXT_DAY]->setTextIndirect(Utils::toWString(task.level));
+    m_texts[TIME_NORMAL]->setTextIndirect(Utils::formatTime(task.time));
+    m_texts[TIME_EXPERT]->setTextIndirect(Utils::formatTime(task.timeExpert));
+    m_texts[REWARD_NORMAL]->setTextIndirect(
+        Utils::stringReplaceAll(m_reward_template, u"{1}", Utils::toWString(task.reward)));
+    m_texts[REWARD_EXPERT]->setTextIndirect(
+        Utils::stringReplaceAll(m_reward_template, u"{1}", Utils::toWString(task.rewardExpert)));
+    iUIni* info = Shell::findConfig(INFO);
+    const WString level = Utils::toWString(task.level);
+    const bool freePlay = isFreePlay();
+    loadLevelInfo(info, m_level_picture, u"DEFAULT_PIC", u"PIC_" + level, freePlay);
+    loadLevelInfo(info, m_level_text, u"DEFAULT_TEXT", u"TEXT_" + level, freePlay);
+}
+
+void cGMStartPanel::onShow()
+{
+    showLevelInfo();
+    cDialogWindow::onShow();
+}
+
+void cGMStartPanel::onHide()
+{
+    if (m_goal_list != nullptr) {
+        m_goal_list->hide();
+        m_goal_list->disable();
+        m_goal_list->deactivate();
+    }
+    cDialogWindow::onHide();
+}
+
+void cGMStartPanel::process()
+{
+    UI::cPanel::process();
+    if (isVisible())
+        if (iTimer* timer = getTimer())
+            timer->setPaused(true);
+}
+
+void cGMStartPanel::tellHud()
+{
+    iGMDialogHost& host = iGMDialogHost::current();
+    if (cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance())
+        host.setShopLevel(tasks->currentTask.level);
+    host.showNewMark(host.hasNewProducts());
+}
+
+void cGMStartPanel::appear(bool withSound)
+{
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->stopAll();
+    tellHud();
+    iGMDialogHost::current().fillGoalList(m_goal_list);
+    cDialogWindow::appear(withSound);
+}
+
+void cGMStartPanel::onStartClick(cComponent* button)
+{
+    auto* self = dynamic_cast<cGMStartPanel*>(button->getParent());
+    if (self == nullptr || button != self->m_start)
+        return;
+    self->tellHud();
+    self->disappear(true);
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+// A headless stage for the level's dialogs and effects on the shipped data
+// (the build's Data folder): the shell stage (null renderer, files in
+// memory, mouse, a recording UI-sound hook), the shipped string table,
+// fonts, pictures, curves and configuration, the player's progress, the goal
+// tables, and a level root standing in for the level loop: a component on
+// a clock the test drives, whose game time can be paused as the level's
+// game timer is. A recording host answers what the dialogs and effects ask
+// of the level.
+
+#include "core/Convert.h"
+#include "core/Timer.h"
+#include "hud/DialogHost.h"
+#include "hud/LevelEffects.h"
+#include "progression/LevelTaskManager.h"
+#include "resources/ResourceManager.h"
+#include "resources/StringManager.h"
+#include "shell/Prefs.h"
+#include "shell/UserData.h"
+#include "shell/WindowManager.h"
+#include "support/ShellStage.h"
+#include "ui/Control.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Hud
+{
+const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+
+// The level's game timer: its game time stands while it is paused; menu
+// time always runs.
+class LevelTimer : public iTimer
+{
+public:
+    void update() override {}
+    float getTickTimeGame() const override { return paused ? 0.0f : tickGame; }
+    float getTickTimeMenu() const override { return tickMenu; }
+    float getGameSpeed() const override { return 1.0f; }
+    void setGameSpeed(float) override {}
+    float getMenuSpeed() const override { return 1.0f; }
+    void setMenuSpeed(float) override {}
+    void setPaused(bool p) override { paused = p; }
+    bool isPaused() const override { return paused; }
+
+    float tickGame = 0.0f;
+    float tickMenu = 0.0f;
+    bool paused = false;
+};
+
+// The level loop's place in the component tree: everything under it runs
+// on its timer.
+class LevelRoot : public cComponent
+{
+public:
+    explicit LevelRoot(iTimer* timer) : cComponent(nullptr)
+    {
+        setTimer(timer);
+        show();
+        enable();
+        activate();
+    }
+};
+
+// Answers for the level and records every road the dialogs take.
+class RecordingHost : public iGMDialogHost
+{
+public:
+    cComponent* getLevelLoop() override { return loop; }
+    cWindowManager* getWindowManager() override { return windows; }
+    bool isPlacingObject() const override { return placing; }
+    bool isLastLevel() const override { return lastLevel; }
+    void leaveWithExitCode(int exitCode) override { calls.push_back("leave " + std::to_string(exitCode)); }
+    void showEndPanel() override { calls.push_back("end panel"); }
+    void leaveLevel() override { calls.push_back("leave level"); }
+    void confirmMenu() override { calls.push_back("confirm menu"); }
+    void confirmMap() override { calls.push_back("confirm map"); }
+    void confirmRestart() override { calls.push_back("confirm restart"); }
+    void confirmReplay() override { calls.push_back("confirm replay"); }
+    void setShopLevel(int level) override { calls.push_back("shop level " + std::to_string(level)); }
+    bool hasNewProducts() const override { return newProducts; }
+    void showNewMark(bool shown) override { calls.push_back(shown ? "new mark on" : "new mark off"); }
+    Vector2 getGoalItemPoint(eItemType) override { return itemPoint; }
+    void collectProduct(eItemType item) override { collected.push_back(item); }
+    Vector2 getStatusAnchor() override { return statusAnchor; }
+    Vector2 getGoalBarPoint(bool atFill) override { return atFill ? barFill : barStart; }
+    Vector2 getRatingFillPoint() override { return ratingPoint; }
+    bool getWorkerPoint(bool helper, Vector2& out) override
+    {
+        if (helper && !hasHelper)
+            return false;
+        out = helper ? helperPoint : farmerPoint;
+        return true;
+    }
+
+    cComponent* loop = nullptr;
+    cWindowManager* windows = nullptr;
+    bool placing = false;
+    bool lastLevel = false;
+    bool newProducts = false;
+    bool hasHelper = false;
+    Vector2 itemPoint{600.0f, 30.0f};
+    Vector2 statusAnchor{512.0f, 0.0f};
+    Vector2 barStart{400.0f, 60.0f};
+    Vector2 barFill{460.0f, 60.0f};
+    Vector2 ratingPoint{900.0f, 700.0f};
+    Vector2 farmerPoint{300.0f, 400.0f};
+    Vector2 helperPoint{700.0f, 420.0f};
+    std::vector<std::string> calls;
+    std::vector<eItemType> collected;
+};
+
+class HudStage : public Fixtures::ShellStage
+{
+protected:
+    void SetUp() override
+    {
+        ShellStage::SetUp();
+        ASSERT_TRUE(std::filesystem::is_directory(DATA / "Game" / "Effects")) << "build the target \"data\" first";
+        files.read_chunk = UINT32_MAX;
+        for (const char* folder : {"config/Game/Effects", "config/Game/Interface", "config/Game/Tasks",
+                                   "config/Curves", "config/Common", "fonts", "Common/Windows", "Common/Buttons",
+                                   "Game/Effects", "Game/Interface/Dialogs", "Game/Interface/Progress", "Game/Items"})
+            loadFolder(folder);
+        for (const char* file : {"config/Game/trophies.ini", "config/Game/skills.ini", "config/strings.xml"})
+            loadFile(file);
+        strings = std::make_unique<cStringManager>();
+        strings->load();
+        prefs = std::make_unique<cPrefs>(false);
+        progress = std::make_unique<cUserData>();
+        goals = std::make_unique<cGMLevelTaskManager>();
+        root = std::make_unique<LevelRoot>(&timer);
+        host.loop = root.get();
+        iGMDialogHost::install(&host);
+    }
+    void TearDown() override
+    {
+        LevelEffects::destroyAll();
+        iGMDialogHost::install(nullptr);
+        root.reset();
+        goals.reset();
+        progress.reset();
+        prefs.reset();
+        strings.reset();
+        ShellStage::TearDown();
+    }
+
+    void loadFile(const std::string& rel)
+    {
+        const std::filesystem::path path = DATA / rel;
+        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << rel;
+        files.putReal(ANSI::fromUTF8(rel), path.string());
+        resources->load(ANSI::fromUTF8(rel), 0);
+    }
+    void loadFolder(const std::string& folder)
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
+            if (entry.is_regular_file())
+                loadFile(std::filesystem::relative(entry.path(), DATA).generic_string());
+    }
+
+    // One frame of menuDt seconds of menu time and gameDt of game time
+    // (none while the level's timer is paused, also for effects that stand
+    // on no terrain and take the program's clock).
+    void play(float menuDt, float gameDt)
+    {
+        timer.tickMenu = menuDt;
+        timer.tickGame = gameDt;
+        time.tickMenu = menuDt;
+        time.tickGame = timer.paused ? 0.0f : gameDt;
+        frame();
+    }
+    // Frames of dt (both clocks) until the condition holds; whether it did.
+    template <class Condition>
+    bool playUntil(float dt, int frames, Condition condition)
+    {
+        for (int i = 0; i < frames && !condition(); ++i)
+            play(dt, dt);
+        return condition();
+    }
+
+    // The current goal of the campaign level.
+    cGMLevelTask& goalOf(int level)
+    {
+        progress->level[0] = level;
+        return *goals->getCurrentTask();
+    }
+
+    LevelTimer timer;
+    RecordingHost host;
+    std::unique_ptr<cStringManager> strings;
+    std::unique_ptr<cPrefs> prefs;
+    std::unique_ptr<cUserData> progress;
+    std::unique_ptr<cGMLevelTaskManager> goals;
+    std::unique_ptr<LevelRoot> root;
+};
+} // namespace Hud

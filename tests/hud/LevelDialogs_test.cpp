@@ -1,0 +1,321 @@
+// The level's dialogs on the shipped data, driven with the mouse as a
+// player does: the start panel with the day's figures, the win panel's
+// result and its roads on (through the cutscene that is due) or back, the
+// fail panel's retry and map, the trophy panel's trophies one by one, the
+// pause panel that stops the game and the questions of the confirm panel.
+
+#include "core/StringUtils.h"
+#include "hud/ConfirmPanel.h"
+#include "hud/EffectMath.h"
+#include "hud/EscPanel.h"
+#include "hud/FailPanel.h"
+#include "hud/GIPicture.h"
+#include "hud/DialogStage.h"
+#include "hud/StartPanel.h"
+#include "hud/TrophyPanel.h"
+#include "hud/WinPanel.h"
+#include "progression/TrophyManager.h"
+#include "ui/Button.h"
+#include "ui/Picture.h"
+#include "ui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+class LevelDialogsTest : public Hud::HudStage
+{
+protected:
+    void SetUp() override
+    {
+        HudStage::SetUp();
+        windows = new cWindowManager(root.get());
+        windows->show();
+        windows->enable();
+        windows->activate();
+        host.windows = windows;
+    }
+
+    // Shows the window and plays until it takes input.
+    void open(cGamePanel* panel)
+    {
+        windows->showWindow(panel, true);
+        ASSERT_TRUE(playUntil(0.05f, 100, [&] { return panel->isReady() && panel->isEnabled(); }));
+    }
+    // Clicks the control's centre, then lets a closing window go.
+    void click(UI::cControl* control)
+    {
+        const Vector2 at = control->getAbsolutePosition();
+        pressFrame(int(at.x), int(at.y));
+        releaseFrame(int(at.x), int(at.y));
+    }
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i)
+            play(0.05f, 0.05f);
+    }
+    bool called(const std::string& call) const
+    {
+        return std::find(host.calls.begin(), host.calls.end(), call) != host.calls.end();
+    }
+    static WString text(const char16_t* key) { return iStringManager::getInstance()->get(key); }
+
+    cWindowManager* windows = nullptr;
+};
+} // namespace
+
+TEST(FormatTime, MinutesAndTwoDigitSeconds)
+{
+    struct Case
+    {
+        float seconds;
+        const char16_t* text;
+    };
+    for (const Case& c : {Case{185.9f, u"3:05"}, Case{59.9f, u"0:59"}, Case{600.0f, u"10:00"}, Case{0.0f, u"0:00"},
+                          Case{-3.0f, u"0:00"}, Case{3599.0f, u"59:59"}})
+        EXPECT_EQ(Utils::formatTime(c.seconds), WString(c.text)) << c.seconds;
+}
+
+TEST_F(LevelDialogsTest, TheStartPanelShowsTheDayAndItsStartButtonLetsPlayBegin)
+{
+    const cGMLevelTask& goal = goalOf(1);
+    auto* start = new cGMStartPanel(root.get());
+    EXPECT_EQ(start->getConfig(), WString(cGMStartPanel::CONFIG));
+    open(start);
+
+    EXPECT_EQ(start->getText(cGMStartPanel::TEXT_DAY)->getText(), WString(u"1"));
+    EXPECT_EQ(start->getText(cGMStartPanel::TIME_NORMAL)->getText(), Utils::formatTime(goal.time));
+    EXPECT_EQ(start->getText(cGMStartPanel::TIME_EXPERT)->getText(), Utils::formatTime(goal.timeExpert));
+    EXPECT_EQ(start->getText(cGMStartPanel::REWARD_NORMAL)->getText(),
+              Utils::toWString(goal.reward) + u" $");
+    EXPECT_EQ(start->getText(cGMStartPanel::REWARD_EXPERT)->getText(),
+              Utils::toWString(goal.rewardExpert) + u" $");
+    // The day's own word over the default one; the default picture.
+    EXPECT_EQ(start->getLevelText()->getText(), text(u"start_text_1"));
+    EXPECT_EQ(start->getLevelPicture()->getPosition(), Vector2(-218, 30));
+    EXPECT_TRUE(called("shop level 1"));
+    EXPECT_TRUE(called("new mark off"));
+    EXPECT_TRUE(timer.paused) << "the game waits while the panel is up";
+
+    click(start->getStartButton());
+    settle();
+    EXPECT_TRUE(start->isFinished());
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_TRUE(windows->isEmpty());
+    delete start;
+}
+
+TEST_F(LevelDialogsTest, InFreePlayTheStartPanelHasItsOwnFileAndPlaces)
+{
+    progress->mode = 1;
+    host.newProducts = true;
+    goals->getCurrentTask();
+    auto* start = new cGMStartPanel(root.get());
+    EXPECT_EQ(start->getConfig(), WString(cGMStartPanel::CONFIG_FREEPLAY));
+    open(start);
+    EXPECT_EQ(start->getLevelPicture()->getPosition(), Vector2(-218, 40));
+    EXPECT_EQ(start->getLevelText()->getPosition(), Vector2(0, 150)) << "no free-play place given: it stays";
+    EXPECT_TRUE(called("new mark on"));
+    delete start;
+}
+
+TEST_F(LevelDialogsTest, TheWinPanelShowsTheExpertRewardOnlyWithinTheExpertTime)
+{
+    struct Case
+    {
+        float spare; // seconds left over the expert limit
+        bool expert;
+    };
+    auto* win = new cGMWinPanel(root.get());
+    for (const Case& c : {Case{1.0f, true}, Case{-1.0f, false}}) {
+        cGMLevelTask& goal = goalOf(1);
+        goal.timeLeft = goal.time - goal.timeExpert + c.spare;
+        open(win);
+        EXPECT_EQ(win->getExpertPicture()->isVisible(), c.expert);
+        EXPECT_EQ(win->getRewardText()->getText(),
+                  u"$ " + Utils::toWString(c.expert ? goal.rewardExpert : goal.reward));
+        EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(float(int(goal.time - goal.timeLeft))));
+        EXPECT_EQ(win->getDayText()->getText(), Utils::stringReplaceAll(text(u"win_day"), u"{1}", u"1"));
+        EXPECT_EQ(win->getInfoText()->getText(), text(u"win_text_1"));
+        win->disappear(false);
+        settle();
+    }
+    delete win;
+}
+
+TEST_F(LevelDialogsTest, TheWinPanelsButtonGoesOnThroughTheCutsceneThatIsDue)
+{
+    struct Case
+    {
+        int level;
+        bool last;
+        bool camera;
+        int cutscene; // 0: the panel only closes
+    };
+    // Level 3 is followed by level 4's story scene (2); level 1's next day
+    // has none; the last level always leads to the final scene (5).
+    for (const Case& c : {Case{3, false, true, 2}, Case{1, false, false, 0}, Case{12, true, false, 5}}) {
+        host.calls.clear();
+        progress->cutscene[0] = 1;
+        goalOf(c.level);
+        host.lastLevel = c.last;
+        auto* win = new cGMWinPanel(root.get());
+        open(win);
+        EXPECT_EQ(win->getCameraPicture()->isVisible(), c.camera) << c.level;
+        // The level machine has moved the player on to the next day, if any.
+        progress->level[0] = c.last ? c.level : c.level + 1;
+        click(win->getButton());
+        settle();
+        EXPECT_TRUE(win->isFinished()) << c.level;
+        if (c.cutscene == 0) {
+            EXPECT_FALSE(called("leave 3")) << c.level;
+            EXPECT_EQ(progress->cutscene[0], 1);
+        } else {
+            EXPECT_TRUE(called("leave 3")) << c.level;
+            EXPECT_EQ(progress->cutscene[0], c.cutscene) << c.level;
+        }
+        delete win;
+    }
+}
+
+TEST_F(LevelDialogsTest, ReplayAndTheFailPanelsRoadsGoThroughTheLevel)
+{
+    goalOf(2);
+    auto* win = new cGMWinPanel(root.get());
+    open(win);
+    click(win->getRestartButton());
+    EXPECT_TRUE(called("confirm replay"));
+    EXPECT_TRUE(win->isVisible()) << "the question decides";
+    win->disappear(false);
+    settle();
+
+    auto* fail = new cGMFailPanel(root.get());
+    open(fail);
+    click(fail->getMapButton());
+    EXPECT_TRUE(called("confirm map"));
+    goals->currentTask.timeLeft = 0.0f;
+    click(fail->getButton());
+    settle();
+    EXPECT_TRUE(called("leave level"));
+    EXPECT_TRUE(fail->isFinished());
+    EXPECT_FLOAT_EQ(goals->currentTask.timeLeft, goals->currentTask.time) << "the goal starts afresh";
+    delete win;
+    delete fail;
+}
+
+TEST_F(LevelDialogsTest, ThreeNewTrophiesTakeThreeClicksToShowAndAFourthToGoOn)
+{
+    cGMTrophyManager trophies(root.get());
+    trophies.newlyEarned = {TROPHY_NOVICE, TROPHY_APPRENTICE, TROPHY_CHAIN_MAKER};
+    auto* panel = new cGMTrophyPanel(root.get());
+    panel->takeNewTrophies();
+    ASSERT_EQ(panel->getTrophyCount(), 3u);
+    open(panel);
+    ASSERT_EQ(panel->getTrophyCount(), 2u) << "the first is on show";
+    std::vector<WString> shown = {panel->getNameText()->getText()};
+    EXPECT_EQ(panel->getTrophyPicture()->getTextureName(0), WString(u"Trophy/trophy_novice_on.png"));
+    for (int i = 0; i < 2; ++i) {
+        click(panel->getButton());
+        shown.push_back(panel->getNameText()->getText());
+    }
+    EXPECT_EQ(shown, (std::vector<WString>{text(u"trophy_novice_name"), text(u"trophy_apprentice_name"),
+                                           text(u"trophy_chain_maker_name")}));
+    EXPECT_FALSE(called("end panel"));
+    // A visit to the trophy room opens it over the panel.
+    loadFile("config/Menu/screen_trophy.ini");
+    loadFolder("Trophy");
+    click(panel->getRoomButton());
+    ASSERT_NE(panel->getTrophyRoom(), nullptr);
+    EXPECT_EQ(windows->getTopWindow(), panel->getTrophyRoom());
+    settle();
+    panel->getTrophyRoom()->disappear(false);
+    settle();
+    EXPECT_EQ(windows->getTopWindow(), panel);
+    click(panel->getButton());
+    settle();
+    EXPECT_TRUE(called("end panel"));
+    EXPECT_TRUE(panel->isFinished());
+    delete panel;
+}
+
+TEST_F(LevelDialogsTest, ACheatFilledTrophyListStaysUntilThePanelIsHidden)
+{
+    cGMTrophyManager trophies(root.get());
+    trophies.newlyEarned = {TROPHY_NOVICE};
+    auto* panel = new cGMTrophyPanel(root.get());
+    panel->showDebugTrophy();
+    panel->takeNewTrophies();
+    EXPECT_EQ(panel->getTrophies(), std::list<int>{cGMTrophyPanel::getBrowseIndex()});
+    open(panel);
+    click(panel->getButton());
+    settle();
+    panel->takeNewTrophies();
+    EXPECT_EQ(panel->getTrophies(), std::list<int>{TROPHY_NOVICE});
+    delete panel;
+}
+
+TEST_F(LevelDialogsTest, ThePausePanelStopsTheGameAndOffersItsWaysOut)
+{
+    auto* pause = new cGMEscPanel(root.get());
+    open(pause);
+    EXPECT_TRUE(timer.paused);
+    click(pause->getButton(cGMEscPanel::MENU));
+    click(pause->getButton(cGMEscPanel::MAP));
+    click(pause->getButton(cGMEscPanel::RESTART));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"confirm menu", "confirm map", "confirm restart"}));
+    EXPECT_TRUE(pause->isVisible());
+    click(pause->getButton(cGMEscPanel::RESUME));
+    settle();
+    EXPECT_FALSE(pause->isVisible());
+    EXPECT_FALSE(timer.paused);
+
+    // Placing a bought object keeps the game paused after the panel.
+    host.placing = true;
+    timer.paused = true;
+    open(pause);
+    click(pause->getButton(cGMEscPanel::RESUME));
+    settle();
+    EXPECT_TRUE(timer.paused);
+    delete pause;
+}
+
+TEST_F(LevelDialogsTest, TheConfirmPanelAsksWithTheQuestionsTextsAndRunsTheCallersDelegates)
+{
+    auto* confirm = new cGMConfirmPanel(root.get());
+    struct Calls
+    {
+        int yes = 0;
+        int no = 0;
+        void onYes() { ++yes; }
+        void onNo() { ++no; }
+    } calls;
+    confirm->getYesEvent().add(new MethodDelegate0<Calls, void>(&calls, &Calls::onYes));
+    confirm->getNoEvent().add(new MethodDelegate0<Calls, void>(&calls, &Calls::onNo));
+
+    // A question without button texts shows the buttons' own.
+    confirm->loadStrings(u"STRINGS_MENU");
+    EXPECT_EQ(confirm->getTitle()->getText(), text(u"confirm_menu_title"));
+    EXPECT_EQ(confirm->getMessage()->getText(), text(u"confirm_menu_message"));
+    EXPECT_EQ(confirm->getYesButton()->getText(), text(u"button_yes"));
+    EXPECT_EQ(confirm->getNoButton()->getText(), text(u"button_no"));
+    open(confirm);
+    click(confirm->getNoButton());
+    settle();
+    EXPECT_EQ(calls.no, 1);
+    EXPECT_EQ(calls.yes, 0);
+    EXPECT_TRUE(confirm->isFinished());
+
+    // Ok runs the yes delegates, as Yes does.
+    confirm->loadStrings(u"STRINGS_SKIP_TUTORIAL");
+    EXPECT_EQ(confirm->getYesButton()->getText(), text(u"confirm_skip_tutorial_yes"));
+    confirm->getYesButton()->hide();
+    confirm->getNoButton()->hide();
+    open(confirm);
+    click(confirm->getOkButton());
+    settle();
+    EXPECT_EQ(calls.yes, 1);
+    EXPECT_EQ(calls.no, 1);
+    delete confirm;
+}
