@@ -30,17 +30,23 @@ template <class T>
 class tTutorialPointer : public cGamePanel
 {
 public:
-    ~tTutorialPointer() override { ms_live.erase(static_cast<T*>(this)); }
+    ~tTutorialPointer() override { ms_live.erase(self()); }
 
     bool isDismissed() const { return m_dismissed; }
     bool isPinned() const { return m_pinned; }
     static const std::set<T*>& getLive() { return ms_live; }
 
 protected:
-    explicit tTutorialPointer(cComponent* parent) : cGamePanel(parent) { ms_live.insert(static_cast<T*>(this)); }
+    explicit tTutorialPointer(cComponent* parent) : cGamePanel(parent) { ms_live.insert(self()); }
 
     // A new pointer placed by the section's "type" (see above), before its
     // sections are loaded; null for an object pointer without a target.
+    // The pointer as its class, for the live set, while the class part is
+    // not built yet or already gone: only the address is kept then, and a
+    // downcast would read a class part that is not there. The class derives
+    // from this base alone, so both share their address.
+    T* self() { return static_cast<T*>(static_cast<void*>(this)); }
+
     static T* place(iUIni* ini, const WString& section, iGMTerrainObject* target);
 
     // Disappears (with sound); markNow marks it dismissed at once rather

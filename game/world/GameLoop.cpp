@@ -1,5 +1,20 @@
 #include "world/GameLoop.h"
 
+#include "hud/ConfirmPanel.h"
+#include "hud/EscPanel.h"
+#include "hud/FailPanel.h"
+#include "hud/LevelEffects.h"
+#include "hud/Message.h"
+#include "hud/NotifyPanel.h"
+#include "hud/ShopPanel.h"
+#include "hud/StartPanel.h"
+#include "hud/StatusPanel.h"
+#include "hud/SunPanel.h"
+#include "hud/TaskRequestPanel.h"
+#include "hud/TrophyPanel.h"
+#include "hud/WinPanel.h"
+#include "ui/Button.h"
+
 #include "core/Convert.h"
 #include "core/FileManager.h"
 #include "core/Input.h"
@@ -30,7 +45,6 @@
 #include "world/Flashlight.h"
 #include "workers/WaypointManager.h"
 #include "world/LevelHosts.h"
-#include "world/LevelHudStandIn.h"
 #include "world/LevelWorld.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectHost.h"
@@ -73,7 +87,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     m_terrain = new cGMTerrain(this, TERRAIN_INI);
     m_terrain->setHost(m_hosts.get());
 
-    new cGMTutorialManager(this);
+    (new cGMTutorialManager(this))->setHost(m_hosts.get());
     (new cSkillManager())->setHost(m_hosts.get());
 
     m_overlay = new cGMOverlay(this, OVERLAY_INI);
@@ -83,6 +97,9 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     m_upgrade_manager = new cGMUpgradeManager();
     iGMObjectHost::install(m_hosts.get());
     iGMWorkerHost::install(m_hosts.get());
+    // The interface and the dialogs ask the level from their first frame.
+    iGMHudHost::install(m_hosts.get());
+    iGMDialogHost::install(m_hosts.get());
     m_object_manager = new cGMObjectManager(this);
 
     m_shop_panel = new cSHShopPanel(this);
@@ -107,7 +124,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     });
 
     Fade::setBrightness(0.0f);
-    m_status_panel->setNewProductsMark(m_shop_panel->hasNewProducts());
+    m_status_panel->showNewMark(m_shop_panel->hasNewProducts());
     setExitCode(EXIT_LEVEL);
     enterState(STATE_OPENING);
 
@@ -179,12 +196,16 @@ cGMGameLoop::~cGMGameLoop()
     delete m_flashlight;
     delete m_task_manager;
     delete m_upgrade_manager;
-    delete cGMTutorialManager::getInstance();
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance()) {
+        tutorial->setHost(nullptr);
+        delete tutorial;
+    }
     delete cSkillManager::getInstance();
     delete cGMTrophyManager::getInstance();
 
-    cGMFlyScore::destroyAll();
-    cGMMessage::destroyAll();
+    LevelEffects::destroyAll();
+    iGMDialogHost::install(nullptr);
+    iGMHudHost::install(nullptr);
 
     if (cUserData* progress = cUserData::getInstance())
         progress->save();
@@ -194,17 +215,7 @@ cGMGameLoop::~cGMGameLoop()
 
 void cGMGameLoop::destroyEffects()
 {
-    cPlantLeaf::destroyAll();
-    cFxCombo::destroyAll();
-    cFxComboJump::destroyAll();
-    cFxComboAdd::destroyAll();
-    cFxComboFly::destroyAll();
-    cGMMessage::destroyAll();
-    cFxMoution::destroyAll();
-    cTerrainMoution::destroyAll();
-    cFxProduct::destroyAll();
-    cFxProductEmitter::destroyAll();
-    cFxProductFly::destroyAll();
+    LevelEffects::destroyAll();
 }
 
 void cGMGameLoop::setWorld(iGMLevelWorld* world)
@@ -342,7 +353,7 @@ void cGMGameLoop::toggleEscPanel()
         if (!isWindowOpen() && m_state == STATE_PLAY)
             openWindow(m_esc_panel, true);
     } else if (m_esc_panel->isVisible() && m_esc_panel->isReady() && m_esc_panel->isEnabled()) {
-        m_esc_panel->onButtonClick(m_esc_panel->getResumeButton());
+        cGMEscPanel::onButtonClick(m_esc_panel->getButton(cGMEscPanel::RESUME));
     }
 }
 
@@ -350,18 +361,18 @@ void cGMGameLoop::askQuestion(const WString& section, iDelegate0<void>* onYes, b
 {
     cGMConfirmPanel* panel = m_confirm_panel;
     panel->loadStrings(section);
-    panel->getButtonYes()->hide();
-    panel->getButtonNo()->hide();
-    panel->getButtonOk()->hide();
+    panel->getYesButton()->hide();
+    panel->getNoButton()->hide();
+    panel->getOkButton()->hide();
     if (okOnly) {
-        panel->getButtonOk()->show();
+        panel->getOkButton()->show();
     } else {
-        panel->getButtonYes()->show();
-        panel->getButtonNo()->show();
+        panel->getYesButton()->show();
+        panel->getNoButton()->show();
     }
-    panel->yesEvent.clear();
-    panel->yesEvent.add(onYes);
-    panel->noEvent.clear();
+    panel->getYesEvent().clear();
+    panel->getYesEvent().add(onYes);
+    panel->getNoEvent().clear();
     openWindow(panel, true);
 }
 
@@ -390,6 +401,11 @@ void cGMGameLoop::confirmSkipTutorial()
     if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
         askQuestion(u"STRINGS_SKIP_TUTORIAL",
                     new MethodDelegate0<cGMTutorialManager, void>(tutorial, &cGMTutorialManager::onSkipTutorial));
+}
+
+void cGMGameLoop::confirmSkipTutorial(iDelegate0<void>* onYes)
+{
+    askQuestion(u"STRINGS_SKIP_TUTORIAL", onYes);
 }
 
 void cGMGameLoop::pauseTimer(bool paused)

@@ -126,6 +126,8 @@ public:
     void confirmReplay();
     void confirmMap();
     void confirmSkipTutorial();
+    // The skip question with the tutorial's own answer (owned by the panel).
+    void confirmSkipTutorial(iDelegate0<void>* onYes);
     void enterAmbience();
 
     // ---- the state machine
@@ -140,6 +142,8 @@ public:
     void leaveToMap();
     // The win panel's continue when a cutscene is due.
     void leaveToCutscene();
+    // Leaves with the exit code (the dialogs' roads out of the level).
+    void leaveWithExitCode(int exitCode);
     int32_t getState() const { return m_state; }
 
     // ---- debug commands

@@ -1,5 +1,19 @@
 // Clicks on the terrain and the interaction modes (normal, move, sell).
 
+#include "hud/ConfirmPanel.h"
+#include "hud/EscPanel.h"
+#include "hud/FailPanel.h"
+#include "hud/LevelEffects.h"
+#include "hud/Message.h"
+#include "hud/NotifyPanel.h"
+#include "hud/ShopPanel.h"
+#include "hud/StartPanel.h"
+#include "hud/StatusPanel.h"
+#include "hud/SunPanel.h"
+#include "hud/TaskRequestPanel.h"
+#include "hud/TrophyPanel.h"
+#include "hud/WinPanel.h"
+
 #include "world/GameLoop.h"
 
 #include "progression/TutorialManager.h"
@@ -7,7 +21,6 @@
 #include "shell/Cursor.h"
 #include "shell/GeneralLoop.h"
 #include "shell/SoundPlayer.h"
-#include "world/LevelHudStandIn.h"
 #include "world/LevelWorld.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"

@@ -1,4 +1,18 @@
 // The level snapshots in the player's profile: a blob taken when a level
+
+#include "hud/ConfirmPanel.h"
+#include "hud/EscPanel.h"
+#include "hud/FailPanel.h"
+#include "hud/LevelEffects.h"
+#include "hud/Message.h"
+#include "hud/NotifyPanel.h"
+#include "hud/ShopPanel.h"
+#include "hud/StartPanel.h"
+#include "hud/StatusPanel.h"
+#include "hud/SunPanel.h"
+#include "hud/TaskRequestPanel.h"
+#include "hud/TrophyPanel.h"
+#include "hud/WinPanel.h"
 // starts, when it is won and when it is left half-way, and the choice of
 // which one a level loads.
 
@@ -17,7 +31,6 @@
 #include "shell/Prefs.h"
 #include "shell/SerializationManager.h"
 #include "shell/UserData.h"
-#include "world/LevelHudStandIn.h"
 #include "world/LevelWorld.h"
 #include "world/Overlay.h"
 #include "world/Terrain.h"

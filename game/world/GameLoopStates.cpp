@@ -1,4 +1,22 @@
 // The level's state machine, its ways out and the debug commands that jump
+
+#include "hud/ConfirmPanel.h"
+#include "hud/EscPanel.h"
+#include "hud/FailPanel.h"
+#include "hud/FxCombo.h"
+#include "hud/FxMoution.h"
+#include "hud/FxProduct.h"
+#include "hud/LevelEffects.h"
+#include "hud/Message.h"
+#include "hud/NotifyPanel.h"
+#include "hud/ShopPanel.h"
+#include "hud/StartPanel.h"
+#include "hud/StatusPanel.h"
+#include "hud/SunPanel.h"
+#include "hud/TaskRequestPanel.h"
+#include "hud/TrophyPanel.h"
+#include "hud/WinPanel.h"
+#include "ui/Button.h"
 // between levels.
 
 #include "world/GameLoop.h"
@@ -23,7 +41,6 @@
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
-#include "world/LevelHudStandIn.h"
 #include "world/LevelWorld.h"
 #include "world/Terrain.h"
 
@@ -62,10 +79,10 @@ void endStatistics(int result)
 
 bool hasLiveEffects()
 {
-    return !cFxCombo::ms_instances.empty() || !cFxComboJump::ms_instances.empty() ||
-           !cFxComboAdd::ms_instances.empty() || !cFxComboFly::ms_instances.empty() ||
-           !cFxMoution::ms_instances.empty() || !cFxProduct::ms_instances.empty() ||
-           !cFxProductEmitter::ms_instances.empty() || !cFxProductFly::ms_instances.empty();
+    return !cFxCombo::isNoneLive() || !cFxComboJump::isNoneLive() ||
+           !cFxComboAdd::isNoneLive() || !cFxComboFly::isNoneLive() ||
+           !cFxMoution::isNoneLive() || !cFxProduct::isNoneLive() ||
+           !cFxProductEmitter::isNoneLive() || !cFxProductFly::isNoneLive();
 }
 
 // The level from which a win unlocks free play: "Config/freeplay.ini"
@@ -189,7 +206,7 @@ bool cGMGameLoop::isStateDone()
     case STATE_EFFECTS:
         return !hasLiveEffects();
     case STATE_RESULT:
-        return cGMMessage::ms_instances.empty();
+        return cGMMessage::isNoneLive();
     case STATE_TROPHIES:
         return m_trophy_panel->getTrophyCount() == 0 && !m_trophy_panel->isVisible();
     case STATE_PANEL:
@@ -229,7 +246,7 @@ void cGMGameLoop::closeEscPanelAtOnce()
 {
     if (!m_esc_panel->isVisible())
         return;
-    m_esc_panel->onButtonClick(m_esc_panel->getResumeButton());
+    cGMEscPanel::onButtonClick(m_esc_panel->getButton(cGMEscPanel::RESUME));
     m_esc_panel->finishTransition();
 }
 
@@ -397,6 +414,12 @@ void cGMGameLoop::leaveToCutscene()
     m_state = STATE_LEAVING;
 }
 
+void cGMGameLoop::leaveWithExitCode(int exitCode)
+{
+    setExitCode(exitCode);
+    m_state = STATE_LEAVING;
+}
+
 void cGMGameLoop::resetTutorial()
 {
     if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
@@ -463,7 +486,7 @@ void cGMGameLoop::cheatUnlockProducts()
 {
     for (int i = 0; i < 250; ++i)
         m_shop_panel->setLevel(i);
-    m_status_panel->setNewProductsMark(m_shop_panel->hasNewProducts());
+    m_status_panel->showNewMark(m_shop_panel->hasNewProducts());
 }
 
 void cGMGameLoop::cheatRipenPlants()

@@ -1,10 +1,39 @@
 #include "world/LevelHosts.h"
 
+#include "hud/ConfirmPanel.h"
+#include "hud/EscPanel.h"
+#include "hud/FailPanel.h"
+#include "hud/LevelEffects.h"
+#include "hud/Message.h"
+#include "hud/NotifyPanel.h"
+#include "hud/ShopPanel.h"
+#include "hud/StartPanel.h"
+#include "hud/StatusPanel.h"
+#include "hud/SunPanel.h"
+#include "hud/TaskRequestPanel.h"
+#include "hud/TrophyPanel.h"
+#include "hud/WinPanel.h"
+
+#include "hud/ConfirmPanel.h"
+#include "hud/EscPanel.h"
+#include "hud/FxProduct.h"
+#include "hud/FxTaskPart.h"
+#include "hud/ShopPanel.h"
+#include "hud/StatusPanel.h"
+#include "hud/TaskRequestPanel.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
 #include "shell/GeneralLoop.h"
+#include "shell/WindowManager.h"
+#include "ui/ProgressBar.h"
+#include "workers/WaypointManager.h"
+#include "world/Actor.h"
 #include "world/GameLoop.h"
-#include "world/LevelHudStandIn.h"
+#include "world/LevelWorld.h"
+#include "world/ObjectFactory.h"
+#include "world/ObjectManager.h"
+#include "world/Terrain.h"
+#include "world/TerrainObject.h"
 #include "world/UpgradeManager.h"
 
 cGMLevelHosts::cGMLevelHosts(cGMGameLoop& loop) : m_loop(loop) {}
@@ -46,7 +75,7 @@ void cGMLevelHosts::onObjectBought(const WString& typeName)
     if (shop == nullptr || status == nullptr)
         return;
     shop->markProductSeen(typeName);
-    status->setNewProductsMark(shop->hasNewProducts());
+    status->showNewMark(shop->hasNewProducts());
 }
 
 int cGMLevelHosts::countObjects(int objectType)
@@ -96,4 +125,318 @@ bool cGMLevelHosts::isUpgradeBought(int upgrade)
 bool cGMLevelHosts::isPlaying() const
 {
     return m_loop.getState() == cGMGameLoop::STATE_PLAY;
+}
+
+namespace
+{
+const cGMTutorialManager* tutorial()
+{
+    return cGMTutorialManager::getInstance();
+}
+} // namespace
+
+void cGMLevelHosts::setInteractionMode(int32_t mode)
+{
+    m_loop.setInteractionMode(mode);
+}
+
+void cGMLevelHosts::toggleEscPanel()
+{
+    m_loop.toggleEscPanel();
+}
+
+bool cGMLevelHosts::isEscPanelVisible() const
+{
+    const cGMEscPanel* panel = m_loop.getEscPanel();
+    return panel != nullptr && panel->isVisible();
+}
+
+cSHShopPanel* cGMLevelHosts::getShopPanel() const
+{
+    return m_loop.getShopPanel();
+}
+
+cGMStatusPanel* cGMLevelHosts::getStatusPanel() const
+{
+    return m_loop.getStatusPanel();
+}
+
+cWindowManager* cGMLevelHosts::getWindowManager() const
+{
+    return m_loop.getWindowManager();
+}
+
+cWindowManager* cGMLevelHosts::getWindowManager()
+{
+    return m_loop.getWindowManager();
+}
+
+bool cGMLevelHosts::isCarrying() const
+{
+    return m_loop.world().getCarried() != nullptr;
+}
+
+void cGMLevelHosts::cancelPlacing()
+{
+    m_loop.world().cancelPlacing();
+}
+
+bool cGMLevelHosts::beginPlacing(int32_t type)
+{
+    cGMObjectManager* objects = m_loop.getObjectManager();
+    cGMTerrain* terrain = m_loop.getTerrain();
+    if (objects == nullptr || terrain == nullptr || !cGMObjectCreator::isValidType(type))
+        return false;
+    iGMTerrainObject* object = cGMObjectCreator::create(terrain, type);
+    if (object == nullptr)
+        return false;
+    objects->beginPlacing(object);
+    return true;
+}
+
+bool cGMLevelHosts::hasHenHouseWithPlace() const
+{
+    const cGMObjectManager* objects = m_loop.getObjectManager();
+    return objects != nullptr && objects->findHenHouseWithPlace() != nullptr;
+}
+
+bool cGMLevelHosts::isProductEffectAlive() const
+{
+    return !cFxProductEmitter::isNoneLive() || !cFxProduct::isNoneLive() || !cFxProductFly::isNoneLive();
+}
+
+void cGMLevelHosts::startTaskPartEffect(eItemType item, const Vector2& at)
+{
+    new cFxTaskPart(at, item);
+}
+
+bool cGMLevelHosts::isShopItemEnabled(const WString& product) const
+{
+    return tutorial() == nullptr || tutorial()->isShopItemEnabled(product);
+}
+
+bool cGMLevelHosts::isShopHighlightLocked() const
+{
+    return tutorial() != nullptr && tutorial()->isShopHighlightLocked();
+}
+
+bool cGMLevelHosts::isShopPagingLocked() const
+{
+    return tutorial() != nullptr && tutorial()->isShopPagingLocked();
+}
+
+bool cGMLevelHosts::isSeedsTabLocked() const
+{
+    return tutorial() != nullptr && tutorial()->isSeedsTabLocked();
+}
+
+bool cGMLevelHosts::isBuildingsTabLocked() const
+{
+    return tutorial() != nullptr && tutorial()->isBuildingsTabLocked();
+}
+
+bool cGMLevelHosts::isShopTabLocked() const
+{
+    return tutorial() != nullptr && tutorial()->isShopTabLocked();
+}
+
+cComponent* cGMLevelHosts::getLevelLoop()
+{
+    return &m_loop;
+}
+
+bool cGMLevelHosts::isPlacingObject() const
+{
+    return isCarrying();
+}
+
+bool cGMLevelHosts::isLastLevel() const
+{
+    return m_loop.isLastLevel();
+}
+
+void cGMLevelHosts::leaveWithExitCode(int exitCode)
+{
+    m_loop.leaveWithExitCode(exitCode);
+}
+
+void cGMLevelHosts::showEndPanel()
+{
+    // The trophy state may already have moved on by itself.
+    if (m_loop.getState() == cGMGameLoop::STATE_TROPHIES)
+        m_loop.enterState(cGMGameLoop::STATE_PANEL);
+}
+
+void cGMLevelHosts::leaveLevel()
+{
+    m_loop.leaveLevel();
+}
+
+void cGMLevelHosts::confirmMenu()
+{
+    m_loop.confirmMenu();
+}
+
+void cGMLevelHosts::confirmMap()
+{
+    m_loop.confirmMap();
+}
+
+void cGMLevelHosts::confirmRestart()
+{
+    m_loop.confirmRestart();
+}
+
+void cGMLevelHosts::confirmReplay()
+{
+    m_loop.confirmReplay();
+}
+
+void cGMLevelHosts::setShopLevel(int level)
+{
+    if (cSHShopPanel* shop = m_loop.getShopPanel())
+        shop->setLevel(level);
+}
+
+bool cGMLevelHosts::hasNewProducts() const
+{
+    const cSHShopPanel* shop = m_loop.getShopPanel();
+    return shop != nullptr && shop->hasNewProducts();
+}
+
+void cGMLevelHosts::showNewMark(bool shown)
+{
+    if (cGMStatusPanel* status = m_loop.getStatusPanel())
+        status->showNewMark(shown);
+}
+
+Vector2 cGMLevelHosts::getGoalItemPoint(eItemType item)
+{
+    cGMTaskRequestPanel* panel = m_loop.getTaskRequestPanel();
+    return panel != nullptr ? panel->getItemPoint(item) : Vector2();
+}
+
+void cGMLevelHosts::collectProduct(eItemType item)
+{
+    if (cGMTaskRequestPanel* panel = m_loop.getTaskRequestPanel())
+        panel->collectProduct(item);
+}
+
+Vector2 cGMLevelHosts::getStatusAnchor()
+{
+    const cGMStatusPanel* status = m_loop.getStatusPanel();
+    return status != nullptr ? status->getPosition() : Vector2();
+}
+
+Vector2 cGMLevelHosts::getGoalBarPoint(bool atFill)
+{
+    cGMStatusPanel* status = m_loop.getStatusPanel();
+    if (status == nullptr)
+        return Vector2();
+    const UI::cProgressBar* bar = status->getTaskBar();
+    const float fill = atFill && bar != nullptr ? bar->getProgress() : 0.0f;
+    return status->getTaskBarPoint(fill);
+}
+
+Vector2 cGMLevelHosts::getRatingFillPoint()
+{
+    cGMStatusPanel* status = m_loop.getStatusPanel();
+    return status != nullptr ? status->getRatingFillPoint() : Vector2();
+}
+
+bool cGMLevelHosts::getWorkerPoint(bool helper, Vector2& out)
+{
+    const cGMObjectManager* objects = m_loop.getObjectManager();
+    cGMTerrain* terrain = m_loop.getTerrain();
+    if (objects == nullptr || terrain == nullptr)
+        return false;
+    const iGMTerrainObject* worker = helper ? objects->getHelper() : objects->getCharacter();
+    if (worker == nullptr)
+        return false;
+    out = terrain->terrainToScreen(worker->getPosition());
+    return true;
+}
+
+iGMTerrainObject* cGMLevelHosts::getObject(int32_t type, int32_t n)
+{
+    const cGMObjectManager* objects = m_loop.getObjectManager();
+    if (objects == nullptr || n < 1)
+        return nullptr;
+    int32_t seen = 0;
+    for (iGMTerrainObject* object : objects->getObjects())
+        if (object->getClid() == type && ++seen == n)
+            return object;
+    return nullptr;
+}
+
+iGMTerrainObject* cGMLevelHosts::getSoilWithPlant(int32_t item, int32_t n)
+{
+    const cGMObjectManager* objects = m_loop.getObjectManager();
+    if (objects == nullptr || n < 1)
+        return nullptr;
+    int32_t seen = 0;
+    for (iGMTerrainObject* object : objects->getObjects()) {
+        if (object->getKind() != OBJECT_KIND_SOIL)
+            continue;
+        iGMTerrainObject* plant = getPlant(object);
+        if (plant != nullptr && getPlantItem(plant) == item && ++seen == n)
+            return object;
+    }
+    return nullptr;
+}
+
+void cGMLevelHosts::clearWaypoints()
+{
+    cGMWaypointManager* waypoints = m_loop.getWaypointManager();
+    const cGMObjectManager* objects = m_loop.getObjectManager();
+    if (waypoints == nullptr || objects == nullptr)
+        return;
+    if (auto* farmer = dynamic_cast<iGMActor*>(objects->getCharacter()))
+        waypoints->clearWaypoints(farmer);
+}
+
+bool cGMLevelHosts::isModalWindowOpen()
+{
+    const cWindowManager* windows = m_loop.getWindowManager();
+    return windows != nullptr && !windows->isEmpty();
+}
+
+bool cGMLevelHosts::isCarryingOrMoving()
+{
+    return m_loop.world().getCarried() != nullptr || m_loop.world().getMoved() != nullptr;
+}
+
+void cGMLevelHosts::confirmSkipTutorial(iDelegate0<void>* onYes)
+{
+    m_loop.confirmSkipTutorial(onYes);
+}
+
+void cGMLevelHosts::consumeClick()
+{
+    m_loop.setIgnoreNextClick(true);
+}
+
+cComponent* cGMLevelHosts::getScreenLayer()
+{
+    return &m_loop;
+}
+
+bool cGMLevelHosts::isShopShown()
+{
+    const cSHShopPanel* shop = m_loop.getShopPanel();
+    return shop != nullptr && shop->isVisible();
+}
+
+void cGMLevelHosts::showShop()
+{
+    cSHShopPanel* shop = m_loop.getShopPanel();
+    cWindowManager* windows = m_loop.getWindowManager();
+    if (shop != nullptr && windows != nullptr && !shop->isVisible())
+        windows->showWindow(shop, true);
+}
+
+void cGMLevelHosts::switchShopTab(const WString& tab)
+{
+    if (cSHShopPanel* shop = m_loop.getShopPanel())
+        shop->switchTab(true, tab);
 }

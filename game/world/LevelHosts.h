@@ -1,6 +1,9 @@
 #pragma once
 
+#include "hud/DialogHost.h"
+#include "hud/HudHost.h"
 #include "progression/SkillManager.h"
+#include "progression/TutorialHost.h"
 #include "progression/TrophyManager.h"
 #include "workers/WorkerHost.h"
 #include "world/ObjectHost.h"
@@ -15,12 +18,15 @@ class cGMLevelHosts : public iGMObjectHost,
                       public iGMTerrainHost,
                       public iGMTrophyHost,
                       public iSkillHost,
-                      public iGMWorkerHost
+                      public iGMWorkerHost,
+                      public iGMHudHost,
+                      public iGMDialogHost,
+                      public iGMTutorialHost
 {
 public:
     explicit cGMLevelHosts(cGMGameLoop& loop);
 
-    // iGMObjectHost
+    // iGMObjectHost and iGMHudHost
     int32_t getInteractionMode() const override;
     bool isObjectAllowed(const iGMTerrainObject* object) const override;
     uint32_t getNeeded(int32_t item) const override;
@@ -42,6 +48,61 @@ public:
     // iGMWorkerHost
     bool isPlaying() const override;
     bool isUpgradeBought(int upgrade) override;
+
+    // iGMHudHost
+    void setInteractionMode(int32_t mode) override;
+    void toggleEscPanel() override;
+    bool isEscPanelVisible() const override;
+    cSHShopPanel* getShopPanel() const override;
+    cGMStatusPanel* getStatusPanel() const override;
+    cWindowManager* getWindowManager() const override;
+    bool isCarrying() const override;
+    void cancelPlacing() override;
+    bool beginPlacing(int32_t type) override;
+    bool hasHenHouseWithPlace() const override;
+    bool isProductEffectAlive() const override;
+    void startTaskPartEffect(eItemType item, const Vector2& at) override;
+    bool isShopItemEnabled(const WString& product) const override;
+    bool isShopHighlightLocked() const override;
+    bool isShopPagingLocked() const override;
+    bool isSeedsTabLocked() const override;
+    bool isBuildingsTabLocked() const override;
+    bool isShopTabLocked() const override;
+
+    // iGMDialogHost
+    cComponent* getLevelLoop() override;
+    cWindowManager* getWindowManager() override;
+    bool isPlacingObject() const override;
+    bool isLastLevel() const override;
+    void leaveWithExitCode(int exitCode) override;
+    void showEndPanel() override;
+    void leaveLevel() override;
+    void confirmMenu() override;
+    void confirmMap() override;
+    void confirmRestart() override;
+    void confirmReplay() override;
+    void setShopLevel(int level) override;
+    bool hasNewProducts() const override;
+    void showNewMark(bool shown) override;
+    Vector2 getGoalItemPoint(eItemType item) override;
+    void collectProduct(eItemType item) override;
+    Vector2 getStatusAnchor() override;
+    Vector2 getGoalBarPoint(bool atFill) override;
+    Vector2 getRatingFillPoint() override;
+    bool getWorkerPoint(bool helper, Vector2& out) override;
+
+    // iGMTutorialHost
+    iGMTerrainObject* getObject(int32_t type, int32_t n) override;
+    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
+    void clearWaypoints() override;
+    bool isModalWindowOpen() override;
+    bool isCarryingOrMoving() override;
+    void confirmSkipTutorial(iDelegate0<void>* onYes) override;
+    void consumeClick() override;
+    cComponent* getScreenLayer() override;
+    bool isShopShown() override;
+    void showShop() override;
+    void switchShopTab(const WString& tab) override;
 
 private:
     cGMGameLoop& m_loop;

@@ -1,6 +1,11 @@
 #include "frontend/CreditsPanel.h"
 #include "frontend/CurveButton.h"
+#include "hud/ConfirmPanel.h"
+#include "hud/EscPanel.h"
 #include "hud/GIPalm.h"
+#include "hud/StartPanel.h"
+#include "hud/TrophyPanel.h"
+#include "hud/WinPanel.h"
 #include "hud/PopupHint.h"
 #include "frontend/MainScreen.h"
 #include "frontend/MapScreen.h"
@@ -14,6 +19,7 @@
 #include "frontend/TrophyScreen.h"
 #include "core/FileManager.h"
 #include "progression/TrophyManager.h"
+#include "progression/TutorialManager.h"
 #include "shell/Fade.h"
 #include "shell/MusicPlayer.h"
 #include "shell/Prefs.h"
@@ -73,20 +79,41 @@ protected:
         return frameUntil(frames, [&] { return button->isIdle() && button->isVisible() && button->isEnabled(); });
     }
     cGMGameLoop* game() const { return m_loop->getGameLoop(); }
-    // Runs frames until the level is in play.
+    // Runs frames until the level is in play, clicking on the way the one
+    // button of each level dialog that shows (start, trophy, win).
     bool inPlay(int frames = 400)
     {
-        return frameUntil(frames, [&] { return game() != nullptr && game()->getState() == cGMGameLoop::STATE_PLAY; });
+        return frameUntil(frames, [&] {
+            cGMGameLoop* loop = game();
+            if (loop == nullptr)
+                return false;
+            if (loop->getState() == cGMGameLoop::STATE_PLAY)
+                return true;
+            clickIfShown(loop->getStartPanel(), loop->getStartPanel()->getStartButton());
+            clickIfShown(loop->getTrophyPanel(), loop->getTrophyPanel()->getButton());
+            clickIfShown(loop->getWinPanel(), loop->getWinPanel()->getButton());
+            return false;
+        });
     }
-    // Escape in play opens the pause panel, which asks whether to go back to
-    // the menu (the answer is yes): back to the menu.
+    void clickIfShown(cGamePanel* panel, UI::iButton* button)
+    {
+        if (panel->isVisible() && panel->isReady() && panel->isEnabled() && panel->isIdle())
+            click(button);
+    }
+    // Escape in play opens the pause panel; its menu button asks whether to
+    // go back to the menu, and yes goes.
     void leaveLevel()
     {
         ASSERT_TRUE(inPlay());
         key(SDL_SCANCODE_ESCAPE, true);
         frame();
         key(SDL_SCANCODE_ESCAPE, false);
-        frame();
+        cGMEscPanel* pause = game()->getEscPanel();
+        ASSERT_TRUE(frameUntil(100, [&] { return pause->isEnabled() && pause->isIdle(); }));
+        click(pause->getButton(cGMEscPanel::MENU));
+        cGMConfirmPanel* question = game()->getConfirmPanel();
+        ASSERT_TRUE(frameUntil(100, [&] { return question->isVisible() && question->isEnabled() && question->isIdle(); }));
+        click(question->getYesButton());
         ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
     }
     static fs::path userFolder() { return fs::path(toUTF8(iFileManager::getInstance()->getUserPath())); }
@@ -121,6 +148,10 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
     ASSERT_TRUE(buttonReady(mainScreen()->getPlayButton()));
     EXPECT_EQ(mainScreen()->getPlayerNameText()->getText(), WString(u"Hello, Mara!"));
 
+    // This road is the menu's: the lessons of the first levels (which keep
+    // no half-played level to continue) are skipped.
+    prefs()->set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
+
     // Play: no level finished yet, so the story begins with cutscene 1.
     click(mainScreen()->getPlayButton());
     ASSERT_TRUE(settleIn(cGeneralLoop::CUTSCENE, 800));
@@ -137,7 +168,9 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
     // left through the pause panel.
     ASSERT_TRUE(inPlay());
     game()->cheatCompleteTask();
-    ASSERT_TRUE(frameUntil(600, [&] { return progress()->level[0] == 2 && game()->getState() == cGMGameLoop::STATE_PLAY; }));
+    ASSERT_TRUE(frameUntil(300, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
+    ASSERT_TRUE(inPlay(600));
+    ASSERT_EQ(progress()->level[0], 2);
     EXPECT_TRUE(prefs()->hasKey(u"TASK_END_1"));
     EXPECT_TRUE(prefs()->hasKey(u"TASK_START_2"));
     leaveLevel();

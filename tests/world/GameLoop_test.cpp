@@ -4,8 +4,22 @@
 #include "core/Timer.h"
 #include "core/WindowMessages.h"
 #include "frontend/MapScreen.h"
+#include "hud/ConfirmPanel.h"
+#include "hud/EscPanel.h"
+#include "hud/FailPanel.h"
+#include "hud/FxProduct.h"
+#include "hud/LevelEffects.h"
+#include "hud/Message.h"
+#include "hud/StartPanel.h"
+#include "hud/TrophyPanel.h"
+#include "hud/WinPanel.h"
+#include "resources/ResourceManager.h"
+#include "resources/UIni.h"
+#include "ui/Button.h"
+#include "ui/Text.h"
 #include "frontend/MenuLoop.h"
 #include "progression/LevelTaskManager.h"
+#include "progression/TutorialManager.h"
 #include "shell/ByteStream.h"
 #include "shell/Cursor.h"
 #include "shell/ExtendedSound.h"
@@ -15,7 +29,6 @@
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "support/ProgramStage.h"
-#include "world/LevelHudStandIn.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/LevelWorld.h"
@@ -154,16 +167,6 @@ private:
 class GameLoopTest : public Fixtures::ProgramStage
 {
 protected:
-    void SetUp() override
-    {
-        ProgramStage::SetUp();
-        cGMConfirmPanel::ms_auto_answer = false;
-    }
-    void TearDown() override
-    {
-        cGMConfirmPanel::ms_auto_answer = true;
-        ProgramStage::TearDown();
-    }
 
     // Starts the program with a player and waits on the menu.
     void startWithPlayer()
@@ -172,6 +175,8 @@ protected:
         set(u"Game", u"show_logo", u"0");
         startLoop();
         prefs()->currentUser = prefs()->addUser(u"Ann");
+        // A player who skipped the lessons: these roads are the loop's own.
+        prefs()->set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
         ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
     }
     // From the menu into the level of the mode: a new game (code 3) or the
@@ -195,9 +200,39 @@ protected:
             return !m_loop->isSwitching() && game() != nullptr && game()->getState() != cGMGameLoop::STATE_LEAVING;
         });
     }
+    // Runs frames until the loop is in the state, pressing on the way the
+    // one button of each level dialog that shows (start, trophy, win, and
+    // the fail panel's retry), as a player going on would.
     bool inState(int32_t state, int frames = 400)
     {
-        return frameUntil(frames, [&] { return game() != nullptr && game()->getState() == state; });
+        return frameUntil(frames, [&] {
+            if (game() == nullptr)
+                return false;
+            if (game()->getState() == state)
+                return true;
+            cGMGameLoop* loop = game();
+            pressIfShown(loop->getStartPanel(), loop->getStartPanel()->getStartButton());
+            pressIfShown(loop->getTrophyPanel(), loop->getTrophyPanel()->getButton());
+            pressIfShown(loop->getWinPanel(), loop->getWinPanel()->getButton());
+            pressIfShown(loop->getFailPanel(), loop->getFailPanel()->getButton());
+            return false;
+        });
+    }
+    static void press(UI::iButton* button)
+    {
+        ASSERT_NE(button->getOnClick(), nullptr);
+        button->getOnClick()(button);
+    }
+    static void pressIfShown(cGamePanel* panel, UI::iButton* button)
+    {
+        if (panel->isVisible() && panel->isReady() && panel->isEnabled())
+            press(button);
+    }
+    // The question on the confirm panel is the one of the section.
+    bool asks(const char16_t* section) const
+    {
+        iUIni* ini = iResourceManager::getInstance()->getUIni(cGMConfirmPanel::CONFIG);
+        return ini != nullptr && game()->getConfirmPanel()->getMessage()->getTextID() == ini->get(section, u"message");
     }
     cGMGameLoop* game() const { return m_loop->getGameLoop(); }
     cPrefs* prefs() const { return m_loop->getPrefs(); }
@@ -223,7 +258,8 @@ protected:
     void answer(bool yes)
     {
         ASSERT_TRUE(frameUntil(60, [&] { return game()->getConfirmPanel()->isEnabled(); }));
-        game()->getConfirmPanel()->answer(yes);
+        cGMConfirmPanel* panel = game()->getConfirmPanel();
+        press(yes ? panel->getYesButton() : panel->getNoButton());
     }
     // A left click at the screen point: pressed in one frame, released in
     // the next.
@@ -290,17 +326,17 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     const int money = progress()->money[0];
     const int reward = goal().reward;
     ASSERT_GT(goal().neededItems.size(), 0u);
-    auto* effect = new cFxProduct();
+    auto* effect = new cFxProduct(Vector2(100.0f, 100.0f), ITEM_CRATE);
     loop->cheatCompleteTask();
     ASSERT_TRUE(inState(cGMGameLoop::STATE_EFFECTS));
     for (int i = 0; i < 5; ++i)
         frame();
     EXPECT_EQ(loop->getState(), cGMGameLoop::STATE_EFFECTS) << "a product effect still flies";
     EXPECT_TRUE(timerPaused());
-    EXPECT_EQ(cFxProduct::ms_instances.count(effect), 1u);
-    cFxProduct::destroyAll();
+    EXPECT_EQ(cFxProduct::getLive().count(effect), 1u);
+    LevelEffects::destroyAll();
     ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 5));
-    EXPECT_EQ(cGMMessage::ms_instances.size(), 1u);
+    EXPECT_EQ(cGMMessage::countLive(), 1u);
     EXPECT_EQ(playing(u"WIN"), 1u);
     EXPECT_EQ(progress()->money[0], money + reward);
     EXPECT_EQ(snapshotLevel(u"TASK_END_1"), 1);
@@ -314,7 +350,7 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"2"));
 
     loop->confirmMap();
-    EXPECT_EQ(game()->getConfirmPanel()->getSection(), WString(u"STRINGS_MAP"));
+    EXPECT_TRUE(asks(u"STRINGS_MAP"));
     answer(false);
     for (int i = 0; i < 10; ++i)
         frame();
@@ -391,9 +427,9 @@ TEST_F(GameLoopTest, LeavePathsSetTheirExitCodesAndOnlyARestartStoresNoCurrentSn
         prefs()->removeKey(u"TASK_CURRENT");
         cGMGameLoop* loop = game();
         (loop->*row.ask)();
-        EXPECT_EQ(loop->getConfirmPanel()->getSection(), WString(row.section));
-        EXPECT_TRUE(loop->getConfirmPanel()->getButtonYes()->isVisible());
-        EXPECT_FALSE(loop->getConfirmPanel()->getButtonOk()->isVisible());
+        EXPECT_TRUE(asks(row.section));
+        EXPECT_TRUE(loop->getConfirmPanel()->getYesButton()->isVisible());
+        EXPECT_FALSE(loop->getConfirmPanel()->getOkButton()->isVisible());
         answer(true);
         EXPECT_EQ(loop->getExitCode(), row.exitCode);
         if (row.next == cGeneralLoop::GAME)
@@ -524,7 +560,9 @@ TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys
     enterLevel(1);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
     game()->cheatCompleteTask();
-    ASSERT_TRUE(frameUntil(600, [&] { return progress()->level[0] == 2 && game()->getState() == cGMGameLoop::STATE_PLAY; }));
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 300));
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
+    ASSERT_EQ(progress()->level[0], 2);
     const auto stored = [&](const WString& key) {
         std::vector<uint8_t> bytes(prefs()->getSize(key));
         prefs()->get(key, bytes.data(), static_cast<unsigned>(bytes.size()));
@@ -535,12 +573,15 @@ TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys
     goal().timeLeft = 42.0f;
     game()->confirmMenu();
     answer(true);
+    // The day runs on while the question opens; what it showed when left is kept.
+    const float left = goal().timeLeft;
+    EXPECT_LE(left, 42.0f);
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
     ASSERT_TRUE(m_loop->isContinueGame());
 
     enterLevel(2, 0, 2);
     EXPECT_EQ(goal().level, 2);
-    EXPECT_NEAR(goal().timeLeft, 42.0f, 0.001f);
+    EXPECT_NEAR(goal().timeLeft, left, 0.001f);
     EXPECT_EQ(game()->getObjectManager()->getObjects().size(), objects);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
     EXPECT_FALSE(m_loop->isContinueGame());
