@@ -44,7 +44,7 @@ protected:
     void click(iGMTerrainObject* target) { order(farmer, target, target->getPosition()); }
     Pile* pile(int32_t kind, int32_t item, const Vector2& offset)
     {
-        auto* p = new Pile(kind, item);
+        auto* p = keep(new Pile(kind, item));
         terrain->pinChild(p, false);
         p->setPosition(freeNear(farmer->getPosition() + offset));
         p->show();

@@ -25,6 +25,7 @@
 #include "zora/FarmFixtures.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace Workers
 {
@@ -64,11 +65,25 @@ protected:
     {
         waypoints.reset();
         manager.reset();
+        for (auto it = loose.rbegin(); it != loose.rend(); ++it)
+            delete *it;
+        loose.clear();
         terrain.reset();
         upgrades.reset();
         iGMWorkerHost::install(nullptr);
         FarmStage::TearDown();
     }
+
+    // Objects a test stands on the field without the object manager: deleted
+    // after the manager (whose actors may still point at them) and before the
+    // terrain they stand on.
+    template <class T>
+    T* keep(T* object)
+    {
+        loose.push_back(object);
+        return object;
+    }
+    std::vector<iGMTerrainObject*> loose;
 
     // A free walkable point near the terrain point.
     Vector2 freeNear(const Vector2& point)

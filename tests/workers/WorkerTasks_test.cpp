@@ -105,6 +105,7 @@ protected:
     template <class T>
     T* place(T* object, const Vector2& offset = Vector2(96.0f, 0.0f))
     {
+        keep(object);
         terrain->pinChild(object, false);
         object->setPosition(freeNear(farmer->getPosition() + offset));
         return object;

@@ -58,6 +58,7 @@ protected:
     template <class T>
     T* pin(T* object, const Vector2& offset = Vector2(120.0f, 0.0f))
     {
+        keep(object);
         terrain->pinChild(object, false);
         object->setPosition(freeNear(farmer->getPosition() + offset));
         return object;
