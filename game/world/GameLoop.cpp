@@ -23,6 +23,7 @@
 #include "core/Timer.h"
 #include "frontend/TrophyScreen.h"
 #include "core/WindowMessages.h"
+#include "progression/EnvironmentManager.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/ProgressionSound.h"
 #include "progression/SkillManager.h"
@@ -100,7 +101,12 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     // The interface and the dialogs ask the level from their first frame.
     iGMHudHost::install(m_hosts.get());
     iGMDialogHost::install(m_hosts.get());
+    iGMFarmHost::install(m_hosts.get());
     m_object_manager = new cGMObjectManager(this);
+    // The scenery and its creatures live over the terrain, the overlay and
+    // the objects.
+    iGMAmbientHost::install(m_hosts.get());
+    m_environment = new cEnvironmentManager(this);
 
     m_shop_panel = new cSHShopPanel(this);
     m_status_panel = new cGMStatusPanel(this);
@@ -166,6 +172,10 @@ cGMGameLoop::~cGMGameLoop()
     iGMObjectHost::install(nullptr);
     ProgressionSound::setPlayer(nullptr);
 
+    delete m_environment;
+    m_environment = nullptr;
+    iGMAmbientHost::install(nullptr);
+
     // Objects go before the terrain they stand on.
     setWorld(nullptr);
     // Objects that leave while the manager goes find no manager to tell.
@@ -204,6 +214,7 @@ cGMGameLoop::~cGMGameLoop()
     delete cGMTrophyManager::getInstance();
 
     LevelEffects::destroyAll();
+    iGMFarmHost::install(nullptr);
     iGMDialogHost::install(nullptr);
     iGMHudHost::install(nullptr);
 

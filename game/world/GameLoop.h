@@ -17,6 +17,7 @@ class cGMObjectManager;
 class cGMWaypointManager;
 class cGMLevelTaskManager;
 class cGMUpgradeManager;
+class cEnvironmentManager;
 class cGMStatusPanel;
 class cGMTaskRequestPanel;
 class cGMSunPanel;
@@ -258,6 +259,7 @@ private:
 
     cGMTerrain* m_terrain = nullptr;
     cGMObjectManager* m_object_manager = nullptr;
+    cEnvironmentManager* m_environment = nullptr;
     cGMWaypointManager* m_waypoint_manager = nullptr;
     cGMLevelTaskManager* m_task_manager = nullptr;
     cGMUpgradeManager* m_upgrade_manager = nullptr;

@@ -16,7 +16,14 @@
 
 #include "hud/ConfirmPanel.h"
 #include "hud/EscPanel.h"
+#include "hud/FxCombo.h"
+#include "hud/FxMoution.h"
 #include "hud/FxProduct.h"
+#include "hud/FxSkill.h"
+#include "hud/NotifyPanel.h"
+#include "hud/PlantLeaf.h"
+#include "hud/RatingProgress.h"
+#include "hud/ZoomButton.h"
 #include "hud/FxTaskPart.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
@@ -25,6 +32,7 @@
 #include "progression/TutorialManager.h"
 #include "shell/GeneralLoop.h"
 #include "shell/WindowManager.h"
+#include "ui/Picture.h"
 #include "ui/ProgressBar.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
@@ -129,6 +137,11 @@ bool cGMLevelHosts::isPlaying() const
 
 namespace
 {
+// A running worker's ghost pictures: their start opacity and how much of it
+// goes per second.
+constexpr float TRAIL_START_ALPHA = 0.5f;
+constexpr float TRAIL_FADE_SPEED = 1.5f;
+
 const cGMTutorialManager* tutorial()
 {
     return cGMTutorialManager::getInstance();
@@ -357,18 +370,6 @@ bool cGMLevelHosts::getWorkerPoint(bool helper, Vector2& out)
     return true;
 }
 
-iGMTerrainObject* cGMLevelHosts::getObject(int32_t type, int32_t n)
-{
-    const cGMObjectManager* objects = m_loop.getObjectManager();
-    if (objects == nullptr || n < 1)
-        return nullptr;
-    int32_t seen = 0;
-    for (iGMTerrainObject* object : objects->getObjects())
-        if (object->getClid() == type && ++seen == n)
-            return object;
-    return nullptr;
-}
-
 iGMTerrainObject* cGMLevelHosts::getSoilWithPlant(int32_t item, int32_t n)
 {
     const cGMObjectManager* objects = m_loop.getObjectManager();
@@ -439,4 +440,115 @@ void cGMLevelHosts::switchShopTab(const WString& tab)
 {
     if (cSHShopPanel* shop = m_loop.getShopPanel())
         shop->switchTab(true, tab);
+}
+
+void cGMLevelHosts::showZoomOut(bool lastStep)
+{
+    if (cGMStatusPanel* status = m_loop.getStatusPanel())
+        if (cZoomButton* zoom = status->getZoomButton())
+            zoom->showZoomOut(lastStep);
+}
+
+void cGMLevelHosts::queueNotice(const sTrophyNotice& notice)
+{
+    if (cGMNotifyPanel* panel = m_loop.getNotifyPanel())
+        panel->queueNotice(notice);
+}
+
+void cGMLevelHosts::dismissNotice()
+{
+    if (cGMNotifyPanel* panel = m_loop.getNotifyPanel())
+        panel->dismiss();
+}
+
+void cGMLevelHosts::refreshSkillBar(float fill)
+{
+    cGMStatusPanel* status = m_loop.getStatusPanel();
+    cGMRatingProgress* rating = status != nullptr ? status->getRating() : nullptr;
+    if (rating == nullptr)
+        return;
+    rating->setTargetFill(fill);
+    rating->updateSkills();
+}
+
+Vector2 cGMLevelHosts::getBarPoint(float fill)
+{
+    cGMStatusPanel* status = m_loop.getStatusPanel();
+    cGMRatingProgress* rating = status != nullptr ? status->getRating() : nullptr;
+    return rating != nullptr ? rating->getFillPoint(fill) : Vector2();
+}
+
+void cGMLevelHosts::startSkillEffect(bool helperSkill, unsigned count)
+{
+    new cFxSkill(helperSkill, static_cast<int>(count));
+}
+
+void cGMLevelHosts::showCombo(const Vector2& position, uint32_t count, int32_t taskType)
+{
+    new cFxCombo(position, count, static_cast<eTaskType>(taskType));
+}
+
+void cGMLevelHosts::leaveTrail(UI::cControl* body, const Vector2& position)
+{
+    if (const auto* picture = dynamic_cast<const UI::cPicture*>(body))
+        new cTerrainMoution(*picture, position, TRAIL_FADE_SPEED, TRAIL_START_ALPHA);
+}
+
+iGMTerrainObject* cGMLevelHosts::getObject(int32_t type, int32_t n)
+{
+    const cGMObjectManager* objects = m_loop.getObjectManager();
+    if (objects == nullptr || n < 1)
+        return nullptr;
+    int32_t seen = 0;
+    for (iGMTerrainObject* object : objects->getObjects())
+        if (object->getClid() == type && ++seen == n)
+            return object;
+    return nullptr;
+}
+
+bool cGMLevelHosts::isTutorialActive() const
+{
+    return tutorial() != nullptr && tutorial()->isActive();
+}
+
+bool cGMLevelHosts::tutorialEvent(int32_t event, iGMTerrainObject* object)
+{
+    cGMTutorialManager* lesson = cGMTutorialManager::getInstance();
+    return lesson != nullptr && lesson->onEvent(event, object);
+}
+
+void cGMLevelHosts::emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
+                                 const std::vector<int32_t>& refused)
+{
+    (void)refused;
+    if (storehouse == nullptr || accepted.empty())
+        return;
+    std::list<eItemType> products;
+    for (int32_t item : accepted)
+        products.push_back(static_cast<eItemType>(item));
+    new cFxProductEmitter(storehouse->getPosition(), products, nullptr);
+}
+
+void cGMLevelHosts::throwParticle(const sPlantParticle& particle)
+{
+    new cPlantLeaf(particle.lifetime, particle.start, particle.speed, particle.texture, particle.curve,
+                   particle.direction);
+}
+
+bool cGMLevelHosts::getWorkers(sWalker& farmer, sWalker& helper) const
+{
+    const cGMObjectManager* objects = m_loop.getObjectManager();
+    if (objects == nullptr || objects->getCharacter() == nullptr || objects->getHelper() == nullptr)
+        return false;
+    // A worker whose position changed since the last question walks.
+    const Vector2 farmerAt = objects->getCharacter()->getPosition();
+    const Vector2 helperAt = objects->getHelper()->getPosition();
+    farmer.position = farmerAt;
+    farmer.moving = m_has_last_walkers && !(farmerAt == m_last_farmer);
+    helper.position = helperAt;
+    helper.moving = m_has_last_walkers && !(helperAt == m_last_helper);
+    m_last_farmer = farmerAt;
+    m_last_helper = helperAt;
+    m_has_last_walkers = true;
+    return true;
 }

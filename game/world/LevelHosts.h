@@ -2,7 +2,9 @@
 
 #include "hud/DialogHost.h"
 #include "hud/HudHost.h"
+#include "progression/AmbientHost.h"
 #include "progression/SkillManager.h"
+#include "zora/FarmHost.h"
 #include "progression/TutorialHost.h"
 #include "progression/TrophyManager.h"
 #include "workers/WorkerHost.h"
@@ -21,7 +23,9 @@ class cGMLevelHosts : public iGMObjectHost,
                       public iGMWorkerHost,
                       public iGMHudHost,
                       public iGMDialogHost,
-                      public iGMTutorialHost
+                      public iGMTutorialHost,
+                      public iGMFarmHost,
+                      public iGMAmbientHost
 {
 public:
     explicit cGMLevelHosts(cGMGameLoop& loop);
@@ -45,8 +49,33 @@ public:
     bool isLevelRunning() override;
     int countObjects(int objectType) override;
 
+    void showZoomOut(bool lastStep) override;
+
+    // iGMTrophyHost: notices
+    void queueNotice(const sTrophyNotice& notice) override;
+    void dismissNotice() override;
+
+    // iSkillHost
+    void refreshSkillBar(float fill) override;
+    Vector2 getBarPoint(float fill) override;
+    void startSkillEffect(bool helperSkill, unsigned count) override;
+
     // iGMWorkerHost
     bool isPlaying() const override;
+    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
+    void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
+    void leaveTrail(UI::cControl* body, const Vector2& position) override;
+
+    // iGMAmbientHost
+    bool getWorkers(sWalker& farmer, sWalker& helper) const override;
+
+    // iGMFarmHost
+    iGMTerrainObject* getObject(int32_t type, int32_t number) override;
+    bool isTutorialActive() const override;
+    bool tutorialEvent(int32_t event, iGMTerrainObject* object) override;
+    void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
+                      const std::vector<int32_t>& refused) override;
+    void throwParticle(const sPlantParticle& particle) override;
     bool isUpgradeBought(int upgrade) override;
 
     // iGMHudHost
@@ -92,8 +121,6 @@ public:
     bool getWorkerPoint(bool helper, Vector2& out) override;
 
     // iGMTutorialHost
-    iGMTerrainObject* getObject(int32_t type, int32_t n) override;
-    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
     void clearWaypoints() override;
     bool isModalWindowOpen() override;
     bool isCarryingOrMoving() override;
@@ -106,4 +133,7 @@ public:
 
 private:
     cGMGameLoop& m_loop;
+    mutable Vector2 m_last_farmer{0.0f, 0.0f};
+    mutable Vector2 m_last_helper{0.0f, 0.0f};
+    mutable bool m_has_last_walkers = false;
 };

@@ -7,7 +7,9 @@
 #include "hud/ConfirmPanel.h"
 #include "hud/EscPanel.h"
 #include "hud/FailPanel.h"
+#include "hud/DialogHost.h"
 #include "hud/FxProduct.h"
+#include "hud/HudHost.h"
 #include "hud/LevelEffects.h"
 #include "hud/Message.h"
 #include "hud/StartPanel.h"
@@ -19,6 +21,8 @@
 #include "ui/Text.h"
 #include "frontend/MenuLoop.h"
 #include "progression/LevelTaskManager.h"
+#include "progression/AmbientHost.h"
+#include "progression/EnvironmentManager.h"
 #include "progression/TutorialManager.h"
 #include "shell/ByteStream.h"
 #include "shell/Cursor.h"
@@ -36,6 +40,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
+#include "zora/FarmHost.h"
 #include "zora/Slave.h"
 
 #include <gtest/gtest.h>
@@ -770,5 +775,38 @@ TEST_F(GameLoopTest, ModesPauseTheTimerShowTheirCursorAndTheRightClickCancels)
     EXPECT_EQ(world.calls, (std::vector<std::string>{"cancelLastOrder", "cancelPlacing"}));
     world.carried = nullptr;
     loop->setWorld(nullptr);
+}
+// The level answers its parts for as long as it lives: the interface finds
+// its panels, a delivery sends its products flying to the goal strip, the
+// scenery stands; once the level is gone every part gets the defaults back
+// and no effect or creature of it is left.
+TEST_F(GameLoopTest, TheLevelAnswersItsPartsWhileItLivesAndTakesItsAnswersAndEffectsAlong)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    cGMGameLoop* loop = game();
+    EXPECT_EQ(iGMHudHost::current().getStatusPanel(), loop->getStatusPanel());
+    EXPECT_TRUE(iGMHudHost::current().isPlaying());
+    EXPECT_EQ(iGMDialogHost::current().getLevelLoop(), loop);
+    EXPECT_NE(cEnvironmentManager::getInstance(), nullptr);
+
+    // Any object of the field stands in for the storehouse: only its place counts.
+    iGMTerrainObject* storehouse = loop->getObjectManager()->getObjects().front();
+    iGMFarmHost::current().emitDelivery(storehouse, {ITEM_CRATE, ITEM_CRATE}, {});
+    EXPECT_EQ(cFxProductEmitter::countLive(), 1u);
+    iGMFarmHost::current().emitDelivery(storehouse, {}, {ITEM_CRATE});
+    EXPECT_EQ(cFxProductEmitter::countLive(), 1u) << "nothing accepted, nothing flies";
+
+    loop->confirmMenu();
+    answer(true);
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    EXPECT_EQ(LevelEffects::countLive(), 0u);
+    EXPECT_EQ(cEnvironmentManager::getInstance(), nullptr);
+    EXPECT_FALSE(iGMHudHost::current().hasLevel());
+    EXPECT_EQ(iGMDialogHost::current().getLevelLoop(), nullptr);
+    EXPECT_FALSE(iGMFarmHost::current().isTutorialActive());
+    iGMAmbientHost::sWalker farmer, helper;
+    EXPECT_FALSE(iGMAmbientHost::current().getWorkers(farmer, helper));
 }
 } // namespace
