@@ -583,6 +583,11 @@ void updateCrashReportInfo()
     }
 }
 
+void endAsCrashed(int signal)
+{
+    Platform::endWithSignal(signal);
+}
+
 int runCrashReportMode(const std::string& folder, const sProgramResources* resources)
 {
     Platform::unblockFaultSignals();

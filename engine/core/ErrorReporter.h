@@ -122,8 +122,12 @@ TK_API void updateCrashReportInfo();
 
 // The crash-report mode: reads the minimal report in folder, builds the
 // report and runs its dialog. Returns the signal the crashed process ended
-// by (0 when the folder holds no report), for Platform::endWithSignal.
+// by (0 when the folder holds no report), for endAsCrashed.
 TK_API int runCrashReportMode(const std::string& folder, const sProgramResources* resources);
+
+// Ends the process by the signal, the way the crashed process ended (its
+// parent sees the same status).
+[[noreturn]] TK_API void endAsCrashed(int signal);
 
 // The dialog texts: the program's own where it gives them, else English.
 TK_API Platform::ReportDialogTexts reportDialogTexts();

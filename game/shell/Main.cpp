@@ -3,7 +3,6 @@
 #include "core/PackKey.h"
 #include "core/SingleInstance.h"
 #include "core/TallowKiln.h"
-#include "platform/CrashHandler.h"
 #include "shell/GeneralLoop.h"
 #include "shell/ProgramIcon.h"
 
@@ -35,7 +34,7 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], Debug::CRASH_REPORT_ARGUMENT) == 0) {
         const int signal = Debug::runCrashReportMode(argv[2], &programResources());
         if (signal > 0)
-            Platform::endWithSignal(signal);
+            Debug::endAsCrashed(signal);
         return 1;
     }
 
