@@ -8,7 +8,9 @@
 #include "core/Settings.h"
 #include "core/TallowKiln.h"
 #include "core/WindowMessages.h"
+#include "render/Graphics.h"
 #include "platform/Clock.h"
+#include "platform/NullRenderDevice.h"
 #include "platform/Window.h"
 #include "resources/ResourceManager.h"
 #include "shell/ProgramIcon.h"
@@ -101,6 +103,12 @@ void ProgramStage::frame()
 {
     m_now += 16;
     iLogic::getInstance()->process();
+    // The null device records every draw for the tests that look at them;
+    // a whole program played for minutes would pile up gigabytes of them.
+    if (iGraphics* graphics = iGraphics::getInstance()) {
+        if (auto* device = dynamic_cast<cNullRenderDevice*>(graphics->getDevice()))
+            device->clearRecords();
+    }
 }
 
 bool ProgramStage::settleIn(cGeneralLoop::ePhase phase, int frames)

@@ -32,7 +32,7 @@
 #include "shell/SoundPlayer.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
-#include "support/ProgramStage.h"
+#include "world/LevelStage.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/LevelWorld.h"
@@ -167,115 +167,8 @@ private:
     int32_t m_type;
 };
 
-// The whole program headless, entered into a level through the menu's exit
-// codes as the menu's buttons do.
-class GameLoopTest : public Fixtures::ProgramStage
+class GameLoopTest : public Fixtures::LevelStage
 {
-protected:
-
-    // Starts the program with a player and waits on the menu.
-    void startWithPlayer()
-    {
-        startEngine();
-        set(u"Game", u"show_logo", u"0");
-        startLoop();
-        prefs()->currentUser = prefs()->addUser(u"Ann");
-        // A player who skipped the lessons: these roads are the loop's own.
-        prefs()->set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
-        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
-    }
-    // From the menu into the level of the mode: a new game (code 3) or the
-    // continued one (code 2).
-    void enterLevel(int level, int mode = 0, int exitCode = 3)
-    {
-        progress()->mode = mode;
-        progress()->level[mode] = level;
-        progress()->bestLevel[mode] = std::max(progress()->bestLevel[mode], level);
-        cMenuLoop* menu = m_loop->getMenuLoop();
-        ASSERT_NE(menu, nullptr);
-        menu->setExitCode(exitCode);
-        menu->setFinished(true);
-        ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
-    }
-    // Runs frames until a new level loop has replaced the one that left (a
-    // new one may take the old one's address).
-    bool rebuilt()
-    {
-        return frameUntil(800, [&] {
-            return !m_loop->isSwitching() && game() != nullptr && game()->getState() != cGMGameLoop::STATE_LEAVING;
-        });
-    }
-    // Runs frames until the loop is in the state, pressing on the way the
-    // one button of each level dialog that shows (start, trophy, win, and
-    // the fail panel's retry), as a player going on would.
-    bool inState(int32_t state, int frames = 400)
-    {
-        return frameUntil(frames, [&] {
-            if (game() == nullptr)
-                return false;
-            if (game()->getState() == state)
-                return true;
-            cGMGameLoop* loop = game();
-            pressIfShown(loop->getStartPanel(), loop->getStartPanel()->getStartButton());
-            pressIfShown(loop->getTrophyPanel(), loop->getTrophyPanel()->getButton());
-            pressIfShown(loop->getWinPanel(), loop->getWinPanel()->getButton());
-            pressIfShown(loop->getFailPanel(), loop->getFailPanel()->getButton());
-            return false;
-        });
-    }
-    static void press(UI::iButton* button)
-    {
-        ASSERT_NE(button->getOnClick(), nullptr);
-        button->getOnClick()(button);
-    }
-    static void pressIfShown(cGamePanel* panel, UI::iButton* button)
-    {
-        if (panel->isVisible() && panel->isReady() && panel->isEnabled())
-            press(button);
-    }
-    // The question on the confirm panel is the one of the section.
-    bool asks(const char16_t* section) const
-    {
-        iUIni* ini = iResourceManager::getInstance()->getUIni(cGMConfirmPanel::CONFIG);
-        return ini != nullptr && game()->getConfirmPanel()->getMessage()->getTextID() == ini->get(section, u"message");
-    }
-    cGMGameLoop* game() const { return m_loop->getGameLoop(); }
-    cPrefs* prefs() const { return m_loop->getPrefs(); }
-    cUserData* progress() const { return m_loop->getUserData(); }
-    cGMLevelTask& goal() const { return game()->getLevelTaskManager()->currentTask; }
-    bool timerPaused() const { return iTime::getInstance()->getTimer(u"game_timer")->isPaused(); }
-    size_t playing(const char16_t* sound) const
-    {
-        cExtendedSound* extended = m_loop->getSoundPlayer()->getSound(sound);
-        return extended != nullptr ? extended->getPlayingCount() : 0u;
-    }
-    // The level field of a stored snapshot, or -1 when it does not unwrap.
-    int32_t snapshotLevel(const WString& key) const
-    {
-        std::vector<uint8_t> stored(prefs()->getSize(key));
-        prefs()->get(key, stored.data(), static_cast<unsigned>(stored.size()));
-        sByteStream payload;
-        int32_t level = -1;
-        if (cGMGameLoop::unwrapBlob(stored, payload))
-            payload.readWhole(level);
-        return level;
-    }
-    void answer(bool yes)
-    {
-        ASSERT_TRUE(frameUntil(60, [&] { return game()->getConfirmPanel()->isEnabled(); }));
-        cGMConfirmPanel* panel = game()->getConfirmPanel();
-        press(yes ? panel->getYesButton() : panel->getNoButton());
-    }
-    // A left click at the screen point: pressed in one frame, released in
-    // the next.
-    void leftClickAt(int x, int y)
-    {
-        mouse(SDL_MOUSEMOTION, x, y);
-        mouse(SDL_MOUSEBUTTONDOWN, x, y);
-        frame();
-        mouse(SDL_MOUSEBUTTONUP, x, y);
-        frame();
-    }
 };
 
 TEST(GameLoopBlob, TheHeaderRefusesEveryTruncationABadChecksumAndAnotherVersion)

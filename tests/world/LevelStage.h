@@ -1,0 +1,190 @@
+#pragma once
+
+// The whole program headless with a player on the menu, entered into a
+// level through the menu's exit codes, and the helpers the level roads
+// share: dialogs pressed as a player going on would, the confirm panel's
+// answers, clicks at screen points and on the objects of the field.
+
+#include "core/Time.h"
+#include "core/Timer.h"
+#include "frontend/MenuLoop.h"
+#include "hud/ConfirmPanel.h"
+#include "hud/FailPanel.h"
+#include "hud/StartPanel.h"
+#include "hud/TrophyPanel.h"
+#include "hud/WinPanel.h"
+#include "progression/LevelTaskManager.h"
+#include "progression/TutorialManager.h"
+#include "resources/ResourceManager.h"
+#include "resources/UIni.h"
+#include "shell/ByteStream.h"
+#include "shell/ExtendedSound.h"
+#include "shell/Prefs.h"
+#include "shell/SoundPlayer.h"
+#include "shell/UserData.h"
+#include "support/ProgramStage.h"
+#include "ui/Button.h"
+#include "ui/Text.h"
+#include "world/GameLoop.h"
+#include "world/ObjectManager.h"
+#include "world/Terrain.h"
+#include "world/TerrainObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace Fixtures
+{
+// The whole program headless, entered into a level through the menu's exit
+// codes as the menu's buttons do.
+class LevelStage : public ProgramStage
+{
+protected:
+
+    // Starts the program with a player and waits on the menu.
+    void startWithPlayer(bool skipLessons = true)
+    {
+        startEngine();
+        set(u"Game", u"show_logo", u"0");
+        startLoop();
+        prefs()->currentUser = prefs()->addUser(u"Ann");
+        // A player who skipped the lessons, unless the road is the lessons'.
+        if (skipLessons)
+            prefs()->set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
+        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    }
+    // From the menu into the level of the mode: a new game (code 3) or the
+    // continued one (code 2).
+    void enterLevel(int level, int mode = 0, int exitCode = 3)
+    {
+        progress()->mode = mode;
+        progress()->level[mode] = level;
+        progress()->bestLevel[mode] = std::max(progress()->bestLevel[mode], level);
+        cMenuLoop* menu = m_loop->getMenuLoop();
+        ASSERT_NE(menu, nullptr);
+        menu->setExitCode(exitCode);
+        menu->setFinished(true);
+        ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
+    }
+    // Runs frames until a new level loop has replaced the one that left (a
+    // new one may take the old one's address).
+    bool rebuilt()
+    {
+        return frameUntil(800, [&] {
+            return !m_loop->isSwitching() && game() != nullptr && game()->getState() != cGMGameLoop::STATE_LEAVING;
+        });
+    }
+    // Runs frames until the loop is in the state, pressing on the way the
+    // one button of each level dialog that shows (start, trophy, win, and
+    // the fail panel's retry), as a player going on would.
+    bool inState(int32_t state, int frames = 400)
+    {
+        return frameUntil(frames, [&] {
+            if (game() == nullptr)
+                return false;
+            if (game()->getState() == state)
+                return true;
+            cGMGameLoop* loop = game();
+            pressIfShown(loop->getStartPanel(), loop->getStartPanel()->getStartButton());
+            pressIfShown(loop->getTrophyPanel(), loop->getTrophyPanel()->getButton());
+            pressIfShown(loop->getWinPanel(), loop->getWinPanel()->getButton());
+            pressIfShown(loop->getFailPanel(), loop->getFailPanel()->getButton());
+            return false;
+        });
+    }
+    static void press(UI::iButton* button)
+    {
+        ASSERT_NE(button->getOnClick(), nullptr);
+        button->getOnClick()(button);
+    }
+    static void pressIfShown(cGamePanel* panel, UI::iButton* button)
+    {
+        if (panel->isVisible() && panel->isReady() && panel->isEnabled())
+            press(button);
+    }
+    // The question on the confirm panel is the one of the section.
+    bool asks(const char16_t* section) const
+    {
+        iUIni* ini = iResourceManager::getInstance()->getUIni(cGMConfirmPanel::CONFIG);
+        return ini != nullptr && game()->getConfirmPanel()->getMessage()->getTextID() == ini->get(section, u"message");
+    }
+    cGMGameLoop* game() const { return m_loop->getGameLoop(); }
+    cPrefs* prefs() const { return m_loop->getPrefs(); }
+    cUserData* progress() const { return m_loop->getUserData(); }
+    cGMLevelTask& goal() const { return game()->getLevelTaskManager()->currentTask; }
+    bool timerPaused() const { return iTime::getInstance()->getTimer(u"game_timer")->isPaused(); }
+    size_t playing(const char16_t* sound) const
+    {
+        cExtendedSound* extended = m_loop->getSoundPlayer()->getSound(sound);
+        return extended != nullptr ? extended->getPlayingCount() : 0u;
+    }
+    // The level field of a stored snapshot, or -1 when it does not unwrap.
+    int32_t snapshotLevel(const WString& key) const
+    {
+        std::vector<uint8_t> stored(prefs()->getSize(key));
+        prefs()->get(key, stored.data(), static_cast<unsigned>(stored.size()));
+        sByteStream payload;
+        int32_t level = -1;
+        if (cGMGameLoop::unwrapBlob(stored, payload))
+            payload.readWhole(level);
+        return level;
+    }
+    void answer(bool yes)
+    {
+        ASSERT_TRUE(frameUntil(60, [&] { return game()->getConfirmPanel()->isEnabled(); }));
+        cGMConfirmPanel* panel = game()->getConfirmPanel();
+        press(yes ? panel->getYesButton() : panel->getNoButton());
+    }
+    // A left click at the screen point: pressed in one frame, released in
+    // the next.
+    void leftClickAt(int x, int y)
+    {
+        mouse(SDL_MOUSEMOTION, x, y);
+        mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        frame();
+        mouse(SDL_MOUSEBUTTONUP, x, y);
+        frame();
+    }
+    // The screen point over the object, found as a player finds it: the
+    // view is scrolled to it and the cursor moved over the points around
+    // its foot until the field reports it under the cursor.
+    bool pointAt(const iGMTerrainObject* object, int& x, int& y)
+    {
+        cGMTerrain* terrain = game()->getTerrain();
+        terrain->scrollTo(object->getPosition());
+        frameUntil(300, [&] { return !terrain->isAutoScrolling(); });
+        const Vector2 foot = terrain->terrainToScreen(object->getPosition());
+        for (int up = 0; up <= 120; up += 6) {
+            for (int side : {0, -8, 8, -16, 16, -28, 28}) {
+                x = static_cast<int>(foot.x) + side;
+                y = static_cast<int>(foot.y) - up;
+                mouse(SDL_MOUSEMOTION, x, y);
+                frame();
+                if (game()->getObjectManager()->getHovered() == object)
+                    return true;
+            }
+        }
+        return false;
+    }
+    // A left click on the object; false when no point shows it.
+    bool clickObject(const iGMTerrainObject* object)
+    {
+        int x = 0, y = 0;
+        if (!pointAt(object, x, y))
+            return false;
+        leftClickAt(x, y);
+        return true;
+    }
+    // The n-th object of the kind on the field (0 first), or null.
+    iGMTerrainObject* objectOfKind(int32_t kind, size_t n = 0) const
+    {
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
+            if (object->getKind() == kind && n-- == 0)
+                return object;
+        }
+        return nullptr;
+    }
+};
+} // namespace Fixtures
