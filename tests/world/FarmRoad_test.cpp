@@ -8,6 +8,7 @@
 #include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
 #include "world/LevelStage.h"
+#include "zora/Animal.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 
@@ -23,7 +24,7 @@ protected:
     // In play and the goal not met yet.
     bool playing() const
     {
-        return game()->getState() == cGMGameLoop::STATE_PLAY && goal().getNeeded(ITEM_TANGERINE) > 0;
+        return game()->getState() == cGMGameLoop::STATE_PLAY && !goal().neededItems.empty();
     }
     cGMCharacter* farmer() const { return dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter()); }
     // Frames until the farmer has done every order.
@@ -58,13 +59,38 @@ TEST_F(FarmRoadTest, LevelOneByClicksToTheWinAndTheMapWithLevelTwoOpen)
     iGMTerrainObject* well = objectOfKind(OBJECT_KIND_WELL);
     iGMTerrainObject* buckets = objectOfKind(OBJECT_KIND_BUCKETS);
     ASSERT_TRUE(crates && storehouse && well && buckets) << describe();
+    iGMTerrainObject* bag = objectOfKind(OBJECT_KIND_BAG);
+    ASSERT_NE(bag, nullptr) << describe();
+    // The empty beds are the crop's; the grass bed is the goat's.
     std::vector<cGMSoil*> beds;
-    for (size_t n = 0; auto* bed = dynamic_cast<cGMSoil*>(objectOfKind(OBJECT_KIND_SOIL, n)); ++n)
-        beds.push_back(bed);
+    for (size_t n = 0; auto* bed = dynamic_cast<cGMSoil*>(objectOfKind(OBJECT_KIND_SOIL, n)); ++n) {
+        if (bed->getPlant() == nullptr)
+            beds.push_back(bed);
+    }
     ASSERT_GE(beds.size(), 2u) << describe();
+
+    // Seeds from the bag into each empty bed.
+    for (cGMSoil* bed : beds) {
+        ASSERT_TRUE(clickObject(bag)) << describe();
+        ASSERT_TRUE(clickObject(bed)) << describe();
+        ASSERT_TRUE(farmerDone()) << describe();
+        ASSERT_NE(bed->getPlant(), nullptr) << describe();
+        EXPECT_EQ(bed->getPlant()->getCropKind(), ITEM_TANGERINE);
+    }
     ASSERT_GT(goal().getNeeded(ITEM_TANGERINE), 0);
     const int money = progress()->money[0];
     const int reward = goal().reward;
+
+    // The goat's milk: a bucket, the goat once it is ready, the storehouse.
+    auto* goat = dynamic_cast<iGMAnimal*>(objectOfKind(OBJECT_KIND_ANIMAL));
+    ASSERT_NE(goat, nullptr) << describe();
+    ASSERT_GT(goal().getNeeded(ITEM_MILK), 0);
+    ASSERT_TRUE(frameUntil(6000, [&] { return goat->canBeCollected(); })) << describe();
+    ASSERT_TRUE(clickObject(buckets)) << describe();
+    ASSERT_TRUE(clickObject(goat)) << describe();
+    ASSERT_TRUE(clickObject(storehouse)) << describe();
+    ASSERT_TRUE(farmerDone()) << describe();
+    EXPECT_EQ(goal().getNeeded(ITEM_MILK), 0) << describe();
 
     int delivered = 0;
     for (int round = 0; round < 60 && playing(); ++round) {

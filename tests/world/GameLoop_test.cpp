@@ -215,9 +215,10 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"1"));
     EXPECT_FALSE(loop->isLastLevel());
     // The farm of the start file: the farmer, the storehouse, crates, the
-    // well, buckets and two beds, each on its cell.
+    // well, buckets, the tangerine bag, two empty beds and the grass bed, the
+    // bowl and the goat, each on its cell.
     ASSERT_NE(loop->getObjectManager(), nullptr);
-    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 7u);
+    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 11u);
     EXPECT_NE(loop->getObjectManager()->getCharacter(), nullptr);
     EXPECT_EQ(gameLog().find("loadStartObjects"), std::string::npos) << gameLog();
 
