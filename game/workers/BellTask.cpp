@@ -1,27 +1,27 @@
 #include "workers/BellTask.h"
 
 #include "zora/Animal.h"
-#include "zora/Bell.h"
+#include "zora/FlockPlaces.h"
 
 cGMTaskBell::cGMTaskBell(iGMAnimal* animal, cGMBell* bell) : iGMComplexTask(animal), m_animal(animal), m_bell(bell) {}
 
 cGMTaskBell::~cGMTaskBell()
 {
     if (m_bell != nullptr && m_has_place)
-        m_bell->releasePlace(m_animal);
+        FlockPlaces::releaseBellPlace(m_bell, m_animal);
 }
 
 void cGMTaskBell::nextStep()
 {
     switch (m_step) {
     case 0:
-        if (m_bell == nullptr || !m_bell->canTakePlace(m_animal)) {
+        if (m_bell == nullptr || !FlockPlaces::canTakeBellPlace(m_bell, m_animal)) {
             fail();
             break;
         }
-        m_bell->takePlace(m_animal);
+        FlockPlaces::takeBellPlace(m_bell, m_animal);
         m_has_place = true;
-        approach(m_bell->getPlacePos(m_animal), 1);
+        approach(FlockPlaces::bellPlacePos(m_bell, m_animal), 1);
         m_step = 1;
         break;
     case 1:
@@ -38,14 +38,14 @@ void cGMTaskBell::nextStep()
 void cGMTaskBell::dropBell(bool releasePlace)
 {
     if (releasePlace && m_has_place && m_bell != nullptr)
-        m_bell->releasePlace(m_animal);
+        FlockPlaces::releaseBellPlace(m_bell, m_animal);
     m_has_place = false;
     m_bell = nullptr;
 }
 
 void cGMTaskBell::onObjectRemoved(iGMTerrainObject* object)
 {
-    if (m_bell == nullptr || object != m_bell)
+    if (m_bell == nullptr || object != FlockPlaces::bellObject(m_bell))
         return;
     // The bell forgets its places on its own.
     fail();
@@ -54,7 +54,7 @@ void cGMTaskBell::onObjectRemoved(iGMTerrainObject* object)
 
 void cGMTaskBell::onObjectPlaced(iGMTerrainObject* object)
 {
-    if (m_bell == nullptr || object != m_bell)
+    if (m_bell == nullptr || object != FlockPlaces::bellObject(m_bell))
         return;
     // Moved elsewhere: the place it walked to is no longer there.
     fail();

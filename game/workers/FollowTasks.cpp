@@ -5,7 +5,7 @@
 #include "workers/Waypoint.h"
 #include "workers/WaypointManager.h"
 #include "workers/Worker.h"
-#include "zora/CutHouse.h"
+#include "zora/FlockPlaces.h"
 #include "zora/Peacock.h"
 #include "zora/Sheep.h"
 
@@ -51,9 +51,8 @@ bool iGMTaskLead::workerGoesOn(iGMTerrainObject*& cutHouse) const
 
 void iGMTaskLead::goIn()
 {
-    auto* house = dynamic_cast<cGMCutHouse*>(m_cut_house);
     auto* animal = dynamic_cast<iGMAnimal*>(m_actor);
-    if (house != nullptr && animal != nullptr && house->putAnimal(animal))
+    if (animal != nullptr && FlockPlaces::putIntoCutHouse(m_cut_house, animal))
         m_step = 3;
     else
         fail();

@@ -11,6 +11,11 @@
 #include "workers/Character.h"
 #include "workers/Helper.h"
 #include "zora/Bag.h"
+#include "zora/Chicken.h"
+#include "zora/Goat.h"
+#include "zora/Peacock.h"
+#include "zora/Poult.h"
+#include "zora/Sheep.h"
 #include "zora/Soil.h"
 #include "zora/Storehouse.h"
 
@@ -137,6 +142,16 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
         return new cGMStorehouse(parent);
     case OBJECT_TYPE_SOIL:
         return new cGMSoil(parent);
+    case OBJECT_TYPE_ANIMAL_GOAT:
+        return new cGMGoat(parent);
+    case OBJECT_TYPE_ANIMAL_SHEEP:
+        return new cGMSheep(parent);
+    case OBJECT_TYPE_ANIMAL_PEACOCK:
+        return new cGMPeacock(parent);
+    case OBJECT_TYPE_ANIMAL_CHICKEN:
+        return new cGMChicken(parent);
+    case OBJECT_TYPE_ANIMAL_POULT:
+        return new cGMPoult(parent);
     case OBJECT_TYPE_BAG_SOIL:
     case OBJECT_TYPE_BAG_GRASS:
     case OBJECT_TYPE_BAG_TANGERINE:

@@ -22,6 +22,8 @@ public:
     ~iGMGrazingAnimal() override;
 
     void loadUIni(iUIni* ini, const WString& section) override;
+    // The bell's call: the animal walks to one of its gathering places.
+    iGMTask* createBellTask(cGMBell* bell) override;
 
     int32_t getProductItem() const { return m_product_item; }
     cProductArrow* getProductArrow() const { return m_arrow; }
