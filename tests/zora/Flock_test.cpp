@@ -1,0 +1,403 @@
+// The goats, sheep, peacocks, chickens and poults as the game ships them, on
+// the first farm with the farmer: what they look like, how they leave a want,
+// what survives the night, the lead and the carrying through the farmer's
+// orders (and their end when he turns to other work or leaves), the chicken
+// picked up into coops, the poult growing up, and their saved records.
+
+#include "core/Scavenger.h"
+#include "shell/SerializationManager.h"
+#include "world/Overlay.h"
+#include "world/ProductArrow.h"
+#include "workers/AnimalTasks.h"
+#include "workers/FollowTasks.h"
+#include "workers/TaskWait.h"
+#include "zora/Chicken.h"
+#include "zora/FieldQueries.h"
+#include "zora/Goat.h"
+#include "zora/Peacock.h"
+#include "zora/Poult.h"
+#include "zora/Sheep.h"
+#include "workers/FieldStage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Workers;
+
+namespace
+{
+// A drinking bowl as the object manager sees one: water or none.
+class Bowl : public World::TestObject, public iGMWaterHolder
+{
+public:
+    Bowl() : TestObject(OBJECT_KIND_DRINKING_BOWL) { SerializationManager::rekey(this, OBJECT_TYPE_DRINKING_BOWL); }
+    void setWater(int32_t amount) override { water = amount; }
+    bool hasWater() const override { return water > 0; }
+    int32_t water = 3;
+};
+
+// A cut house as a worker's order sees one (the house itself takes no
+// animal here).
+class CutHouse : public World::TestObject
+{
+public:
+    CutHouse() : TestObject(OBJECT_KIND_CUT_HOUSE) { SerializationManager::rekey(this, OBJECT_TYPE_CUT_HOUSE); }
+};
+} // namespace
+
+class Flock : public FieldStage
+{
+protected:
+    void TearDown() override
+    {
+        overlay.reset();
+        FieldStage::TearDown();
+    }
+
+    template <class T>
+    T* animal(int32_t type, const Vector2& at)
+    {
+        T* a = add<T>(type, at);
+        EXPECT_NE(a, nullptr) << type;
+        return a;
+    }
+    // Frames of the whole field.
+    void frames(int n, float dt = 0.05f)
+    {
+        for (int i = 0; i < n; ++i)
+            frame(dt);
+    }
+    // Frames until the condition holds; false when it never did.
+    template <class Condition>
+    bool until(Condition condition, float seconds = 30.0f)
+    {
+        return frameUntil(0.05f, static_cast<int>(seconds / 0.05f), condition);
+    }
+    static int32_t taskType(const iGMActor* actor)
+    {
+        return actor->getTask() != nullptr ? actor->getTask()->getType() : 0;
+    }
+    void night()
+    {
+        overlay = std::make_unique<cGMOverlay>(nullptr, cGMOverlay::CONFIG_FILE);
+        overlay->restore(cGMOverlay::PHASE_NIGHT, 0.0f);
+        ASSERT_TRUE(overlay->isNight());
+    }
+    // The farmer puts the ready sheep on the lead; the sheep then follows.
+    cGMTaskFollow* lead(cGMCharacter* farmer, cGMSheep* sheep)
+    {
+        sheep->fillPortions();
+        order(farmer, sheep, sheep->getPosition());
+        EXPECT_TRUE(until([&] { return sheep->getLeader() == farmer && taskType(sheep) == cGMTaskFollow::TYPE; }));
+        return dynamic_cast<cGMTaskFollow*>(sheep->getTask());
+    }
+
+    std::unique_ptr<cGMOverlay> overlay;
+};
+
+TEST_F(Flock, EveryAnimalComesFromTheFactoryInItsOwnShippedLook)
+{
+    const struct
+    {
+        int32_t type;
+        int32_t animalType;
+        int32_t product;
+        bool bare;
+    } cases[] = {
+        {OBJECT_TYPE_ANIMAL_GOAT, ANIMAL_GOAT, ITEM_MILK, false},
+        {OBJECT_TYPE_ANIMAL_SHEEP, ANIMAL_SHEEP, ITEM_WOOL, true},
+        {OBJECT_TYPE_ANIMAL_PEACOCK, ANIMAL_PEACOCK, ITEM_FEATHERS, true},
+        {OBJECT_TYPE_ANIMAL_CHICKEN, ANIMAL_CHICKEN, ITEM_NONE, false},
+        {OBJECT_TYPE_ANIMAL_POULT, ANIMAL_POULT, ITEM_NONE, false},
+    };
+    for (const auto& c : cases) {
+        logs.log.lines.clear();
+        auto* a = animal<iGMAnimal>(c.type, centre());
+        ASSERT_NE(a, nullptr) << c.type;
+        EXPECT_EQ(a->getAnimalType(), c.animalType);
+        EXPECT_EQ(a->getKind(), OBJECT_KIND_ANIMAL);
+        EXPECT_FALSE(a->getReadyIcon()->isVisible());
+        // Not ready: the shorn sheep and the plucked peacock show bare, and
+        // every entry they show has frames of its own.
+        EXPECT_EQ(a->isBare(), c.bare) << c.type;
+        frames(2);
+        EXPECT_EQ(a->getAnimationIndex() >= iGMAnimal::BARE_OFFSET, c.bare) << c.type;
+        a->fillPortions();
+        frames(2);
+        EXPECT_FALSE(a->isBare());
+        if (auto* grazing = dynamic_cast<iGMGrazingAnimal*>(a)) {
+            EXPECT_EQ(grazing->getProductItem(), c.product);
+            EXPECT_EQ(grazing->getProductArrow()->getProduct(), c.product);
+        }
+        EXPECT_EQ(logText().find("animation"), std::string::npos) << c.type << logText();
+        manager->removeObject(a, true);
+    }
+}
+
+TEST_F(Flock, AThirstyAnimalWaitsItsOwnWayAndTurnsBackTheFrameWaterAppears)
+{
+    cGMCharacter* farmer = makeFarmer(centre());
+    (void)farmer;
+    const struct
+    {
+        int32_t type;
+        int32_t waiting;
+    } cases[] = {
+        {OBJECT_TYPE_ANIMAL_GOAT, cGMTaskStroll::TYPE},
+        {OBJECT_TYPE_ANIMAL_SHEEP, cGMTaskStroll::TYPE},
+        {OBJECT_TYPE_ANIMAL_PEACOCK, cGMTaskPeacockWant::TYPE},
+    };
+    for (const auto& c : cases) {
+        auto* a = animal<iGMAnimal>(c.type, centre() + Vector2(120.0f, 0.0f));
+        a->setState(iGMAnimal::STATE_WANTS_WATER);
+        a->finishTask();
+        frames(3);
+        EXPECT_EQ(a->getState(), iGMAnimal::STATE_WANTS_WATER);
+        EXPECT_EQ(taskType(a), c.waiting) << c.type;
+
+        auto* bowl = keep(new Bowl());
+        bowl->setPosition(centre() + Vector2(-150.0f, 60.0f));
+        manager->addObject(bowl);
+        frame(0.05f);
+        EXPECT_EQ(a->getState(), iGMAnimal::STATE_IDLE) << c.type;
+        if (c.waiting == cGMTaskPeacockWant::TYPE)
+            EXPECT_NE(taskType(a), c.waiting);
+        manager->removeObject(bowl, false);
+        manager->removeObject(a, true);
+    }
+}
+
+TEST_F(Flock, AtNightOnlyTheAnimalsOwnTasksRunOn)
+{
+    cGMCharacter* farmer = makeFarmer(centre());
+    auto* goat = animal<cGMGoat>(OBJECT_TYPE_ANIMAL_GOAT, centre() + Vector2(150.0f, 0.0f));
+    auto* sheep = animal<cGMSheep>(OBJECT_TYPE_ANIMAL_SHEEP, centre() + Vector2(-150.0f, 0.0f));
+    cGMTaskFollow* follow = lead(farmer, sheep);
+    ASSERT_NE(follow, nullptr);
+    goat->startProducing();
+    frames(20);
+    ASSERT_EQ(taskType(goat), cGMTaskWait::TYPE);
+    const float left = static_cast<const cGMTaskWait*>(goat->getTask())->getRemaining();
+
+    night();
+    frame(0.05f);
+    // The milked goat's long wait ends and starts again (it stays held);
+    // the sheep on the lead keeps following.
+    EXPECT_EQ(goat->getState(), iGMAnimal::STATE_HELD);
+    ASSERT_EQ(taskType(goat), cGMTaskWait::TYPE);
+    EXPECT_GT(static_cast<const cGMTaskWait*>(goat->getTask())->getRemaining(), left);
+    EXPECT_EQ(sheep->getTask(), follow);
+    EXPECT_EQ(sheep->getLeader(), farmer);
+}
+
+TEST_F(Flock, ASheepOnTheLeadFollowsAndStopsWhenTheFarmerTurnsToOtherWork)
+{
+    cGMCharacter* farmer = makeFarmer(centre());
+    auto* sheep = animal<cGMSheep>(OBJECT_TYPE_ANIMAL_SHEEP, centre() + Vector2(160.0f, 40.0f));
+    ASSERT_NE(lead(farmer, sheep), nullptr);
+    EXPECT_TRUE(sheep->getFollowIcon()->isVisible());
+    EXPECT_FALSE(sheep->canEnterStall());
+
+    // He walks off: the sheep, more than 50 away, walks after him, faster
+    // than him by its lag beyond max_follow_distance times follow_speed_up.
+    order(farmer, nullptr, freeNear(centre() + Vector2(-400.0f, 0.0f)));
+    ASSERT_TRUE(until([&] { return (farmer->getPosition() - sheep->getPosition()).length() > 65.0f; }));
+    const float lag = (farmer->getPosition() - sheep->getPosition()).length();
+    EXPECT_FLOAT_EQ(sheep->getMoveSpeed(1), farmer->getMoveSpeed(2) + (lag - sheep->getMaxFollowDistance()) *
+                                                                          sheep->getFollowSpeedUp());
+    EXPECT_TRUE(until([&] { return sheep->getTask() != nullptr && sheep->getTask()->getPhase() == 1; }, 2.0f));
+    ASSERT_TRUE(until([&] { return countOrders(farmer) == 0 && farmer->isIdle(); }));
+    EXPECT_TRUE(until([&] { return (farmer->getPosition() - sheep->getPosition()).length() <= 50.0f; }));
+    // Close by it stands in short waits.
+    EXPECT_TRUE(until([&] { return sheep->getTask() != nullptr && sheep->getTask()->getPhase() == 0; }, 2.0f));
+    EXPECT_EQ(taskType(sheep), cGMTaskFollow::TYPE);
+
+    // An order on a bed is other work: the sheep stays behind, unled.
+    cGMSoil* bed = makeBed(freeNear(centre() + Vector2(0.0f, 250.0f)));
+    ASSERT_NE(bed, nullptr);
+    order(farmer, bed, bed->getPosition());
+    EXPECT_TRUE(until([&] { return sheep->getLeader() == nullptr; }, 2.0f));
+    EXPECT_FALSE(sheep->getFollowIcon()->isVisible());
+    frame(0.05f);
+    EXPECT_NE(taskType(sheep), cGMTaskFollow::TYPE);
+    EXPECT_EQ(farmer->getNewTaskEvent().size(), 0u);
+    EXPECT_EQ(farmer->getCancelEvent().size(), 0u);
+}
+
+TEST_F(Flock, TheChosenCutHouseIsForgottenWhenThePlayerCancelsTheOrder)
+{
+    cGMCharacter* farmer = makeFarmer(centre());
+    auto* sheep = animal<cGMSheep>(OBJECT_TYPE_ANIMAL_SHEEP, centre() + Vector2(100.0f, 0.0f));
+    ASSERT_NE(lead(farmer, sheep), nullptr);
+    auto* house = keep(new CutHouse());
+    house->setPosition(freeNear(centre() + Vector2(-300.0f, 0.0f)));
+    manager->addObject(house);
+    order(farmer, house, house->getPosition());
+    ASSERT_TRUE(until([&] {
+        auto* follow = dynamic_cast<cGMTaskFollow*>(sheep->getTask());
+        return follow != nullptr && follow->getCutHouse() == house;
+    }, 2.0f));
+    farmer->cancelLastOrder();
+    auto* follow = dynamic_cast<cGMTaskFollow*>(sheep->getTask());
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->getCutHouse(), nullptr);
+    EXPECT_EQ(sheep->getLeader(), farmer);
+    manager->removeObject(house, false);
+}
+
+TEST_F(Flock, ACarriedPeacockIsPutDownBesideTheFarmerWhenHeTurnsToOtherWork)
+{
+    cGMCharacter* farmer = makeFarmer(centre());
+    auto* peacock = animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(140.0f, 0.0f));
+    peacock->fillPortions();
+    order(farmer, peacock, peacock->getPosition());
+    ASSERT_TRUE(until([&] { return taskType(peacock) == cGMTaskPeacockOnHands::TYPE; }));
+    EXPECT_EQ(peacock->getCarrier(), farmer);
+    EXPECT_FALSE(peacock->isVisible());
+    EXPECT_EQ(handsOf(*farmer).countItems(ITEM_PEACOCK), 1u);
+
+    // A walk keeps it on his hands, at night too.
+    order(farmer, nullptr, freeNear(centre() + Vector2(-250.0f, 0.0f)));
+    frames(10);
+    night();
+    frames(10);
+    EXPECT_EQ(taskType(peacock), cGMTaskPeacockOnHands::TYPE);
+
+    cGMSoil* bed = makeBed(freeNear(centre() + Vector2(0.0f, 250.0f)));
+    ASSERT_NE(bed, nullptr);
+    order(farmer, bed, bed->getPosition());
+    ASSERT_TRUE(until([&] { return peacock->getCarrier() == nullptr; }));
+    EXPECT_TRUE(peacock->isVisible());
+    EXPECT_LT((peacock->getPosition() - farmer->getPosition()).length(), 80.0f);
+    EXPECT_EQ(handsOf(*farmer).countItems(ITEM_PEACOCK), 0u);
+    EXPECT_EQ(farmer->getNewTaskEvent().size(), 0u);
+}
+
+TEST_F(Flock, AFarmerWhoLeavesTheFieldLetsHisAnimalsGo)
+{
+    for (bool carried : {false, true}) {
+        cGMCharacter* farmer = makeFarmer(centre());
+        iGMAnimal* a = nullptr;
+        if (carried) {
+            auto* peacock = animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(140.0f, 0.0f));
+            peacock->fillPortions();
+            order(farmer, peacock, peacock->getPosition());
+            ASSERT_TRUE(until([&] { return taskType(peacock) == cGMTaskPeacockOnHands::TYPE; }));
+            a = peacock;
+        } else {
+            auto* sheep = animal<cGMSheep>(OBJECT_TYPE_ANIMAL_SHEEP, centre() + Vector2(140.0f, 0.0f));
+            ASSERT_NE(lead(farmer, sheep), nullptr);
+            a = sheep;
+        }
+        manager->removeObject(farmer, true);
+        cScavenger::flush();
+        frames(3);
+        EXPECT_TRUE(a->isVisible()) << carried;
+        EXPECT_NE(taskType(a), carried ? cGMTaskPeacockOnHands::TYPE : cGMTaskFollow::TYPE);
+        if (auto* sheep = dynamic_cast<cGMSheep*>(a))
+            EXPECT_EQ(sheep->getLeader(), nullptr);
+        if (auto* peacock = dynamic_cast<cGMPeacock*>(a))
+            EXPECT_EQ(peacock->getCarrier(), nullptr);
+        manager->removeObject(a, true);
+    }
+}
+
+TEST_F(Flock, TheFieldGoesWhileASheepFollowsAndAPeacockRides)
+{
+    cGMCharacter* farmer = makeFarmer(centre());
+    auto* sheep = animal<cGMSheep>(OBJECT_TYPE_ANIMAL_SHEEP, centre() + Vector2(140.0f, 0.0f));
+    ASSERT_NE(lead(farmer, sheep), nullptr);
+    auto* peacock = animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(-140.0f, 0.0f));
+    peacock->fillPortions();
+    order(farmer, peacock, peacock->getPosition());
+    ASSERT_TRUE(until([&] { return taskType(peacock) == cGMTaskPeacockOnHands::TYPE; }));
+    // The level ends: every task ends while the field is whole, then the
+    // objects go, the farmer (made first) before his animals.
+    manager.reset();
+    SUCCEED();
+}
+
+TEST_F(Flock, AChickenPutIntoCoopsLeavesTheFieldTwoFramesLater)
+{
+    auto* chicken = animal<cGMChicken>(OBJECT_TYPE_ANIMAL_CHICKEN, centre());
+    chicken->setPickedUp(true);
+    frame(0.05f);
+    EXPECT_EQ(std::count(manager->getAnimals().begin(), manager->getAnimals().end(), chicken), 1);
+    frame(0.05f);
+    EXPECT_EQ(std::count(manager->getAnimals().begin(), manager->getAnimals().end(), chicken), 0);
+    EXPECT_TRUE(cScavenger::isQueued(chicken));
+}
+
+TEST_F(Flock, APoultGrowsUpSoonerForEveryMealAndDrinkAndHandsOverToAChicken)
+{
+    auto* poult = animal<cGMPoult>(OBJECT_TYPE_ANIMAL_POULT, centre());
+    // Only moved or sold, never clicked.
+    const Vector2 inside = poult->getAnchor() + Vector2(0.0f, -8.0f);
+    EXPECT_FALSE(poult->testHover(inside));
+    host.mode = iGMObjectHost::MODE_SELL;
+    EXPECT_TRUE(poult->testHover(inside));
+    host.mode = iGMObjectHost::MODE_NORMAL;
+    EXPECT_FALSE(poult->isReady());
+    EXPECT_FALSE(poult->isFree());
+
+    const float start = poult->getGrowthCountdown();
+    poult->onTaskFinished(cGMTaskEat::TYPE, iGMTask::RESULT_DONE);
+    EXPECT_FLOAT_EQ(poult->getGrowthCountdown(), start - poult->getEatGrowth());
+    poult->onTaskFinished(cGMTaskDrink::TYPE, iGMTask::RESULT_DONE);
+    poult->onTaskFinished(cGMTaskEat::TYPE, iGMTask::RESULT_FAILED);
+    EXPECT_FLOAT_EQ(poult->getGrowthCountdown(), start - poult->getEatGrowth() - poult->getDrinkGrowth());
+
+    // Move mode freezes the growth; normal play runs it down.
+    host.mode = iGMObjectHost::MODE_MOVE;
+    frames(5, 1.0f);
+    EXPECT_FLOAT_EQ(poult->getGrowthCountdown(), start - poult->getEatGrowth() - poult->getDrinkGrowth());
+    host.mode = iGMObjectHost::MODE_NORMAL;
+    ASSERT_TRUE(until([&] { return manager->getAnimals().size() == 1u && manager->getAnimals()[0] != poult; },
+                      start + 5.0f));
+    auto* chicken = dynamic_cast<cGMChicken*>(manager->getAnimals()[0]);
+    ASSERT_NE(chicken, nullptr);
+    // Where the poult stood (it is deleted with the next flush).
+    EXPECT_EQ(chicken->getPosition(), poult->getPosition());
+    EXPECT_TRUE(cScavenger::isQueued(poult));
+}
+
+TEST_F(Flock, APoultsRecordKeepsItsGrowthAndRefusesDamagedNumbers)
+{
+    auto* poult = animal<cGMPoult>(OBJECT_TYPE_ANIMAL_POULT, Vector2(300.0f, 250.0f));
+    poult->onTaskFinished(cGMTaskEat::TYPE, iGMTask::RESULT_DONE);
+    const Vector2 at = poult->getPosition();
+    const float growth = poult->getGrowthCountdown();
+    sSerializationRecord record;
+    poult->save(record);
+    ASSERT_EQ(record.data.size(), 20u);
+    EXPECT_TRUE(record.links.empty());
+
+    const struct
+    {
+        const char* name;
+        int cut;
+        float number;
+        float expected;
+    } cases[] = {
+        {"whole", 0, 0.0f, growth},
+        {"cut short", 2, 0.0f, -1.0f},
+        {"not a number", 0, std::numeric_limits<float>::quiet_NaN(), -1.0f},
+        {"infinite", 0, std::numeric_limits<float>::infinity(), -1.0f},
+    };
+    for (const auto& c : cases) {
+        auto* loaded = animal<cGMPoult>(OBJECT_TYPE_ANIMAL_POULT, centre());
+        const float fresh = loaded->getGrowthCountdown();
+        sSerializationRecord copy;
+        copy.data.write(record.data.data(), 16);
+        if (c.number != 0.0f)
+            copy.data.writeValue(c.number);
+        else
+            copy.data.write(record.data.data() + 16, 4u - static_cast<uint32_t>(c.cut));
+        loaded->load(copy);
+        EXPECT_EQ(loaded->getPosition(), at) << c.name;
+        EXPECT_FLOAT_EQ(loaded->getGrowthCountdown(), c.expected < 0.0f ? fresh : c.expected) << c.name;
+        manager->removeObject(loaded, true);
+    }
+}
