@@ -5,6 +5,7 @@
 // picked up into coops, the poult growing up, and their saved records.
 
 #include "core/Scavenger.h"
+#include "progression/TutorialManager.h"
 #include "shell/SerializationManager.h"
 #include "world/Overlay.h"
 #include "world/ProductArrow.h"
@@ -50,6 +51,13 @@ public:
 class Flock : public FieldStage
 {
 protected:
+    void SetUp() override
+    {
+        FieldStage::SetUp();
+        // The level's own answers: plants join and leave the object
+        // manager's lists, where the animals look for grass.
+        iGMFarmHost::install(&level);
+    }
     void TearDown() override
     {
         overlay.reset();
@@ -94,8 +102,81 @@ protected:
         return dynamic_cast<cGMTaskFollow*>(sheep->getTask());
     }
 
+    // Grown grass on beds around the point, in the object manager's list.
+    void grass(const Vector2& around, int beds)
+    {
+        for (int i = 0; i < beds; ++i) {
+            cGMSoil* bed = makeBed(freeNear(around + Vector2(140.0f * static_cast<float>(i), 0.0f)));
+            ASSERT_NE(bed, nullptr);
+            ASSERT_TRUE(bed->createPlant(ITEM_GRASS_SEED)) << logText();
+        }
+        ASSERT_TRUE(until([&] { return manager->findGrass(around, 10.0f) != nullptr; }));
+    }
+
     std::unique_ptr<cGMOverlay> overlay;
+    iGMFarmHost level;
 };
+
+TEST_F(Flock, AGrazingAnimalsDayEatingUntilReadyWaitingAndSleepingAtNight)
+{
+    cGMCharacter* farmer = makeFarmer(centre() + Vector2(-300.0f, 100.0f));
+    grass(centre() + Vector2(-150.0f, -120.0f), 3);
+    for (int32_t type : {OBJECT_TYPE_ANIMAL_GOAT, OBJECT_TYPE_ANIMAL_SHEEP, OBJECT_TYPE_ANIMAL_PEACOCK}) {
+        auto* a = animal<iGMAnimal>(type, centre() + Vector2(100.0f, 0.0f));
+        // Never thirsty today: every portion comes from the grass.
+        a->setThirst(1.0e6f);
+        bool ate = false, strolled = false;
+        ASSERT_TRUE(until(
+            [&] {
+                ate = ate || taskType(a) == cGMTaskEat::TYPE;
+                strolled = strolled || taskType(a) == cGMTaskStroll::TYPE;
+                return a->getState() == iGMAnimal::STATE_READY;
+            },
+            400.0f))
+            << type << " ate " << a->getEatenPortions();
+        EXPECT_TRUE(ate && strolled) << type;
+        EXPECT_EQ(a->getEatenPortions(), a->getPortionForProduct());
+        EXPECT_FALSE(a->isBare());
+        EXPECT_TRUE(until([&] { return taskType(a) == cGMTaskReady::TYPE; }, 5.0f)) << type;
+        EXPECT_TRUE(a->getReadyIcon()->isVisible());
+        EXPECT_TRUE(a->isWaitingForCollect());
+
+        night();
+        frames(2);
+        EXPECT_EQ(a->getState(), iGMAnimal::STATE_SLEEPING) << type;
+        EXPECT_EQ(taskType(a), cGMTaskSleep::TYPE) << type;
+        EXPECT_TRUE(a->isReady());
+        overlay.reset();
+        frames(2);
+
+        if (type == OBJECT_TYPE_ANIMAL_GOAT) {
+            // Woken by the day, the farmer milks it with an empty bucket.
+            give(handsOf(*farmer), ITEM_BUCKET, 1);
+            EXPECT_TRUE(a->canBeCollected());
+            order(farmer, a, a->getPosition());
+            ASSERT_TRUE(runUntilIdle(*farmer, 30.0f));
+            EXPECT_EQ(handsOf(*farmer).countItems(ITEM_MILK), 1u);
+            EXPECT_EQ(a->getEatenPortions(), 0);
+            EXPECT_FALSE(a->getReadyIcon()->isVisible());
+        }
+        manager->removeObject(a, true);
+    }
+}
+
+TEST_F(Flock, TheTutorialsGoatIsNotFreeBeforeTheKickLesson)
+{
+    cGMTutorialManager tutorial(nullptr);
+    ASSERT_TRUE(tutorial.isEnabled());
+    auto* goat = animal<cGMGoat>(OBJECT_TYPE_ANIMAL_GOAT, centre());
+    goat->setThirst(1.0e6f);
+    ASSERT_TRUE(until([&] { return taskType(goat) == cGMTaskStroll::TYPE; }, 5.0f));
+    for (const auto& [step, free] : {std::pair{5, false}, {18, false}, {19, true}, {40, true}}) {
+        tutorial.currentStep = step;
+        EXPECT_EQ(goat->isFree(), free) << step;
+    }
+    goat->setKicked(true);
+    EXPECT_FALSE(goat->isFree());
+}
 
 TEST_F(Flock, EveryAnimalComesFromTheFactoryInItsOwnShippedLook)
 {
