@@ -451,7 +451,7 @@ TEST_F(AnimalBase, TheReadyIconRepeatsItsEffect)
     EXPECT_GT(animal->getReadyIcon()->getScale().x, 1.01f) << "the curve plays on the icon";
 
     // Without a curve the icon only shows.
-    setParams("");
+    setParams("", "[EFFECT_READY]\nperiod=\"2\"\n");
     FieldAnimal* plain = addAnimal();
     plain->fillPortions();
     plain->setState(iGMAnimal::STATE_READY);
@@ -556,4 +556,20 @@ TEST_F(AnimalBase, LiftedByThePlayerItsTaskEnds)
     EXPECT_LT(animal->getAlpha(), 1.0f);
     animal->setFlying(false);
     EXPECT_FLOAT_EQ(animal->getAlpha(), 1.0f);
+}
+
+TEST_F(AnimalBase, BadgesEffectAndShadowComeFromTheCommonFileWhenTheAnimalsOwnLacksThem)
+{
+    putIni(FILE, "[COMMON]\n[PARAMS]\n[ICON_SLEEP]\npicture=\"Game/Animals/test_icon.png\"\nposition=\"0,-40\"\n");
+    FieldAnimal* animal = addAnimal();
+    EXPECT_EQ(toUTF8(animal->getReadyCurve()), "Config/Curves/animals.crv");
+    EXPECT_FLOAT_EQ(animal->getReadyEffectCountdown(), 4.0f);
+    EXPECT_FLOAT_EQ(animal->getReadyIcon()->getPosition().y, -96.0f);
+    EXPECT_FLOAT_EQ(animal->getSleepIcon()->getPosition().y, -40.0f) << "its own section wins";
+
+    // The shipped effect plays on the shipped badge.
+    animal->fillPortions();
+    animal->setState(iGMAnimal::STATE_READY);
+    tick(animal, 0.2f);
+    EXPECT_LT(animal->getReadyIcon()->getPosition().y, -96.5f) << "the badge hops";
 }
