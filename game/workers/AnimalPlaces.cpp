@@ -78,11 +78,11 @@ iGMTerrainObject* stallObject(cGMStall* stall)
     return nullptr;
 }
 
-int32_t takeStallPlace(cGMStall* stall, iGMAnimal* animal)
+bool takeStallPlace(cGMStall* stall, iGMAnimal* animal)
 {
     (void)stall;
     (void)animal;
-    return -1;
+    return false;
 }
 
 void freeStallPlace(cGMStall* stall, iGMAnimal* animal)
@@ -91,10 +91,10 @@ void freeStallPlace(cGMStall* stall, iGMAnimal* animal)
     (void)animal;
 }
 
-Vector2 stallPlacePosition(cGMStall* stall, int32_t place)
+Vector2 stallPlacePosition(cGMStall* stall, iGMAnimal* animal)
 {
     (void)stall;
-    (void)place;
+    (void)animal;
     return Vector2(0.0f, 0.0f);
 }
 

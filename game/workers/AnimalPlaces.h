@@ -40,12 +40,13 @@ void addEggPortion(cGMHenHouse* house);
 
 // ---- the night stall
 iGMTerrainObject* stallObject(cGMStall* stall);
-// The first free of the stall's animal places goes to the animal (its index),
-// -1 when both are taken.
-int32_t takeStallPlace(cGMStall* stall, iGMAnimal* animal);
+// The first free of the stall's animal places goes to the animal (one it
+// holds already stays its own); false when both are taken.
+bool takeStallPlace(cGMStall* stall, iGMAnimal* animal);
 // The animal's place (if it holds one) is free again.
 void freeStallPlace(cGMStall* stall, iGMAnimal* animal);
-Vector2 stallPlacePosition(cGMStall* stall, int32_t place);
+// The terrain point of the animal's place.
+Vector2 stallPlacePosition(cGMStall* stall, iGMAnimal* animal);
 uint32_t stallLoad(cGMStall* stall);
 // One portion less (never below 0), and the fill shows it.
 void eatFromStall(cGMStall* stall);

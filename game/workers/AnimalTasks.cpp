@@ -43,6 +43,12 @@ WString iGMAnimalTask::soundFor(const char16_t* goat, const char16_t* sheep, con
     return name != nullptr ? WString(name) : WString();
 }
 
+void iGMAnimalTask::animalSound(const WString& name)
+{
+    if (!name.empty())
+        iGMFarmHost::current().playSound(name, actorPosition());
+}
+
 Vector2 iGMAnimalTask::randomPointAround(float radius) const
 {
     cGMTerrain* terrain = cGMTerrain::getInstance();
@@ -114,7 +120,7 @@ void cGMTaskEat::nextStep()
         face(m_sight);
         work(m_eat_time, iGMAnimal::PHASE_EAT);
         m_step = 2;
-        playSound(soundFor(u"GOAT_EAT", u"SHEEP_EAT", u"PEACOCK_EAT", u"HEN_EAT", u"CHICKEN_EAT"));
+        animalSound(soundFor(u"GOAT_EAT", u"SHEEP_EAT", u"PEACOCK_EAT", u"HEN_EAT", u"CHICKEN_EAT"));
         break;
     case 2:
         if (m_plant != nullptr && m_plant->eat(m_portion))
@@ -176,7 +182,7 @@ void cGMTaskDrink::nextStep()
             face(m_sight);
             work(m_drink_time, iGMAnimal::PHASE_EAT);
             m_step = 2;
-            playSound(soundFor(u"GOAT_DRINK", u"SHEEP_DRINK", u"PEACOCK_DRINK", nullptr, nullptr));
+            animalSound(soundFor(u"GOAT_DRINK", u"SHEEP_DRINK", u"PEACOCK_DRINK", nullptr, nullptr));
         } else {
             giveUp();
         }
@@ -237,7 +243,7 @@ void cGMTaskChickenDrink::nextStep()
         face(m_sight);
         work(m_drink_time, iGMAnimal::PHASE_EAT);
         m_step = 2;
-        playSound(soundFor(nullptr, nullptr, nullptr, u"HEN_DRINK", u"CHICKEN_DRINK"));
+        animalSound(soundFor(nullptr, nullptr, nullptr, u"HEN_DRINK", u"CHICKEN_DRINK"));
         break;
     case 2:
         if (AnimalPlaces::drink(m_bowl, m_portion))
@@ -292,7 +298,7 @@ void cGMTaskChickenWantDrink::nextStep()
     case 1:
         face(m_sight);
         work(ENDLESS_WAIT, iGMAnimal::PHASE_STAND);
-        playSound(soundFor(nullptr, nullptr, nullptr, u"HEN_WANT_DRINK", u"CHICKEN_WANT_DRINK"));
+        animalSound(soundFor(nullptr, nullptr, nullptr, u"HEN_WANT_DRINK", u"CHICKEN_WANT_DRINK"));
         break;
     default:
         break;
@@ -496,12 +502,11 @@ void cGMTaskNightWork::nextStep()
         m_step = 2;
         break;
     case 2: {
-        const int32_t place = AnimalPlaces::takeStallPlace(m_stall, m_animal);
-        if (place < 0) {
+        if (!AnimalPlaces::takeStallPlace(m_stall, m_animal)) {
             fail();
             break;
         }
-        walkTo(AnimalPlaces::stallPlacePosition(m_stall, place), iGMAnimal::PHASE_RUN, 0.0f);
+        walkTo(AnimalPlaces::stallPlacePosition(m_stall, m_animal), iGMAnimal::PHASE_RUN, 0.0f);
         m_step = 1;
         break;
     }
@@ -513,7 +518,7 @@ void cGMTaskNightWork::nextStep()
         }
         work(m_animal->getRandomNightWorkTime(), iGMAnimal::PHASE_EAT);
         m_step = 3;
-        playSound(soundFor(u"GOAT_EAT", u"SHEEP_EAT", u"PEACOCK_EAT", nullptr, nullptr));
+        animalSound(soundFor(u"GOAT_EAT", u"SHEEP_EAT", u"PEACOCK_EAT", nullptr, nullptr));
         break;
     case 3:
         eatOrWait();

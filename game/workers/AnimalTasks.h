@@ -41,6 +41,8 @@ protected:
     // poult in that order); empty for another type.
     WString soundFor(const char16_t* goat, const char16_t* sheep, const char16_t* peacock, const char16_t* chicken,
                      const char16_t* poult) const;
+    // A sound at the animal (through the farm's host, as the animal's own).
+    void animalSound(const WString& name);
     // A reachable point around the animal at a distance uniform in
     // 0..radius (where it stands without a terrain).
     Vector2 randomPointAround(float radius) const;

@@ -5,10 +5,10 @@
 #include "progression/TutorialManager.h"
 #include "resources/UIni.h"
 #include "shell/ByteStream.h"
+#include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
-#include "shell/SoundPlayer.h"
 #include "ui/Picture.h"
 #include "workers/AnimalPlaces.h"
 #include "workers/AnimalTasks.h"
@@ -22,6 +22,7 @@
 #include "world/Progress.h"
 #include "world/Terrain.h"
 #include "world/UpgradeManager.h"
+#include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 
 #include <algorithm>
@@ -46,6 +47,16 @@ const struct
 
 const char16_t* const PARAMS = u"PARAMS";
 const char16_t* const COMMON = u"COMMON";
+
+// The file that holds the section: the animal's own, else the common one
+// when it has the section, else the animal's (which then reads defaults).
+iUIni* sectionSource(iUIni* ini, const char16_t* section)
+{
+    if (ini->hasSection(section))
+        return ini;
+    iUIni* common = Shell::findConfig(iGMAnimal::COMMON_FILE);
+    return common != nullptr && common->hasSection(section) ? common : ini;
+}
 
 // A whole-number pair (two numbers, one separator); fractions are cut off.
 Vector2 countPair(iUIni* ini, const WString& key, const Vector2& fallback)
@@ -116,21 +127,22 @@ void iGMAnimal::loadUIni(iUIni* ini, const WString& section)
     m_body_offset = FarmIni::getPair(ini, COMMON, u"offset_body", m_body_offset);
     m_bare_body_offset = FarmIni::getPair(ini, COMMON, u"offset_body_bare", m_bare_body_offset);
     m_shadow_offset = FarmIni::getPair(ini, COMMON, u"offset_shadow", m_shadow_offset);
-    m_ready_curve = FarmIni::getText(ini, u"EFFECT_READY", u"curve");
-    m_ready_folder = FarmIni::getText(ini, u"EFFECT_READY", u"folder");
-    m_ready_period = FarmIni::getFloat(ini, u"EFFECT_READY", u"period", m_ready_period);
+    iUIni* effect = sectionSource(ini, u"EFFECT_READY");
+    m_ready_curve = FarmIni::getText(effect, u"EFFECT_READY", u"curve");
+    m_ready_folder = FarmIni::getText(effect, u"EFFECT_READY", u"folder");
+    m_ready_period = FarmIni::getFloat(effect, u"EFFECT_READY", u"period", m_ready_period);
     m_ready_effect_left = m_ready_period;
 
     m_body->loadUIni(ini, u"DEFAULT");
-    m_shadow->loadUIni(ini, u"SHADOW");
+    m_shadow->loadUIni(sectionSource(ini, u"SHADOW"), u"SHADOW");
     m_body->setPosition(m_body_offset);
     m_shadow->setPosition(m_shadow_offset);
     m_body->setDeep(BODY_DEPTH);
     m_shadow->setDeep(SHADOW_DEPTH);
-    m_icon_drink->loadUIni(ini, u"ICON_DRINK");
-    m_icon_eat->loadUIni(ini, u"ICON_EAT");
-    m_icon_ready->loadUIni(ini, u"ICON_READY");
-    m_icon_sleep->loadUIni(ini, u"ICON_SLEEP");
+    m_icon_drink->loadUIni(sectionSource(ini, u"ICON_DRINK"), u"ICON_DRINK");
+    m_icon_eat->loadUIni(sectionSource(ini, u"ICON_EAT"), u"ICON_EAT");
+    m_icon_ready->loadUIni(sectionSource(ini, u"ICON_READY"), u"ICON_READY");
+    m_icon_sleep->loadUIni(sectionSource(ini, u"ICON_SLEEP"), u"ICON_SLEEP");
     m_icon_ready->hide();
 
     for (uint32_t i = 0; i < ANIMATION_COUNT; ++i) {
@@ -344,7 +356,9 @@ void iGMAnimal::onTaskFinished(int32_t taskType, int32_t result)
         --m_strolls_left;
         break;
     case TASK_EAT:
-        if (result == iGMTask::RESULT_NOTHING) {
+        // A held animal's task ends from outside without a result: that is
+        // no want (the worker or thief that holds it is on the way).
+        if (result == iGMTask::RESULT_NOTHING && m_state != STATE_HELD) {
             setState(STATE_WANTS_FOOD);
         } else if (result == iGMTask::RESULT_DONE) {
             setEatenPortions(m_eaten + m_params.portionEat);
@@ -352,7 +366,7 @@ void iGMAnimal::onTaskFinished(int32_t taskType, int32_t result)
         }
         break;
     case TASK_DRINK:
-        if (result == iGMTask::RESULT_NOTHING) {
+        if (result == iGMTask::RESULT_NOTHING && m_state != STATE_HELD) {
             setState(STATE_WANTS_WATER);
         } else if (result == iGMTask::RESULT_DONE) {
             setEatenPortions(m_eaten + m_params.portionDrink);
@@ -489,10 +503,8 @@ WString iGMAnimal::readySound() const
 
 void iGMAnimal::playSound(const WString& name)
 {
-    if (name.empty())
-        return;
-    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
-        sounds->play(name, toScreen(getPosition()));
+    if (!name.empty())
+        iGMFarmHost::current().playSound(name, getPosition());
 }
 
 void iGMAnimal::startProducing()

@@ -4,6 +4,7 @@
 #include "core/WString.h"
 #include "shell/TypeNames.h"
 #include "world/Actor.h"
+#include "zora/Bell.h"
 #include "zora/Upgrade.h"
 
 #include <cstdint>
@@ -43,14 +44,16 @@ class cPicture;
 // pictures "DEFAULT", "SHADOW", "ICON_DRINK", "ICON_EAT", "ICON_READY",
 // "ICON_SLEEP" and the animations "STAND", "RUN", "EAT", "SLEEP",
 // "PRODUCTION" with their "BARE_" twins. The section argument of loadUIni
-// is not used.
+// is not used. The need icons, the ready effect and the shadow, alike for
+// every animal, come from "Config/Game/Animals/common.ini" when the
+// animal's own file has no such section.
 //
 // States (eAnimalState): 0 idle, 1 sleeping, 2 held (a worker's order or a
 // thief targets it), 3 ready, 4 wants food, 5 wants water.
 //
 // Saved: position, thirst countdown and eaten portions (16 bytes); a loaded
 // animal starts idle and becomes ready again with its first finished task.
-class iGMAnimal : public iGMActor, public iUpgrade
+class iGMAnimal : public iGMActor, public iUpgrade, public iGMBellTarget
 {
 public:
     enum eAnimalState : int32_t
@@ -121,6 +124,7 @@ public:
         int32_t portionForProductUpg = 3;
     };
 
+    static constexpr const char16_t* COMMON_FILE = u"Config/Game/Animals/common.ini";
     static constexpr float WATCHDOG_PERIOD = 3.0f;
     static constexpr int32_t WATCHDOG_REJECTIONS = 7;
     static constexpr float HELD_WAIT = 99999.0f;
@@ -246,7 +250,7 @@ public:
     // ends).
     void fillPortions();
     // Sets the bell that called the animal (null: none).
-    void setBellTarget(cGMBell* bell) { m_bell_target = bell; }
+    void setBellTarget(cGMBell* bell) override { m_bell_target = bell; }
     cGMBell* getBellTarget() const { return m_bell_target; }
     cGMStall* getStall() const { return m_stall; }
 
