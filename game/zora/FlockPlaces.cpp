@@ -2,44 +2,36 @@
 
 #include "shell/GameLog.h"
 #include "shell/SerializationManager.h"
-#include "workers/AnimalPlaces.h"
 #include "world/ObjectManager.h"
 #include "world/TerrainObject.h"
+#include "zora/Animal.h"
 #include "zora/Bell.h"
 #include "zora/CutHouse.h"
 #include "zora/DrinkingBowl.h"
 #include "zora/HenHouse.h"
 
-// SEAM until the bell, the cut house and the hen house carry their behaviour:
-// no bell place is free, no cut house takes an animal and no hen house holds
-// a place, so the birds live like the other animals. Replaced by the calls
-// into their classes.
-
 namespace FlockPlaces
 {
 bool canTakeBellPlace(cGMBell* bell, const iGMTerrainObject* animal)
 {
-    (void)bell;
-    (void)animal;
-    return false;
+    return bell != nullptr && bell->canTakePlace(animal);
 }
 
 bool takeBellPlace(cGMBell* bell, iGMTerrainObject* animal)
 {
-    (void)bell;
-    (void)animal;
-    return false;
+    return bell != nullptr && bell->takePlace(animal);
 }
 
 void releaseBellPlace(cGMBell* bell, const iGMTerrainObject* animal)
 {
-    (void)bell;
-    (void)animal;
+    if (bell != nullptr)
+        bell->releasePlace(animal);
 }
 
 Vector2 bellPlacePos(cGMBell* bell, const iGMTerrainObject* animal)
 {
-    (void)bell;
+    if (bell != nullptr)
+        return bell->getPlacePos(animal);
     return animal != nullptr ? animal->getPosition() : Vector2(0.0f, 0.0f);
 }
 
@@ -50,9 +42,8 @@ iGMTerrainObject* bellObject(cGMBell* bell)
 
 bool putIntoCutHouse(iGMTerrainObject* house, iGMAnimal* animal)
 {
-    (void)house;
-    (void)animal;
-    return false;
+    auto* cutHouse = dynamic_cast<cGMCutHouse*>(house);
+    return cutHouse != nullptr && animal != nullptr && cutHouse->putAnimal(animal);
 }
 
 iGMTerrainObject* houseObject(cGMHenHouse* house)
@@ -62,47 +53,56 @@ iGMTerrainObject* houseObject(cGMHenHouse* house)
 
 cGMHenHouse* findHome(const iGMTerrainObject* bird)
 {
-    (void)bird;
+    const cGMObjectManager* objects = cGMObjectManager::getInstance();
+    if (objects == nullptr)
+        return nullptr;
+    for (iGMTerrainObject* object : objects->getObjects()) {
+        auto* house = dynamic_cast<cGMHenHouse*>(object);
+        if (house != nullptr && house->hasSleepPlace(bird))
+            return house;
+    }
     return nullptr;
 }
 
 cGMDrinkingBowl* houseBowl(cGMHenHouse* house)
 {
-    (void)house;
-    return nullptr;
+    return house != nullptr ? house->getBowl() : nullptr;
 }
 
 cGMDrinkingBowl* bowlWithWater(cGMHenHouse* house)
 {
     cGMDrinkingBowl* bowl = houseBowl(house);
-    return AnimalPlaces::bowlWater(bowl) > 0 ? bowl : nullptr;
+    return bowl != nullptr && bowl->getWater() > 0 ? bowl : nullptr;
 }
 
 bool canLay(cGMHenHouse* house)
 {
-    return AnimalPlaces::canLayEgg(house);
+    return house != nullptr && house->canLay();
 }
 
 void transferSleepPlace(cGMHenHouse* house, iGMTerrainObject* poult, iGMTerrainObject* chicken)
 {
-    (void)house;
-    (void)poult;
-    (void)chicken;
+    if (house != nullptr)
+        house->transferSleepPlace(poult, chicken);
 }
 
 void saveHomeLink(sSerializationRecord& record, cGMHenHouse* house)
 {
-    if (iGMTerrainObject* object = houseObject(house))
-        record.links[0] = object->getKey();
+    if (house != nullptr)
+        record.links[0] = house->getKey();
 }
 
 cGMHenHouse* resolveHomeLink(sSerializationRecord& record, iGMTerrainObject* bird)
 {
-    (void)bird;
     const uint64_t key = record.getLink();
     if (key == 0)
         return nullptr;
-    GameLog::write(LOG_WARNING, u"A saved bird's hen house link names no hen house; the bird stays homeless");
-    return nullptr;
+    auto* house = dynamic_cast<cGMHenHouse*>(SerializationManager::findObject(key));
+    if (house == nullptr) {
+        GameLog::write(LOG_WARNING, u"A saved bird's hen house link names no hen house; the bird stays homeless");
+        return nullptr;
+    }
+    house->assignSleepPlace(bird);
+    return house;
 }
 } // namespace FlockPlaces
