@@ -10,9 +10,14 @@
 #include "world/Overlay.h"
 #include "world/ProductArrow.h"
 #include "workers/AnimalTasks.h"
+#include "workers/BellTask.h"
 #include "workers/FollowTasks.h"
 #include "workers/TaskWait.h"
+#include "zora/Bell.h"
 #include "zora/Chicken.h"
+#include "zora/CutHouse.h"
+#include "zora/DrinkingBowl.h"
+#include "zora/HenHouse.h"
 #include "zora/FieldQueries.h"
 #include "zora/Goat.h"
 #include "zora/Peacock.h"
@@ -111,6 +116,36 @@ protected:
             ASSERT_TRUE(bed->createPlant(ITEM_GRASS_SEED)) << logText();
         }
         ASSERT_TRUE(until([&] { return manager->findGrass(around, 10.0f) != nullptr; }));
+    }
+
+    // A hen house of two sleep places whose own bowl is dry, on the field.
+    cGMHenHouse* henHouse(const Vector2& at)
+    {
+        for (const char16_t* name : {u"Game/house.png", u"Game/nest.png", u"Game/hen.png"})
+            addTexture(name, 32, 32);
+        std::string text = "[COMMON]\nclick_area=\"-50,-50;50,-50;50,50;-50,50\"\ntray_tag=\"EGG_TRAY\"\n"
+                           "bowl_tag=\"BOWL\"\nsleep_point=\"0,40\"\negg_portion=\"2\"\n"
+                           "[PICTURE_BASE]\npicture=\"Game/house.png\"\n[NEST]\npicture=\"Game/nest.png\"\n"
+                           "[EGG_TRAY]\npic_back=\"NEST\"\npic_item=\"NEST\"\noff_items=\"0,0\"\ncapacity=\"1\"\n"
+                           "item_type=\"egg\"\nposition=\"60,20\"\n"
+                           "[BOWL]\npicture=\"Game/house.png\"\nportion_quantity=\"4\"\nportion_in_bucket=\"2\"\n";
+        for (int n = 1; n <= 2; ++n)
+            text += "[SLEEP_CHICKEN_" + std::to_string(n) + "]\npicture=\"Game/hen.png\"\n[SLEEP_POULT_" +
+                    std::to_string(n) + "]\npicture=\"Game/hen.png\"\n";
+        putIni(cGMHenHouse::FILE, text);
+        auto* house = add<cGMHenHouse>(OBJECT_TYPE_HEN_HOUSE, freeNear(at));
+        EXPECT_NE(house, nullptr);
+        return house;
+    }
+    // A bell with the gathering places, on the field.
+    cGMBell* bell(const Vector2& at, const std::string& points)
+    {
+        addTexture(u"Game/post.png", 64, 96);
+        putIni(cGMBell::FILE, "[COMMON]\nclick_area=\"-30,-60;30,-60;30,10;-30,10\"\npoints=\"" + points +
+                                  "\"\n[PIC_BASE]\npicture=\"Game/post.png\"\n[BELL]\npicture=\"Game/post.png\"\n");
+        auto* b = add<cGMBell>(OBJECT_TYPE_BELL, freeNear(at));
+        EXPECT_NE(b, nullptr);
+        return b;
     }
 
     std::unique_ptr<cGMOverlay> overlay;
@@ -481,4 +516,134 @@ TEST_F(Flock, APoultsRecordKeepsItsGrowthAndRefusesDamagedNumbers)
         EXPECT_FLOAT_EQ(loaded->getGrowthCountdown(), c.expected < 0.0f ? fresh : c.expected) << c.name;
         manager->removeObject(loaded, true);
     }
+}
+
+TEST_F(Flock, AChickenDrinksOnlyAtItsHouseAndSleepsThereNotFreeForAWorker)
+{
+    cGMHenHouse* house = henHouse(centre() + Vector2(-200.0f, 0.0f));
+    ASSERT_NE(house, nullptr);
+    auto* chicken = animal<cGMChicken>(OBJECT_TYPE_ANIMAL_CHICKEN, centre());
+    house->assignSleepPlace(chicken);
+    // Another bowl with water stands on the field: the hen does not look
+    // for it.
+    auto* other = keep(new Bowl());
+    other->setPosition(centre() + Vector2(100.0f, 100.0f));
+    manager->addObject(other);
+    chicken->setThirst(-1.0f);
+    chicken->finishTask();
+    frame(0.05f);
+    EXPECT_EQ(chicken->getHenHouse(), house);
+    EXPECT_EQ(chicken->getState(), iGMAnimal::STATE_WANTS_WATER);
+    EXPECT_EQ(taskType(chicken), cGMTaskChickenWantDrink::TYPE);
+
+    house->getBowl()->setWater(2);
+    frame(0.05f);
+    EXPECT_EQ(chicken->getState(), iGMAnimal::STATE_IDLE);
+    EXPECT_EQ(taskType(chicken), cGMTaskChickenDrink::TYPE);
+
+    // Night ends whatever it does; it sleeps in its house.
+    night();
+    frames(3);
+    EXPECT_EQ(chicken->getState(), iGMAnimal::STATE_SLEEPING);
+    EXPECT_EQ(taskType(chicken), cGMTaskChickenSleep::TYPE);
+    EXPECT_FALSE(chicken->isFree());
+    manager->removeObject(other, false);
+}
+
+TEST_F(Flock, AGrownPoultLeavesItsSleepPlaceToItsChicken)
+{
+    cGMHenHouse* house = henHouse(centre() + Vector2(-200.0f, 0.0f));
+    ASSERT_NE(house, nullptr);
+    auto* poult = animal<cGMPoult>(OBJECT_TYPE_ANIMAL_POULT, centre());
+    // Bought: the object manager gives it the first free place; it finds
+    // its house from there.
+    house->assignSleepPlace(poult);
+    frame(0.05f);
+    EXPECT_EQ(poult->getHenHouse(), house);
+    while (poult->getGrowthCountdown() > 0.0f)
+        poult->onTaskFinished(cGMTaskEat::TYPE, iGMTask::RESULT_DONE);
+    frame(0.05f);
+    ASSERT_EQ(manager->getAnimals().size(), 1u);
+    auto* chicken = dynamic_cast<cGMChicken*>(manager->getAnimals()[0]);
+    ASSERT_NE(chicken, nullptr);
+    EXPECT_EQ(chicken->getHenHouse(), house);
+    EXPECT_TRUE(house->hasSleepPlace(chicken));
+    EXPECT_FALSE(house->hasSleepPlace(poult));
+    EXPECT_EQ(house->getOccupiedCount(), 1u);
+}
+
+TEST_F(Flock, AChickensRecordLinksItsHouseAndALinkToAnythingElseIsDropped)
+{
+    cGMHenHouse* house = henHouse(centre() + Vector2(-200.0f, 0.0f));
+    cGMCharacter* farmer = makeFarmer(centre() + Vector2(200.0f, 0.0f));
+    auto* chicken = animal<cGMChicken>(OBJECT_TYPE_ANIMAL_CHICKEN, centre());
+    house->assignSleepPlace(chicken);
+    frame(0.05f);
+    sSerializationRecord record;
+    chicken->save(record);
+    EXPECT_EQ(record.data.size(), 16u);
+    ASSERT_EQ(record.getLink(), house->getKey());
+    manager->removeObject(chicken, true);
+    ASSERT_EQ(house->getOccupiedCount(), 0u);
+
+    const struct
+    {
+        const char* name;
+        uint64_t link;
+        bool home;
+    } cases[] = {
+        {"its house", house->getKey(), true},
+        {"the farmer", farmer->getKey(), false},
+        {"nothing there", house->getKey() + 1000u, false},
+    };
+    for (const auto& c : cases) {
+        auto* loaded = animal<cGMChicken>(OBJECT_TYPE_ANIMAL_CHICKEN, centre());
+        sSerializationRecord copy = record;
+        copy.data.position = 0;
+        copy.links[0] = c.link;
+        loaded->load(copy);
+        loaded->resolveLinks(copy);
+        EXPECT_EQ(loaded->getHenHouse() == house, c.home) << c.name;
+        EXPECT_EQ(house->hasSleepPlace(loaded), c.home) << c.name;
+        manager->removeObject(loaded, true);
+        EXPECT_EQ(house->getOccupiedCount(), 0u) << c.name;
+    }
+}
+
+TEST_F(Flock, TheBellsCallBringsReadyAnimalsToItsPlacesAndTheyGiveThemBack)
+{
+    cGMBell* b = bell(centre() + Vector2(-250.0f, 0.0f), "40,0");
+    ASSERT_NE(b, nullptr);
+    auto* goat = animal<cGMGoat>(OBJECT_TYPE_ANIMAL_GOAT, centre() + Vector2(100.0f, 0.0f));
+    auto* sheep = animal<cGMSheep>(OBJECT_TYPE_ANIMAL_SHEEP, centre() + Vector2(200.0f, 80.0f));
+    for (iGMAnimal* a : {static_cast<iGMAnimal*>(goat), static_cast<iGMAnimal*>(sheep)}) {
+        a->setThirst(1.0e6f);
+        a->fillPortions();
+    }
+    ASSERT_TRUE(until([&] { return goat->isWaitingForCollect() && sheep->isWaitingForCollect(); }, 10.0f));
+    b->callAll();
+    frames(2);
+    // One place: the nearer goat takes it and walks there; the sheep finds
+    // the bell full.
+    ASSERT_EQ(taskType(goat), cGMTaskBell::TYPE);
+    EXPECT_TRUE(b->holdsPlace(goat));
+    EXPECT_FALSE(b->holdsPlace(sheep));
+    EXPECT_NE(taskType(sheep), cGMTaskBell::TYPE);
+    const Vector2 place = b->getPlacePos(goat);
+    EXPECT_TRUE(until([&] { return goat->getTask() != nullptr && goat->getTask()->getPhase() == 3; }, 20.0f));
+    EXPECT_LT((goat->getPosition() - place).length(), 40.0f);
+    EXPECT_FALSE(goat->isKicked());
+
+    // A kick sends it off: the place is free again.
+    goat->onKick();
+    frame(0.05f);
+    EXPECT_FALSE(b->holdsPlace(goat));
+    EXPECT_EQ(b->getTakenCount(), 0u);
+
+    // Called again, then sold while it stands there: no place stays held.
+    b->callAll();
+    frames(2);
+    ASSERT_TRUE(b->holdsPlace(goat) || b->holdsPlace(sheep));
+    manager->removeObject(b->holdsPlace(goat) ? static_cast<iGMTerrainObject*>(goat) : sheep, true);
+    EXPECT_EQ(b->getTakenCount(), 0u);
 }
