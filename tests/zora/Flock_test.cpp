@@ -148,6 +148,33 @@ protected:
         return b;
     }
 
+    // A cut house that shears in two seconds, on the field.
+    cGMCutHouse* cutHouse(const Vector2& at)
+    {
+        addTexture(u"Game/cutter.png", 256, 32);
+        std::string text =
+            "[CUT_HOUSE]\ntime_cutting=\"2\"\namount_wool=\"2\"\namount_feathers=\"1\"\nqueue_size=\"3\"\n"
+            "animal_exit_point=\"50,20\"\n"
+            "[COMMON]\nclick_area=\"-60,-60;60,-60;60,40;-60,40\"\n"
+            "[PIC_BACK]\npicture=\"Game/cutter.png\"\n[PIC_BASE]\npicture=\"Game/cutter.png\"\n"
+            "[CUTTER]\npicture=\"Game/cutter.png\"\n[PARTICLES]\npicture=\"Game/cutter.png\"\n"
+            "[QUEUE_1]\npicture=\"Game/cutter.png\"\n[QUEUE_2]\npicture=\"Game/cutter.png\"\n"
+            "[TRAY_WOOL]\npic_back=\"CUTTER\"\npic_item=\"CUTTER\"\noff_items=\"0,0;10,0\"\ncapacity=\"2\"\n"
+            "item_type=\"wool\"\nposition=\"-70,30\"\n"
+            "[TRAY_FEATHERS]\npic_back=\"CUTTER\"\npic_item=\"CUTTER\"\noff_items=\"0,0\"\ncapacity=\"1\"\n"
+            "item_type=\"feathers\"\nposition=\"70,30\"\n";
+        for (const char* section : {"CUTTER_PUT_SHEEP", "CUTTER_PUT_PEACOCK", "CUTTER_CUT_SHEEP", "CUTTER_CUT_PEACOCK",
+                                    "CUTTER_WAIT", "PARTICLES_CUT_SHEEP", "PARTICLES_CUT_PEACOCK", "PARTICLES_WAIT",
+                                    "SHEEP_WAIT_1", "PEACOCK_WAIT_1", "SHEEP_WAIT_2", "PEACOCK_WAIT_2"})
+            text += std::string("[") + section +
+                    "]\npicture=\"Game/cutter.png\"\nanim_frame_size=\"32,32\"\nanim_frame_count=\"8\"\n"
+                    "anim_length=\"0.4\"\nanim_looped=\"0\"\n";
+        putIni(cGMCutHouse::FILE, text);
+        auto* house = add<cGMCutHouse>(OBJECT_TYPE_CUT_HOUSE, freeNear(at));
+        EXPECT_NE(house, nullptr);
+        return house;
+    }
+
     std::unique_ptr<cGMOverlay> overlay;
     iGMFarmHost level;
 };
@@ -646,4 +673,43 @@ TEST_F(Flock, TheBellsCallBringsReadyAnimalsToItsPlacesAndTheyGiveThemBack)
     ASSERT_TRUE(b->holdsPlace(goat) || b->holdsPlace(sheep));
     manager->removeObject(b->holdsPlace(goat) ? static_cast<iGMTerrainObject*>(goat) : sheep, true);
     EXPECT_EQ(b->getTakenCount(), 0u);
+}
+
+TEST_F(Flock, TheFarmersNextJobAfterTheCutHousePutsHisSheepAndPeacockIn)
+{
+    cGMCutHouse* house = cutHouse(centre() + Vector2(-300.0f, 0.0f));
+    ASSERT_NE(house, nullptr);
+    for (bool carried : {false, true}) {
+        cGMCharacter* farmer = makeFarmer(centre());
+        iGMAnimal* a = nullptr;
+        if (carried) {
+            auto* peacock = animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(140.0f, 0.0f));
+            peacock->fillPortions();
+            order(farmer, peacock, peacock->getPosition());
+            ASSERT_TRUE(until([&] { return taskType(peacock) == cGMTaskPeacockOnHands::TYPE; }));
+            a = peacock;
+        } else {
+            auto* sheep = animal<cGMSheep>(OBJECT_TYPE_ANIMAL_SHEEP, centre() + Vector2(140.0f, 0.0f));
+            ASSERT_NE(lead(farmer, sheep), nullptr);
+            a = sheep;
+        }
+        order(farmer, house, house->getPosition());
+        // He walks there, delivers, and turns to his next job (none): the
+        // animal goes in.
+        ASSERT_TRUE(until([&] { return house->getCurrentAnimal() == a || !house->getQueue().empty(); }, 40.0f))
+            << carried;
+        const auto* lead = dynamic_cast<const iGMTaskLead*>(a->getTask());
+        ASSERT_NE(lead, nullptr);
+        EXPECT_EQ(lead->getStep(), 3);
+        EXPECT_EQ(farmer->getNewTaskEvent().size(), 0u);
+        EXPECT_EQ(handsOf(*farmer).countItems(ITEM_PEACOCK), 0u);
+        // Shorn or plucked, it comes out bare.
+        ASSERT_TRUE(until([&] { return a->getTask() == nullptr || dynamic_cast<const iGMTaskLead*>(a->getTask()) == nullptr; },
+                          20.0f))
+            << carried;
+        EXPECT_TRUE(a->isBare());
+        manager->removeObject(a, true);
+        manager->removeObject(farmer, true);
+        cScavenger::flush();
+    }
 }
