@@ -8,6 +8,7 @@
 #include "workers/AnimalTasks.h"
 #include "workers/WaypointManager.h"
 #include "zora/FlockPlaces.h"
+#include "zora/HenHouseBird.h"
 
 cGMChicken::cGMChicken(cComponent* parent) : iGMAnimal(parent) {}
 
@@ -40,19 +41,7 @@ void cGMChicken::process()
         }
         return;
     }
-    if (m_hen_house == nullptr)
-        m_hen_house = FlockPlaces::findHome(this);
-    const cGMObjectManager* objects = cGMObjectManager::getInstance();
-    if (getState() == STATE_WANTS_WATER && FlockPlaces::bowlWithWater(m_hen_house) != nullptr) {
-        setState(STATE_IDLE);
-        finishTask();
-    } else if (getState() == STATE_WANTS_FOOD && objects != nullptr &&
-               objects->findGrass(getPosition(), getSeekRadius()) != nullptr) {
-        setState(STATE_IDLE);
-        finishTask();
-    }
-    if (isNight() && getTask() != nullptr && getTask()->getType() != cGMTaskChickenSleep::TYPE)
-        finishTask();
+    m_hen_house = HenHouseBird::frameStep(*this, m_hen_house);
     iGMAnimal::process();
 }
 
@@ -68,19 +57,11 @@ iGMTask* cGMChicken::createTask()
         if (FlockPlaces::canLay(m_hen_house))
             return new cGMTaskLayEggs(this, m_hen_house, m_production_time);
         return new cGMTaskStroll(this, getRandomStrollRadius(), getRandomStandTime());
-    case STATE_IDLE:
-        if (!isThirsty())
-            break;
-        if (cGMDrinkingBowl* bowl = FlockPlaces::bowlWithWater(m_hen_house))
-            return new cGMTaskChickenDrink(this, bowl, getPortionDrink(), getRandomDrinkTime());
-        // Its own bowl is dry: it waits by it (no search elsewhere).
-        setState(STATE_WANTS_WATER);
-        return new cGMTaskChickenWantDrink(this, FlockPlaces::houseBowl(m_hen_house));
-    case STATE_WANTS_WATER:
-        return new cGMTaskChickenWantDrink(this, FlockPlaces::houseBowl(m_hen_house));
     default:
         break;
     }
+    if (iGMTask* drink = HenHouseBird::drinkTask(*this, m_hen_house))
+        return drink;
     return iGMAnimal::createTask();
 }
 

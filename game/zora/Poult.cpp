@@ -10,11 +10,11 @@
 #include "world/ObjectHost.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"
-#include "world/Overlay.h"
 #include "world/Progress.h"
 #include "workers/AnimalTasks.h"
 #include "zora/Chicken.h"
 #include "zora/FlockPlaces.h"
+#include "zora/HenHouseBird.h"
 
 #include <cmath>
 
@@ -63,21 +63,7 @@ bool cGMPoult::testHover(const Vector2& terrainPoint)
 
 void cGMPoult::process()
 {
-    if (m_hen_house == nullptr)
-        m_hen_house = FlockPlaces::findHome(this);
-    const cGMObjectManager* objects = cGMObjectManager::getInstance();
-    if (getState() == STATE_WANTS_WATER && FlockPlaces::bowlWithWater(m_hen_house) != nullptr) {
-        setState(STATE_IDLE);
-        finishTask();
-    } else if (getState() == STATE_WANTS_FOOD && objects != nullptr &&
-               objects->findGrass(getPosition(), getSeekRadius()) != nullptr) {
-        setState(STATE_IDLE);
-        finishTask();
-    }
-    const cGMOverlay* overlay = cGMOverlay::getInstance();
-    if (overlay != nullptr && overlay->isNight() && getTask() != nullptr &&
-        getTask()->getType() != cGMTaskChickenSleep::TYPE)
-        finishTask();
+    m_hen_house = HenHouseBird::frameStep(*this, m_hen_house);
     iGMAnimal::process();
     if (!iGMObjectHost::current().isNormalMode())
         return;
@@ -90,21 +76,10 @@ iGMTask* cGMPoult::createTask()
 {
     if (m_hen_house == nullptr)
         return iGMAnimal::createTask();
-    switch (getState()) {
-    case STATE_IDLE:
-        if (!isThirsty())
-            break;
-        if (cGMDrinkingBowl* bowl = FlockPlaces::bowlWithWater(m_hen_house))
-            return new cGMTaskChickenDrink(this, bowl, getPortionDrink(), getRandomDrinkTime());
-        setState(STATE_WANTS_WATER);
-        return new cGMTaskChickenWantDrink(this, FlockPlaces::houseBowl(m_hen_house));
-    case STATE_SLEEPING:
+    if (iGMTask* drink = HenHouseBird::drinkTask(*this, m_hen_house))
+        return drink;
+    if (getState() == STATE_SLEEPING)
         return new cGMTaskChickenSleep(this, m_hen_house, getRandomWakeUpTime());
-    case STATE_WANTS_WATER:
-        return new cGMTaskChickenWantDrink(this, FlockPlaces::houseBowl(m_hen_house));
-    default:
-        break;
-    }
     return iGMAnimal::createTask();
 }
 

@@ -175,6 +175,16 @@ protected:
         return house;
     }
 
+    // The farmer picks the ready peacock up; it then rides on his hands.
+    cGMPeacock* carry(cGMCharacter* farmer, cGMPeacock* peacock)
+    {
+        peacock->fillPortions();
+        order(farmer, peacock, peacock->getPosition());
+        const bool rides = until([&] { return taskType(peacock) == cGMTaskPeacockOnHands::TYPE; });
+        EXPECT_TRUE(rides);
+        return rides ? peacock : nullptr;
+    }
+
     std::unique_ptr<cGMOverlay> overlay;
     iGMFarmHost level;
 };
@@ -305,8 +315,9 @@ TEST_F(Flock, AThirstyAnimalWaitsItsOwnWayAndTurnsBackTheFrameWaterAppears)
         manager->addObject(bowl);
         frame(0.05f);
         EXPECT_EQ(a->getState(), iGMAnimal::STATE_IDLE) << c.type;
-        if (c.waiting == cGMTaskPeacockWant::TYPE)
+        if (c.waiting == cGMTaskPeacockWant::TYPE) {
             EXPECT_NE(taskType(a), c.waiting);
+        }
         manager->removeObject(bowl, false);
         manager->removeObject(a, true);
     }
@@ -393,10 +404,8 @@ TEST_F(Flock, TheChosenCutHouseIsForgottenWhenThePlayerCancelsTheOrder)
 TEST_F(Flock, ACarriedPeacockIsPutDownBesideTheFarmerWhenHeTurnsToOtherWork)
 {
     cGMCharacter* farmer = makeFarmer(centre());
-    auto* peacock = animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(140.0f, 0.0f));
-    peacock->fillPortions();
-    order(farmer, peacock, peacock->getPosition());
-    ASSERT_TRUE(until([&] { return taskType(peacock) == cGMTaskPeacockOnHands::TYPE; }));
+    auto* peacock = carry(farmer, animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(140.0f, 0.0f)));
+    ASSERT_NE(peacock, nullptr);
     EXPECT_EQ(peacock->getCarrier(), farmer);
     EXPECT_FALSE(peacock->isVisible());
     EXPECT_EQ(handsOf(*farmer).countItems(ITEM_PEACOCK), 1u);
@@ -424,11 +433,8 @@ TEST_F(Flock, AFarmerWhoLeavesTheFieldLetsHisAnimalsGo)
         cGMCharacter* farmer = makeFarmer(centre());
         iGMAnimal* a = nullptr;
         if (carried) {
-            auto* peacock = animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(140.0f, 0.0f));
-            peacock->fillPortions();
-            order(farmer, peacock, peacock->getPosition());
-            ASSERT_TRUE(until([&] { return taskType(peacock) == cGMTaskPeacockOnHands::TYPE; }));
-            a = peacock;
+            a = carry(farmer, animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(140.0f, 0.0f)));
+            ASSERT_NE(a, nullptr);
         } else {
             auto* sheep = animal<cGMSheep>(OBJECT_TYPE_ANIMAL_SHEEP, centre() + Vector2(140.0f, 0.0f));
             ASSERT_NE(lead(farmer, sheep), nullptr);
@@ -439,10 +445,12 @@ TEST_F(Flock, AFarmerWhoLeavesTheFieldLetsHisAnimalsGo)
         frames(3);
         EXPECT_TRUE(a->isVisible()) << carried;
         EXPECT_NE(taskType(a), carried ? cGMTaskPeacockOnHands::TYPE : cGMTaskFollow::TYPE);
-        if (auto* sheep = dynamic_cast<cGMSheep*>(a))
+        if (auto* sheep = dynamic_cast<cGMSheep*>(a)) {
             EXPECT_EQ(sheep->getLeader(), nullptr);
-        if (auto* peacock = dynamic_cast<cGMPeacock*>(a))
+        }
+        if (auto* peacock = dynamic_cast<cGMPeacock*>(a)) {
             EXPECT_EQ(peacock->getCarrier(), nullptr);
+        }
         manager->removeObject(a, true);
     }
 }
@@ -452,10 +460,8 @@ TEST_F(Flock, TheFieldGoesWhileASheepFollowsAndAPeacockRides)
     cGMCharacter* farmer = makeFarmer(centre());
     auto* sheep = animal<cGMSheep>(OBJECT_TYPE_ANIMAL_SHEEP, centre() + Vector2(140.0f, 0.0f));
     ASSERT_NE(lead(farmer, sheep), nullptr);
-    auto* peacock = animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(-140.0f, 0.0f));
-    peacock->fillPortions();
-    order(farmer, peacock, peacock->getPosition());
-    ASSERT_TRUE(until([&] { return taskType(peacock) == cGMTaskPeacockOnHands::TYPE; }));
+    ASSERT_NE(carry(farmer, animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(-140.0f, 0.0f))),
+              nullptr);
     // The level ends: every task ends while the field is whole, then the
     // objects go, the farmer (made first) before his animals.
     manager.reset();
@@ -683,11 +689,8 @@ TEST_F(Flock, TheFarmersNextJobAfterTheCutHousePutsHisSheepAndPeacockIn)
         cGMCharacter* farmer = makeFarmer(centre());
         iGMAnimal* a = nullptr;
         if (carried) {
-            auto* peacock = animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(140.0f, 0.0f));
-            peacock->fillPortions();
-            order(farmer, peacock, peacock->getPosition());
-            ASSERT_TRUE(until([&] { return taskType(peacock) == cGMTaskPeacockOnHands::TYPE; }));
-            a = peacock;
+            a = carry(farmer, animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(140.0f, 0.0f)));
+            ASSERT_NE(a, nullptr);
         } else {
             auto* sheep = animal<cGMSheep>(OBJECT_TYPE_ANIMAL_SHEEP, centre() + Vector2(140.0f, 0.0f));
             ASSERT_NE(lead(farmer, sheep), nullptr);
