@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workers/CharacterHands.h"
 #include "workers/Worker.h"
 #include "zora/Upgrade.h"
 
@@ -7,9 +8,14 @@
 // only on the player's orders, takes the character speed upgrade ("COMMON":
 // "speed_upgraded", "work_speed_upgraded"), reports finished work to the
 // tutorial and the trophy chains, and lets the player cancel his last order.
-class cGMCharacter : public iGMWorker, public iUpgrade
+class cGMCharacter : public iGMWorker, public iUpgrade, public iGMCarrier
 {
 public:
+    // iGMCarrier: the waypoint manager reads the farmer's load (room for
+    // milk and chickens after his orders) through it.
+    using iGMWorker::getHands;
+    cGMCharacterHands* getHands() const override { return &const_cast<cGMCharacter*>(this)->iGMWorker::getHands(); }
+
     explicit cGMCharacter(UI::cPanel* parent);
     ~cGMCharacter() override;
 

@@ -54,3 +54,10 @@ void iGMActor::finishTask()
     delete task;
     onTaskFinished(type, result);
 }
+
+void iGMActor::dropTask()
+{
+    iGMTask* task = m_task;
+    m_task = nullptr;
+    delete task;
+}

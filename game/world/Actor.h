@@ -50,6 +50,12 @@ public:
 
     iGMTask* getTask() const { return m_task; }
 
+protected:
+    // Deletes the running task without reporting it (an actor that leaves
+    // the field or is being destroyed: what the task holds goes back, the
+    // actor's reactions do not run).
+    void dropTask();
+
 private:
     iGMTask* m_task = nullptr;
     Vector2 m_direction{0.0f, 0.0f};

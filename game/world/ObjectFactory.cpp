@@ -12,10 +12,15 @@
 #include "workers/Helper.h"
 #include "zora/Bag.h"
 #include "zora/Bell.h"
+#include "zora/Chicken.h"
 #include "zora/CutHouse.h"
 #include "zora/DrinkingBowl.h"
 #include "zora/Fixtures.h"
+#include "zora/Goat.h"
 #include "zora/HenHouse.h"
+#include "zora/Peacock.h"
+#include "zora/Poult.h"
+#include "zora/Sheep.h"
 #include "zora/Stall.h"
 #include "zora/Soil.h"
 #include "zora/Storehouse.h"
@@ -143,6 +148,16 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
         return new cGMStorehouse(parent);
     case OBJECT_TYPE_SOIL:
         return new cGMSoil(parent);
+    case OBJECT_TYPE_ANIMAL_GOAT:
+        return new cGMGoat(parent);
+    case OBJECT_TYPE_ANIMAL_SHEEP:
+        return new cGMSheep(parent);
+    case OBJECT_TYPE_ANIMAL_PEACOCK:
+        return new cGMPeacock(parent);
+    case OBJECT_TYPE_ANIMAL_CHICKEN:
+        return new cGMChicken(parent);
+    case OBJECT_TYPE_ANIMAL_POULT:
+        return new cGMPoult(parent);
     case OBJECT_TYPE_BAG_SOIL:
     case OBJECT_TYPE_BAG_GRASS:
     case OBJECT_TYPE_BAG_TANGERINE:

@@ -1,0 +1,65 @@
+#include "zora/GrazingAnimal.h"
+
+#include "world/ObjectManager.h"
+#include "world/Overlay.h"
+#include "world/ProductArrow.h"
+#include "world/Progress.h"
+#include "workers/BellTask.h"
+#include "workers/Task.h"
+
+iGMGrazingAnimal::iGMGrazingAnimal(cComponent* parent, int32_t productItem)
+    : iGMAnimal(parent), m_product_item(productItem)
+{
+    m_arrow = new cProductArrow(this, productItem, true);
+}
+
+iGMGrazingAnimal::~iGMGrazingAnimal()
+{
+    delete m_arrow;
+    m_arrow = nullptr;
+}
+
+void iGMGrazingAnimal::loadUIni(iUIni* ini, const WString& section)
+{
+    iGMAnimal::loadUIni(ini, section);
+    if (cGMProgress* progress = getProgress())
+        progress->setState(m_product_item);
+}
+
+iGMTask* iGMGrazingAnimal::createBellTask(cGMBell* bell)
+{
+    return new cGMTaskBell(this, bell);
+}
+
+bool iGMGrazingAnimal::leaveWantWhenMet()
+{
+    const cGMObjectManager* objects = cGMObjectManager::getInstance();
+    if (objects == nullptr)
+        return false;
+    const bool met = (getState() == STATE_WANTS_WATER && objects->findBowlWithWater() != nullptr) ||
+                     (getState() == STATE_WANTS_FOOD && objects->findGrass(getPosition(), getSeekRadius()) != nullptr);
+    if (!met)
+        return false;
+    setState(STATE_IDLE);
+    finishTask();
+    return true;
+}
+
+void iGMGrazingAnimal::endTaskAtNight()
+{
+    const cGMOverlay* overlay = cGMOverlay::getInstance();
+    if (overlay == nullptr || !overlay->isNight() || getTask() == nullptr)
+        return;
+    if (!keepsAtNight(getTask()->getType()))
+        finishTask();
+}
+
+bool iGMGrazingAnimal::inNightList(int32_t taskType, std::initializer_list<int32_t> kept)
+{
+    if (taskType < 1 || taskType > 37)
+        return false;
+    for (int32_t type : kept)
+        if (type == taskType)
+            return true;
+    return false;
+}

@@ -1,0 +1,40 @@
+#include "zora/Peacock.h"
+
+#include "workers/AnimalTasks.h"
+#include "workers/FollowTasks.h"
+
+cGMPeacock::cGMPeacock(cComponent* parent) : iGMGrazingAnimal(parent, ITEM_FEATHERS) {}
+
+cGMPeacock::~cGMPeacock()
+{
+    // The on-hands task reaches back into the peacock: it ends while the
+    // peacock is whole.
+    finishTask();
+}
+
+void cGMPeacock::process()
+{
+    endTaskAtNight();
+    leaveWantWhenMet();
+    iGMAnimal::process();
+}
+
+iGMTask* cGMPeacock::createTask()
+{
+    if (m_carrier != nullptr)
+        return new cGMTaskPeacockOnHands(this, m_carrier);
+    // A hungry or thirsty peacock lies down where it is.
+    if (getState() == STATE_WANTS_FOOD || getState() == STATE_WANTS_WATER)
+        return new cGMTaskPeacockWant(this, getRandomStrollRadius());
+    return iGMAnimal::createTask();
+}
+
+bool cGMPeacock::keepsAtNight(int32_t taskType) const
+{
+    return inNightList(taskType, {1, 25, 28, 29, 37});
+}
+
+void cGMPeacock::setCarryingWorker(iGMWorker* worker)
+{
+    m_carrier = worker;
+}

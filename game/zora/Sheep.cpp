@@ -1,0 +1,114 @@
+#include "zora/Sheep.h"
+
+#include "core/Convert.h"
+#include "resources/UIni.h"
+#include "progression/TutorialManager.h"
+#include "shell/UserData.h"
+#include "ui/Picture.h"
+#include "workers/AnimalTasks.h"
+#include "workers/FollowTasks.h"
+#include "workers/Worker.h"
+#include "world/ObjectManager.h"
+#include "world/ObjectTypes.h"
+
+namespace
+{
+// The level whose tutorial hint shows a ready sheep the way to the cut house.
+constexpr int32_t CUT_HOUSE_HINT_LEVEL = 16;
+constexpr int32_t CUT_HOUSE_HINT_EVENT = -42;
+
+void readFloat(iUIni* ini, const char16_t* key, float& value)
+{
+    const WString text = ini->get(u"PARAMS", key);
+    if (!text.empty())
+        Utils::fromWString(value, text);
+}
+} // namespace
+
+cGMSheep::cGMSheep(cComponent* parent) : iGMGrazingAnimal(parent, ITEM_WOOL)
+{
+    m_follow_icon = new UI::cPicture(this);
+    pinChild(m_follow_icon, true);
+    m_follow_icon->hide();
+}
+
+cGMSheep::~cGMSheep()
+{
+    // The follow task reaches back into the sheep: it ends while the sheep
+    // is whole.
+    finishTask();
+    delete m_follow_icon;
+    m_follow_icon = nullptr;
+}
+
+void cGMSheep::loadUIni(iUIni* ini, const WString& section)
+{
+    if (ini != nullptr) {
+        m_follow_icon->loadUIni(ini, u"ICON_FOLLOW");
+        m_follow_icon->hide();
+        readFloat(ini, u"max_follow_distance", m_max_follow_distance);
+        readFloat(ini, u"follow_speed_up", m_follow_speed_up);
+    }
+    iGMGrazingAnimal::loadUIni(ini, section);
+}
+
+void cGMSheep::process()
+{
+    endTaskAtNight();
+    leaveWantWhenMet();
+    if (getState() == STATE_READY) {
+        const cUserData* user = cUserData::getInstance();
+        const cGMObjectManager* objects = cGMObjectManager::getInstance();
+        cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
+        if (user != nullptr && objects != nullptr && tutorial != nullptr && user->mode >= 0 && user->mode <= 1 &&
+            user->level[user->mode] == CUT_HOUSE_HINT_LEVEL && objects->getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
+            tutorial->onEvent(CUT_HOUSE_HINT_EVENT, this);
+    }
+    iGMAnimal::process();
+}
+
+iGMTask* cGMSheep::createTask()
+{
+    if (m_leader != nullptr)
+        return new cGMTaskFollow(this, m_leader);
+    if (getState() == STATE_WANTS_FOOD || getState() == STATE_WANTS_WATER)
+        return new cGMTaskStroll(this, getRandomStrollRadius(), getRandomStandTime());
+    return iGMAnimal::createTask();
+}
+
+bool cGMSheep::canEnterStall()
+{
+    return m_leader == nullptr && iGMAnimal::canEnterStall();
+}
+
+float cGMSheep::getMoveSpeed(int32_t phase)
+{
+    if (m_leader == nullptr)
+        return iGMAnimal::getMoveSpeed(phase);
+    float speed = m_leader->getMoveSpeed(2);
+    const float distance = (m_leader->getPosition() - getPosition()).length();
+    if (distance > m_max_follow_distance)
+        speed += (distance - m_max_follow_distance) * m_follow_speed_up;
+    return speed;
+}
+
+bool cGMSheep::keepsAtNight(int32_t taskType) const
+{
+    return inNightList(taskType, {1, 25, 27, 28, 37});
+}
+
+void cGMSheep::setLeadingWorker(iGMWorker* worker)
+{
+    m_leader = worker;
+    showFollowIcon(worker != nullptr);
+}
+
+void cGMSheep::showFollowIcon(bool shown)
+{
+    if (m_follow_icon == nullptr)
+        return;
+    if (shown)
+        m_follow_icon->show();
+    else
+        m_follow_icon->hide();
+}
