@@ -5,6 +5,7 @@
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/ObjectManager.h"
+#include "zora/Bell.h"
 
 namespace
 {
@@ -119,4 +120,10 @@ bool iGMLevelWorld::isFarmerStoring() const
 {
     const iGMActor* worker = farmer();
     return worker != nullptr && worker->getTask() != nullptr && worker->getTask()->getType() == TASK_STORE_ITEMS;
+}
+
+void iGMLevelWorld::ringBell(iGMTerrainObject* bell)
+{
+    if (auto* ringing = dynamic_cast<cGMBell*>(bell))
+        ringing->ring();
 }

@@ -9,8 +9,8 @@ class iGMTerrainObject;
 // What the level loop asks of the objects on the field, the farmer's order
 // queue and the few objects a click acts on directly. The objects go to the
 // level's object manager and the orders to its waypoint manager (nothing
-// without them); the direct actions wait for the bell, star and palm classes
-// and do nothing until they exist.
+// without them); the star and palm actions wait for their classes and do
+// nothing until they exist.
 class iGMLevelWorld
 {
 public:
@@ -46,7 +46,8 @@ public:
     virtual bool isFarmerStoring() const;
 
     // ---- direct actions of a click
-    virtual void ringBell(iGMTerrainObject* bell) { (void)bell; }
+    // Rings a bell (a swinging bell ignores the click).
+    virtual void ringBell(iGMTerrainObject* bell);
     virtual void collectStar(iGMTerrainObject* star) { (void)star; }
     virtual void shakePalm(iGMTerrainObject* palm) { (void)palm; }
 };

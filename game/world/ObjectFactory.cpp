@@ -11,6 +11,12 @@
 #include "workers/Character.h"
 #include "workers/Helper.h"
 #include "zora/Bag.h"
+#include "zora/Bell.h"
+#include "zora/CutHouse.h"
+#include "zora/DrinkingBowl.h"
+#include "zora/Fixtures.h"
+#include "zora/HenHouse.h"
+#include "zora/Stall.h"
 #include "zora/Soil.h"
 #include "zora/Storehouse.h"
 
@@ -148,6 +154,28 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
     case OBJECT_TYPE_BAG_WATERMELON:
     case OBJECT_TYPE_BAG_COFFEE:
         return new cGMBag(parent);
+    case OBJECT_TYPE_BUCKETS:
+        return new cGMBucket(parent);
+    case OBJECT_TYPE_WOOD:
+        return new cGMWood(parent);
+    case OBJECT_TYPE_CRATES:
+        return new cGMCrate(parent);
+    case OBJECT_TYPE_COOPS:
+        return new cGMCoops(parent);
+    case OBJECT_TYPE_TOOLS:
+        return new cGMTools(parent);
+    case OBJECT_TYPE_WELL:
+        return new cGMWell(parent);
+    case OBJECT_TYPE_DRINKING_BOWL:
+        return new cGMDrinkingBowl(parent);
+    case OBJECT_TYPE_HEN_HOUSE:
+        return new cGMHenHouse(parent);
+    case OBJECT_TYPE_CUT_HOUSE:
+        return new cGMCutHouse(parent);
+    case OBJECT_TYPE_STALL:
+        return new cGMStall(parent);
+    case OBJECT_TYPE_BELL:
+        return new cGMBell(parent);
     default:
         return new cGMPlaceholderObject(parent, entry.kind);
     }

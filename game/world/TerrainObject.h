@@ -185,6 +185,8 @@ protected:
     void unpinFromTerrain();
     // The price list ("cost") of a section of the shop's price file.
     void loadCostSection(const WString& section);
+    // A price list of the class's own (a part that comes with its building).
+    void setCostList(const std::vector<uint32_t>& cost) { m_cost = cost; }
     // Areas a class reads from its own files.
     void setClickArea(const Poly& area) { m_click_area = area; }
     void setCollisionArea(const Poly& area) { m_collision_area = area; }

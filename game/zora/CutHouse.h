@@ -54,8 +54,6 @@ public:
     void loadUIni(iUIni* ini, const WString& section) override;
     void process() override;
     int32_t getKind() const override { return OBJECT_KIND_CUT_HOUSE; }
-    // The back picture's click area, or either tray.
-    bool testHover(const Vector2& terrainPoint) override;
     // A queued or cut animal that leaves the field is forgotten; the house
     // itself leaving lets its animals out.
     void onObjectRemoved(iGMTerrainObject* object) override;
@@ -99,9 +97,10 @@ private:
     };
 
     void setCutterState(int32_t state);
-    void onPutAnimationEnd();
+    static void onPutAnimationEnd(void* data);
     void refreshQueue();
     void setParts(uint32_t entry);
+    bool canStart(const iGMAnimal* animal) const;
     bool startWith(iGMAnimal* animal);
     void release(iGMAnimal* animal);
     void finishCut();
@@ -121,8 +120,6 @@ private:
     iGMTray* m_feather_tray = nullptr;
     cGMProgress* m_wool_progress = nullptr;
     cGMProgress* m_feather_progress = nullptr;
-    iDelegate0<void>* m_wool_delegate = nullptr;
-    iDelegate0<void>* m_feather_delegate = nullptr;
     int32_t m_state = CUTTER_IDLE;
     float m_cutting_time = 0.0f;
     float m_countdown = 0.0f;

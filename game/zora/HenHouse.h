@@ -115,5 +115,4 @@ private:
     std::vector<sSleepPlace> m_free;
     // Birds in the order they got their places (sold in this order).
     std::vector<std::pair<iGMTerrainObject*, sSleepPlace>> m_occupied;
-    iDelegate0<void>* m_tray_delegate = nullptr;
 };

@@ -35,6 +35,8 @@ public:
     static constexpr int32_t PLACES = 2;
     // The tutorial's night-stall hint, raised every frame.
     static constexpr int32_t EVENT_STALL = -33;
+    // The badge shows the load with the fodder look (progress state 14).
+    static constexpr int32_t PROGRESS_LOOK = 14;
 
     explicit cGMStall(UI::cPanel* parent);
     ~cGMStall() override;
