@@ -1,117 +1,110 @@
 #include "workers/AnimalPlaces.h"
 
-// SEAM until the drinking bowl, the hen house, the night stall and the bell
-// exist: no object is one of them, so there is no water, no place and
-// nothing to do. Replaced by the calls into their classes.
+#include "zora/Animal.h"
+#include "zora/Bell.h"
+#include "zora/DrinkingBowl.h"
+#include "zora/HenHouse.h"
+#include "zora/Stall.h"
+
+#include <algorithm>
 
 namespace AnimalPlaces
 {
 cGMDrinkingBowl* asBowl(iGMTerrainObject* object)
 {
-    (void)object;
-    return nullptr;
+    return dynamic_cast<cGMDrinkingBowl*>(object);
 }
 
 iGMTerrainObject* bowlObject(cGMDrinkingBowl* bowl)
 {
-    (void)bowl;
-    return nullptr;
+    return bowl;
 }
 
 iGMTerrainObject* bowlOwner(cGMDrinkingBowl* bowl)
 {
-    (void)bowl;
-    return nullptr;
+    return bowl != nullptr ? bowl->getOwner() : nullptr;
 }
 
 int32_t bowlWater(cGMDrinkingBowl* bowl)
 {
-    (void)bowl;
-    return 0;
+    return bowl != nullptr ? bowl->getWater() : 0;
 }
 
 bool drink(cGMDrinkingBowl* bowl, int32_t portion)
 {
-    (void)bowl;
-    (void)portion;
-    return false;
+    return bowl != nullptr && bowl->drink(portion);
 }
 
 iGMTerrainObject* houseObject(cGMHenHouse* house)
 {
-    (void)house;
-    return nullptr;
+    return house;
 }
 
 Vector2 sleepTarget(cGMHenHouse* house)
 {
-    (void)house;
-    return Vector2(0.0f, 0.0f);
+    return house != nullptr ? house->getSleepPos() : Vector2(0.0f, 0.0f);
 }
 
 void putToSleep(cGMHenHouse* house, iGMAnimal* animal)
 {
-    (void)house;
-    (void)animal;
+    if (house != nullptr && animal != nullptr)
+        house->putToSleep(animal);
 }
 
 void wakeUp(cGMHenHouse* house, iGMAnimal* animal)
 {
-    (void)house;
-    (void)animal;
+    if (house != nullptr && animal != nullptr)
+        house->wakeUp(animal);
 }
 
 bool canLayEgg(cGMHenHouse* house)
 {
-    (void)house;
-    return false;
+    return house != nullptr && house->canLay();
 }
 
 void addEggPortion(cGMHenHouse* house)
 {
-    (void)house;
+    if (house != nullptr)
+        house->addEggPortion();
 }
 
 iGMTerrainObject* stallObject(cGMStall* stall)
 {
-    (void)stall;
-    return nullptr;
+    return stall;
 }
 
 bool takeStallPlace(cGMStall* stall, iGMAnimal* animal)
 {
-    (void)stall;
-    (void)animal;
-    return false;
+    return stall != nullptr && animal != nullptr && stall->takePlace(animal);
 }
 
 void freeStallPlace(cGMStall* stall, iGMAnimal* animal)
 {
-    (void)stall;
-    (void)animal;
+    if (stall != nullptr && animal != nullptr)
+        stall->releasePlace(animal);
 }
 
 Vector2 stallPlacePosition(cGMStall* stall, iGMAnimal* animal)
 {
-    (void)stall;
-    (void)animal;
-    return Vector2(0.0f, 0.0f);
+    return stall != nullptr ? stall->getAnimalPos(animal) : Vector2(0.0f, 0.0f);
 }
 
 uint32_t stallLoad(cGMStall* stall)
 {
-    (void)stall;
-    return 0;
+    return stall != nullptr ? stall->getLoad() : 0;
 }
 
 void eatFromStall(cGMStall* stall)
 {
-    (void)stall;
+    if (stall == nullptr)
+        return;
+    const uint32_t load = stall->getLoad();
+    stall->setLoad(load > 0 ? load - 1 : 0);
+    stall->updateFill();
 }
 
 iGMTerrainObject* bellObject(cGMBell* bell)
 {
-    (void)bell;
-    return nullptr;
+    return bell;
 }
 } // namespace AnimalPlaces

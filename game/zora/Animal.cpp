@@ -161,6 +161,7 @@ void iGMAnimal::loadUIni(iUIni* ini, const WString& section)
     m_applied_offset = m_body_offset;
     m_progress->setEndOffset(FarmIni::getPair(ini, COMMON, u"progress_offset", Vector2(0.0f, 0.0f)));
     m_portion_for_product = m_params.portionForProduct;
+    m_progress->setState(getProductItem());
     m_progress->setMaxValue(static_cast<float>(m_portion_for_product));
     m_progress->setValue(static_cast<float>(m_eaten));
 
@@ -517,6 +518,22 @@ void iGMAnimal::resetState()
 {
     setState(STATE_IDLE);
     finishTask();
+}
+
+int32_t iGMAnimal::getProductItem() const
+{
+    switch (getAnimalType()) {
+    case ANIMAL_GOAT:
+        return ITEM_MILK;
+    case ANIMAL_SHEEP:
+        return ITEM_WOOL;
+    case ANIMAL_PEACOCK:
+        return ITEM_FEATHERS;
+    case ANIMAL_CHICKEN:
+        return ITEM_EGG;
+    default:
+        return ITEM_NONE;
+    }
 }
 
 bool iGMAnimal::isReady() const

@@ -236,6 +236,10 @@ public:
     virtual int32_t getPortionDrink() const { return m_params.portionDrink; }
     virtual int32_t getPortionEat() const { return m_params.portionEat; }
 
+    // The product the progress badge counts towards (its look): milk, wool,
+    // feathers, eggs; none for a poult.
+    virtual int32_t getProductItem() const;
+
     // The bell's task for goats, sheep and peacocks that a bell called; null
     // (no bell task: the next rule chooses) unless the kind of animal builds
     // one.

@@ -418,6 +418,8 @@ TEST_F(AnimalBase, TheUpgradeBoughtBeforeLoadingApplies)
 TEST_F(AnimalBase, TheLookFollowsThePhaseAndTheBareState)
 {
     FieldAnimal* animal = addAnimal();
+    EXPECT_EQ(animal->getProgress()->getState(), ITEM_MILK) << "the badge counts towards the product";
+    EXPECT_EQ(addAnimal(ANIMAL_SHEEP)->getProgress()->getState(), ITEM_WOOL);
     animal->setThirst(10.0f);
     tick(animal, 0.1f);
     ASSERT_EQ(taskType(animal), cGMTaskStroll::TYPE);

@@ -32,7 +32,7 @@ private:
 
 // An animal of a type (goat, sheep, peacock, chicken, poult) whose answers
 // the test sets; it records what the buildings do to it.
-class Animal : public iGMAnimal, public iGMBellTarget
+class Animal : public iGMAnimal
 {
 public:
     Animal(int32_t animalType, int32_t objectType) : iGMAnimal(nullptr), m_type(animalType)
