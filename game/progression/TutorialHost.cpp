@@ -4,8 +4,11 @@
 #include "core/Timer.h"
 #include "shell/TypeNames.h"
 #include "world/TerrainObject.h"
+#include "zora/Animal.h"
+#include "zora/DrinkingBowl.h"
 #include "zora/Feeder.h"
 #include "zora/ItemSource.h"
+#include "zora/Plant.h"
 #include "zora/Tray.h"
 
 namespace
@@ -62,23 +65,26 @@ bool iGMTutorialHost::isPlantRipe(iGMTerrainObject* bed)
 
 void iGMTutorialHost::setGrowthSpeed(iGMTerrainObject* plant, float speed)
 {
-    (void)plant;
-    (void)speed;
+    if (auto* crop = dynamic_cast<cGMPlant*>(plant))
+        crop->setGrowthSpeed(speed);
 }
 
 void iGMTutorialHost::killPlant(iGMTerrainObject* plant)
 {
-    (void)plant;
+    if (auto* crop = dynamic_cast<cGMPlant*>(plant))
+        crop->setState(cGMPlant::DEAD);
 }
 
 void iGMTutorialHost::fillPortions(iGMTerrainObject* animal)
 {
-    (void)animal;
+    if (auto* beast = dynamic_cast<iGMAnimal*>(animal))
+        beast->fillPortions();
 }
 
 void iGMTutorialHost::emptyDrinkingBowl(iGMTerrainObject* bowl)
 {
-    (void)bowl;
+    if (auto* trough = dynamic_cast<cGMDrinkingBowl*>(bowl))
+        trough->empty();
 }
 
 void iGMTutorialHost::setProductionSpeed(iGMTerrainObject* factory, float factor)

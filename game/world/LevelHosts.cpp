@@ -372,18 +372,9 @@ bool cGMLevelHosts::getWorkerPoint(bool helper, Vector2& out)
 
 iGMTerrainObject* cGMLevelHosts::getSoilWithPlant(int32_t item, int32_t n)
 {
+    // The object manager's answer: an empty bed is asked for with no item.
     const cGMObjectManager* objects = m_loop.getObjectManager();
-    if (objects == nullptr || n < 1)
-        return nullptr;
-    int32_t seen = 0;
-    for (iGMTerrainObject* object : objects->getObjects()) {
-        if (object->getKind() != OBJECT_KIND_SOIL)
-            continue;
-        iGMTerrainObject* plant = getPlant(object);
-        if (plant != nullptr && getPlantItem(plant) == item && ++seen == n)
-            return object;
-    }
-    return nullptr;
+    return objects != nullptr ? objects->getSoilWithPlant(item, n) : nullptr;
 }
 
 void cGMLevelHosts::clearWaypoints()

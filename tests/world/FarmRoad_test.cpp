@@ -8,7 +8,10 @@
 #include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
 #include "world/LevelStage.h"
+#include "progression/TutorialSteps.h"
+#include "workers/Task.h"
 #include "zora/Animal.h"
+#include "zora/DrinkingBowl.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 
@@ -41,6 +44,13 @@ protected:
             out << "kind " << object->getKind();
             if (auto* bed = dynamic_cast<cGMSoil*>(object); bed != nullptr && bed->getPlant() != nullptr)
                 out << " plant state " << bed->getPlant()->getState();
+            if (auto* animal = dynamic_cast<iGMAnimal*>(object))
+                out << " animal state " << animal->getState() << " ready " << animal->isReady() << " hungry "
+                    << animal->isHungry() << " thirsty " << animal->isThirsty() << " task "
+                    << (animal->getTask() != nullptr ? animal->getTask()->getType() : -1) << " at " << animal->getPosition().x
+                    << "," << animal->getPosition().y;
+            if (auto* bowl = dynamic_cast<cGMDrinkingBowl*>(object))
+                out << " water " << bowl->getWater() << " at " << bowl->getPosition().x << "," << bowl->getPosition().y;
             out << "\n";
         }
         out << "needed " << goal().getNeeded(ITEM_TANGERINE) << " state " << game()->getState();
@@ -85,8 +95,25 @@ TEST_F(FarmRoadTest, LevelOneByClicksToTheWinAndTheMapWithLevelTwoOpen)
     auto* goat = dynamic_cast<iGMAnimal*>(objectOfKind(OBJECT_KIND_ANIMAL));
     ASSERT_NE(goat, nullptr) << describe();
     ASSERT_GT(goal().getNeeded(ITEM_MILK), 0);
-    ASSERT_TRUE(frameUntil(6000, [&] { return goat->canBeCollected(); })) << describe();
+    iGMTerrainObject* bowl = objectOfKind(OBJECT_KIND_DRINKING_BOWL);
+    ASSERT_NE(bowl, nullptr) << describe();
+    for (int errand = 0; errand < 10 && !goat->isReady(); ++errand) {
+        // A thirsty goat gets water in its bowl.
+        ASSERT_TRUE(frameUntil(6000, [&] {
+            return goat->isReady() || goat->getState() == iGMAnimal::STATE_WANTS_WATER;
+        })) << describe();
+        if (goat->getState() == iGMAnimal::STATE_WANTS_WATER) {
+            ASSERT_TRUE(clickObject(buckets)) << describe();
+            ASSERT_TRUE(clickObject(well)) << describe();
+            ASSERT_TRUE(clickObject(bowl)) << describe();
+            ASSERT_TRUE(farmerDone()) << describe();
+        }
+    }
+    ASSERT_TRUE(goat->isReady()) << describe();
+    // The goat answers a click once the farmer has an empty bucket coming.
+    EXPECT_FALSE(goat->canBeCollected());
     ASSERT_TRUE(clickObject(buckets)) << describe();
+    EXPECT_TRUE(goat->canBeCollected());
     ASSERT_TRUE(clickObject(goat)) << describe();
     ASSERT_TRUE(clickObject(storehouse)) << describe();
     ASSERT_TRUE(farmerDone()) << describe();
@@ -135,5 +162,78 @@ TEST_F(FarmRoadTest, LevelOneByClicksToTheWinAndTheMapWithLevelTwoOpen)
     answer(true);
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
     EXPECT_EQ(m_loop->getMenuLoop()->getWindowManager()->getTopWindow(), m_loop->getMenuLoop()->getMapScreen());
+}
+
+// The first lesson as a new player meets it: each step points at one object
+// and only that object answers; the farmer plants, harvests, stores and
+// milks as the hints ask, and the chain ends with the lesson done.
+TEST_F(FarmRoadTest, TheFirstLessonLeadsFromTheSeedBagToTheMilkInTheStorehouse)
+{
+    startWithPlayer(false);
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    cGMTutorialManager* lesson = cGMTutorialManager::getInstance();
+    ASSERT_NE(lesson, nullptr);
+    ASSERT_TRUE(lesson->isActive());
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson->currentStep == STEP_L1_TAKE_CORN_SEED; }))
+        << "the welcome ends on its timer; step " << lesson->currentStep;
+
+    // An object the step does not point at is refused: the crates while the
+    // bag is asked for.
+    iGMTerrainObject* crates = objectOfKind(OBJECT_KIND_CRATES);
+    ASSERT_TRUE(clickObject(crates));
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
+    EXPECT_EQ(lesson->currentStep, STEP_L1_TAKE_CORN_SEED);
+
+    struct sRow
+    {
+        int32_t step;
+        eTutorialTarget target;
+    };
+    const sRow rows[] = {
+        {STEP_L1_TAKE_CORN_SEED, TARGET_FRUIT_BAG}, {STEP_L1_PLANT_CORN_1, TARGET_BED_A},
+        {STEP_L1_PLANT_CORN_2, TARGET_BED_B},       {STEP_L1_TAKE_CRATE, TARGET_CRATE},
+        {STEP_L1_HARVEST_CORN, TARGET_BED_B},       {STEP_L1_CORN_TO_STOREHOUSE, TARGET_STOREHOUSE},
+        {STEP_L1_TAKE_BUCKET, TARGET_BUCKET},       {STEP_L1_MILK_COW, TARGET_GOAT},
+        {STEP_L1_MILK_TO_STOREHOUSE, TARGET_STOREHOUSE},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.step);
+        ASSERT_TRUE(frameUntil(3000, [&] { return lesson->currentStep == row.step; }))
+            << "step " << lesson->currentStep << "\n" << describe();
+        iGMTerrainObject* target = lesson->getTarget(row.target);
+        ASSERT_NE(target, nullptr) << describe();
+        if (row.step == STEP_L1_HARVEST_CORN) {
+            // The beds grow fast in this step; the harvest waits for ripe fruit.
+            auto* bed = dynamic_cast<cGMSoil*>(target);
+            ASSERT_NE(bed, nullptr);
+            ASSERT_TRUE(frameUntil(3000, [&] {
+                return bed->getPlant() != nullptr && bed->getPlant()->getState() == cGMPlant::RIPE;
+            })) << describe();
+        }
+        if (row.step == STEP_L1_MILK_COW) {
+            auto* goat = dynamic_cast<iGMAnimal*>(target);
+            ASSERT_NE(goat, nullptr);
+            ASSERT_TRUE(frameUntil(600, [&] { return goat->canBeCollected(); }))
+                << "the lesson goat has milk at once\n" << describe();
+        }
+        // A step may ask for more than one errand (two seeds from the bag,
+        // the harvest of both beds).
+        bool done = false;
+        for (int errand = 0; errand < 3 && !done; ++errand) {
+            if (row.step == STEP_L1_HARVEST_CORN && errand == 1)
+                target = lesson->getTarget(TARGET_BED_A);
+            ASSERT_TRUE(clickObject(target)) << describe();
+            done = frameUntil(3000, [&] {
+                return lesson->currentStep != row.step ||
+                       (game()->getWaypointManager()->countWaypoints(farmer()) == 0 && farmer()->isIdle());
+            }) && frameUntil(10, [&] { return lesson->currentStep != row.step; });
+        }
+        ASSERT_TRUE(done) << "step " << lesson->currentStep << "\n" << describe();
+    }
+    EXPECT_LT(goal().getNeeded(ITEM_TANGERINE), 3);
+    EXPECT_EQ(goal().getNeeded(ITEM_MILK), 0);
 }
 } // namespace
