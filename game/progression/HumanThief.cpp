@@ -34,6 +34,11 @@ iGMTask* cGMThief::createTask()
         m_disappearing = true;
         m_last_position = getPosition();
     }
+    // Scared or done before the entry curve ended: the run out takes over.
+    if ((m_state == STATE_SCARED || m_state == STATE_CARRYING) && isCurveRunning()) {
+        m_controller->finish();
+        m_controller->deactivate();
+    }
     // The curve alone moves the thief while it walks in; the steal task
     // starts once it has arrived.
     if (m_state == STATE_STEALING && isCurveRunning())

@@ -4,6 +4,7 @@
 #include "shell/GameLog.h"
 #include "core/Math.h"
 #include "core/Scavenger.h"
+#include "hud/EffectMath.h"
 #include "progression/ThiefManager.h"
 #include "progression/TrophyManager.h"
 #include "resources/UIni.h"
@@ -27,7 +28,6 @@
 #include "zora/ItemSource.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <vector>
 
 namespace
@@ -38,13 +38,7 @@ constexpr float LONG_WAIT = 100000000.0f;
 template <class T>
 void readValue(iUIni* ini, const char16_t* section, const WString& key, T& value)
 {
-    const WString text = ini->get(WString(section), key);
-    if (text.empty())
-        return;
-    if constexpr (std::is_same_v<T, WString>)
-        value = text;
-    else
-        Utils::fromWString(value, text);
+    Effects::readKey(ini, section, key.c_str(), value);
 }
 
 // A (min, max) range in either order.
@@ -521,45 +515,43 @@ iGMTerrainObject* iThief::findBag()
     return nullptr;
 }
 
-iGMTerrainObject* iThief::findTray()
+namespace
 {
+// The parts of a kind (tray, feeder) linked to the field's factories that
+// no thief has chosen and that pass the test.
+template <class Test>
+std::vector<iGMTerrainObject*> factoryParts(int32_t kind, Test test)
+{
+    std::vector<iGMTerrainObject*> parts;
     const cGMObjectManager* objects = cGMObjectManager::getInstance();
     if (objects == nullptr)
-        return nullptr;
-    std::vector<iGMTerrainObject*> trays;
+        return parts;
     for (iGMTerrainObject* factory : objects->getObjects()) {
         if (factory->getKind() != OBJECT_KIND_FACTORY)
             continue;
         for (int32_t i = 0; i < factory->getLinkedCount(); ++i) {
-            iGMTerrainObject* linked = factory->getLinked(i);
-            if (linked != nullptr && linked->getKind() == OBJECT_KIND_TRAY && !linked->isThiefTarget() &&
-                canSteal(linked))
-                trays.push_back(linked);
+            iGMTerrainObject* part = factory->getLinked(i);
+            if (part != nullptr && part->getKind() == kind && !part->isThiefTarget() && test(part))
+                parts.push_back(part);
         }
     }
-    return pickRandom(trays);
+    return parts;
+}
+} // namespace
+
+iGMTerrainObject* iThief::findTray()
+{
+    return pickRandom(factoryParts(OBJECT_KIND_TRAY, [this](iGMTerrainObject* tray) { return canSteal(tray); }));
 }
 
 iGMTerrainObject* iThief::findFeeder()
 {
-    const cGMObjectManager* objects = cGMObjectManager::getInstance();
-    if (objects == nullptr)
-        return nullptr;
-    std::vector<iGMTerrainObject*> feeders;
-    for (iGMTerrainObject* factory : objects->getObjects()) {
-        if (factory->getKind() != OBJECT_KIND_FACTORY)
-            continue;
-        for (int32_t i = 0; i < factory->getLinkedCount(); ++i) {
-            auto* feeder = dynamic_cast<iGMFeeder*>(factory->getLinked(i));
-            if (feeder == nullptr || feeder->getKind() != OBJECT_KIND_FEEDER_ITEM || feeder->isThiefTarget())
-                continue;
-            // Products only: never wood, never forage.
-            const int32_t item = feeder->getItemType();
-            if (item >= 1 && item <= 46 && feeder->hasItems(1))
-                feeders.push_back(feeder);
-        }
-    }
-    return pickRandom(feeders);
+    return pickRandom(factoryParts(OBJECT_KIND_FEEDER_ITEM, [](iGMTerrainObject* part) {
+        auto* feeder = dynamic_cast<iGMFeeder*>(part);
+        // Products only: never wood, never forage.
+        const int32_t item = feeder != nullptr ? feeder->getItemType() : ITEM_NONE;
+        return item >= 1 && item <= 46 && feeder->hasItems(1);
+    }));
 }
 
 iGMTerrainObject* iThief::findBowl()

@@ -90,6 +90,15 @@ void cGMTaskSteal::releaseTarget(bool resetAnimal)
     }
 }
 
+bool cGMTaskSteal::stillStealable()
+{
+    if (m_thief->canSteal(m_target))
+        return true;
+    releaseTarget(true);
+    fail();
+    return false;
+}
+
 void cGMTaskSteal::startHop()
 {
     const Vector2 position = actorPosition();
@@ -137,22 +146,16 @@ void cGMTaskSteal::nextStep()
         m_step = 2;
         return;
     case 2:
-        if (!m_thief->canSteal(m_target)) {
-            releaseTarget(true);
-            fail();
+        if (!stillStealable())
             return;
-        }
         tutorialEvent(EVENT_STEAL, m_thief);
         work(m_thief->randomWorkTime(), 4);
         playSound(m_thief->getStealSound());
         m_step = 3;
         return;
     case 3: {
-        if (!m_thief->canSteal(m_target)) {
-            releaseTarget(true);
-            fail();
+        if (!stillStealable())
             return;
-        }
         // The target is forgotten before it is taken: taking an animal
         // takes it off the field, which reports its removal back here.
         iGMTerrainObject* target = m_target;

@@ -68,6 +68,8 @@ private:
     void startHop();
     // Clears the flag (and resets a stopped animal) and forgets the target.
     void releaseTarget(bool resetAnimal);
+    // At the target: it can still be stolen; otherwise let go and fail.
+    bool stillStealable();
 
     int32_t m_step = 0;
     iThief* m_thief;

@@ -437,6 +437,22 @@ TEST_F(Thieves, AMonkeyLeapsInThroughItsSpawnTaskAndLeavesBackwards)
     EXPECT_EQ(thieves->getIdleMonkeys().size(), 1u);
 }
 
+TEST_F(Thieves, AThiefScaredWhileWalkingInLeavesItsCurveAndRunsOut)
+{
+    makeManager(1);
+    auto* thief = dynamic_cast<cGMThief*>(thieves->spawn());
+    ASSERT_NE(thief, nullptr);
+    play();
+    ASSERT_EQ(thief->getState(), iThief::STATE_STEALING);
+    ASSERT_TRUE(thief->getCurveController()->isRunning());
+    thief->scare(true);
+    play();
+    EXPECT_TRUE(thief->getCurveController()->hasFinished()) << "the curve no longer pulls it";
+    ASSERT_NE(dynamic_cast<cGMTaskMove*>(thief->getTask()), nullptr);
+    ASSERT_TRUE(playUntil(30.0f, [&] { return thief->getState() == iThief::STATE_IDLE; }));
+    EXPECT_EQ(thieves->getIdleThieves().size(), 3u);
+}
+
 // ---------------------------------------------------------------- the steal task
 
 TEST_F(Thieves, TheStealTaskHopsTowardsItsTargetThenStealsIt)
