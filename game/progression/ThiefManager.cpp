@@ -8,11 +8,13 @@
 #include "shell/GameLog.h"
 #include "world/ObjectHost.h"
 #include "world/Overlay.h"
+#include "world/Terrain.h"
 
 #include <list>
 #include <vector>
 
-cThiefManager::cThiefManager(UI::cPanel* parent) : m_parent(parent)
+cThiefManager::cThiefManager(UI::cPanel* parent)
+    : m_parent(parent != nullptr ? parent : static_cast<UI::cPanel*>(cGMTerrain::getInstance()))
 {
     loadConfig();
     createThieves();

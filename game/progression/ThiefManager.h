@@ -49,8 +49,7 @@ public:
     // Registers the singleton (a second raises "Object already exists."),
     // reads the spawn points and the delay, and makes the three human
     // thieves (fast, medium, fat) into their pool. parent: the panel the
-    // thieves stand on while there is no terrain (tests); null is fine in a
-    // level.
+    // thieves belong to; null takes the level's terrain.
     explicit cThiefManager(UI::cPanel* parent = nullptr);
     cThiefManager(const cThiefManager&) = delete;
     cThiefManager& operator=(const cThiefManager&) = delete;
