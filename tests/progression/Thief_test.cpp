@@ -11,17 +11,62 @@
 #include "workers/ThiefTasks.h"
 #include "world/Overlay.h"
 #include "zora/Bag.h"
+#include "zora/Feeder.h"
+#include "zora/FieldQueries.h"
+#include "zora/ItemSource.h"
 
 #include "workers/FieldStage.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <vector>
 
 namespace
 {
+// A factory's output tray, feeder and a drinking bowl as the thieves see
+// them: only what they hold matters.
+class Tray : public iGMItemSource
+{
+public:
+    explicit Tray(uint32_t count) : iGMItemSource(nullptr), count(count) { show(); }
+    int32_t getKind() const override { return OBJECT_KIND_TRAY; }
+    bool hasItem() override { return count > 0; }
+    void takeItem() override { --count; }
+    uint32_t count;
+};
+
+class Feeder : public iGMFeeder
+{
+public:
+    Feeder(int32_t item, uint32_t count) : iGMFeeder(nullptr), count(count) { m_item_type = item; }
+    int32_t getKind() const override { return OBJECT_KIND_FEEDER_ITEM; }
+    void startWork() override {}
+    void stopWork() override {}
+    bool canLoad() override { return true; }
+    void load() override { ++count; }
+    bool hasItems(uint32_t n) override { return count >= n; }
+    void takeItems(uint32_t n) override { count -= n; }
+    uint32_t getCount() const override { return count; }
+    uint32_t getCapacity() const override { return 10; }
+    uint32_t count;
+};
+
+class Bowl : public World::TestObject, public iGMWaterHolder
+{
+public:
+    // Typed as the shop's bowl: the object manager keeps bowls by type.
+    explicit Bowl(int32_t water) : World::TestObject(OBJECT_KIND_DRINKING_BOWL), water(water)
+    {
+        setClid(OBJECT_TYPE_DRINKING_BOWL);
+    }
+    void setWater(int32_t amount) override { water = amount; }
+    bool hasWater() const override { return water > 0; }
+    int32_t water;
+};
+
 class Thieves : public Workers::FieldStage
 {
 protected:
@@ -313,6 +358,52 @@ TEST_F(Thieves, TheftsOfEachKindTakeWhatTheySay)
         EXPECT_FALSE(animal->isVisible());
         EXPECT_TRUE(cScavenger::isQueued(animal));
     }
+}
+
+TEST_F(Thieves, TraysFeedersAndBowlsAreChosenOnlyWhileTheyHoldSomething)
+{
+    makeManager(1);
+    // A factory with an empty and a full tray, a wood feeder and an empty
+    // and a full product feeder; an empty and a full bowl.
+    auto* factory = new World::TestObject(OBJECT_KIND_FACTORY);
+    manager->addObject(factory);
+    Tray* emptyTray = keep(new Tray(0));
+    Tray* fullTray = keep(new Tray(2));
+    Feeder* wood = keep(new Feeder(ITEM_WOOD, 5));
+    Feeder* emptyFeeder = keep(new Feeder(ITEM_MILK, 0));
+    Feeder* fullFeeder = keep(new Feeder(ITEM_MILK, 3));
+    for (iGMTerrainObject* part : std::initializer_list<iGMTerrainObject*>{emptyTray, fullTray, wood, emptyFeeder,
+                                                                           fullFeeder})
+        factory->addLinked(part);
+    auto* dry = new Bowl(0);
+    auto* wet = new Bowl(4);
+    manager->addObject(dry);
+    manager->addObject(wet);
+
+    const struct
+    {
+        int32_t kind;
+        iGMTerrainObject* expected;
+    } cases[] = {{THIEF_ACTION_STEAL_TRAY, fullTray},
+                 {THIEF_ACTION_STEAL_FEEDER, fullFeeder},
+                 {THIEF_ACTION_DRINK_WATER, wet}};
+    for (const auto& c : cases) {
+        iThief* thief = stealer(c.kind);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(thief->findTarget(), c.expected) << c.kind;
+        // Chosen by another thief: skipped.
+        c.expected->setThiefTarget(true);
+        EXPECT_EQ(thief->findTarget(), nullptr) << c.kind;
+        c.expected->setThiefTarget(false);
+        thief->steal(c.expected);
+    }
+    EXPECT_EQ(fullTray->count, 1u);
+    EXPECT_EQ(fullFeeder->count, 2u);
+    EXPECT_EQ(wood->count, 5u);
+    EXPECT_EQ(wet->water, 0);
+    // The bowl is dry now: nothing left to drink.
+    iThief* drinker = stealer(THIEF_ACTION_DRINK_WATER);
+    EXPECT_EQ(drinker->findTarget(), nullptr);
 }
 
 // ---------------------------------------------------------------- scaring
