@@ -1,0 +1,93 @@
+#pragma once
+
+#include "workers/ComplexTask.h"
+
+#include <cstdint>
+
+class iGMAnimal;
+class iThief;
+
+// The guard dog's two jobs. Both first wait a delay (the dog looks before it
+// runs), then chase their target: the chase is a walk toward the target's
+// current position that is planned anew about once a second, so the dog
+// turns after a target that moves. Within the work radius the dog strikes.
+//
+// Phases: the first wait shows the phase it was given (0 stand, 3 sleep),
+// the chase 1 (run).
+
+// Type 42: the dog hurries a free animal on. The animal's taken-by-dog flag
+// is set for the task's whole life so that no second run starts for it.
+// Succeeds when the dog reached the animal while it was still free (the
+// animal is kicked); fails when it stops being free, leaves the field or is
+// put down elsewhere.
+class cGMTaskPasture : public iGMComplexTask
+{
+public:
+    static constexpr int32_t TYPE = 42;
+    static constexpr int32_t PHASE_RUN = 1;
+    // How often the chase is planned anew, in seconds.
+    static constexpr float REPLAN_TIME = 1.0f;
+    // The chase stops this fraction of the work radius from the target.
+    static constexpr float ARRIVAL_FACTOR = 0.8f;
+
+    cGMTaskPasture(iGMActor* dog, int32_t waitPhase, iGMAnimal* animal, float workRadius, float firstWait);
+    ~cGMTaskPasture() override;
+
+    int32_t getType() const override { return TYPE; }
+    void update(float dt) override;
+    void onObjectRemoved(iGMTerrainObject* object) override;
+    void onObjectPlaced(iGMTerrainObject* object) override;
+
+    // Null once the animal was forgotten (it left the field).
+    iGMAnimal* getAnimal() const { return m_animal; }
+    int32_t getStep() const { return m_step; }
+    float getWorkRadius() const { return m_work_radius; }
+
+protected:
+    void nextStep() override;
+
+private:
+    // Forgets the animal and gives its flag back.
+    void release();
+
+    float m_replan_timer = 0.0f;
+    float m_work_radius;
+    float m_first_wait;
+    int32_t m_wait_phase;
+    int32_t m_step = 1;
+    iGMAnimal* m_animal;
+};
+
+// Type 43: the dog scares a stealing thief away. Succeeds when it reached
+// the thief while the thief still stole ("DOG_ATTACK"); fails when the thief
+// stops stealing or leaves. The dog snarls ("DOG_SNARL") at each new plan of
+// the chase.
+class cGMTaskThiefHunting : public iGMComplexTask
+{
+public:
+    static constexpr int32_t TYPE = 43;
+    static constexpr int32_t PHASE_RUN = 1;
+    static constexpr float REPLAN_TIME = 1.0f;
+    static constexpr float ARRIVAL_FACTOR = 0.8f;
+
+    cGMTaskThiefHunting(iThief* thief, iGMActor* dog, float workRadius, float firstWait);
+
+    int32_t getType() const override { return TYPE; }
+    void update(float dt) override;
+    void onObjectRemoved(iGMTerrainObject* object) override;
+
+    // Null once the thief was forgotten.
+    iThief* getThief() const { return m_thief; }
+    int32_t getStep() const { return m_step; }
+    float getWorkRadius() const { return m_work_radius; }
+
+protected:
+    void nextStep() override;
+
+private:
+    int32_t m_step = 1;
+    float m_replan_timer = 0.0f;
+    float m_work_radius;
+    float m_first_wait;
+    iThief* m_thief;
+};
