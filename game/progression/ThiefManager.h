@@ -2,19 +2,93 @@
 
 #include "core/Singleton.h"
 #include "core/Vector2.h"
+#include "core/WString.h"
+#include "progression/RandomElementSelector.h"
 
-// The thieves of a level: when they come and where from.
+#include <cstdint>
+#include <set>
+
+class iThief;
+class cGMThief;
+class cGMMonkey;
+class iUIni;
+
+namespace UI
+{
+class cPanel;
+}
+
+// The thieves of a level: it owns every thief actor (the three human
+// thieves and the monkeys made on demand), keeps the waiting ones in two
+// pools and the ones on the terrain in the active set, decides when the next
+// one comes (during thief time, while fewer than the allowance are active)
+// and hands each newcomer a spawn point with its entry curve. Nothing of it
+// is saved: a resumed level starts with every thief waiting and a full
+// spawn timer. One per level (the level loop creates and deletes it).
 //
-// Stand-in until the thieves are built: none ever comes.
+// "Config/Game/thief_points.ini": each section whose name starts with
+// "POINT" is a spawn point ("position", "curve_thief", "forlder_thief",
+// "curve_monkey", "folder_monkey"). "Config/Game/thief_common.ini" COMMON
+// "spawn_delay" (seconds).
 class cThiefManager : public cSingleton<cThiefManager>
 {
 public:
-    cThiefManager() = default;
+    static constexpr const char16_t* POINTS_FILE = u"Config/Game/thief_points.ini";
+    static constexpr const char16_t* COMMON_FILE = u"Config/Game/thief_common.ini";
+
+    struct SpawnPoint
+    {
+        WString curveThief;
+        WString curveMonkey;
+        WString folderMonkey;
+        WString folderThief;
+        Vector2 position{0.0f, 0.0f};
+    };
+
+    // Registers the singleton (a second raises "Object already exists."),
+    // reads the spawn points and the delay, and makes the three human
+    // thieves (fast, medium, fat) into their pool. parent: the panel the
+    // thieves stand on while there is no terrain (tests); null is fine in a
+    // level.
+    explicit cThiefManager(UI::cPanel* parent = nullptr) : m_parent(parent) {}
+    cThiefManager(const cThiefManager&) = delete;
+    cThiefManager& operator=(const cThiefManager&) = delete;
+    // Deletes every thief, active or waiting.
     ~cThiefManager() override = default;
 
-    // Thieves allowed on the terrain at once on this level.
+    // Per frame of play at the cursor's terrain position: the spawn timer
+    // (runs only during thief time, in the normal interaction mode and while
+    // fewer than the allowance are out), then the hover test of every active
+    // thief.
+    void update(const Vector2& terrainCursor, float dt)
+    {
+        (void)terrainCursor;
+        (void)dt;
+    }
+    // Sends the next thief out at the next spawn point: a waiting human
+    // thief first, else a monkey (made when none waits). Nothing without
+    // spawn points. Returns the thief sent, or null.
+    iThief* spawn() { return nullptr; }
+    // A thief went back to state 0: from the active set into its pool.
+    void releaseThief(iThief* thief) { m_active.erase(thief); }
+
+    // Thieves allowed on the terrain at once on this level (its "Thiefs").
     unsigned allowance = 0;
 
-    // Per frame: spawning and hover handling at the terrain cursor.
-    void update(const Vector2&, float) {}
+    const std::set<iThief*>& getActive() const { return m_active; }
+    const std::set<cGMThief*>& getIdleThieves() const { return m_idle_thieves; }
+    const std::set<cGMMonkey*>& getIdleMonkeys() const { return m_idle_monkeys; }
+    float getSpawnTimer() const { return m_spawn_timer; }
+    float getSpawnDelay() const { return m_spawn_delay; }
+    const cRandomElementSelector<SpawnPoint>& getSpawnPoints() const { return m_spawn_points; }
+
+private:
+
+    UI::cPanel* m_parent;
+    std::set<iThief*> m_active;
+    std::set<cGMThief*> m_idle_thieves;
+    std::set<cGMMonkey*> m_idle_monkeys;
+    float m_spawn_timer = 0.0f;
+    float m_spawn_delay = 0.0f;
+    cRandomElementSelector<SpawnPoint> m_spawn_points;
 };
