@@ -58,7 +58,7 @@ public:
 
     // Shows the first star that is not lit; nothing when all are.
     void lightNextStar();
-    // Counted from the first star up to the first unlit one.
+    // Stars light in order, from the first.
     uint32_t countLitStars() const;
     // The dog on the home point (replaces nothing when there is one).
     void createDog();
@@ -80,4 +80,6 @@ private:
     cGMDog* m_dog = nullptr;
     UI::cPicture* m_circle = nullptr;
     std::vector<UI::cPicture*> m_stars;
+    // The first m_lit stars are shown (a star is only ever lit in order).
+    uint32_t m_lit = 0;
 };

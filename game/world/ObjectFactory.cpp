@@ -1,6 +1,7 @@
 #include "world/ObjectFactory.h"
 
 #include "core/Convert.h"
+#include "progression/DogHouse.h"
 #include "core/StaticInitializer.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
@@ -148,6 +149,8 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
     case OBJECT_TYPE_BAG_WATERMELON:
     case OBJECT_TYPE_BAG_COFFEE:
         return new cGMBag(parent);
+    case OBJECT_TYPE_DOG_HOUSE:
+        return new cGMDogHouse(parent);
     default:
         return new cGMPlaceholderObject(parent, entry.kind);
     }
