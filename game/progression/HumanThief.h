@@ -21,7 +21,14 @@ public:
     bool isDisappearing() const { return m_disappearing; }
     cCurveControllerSimple* getCurveController() const { return m_controller; }
 
+protected:
+    // Running while the curve carries it in or out.
+    int32_t getAnimationPhase() const override;
+
 private:
+    bool isCurveRunning() const;
+
     bool m_disappearing = false;
+    Vector2 m_last_position{0.0f, 0.0f};
     cCurveControllerSimple* m_controller = nullptr;
 };

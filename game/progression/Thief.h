@@ -7,6 +7,7 @@
 #include "world/Actor.h"
 
 #include <cstdint>
+#include <memory>
 
 class cPictureHL;
 class iGMTask;
@@ -134,15 +135,18 @@ public:
     void setBagLimit(uint32_t limit) { m_bag_limit = limit; }
     const WString& getStealSound() const { return m_sound_steal; }
     const WString& getScaredSound() const { return m_sound_scared; }
-    cAnimationSet& getAnimationSet() { return m_animation; }
+    cAnimationSet& getAnimationSet() { return *m_animation; }
     UI::cPicture* getShadow() const { return m_shadow; }
 
 protected:
     // The job, the night test, the animation; then the terrain object's
     // processing.
     void processCommon();
-    // Moves the thief on the terrain and shows it there.
-    void putAt(const Vector2& position);
+    // The point nearest to the spawn position that the path finder reports
+    // free (the spawn position itself without a path finder).
+    Vector2 exitPoint() const;
+    // The phase the animation follows: the current task's (0 without).
+    virtual int32_t getAnimationPhase() const;
 
     int32_t m_state = STATE_IDLE;
 
@@ -150,9 +154,8 @@ private:
     void loadLimits(iUIni* ini);
     void updateAnimation();
     int32_t chooseStealKind() const;
-    // The point nearest to the spawn position that the path finder reports
-    // free (the spawn position itself without a path finder).
-    Vector2 exitPoint() const;
+    // Leaves a star where the thief stands (the player scared it).
+    void dropStar();
 
     iGMTerrainObject* findPlant(bool harvest);
     iGMTerrainObject* findAnimal();
@@ -167,7 +170,7 @@ private:
     WString m_folder;
     cPictureHL* m_body = nullptr;
     UI::cPicture* m_shadow = nullptr;
-    cAnimationSet m_animation;
+    std::unique_ptr<cAnimationSet> m_animation;
     Vector2 m_offset_body{0.0f, 0.0f};
     Vector2 m_offset_shadow{0.0f, 0.0f};
     float m_speed = 60.0f;

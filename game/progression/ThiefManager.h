@@ -11,6 +11,7 @@
 class iThief;
 class cGMThief;
 class cGMMonkey;
+class iGMTerrainObject;
 class iUIni;
 
 namespace UI
@@ -50,27 +51,26 @@ public:
     // thieves (fast, medium, fat) into their pool. parent: the panel the
     // thieves stand on while there is no terrain (tests); null is fine in a
     // level.
-    explicit cThiefManager(UI::cPanel* parent = nullptr) : m_parent(parent) {}
+    explicit cThiefManager(UI::cPanel* parent = nullptr);
     cThiefManager(const cThiefManager&) = delete;
     cThiefManager& operator=(const cThiefManager&) = delete;
     // Deletes every thief, active or waiting.
-    ~cThiefManager() override = default;
+    ~cThiefManager() override;
 
     // Per frame of play at the cursor's terrain position: the spawn timer
     // (runs only during thief time, in the normal interaction mode and while
     // fewer than the allowance are out), then the hover test of every active
     // thief.
-    void update(const Vector2& terrainCursor, float dt)
-    {
-        (void)terrainCursor;
-        (void)dt;
-    }
+    void update(const Vector2& terrainCursor, float dt);
     // Sends the next thief out at the next spawn point: a waiting human
     // thief first, else a monkey (made when none waits). Nothing without
     // spawn points. Returns the thief sent, or null.
-    iThief* spawn() { return nullptr; }
+    iThief* spawn();
     // A thief went back to state 0: from the active set into its pool.
-    void releaseThief(iThief* thief) { m_active.erase(thief); }
+    void releaseThief(iThief* thief);
+    // An object left the field: the active thieves' tasks hear of it (the
+    // object manager does not list thieves).
+    void onObjectRemoved(iGMTerrainObject* object);
 
     // Thieves allowed on the terrain at once on this level (its "Thiefs").
     unsigned allowance = 0;
@@ -83,6 +83,9 @@ public:
     const cRandomElementSelector<SpawnPoint>& getSpawnPoints() const { return m_spawn_points; }
 
 private:
+    void loadConfig();
+    void createThieves();
+    static bool spawnAllowed();
 
     UI::cPanel* m_parent;
     std::set<iThief*> m_active;

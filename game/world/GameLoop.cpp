@@ -92,6 +92,8 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     (new cSkillManager())->setHost(m_hosts.get());
 
     m_overlay = new cGMOverlay(this, OVERLAY_INI);
+    // Nights (and with them the thieves) come on the levels whose table says so.
+    m_overlay->setNightLevel(m_task_manager->getNight(level()) != 0);
     m_flashlight = new cGMFlashlight(this, FLASHLIGHT_INI);
 
     m_waypoint_manager = new cGMWaypointManager();

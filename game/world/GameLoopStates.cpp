@@ -161,8 +161,7 @@ void cGMGameLoop::tick()
             const bool stopped = tutorial != nullptr && tutorial->isLevelTimerStopped();
             m_task_manager->currentTask.update(stopped ? 0.0f : getTickTimeGame());
         }
-        if (cThiefManager* thieves = cThiefManager::getInstance())
-            thieves->update(m_terrain->screenToTerrain(getCursorPos()), getTickTimeGame());
+        // The thieves run in the object manager's hover pass of the frame.
         break;
     case STATE_LEAVING:
         fadeOut();

@@ -365,8 +365,6 @@ void cGMObjectManager::updateHover(const Vector2& terrainCursor)
                 break;
             }
         }
-        if (cThiefManager* thieves = cThiefManager::getInstance())
-            thieves->update(terrainCursor, getTickTimeGame());
         if (m_hovered != nullptr) {
             m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);
             const int32_t kind = m_hovered->getKind();
@@ -379,6 +377,10 @@ void cGMObjectManager::updateHover(const Vector2& terrainCursor)
                 cursorKind = cCursor::COCONUT;
         }
     }
+    // Thieves come and are scared every frame of play, also while the cursor
+    // rests on the interface.
+    if (cThiefManager* thieves = cThiefManager::getInstance())
+        thieves->update(terrainCursor, getTickTimeGame());
 
     cGMTerrain* terrain = cGMTerrain::getInstance();
     const bool dragging = terrain != nullptr && terrain->getDragState() == cGMTerrain::DRAG_DRAGGING;
@@ -466,6 +468,9 @@ void cGMObjectManager::broadcastObjectRemoved(iGMTerrainObject* object)
     // By index: a receiver may take objects off the list.
     for (size_t i = 0; i < m_objects.size(); ++i)
         m_objects[i]->onObjectRemoved(object);
+    // Thieves are not on the list; their steal tasks must still let go.
+    if (cThiefManager* thieves = cThiefManager::getInstance())
+        thieves->onObjectRemoved(object);
     // Orders on the object are markers on it: they leave every queue before
     // the object goes, whoever the workers are; a worker leaving takes its
     // orders along.

@@ -1,0 +1,144 @@
+#include "progression/ThiefManager.h"
+
+#include "core/Convert.h"
+#include "progression/HumanThief.h"
+#include "progression/Monkey.h"
+#include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
+#include "shell/GameLog.h"
+#include "world/ObjectHost.h"
+#include "world/Overlay.h"
+
+#include <list>
+#include <vector>
+
+cThiefManager::cThiefManager(UI::cPanel* parent) : m_parent(parent)
+{
+    loadConfig();
+    createThieves();
+}
+
+cThiefManager::~cThiefManager()
+{
+    // Copies: a thief's teardown may reach back into the sets.
+    const std::vector<iThief*> active(m_active.begin(), m_active.end());
+    const std::vector<cGMMonkey*> monkeys(m_idle_monkeys.begin(), m_idle_monkeys.end());
+    const std::vector<cGMThief*> thieves(m_idle_thieves.begin(), m_idle_thieves.end());
+    m_active.clear();
+    m_idle_monkeys.clear();
+    m_idle_thieves.clear();
+    for (iThief* thief : active)
+        delete thief;
+    for (cGMMonkey* monkey : monkeys)
+        delete monkey;
+    for (cGMThief* thief : thieves)
+        delete thief;
+}
+
+void cThiefManager::loadConfig()
+{
+    if (iUIni* points = Shell::findConfig(POINTS_FILE)) {
+        std::list<WString> sections;
+        points->getSections(sections);
+        for (const WString& section : sections) {
+            if (section.rfind(u"POINT", 0) != 0)
+                continue;
+            SpawnPoint point;
+            Utils::fromWString(point.position, points->get(section, u"position"));
+            point.curveThief = points->get(section, u"curve_thief");
+            point.folderThief = points->get(section, u"forlder_thief");
+            point.curveMonkey = points->get(section, u"curve_monkey");
+            point.folderMonkey = points->get(section, u"folder_monkey");
+            m_spawn_points.add(point);
+        }
+        m_spawn_points.shuffle();
+    }
+    if (iUIni* common = Shell::findConfig(COMMON_FILE)) {
+        const WString delay = common->get(u"COMMON", u"spawn_delay");
+        if (!delay.empty())
+            Utils::fromWString(m_spawn_delay, delay);
+    }
+    if (!(m_spawn_delay >= 0.0f))
+        m_spawn_delay = 0.0f;
+    m_spawn_timer = m_spawn_delay;
+}
+
+void cThiefManager::createThieves()
+{
+    for (int32_t type : {THIEF_FAST, THIEF_MEDIUM, THIEF_FAT}) {
+        auto* thief = new cGMThief(m_parent, type);
+        thief->loadConfig();
+        m_idle_thieves.insert(thief);
+    }
+}
+
+bool cThiefManager::spawnAllowed()
+{
+    if (!iGMObjectHost::current().isNormalMode())
+        return false;
+    const cGMOverlay* overlay = cGMOverlay::getInstance();
+    return overlay != nullptr && overlay->isThiefTime();
+}
+
+void cThiefManager::update(const Vector2& terrainCursor, float dt)
+{
+    if (m_active.size() < allowance && spawnAllowed()) {
+        m_spawn_timer -= dt;
+        if (m_spawn_timer <= 0.0f) {
+            m_spawn_timer = m_spawn_delay;
+            spawn();
+        }
+    }
+    // A copy: a scared thief may leave the set.
+    const std::vector<iThief*> active(m_active.begin(), m_active.end());
+    const bool overHud = iGMObjectHost::current().isCursorOverHud();
+    for (iThief* thief : active) {
+        if (m_active.count(thief) == 0)
+            continue;
+        // The cursor over the interface points at no thief; the workers
+        // still scare them.
+        thief->testHover(overHud ? Vector2(1e9f, 1e9f) : terrainCursor);
+    }
+}
+
+iThief* cThiefManager::spawn()
+{
+    // Without spawn points there is nowhere to come from.
+    if (m_spawn_points.empty())
+        return nullptr;
+    const SpawnPoint& point = m_spawn_points.next();
+    if (!m_idle_thieves.empty()) {
+        cGMThief* thief = *m_idle_thieves.begin();
+        m_idle_thieves.erase(m_idle_thieves.begin());
+        m_active.insert(thief);
+        thief->appear(point.curveThief, point.folderThief, point.position);
+        return thief;
+    }
+    if (m_idle_monkeys.empty()) {
+        auto* monkey = new cGMMonkey(m_parent);
+        monkey->loadConfig();
+        m_idle_monkeys.insert(monkey);
+    }
+    cGMMonkey* monkey = *m_idle_monkeys.begin();
+    m_idle_monkeys.erase(m_idle_monkeys.begin());
+    m_active.insert(monkey);
+    monkey->appear(point.curveMonkey, point.folderMonkey, point.position);
+    return monkey;
+}
+
+void cThiefManager::releaseThief(iThief* thief)
+{
+    if (thief == nullptr || m_active.erase(thief) == 0)
+        return;
+    if (thief->isMonkey())
+        m_idle_monkeys.insert(static_cast<cGMMonkey*>(thief));
+    else
+        m_idle_thieves.insert(static_cast<cGMThief*>(thief));
+}
+
+void cThiefManager::onObjectRemoved(iGMTerrainObject* object)
+{
+    const std::vector<iThief*> active(m_active.begin(), m_active.end());
+    for (iThief* thief : active)
+        thief->onObjectRemoved(object);
+}
