@@ -358,3 +358,48 @@ TEST_F(DogTest, TheDogReadsItsRangesAndKeepsTheDefaultsForWhatIsMissing)
     EXPECT_EQ(fresh.getTimeAfterWork(), Vector2(1.0f, 3.0f));
     EXPECT_FLOAT_EQ(fresh.getStarProbability(), 0.05f);
 }
+
+// ---------------------------------------------------------------- the chase
+
+TEST_F(DogTest, TheChaseIsPlannedAnewAboutOnceASecondAndStrikesWithinReach)
+{
+    Workers::TestActor dog;
+    dog.moveSpeed = 50.0f;
+    dog.setPosition(freeNear({200.0f, 300.0f}));
+    World::TestAnimal animal;
+    const Vector2 first = freeNear({600.0f, 300.0f});
+    animal.setPosition(first);
+    {
+        cGMTaskPasture task(&dog, cGMDog::PHASE_STAND, &animal, 40.0f, 0.0f);
+        EXPECT_TRUE(animal.isTakenByDog());
+        auto destination = [&task]() {
+            const auto* move = dynamic_cast<const cGMTaskMove*>(task.getSubtask());
+            return move != nullptr ? move->getDestination() : Vector2(-1.0f, -1.0f);
+        };
+        task.update(0.1f); // the first wait ends
+        task.update(0.1f); // the chase sets off
+        task.update(0.1f); // ... and is planned once more at once
+        EXPECT_EQ(task.getPhase(), cGMTaskPasture::PHASE_RUN);
+        EXPECT_EQ(destination(), first);
+        const Vector2 second = freeNear({600.0f, 500.0f});
+        animal.setPosition(second);
+        for (int i = 0; i < 9; ++i)
+            task.update(0.1f);
+        EXPECT_EQ(destination(), first) << "re-aimed before a second passed";
+        task.update(0.1f);
+        task.update(0.1f);
+        EXPECT_EQ(destination(), second);
+        EXPECT_FALSE(task.isFinished());
+    }
+    EXPECT_FALSE(animal.isTakenByDog());
+
+    // Within reach from the start: the strike follows the wait.
+    animal.setPosition(dog.getPosition() + Vector2(30.0f, 0.0f));
+    cGMTaskPasture near(&dog, cGMDog::PHASE_SLEEP, &animal, 40.0f, 0.2f);
+    EXPECT_EQ(near.getPhase(), cGMDog::PHASE_SLEEP);
+    for (int i = 0; i < 6 && !near.isFinished(); ++i)
+        near.update(0.1f);
+    EXPECT_TRUE(near.isFinished());
+    EXPECT_EQ(near.getResult(), iGMTask::RESULT_DONE);
+    EXPECT_TRUE(animal.isKicked());
+}
