@@ -13,10 +13,10 @@
 #include "world/ObjectHost.h"
 #include "world/ObjectManager.h"
 #include "world/Overlay.h"
+#include "world/PathFinder.h"
+#include "world/Terrain.h"
 #include "zora/Animal.h"
 #include "zora/FarmIni.h"
-
-#include <cmath>
 
 namespace
 {
@@ -127,6 +127,18 @@ bool cGMDog::isAtHome() const
     return getPosition() == getHomePoint();
 }
 
+bool cGMDog::isReachable(const Vector2& point) const
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    iGMPathFinder* finder = terrain != nullptr ? terrain->getPathFinder() : nullptr;
+    if (finder == nullptr)
+        return true;
+    // From the free cell the dog would set off from, as its walks do.
+    Vector2 start;
+    finder->findNearestFree(start, getPosition(), Vector2(-1.0f, -1.0f));
+    return finder->isFree(start) && finder->isConnected(start, point);
+}
+
 bool cGMDog::isNight()
 {
     const cGMOverlay* overlay = cGMOverlay::getInstance();
@@ -140,7 +152,8 @@ iThief* cGMDog::findThief() const
         return nullptr;
     const Vector2 home = getHomePoint();
     for (iThief* thief : thieves->getActive())
-        if (thief != nullptr && thief->isStealing() && within(thief->getPosition(), home, m_seek_radius))
+        if (thief != nullptr && thief->isStealing() && within(thief->getPosition(), home, m_seek_radius) &&
+            isReachable(thief->getPosition()))
             return thief;
     return nullptr;
 }
@@ -157,7 +170,7 @@ iGMAnimal* cGMDog::findAnimal() const
         // to be collected.
         if (animal == nullptr || !animal->isFree() || animal->isTakenByDog() || animal->isReady())
             continue;
-        if (within(animal->getPosition(), home, m_animal_seek_radius))
+        if (within(animal->getPosition(), home, m_animal_seek_radius) && isReachable(animal->getPosition()))
             return animal;
     }
     return nullptr;
@@ -168,7 +181,8 @@ iGMTask* cGMDog::createTask()
     const bool night = isNight();
     if (night) {
         if (iThief* thief = findThief())
-            return new cGMTaskThiefHunting(thief, this, m_thief_work_radius, FarmIni::randomIn(m_time_before_targeting));
+            return new cGMTaskThiefHunting(thief, this, m_thief_work_radius,
+                                           FarmIni::randomIn(m_time_before_targeting));
     } else if (iGMAnimal* animal = findAnimal()) {
         return new cGMTaskPasture(this, isAtHome() ? PHASE_SLEEP : PHASE_STAND, animal, m_animal_work_radius,
                                   FarmIni::randomIn(m_time_before_targeting));

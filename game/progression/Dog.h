@@ -73,6 +73,9 @@ public:
     // A free, untended animal that is not waiting for collection within
     // "animal_seek_radius" of the home point, or null.
     iGMAnimal* findAnimal() const;
+    // Targets the dog cannot walk to are passed over: a chase whose path
+    // cannot be found would otherwise start again after every delay.
+    bool isReachable(const Vector2& point) const;
     // The overlay exists and it is night.
     static bool isNight();
     // The running task's phase on the body, then the frame of body and

@@ -403,3 +403,36 @@ TEST_F(DogTest, TheChaseIsPlannedAnewAboutOnceASecondAndStrikesWithinReach)
     EXPECT_EQ(near.getResult(), iGMTask::RESULT_DONE);
     EXPECT_TRUE(animal.isKicked());
 }
+
+TEST_F(DogTest, AnAnimalTheDogCannotReachIsPassedOver)
+{
+    cGMDogHouse* house = addHouse();
+    frames(house, 1);
+    const cGMDog* dog = house->getDog();
+    // A pen of blocked cells round a point near the house.
+    const Vector2 pen = house->getHomePoint() + Vector2(120.0f, 0.0f);
+    Poly ring;
+    for (int i = 0; i < 16; ++i) {
+        const float a = static_cast<float>(i) / 16.0f * 6.2831853f;
+        ring.addPoint(pen + Vector2(std::cos(a), std::sin(a)) * 60.0f);
+    }
+    Poly inner;
+    for (int i = 15; i >= 0; --i) {
+        const float a = static_cast<float>(i) / 16.0f * 6.2831853f;
+        inner.addPoint(pen + Vector2(std::cos(a), std::sin(a)) * 36.0f);
+    }
+    // The wall: a thick ring made of segments.
+    for (int i = 0; i < 16; ++i) {
+        Poly piece;
+        piece.addPoint(ring.getPoint(i));
+        piece.addPoint(ring.getPoint((i + 1) % 16));
+        piece.addPoint(inner.getPoint(15 - (i + 1) % 16));
+        piece.addPoint(inner.getPoint(15 - i));
+        terrain->getPathFinder()->addObstacle(piece);
+    }
+    World::TestAnimal* penned = addAnimal(pen);
+    ASSERT_TRUE(terrain->getPathFinder()->isFree(pen));
+    EXPECT_EQ(dog->findAnimal(), nullptr);
+    frames(house, 3);
+    EXPECT_FALSE(penned->isTakenByDog());
+}
