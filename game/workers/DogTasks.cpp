@@ -4,20 +4,59 @@
 #include "workers/TaskMove.h"
 #include "zora/Animal.h"
 
-namespace
+// ---------------------------------------------------------------- the chase
+
+void iGMDogChase::update(float dt)
 {
-float distance(const Vector2& a, const Vector2& b)
-{
-    return (a - b).length();
+    if (!m_finished && m_step == 1 && m_subtask != nullptr && m_subtask->getType() == cGMTaskMove::TYPE) {
+        m_replan_timer -= dt;
+        if (!hasTarget() || !isTargetWanted()) {
+            fail();
+        } else if (m_replan_timer <= 0.0f) {
+            // The target moves on: the chase is planned anew. The first plan
+            // lasts no frame, the later ones a second each.
+            m_replan_timer = REPLAN_TIME;
+            dropSubtask();
+        }
+    }
+    if (!m_finished)
+        iGMComplexTask::update(dt);
 }
-} // namespace
+
+void iGMDogChase::nextStep()
+{
+    if (!hasTarget()) {
+        fail();
+        return;
+    }
+    switch (m_step) {
+    case 1: {
+        const Vector2 target = getTargetPosition();
+        if ((target - actorPosition()).length() <= m_work_radius) {
+            // The strike follows in the next frame.
+            m_step = 2;
+            return;
+        }
+        onChase();
+        walkTo(target, PHASE_RUN, m_work_radius * ARRIVAL_FACTOR);
+        return;
+    }
+    case 2:
+        if (strike())
+            succeed();
+        else
+            fail();
+        return;
+    default:
+        return;
+    }
+}
 
 // ---------------------------------------------------------------- pasture
 
 cGMTaskPasture::cGMTaskPasture(iGMActor* dog, int32_t waitPhase, iGMAnimal* animal, float workRadius,
                                float firstWait)
-    : iGMComplexTask(dog), m_work_radius(workRadius), m_first_wait(firstWait), m_wait_phase(waitPhase),
-      m_animal(animal)
+    : iGMDogChase(dog, workRadius), m_first_wait(firstWait), m_wait_phase(waitPhase), m_animal(animal)
 {
     if (m_animal == nullptr) {
         giveUp();
@@ -39,50 +78,23 @@ void cGMTaskPasture::release()
     m_animal = nullptr;
 }
 
-void cGMTaskPasture::update(float dt)
+bool cGMTaskPasture::isTargetWanted()
 {
-    if (!m_finished && m_step == 1 && m_subtask != nullptr && m_subtask->getType() == cGMTaskMove::TYPE) {
-        m_replan_timer -= dt;
-        if (m_animal == nullptr || !m_animal->isFree()) {
-            fail();
-        } else if (m_replan_timer <= 0.0f) {
-            // The animal moves on: the chase is planned anew.
-            m_replan_timer = REPLAN_TIME;
-            dropSubtask();
-        }
-    }
-    if (!m_finished)
-        iGMComplexTask::update(dt);
+    return m_animal->isFree();
 }
 
-void cGMTaskPasture::nextStep()
+Vector2 cGMTaskPasture::getTargetPosition() const
 {
-    if (m_animal == nullptr) {
-        fail();
-        return;
-    }
-    switch (m_step) {
-    case 1: {
-        const Vector2 target = m_animal->getPosition();
-        if (distance(target, actorPosition()) <= m_work_radius) {
-            // The strike follows in the next frame.
-            m_step = 2;
-            return;
-        }
-        walkTo(target, PHASE_RUN, m_work_radius * ARRIVAL_FACTOR);
-        return;
-    }
-    case 2:
-        if (m_animal->isFree()) {
-            m_animal->onKick();
-            succeed();
-        } else {
-            fail();
-        }
-        return;
-    default:
-        return;
-    }
+    return m_animal->getPosition();
+}
+
+bool cGMTaskPasture::strike()
+{
+    if (!m_animal->isFree())
+        return false;
+    // The dog chases it on.
+    m_animal->onKick();
+    return true;
 }
 
 void cGMTaskPasture::onObjectRemoved(iGMTerrainObject* object)
@@ -106,7 +118,7 @@ void cGMTaskPasture::onObjectPlaced(iGMTerrainObject* object)
 // ---------------------------------------------------------------- thief hunt
 
 cGMTaskThiefHunting::cGMTaskThiefHunting(iThief* thief, iGMActor* dog, float workRadius, float firstWait)
-    : iGMComplexTask(dog), m_work_radius(workRadius), m_first_wait(firstWait), m_thief(thief)
+    : iGMDogChase(dog, workRadius), m_first_wait(firstWait), m_thief(thief)
 {
     if (m_thief == nullptr) {
         giveUp();
@@ -115,52 +127,29 @@ cGMTaskThiefHunting::cGMTaskThiefHunting(iThief* thief, iGMActor* dog, float wor
     work(m_first_wait, 0);
 }
 
-void cGMTaskThiefHunting::update(float dt)
+bool cGMTaskThiefHunting::isTargetWanted()
 {
-    if (!m_finished && m_step == 1 && m_subtask != nullptr && m_subtask->getType() == cGMTaskMove::TYPE) {
-        m_replan_timer -= dt;
-        if (m_thief == nullptr || !m_thief->isStealing()) {
-            fail();
-        } else if (m_replan_timer <= 0.0f) {
-            // The thief moves on: the chase is planned anew.
-            m_replan_timer = REPLAN_TIME;
-            dropSubtask();
-        }
-    }
-    if (!m_finished)
-        iGMComplexTask::update(dt);
+    return m_thief->isStealing();
 }
 
-void cGMTaskThiefHunting::nextStep()
+Vector2 cGMTaskThiefHunting::getTargetPosition() const
 {
-    if (m_thief == nullptr) {
-        fail();
-        return;
-    }
-    switch (m_step) {
-    case 1: {
-        const Vector2 target = m_thief->getPosition();
-        if (distance(target, actorPosition()) <= m_work_radius) {
-            m_step = 2;
-            return;
-        }
-        playSound(u"DOG_SNARL");
-        walkTo(target, PHASE_RUN, m_work_radius * ARRIVAL_FACTOR);
-        return;
-    }
-    case 2:
-        if (m_thief->isStealing()) {
-            // The dog's scare earns the player no star.
-            m_thief->scare(false);
-            playSound(u"DOG_ATTACK");
-            succeed();
-        } else {
-            fail();
-        }
-        return;
-    default:
-        return;
-    }
+    return m_thief->getPosition();
+}
+
+void cGMTaskThiefHunting::onChase()
+{
+    playSound(u"DOG_SNARL");
+}
+
+bool cGMTaskThiefHunting::strike()
+{
+    if (!m_thief->isStealing())
+        return false;
+    // The dog's scare earns the player no star.
+    m_thief->scare(false);
+    playSound(u"DOG_ATTACK");
+    return true;
 }
 
 void cGMTaskThiefHunting::onObjectRemoved(iGMTerrainObject* object)
