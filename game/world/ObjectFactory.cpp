@@ -1,6 +1,7 @@
 #include "world/ObjectFactory.h"
 
 #include "core/Convert.h"
+#include "progression/DogHouse.h"
 #include "core/StaticInitializer.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
@@ -191,6 +192,8 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
         return new cGMStall(parent);
     case OBJECT_TYPE_BELL:
         return new cGMBell(parent);
+    case OBJECT_TYPE_DOG_HOUSE:
+        return new cGMDogHouse(parent);
     default:
         return new cGMPlaceholderObject(parent, entry.kind);
     }

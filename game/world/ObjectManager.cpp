@@ -168,6 +168,10 @@ cGMObjectManager::~cGMObjectManager()
             actor->finishTask();
     if (auto* actor = dynamic_cast<iGMActor*>(m_carried))
         actor->finishTask();
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        m_objects[i]->endOwnedTasks();
+    if (m_carried != nullptr)
+        m_carried->endOwnedTasks();
 
     // The level's timer may be gone already (the loop's own member): a
     // purchase not put down is simply dropped.

@@ -119,6 +119,10 @@ public:
     virtual void removeLinked(iGMTerrainObject* object);
     // A class's own debug drawing (the terrain's object-debug switch).
     virtual void drawDebug() {}
+    // The level ends: a task that the object owns through another object
+    // (not on the object manager's lists) ends now, while the whole field
+    // still lives. Actors on the lists are ended by the manager itself.
+    virtual void endOwnedTasks() {}
 
     // ---- saving: the base saves nothing; every concrete class saves its
     // own state (its position first) and restores it in its load and link

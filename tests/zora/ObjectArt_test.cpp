@@ -266,9 +266,16 @@ TEST_F(ObjectArtTest, EveryPictureTheObjectsNameExistsAndHoldsItsFrames)
                 const bool names = key == "picture" || key.rfind("picture_", 0) == 0 || key.rfind("tex_", 0) == 0;
                 if (!names)
                     continue;
-                const std::string path = toUTF8(ini->get(section, wkey));
+                std::string path = toUTF8(ini->get(section, wkey));
                 SCOPED_TRACE(fs::relative(file.path(), DATA).string() + " [" + toUTF8(section) + "] " + key + " = " +
                              path);
+                // A figure's "#" stands for each drawn side; every side is
+                // checked, the frames on the three-quarter front one.
+                if (const size_t hash = path.find('#'); hash != std::string::npos) {
+                    for (const char* side : {"u", "ur", "r", "d"})
+                        EXPECT_FALSE(picture(path.substr(0, hash) + side + path.substr(hash + 1)).empty()) << side;
+                    path.replace(hash, 1, "dr");
+                }
                 const Fixtures::RgbaImage image = picture(path);
                 ASSERT_FALSE(image.empty()) << "the picture is not in the built data";
                 ++checked;
