@@ -19,6 +19,7 @@
 #include "world/Terrain.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -457,4 +458,16 @@ void iGMTerrainObject::drawDebugOverlay()
     }
     if (terrain->getDebug(cGMTerrain::DEBUG_OBJECTS))
         drawDebug();
+}
+
+void iGMTerrainObject::savePosition(sSerializationRecord& record)
+{
+    record.data.writeValue(getPosition());
+}
+
+void iGMTerrainObject::loadPosition(sSerializationRecord& record)
+{
+    Vector2 position;
+    if (record.data.readWhole(position) && std::isfinite(position.x) && std::isfinite(position.y))
+        setPosition(position);
 }

@@ -191,6 +191,10 @@ protected:
     void loadCostSection(const WString& section);
     // A price list of the class's own (a part that comes with its building).
     void setCostList(const std::vector<uint32_t>& cost) { m_cost = cost; }
+    // The position at the head of a record (2 x f32); a position that is
+    // missing or not finite leaves the object where it stands.
+    void savePosition(sSerializationRecord& record);
+    void loadPosition(sSerializationRecord& record);
     // Areas a class reads from its own files.
     void setClickArea(const Poly& area) { m_click_area = area; }
     void setCollisionArea(const Poly& area) { m_collision_area = area; }

@@ -165,12 +165,10 @@ void cGMBell::process()
 
 void cGMBell::save(sSerializationRecord& record)
 {
-    record.data.writeValue(getPosition());
+    savePosition(record);
 }
 
 void cGMBell::load(sSerializationRecord& record)
 {
-    Vector2 position;
-    if (record.data.readWhole(position) && std::isfinite(position.x) && std::isfinite(position.y))
-        setPosition(position);
+    loadPosition(record);
 }

@@ -413,16 +413,14 @@ void cGMCutHouse::process()
 
 void cGMCutHouse::save(sSerializationRecord& record)
 {
-    record.data.writeValue(getPosition());
+    savePosition(record);
     m_feather_tray->save(record);
     m_wool_tray->save(record);
 }
 
 void cGMCutHouse::load(sSerializationRecord& record)
 {
-    Vector2 position;
-    if (record.data.readWhole(position) && std::isfinite(position.x) && std::isfinite(position.y))
-        setPosition(position);
+    loadPosition(record);
     m_feather_tray->load(record);
     m_wool_tray->load(record);
 }

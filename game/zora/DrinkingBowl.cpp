@@ -175,15 +175,13 @@ void cGMDrinkingBowl::process()
 
 void cGMDrinkingBowl::save(sSerializationRecord& record)
 {
-    record.data.writeValue(getPosition());
+    savePosition(record);
     record.data.writeValue(m_water);
 }
 
 void cGMDrinkingBowl::load(sSerializationRecord& record)
 {
-    Vector2 position;
-    if (record.data.readWhole(position) && std::isfinite(position.x) && std::isfinite(position.y))
-        setPosition(position);
+    loadPosition(record);
     int32_t water = m_water;
     if (record.data.readWhole(water))
         m_water = std::clamp(water, 0, m_capacity);

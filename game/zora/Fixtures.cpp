@@ -59,14 +59,12 @@ void cGMFixture::process()
 
 void cGMFixture::save(sSerializationRecord& record)
 {
-    record.data.writeValue(getPosition());
+    savePosition(record);
 }
 
 void cGMFixture::load(sSerializationRecord& record)
 {
-    Vector2 position;
-    if (record.data.readWhole(position) && std::isfinite(position.x) && std::isfinite(position.y))
-        setPosition(position);
+    loadPosition(record);
 }
 
 cGMBucket::cGMBucket(UI::cPanel* parent)

@@ -266,7 +266,7 @@ void cGMHenHouse::process()
 
 void cGMHenHouse::save(sSerializationRecord& record)
 {
-    record.data.writeValue(getPosition());
+    savePosition(record);
     record.data.writeValue(m_egg_count);
     m_tray->save(record);
     m_bowl->save(record);
@@ -274,9 +274,7 @@ void cGMHenHouse::save(sSerializationRecord& record)
 
 void cGMHenHouse::load(sSerializationRecord& record)
 {
-    Vector2 position;
-    if (record.data.readWhole(position) && std::isfinite(position.x) && std::isfinite(position.y))
-        setPosition(position);
+    loadPosition(record);
     int32_t count = 0;
     if (record.data.readWhole(count))
         m_egg_count = std::clamp(count, 0, m_egg_portion);

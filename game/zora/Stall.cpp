@@ -204,15 +204,13 @@ void cGMStall::process()
 
 void cGMStall::save(sSerializationRecord& record)
 {
-    record.data.writeValue(getPosition());
+    savePosition(record);
     record.data.writeValue(m_load);
 }
 
 void cGMStall::load(sSerializationRecord& record)
 {
-    Vector2 position;
-    if (record.data.readWhole(position) && std::isfinite(position.x) && std::isfinite(position.y))
-        setPosition(position);
+    loadPosition(record);
     uint32_t load = 0;
     if (record.data.readWhole(load))
         m_load = std::min(load, m_capacity);
