@@ -80,6 +80,15 @@ bool canLay(cGMHenHouse* house)
     return house != nullptr && house->canLay();
 }
 
+cGMHenHouse* claimPlace(iGMTerrainObject* house, iGMTerrainObject* bird)
+{
+    auto* henHouse = dynamic_cast<cGMHenHouse*>(house);
+    if (henHouse == nullptr || bird == nullptr)
+        return nullptr;
+    henHouse->assignSleepPlace(bird);
+    return henHouse->hasSleepPlace(bird) ? henHouse : nullptr;
+}
+
 void transferSleepPlace(cGMHenHouse* house, iGMTerrainObject* poult, iGMTerrainObject* chicken)
 {
     if (house != nullptr)

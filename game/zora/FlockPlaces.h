@@ -39,6 +39,9 @@ cGMDrinkingBowl* houseBowl(cGMHenHouse* house);
 cGMDrinkingBowl* bowlWithWater(cGMHenHouse* house);
 // The egg tray takes an egg portion.
 bool canLay(cGMHenHouse* house);
+// The house (an object of any kind) gives the bird a free place: the house
+// when it did, else null.
+cGMHenHouse* claimPlace(iGMTerrainObject* house, iGMTerrainObject* bird);
 // The grown chicken takes over the poult's sleep place.
 void transferSleepPlace(cGMHenHouse* house, iGMTerrainObject* poult, iGMTerrainObject* chicken);
 

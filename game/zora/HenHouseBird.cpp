@@ -5,13 +5,21 @@
 #include "zora/Animal.h"
 #include "zora/FlockPlaces.h"
 
+#include <algorithm>
+
 namespace HenHouseBird
 {
 cGMHenHouse* frameStep(iGMAnimal& bird, cGMHenHouse* house)
 {
+    const cGMObjectManager* objects = cGMObjectManager::getInstance();
     if (house == nullptr)
         house = FlockPlaces::findHome(&bird);
-    const cGMObjectManager* objects = cGMObjectManager::getInstance();
+    // A bird bought without a place (a chicken from the shop) moves into the
+    // first house with room, once it is on the field (leaving it gives the
+    // place back).
+    if (house == nullptr && objects != nullptr && bird.isVisible() &&
+        std::find(objects->getAnimals().begin(), objects->getAnimals().end(), &bird) != objects->getAnimals().end())
+        house = FlockPlaces::claimPlace(objects->findHenHouseWithPlace(), &bird);
     const int32_t state = bird.getState();
     if ((state == iGMAnimal::STATE_WANTS_WATER && FlockPlaces::bowlWithWater(house) != nullptr) ||
         (state == iGMAnimal::STATE_WANTS_FOOD && objects != nullptr &&

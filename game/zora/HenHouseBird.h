@@ -10,7 +10,8 @@ class iGMTask;
 // drink task choice (its house's bowl only; a dry bowl means waiting by it).
 namespace HenHouseBird
 {
-// The bird's house (found again when it has none) after the frame step.
+// The bird's house after the frame step: found again when it has none, or
+// the first house with room when none holds its place.
 cGMHenHouse* frameStep(iGMAnimal& bird, cGMHenHouse* house);
 // The task of a bird that is thirsty in state 0 or waits for water in
 // state 5; null otherwise (the bird's other rules choose).

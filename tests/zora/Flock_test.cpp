@@ -555,8 +555,14 @@ TEST_F(Flock, AChickenDrinksOnlyAtItsHouseAndSleepsThereNotFreeForAWorker)
 {
     cGMHenHouse* house = henHouse(centre() + Vector2(-200.0f, 0.0f));
     ASSERT_NE(house, nullptr);
+    // One made but not on the field (hanging at the cursor) takes no place;
+    // one on the field moves into the house with room.
+    auto* held = keep(make<cGMChicken>(OBJECT_TYPE_ANIMAL_CHICKEN, centre()));
     auto* chicken = animal<cGMChicken>(OBJECT_TYPE_ANIMAL_CHICKEN, centre());
-    house->assignSleepPlace(chicken);
+    frame(0.05f);
+    EXPECT_EQ(chicken->getHenHouse(), house);
+    EXPECT_TRUE(house->hasSleepPlace(chicken));
+    EXPECT_FALSE(house->hasSleepPlace(held));
     // Another bowl with water stands on the field: the hen does not look
     // for it.
     auto* other = keep(new Bowl());
