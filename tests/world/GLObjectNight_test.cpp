@@ -18,6 +18,7 @@
 #include "world/SellIcon.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
+#include "zora/FarmHost.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,18 @@ public:
     int32_t mode = MODE_NORMAL;
 };
 
+// A second crate pile stands elsewhere on the farm, so this one may be sold
+// (the last pile of a farm keeps no sell badge).
+class Farm : public iGMFarmHost
+{
+public:
+    iGMTerrainObject* getObject(int32_t type, int32_t number) override
+    {
+        return type == OBJECT_TYPE_CRATES && number == 2 ? other : nullptr;
+    }
+    iGMTerrainObject* other = nullptr;
+};
+
 unsigned brightness(uint32_t rgb)
 {
     return (rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
@@ -56,6 +69,7 @@ protected:
     void TearDown() override
     {
         iGMObjectHost::install(nullptr);
+        iGMFarmHost::install(nullptr);
         root.reset();
         GLStage::TearDown();
     }
@@ -67,6 +81,7 @@ protected:
 
     Fixtures::ManualTimer timer;
     Host host;
+    Farm farm;
     std::unique_ptr<LevelRoot> root;
 };
 } // namespace
@@ -79,6 +94,7 @@ TEST_F(GLObjectNightTest, ACratePileWithItsBadgesUnderTheNightMatchesTheReferenc
     ASSERT_EQ(iGraphics::getInstance()->getWidth(), 1024u);
     loadFolders({u"Config", u"Fonts", u"Game"});
     iGMObjectHost::install(&host);
+    iGMFarmHost::install(&farm);
 
     root = std::make_unique<LevelRoot>(&timer);
     auto* terrain = new cGMTerrain(root.get(), u"Config/Game/Terrain/terrain.ini");
@@ -86,6 +102,7 @@ TEST_F(GLObjectNightTest, ACratePileWithItsBadgesUnderTheNightMatchesTheReferenc
     terrain->activate();
     iGMTerrainObject* crates = cGMObjectCreator::create(terrain, 5);
     ASSERT_NE(crates, nullptr);
+    farm.other = crates;
     crates->setPosition(Vector2(980, 790));
     auto* badge = new cGMProgress(crates);
     crates->pinChild(badge, true);

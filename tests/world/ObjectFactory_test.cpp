@@ -38,7 +38,7 @@ protected:
         addTexture(u"Game/Objects/bag_tangerine.png", 20, 30);
         addTexture(u"Game/Objects/bag.png", 20, 30);
         addIniText(u"Config/Game/Objects/crates.ini",
-                   "[COMMON]\npicture=\"Game/Objects/crates.png\"\nheight=\"4\"\n");
+                   "[COMMON]\nheight=\"4\"\n[PIC_CRATES]\npicture=\"Game/Objects/crates.png\"\n");
         addIniText(u"Config/Game/Objects/bag.ini", "[COMMON]\npicture=\"Game/Objects/bag.png\"\n"
                                                    "[BAG_TANGERINE]\npicture=\"Game/Objects/bag_tangerine.png\"\n");
     }
