@@ -66,6 +66,33 @@ Vector2 iGMAnimalTask::nearestFree(const Vector2& point) const
     return out;
 }
 
+bool iGMAnimalTask::approachAnimalPoint(iGMTerrainObject* object, Vector2& sight)
+{
+    Vector2 point;
+    if (object == nullptr || !getAnimalPoint(object, point, sight))
+        return false;
+    approach(point, iGMAnimal::PHASE_RUN);
+    return true;
+}
+
+void iGMAnimalTask::updateSleep(float dt)
+{
+    if (!m_finished)
+        iGMComplexTask::update(dt);
+    if (!m_finished && m_step == 2 && m_subtask != nullptr && !iGMAnimal::isNight())
+        dropSubtask();
+}
+
+namespace
+{
+// The object is the bowl or the house it belongs to.
+bool isBowlOrOwner(cGMDrinkingBowl* bowl, const iGMTerrainObject* object)
+{
+    return bowl != nullptr && object != nullptr &&
+           (object == AnimalPlaces::bowlObject(bowl) || object == AnimalPlaces::bowlOwner(bowl));
+}
+} // namespace
+
 // ------------------------------------------------------------ stroll
 
 cGMTaskStroll::cGMTaskStroll(iGMAnimal* animal, float strollRadius, float standTime)
@@ -106,9 +133,7 @@ void cGMTaskEat::nextStep()
         cGMObjectManager* objects = cGMObjectManager::getInstance();
         iGMTerrainObject* grass = objects != nullptr ? objects->findGrass(actorPosition(), m_seek_radius) : nullptr;
         m_plant = dynamic_cast<cGMPlant*>(grass);
-        Vector2 point;
-        if (m_plant != nullptr && getAnimalPoint(m_plant, point, m_sight)) {
-            approach(point, iGMAnimal::PHASE_RUN);
+        if (approachAnimalPoint(m_plant, m_sight)) {
             m_step = 1;
         } else {
             m_plant = nullptr;
@@ -167,9 +192,7 @@ void cGMTaskDrink::nextStep()
     case 0: {
         cGMObjectManager* objects = cGMObjectManager::getInstance();
         m_bowl = AnimalPlaces::asBowl(objects != nullptr ? objects->findBowlWithWater() : nullptr);
-        Vector2 point;
-        if (m_bowl != nullptr && getAnimalPoint(AnimalPlaces::bowlObject(m_bowl), point, m_sight)) {
-            approach(point, iGMAnimal::PHASE_RUN);
+        if (approachAnimalPoint(AnimalPlaces::bowlObject(m_bowl), m_sight)) {
             m_step = 1;
         } else {
             m_bowl = nullptr;
@@ -228,17 +251,12 @@ cGMTaskChickenDrink::cGMTaskChickenDrink(iGMAnimal* animal, cGMDrinkingBowl* bow
 void cGMTaskChickenDrink::nextStep()
 {
     switch (m_step) {
-    case 0: {
-        Vector2 point;
-        iGMTerrainObject* bowl = AnimalPlaces::bowlObject(m_bowl);
-        if (bowl != nullptr && getAnimalPoint(bowl, point, m_sight)) {
-            approach(point, iGMAnimal::PHASE_RUN);
+    case 0:
+        if (approachAnimalPoint(AnimalPlaces::bowlObject(m_bowl), m_sight))
             m_step = 1;
-        } else {
+        else
             giveUp();
-        }
         break;
-    }
     case 1:
         face(m_sight);
         work(m_drink_time, iGMAnimal::PHASE_EAT);
@@ -260,12 +278,10 @@ void cGMTaskChickenDrink::onObjectRemoved(iGMTerrainObject* object)
 {
     // The bowl (or the house it belongs to) leaving the field takes the
     // bowl along: the task forgets it rather than drink from it later.
-    if (m_bowl == nullptr || object == nullptr || m_finished)
+    if (m_finished || !isBowlOrOwner(m_bowl, object))
         return;
-    if (object == AnimalPlaces::bowlObject(m_bowl) || object == AnimalPlaces::bowlOwner(m_bowl)) {
-        m_bowl = nullptr;
-        fail();
-    }
+    m_bowl = nullptr;
+    fail();
 }
 
 void cGMTaskChickenDrink::onObjectPlaced(iGMTerrainObject* object)
@@ -284,17 +300,12 @@ cGMTaskChickenWantDrink::cGMTaskChickenWantDrink(iGMAnimal* animal, cGMDrinkingB
 void cGMTaskChickenWantDrink::nextStep()
 {
     switch (m_step) {
-    case 0: {
-        Vector2 point;
-        iGMTerrainObject* bowl = AnimalPlaces::bowlObject(m_bowl);
-        if (bowl != nullptr && getAnimalPoint(bowl, point, m_sight)) {
-            approach(point, iGMAnimal::PHASE_RUN);
+    case 0:
+        if (approachAnimalPoint(AnimalPlaces::bowlObject(m_bowl), m_sight))
             m_step = 1;
-        } else {
+        else
             giveUp();
-        }
         break;
-    }
     case 1:
         face(m_sight);
         work(ENDLESS_WAIT, iGMAnimal::PHASE_STAND);
@@ -307,12 +318,10 @@ void cGMTaskChickenWantDrink::nextStep()
 
 void cGMTaskChickenWantDrink::onObjectRemoved(iGMTerrainObject* object)
 {
-    if (m_bowl == nullptr || object == nullptr || m_finished)
+    if (m_finished || !isBowlOrOwner(m_bowl, object))
         return;
-    if (object == AnimalPlaces::bowlObject(m_bowl) || object == AnimalPlaces::bowlOwner(m_bowl)) {
-        m_bowl = nullptr;
-        fail();
-    }
+    m_bowl = nullptr;
+    fail();
 }
 
 // ------------------------------------------------------------ sleep
@@ -349,11 +358,7 @@ void cGMTaskSleep::nextStep()
 
 void cGMTaskSleep::update(float dt)
 {
-    if (!m_finished)
-        iGMComplexTask::update(dt);
-    // Daybreak ends the night's wait; the wake-up time comes next.
-    if (!m_finished && m_step == 2 && m_subtask != nullptr && !iGMAnimal::isNight())
-        dropSubtask();
+    updateSleep(dt);
 }
 
 cGMTaskChickenSleep::cGMTaskChickenSleep(iGMAnimal* animal, cGMHenHouse* henHouse, float wakeUpTime)
@@ -402,10 +407,7 @@ void cGMTaskChickenSleep::nextStep()
 
 void cGMTaskChickenSleep::update(float dt)
 {
-    if (!m_finished)
-        iGMComplexTask::update(dt);
-    if (!m_finished && m_step == 2 && m_subtask != nullptr && !iGMAnimal::isNight())
-        dropSubtask();
+    updateSleep(dt);
 }
 
 void cGMTaskChickenSleep::onObjectRemoved(iGMTerrainObject* object)
@@ -430,17 +432,12 @@ cGMTaskLayEggs::cGMTaskLayEggs(iGMAnimal* animal, cGMHenHouse* henHouse, float l
 void cGMTaskLayEggs::nextStep()
 {
     switch (m_step) {
-    case 0: {
-        Vector2 point;
-        iGMTerrainObject* house = AnimalPlaces::houseObject(m_house);
-        if (house != nullptr && getAnimalPoint(house, point, m_sight)) {
-            approach(point, iGMAnimal::PHASE_RUN);
+    case 0:
+        if (approachAnimalPoint(AnimalPlaces::houseObject(m_house), m_sight))
             m_step = 1;
-        } else {
+        else
             giveUp();
-        }
         break;
-    }
     case 1:
         if (!AnimalPlaces::canLayEgg(m_house)) {
             fail();

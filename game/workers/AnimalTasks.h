@@ -48,6 +48,12 @@ protected:
     Vector2 randomPointAround(float radius) const;
     // The nearest free point to the point (prefer (-1, -1)).
     Vector2 nearestFree(const Vector2& point) const;
+    // Walks (phase 1) to the object's next animal point and keeps its sight
+    // point; false (nothing started) without the object or its points.
+    bool approachAnimalPoint(iGMTerrainObject* object, Vector2& sight);
+    // The sleep tasks' frame: the complex update, then at step 2 by day the
+    // night's wait ends (the wake-up time comes next).
+    void updateSleep(float dt);
 
     iGMAnimal* m_animal;
     int32_t m_step = 0;

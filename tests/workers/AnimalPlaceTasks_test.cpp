@@ -71,22 +71,6 @@ protected:
         b->setWater(water);
         return b;
     }
-    template <class Condition>
-    bool runUntil(float seconds, Condition condition, float dt = 0.05f)
-    {
-        return frameUntil(dt, static_cast<int>(seconds / dt), condition);
-    }
-    bool endedWith(const FieldAnimal* animal, int32_t type, int32_t result) const
-    {
-        for (const auto& f : animal->finished)
-            if (f.first == type && f.second == result)
-                return true;
-        return false;
-    }
-    int32_t phase(const iGMAnimal* animal) const
-    {
-        return animal->getTask() != nullptr ? animal->getTask()->getPhase() : -1;
-    }
 };
 
 // ------------------------------------------------------------ the field bowl

@@ -8,27 +8,7 @@
 
 using namespace Animals;
 
-class AnimalTasks : public AnimalStage
-{
-protected:
-    // Frames of the field until the condition holds (at most the seconds).
-    template <class Condition>
-    bool runUntil(float seconds, Condition condition, float dt = 0.05f)
-    {
-        return frameUntil(dt, static_cast<int>(seconds / dt), condition);
-    }
-    bool endedWith(const FieldAnimal* animal, int32_t type, int32_t result) const
-    {
-        for (const auto& f : animal->finished)
-            if (f.first == type && f.second == result)
-                return true;
-        return false;
-    }
-    int32_t phase(const iGMAnimal* animal) const
-    {
-        return animal->getTask() != nullptr ? animal->getTask()->getPhase() : -1;
-    }
-};
+using AnimalTasks = AnimalStage;
 
 TEST_F(AnimalTasks, AGoatStrollsTwiceThenEatsGrassUntilItIsReady)
 {

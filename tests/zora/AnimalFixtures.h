@@ -153,6 +153,25 @@ protected:
             animal->process();
         }
     }
+    // Frames of the field until the condition holds (at most the seconds).
+    template <class Condition>
+    bool runUntil(float seconds, Condition condition, float dt = 0.05f)
+    {
+        return frameUntil(dt, static_cast<int>(seconds / dt), condition);
+    }
+    // The animal heard of a task of the type ending with the result.
+    static bool endedWith(const FieldAnimal* animal, int32_t type, int32_t result)
+    {
+        for (const auto& f : animal->finished)
+            if (f.first == type && f.second == result)
+                return true;
+        return false;
+    }
+    // The running task's phase; -1 without a task.
+    static int32_t phase(const iGMAnimal* animal)
+    {
+        return animal->getTask() != nullptr ? animal->getTask()->getPhase() : -1;
+    }
     int32_t taskType(const iGMAnimal* animal) const
     {
         return animal->getTask() != nullptr ? animal->getTask()->getType() : 0;

@@ -29,13 +29,6 @@ protected:
         delete task;
         return type;
     }
-    bool endedWith(const FieldAnimal* animal, int32_t type, int32_t result) const
-    {
-        for (const auto& f : animal->finished)
-            if (f.first == type && f.second == result)
-                return true;
-        return false;
-    }
     // The animal starts the task of its state and wants.
     void start(FieldAnimal* animal)
     {
