@@ -5,6 +5,7 @@
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/ObjectManager.h"
+#include "zora/Star.h"
 
 namespace
 {
@@ -120,3 +121,10 @@ bool iGMLevelWorld::isFarmerStoring() const
     const iGMActor* worker = farmer();
     return worker != nullptr && worker->getTask() != nullptr && worker->getTask()->getType() == TASK_STORE_ITEMS;
 }
+
+void iGMLevelWorld::collectStar(iGMTerrainObject* star)
+{
+    if (auto* bonus = dynamic_cast<cGMStar*>(star))
+        bonus->collect();
+}
+

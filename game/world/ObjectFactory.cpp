@@ -11,7 +11,10 @@
 #include "workers/Character.h"
 #include "workers/Helper.h"
 #include "zora/Bag.h"
+#include "zora/Factory.h"
 #include "zora/Soil.h"
+#include "zora/Star.h"
+#include "zora/Storage.h"
 #include "zora/Storehouse.h"
 
 Utils::WTagTable<eObjectType> cGMObjectCreator::ms_names;
@@ -148,6 +151,21 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
     case OBJECT_TYPE_BAG_WATERMELON:
     case OBJECT_TYPE_BAG_COFFEE:
         return new cGMBag(parent);
+    case OBJECT_TYPE_STORAGE:
+        return new cGMStorage(parent);
+    case OBJECT_TYPE_STAR:
+        return new cGMStar(parent);
+    case OBJECT_TYPE_FACTORY_ICE:
+    case OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE:
+    case OBJECT_TYPE_FACTORY_COCONUT_FLAKE:
+    case OBJECT_TYPE_FACTORY_TANGERINE_JAM:
+    case OBJECT_TYPE_FACTORY_COFFEE_FRYER:
+    case OBJECT_TYPE_FACTORY_FRUIT_ICECREAM:
+    case OBJECT_TYPE_FACTORY_COCONUT_ICECREAM:
+    case OBJECT_TYPE_FACTORY_FRUIT_MILK:
+    case OBJECT_TYPE_FACTORY_VEER:
+    case OBJECT_TYPE_FACTORY_YARN:
+        return new cGMFactory(parent);
     default:
         return new cGMPlaceholderObject(parent, entry.kind);
     }
