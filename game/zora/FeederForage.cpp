@@ -51,6 +51,10 @@ cGMFeederForage::cGMFeederForage(cComponent* parent) : iGMFeeder(parent)
     m_item_type = ITEM_NONE;
     m_panel = new UI::cTmpPanel(this);
     pinChild(m_panel, true);
+    // The container is never loaded from a file: shown here.
+    m_panel->show();
+    m_panel->enable();
+    m_panel->activate();
     m_back = new cPictureHL(m_panel);
     m_panel->pinChild(m_back, true);
     m_fill = new cProgressDiscrete(m_panel);

@@ -24,6 +24,10 @@ cGMFeederWood::cGMFeederWood(cComponent* parent) : iGMFeeder(parent)
     m_item_type = ITEM_WOOD;
     m_panel = new UI::cTmpPanel(this);
     pinChild(m_panel, true);
+    // The container is never loaded from a file: shown here.
+    m_panel->show();
+    m_panel->enable();
+    m_panel->activate();
     for (cPictureHL** picture : {&m_back, &m_valve_open, &m_valve_closed, &m_fire, &m_wood_icon}) {
         *picture = new cPictureHL(m_panel);
         m_panel->pinChild(*picture, true);

@@ -26,6 +26,10 @@ cGMTrayItem::cGMTrayItem(cComponent* parent) : iGMTray(parent)
 {
     m_panel = new UI::cTmpPanel(this);
     pinChild(m_panel, true);
+    // The container is never loaded from a file: shown here.
+    m_panel->show();
+    m_panel->enable();
+    m_panel->activate();
     m_back = new cPictureHL(m_panel);
     m_panel->pinChild(m_back, true);
     setMainPicture(m_back);
