@@ -4,7 +4,11 @@
 
 #include "zora/Factory.h"
 
+#include "progression/LevelTaskManager.h"
+#include "progression/ProgressionStage.h"
 #include "shell/ByteStream.h"
+#include "shell/Prefs.h"
+#include "shell/UserData.h"
 #include "shell/ProgressDiscrete.h"
 #include "world/ObjectFactory.h"
 #include "zora/FarmFixtures.h"
@@ -288,7 +292,7 @@ TEST_F(FactoryTest, TheUpgradeShortensTheNextCycleAndStretchesTheDurability)
     EXPECT_FLOAT_EQ(factory->getTimeLeft(), 5.0f);
 }
 
-TEST_F(FactoryTest, FeederCapacitiesHoldWhereTheFileSaysAndTheWoodUpgradeToppsUpAFullBox)
+TEST_F(FactoryTest, FeederCapacitiesHoldWhereTheFileSaysAndTheWoodUpgradeTopsUpAFullBox)
 {
     build();
     slave->ready = false;
@@ -433,4 +437,45 @@ TEST_F(FactoryTest, HostileSavedCountsAreRefusedBeforeAnythingIsBuilt)
     record.data.position = 0;
     factory->load(record);
     EXPECT_EQ(factory->getState(), cGMFactory::STATE_IDLE);
+}
+
+// Before the level where tools can be bought a worn factory keeps working at
+// durability 1; from that level on it breaks.
+TEST_F(FactoryTest, AFactoryNeverBreaksBeforeTheToolsCanBeBought)
+{
+    using Progression::workbook;
+    auto prefs = std::make_unique<cPrefs>(false);
+    auto progress = std::make_unique<cUserData>();
+    std::vector<std::string> unlock = Progression::UNLOCK_HEADER;
+    unlock.push_back("TOOLS");
+    const Progression::Sheet tasks = {Progression::tasksHeader({"tangerine"}),
+                                      {"1", "100", "150", "600", "300", "1"},
+                                      {"2", "100", "150", "600", "300", "1"}};
+    const std::string book = workbook({{"Tasks", tasks},
+                                       {"Unlock", {unlock, {"1", "0", "0", "0", "0", ""}, {"2", "0", "0", "0", "0", "x"}}}});
+    files.put(cGMLevelTaskManager::TASKS_FILE, book);
+    files.put(cGMLevelTaskManager::FREEPLAY_TASKS_FILE, book);
+    resources->load(cGMLevelTaskManager::TASKS_FILE, 0);
+    resources->load(cGMLevelTaskManager::FREEPLAY_TASKS_FILE, 0);
+    auto goals = std::make_unique<cGMLevelTaskManager>();
+    ASSERT_EQ(goals->getUnlockLevel(u"TOOLS"), 2u);
+
+    g_draw = 0.0f;
+    build();
+    progress->level[0] = 1;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        feed();
+        ASSERT_EQ(factory->getState(), cGMFactory::STATE_PRODUCING);
+        factory->finishProduction();
+        tray->takeItem();
+        EXPECT_FALSE(factory->isBroken()) << "cycle " << cycle;
+    }
+    EXPECT_EQ(factory->getDurability(), 1);
+
+    progress->level[0] = 2;
+    feed();
+    factory->finishProduction();
+    EXPECT_TRUE(factory->isBroken());
+    factory.reset();
+    goals.reset();
 }
