@@ -6,6 +6,7 @@
 #include "world/Actor.h"
 #include "world/ObjectManager.h"
 #include "zora/Bell.h"
+#include "zora/Star.h"
 
 namespace
 {
@@ -127,3 +128,10 @@ void iGMLevelWorld::ringBell(iGMTerrainObject* bell)
     if (auto* ringing = dynamic_cast<cGMBell*>(bell))
         ringing->ring();
 }
+
+void iGMLevelWorld::collectStar(iGMTerrainObject* star)
+{
+    if (auto* bonus = dynamic_cast<cGMStar*>(star))
+        bonus->collect();
+}
+

@@ -9,8 +9,8 @@ class iGMTerrainObject;
 // What the level loop asks of the objects on the field, the farmer's order
 // queue and the few objects a click acts on directly. The objects go to the
 // level's object manager and the orders to its waypoint manager (nothing
-// without them); the star and palm actions wait for their classes and do
-// nothing until they exist.
+// without them); the palm action waits for its class and does nothing
+// until it exists.
 class iGMLevelWorld
 {
 public:
@@ -48,6 +48,7 @@ public:
     // ---- direct actions of a click
     // Rings a bell (a swinging bell ignores the click).
     virtual void ringBell(iGMTerrainObject* bell);
-    virtual void collectStar(iGMTerrainObject* star) { (void)star; }
+    // A star gives its combo points and goes.
+    virtual void collectStar(iGMTerrainObject* star);
     virtual void shakePalm(iGMTerrainObject* palm) { (void)palm; }
 };
