@@ -5,6 +5,7 @@
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/ObjectManager.h"
+#include "zora/CoconutPalm.h"
 
 namespace
 {
@@ -119,4 +120,10 @@ bool iGMLevelWorld::isFarmerStoring() const
 {
     const iGMActor* worker = farmer();
     return worker != nullptr && worker->getTask() != nullptr && worker->getTask()->getType() == TASK_STORE_ITEMS;
+}
+
+void iGMLevelWorld::shakePalm(iGMTerrainObject* palm)
+{
+    if (auto* coconutPalm = dynamic_cast<cGMCoconutPalm*>(palm))
+        coconutPalm->shake();
 }

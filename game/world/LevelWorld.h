@@ -9,7 +9,7 @@ class iGMTerrainObject;
 // What the level loop asks of the objects on the field, the farmer's order
 // queue and the few objects a click acts on directly. The objects go to the
 // level's object manager and the orders to its waypoint manager (nothing
-// without them); the direct actions wait for the bell, star and palm classes
+// without them); the direct actions wait for the bell and star classes
 // and do nothing until they exist.
 class iGMLevelWorld
 {
@@ -48,5 +48,6 @@ public:
     // ---- direct actions of a click
     virtual void ringBell(iGMTerrainObject* bell) { (void)bell; }
     virtual void collectStar(iGMTerrainObject* star) { (void)star; }
-    virtual void shakePalm(iGMTerrainObject* palm) { (void)palm; }
+    // A coconut palm shakes a ripe coconut loose.
+    virtual void shakePalm(iGMTerrainObject* palm);
 };

@@ -11,6 +11,9 @@
 #include "workers/Character.h"
 #include "workers/Helper.h"
 #include "zora/Bag.h"
+#include "zora/CoconutPalm.h"
+#include "zora/CoconutPlace.h"
+#include "zora/ShellPool.h"
 #include "zora/Soil.h"
 #include "zora/Storehouse.h"
 
@@ -148,6 +151,12 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
     case OBJECT_TYPE_BAG_WATERMELON:
     case OBJECT_TYPE_BAG_COFFEE:
         return new cGMBag(parent);
+    case OBJECT_TYPE_FAKE:
+        return new cGMShellPool(parent);
+    case OBJECT_TYPE_COCONUT:
+        return new cGMCoconutPlace(parent);
+    case OBJECT_TYPE_COCONUT_PALM:
+        return new cGMCoconutPalm(parent);
     default:
         return new cGMPlaceholderObject(parent, entry.kind);
     }

@@ -1,0 +1,23 @@
+#include "zora/FarmLevel.h"
+
+#include "progression/LevelTaskManager.h"
+#include "shell/UserData.h"
+
+namespace FarmLevel
+{
+int32_t currentLevel()
+{
+    const cUserData* progress = cUserData::getInstance();
+    if (progress == nullptr || progress->mode < 0 || progress->mode > 1)
+        return 0;
+    return progress->level[progress->mode];
+}
+
+bool isUnlocked(const WString& name)
+{
+    const cGMLevelTaskManager* tables = cGMLevelTaskManager::getInstance();
+    if (tables == nullptr)
+        return true;
+    return int64_t(currentLevel()) >= int64_t(tables->getUnlockLevel(name));
+}
+} // namespace FarmLevel
