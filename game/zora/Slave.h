@@ -92,7 +92,7 @@ public:
 
     // Builds the pictures and the animation set; the feeder must be a forage
     // feeder (iGMSlaveFeeder) for the animal to find its places.
-    iGMSlave(cComponent* parent, iGMFeeder* feeder);
+    explicit iGMSlave(cComponent* parent, iGMFeeder* feeder = nullptr);
     ~iGMSlave() override;
 
     int32_t getKind() const override { return OBJECT_KIND_SLAVE; }
@@ -165,9 +165,10 @@ public:
     static bool isSamePlace(const Vector2& a, const Vector2& b);
 
 protected:
-    // The kind's sleep and work tasks.
-    virtual iGMTask* createSleepTask() = 0;
-    virtual iGMTask* createWorkTask() = 0;
+    // The kind's sleep and work tasks (none for an animal that neither
+    // sleeps nor works).
+    virtual iGMTask* createSleepTask() { return nullptr; }
+    virtual iGMTask* createWorkTask() { return nullptr; }
     // Called before any task is built (the hamster steps onto its eating
     // place).
     virtual void beforeTask() {}
