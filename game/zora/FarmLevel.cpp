@@ -3,6 +3,8 @@
 #include "progression/LevelTaskManager.h"
 #include "shell/UserData.h"
 
+#include <algorithm>
+
 namespace FarmLevel
 {
 int32_t currentLevel()
@@ -18,6 +20,9 @@ bool isUnlocked(const WString& name)
     const cGMLevelTaskManager* tables = cGMLevelTaskManager::getInstance();
     if (tables == nullptr)
         return true;
-    return int64_t(currentLevel()) >= int64_t(tables->getUnlockLevel(name));
+    // The tables name their columns in capitals ("SHELL"); the objects ask
+    // by the item's name ("shell").
+    const unsigned unlock = std::max(tables->getUnlockLevel(name), tables->getUnlockLevel(name.upper()));
+    return int64_t(currentLevel()) >= int64_t(unlock);
 }
 } // namespace FarmLevel
