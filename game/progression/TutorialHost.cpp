@@ -6,6 +6,7 @@
 #include "world/TerrainObject.h"
 #include "zora/Feeder.h"
 #include "zora/ItemSource.h"
+#include "zora/ShellPool.h"
 #include "zora/Tray.h"
 
 namespace
@@ -111,6 +112,11 @@ uint32_t iGMTutorialHost::getCount(iGMTerrainObject* holder)
     if (const auto* tray = dynamic_cast<const iGMTray*>(holder))
         return tray->getCount();
     return 0;
+}
+
+iGMTerrainObject* iGMTutorialHost::findTutorialShell()
+{
+    return cGMShellPool::findTutorialShell();
 }
 
 uint32_t iGMTutorialHost::getPortion(iGMTerrainObject* feeder)

@@ -322,9 +322,10 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"1"));
     EXPECT_FALSE(loop->isLastLevel());
     // The farm of the start file: the farmer, the storehouse, crates, the
-    // well, buckets and two beds, each on its cell.
+    // well, buckets and two beds, each on its cell; on the beach two palms
+    // with their mats, and two shell pools with their nine shells.
     ASSERT_NE(loop->getObjectManager(), nullptr);
-    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 7u);
+    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 7u + 4u + 2u + 9u);
     EXPECT_NE(loop->getObjectManager()->getCharacter(), nullptr);
     EXPECT_EQ(gameLog().find("loadStartObjects"), std::string::npos) << gameLog();
 
