@@ -7,6 +7,8 @@
 
 #include "shell/PictureHL.h"
 #include "workers/SlaveTasks.h"
+#include "workers/TaskMove.h"
+#include "workers/TaskWait.h"
 #include "workers/Task.h"
 #include "zora/FarmFixtures.h"
 #include "zora/Feeder.h"
@@ -304,4 +306,35 @@ TEST(SlavePlaceTest, PlacesAreTheSameWhenTheirTruncatedPointsAre)
     };
     for (const auto& c : cases)
         EXPECT_EQ(iGMSlave::isSamePlace(c.a, c.b), c.same) << c.a.x << "," << c.a.y << " / " << c.b.x << "," << c.b.y;
+}
+
+// On a terrain with a path finder: an animal away from its eating place
+// walks there by way of the entrance; one already there waits at once; the
+// sleeping donkey strolls off from the entrance.
+TEST_F(SlaveTest, TheTasksWalkByTheEntranceOnlyWhenTheAnimalIsElsewhere)
+{
+    makeTerrain();
+    feeder.factory.setPosition(Vector2(400, 300));
+    iGMSlave* donkey = make(iGMSlave::SLAVE_DONKEY);
+    cGMTaskSlaveWait atPlace(&feeder, donkey);
+    EXPECT_EQ(atPlace.getSubtask(), nullptr) << "no walk; the wait starts with the first update";
+    atPlace.update(0.1f);
+    EXPECT_NE(dynamic_cast<cGMTaskWait*>(atPlace.getSubtask()), nullptr);
+    EXPECT_EQ(atPlace.getSubtask()->getPhase(), iGMSlave::ANIM_STAND);
+
+    donkey->setPosition(Vector2(200, 500));
+    cGMTaskSlaveWait away(&feeder, donkey);
+    auto* walk = dynamic_cast<cGMTaskMove*>(away.getSubtask());
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->getDestination(), feeder.getSlaveEntrancePos());
+    EXPECT_EQ(walk->getPhase(), iGMSlave::ANIM_RUN);
+    cGMTaskSlaveEat eat(donkey, &feeder);
+    ASSERT_NE(dynamic_cast<cGMTaskMove*>(eat.getSubtask()), nullptr);
+    EXPECT_EQ(dynamic_cast<cGMTaskMove*>(eat.getSubtask())->getDestination(), feeder.getSlaveEntrancePos());
+
+    donkey->setPosition(feeder.getSlaveEatPos());
+    cGMTaskDonkeySleep sleep(donkey, &feeder);
+    sleep.update(0.1f);
+    EXPECT_NE(dynamic_cast<cGMTaskMove*>(sleep.getSubtask()), nullptr) << "it strolls off to sleep";
+    EXPECT_LT((donkey->getPosition() - feeder.getSlaveEntrancePos()).length(), 8.0f) << "from the entrance";
 }
