@@ -29,6 +29,15 @@ iGMTask* walkPlace(iGMSlave* slave, const Vector2& target)
     return walk;
 }
 
+// A walk to the entrance when the animal is not on its eating place (and
+// a path leads there); null otherwise.
+iGMTask* walkToEntrance(iGMSlave* slave)
+{
+    if (iGMSlave::isSamePlace(slave->getPosition(), slave->getEatPos()))
+        return nullptr;
+    return walkPlace(slave, slave->getEntrancePos());
+}
+
 // The animal stands on its eating place with its own height (unless it
 // works or sleeps, whose tasks set theirs).
 void standAtEatPlace(iGMSlave* slave)
@@ -44,12 +53,14 @@ void standAtEatPlace(iGMSlave* slave)
 
 // ------------------------------------------------------------------ wait
 
-cGMTaskSlaveWait::cGMTaskSlaveWait(iGMFeeder* feeder, iGMSlave* slave)
-    : iGMComplexTask(slave), m_slave(slave), m_feeder(feeder)
+iGMSlaveTask::iGMSlaveTask(iGMSlave* slave, iGMFeeder* feeder, int32_t step)
+    : iGMComplexTask(slave), m_step(step), m_slave(slave), m_feeder(feeder)
 {
-    if (!iGMSlave::isSamePlace(slave->getPosition(), slave->getEatPos()))
-        setSubtask(walkPlace(slave, slave->getEntrancePos()));
-    m_step = 1;
+}
+
+cGMTaskSlaveWait::cGMTaskSlaveWait(iGMFeeder* feeder, iGMSlave* slave) : iGMSlaveTask(slave, feeder, 1)
+{
+    setSubtask(walkToEntrance(slave));
 }
 
 void cGMTaskSlaveWait::nextStep()
@@ -57,11 +68,9 @@ void cGMTaskSlaveWait::nextStep()
     switch (m_step) {
     case 0:
         m_step = 1;
-        if (!iGMSlave::isSamePlace(m_slave->getPosition(), m_slave->getEatPos())) {
-            if (iGMTask* walk = walkPlace(m_slave, m_slave->getEntrancePos())) {
-                setSubtask(walk);
-                return;
-            }
+        if (iGMTask* walk = walkToEntrance(m_slave)) {
+            setSubtask(walk);
+            return;
         }
         nextStep();
         return;
@@ -81,8 +90,7 @@ void cGMTaskSlaveWait::nextStep()
 
 // ------------------------------------------------------------------ eat
 
-cGMTaskSlaveEat::cGMTaskSlaveEat(iGMSlave* slave, iGMFeeder* feeder)
-    : iGMComplexTask(slave), m_slave(slave), m_feeder(feeder)
+cGMTaskSlaveEat::cGMTaskSlaveEat(iGMSlave* slave, iGMFeeder* feeder) : iGMSlaveTask(slave, feeder, 0)
 {
     nextStep();
 }
@@ -92,11 +100,9 @@ void cGMTaskSlaveEat::nextStep()
     switch (m_step) {
     case 0:
         m_step = 1;
-        if (!iGMSlave::isSamePlace(m_slave->getPosition(), m_slave->getEatPos())) {
-            if (iGMTask* walk = walkPlace(m_slave, m_slave->getEntrancePos())) {
-                setSubtask(walk);
-                return;
-            }
+        if (iGMTask* walk = walkToEntrance(m_slave)) {
+            setSubtask(walk);
+            return;
         }
         nextStep();
         return;
@@ -123,8 +129,7 @@ void cGMTaskSlaveEat::nextStep()
 
 // ------------------------------------------------------------------ sleep
 
-cGMTaskDonkeySleep::cGMTaskDonkeySleep(iGMSlave* donkey, iGMFeeder* feeder)
-    : iGMComplexTask(donkey), m_slave(donkey), m_feeder(feeder)
+cGMTaskDonkeySleep::cGMTaskDonkeySleep(iGMSlave* donkey, iGMFeeder* feeder) : iGMSlaveTask(donkey, feeder, 0)
 {
 }
 
@@ -172,8 +177,7 @@ void cGMTaskDonkeySleep::update(float dt)
         iGMComplexTask::update(dt);
 }
 
-cGMTaskHamsterSleep::cGMTaskHamsterSleep(iGMSlave* hamster, iGMFeeder* feeder)
-    : iGMComplexTask(hamster), m_slave(hamster), m_feeder(feeder)
+cGMTaskHamsterSleep::cGMTaskHamsterSleep(iGMSlave* hamster, iGMFeeder* feeder) : iGMSlaveTask(hamster, feeder, 0)
 {
 }
 
@@ -189,8 +193,7 @@ void cGMTaskHamsterSleep::nextStep()
 
 // ------------------------------------------------------------------ work
 
-cGMTaskDonkeyWork::cGMTaskDonkeyWork(iGMFeeder* feeder, iGMSlave* donkey)
-    : iGMComplexTask(donkey), m_slave(donkey), m_feeder(feeder)
+cGMTaskDonkeyWork::cGMTaskDonkeyWork(iGMFeeder* feeder, iGMSlave* donkey) : iGMSlaveTask(donkey, feeder, 0)
 {
     startCurve();
 }
@@ -221,8 +224,7 @@ void cGMTaskDonkeyWork::update(float dt)
         iGMComplexTask::update(dt);
 }
 
-cGMTaskHamsterWork::cGMTaskHamsterWork(iGMSlave* hamster, iGMFeeder* feeder)
-    : iGMComplexTask(hamster), m_slave(hamster), m_feeder(feeder)
+cGMTaskHamsterWork::cGMTaskHamsterWork(iGMSlave* hamster, iGMFeeder* feeder) : iGMSlaveTask(hamster, feeder, 0)
 {
     hamster->hide();
 }
