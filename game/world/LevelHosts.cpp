@@ -1,6 +1,7 @@
 #include "world/LevelHosts.h"
 
 #include "hud/ConfirmPanel.h"
+#include "hud/FxHamster.h"
 #include "hud/EscPanel.h"
 #include "hud/FailPanel.h"
 #include "hud/LevelEffects.h"
@@ -43,6 +44,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "world/UpgradeManager.h"
+#include "zora/Storehouse.h"
 
 cGMLevelHosts::cGMLevelHosts(cGMGameLoop& loop) : m_loop(loop) {}
 
@@ -526,7 +528,10 @@ void cGMLevelHosts::emitDelivery(iGMTerrainObject* storehouse, const std::vector
     std::list<eItemType> products;
     for (int32_t item : accepted)
         products.push_back(static_cast<eItemType>(item));
-    new cFxProductEmitter(storehouse->getPosition(), products, nullptr);
+    cComponent* hamster = nullptr;
+    if (auto* house = dynamic_cast<cGMStorehouse*>(storehouse))
+        hamster = house->takePendingHamster();
+    new cFxProductEmitter(storehouse->getPosition(), products, hamster);
 }
 
 void cGMLevelHosts::throwParticle(const sPlantParticle& particle)

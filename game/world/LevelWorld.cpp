@@ -6,6 +6,7 @@
 #include "world/Actor.h"
 #include "world/ObjectManager.h"
 #include "zora/CoconutPalm.h"
+#include "zora/Star.h"
 
 namespace
 {
@@ -120,6 +121,12 @@ bool iGMLevelWorld::isFarmerStoring() const
 {
     const iGMActor* worker = farmer();
     return worker != nullptr && worker->getTask() != nullptr && worker->getTask()->getType() == TASK_STORE_ITEMS;
+}
+
+void iGMLevelWorld::collectStar(iGMTerrainObject* star)
+{
+    if (auto* bonus = dynamic_cast<cGMStar*>(star))
+        bonus->collect();
 }
 
 void iGMLevelWorld::shakePalm(iGMTerrainObject* palm)

@@ -9,8 +9,8 @@ class iGMTerrainObject;
 // What the level loop asks of the objects on the field, the farmer's order
 // queue and the few objects a click acts on directly. The objects go to the
 // level's object manager and the orders to its waypoint manager (nothing
-// without them); the direct actions wait for the bell and star classes
-// and do nothing until they exist.
+// without them); the direct actions of the bell wait for its class and do
+// nothing until it exists.
 class iGMLevelWorld
 {
 public:
@@ -47,7 +47,8 @@ public:
 
     // ---- direct actions of a click
     virtual void ringBell(iGMTerrainObject* bell) { (void)bell; }
-    virtual void collectStar(iGMTerrainObject* star) { (void)star; }
+    // A star gives its combo points and goes.
+    virtual void collectStar(iGMTerrainObject* star);
     // A coconut palm shakes a ripe coconut loose.
     virtual void shakePalm(iGMTerrainObject* palm);
 };

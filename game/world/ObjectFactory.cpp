@@ -14,7 +14,10 @@
 #include "zora/CoconutPalm.h"
 #include "zora/CoconutPlace.h"
 #include "zora/ShellPool.h"
+#include "zora/Factory.h"
 #include "zora/Soil.h"
+#include "zora/Star.h"
+#include "zora/Storage.h"
 #include "zora/Storehouse.h"
 
 Utils::WTagTable<eObjectType> cGMObjectCreator::ms_names;
@@ -157,6 +160,21 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
         return new cGMCoconutPlace(parent);
     case OBJECT_TYPE_COCONUT_PALM:
         return new cGMCoconutPalm(parent);
+    case OBJECT_TYPE_STORAGE:
+        return new cGMStorage(parent);
+    case OBJECT_TYPE_STAR:
+        return new cGMStar(parent);
+    case OBJECT_TYPE_FACTORY_ICE:
+    case OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE:
+    case OBJECT_TYPE_FACTORY_COCONUT_FLAKE:
+    case OBJECT_TYPE_FACTORY_TANGERINE_JAM:
+    case OBJECT_TYPE_FACTORY_COFFEE_FRYER:
+    case OBJECT_TYPE_FACTORY_FRUIT_ICECREAM:
+    case OBJECT_TYPE_FACTORY_COCONUT_ICECREAM:
+    case OBJECT_TYPE_FACTORY_FRUIT_MILK:
+    case OBJECT_TYPE_FACTORY_VEER:
+    case OBJECT_TYPE_FACTORY_YARN:
+        return new cGMFactory(parent);
     default:
         return new cGMPlaceholderObject(parent, entry.kind);
     }

@@ -144,6 +144,15 @@ void iGMTerrainObject::loadCost(iUIni* prices, const WString& section)
         m_cost.push_back(0);
 }
 
+void iGMTerrainObject::dropObjectPictures()
+{
+    for (cGIPicture* picture : m_object_pictures) {
+        unpinChild(picture, true);
+        delete picture;
+    }
+    m_object_pictures.clear();
+}
+
 void iGMTerrainObject::loadObjectPictures(iUIni* ini)
 {
     for (int n = 1; n <= MAX_OBJECT_PICTURES; ++n) {

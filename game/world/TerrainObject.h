@@ -188,6 +188,10 @@ protected:
     // Areas a class reads from its own files.
     void setClickArea(const Poly& area) { m_click_area = area; }
     void setCollisionArea(const Poly& area) { m_collision_area = area; }
+    // Deletes the decoration pictures the loader made: a part of a bigger
+    // object (a factory's feeder) reads its owner's file and must not draw
+    // the owner's decorations a second time.
+    void dropObjectPictures();
 
 private:
     void loadCost(iUIni* prices);

@@ -1,15 +1,19 @@
 #include "zora/Storehouse.h"
 
+#include "hud/FxHamster.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TrophyManager.h"
 #include "resources/UIni.h"
+#include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
 #include "world/SellIcon.h"
 #include "world/ObjectTypes.h"
 #include "world/Terrain.h"
 #include "zora/FarmHost.h"
+#include "zora/HamsterPile.h"
 
 #include <cmath>
+#include <list>
 
 cGMStorehouse::cGMStorehouse(UI::cPanel* parent) : iGMTerrainObject(parent)
 {
@@ -19,6 +23,8 @@ cGMStorehouse::cGMStorehouse(UI::cPanel* parent) : iGMTerrainObject(parent)
     pinChild(m_base, true);
     pinChild(m_bell, true);
     setMainPicture(m_base);
+    m_pile = new cGMHamsterPile(Shell::findConfig(cFxHamster::CONFIG));
+    m_hamster = new cFxHamster(this, m_pile);
     show();
     enable();
     activate();
@@ -35,7 +41,18 @@ cGMStorehouse::~cGMStorehouse()
         picture = nullptr;
     }
     setMainPicture(nullptr);
+    // The products on the pile go with it; those still flying, and the
+    // hamster, go with the storehouse's children and leave the pile alone.
+    delete m_pile;
+    m_pile = nullptr;
     unpinFromTerrain();
+}
+
+cFxHamsterEmitter* cGMStorehouse::takePendingHamster()
+{
+    cFxHamsterEmitter* hamster = m_pending_hamster;
+    m_pending_hamster = nullptr;
+    return hamster;
 }
 
 void cGMStorehouse::loadUIni(iUIni* ini, const WString& section)
@@ -107,12 +124,25 @@ bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
         }
         anyProduct = true;
     }
-    if (!refused.empty())
+    cFxHamsterEmitter* hamster = nullptr;
+    if (!refused.empty()) {
+        std::list<eItemType> products;
+        for (int32_t item : refused)
+            products.push_back(static_cast<eItemType>(item));
+        hamster = new cFxHamsterEmitter(this, m_pile, products);
+        hamster->deactivate();
         play(u"PRODUCT_WRONG");
+    }
     if (!accepted.empty())
         play(u"PRODUCT_DROP");
+    m_pending_hamster = accepted.empty() ? nullptr : hamster;
     if (!accepted.empty() || !refused.empty())
         iGMFarmHost::current().emitDelivery(this, accepted, refused);
+    // Nothing flies to the goal strip (or nobody chained the hamster to it):
+    // the hamster's products leave at once.
+    if (hamster != nullptr && (accepted.empty() || takePendingHamster() == hamster))
+        hamster->activate();
+    m_pending_hamster = nullptr;
     if (anyProduct)
         if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance()) {
             if (fruits > 0) {

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+class cFxHamster;
+class cFxHamsterEmitter;
+class cGMHamsterPile;
 class cPictureHL;
 
 // The building where workers deliver what the level goal demands (object
@@ -16,8 +19,10 @@ class cPictureHL;
 // hamster; the bell rings when a demanded product is complete. The last
 // storehouse on the field is never for sale.
 //
-// The hamster and its pile, and the products flying to the goal strip, are
-// the level's effects (iGMFarmHost::emitDelivery).
+// The refused products fly onto the storehouse's hamster pile, where its
+// hamster eats them; the storehouse owns both. The products flying to the
+// goal strip are the level's effects (iGMFarmHost::emitDelivery); the
+// hamster's products follow them once they have flown.
 class cGMStorehouse : public iGMTerrainObject
 {
 public:
@@ -46,10 +51,19 @@ public:
 
     cPictureHL* getBasePicture() const { return m_base; }
     cPictureHL* getBell() const { return m_bell; }
+    cGMHamsterPile* getPile() const { return m_pile; }
+    cFxHamster* getHamster() const { return m_hamster; }
+    // During a delivery: the hamster's products, waiting for the goal's
+    // products to have flown. The effect that takes it over starts it when
+    // its own flight ends; one nobody takes starts at once.
+    cFxHamsterEmitter* takePendingHamster();
 
 private:
     void play(const char16_t* sound);
 
     cPictureHL* m_base = nullptr;
     cPictureHL* m_bell = nullptr;
+    cGMHamsterPile* m_pile = nullptr;
+    cFxHamster* m_hamster = nullptr;
+    cFxHamsterEmitter* m_pending_hamster = nullptr;
 };

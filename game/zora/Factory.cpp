@@ -1,0 +1,552 @@
+#include "zora/Factory.h"
+
+#include "core/Convert.h"
+#include "core/Math.h"
+#include "progression/LevelTaskManager.h"
+#include "progression/TrophyManager.h"
+#include "progression/TutorialManager.h"
+#include "resources/UIni.h"
+#include "shell/ByteStream.h"
+#include "shell/GameLog.h"
+#include "shell/PictureHL.h"
+#include "shell/SplitString.h"
+#include "shell/UserData.h"
+#include "workers/AnimationSet.h"
+#include "workers/Event.h"
+#include "world/ObjectHost.h"
+#include "world/Progress.h"
+#include "world/UpgradeManager.h"
+#include "zora/FarmHost.h"
+#include "zora/FarmIni.h"
+#include "zora/FeederForage.h"
+#include "zora/FeederItem.h"
+#include "zora/FeederWood.h"
+#include "zora/TrayItem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+
+namespace
+{
+const WString COMMON = u"COMMON";
+const WString FACTORY = u"FACTORY";
+// The tutorial event of a broken factory, and the step that waits for the
+// first jam (the work bar shows through it).
+constexpr int32_t EVENT_FACTORY_BROKEN = -13;
+constexpr int32_t STEP_POPCORN_WAIT = 46;
+
+float gameRandom()
+{
+    return Math::random();
+}
+
+cGMFactory::RandomSource g_random = &gameRandom;
+
+std::vector<WString> names(iUIni* ini, const WString& section, const WString& key)
+{
+    std::vector<WString> pieces;
+    Utils::splitString(pieces, ini->get(section, key), u",");
+    std::vector<WString> out;
+    for (WString& piece : pieces) {
+        piece.trimSpaces();
+        if (!piece.empty())
+            out.push_back(piece);
+    }
+    return out;
+}
+
+// The tools can be bought on the level being played (true without a level).
+bool toolsAvailable()
+{
+    const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
+    const cUserData* progress = cUserData::getInstance();
+    if (goals == nullptr || progress == nullptr)
+        return true;
+    const int mode = progress->mode == 1 ? 1 : 0;
+    return static_cast<int64_t>(goals->getUnlockLevel(u"TOOLS")) <= static_cast<int64_t>(progress->level[mode]);
+}
+} // namespace
+
+void cGMFactory::setRandomSource(RandomSource source)
+{
+    g_random = source != nullptr ? source : &gameRandom;
+}
+
+cGMFactory::cGMFactory(UI::cPanel* parent) : iGMTerrainObject(parent)
+{
+    m_back = new cPictureHL(this);
+    m_smoke = new cPictureHL(this);
+    m_durability_bar = new cGMProgress(this);
+    m_work_bar = new cGMProgress(this);
+    m_broken_icon = new UI::cPicture(this);
+    for (UI::cControl* child : {static_cast<UI::cControl*>(m_back), static_cast<UI::cControl*>(m_smoke),
+                                static_cast<UI::cControl*>(m_durability_bar),
+                                static_cast<UI::cControl*>(m_work_bar), static_cast<UI::cControl*>(m_broken_icon)})
+        pinChild(child, true);
+    setMainPicture(m_back);
+    pinToTerrain(parent);
+    show();
+    enable();
+    activate();
+}
+
+cGMFactory::~cGMFactory()
+{
+    hide();
+    disable();
+    deactivate();
+    if (m_listening)
+        if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance())
+            upgrades->removeListener(UPGRADE_FACTORY, this);
+    if (m_main.picture != nullptr)
+        m_main.picture->setOnAnimationEnd(nullptr, nullptr, 0);
+    m_main.animations.reset();
+    for (sPart& part : m_parts)
+        part.animations.reset();
+    // Its parts go while the factory is whole: the tray first, then the
+    // feeders (a forage feeder takes its animal off the field).
+    if (m_tray != nullptr) {
+        m_tray->getChangeEvent().remove(new MethodDelegate0<cGMFactory, void>(this, &cGMFactory::onTrayChanged));
+        unpinChild(m_tray, true);
+        removeLinked(m_tray);
+        delete m_tray;
+        m_tray = nullptr;
+    }
+    for (iGMFeeder* feeder : m_feeders) {
+        unpinChild(feeder, true);
+        removeLinked(feeder);
+        delete feeder;
+    }
+    m_feeders.clear();
+    setMainPicture(nullptr);
+    unpinFromTerrain();
+}
+
+void cGMFactory::loadUIni(iUIni* ini, const WString& section)
+{
+    (void)section;
+    if (ini == nullptr)
+        return;
+    const WString file = ini->getName();
+    // 1. Its own pictures.
+    iGMTerrainObject::loadUIni(ini, COMMON);
+    m_back->loadUIni(ini, u"PIC_BACK");
+    m_broken_icon->loadUIni(ini, u"ICON_BROKEN");
+    m_broken_icon->hide();
+    m_smoke->loadUIni(ini, u"SMOKE");
+    m_smoke->setAlpha(0.0f);
+    m_smoke_speed = FarmIni::getFloat(ini, u"SMOKE", u"speed", m_smoke_speed);
+
+    // 2-3. Parts with their animations.
+    for (const WString& name : names(ini, FACTORY, u"factory_parts")) {
+        sPart part;
+        part.picture = new cPictureHL(this);
+        part.picture->loadUIni(ini, name);
+        pinChild(part.picture, true);
+        part.animations = std::make_unique<cAnimationSet>(part.picture);
+        part.animations->loadAnimation(ini, ANIM_WORK, cAnimationSet::MODE_SINGLE, name + u"_work");
+        part.animations->loadAnimation(ini, ANIM_WAIT, cAnimationSet::MODE_SINGLE, name + u"_wait");
+        part.animations->setAnimationIndex(ANIM_WAIT);
+        m_parts.push_back(std::move(part));
+    }
+    const WString mainName = FarmIni::getText(ini, FACTORY, u"main_part");
+    if (m_main.picture == nullptr) {
+        m_main.picture = new cPictureHL(this);
+        pinChild(m_main.picture, true);
+        m_main.animations = std::make_unique<cAnimationSet>(m_main.picture);
+    }
+    if (!mainName.empty()) {
+        m_main.picture->loadUIni(ini, mainName);
+        const char16_t* suffixes[] = {u"_work", u"_wait", u"_begin", u"_broken", u"_hover"};
+        for (uint32_t entry = 0; entry < 5; ++entry)
+            m_main.animations->loadAnimation(ini, entry, cAnimationSet::MODE_SINGLE, mainName + suffixes[entry]);
+        m_main.animations->setAnimationIndex(ANIM_WAIT);
+    }
+
+    // 4-5. The recipe and the cycle.
+    m_recipe.clear();
+    const WString recipe = FarmIni::getText(ini, FACTORY, u"recipe");
+    if (!recipe.empty()) {
+        std::list<WString> keys;
+        ini->getKeys(recipe, keys);
+        for (const WString& key : keys) {
+            const eItemType item = cGMTypeNames::getItemType(key);
+            if (item == ITEM_NONE) {
+                GameLog::write(LOG_ERROR, u"cGMFactory - " + file + u" [" + recipe + u"] \"" + key +
+                                              u"\" names no item; it is left out of the recipe");
+                continue;
+            }
+            m_recipe[item] = static_cast<uint32_t>(std::max<int32_t>(0, FarmIni::getInt(ini, recipe, key, 0)));
+        }
+    }
+    m_production_time = std::max(0.0f, FarmIni::getFloat(ini, FACTORY, u"production_time", 0.0f));
+    m_time_coeff = FarmIni::getFloat(ini, FACTORY, u"production_time_upg_coeff", m_time_coeff);
+    m_production_count =
+        static_cast<uint32_t>(std::max<int32_t>(0, FarmIni::getInt(ini, FACTORY, u"production_count", 0)));
+
+    // 6. Feeders, in the order of the list.
+    for (const WString& name : names(ini, FACTORY, u"feeders")) {
+        const WString type = FarmIni::getText(ini, name, u"type").lower();
+        iGMFeeder* feeder = nullptr;
+        if (type == u"wood")
+            feeder = new cGMFeederWood(this);
+        else if (type == u"forage")
+            feeder = new cGMFeederForage(this);
+        else
+            feeder = new cGMFeederItem(this);
+        feeder->loadUIni(ini, name);
+        pinChild(feeder, true);
+        addLinked(feeder);
+        m_feeders.push_back(feeder);
+        const auto portion = m_recipe.find(feeder->getItemType());
+        if (portion != m_recipe.end())
+            feeder->setPortion(portion->second);
+    }
+
+    // 7. The output tray.
+    const WString tray = FarmIni::getText(ini, FACTORY, u"tray");
+    if (m_tray == nullptr && !tray.empty()) {
+        m_tray = new cGMTrayItem(this);
+        m_tray->loadUIni(ini, tray);
+        m_tray->getChangeEvent().add(new MethodDelegate0<cGMFactory, void>(this, &cGMFactory::onTrayChanged));
+        pinChild(m_tray, true);
+        addLinked(m_tray);
+    }
+
+    // 8. Durability: a range whose maximum is below 1 would make a factory
+    // that never breaks (or breaks before it ever worked): refused.
+    m_configured = m_tray != nullptr;
+    if (m_tray == nullptr)
+        GameLog::write(LOG_ERROR, u"cGMFactory - " + file + u" [FACTORY] tray: no output tray; it never produces");
+    const Vector2 range = FarmIni::getPair(ini, COMMON, u"durability", Vector2(0.0f, 0.0f));
+    if (!(range.y >= 1.0f) || !(range.x >= 0.0f)) {
+        GameLog::write(LOG_ERROR, u"cGMFactory - " + file +
+                                      u" [COMMON] durability: the range needs a maximum of at least 1; "
+                                      u"the factory never produces");
+        m_configured = false;
+        m_durability_min_roll = 1;
+        m_durability_max_roll = 1;
+    } else {
+        m_durability_max_roll = static_cast<uint32_t>(std::min(range.y, 1.0e6f));
+        m_durability_min_roll = std::min(static_cast<uint32_t>(std::min(range.x, 1.0e6f)), m_durability_max_roll);
+    }
+    m_durability_coeff = FarmIni::getFloat(ini, COMMON, u"durability_upg", m_durability_coeff);
+
+    // 9. The factory upgrade (applied at once when bought).
+    if (!m_listening)
+        if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance()) {
+            m_listening = true;
+            upgrades->addListener(this, UPGRADE_FACTORY);
+        }
+
+    // 10-11. The bars.
+    rollDurability();
+    m_durability_bar->setEndOffset(FarmIni::getPair(ini, COMMON, u"progress_offset", Vector2(0.0f, 0.0f)));
+    m_durability_bar->setState(ITEM_REPAIR);
+    m_durability_bar->setMaxValue(static_cast<float>(m_durability_max));
+    m_durability_bar->setValue(static_cast<float>(m_durability));
+    m_work_bar->setEndOffset(FarmIni::getPair(ini, COMMON, u"progress_work_offset", Vector2(0.0f, 0.0f)));
+    m_work_bar->setState(getProduct());
+    m_work_bar->setValue(0.0f);
+    m_work_bar->setMaxValue(getCycleTime());
+
+    // 12. Sounds.
+    m_producing_sound = FarmIni::getText(ini, COMMON, u"producing_sound");
+    m_ready_sound = FarmIni::getText(ini, COMMON, u"product_ready_sound");
+}
+
+float cGMFactory::getCycleTime() const
+{
+    return m_production_time * (m_upgraded ? m_time_coeff : 1.0f);
+}
+
+int32_t cGMFactory::getProduct() const
+{
+    return m_tray != nullptr ? m_tray->getItemType() : ITEM_NONE;
+}
+
+uint32_t cGMFactory::getRecipeCount(int32_t item) const
+{
+    const auto found = m_recipe.find(item);
+    return found != m_recipe.end() ? found->second : 0;
+}
+
+float cGMFactory::getSmokeAlpha() const
+{
+    return m_smoke->getAlpha();
+}
+
+uint32_t cGMFactory::getMainAnimation() const
+{
+    return m_main.animations != nullptr ? m_main.animations->getAnimationIndex() : ANIM_WAIT;
+}
+
+iGMFeeder* cGMFactory::getFeeder(int32_t item)
+{
+    for (iGMFeeder* feeder : m_feeders)
+        if (feeder->getItemType() == item)
+            return feeder;
+    return nullptr;
+}
+
+void cGMFactory::rollDurability()
+{
+    // An inclusive roll that never passes its maximum, even for a draw of 1.
+    const float r = std::clamp(g_random(), 0.0f, 1.0f);
+    const uint32_t span = m_durability_max_roll - m_durability_min_roll + 1;
+    const uint32_t d = std::min(m_durability_max_roll,
+                                m_durability_min_roll + static_cast<uint32_t>(r * static_cast<float>(span)));
+    const float scaled = static_cast<float>(d) * (m_upgraded ? m_durability_coeff : 1.0f);
+    m_durability = static_cast<int32_t>(std::clamp(scaled, 0.0f, 1.0e6f));
+    m_durability_max = m_durability;
+}
+
+bool cGMFactory::canStartProduction()
+{
+    if (!m_configured || m_state != STATE_IDLE)
+        return false;
+    if (m_tray == nullptr || !m_tray->canPut(m_production_count))
+        return false;
+    for (iGMFeeder* feeder : m_feeders) {
+        feeder->wakeSlave();
+        if (!feeder->hasItems(getRecipeCount(feeder->getItemType())))
+            return false;
+    }
+    return true;
+}
+
+void cGMFactory::selectAll(uint32_t partEntry, uint32_t mainEntry, bool now)
+{
+    for (sPart& part : m_parts)
+        part.animations->setAnimationIndex(partEntry);
+    if (m_main.animations != nullptr) {
+        m_main.animations->setAnimationIndex(mainEntry);
+        if (now && m_main.animations->needsSelection())
+            m_main.animations->selectAnimation();
+    }
+}
+
+void cGMFactory::onBeginEnded(void* data)
+{
+    auto* factory = static_cast<cGMFactory*>(data);
+    if (factory->m_main.animations != nullptr)
+        factory->m_main.animations->setAnimationIndex(ANIM_WORK);
+    if (factory->m_main.picture != nullptr)
+        factory->m_main.picture->setOnAnimationEnd(nullptr, nullptr, 0);
+}
+
+void cGMFactory::playAt(const WString& sound)
+{
+    if (!sound.empty())
+        iGMFarmHost::current().playSound(sound, getPosition());
+}
+
+void cGMFactory::setState(int32_t state, bool restoring)
+{
+    m_work_bar->setValue(0.0f);
+    switch (state) {
+    case STATE_IDLE:
+        m_broken_icon->hide();
+        if (m_main.picture != nullptr)
+            m_main.picture->setOnAnimationEnd(nullptr, nullptr, 0);
+        selectAll(ANIM_WAIT, ANIM_WAIT, false);
+        for (iGMFeeder* feeder : m_feeders)
+            feeder->stopWork();
+        break;
+    case STATE_PRODUCING:
+        m_broken_icon->hide();
+        m_time_left = getCycleTime();
+        m_work_bar->setMaxValue(m_time_left);
+        for (iGMFeeder* feeder : m_feeders) {
+            feeder->startWork();
+            if (!restoring)
+                feeder->takeItems(getRecipeCount(feeder->getItemType()));
+        }
+        if (m_tray != nullptr)
+            m_tray->onTrayEvent();
+        selectAll(ANIM_WORK, ANIM_BEGIN, true);
+        if (m_main.picture != nullptr)
+            m_main.picture->setOnAnimationEnd(&onBeginEnded, this, 0);
+        playAt(m_producing_sound);
+        break;
+    case STATE_BROKEN:
+        m_broken_icon->show();
+        if (m_main.picture != nullptr)
+            m_main.picture->setOnAnimationEnd(nullptr, nullptr, 0);
+        playAt(u"FACTORY_BROKEN");
+        iGMFarmHost::current().tutorialEvent(EVENT_FACTORY_BROKEN, this);
+        selectAll(ANIM_WAIT, ANIM_BROKEN, false);
+        for (iGMFeeder* feeder : m_feeders)
+            feeder->stopWork();
+        break;
+    default:
+        break;
+    }
+    m_state = state;
+}
+
+void cGMFactory::finishProduction()
+{
+    if (m_tray != nullptr)
+        m_tray->put(m_production_count);
+    --m_durability;
+    // A factory never breaks before the player can buy tools to mend it,
+    // and the repair lesson only breaks one he can mend.
+    const bool tools = toolsAvailable();
+    if (!tools && m_durability <= 0)
+        m_durability = 1;
+    if (tools)
+        if (const cGMTutorialManager* lesson = cGMTutorialManager::getInstance())
+            if (lesson->isRepairLessonDue())
+                m_durability = 0;
+    m_durability_bar->setValue(static_cast<float>(m_durability));
+    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+        trophies->countCollected(static_cast<eItemType>(getProduct()));
+    playAt(m_ready_sound);
+    setState(m_durability > 0 ? STATE_IDLE : STATE_BROKEN);
+}
+
+void cGMFactory::onTrayChanged()
+{
+    if (canStartProduction())
+        setState(STATE_PRODUCING);
+}
+
+void cGMFactory::repair()
+{
+    rollDurability();
+    m_durability_bar->setMaxValue(static_cast<float>(m_durability_max));
+    m_durability_bar->setValue(static_cast<float>(m_durability));
+    if (m_state == STATE_BROKEN) {
+        setState(STATE_IDLE);
+        if (canStartProduction())
+            setState(STATE_PRODUCING);
+    }
+}
+
+void cGMFactory::applyUpgrade(int32_t kind)
+{
+    if (kind != UPGRADE_FACTORY)
+        return;
+    m_upgraded = true;
+    const int32_t before = m_durability_max;
+    m_durability_max = static_cast<int32_t>(static_cast<float>(m_durability_max) * m_durability_coeff);
+    if (m_durability != 0)
+        m_durability += m_durability_max - before;
+    m_durability_bar->setMaxValue(static_cast<float>(m_durability_max));
+    m_durability_bar->setValue(static_cast<float>(m_durability));
+}
+
+void cGMFactory::process()
+{
+    const float dt = getTickTimeGame();
+    // 1. Animations.
+    for (sPart& part : m_parts)
+        part.animations->update(dt);
+    if (m_main.animations != nullptr)
+        m_main.animations->update(dt);
+
+    // 2. The countdown, only while the player neither moves nor sells.
+    if (m_state == STATE_PRODUCING && iGMObjectHost::current().isNormalMode()) {
+        m_time_left -= dt * speedFactor;
+        m_work_bar->setValue(getCycleTime() - m_time_left);
+        if (m_time_left <= 0.0f) {
+            finishProduction();
+            if (canStartProduction())
+                setState(STATE_PRODUCING);
+        }
+    }
+
+    // 3-6. Highlights and bars.
+    const bool highlight = isHighlighted();
+    m_back->setHighLight(highlight);
+    for (sPart& part : m_parts)
+        part.picture->setHighLight(highlight);
+    if (m_main.picture != nullptr)
+        m_main.picture->setHighLight(highlight);
+    for (iGMFeeder* feeder : m_feeders)
+        feeder->setHover(highlight, false);
+    if (m_state == STATE_IDLE && m_main.animations != nullptr)
+        m_main.animations->setAnimationIndex(highlight ? ANIM_HOVER : ANIM_WAIT);
+    m_durability_bar->update(highlight);
+    bool workWanted = false;
+    if (m_state == STATE_PRODUCING) {
+        workWanted = highlight || (m_tray != nullptr && m_tray->isHighlighted());
+        if (const cGMTutorialManager* lesson = cGMTutorialManager::getInstance())
+            if (lesson->isEnabled() && cUserData::getInstance() != nullptr && cUserData::getInstance()->mode == 0 &&
+                lesson->currentStep == STEP_POPCORN_WAIT)
+                workWanted = true;
+    }
+    m_work_bar->update(workWanted);
+
+    // 7. Smoke rises while it works.
+    const float direction = m_state == STATE_PRODUCING ? 1.0f : -1.0f;
+    m_smoke->setAlpha(std::clamp(m_smoke->getAlpha() + direction * m_smoke_speed * dt, 0.0f, 1.0f));
+    m_smoke->rollAnimation(dt, 0);
+
+    // 8. The terrain-object step.
+    iGMTerrainObject::process();
+}
+
+// ---------------------------------------------------------------- saving
+
+void cGMFactory::save(sSerializationRecord& record)
+{
+    sByteStream& out = record.data;
+    out.writeValue(getPosition());
+    out.writeValue(m_durability);
+    if (m_tray != nullptr)
+        m_tray->saveFields(out);
+    for (iGMFeeder* feeder : m_feeders) {
+        if (auto* item = dynamic_cast<cGMFeederItem*>(feeder))
+            item->saveFields(out);
+        else if (auto* wood = dynamic_cast<cGMFeederWood*>(feeder))
+            wood->saveFields(out);
+        else if (auto* forage = dynamic_cast<cGMFeederForage*>(feeder))
+            forage->saveFields(out);
+    }
+    out.writeValue(m_state);
+    out.writeValue(m_production_time);
+}
+
+void cGMFactory::load(sSerializationRecord& record)
+{
+    sByteStream& in = record.data;
+    // A record that ends early, or holds a value out of bounds, leaves the
+    // rest as it stands; the factory then starts over from what it has.
+    auto finish = [this]() {
+        if (m_state == STATE_IDLE && canStartProduction())
+            setState(STATE_PRODUCING);
+    };
+    Vector2 position;
+    if (!in.readWhole(position) || !std::isfinite(position.x) || !std::isfinite(position.y))
+        return finish();
+    setPosition(position);
+    int32_t durability = 0;
+    if (!in.readWhole(durability) || durability < 0)
+        return finish();
+    m_durability = durability;
+    m_durability_bar->setValue(static_cast<float>(m_durability));
+    if (m_tray != nullptr && !m_tray->loadFields(in))
+        return finish();
+    for (iGMFeeder* feeder : m_feeders) {
+        bool read = false;
+        if (auto* item = dynamic_cast<cGMFeederItem*>(feeder))
+            read = item->loadFields(in);
+        else if (auto* wood = dynamic_cast<cGMFeederWood*>(feeder))
+            read = wood->loadFields(in);
+        else if (auto* forage = dynamic_cast<cGMFeederForage*>(feeder))
+            read = forage->loadFields(in);
+        if (!read)
+            return finish();
+    }
+    int32_t state = STATE_IDLE;
+    if (!in.readWhole(state) || state < STATE_IDLE || state > STATE_BROKEN)
+        return finish();
+    setState(state, true);
+    float productionTime = 0.0f;
+    if (in.readWhole(productionTime) && std::isfinite(productionTime) && productionTime >= 0.0f)
+        m_production_time = productionTime;
+    finish();
+}

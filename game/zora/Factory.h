@@ -1,0 +1,164 @@
+#pragma once
+
+#include "shell/TypeNames.h"
+#include "workers/WorkTargets.h"
+#include "world/TerrainObject.h"
+#include "zora/Upgrade.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class cAnimationSet;
+class cGMProgress;
+class cGMTrayItem;
+class cPictureHL;
+class iGMFeeder;
+
+namespace UI
+{
+class cPicture;
+}
+
+// A building that turns raw products into a product (object types
+// FACTORY_ICE ... FACTORY_YARN, kind 4; one class, ten files). Its feeders
+// and its output tray are linked child objects built from its own file.
+// When it is idle, its tray has room for a cycle's products and every
+// feeder holds its recipe portion (a forage feeder's animal must be ready),
+// it takes the recipe and counts a cycle down; the products go on the tray.
+// Every cycle wears it down: at durability 0 it breaks until a worker
+// repairs it with tools. The factory upgrade shortens the cycle and makes it
+// last longer.
+//
+// File: "COMMON" (terrain-object keys, "durability" min,max with max >= 1,
+// "durability_upg", "progress_offset", "progress_work_offset",
+// "producing_sound", "product_ready_sound", the forage animal's points),
+// "PIC_BACK", "ICON_BROKEN", "SMOKE" (with "speed"), "FACTORY"
+// ("factory_parts", "main_part", "recipe", "production_time",
+// "production_time_upg_coeff", "production_count", "feeders", "tray"), the
+// recipe section (item kind name = count), the feeder and tray sections,
+// "<part>_work"/"_wait" and "<main>_work/_wait/_begin/_broken/_hover".
+//
+// Record: position (2 x f32), durability (i32), the tray's fields, each
+// feeder's fields, state (i32), production time (f32).
+class cGMFactory : public iGMTerrainObject, public iUpgrade, public iGMWorkFactory
+{
+public:
+    enum eState : int32_t
+    {
+        STATE_IDLE = 0,
+        STATE_PRODUCING = 1,
+        STATE_BROKEN = 2,
+    };
+    // The main part's animation entries (a part has work and wait only).
+    enum eAnim : uint32_t
+    {
+        ANIM_WORK = 0,
+        ANIM_WAIT = 1,
+        ANIM_BEGIN = 2,
+        ANIM_BROKEN = 3,
+        ANIM_HOVER = 4,
+    };
+
+    // Draws for the durability roll, in [0, 1); tests fix them. The default
+    // is the game's random generator.
+    using RandomSource = float (*)();
+    static void setRandomSource(RandomSource source);
+
+    explicit cGMFactory(UI::cPanel* parent);
+    ~cGMFactory() override;
+
+    void loadUIni(iUIni* ini, const WString& section) override;
+    void process() override;
+    int32_t getKind() const override { return OBJECT_KIND_FACTORY; }
+
+    void load(sSerializationRecord& record) override;
+    void save(sSerializationRecord& record) override;
+
+    // Only the factory upgrade (1) acts.
+    void applyUpgrade(int32_t kind) override;
+
+    bool isBroken() const override { return m_state == STATE_BROKEN; }
+    // Rolls a new durability; a broken factory goes back to work.
+    void repair() override;
+    // The first feeder of the item kind (0: the forage feeder), or null.
+    iGMFeeder* getFeeder(int32_t item) override;
+
+    // Idle, room on the tray, and every feeder (woken in order) holds its
+    // portion; stops at the first feeder that does not.
+    bool canStartProduction();
+    // Enters a state (restoring: from a save, the recipe is not taken again).
+    void setState(int32_t state, bool restoring = false);
+    // The cycle ends: products on the tray, durability down, maybe broken.
+    void finishProduction();
+    // The tray's count changed.
+    void onTrayChanged();
+
+    int32_t getState() const { return m_state; }
+    int32_t getDurability() const { return m_durability; }
+    int32_t getDurabilityMax() const { return m_durability_max; }
+    uint32_t getDurabilityMin() const { return m_durability_min_roll; }
+    uint32_t getDurabilityMaxRoll() const { return m_durability_max_roll; }
+    float getTimeLeft() const { return m_time_left; }
+    float getProductionTime() const { return m_production_time; }
+    // The length of a cycle that starts now.
+    float getCycleTime() const;
+    uint32_t getProductionCount() const { return m_production_count; }
+    const std::map<int32_t, uint32_t>& getRecipe() const { return m_recipe; }
+    uint32_t getRecipeCount(int32_t item) const;
+    const std::vector<iGMFeeder*>& getFeeders() const { return m_feeders; }
+    cGMTrayItem* getTray() const { return m_tray; }
+    // The product (the tray's item kind).
+    int32_t getProduct() const;
+    float getSmokeAlpha() const;
+    UI::cPicture* getBrokenIcon() const { return m_broken_icon; }
+    cGMProgress* getDurabilityBar() const { return m_durability_bar; }
+    cGMProgress* getWorkBar() const { return m_work_bar; }
+    uint32_t getMainAnimation() const;
+    // False when the file was refused (a durability range with max below 1,
+    // or no tray): such a factory never starts.
+    bool isConfigured() const { return m_configured; }
+
+    // Multiplies the countdown's frame time (the tutorial's factory lesson).
+    float speedFactor = 1.0f;
+
+private:
+    struct sPart
+    {
+        cPictureHL* picture = nullptr;
+        std::unique_ptr<cAnimationSet> animations;
+    };
+
+    void rollDurability();
+    void selectAll(uint32_t partEntry, uint32_t mainEntry, bool now);
+    void playAt(const WString& sound);
+    static void onBeginEnded(void* factory);
+
+    cPictureHL* m_back = nullptr;
+    UI::cPicture* m_broken_icon = nullptr;
+    cPictureHL* m_smoke = nullptr;
+    cGMProgress* m_durability_bar = nullptr;
+    cGMProgress* m_work_bar = nullptr;
+    std::vector<sPart> m_parts;
+    sPart m_main;
+    bool m_begin_pending = false;
+    std::map<int32_t, uint32_t> m_recipe;
+    std::vector<iGMFeeder*> m_feeders;
+    cGMTrayItem* m_tray = nullptr;
+    uint32_t m_production_count = 0;
+    float m_production_time = 0.0f;
+    float m_time_left = 0.0f;
+    int32_t m_durability = 0;
+    int32_t m_durability_max = 0;
+    float m_time_coeff = 0.7f;
+    float m_durability_coeff = 1.3f;
+    uint32_t m_durability_min_roll = 0;
+    uint32_t m_durability_max_roll = 0;
+    int32_t m_state = STATE_IDLE;
+    float m_smoke_speed = 0.7f;
+    WString m_producing_sound;
+    WString m_ready_sound;
+    bool m_configured = false;
+    bool m_listening = false;
+};
