@@ -8,6 +8,7 @@
 #include "resources/UIni.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
+#include "ui/TmpPanel.h"
 #include "world/ObjectHost.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
@@ -169,13 +170,12 @@ void cFxCoconut::process()
 
 // ------------------------------------------------------------------ place
 
-cGMCoconutPlace::cGMCoconutPlace(UI::cPanel* parent) : iGMTray(parent)
+cGMCoconutPlace::cGMCoconutPlace(UI::cPanel* parent) : cGMTrayItem(parent)
 {
     m_item_type = ITEM_COCONUT;
     pinToTerrain(parent);
-    m_picture = new cPictureHL(this);
-    pinChild(m_picture, true);
-    setMainPicture(m_picture);
+    // The tray's panel holds the mat and the coconuts lying on it.
+    m_panel->show();
     m_changed.add(new MethodDelegate0<cGMCoconutPlace, void>(this, &cGMCoconutPlace::onItemTaken));
     show();
     enable();
@@ -193,11 +193,6 @@ cGMCoconutPlace::~cGMCoconutPlace()
         delete spot;
     }
     m_spots.clear();
-    for (cPictureHL* item : m_items) {
-        unpinChild(item, true);
-        delete item;
-    }
-    m_items.clear();
     unpinFromTerrain();
 }
 
@@ -206,66 +201,17 @@ void cGMCoconutPlace::loadUIni(iUIni* ini, const WString& section)
     (void)section;
     if (ini == nullptr)
         return;
-    iGMTerrainObject::loadUIni(ini, COMMON);
-    const WString back = FarmIni::getText(ini, COMMON, u"pic_back");
-    if (!back.empty())
-        m_picture->loadUIni(ini, back);
-    m_offsets = FarmIni::getPointList(ini, COMMON, u"off_items");
+    cGMTrayItem::loadUIni(ini, COMMON);
     if (!m_spots.empty())
         return;
-    int32_t capacity = FarmIni::getInt(ini, COMMON, u"capacity", 0);
-    const int32_t most = int32_t(std::min<size_t>(m_offsets.size(), MAX_SPOTS));
-    if (capacity < 0 || capacity > most) {
-        GameLog::write(LOG_ERROR, ini->getName() + u" [COMMON] capacity: " + Utils::toWString(capacity) +
-                                      u" needs as many \"off_items\" positions (at most " +
-                                      Utils::toWString(MAX_SPOTS) + u")");
-        capacity = std::clamp(capacity, 0, most);
-    }
-    m_capacity = static_cast<uint32_t>(capacity);
-    const WString itemSection = FarmIni::getText(ini, COMMON, u"pic_item");
-    for (uint32_t i = 0; i < m_capacity; ++i) {
-        auto* item = new cPictureHL(this);
-        if (!itemSection.empty())
-            item->loadUIni(ini, itemSection);
-        item->setPosition(m_offsets[i]);
-        item->setDeep(item->getDeep() + 0.01f * static_cast<float>(i));
-        pinChild(item, true);
-        item->hide();
-        m_items.push_back(item);
-
+    // One landing spot on each place a coconut lies on the tray.
+    for (uint32_t i = 0; i < m_capacity && i < m_items.size(); ++i) {
         auto* spot = new cFxCoconut(this, this);
         pinChild(spot, true);
-        spot->setTarget(m_offsets[i]);
+        spot->setTarget(m_items[i]->getPosition());
         spot->setState(cFxCoconut::STATE_FREE);
         m_spots.push_back(spot);
     }
-    updateItems();
-}
-
-void cGMCoconutPlace::updateItems()
-{
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (i < m_count)
-            m_items[i]->show();
-        else
-            m_items[i]->hide();
-    }
-}
-
-void cGMCoconutPlace::takeItem()
-{
-    if (m_count == 0)
-        return;
-    --m_count;
-    updateItems();
-    m_changed.fire();
-}
-
-void cGMCoconutPlace::put(uint32_t n)
-{
-    m_count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(m_count) + n, m_capacity));
-    updateItems();
-    m_changed.fire();
 }
 
 bool cGMCoconutPlace::hasFreeSlot() const
@@ -288,40 +234,37 @@ void cGMCoconutPlace::onCoconutFall(UI::cControl* ripePicture)
 
 void cGMCoconutPlace::onItemTaken()
 {
-    // More landed spots than coconuts: a coconut left the tray.
+    freeSpotsBeyondCount();
+}
+
+void cGMCoconutPlace::freeSpotsBeyondCount()
+{
+    // A landed spot stands for a coconut on the tray: with more landed spots
+    // than coconuts, the last ones are free again.
     uint32_t landed = 0;
     for (const cFxCoconut* spot : m_spots)
         landed += spot->getState() == cFxCoconut::STATE_LANDED ? 1 : 0;
-    if (landed <= m_count)
-        return;
-    for (auto it = m_spots.rbegin(); it != m_spots.rend(); ++it)
+    for (auto it = m_spots.rbegin(); it != m_spots.rend() && landed > m_count; ++it)
         if ((*it)->getState() == cFxCoconut::STATE_LANDED) {
             (*it)->setState(cFxCoconut::STATE_FREE);
-            return;
+            --landed;
         }
 }
 
 bool cGMCoconutPlace::testHover(const Vector2& terrainPoint)
 {
-    bool hover = false;
-    if (iGMObjectHost::current().isNormalMode()) {
-        hover = iGMTerrainObject::testHover(terrainPoint);
-        for (size_t i = 0; !hover && i < m_items.size(); ++i)
-            if (m_items[i]->isVisible() && getClickArea().getPointCount() >= 3)
-                hover = Math::pointInPolygon(terrainPoint - toTerrain(m_items[i]->getAbsolutePosition()),
-                                             getClickArea());
-    }
+    setHover(false, false);
+    if (!iGMObjectHost::current().isNormalMode())
+        return false;
+    const bool hover = cGMTrayItem::testHover(terrainPoint);
     setHover(hover, false);
     return hover;
 }
 
 void cGMCoconutPlace::process()
 {
-    iGMTerrainObject::process();
+    cGMTrayItem::process();
     const bool highlight = isHighlighted();
-    m_picture->setHighLight(highlight);
-    for (cPictureHL* item : m_items)
-        item->setHighLight(highlight);
     for (cFxCoconut* spot : m_spots)
         spot->setHighlight(highlight);
 }
@@ -330,7 +273,7 @@ void cGMCoconutPlace::save(sSerializationRecord& record)
 {
     sByteStream& out = record.data;
     out.writeValue(getPosition());
-    out.writeValue(m_count);
+    saveFields(out);
     for (cFxCoconut* spot : m_spots)
         out.writeValue(spot->getState());
 }
@@ -339,16 +282,14 @@ void cGMCoconutPlace::load(sSerializationRecord& record)
 {
     sByteStream& in = record.data;
     Vector2 position;
-    uint32_t count = 0;
-    if (!in.readWhole(position) || !in.readWhole(count)) {
+    if (!in.readWhole(position)) {
         GameLog::write(LOG_WARNING, u"cGMCoconutPlace::load: the record is short; the place stays empty");
         return;
     }
     if (std::isfinite(position.x) && std::isfinite(position.y))
         setPosition(position);
-    // No more coconuts than the tray holds.
-    m_count = std::min(count, m_capacity);
-    updateItems();
+    // A count beyond the capacity is refused by the tray (it stays empty).
+    loadFields(in);
     for (cFxCoconut* spot : m_spots) {
         int32_t state = 0;
         if (!in.readWhole(state))
@@ -363,4 +304,5 @@ void cGMCoconutPlace::load(sSerializationRecord& record)
             state = cFxCoconut::STATE_FREE;
         spot->setState(state);
     }
+    freeSpotsBeyondCount();
 }

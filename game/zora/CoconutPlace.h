@@ -3,14 +3,13 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "shell/PanelHL.h"
-#include "zora/Tray.h"
+#include "zora/TrayItem.h"
 
 #include <cstdint>
 #include <vector>
 
 class cGMCoconutPlace;
 class iBezierFunction;
-class cPictureHL;
 
 namespace UI
 {
@@ -76,19 +75,16 @@ private:
     cGMCoconutPlace* m_place;
 };
 
-// The coconut place beside a palm (object type 53 "COCONUT", kind 27): a
-// tray of coconuts (item kind 15) from which workers take them, with one
-// landing spot per place on the tray ("capacity" spots at the positions of
-// "off_items"). Falls fill the spots from the start of the list; takes free
-// them from the end. "Config/Game/Objects/coconut_place.ini": "COMMON"
-// (terrain-object keys, "capacity", "off_items", "pic_item"), "COCONUT"
-// (the falling coconut).
-class cGMCoconutPlace : public iGMTray
+// The coconut place beside a palm (object type 53 "COCONUT", kind 27): an
+// item tray of coconuts (item kind 15) from which workers take them, with
+// one landing spot per place on the tray ("capacity" spots at the positions
+// of "off_items"). Falls fill the spots from the start of the list; takes
+// free them from the end. "Config/Game/Objects/coconut_place.ini": "COMMON"
+// (the terrain-object and tray keys), "COCONUT" (the falling coconut).
+class cGMCoconutPlace : public cGMTrayItem
 {
 public:
     static constexpr const char16_t* FILE = u"Config/Game/Objects/coconut_place.ini";
-    // Spots beyond this are refused (the file is logged).
-    static constexpr uint32_t MAX_SPOTS = 64;
 
     explicit cGMCoconutPlace(UI::cPanel* parent);
     ~cGMCoconutPlace() override;
@@ -99,17 +95,8 @@ public:
     // Only in normal interaction mode.
     bool testHover(const Vector2& terrainPoint) override;
 
-    // iGMItemSource and iGMTray.
-    bool hasItem() override { return m_count > 0; }
-    void takeItem() override;
-    uint32_t getCount() const override { return m_count; }
-    void onTrayEvent() override {}
-    bool canPut(uint32_t n) const override { return uint64_t(m_count) + n <= m_capacity; }
-    void put(uint32_t n) override;
-    uint32_t getCapacity() const { return m_capacity; }
-
-    // Record: position, count (u32), then per spot its state (i32). The
-    // count is bounded by the capacity; a spot saved falling counts as
+    // Record: position, the tray's count (u32; one beyond the capacity is
+    // refused), then per spot its state (i32). A spot saved falling counts as
     // landed.
     void load(sSerializationRecord& record) override;
     void save(sSerializationRecord& record) override;
@@ -123,15 +110,9 @@ public:
     void onItemTaken();
 
     const std::vector<cFxCoconut*>& getSpots() const { return m_spots; }
-    const std::vector<cPictureHL*>& getItemPictures() const { return m_items; }
 
 private:
-    void updateItems();
+    void freeSpotsBeyondCount();
 
     std::vector<cFxCoconut*> m_spots;
-    std::vector<cPictureHL*> m_items;
-    std::vector<Vector2> m_offsets;
-    cPictureHL* m_picture = nullptr;
-    uint32_t m_count = 0;
-    uint32_t m_capacity = 0;
 };

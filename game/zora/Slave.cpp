@@ -12,6 +12,9 @@
 #include "zora/Hamster.h"
 
 #include "core/Math.h"
+#include "core/StaticInitializer.h"
+#include "zora/Factory.h"
+#include "zora/FeederForage.h"
 
 namespace
 {
@@ -29,11 +32,61 @@ const sAnimSection ANIMS[] = {
     {cAnimationSet::MODE_SINGLE, u"EAT"},   {cAnimationSet::MODE_SINGLE, u"SLEEP"},
     {cAnimationSet::MODE_SINGLE, u"WORK"},
 };
+// The forage feeder and its factory, as the working animal sees them.
+class cForageSite : public iGMSlaveFeeder
+{
+public:
+    explicit cForageSite(cGMFeederForage* feeder) : m_feeder(feeder) {}
+
+    Vector2 getSlaveEntrancePos() const override { return m_feeder->getSlaveEntrancePos(); }
+    Vector2 getSlaveEatPos() const override { return m_feeder->getSlaveEatPos(); }
+    Vector2 getSlaveWorkPos() const override { return m_feeder->getSlaveWorkPos(); }
+    WString getSlaveWorkCurve() const override { return m_feeder->getSlaveWorkCurve(); }
+    uint32_t getForageCount() const override { return m_feeder->getCount(); }
+    iGMTerrainObject* getSlaveFactory() const override { return m_feeder->getFactory(); }
+    bool canFactoryStart() override
+    {
+        cGMFactory* factory = m_feeder->getFactory();
+        return factory != nullptr && factory->canStartProduction();
+    }
+    void startFactory() override
+    {
+        if (cGMFactory* factory = m_feeder->getFactory())
+            factory->setState(cGMFactory::STATE_PRODUCING);
+    }
+
+private:
+    cGMFeederForage* m_feeder;
+};
+
+iGMSlave* createDonkey(UI::cPanel* parent, cGMFeederForage* feeder)
+{
+    return iGMSlave::create(iGMSlave::SLAVE_DONKEY, parent, feeder);
+}
+
+iGMSlave* createHamster(UI::cPanel* parent, cGMFeederForage* feeder)
+{
+    return iGMSlave::create(iGMSlave::SLAVE_HAMSTER, parent, feeder);
+}
+
+void registerCreators()
+{
+    cGMFeederForage::registerSlave(u"donkey", &createDonkey);
+    cGMFeederForage::registerSlave(u"hamster", &createHamster);
+}
+
+const Utils::StaticInitializer g_register_creators(&registerCreators);
 } // namespace
 
 iGMSlave::iGMSlave(cComponent* parent, iGMFeeder* feeder)
     : iGMActor(parent), m_feeder(feeder), m_site(dynamic_cast<iGMSlaveFeeder*>(feeder))
 {
+    if (m_site == nullptr) {
+        if (auto* forage = dynamic_cast<cGMFeederForage*>(feeder)) {
+            m_own_site = std::make_unique<cForageSite>(forage);
+            m_site = m_own_site.get();
+        }
+    }
     pinToTerrain(dynamic_cast<UI::cPanel*>(parent));
     m_shadow = new UI::cPicture(this);
     pinChild(m_shadow, true);

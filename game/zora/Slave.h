@@ -7,6 +7,7 @@
 #include "world/Actor.h"
 
 #include <cstdint>
+#include <memory>
 
 class cAnimationSet;
 class cPictureHL;
@@ -21,7 +22,9 @@ class cPicture;
 // What a working animal asks of the forage feeder that keeps it (the
 // feeder answers for itself and for the factory that owns it). The places
 // are terrain points: the factory's position plus the feeder's
-// "slave_entrance_pos", "slave_eat_pos" and "slave_work_pos".
+// "slave_entrance_pos", "slave_eat_pos" and "slave_work_pos". The animal
+// asks a cGMFeederForage through an adapter of its own; other feeders (test
+// fixtures) may answer themselves.
 class iGMSlaveFeeder
 {
 public:
@@ -91,7 +94,9 @@ public:
     };
 
     // Builds the pictures and the animation set; the feeder must be a forage
-    // feeder (iGMSlaveFeeder) for the animal to find its places.
+    // feeder (cGMFeederForage, or one answering iGMSlaveFeeder) for the
+    // animal to find its places. The forage feeder makes its animal through
+    // the creators this class registers for "donkey" and "hamster".
     explicit iGMSlave(cComponent* parent, iGMFeeder* feeder = nullptr);
     ~iGMSlave() override;
 
@@ -175,6 +180,8 @@ protected:
 
     iGMFeeder* m_feeder = nullptr;
     iGMSlaveFeeder* m_site = nullptr;
+    // The adapter over a cGMFeederForage, when m_site is one.
+    std::unique_ptr<iGMSlaveFeeder> m_own_site;
     int32_t m_state = STATE_STAND;
     bool m_ready = false;
     bool m_work_requested = false;

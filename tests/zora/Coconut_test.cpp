@@ -1,7 +1,8 @@
 // Coconut palms and coconut places: growth one coconut at a time, shaking,
 // the fall onto the landing spots with zero and non-zero fall speeds, lost
 // coconuts, spots filled from the start and freed from the end, the sway,
-// hover rules, mirroring, and the records of palm and place.
+// hover rules, mirroring, and the records of palm and place (a count beyond
+// the tray's capacity is refused).
 
 #include "zora/CoconutPalm.h"
 #include "zora/CoconutPlace.h"
@@ -62,7 +63,7 @@ protected:
     {
         putIni(cGMCoconutPlace::FILE,
                "[COMMON]\nclick_area=\"-20,-10;20,-10;20,10;-20,10\"\ncapacity=\"" + capacity +
-                   "\"\noff_items=\"-10,0;10,0;0,-8\"\npic_back=\"BACK\"\npic_item=\"ITEM\"\n"
+                   "\"\noff_items=\"-10,0;10,0;0,-8\"\npic_back=\"BACK\"\npic_item=\"ITEM\"\nitem_type=\"coconut\"\n"
                    "[BACK]\npicture=\"Game/place.png\"\n[ITEM]\npicture=\"Game/coconut.png\"\n"
                    "[COCONUT]\npicture=\"Game/coconut.png\"\npicture_shadow=\"Game/shadow.png\"\n"
                    "curve=\"Config/Curves/coconut.crv\"\nfolder=\"fall\"\nheight_speed_coeff=\"" +
@@ -342,8 +343,9 @@ TEST_F(CoconutTest, APlacesRecordIsBoundedByItsCapacityAndACoconutSavedFallingHa
         {1, {2, 0}, 1, {2, 0}},
         {1, {1, 0}, 2, {2, 0}},
         {2, {1, 2}, 2, {2, 2}},
-        {0xFFFFFFFFu, {9, -4}, 2, {0, 0}},
-        {5, {}, 2, {0, 0}},
+        {0xFFFFFFFFu, {9, -4}, 0, {0, 0}},
+        {5, {2, 2}, 0, {0, 0}},
+        {1, {2, 2}, 1, {2, 0}},
     };
     for (const auto& c : cases) {
         cGMCoconutPlace& target = place();
