@@ -11,7 +11,12 @@
 #include "world/ObjectFactory.h"
 #include "zora/CoconutPalm.h"
 #include "zora/CoconutPlace.h"
+#include "workers/SlaveTasks.h"
+#include "workers/Task.h"
 #include "zora/Donkey.h"
+#include "zora/Factory.h"
+#include "zora/FeederForage.h"
+#include "zora/TrayItem.h"
 #include "zora/FarmFixtures.h"
 #include "zora/Hamster.h"
 #include "zora/ShellPool.h"
@@ -141,4 +146,47 @@ TEST_F(ShoreDataTest, TheWorkingAnimalsFindEveryAnimationTheyPlay)
         EXPECT_NE(slave->getShadow()->getTexture(0), nullptr);
     }
     EXPECT_FALSE(errorsLogged()) << logText();
+}
+
+// The production road with a working animal on the shipped carambola juice
+// maker: fed fruit and forage, its donkey eats, starts the cycle, walks the
+// treadmill while the factory works, and leaves it, no longer ready, once
+// the juice is on the tray.
+TEST_F(ShoreDataTest, AShippedDonkeyEatsStartsItsFactoryWorksAndStopsWithTheCycle)
+{
+    for (const char* folder : {"config/Game", "config/Curves", "Game/Objects/Factory", "Game/Interface", "fonts"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".png" || ext == ".ini" || ext == ".crv" || ext == ".tkf")
+                resources->load(ANSI::fromUTF8(std::filesystem::relative(entry.path(), DATA).string()), 0);
+        }
+    std::unique_ptr<iGMTerrainObject> made(cGMObjectCreator::create(nullptr, OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE));
+    auto* factory = dynamic_cast<cGMFactory*>(made.get());
+    ASSERT_NE(factory, nullptr);
+    factory->setPosition(Vector2(600, 500));
+    auto* forage = dynamic_cast<cGMFeederForage*>(factory->getFeeder(0));
+    ASSERT_NE(forage, nullptr);
+    frame(0.1f);
+    auto* donkey = dynamic_cast<cGMDonkey*>(forage->getSlave());
+    ASSERT_NE(donkey, nullptr) << "the feeder made its donkey through the registered creator";
+    EXPECT_EQ(donkey->getPosition(), forage->getSlaveEatPos());
+
+    iGMFeeder* fruit = factory->getFeeder(ITEM_CARAMBOLA);
+    ASSERT_NE(fruit, nullptr);
+    while (fruit->canLoad())
+        fruit->load();
+    forage->loadForage(ITEM_TANGERINE);
+    forage->loadForage(ITEM_TANGERINE);
+    ASSERT_TRUE(frameUntil(0.1f, 80, [&] { return donkey->getState() == iGMSlave::STATE_WORK; }))
+        << "it ate and started the cycle";
+    EXPECT_EQ(factory->getState(), cGMFactory::STATE_PRODUCING);
+    frame(0.1f);
+    EXPECT_EQ(donkey->getTask()->getType(), cGMTaskDonkeyWork::TYPE);
+
+    ASSERT_TRUE(frameUntil(0.25f, 120, [&] { return factory->getTray()->getCount() > 0; }));
+    EXPECT_NE(donkey->getState(), iGMSlave::STATE_WORK);
+    EXPECT_FALSE(donkey->isReadyToWork());
+    EXPECT_EQ(donkey->getPosition(), forage->getSlaveEatPos());
+    // With fruit and forage left the factory asks again: another meal first.
+    EXPECT_TRUE(frameUntil(0.1f, 5, [&] { return donkey->getState() == iGMSlave::STATE_EAT; }));
 }
