@@ -266,9 +266,15 @@ TEST_F(ObjectArtTest, EveryPictureTheObjectsNameExistsAndHoldsItsFrames)
                 const bool names = key == "picture" || key.rfind("picture_", 0) == 0 || key.rfind("tex_", 0) == 0;
                 if (!names)
                     continue;
-                const std::string path = toUTF8(ini->get(section, wkey));
+                std::string path = toUTF8(ini->get(section, wkey));
                 SCOPED_TRACE(fs::relative(file.path(), DATA).string() + " [" + toUTF8(section) + "] " + key + " = " +
                              path);
+                // A figure's sheets: "#" stands for each drawn side.
+                if (const size_t side = path.find('#'); side != std::string::npos) {
+                    for (const char* drawn : {"ur", "dr", "u", "d"})
+                        EXPECT_FALSE(picture(std::string(path).replace(side, 1, drawn)).empty()) << drawn;
+                    path.replace(side, 1, "r");
+                }
                 const Fixtures::RgbaImage image = picture(path);
                 ASSERT_FALSE(image.empty()) << "the picture is not in the built data";
                 ++checked;
