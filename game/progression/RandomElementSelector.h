@@ -7,6 +7,26 @@
 #include <utility>
 #include <vector>
 
+// Permutes the elements uniformly: position k (from 1) swaps with a random
+// index in 0..k, drawn from 15-bit values of the program's generator,
+// combined while the range needs more bits, taken modulo k + 1.
+template <class T>
+void shuffleElements(std::vector<T>& elements)
+{
+    constexpr int randomBits = 15;
+    constexpr uint64_t randomMax = 0x7FFF;
+    for (size_t k = 1; k < elements.size(); ++k) {
+        const uint64_t range = uint64_t(k) + 1;
+        uint64_t width = randomMax;
+        uint64_t drawn = uint64_t(Math::rand()) & randomMax;
+        while (width < range) {
+            width = width << randomBits | randomMax;
+            drawn = drawn << randomBits | (uint64_t(Math::rand()) & randomMax);
+        }
+        std::swap(elements[k], elements[size_t(drawn % range)]);
+    }
+}
+
 // Hands out its elements in shuffled passes: each element once per pass, in
 // a new random order every pass. Draws from the program's random generator,
 // so a seed reproduces the order.
@@ -18,22 +38,11 @@ public:
 
     void add(const T& element) { m_elements.push_back(element); }
 
-    // Permutes all elements uniformly and starts a new pass. Position k
-    // (from 1) swaps with a random index in 0..k; the index is drawn from
-    // 15-bit values of the generator, combined while the range needs more
-    // bits, taken modulo k + 1.
+    // Permutes all elements uniformly (shuffleElements) and starts a new
+    // pass.
     void shuffle()
     {
-        for (size_t k = 1; k < m_elements.size(); ++k) {
-            const uint64_t range = uint64_t(k) + 1;
-            uint64_t width = RANDOM_MAX;
-            uint64_t drawn = uint64_t(Math::rand()) & RANDOM_MAX;
-            while (width < range) {
-                width = width << RANDOM_BITS | RANDOM_MAX;
-                drawn = drawn << RANDOM_BITS | (uint64_t(Math::rand()) & RANDOM_MAX);
-            }
-            std::swap(m_elements[k], m_elements[size_t(drawn % range)]);
-        }
+        shuffleElements(m_elements);
         m_next = 0;
     }
 
@@ -51,9 +60,6 @@ public:
     const std::vector<T>& elements() const { return m_elements; }
 
 private:
-    static constexpr int RANDOM_BITS = 15;
-    static constexpr uint64_t RANDOM_MAX = 0x7FFF;
-
     std::vector<T> m_elements;
     size_t m_next = 0;
 };

@@ -9,6 +9,7 @@
 #include "zora/Feeder.h"
 #include "zora/ItemSource.h"
 #include "zora/Plant.h"
+#include "zora/ShellPool.h"
 #include "zora/Tray.h"
 
 namespace
@@ -117,6 +118,11 @@ uint32_t iGMTutorialHost::getCount(iGMTerrainObject* holder)
     if (const auto* tray = dynamic_cast<const iGMTray*>(holder))
         return tray->getCount();
     return 0;
+}
+
+iGMTerrainObject* iGMTutorialHost::findTutorialShell()
+{
+    return cGMShellPool::findTutorialShell();
 }
 
 uint32_t iGMTutorialHost::getPortion(iGMTerrainObject* feeder)

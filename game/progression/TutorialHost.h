@@ -51,8 +51,8 @@ public:
     // Items in a feeder or on a tray; a feeder's recipe portion.
     virtual uint32_t getCount(iGMTerrainObject* holder);
     virtual uint32_t getPortion(iGMTerrainObject* feeder);
-    // The shell the shells lesson points at.
-    virtual iGMTerrainObject* findTutorialShell() { return nullptr; }
+    // The shell the shells lesson points at (cGMShellPool::findTutorialShell).
+    virtual iGMTerrainObject* findTutorialShell();
 
     // ---- the farmer
     virtual void clearWaypoints() {}

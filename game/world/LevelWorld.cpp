@@ -6,6 +6,7 @@
 #include "world/Actor.h"
 #include "world/ObjectManager.h"
 #include "zora/Bell.h"
+#include "zora/CoconutPalm.h"
 #include "zora/Star.h"
 
 namespace
@@ -135,3 +136,8 @@ void iGMLevelWorld::collectStar(iGMTerrainObject* star)
         bonus->collect();
 }
 
+void iGMLevelWorld::shakePalm(iGMTerrainObject* palm)
+{
+    if (auto* coconutPalm = dynamic_cast<cGMCoconutPalm*>(palm))
+        coconutPalm->shake();
+}

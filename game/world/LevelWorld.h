@@ -9,8 +9,7 @@ class iGMTerrainObject;
 // What the level loop asks of the objects on the field, the farmer's order
 // queue and the few objects a click acts on directly. The objects go to the
 // level's object manager and the orders to its waypoint manager (nothing
-// without them); the palm action waits for its class and does nothing
-// until it exists.
+// without them).
 class iGMLevelWorld
 {
 public:
@@ -50,5 +49,6 @@ public:
     virtual void ringBell(iGMTerrainObject* bell);
     // A star gives its combo points and goes.
     virtual void collectStar(iGMTerrainObject* star);
-    virtual void shakePalm(iGMTerrainObject* palm) { (void)palm; }
+    // A coconut palm shakes a ripe coconut loose.
+    virtual void shakePalm(iGMTerrainObject* palm);
 };

@@ -23,6 +23,9 @@
 #include "zora/Poult.h"
 #include "zora/Sheep.h"
 #include "zora/Stall.h"
+#include "zora/CoconutPalm.h"
+#include "zora/CoconutPlace.h"
+#include "zora/ShellPool.h"
 #include "zora/Factory.h"
 #include "zora/Soil.h"
 #include "zora/Star.h"
@@ -197,6 +200,12 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
         return new cGMBell(parent);
     case OBJECT_TYPE_DOG_HOUSE:
         return new cGMDogHouse(parent);
+    case OBJECT_TYPE_FAKE:
+        return new cGMShellPool(parent);
+    case OBJECT_TYPE_COCONUT:
+        return new cGMCoconutPlace(parent);
+    case OBJECT_TYPE_COCONUT_PALM:
+        return new cGMCoconutPalm(parent);
     case OBJECT_TYPE_STORAGE:
         return new cGMStorage(parent);
     case OBJECT_TYPE_STAR:

@@ -216,9 +216,10 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     EXPECT_FALSE(loop->isLastLevel());
     // The farm of the start file: the farmer, the storehouse, crates, the
     // well, buckets, the tangerine bag, two empty beds and the grass bed, the
-    // bowl and the goat, each on its cell.
+    // bowl and the goat, each on its cell; on the beach two palms with their
+    // mats, and two shell pools with their nine shells.
     ASSERT_NE(loop->getObjectManager(), nullptr);
-    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 11u);
+    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 11u + 4u + 2u + 9u);
     EXPECT_NE(loop->getObjectManager()->getCharacter(), nullptr);
     EXPECT_EQ(gameLog().find("loadStartObjects"), std::string::npos) << gameLog();
 

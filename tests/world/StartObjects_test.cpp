@@ -31,8 +31,7 @@ protected:
         WorldStage::SetUp();
         ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game")) << "build the target \"data\" first";
         files.read_chunk = UINT32_MAX;
-        for (const char* folder : {"config/Game", "config/Curves", "Game/Terrain", "Game/Interface", "Game/Objects", "Game/Workers",
-                                 "Game/Effects", "fonts"})
+        for (const char* folder : {"config/Game", "config/Curves", "Game/Terrain", "Game/Interface", "Game/Objects", "Game/Workers", "Game/Items", "Game/Effects", "fonts"})
             for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
                 if (entry.is_regular_file()) {
                     const std::string rel = std::filesystem::relative(entry.path(), DATA).generic_string();
@@ -67,7 +66,12 @@ TEST_F(StartObjectsTest, EveryStartObjectStandsWhereTheFilePutsIt)
     manager->loadStartObjects();
     for (const auto& [level, text] : logs.log.lines)
         EXPECT_EQ(text.find("cGMObjectManager"), std::string::npos) << text;
-    ASSERT_EQ(manager->getObjects().size(), named);
+    // The shell pools of the beach and their shells come from their own file.
+    size_t beach = 0;
+    for (iGMTerrainObject* object : manager->getObjects())
+        beach += object->getKind() == OBJECT_KIND_SHELL_POOL || object->getKind() == OBJECT_KIND_SHELL ? 1 : 0;
+    EXPECT_GT(beach, 0u);
+    ASSERT_EQ(manager->getObjects().size() - beach, named);
     ASSERT_NE(manager->getCharacter(), nullptr);
     for (iGMTerrainObject* object : manager->getObjects()) {
         const bool footprint = object->getCellsAmount().x > 0 && object->getCellsAmount().y > 0;

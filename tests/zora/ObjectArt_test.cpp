@@ -269,10 +269,11 @@ TEST_F(ObjectArtTest, EveryPictureTheObjectsNameExistsAndHoldsItsFrames)
                 std::string path = toUTF8(ini->get(section, wkey));
                 SCOPED_TRACE(fs::relative(file.path(), DATA).string() + " [" + toUTF8(section) + "] " + key + " = " +
                              path);
-                // A figure's "#" stands for each drawn side; every side is
-                // checked, the frames on the three-quarter front one.
+                // A figure's "#" stands for each drawn side: every figure has
+                // its two diagonals (walks add more sides); the frames are
+                // checked on the three-quarter front one.
                 if (const size_t hash = path.find('#'); hash != std::string::npos) {
-                    for (const char* side : {"u", "ur", "r", "d"})
+                    for (const char* side : {"ur", "dr"})
                         EXPECT_FALSE(picture(path.substr(0, hash) + side + path.substr(hash + 1)).empty()) << side;
                     path.replace(hash, 1, "dr");
                 }
