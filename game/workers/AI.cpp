@@ -1413,9 +1413,9 @@ void cGMAI::loadShared(sByteStream& in)
     state.plantCells.clear();
     state.soilCells.clear();
     // A count beyond what the bytes left can hold is cut to the records
-    // that are there; a negative one reads nothing.
+    // that are there; a negative one is a damaged block: nothing more is read.
     int32_t plants = 0;
-    if (!in.readWhole(plants))
+    if (!in.readWhole(plants) || plants < 0)
         return;
     const int64_t plantCount = std::clamp<int64_t>(plants, 0, in.left() / 12);
     for (int64_t i = 0; i < plantCount; ++i) {
@@ -1428,7 +1428,7 @@ void cGMAI::loadShared(sByteStream& in)
             state.plantCells.emplace(cell, fruit);
     }
     int32_t soils = 0;
-    if (!in.readWhole(soils))
+    if (!in.readWhole(soils) || soils < 0)
         return;
     const int64_t soilCount = std::clamp<int64_t>(soils, 0, in.left() / 8);
     for (int64_t i = 0; i < soilCount; ++i) {

@@ -186,7 +186,8 @@ public:
     // i32 P, P x (column, row, fruit), i32 S, S x (column, row).
     static void saveShared(sByteStream& out);
     // Both cell tables replaced by the stream's. Counts that the bytes left
-    // cannot hold are cut to what is there; negative counts read nothing.
+    // cannot hold are cut to what is there; a negative count ends the
+    // reading; cells with a negative column or row are skipped.
     static void loadShared(sByteStream& in);
     // The shared default set (null while no AI lives).
     static const sAIPermissions* getDefaultPermissions();
