@@ -147,7 +147,8 @@ public:
 private:
     bool applyLevelCode(iGMLevelCheats& level, char code);
     void applyMenuCode(iGMMenuCheats& menu, char code);
-    void setTimerSpeeds();
+    // The game or menu speed of both named timers.
+    void setTimerSpeeds(bool gameSpeed, float speed);
     bool cheatsOn() const;
 
     std::string m_buffer;
