@@ -146,6 +146,14 @@ iGMFeeder* feederOf(iGMTerrainObject* factory, int32_t item)
     return work != nullptr ? work->getFeeder(item) : nullptr;
 }
 
+// The first pile (crates, buckets, coops, tools, wood) or well of the type
+// that gives its items; an object that cannot give any is no pile.
+iGMTerrainObject* pileOf(const cGMObjectManager* manager, int32_t type)
+{
+    iGMTerrainObject* pile = manager != nullptr ? manager->getObject(type, 1) : nullptr;
+    return dynamic_cast<iGMItemSource*>(pile) != nullptr ? pile : nullptr;
+}
+
 uint32_t roomOf(const iGMFeeder* feeder)
 {
     const uint32_t capacity = feeder->getCapacity();
@@ -408,9 +416,9 @@ void cGMAI::rebuildTables()
             if (object->getKind() == kind && isFreeOfFarmer(object))
                 entry.sources.push_back(object);
     };
-    const bool buckets = manager->getObject(OBJECT_TYPE_BUCKETS, 1) != nullptr;
+    const bool buckets = pileOf(manager, OBJECT_TYPE_BUCKETS) != nullptr;
 
-    if (can(sAIPermissions::CAN_HARVEST) && manager->getObject(OBJECT_TYPE_CRATES, 1) != nullptr) {
+    if (can(sAIPermissions::CAN_HARVEST) && pileOf(manager, OBJECT_TYPE_CRATES) != nullptr) {
         for (int32_t fruit = ITEM_TANGERINE; fruit <= ITEM_COFFEE; ++fruit) {
             sSupply entry = entryFor(fruit);
             for (iGMTerrainObject* object : manager->getPlants()) {
@@ -423,7 +431,7 @@ void cGMAI::rebuildTables()
             file(std::move(entry), true);
         }
     }
-    if (can(sAIPermissions::CAN_TAKE_WATER) && buckets && manager->getObject(OBJECT_TYPE_WELL, 1) != nullptr)
+    if (can(sAIPermissions::CAN_TAKE_WATER) && buckets && pileOf(manager, OBJECT_TYPE_WELL) != nullptr)
         file(entryFor(ITEM_WATER), true);
     if (can(sAIPermissions::CAN_TAKE_PRODUCTS) && buckets) {
         sSupply entry = entryFor(ITEM_MILK);
@@ -442,7 +450,7 @@ void cGMAI::rebuildTables()
         }
         file(std::move(entry), false);
     }
-    if (can(sAIPermissions::CAN_TAKE_PRODUCTS) && manager->getObject(OBJECT_TYPE_COOPS, 1) != nullptr) {
+    if (can(sAIPermissions::CAN_TAKE_PRODUCTS) && pileOf(manager, OBJECT_TYPE_COOPS) != nullptr) {
         sSupply entry = entryFor(ITEM_CHICKEN);
         ofType(entry, OBJECT_TYPE_ANIMAL_CHICKEN);
         file(std::move(entry), false);
@@ -463,7 +471,7 @@ void cGMAI::rebuildTables()
         ofKind(shells, OBJECT_KIND_SHELL);
         file(std::move(shells), false);
     }
-    if (can(sAIPermissions::CAN_LOAD_WOOD) && manager->getObject(OBJECT_TYPE_WOOD, 1) != nullptr)
+    if (can(sAIPermissions::CAN_LOAD_WOOD) && pileOf(manager, OBJECT_TYPE_WOOD) != nullptr)
         file(entryFor(ITEM_WOOD), true);
     if (can(sAIPermissions::CAN_TAKE_FACTORY)) {
         for (int32_t product = ITEM_ICE; product <= ITEM_VEER; ++product) {
@@ -645,7 +653,7 @@ bool mayTakeTools(const cGMCharacterHands& hands)
 bool cGMAI::takeBucket()
 {
     cGMObjectManager* manager = objects();
-    iGMTerrainObject* pile = manager != nullptr ? manager->getObject(OBJECT_TYPE_BUCKETS, 1) : nullptr;
+    iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_BUCKETS);
     if (pile == nullptr || !mayTakeBucket(m_hands))
         return false;
     order(pile);
@@ -657,8 +665,8 @@ bool cGMAI::takeWaterSupplies()
     cGMObjectManager* manager = objects();
     if (!can(sAIPermissions::CAN_TAKE_WATER) || manager == nullptr)
         return false;
-    iGMTerrainObject* pile = manager->getObject(OBJECT_TYPE_BUCKETS, 1);
-    iGMTerrainObject* well = manager->getObject(OBJECT_TYPE_WELL, 1);
+    iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_BUCKETS);
+    iGMTerrainObject* well = pileOf(manager, OBJECT_TYPE_WELL);
     if (pile == nullptr || well == nullptr || !mayTakeBucket(m_hands))
         return false;
     order(pile);
@@ -671,7 +679,7 @@ bool cGMAI::takeCrate()
     cGMObjectManager* manager = objects();
     if (!can(sAIPermissions::CAN_HARVEST) || manager == nullptr)
         return false;
-    iGMTerrainObject* pile = manager->getObject(OBJECT_TYPE_CRATES, 1);
+    iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_CRATES);
     if (pile == nullptr || !mayTakeCrate(m_hands))
         return false;
     order(pile);
@@ -683,7 +691,7 @@ bool cGMAI::takeCoop()
     cGMObjectManager* manager = objects();
     if (!can(sAIPermissions::CAN_TAKE_PRODUCTS) || manager == nullptr)
         return false;
-    iGMTerrainObject* pile = manager->getObject(OBJECT_TYPE_COOPS, 1);
+    iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_COOPS);
     if (pile == nullptr || !mayTakeCoop(m_hands))
         return false;
     order(pile);
@@ -695,7 +703,7 @@ bool cGMAI::takeWood()
     cGMObjectManager* manager = objects();
     if (!can(sAIPermissions::CAN_LOAD_WOOD) || manager == nullptr)
         return false;
-    iGMTerrainObject* pile = manager->getObject(OBJECT_TYPE_WOOD, 1);
+    iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_WOOD);
     if (pile == nullptr || !mayTakeWood(m_hands))
         return false;
     order(pile);
@@ -923,7 +931,7 @@ bool cGMAI::tryRepair()
             break;
         }
     }
-    iGMTerrainObject* tools = manager->getObject(OBJECT_TYPE_TOOLS, 1);
+    iGMTerrainObject* tools = pileOf(manager, OBJECT_TYPE_TOOLS);
     if (broken == nullptr || tools == nullptr || !mayTakeTools(m_hands))
         return false;
     order(tools);
@@ -1332,7 +1340,7 @@ bool cGMAI::tryHarvest()
 {
     cGMObjectManager* manager = objects();
     if (!can(sAIPermissions::CAN_HARVEST) || manager == nullptr ||
-        manager->getObject(OBJECT_TYPE_CRATES, 1) == nullptr)
+        pileOf(manager, OBJECT_TYPE_CRATES) == nullptr)
         return false;
     return forKinds({ITEM_TANGERINE, ITEM_CARAMBOLA, ITEM_YAVAN_APPLE, ITEM_MELON, ITEM_BANANA, ITEM_PINEAPPLE,
                      ITEM_WATERMELON, ITEM_COFFEE},

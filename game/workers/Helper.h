@@ -79,8 +79,6 @@ public:
     // Shows the icon of a missing bag of the item kind (hidden for none).
     void showNeedBag(int32_t item);
     bool wasHintShown() const { return m_hint_shown; }
-
-protected:
     // The waiting work the hire hint counts: 1 when cells wait both to be
     // dug and to be replanted; then, while short of the hint's task count,
     // thirsty plants and then bowls without water.

@@ -4,6 +4,8 @@
 // tick of the helper's planner and reads the orders it queued.
 
 #include "shell/ByteStream.h"
+#include "progression/SkillManager.h"
+#include "ui/TmpPanel.h"
 #include "workers/AI.h"
 #include "workers/WorkTargets.h"
 #include "zora/Feeder.h"
@@ -135,6 +137,24 @@ public:
     bool canPutAnimal(iGMTerrainObject*) override { return true; }
 };
 
+// An endless pile (crates, buckets...) or the well.
+class Pile : public iGMItemSource
+{
+public:
+    explicit Pile(int32_t kind) : iGMItemSource(nullptr), m_kind(kind)
+    {
+        show();
+        enable();
+        activate();
+    }
+    int32_t getKind() const override { return m_kind; }
+    bool hasItem() override { return true; }
+    void takeItem() override {}
+
+private:
+    int32_t m_kind;
+};
+
 class Bag : public iGMItemSource, public iGMSeedBag
 {
 public:
@@ -189,7 +209,12 @@ protected:
         manager->addObject(object);
         return object;
     }
-    World::TestObject* pile(int32_t kind, int32_t type) { return field(new World::TestObject(kind), type); }
+    iGMTerrainObject* pile(int32_t kind, int32_t type)
+    {
+        if (kind == OBJECT_KIND_STOREHOUSE)
+            return field(new World::TestObject(kind), type);
+        return field(new Pile(kind), type);
+    }
     World::TestAnimal* animal(int32_t type, bool ready)
     {
         auto* beast = field(new World::TestAnimal(), type);
@@ -331,7 +356,7 @@ TEST_F(AIStage, TheHelperGivesWayToTheFarmerButNotAtTheStorehouseOrThePiles)
     cGMSoil* bed = makeBed(freeNear(centre() + Vector2(150.0f, 60.0f)));
     auto* storehouse = pile(OBJECT_KIND_STOREHOUSE, OBJECT_TYPE_STOREHOUSE);
     auto* crates = pile(OBJECT_KIND_CRATES, OBJECT_TYPE_CRATES);
-    for (iGMTerrainObject* shared : {static_cast<iGMTerrainObject*>(storehouse), static_cast<iGMTerrainObject*>(crates)}) {
+    for (iGMTerrainObject* shared : {storehouse, crates}) {
         waypoints->addWaypoint(helper, shared);
         waypoints->addWaypoint(helper, bed);
         waypoints->addWaypoint(farmer, shared);
@@ -561,6 +586,15 @@ TEST_F(AIStage, AGoatIsMilkedOnlyForTheGoalOrAFactoryChain)
     EXPECT_EQ(tick(), (Orders{buckets, goat}));
 }
 
+TEST_F(AIStage, AnObjectThatGivesNothingIsNoPile)
+{
+    field(new World::TestObject(OBJECT_KIND_CRATES), OBJECT_TYPE_CRATES);
+    crop(Vector2(150.0f, 80.0f), ITEM_TANGERINE_SEED, cGMPlant::RIPE);
+    need(ITEM_TANGERINE, 1);
+    EXPECT_TRUE(tick().empty());
+    EXPECT_TRUE(ai().getGoalTable().empty());
+}
+
 TEST_F(AIStage, ABrokenFactoryIsRepairedWithTools)
 {
     auto* tools = pile(OBJECT_KIND_TOOLS, OBJECT_TYPE_TOOLS);
@@ -570,4 +604,26 @@ TEST_F(AIStage, ABrokenFactoryIsRepairedWithTools)
     EXPECT_EQ(tick(), (Orders{tools, factory}));
     waypoints->addWaypoint(farmer, factory);
     EXPECT_TRUE(tick().empty()) << "the farmer is on it";
+}
+
+TEST_F(AIStage, AnIdleHelperShowsTheBagItMissesAndSkillsPickTheirPermissions)
+{
+    cSkillManager skills;
+    skills.activeHelperSkill = HELPER_HERDER;
+    helper->startSkill(HELPER_HERDER);
+    EXPECT_EQ(&ai().getPermissions(), &helper->getHarvesterPermissions());
+    EXPECT_TRUE(helper->isAIEnabled());
+    cGMAI::rememberPlantCell({5, 5}, ITEM_MELON);
+    ai().tick();
+    ASSERT_TRUE(ai().hasNoJob());
+    time->tickGame = 0.05f;
+    helper->process();
+    EXPECT_TRUE(helper->getNeedBagPanel()->isVisible());
+
+    // Work waiting for the hire hint: thirsty plants count one each.
+    crop(Vector2(150.0f, 80.0f), ITEM_TANGERINE_SEED, cGMPlant::NEED_WATER);
+    crop(Vector2(-150.0f, 80.0f), ITEM_TANGERINE_SEED, cGMPlant::NEED_WATER);
+    EXPECT_EQ(helper->countWaitingWork(), 2u);
+    cGMAI::rememberSoilCell({1, 1});
+    EXPECT_EQ(helper->countWaitingWork(), 3u) << "cells to dig and to replant add one";
 }
