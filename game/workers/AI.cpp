@@ -1028,7 +1028,8 @@ bool cGMAI::tryLoadStall()
         if (stall == nullptr || stall->getLoadPortion() == 0)
             continue;
         const uint32_t load = stall->getLoad();
-        const uint32_t missing = stall->getCapacity() > load ? (stall->getCapacity() - load) / stall->getLoadPortion() : 0;
+        const uint32_t room = stall->getCapacity() > load ? stall->getCapacity() - load : 0;
+        const uint32_t missing = room / stall->getLoadPortion();
         if (missing == 0)
             continue;
         const int32_t n = clampCount(std::min(missing, capacity(cGMCharacterHands::CONTAINER_CRATE)));
@@ -1117,8 +1118,9 @@ cGMSoil* cGMAI::findBedAtCell(const sCellIndex& cell) const
         if (!(at == cell))
             continue;
         cGMPlant* plant = bed->getPlant();
-        const bool alive = bed->hasLifeCycles() ||
-                           (plant != nullptr && plant->getState() != cGMPlant::REMOVED && plant->getState() != cGMPlant::DEAD);
+        const bool growing =
+            plant != nullptr && plant->getState() != cGMPlant::REMOVED && plant->getState() != cGMPlant::DEAD;
+        const bool alive = bed->hasLifeCycles() || growing;
         if (alive && isFreeOfFarmer(bed))
             return bed;
     }
