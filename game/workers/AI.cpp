@@ -549,101 +549,37 @@ void cGMAI::order(const Vector2& position)
 
 namespace
 {
-bool emptyOf(const cGMCharacterHands& hands)
+// Whether hands holding a container kind may switch to another container:
+// never, always, only without items, or only while below that container's
+// capacity (for the same container).
+enum eSwitch : uint8_t
 {
-    return hands.getItems().empty();
-}
+    NEVER,
+    ALWAYS,
+    EMPTY,
+    ROOM,
+};
+using SwitchRule = eSwitch[cGMCharacterHands::CONTAINER_COUNT];
+// Indexed by the container held: hands, crate, bucket, water, milk, basket,
+// bags, wood, peacock, chicken coop, tools. Milk and baskets never switch.
+constexpr SwitchRule TO_BUCKET = {ALWAYS, EMPTY, NEVER, ALWAYS, NEVER, NEVER, ALWAYS, ALWAYS, ALWAYS, EMPTY, ALWAYS};
+constexpr SwitchRule TO_CRATE = {ALWAYS, NEVER, ALWAYS, ALWAYS, NEVER, NEVER, ALWAYS, ALWAYS, ALWAYS, EMPTY, ALWAYS};
+constexpr SwitchRule TO_COOP = {ALWAYS, EMPTY, ALWAYS, ALWAYS, NEVER, NEVER, ALWAYS, ALWAYS, ALWAYS, NEVER, ALWAYS};
+constexpr SwitchRule TO_WOOD = {ALWAYS, EMPTY, ALWAYS, ALWAYS, NEVER, NEVER, ALWAYS, ROOM, ALWAYS, EMPTY, ALWAYS};
+constexpr SwitchRule TO_TOOLS = {ALWAYS, EMPTY, ALWAYS, ALWAYS, NEVER, NEVER, ALWAYS, ALWAYS, ALWAYS, EMPTY, ROOM};
 
-// The hands may switch to a bucket (for water or milk).
-bool mayTakeBucket(const cGMCharacterHands& hands)
+bool maySwitch(const cGMCharacterHands& hands, const SwitchRule& rule)
 {
-    switch (hands.getContainer()) {
-    case cGMCharacterHands::CONTAINER_HANDS:
-    case cGMCharacterHands::CONTAINER_WATER:
-    case cGMCharacterHands::CONTAINER_BAGS:
-    case cGMCharacterHands::CONTAINER_WOOD:
-    case cGMCharacterHands::CONTAINER_PEACOCK:
-    case cGMCharacterHands::CONTAINER_TOOLS:
-        return true;
-    case cGMCharacterHands::CONTAINER_CRATE:
-    case cGMCharacterHands::CONTAINER_CHICKEN:
-        return emptyOf(hands);
-    default:
+    const int32_t held = hands.getContainer();
+    if (held < 0 || held >= cGMCharacterHands::CONTAINER_COUNT)
         return false;
-    }
-}
-
-bool mayTakeCrate(const cGMCharacterHands& hands)
-{
-    switch (hands.getContainer()) {
-    case cGMCharacterHands::CONTAINER_HANDS:
-    case cGMCharacterHands::CONTAINER_BUCKET:
-    case cGMCharacterHands::CONTAINER_WATER:
-    case cGMCharacterHands::CONTAINER_BAGS:
-    case cGMCharacterHands::CONTAINER_WOOD:
-    case cGMCharacterHands::CONTAINER_PEACOCK:
-    case cGMCharacterHands::CONTAINER_TOOLS:
+    switch (rule[held]) {
+    case ALWAYS:
         return true;
-    case cGMCharacterHands::CONTAINER_CHICKEN:
-        return emptyOf(hands);
-    default:
-        return false;
-    }
-}
-
-bool mayTakeCoop(const cGMCharacterHands& hands)
-{
-    switch (hands.getContainer()) {
-    case cGMCharacterHands::CONTAINER_HANDS:
-    case cGMCharacterHands::CONTAINER_BUCKET:
-    case cGMCharacterHands::CONTAINER_WATER:
-    case cGMCharacterHands::CONTAINER_BAGS:
-    case cGMCharacterHands::CONTAINER_WOOD:
-    case cGMCharacterHands::CONTAINER_PEACOCK:
-    case cGMCharacterHands::CONTAINER_TOOLS:
-        return true;
-    case cGMCharacterHands::CONTAINER_CRATE:
-        return emptyOf(hands);
-    default:
-        return false;
-    }
-}
-
-bool mayTakeWood(const cGMCharacterHands& hands)
-{
-    switch (hands.getContainer()) {
-    case cGMCharacterHands::CONTAINER_HANDS:
-    case cGMCharacterHands::CONTAINER_BUCKET:
-    case cGMCharacterHands::CONTAINER_WATER:
-    case cGMCharacterHands::CONTAINER_BAGS:
-    case cGMCharacterHands::CONTAINER_PEACOCK:
-    case cGMCharacterHands::CONTAINER_TOOLS:
-        return true;
-    case cGMCharacterHands::CONTAINER_CRATE:
-    case cGMCharacterHands::CONTAINER_CHICKEN:
-        return emptyOf(hands);
-    case cGMCharacterHands::CONTAINER_WOOD:
-        return hands.getItems().size() < hands.getCapacity(cGMCharacterHands::CONTAINER_WOOD);
-    default:
-        return false;
-    }
-}
-
-bool mayTakeTools(const cGMCharacterHands& hands)
-{
-    switch (hands.getContainer()) {
-    case cGMCharacterHands::CONTAINER_HANDS:
-    case cGMCharacterHands::CONTAINER_BUCKET:
-    case cGMCharacterHands::CONTAINER_WATER:
-    case cGMCharacterHands::CONTAINER_BAGS:
-    case cGMCharacterHands::CONTAINER_WOOD:
-    case cGMCharacterHands::CONTAINER_PEACOCK:
-        return true;
-    case cGMCharacterHands::CONTAINER_CRATE:
-    case cGMCharacterHands::CONTAINER_CHICKEN:
-        return emptyOf(hands);
-    case cGMCharacterHands::CONTAINER_TOOLS:
-        return hands.getItems().size() < hands.getCapacity(cGMCharacterHands::CONTAINER_TOOLS);
+    case EMPTY:
+        return hands.getItems().empty();
+    case ROOM:
+        return hands.getItems().size() < hands.getCapacity(held);
     default:
         return false;
     }
@@ -654,7 +590,7 @@ bool cGMAI::takeBucket()
 {
     cGMObjectManager* manager = objects();
     iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_BUCKETS);
-    if (pile == nullptr || !mayTakeBucket(m_hands))
+    if (pile == nullptr || !maySwitch(m_hands, TO_BUCKET))
         return false;
     order(pile);
     return true;
@@ -667,7 +603,7 @@ bool cGMAI::takeWaterSupplies()
         return false;
     iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_BUCKETS);
     iGMTerrainObject* well = pileOf(manager, OBJECT_TYPE_WELL);
-    if (pile == nullptr || well == nullptr || !mayTakeBucket(m_hands))
+    if (pile == nullptr || well == nullptr || !maySwitch(m_hands, TO_BUCKET))
         return false;
     order(pile);
     order(well);
@@ -680,7 +616,7 @@ bool cGMAI::takeCrate()
     if (!can(sAIPermissions::CAN_HARVEST) || manager == nullptr)
         return false;
     iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_CRATES);
-    if (pile == nullptr || !mayTakeCrate(m_hands))
+    if (pile == nullptr || !maySwitch(m_hands, TO_CRATE))
         return false;
     order(pile);
     return true;
@@ -692,7 +628,7 @@ bool cGMAI::takeCoop()
     if (!can(sAIPermissions::CAN_TAKE_PRODUCTS) || manager == nullptr)
         return false;
     iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_COOPS);
-    if (pile == nullptr || !mayTakeCoop(m_hands))
+    if (pile == nullptr || !maySwitch(m_hands, TO_COOP))
         return false;
     order(pile);
     return true;
@@ -704,7 +640,7 @@ bool cGMAI::takeWood()
     if (!can(sAIPermissions::CAN_LOAD_WOOD) || manager == nullptr)
         return false;
     iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_WOOD);
-    if (pile == nullptr || !mayTakeWood(m_hands))
+    if (pile == nullptr || !maySwitch(m_hands, TO_WOOD))
         return false;
     order(pile);
     order(pile);
@@ -932,7 +868,7 @@ bool cGMAI::tryRepair()
         }
     }
     iGMTerrainObject* tools = pileOf(manager, OBJECT_TYPE_TOOLS);
-    if (broken == nullptr || tools == nullptr || !mayTakeTools(m_hands))
+    if (broken == nullptr || tools == nullptr || !maySwitch(m_hands, TO_TOOLS))
         return false;
     order(tools);
     order(broken);
