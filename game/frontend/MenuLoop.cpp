@@ -329,6 +329,13 @@ void cMenuLoop::reloadConfigs()
     disable();
 }
 
+void cMenuLoop::cheatEarnAllTrophies()
+{
+    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+        for (int trophy = 0; trophy < TROPHY_TYPE_COUNT; ++trophy)
+            trophies->earn(trophy);
+}
+
 void cMenuLoop::toggleFreeplayUnlocked()
 {
     if (cPrefs* prefs = cPrefs::getInstance()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/CheatKeys.h"
 #include "core/Singleton.h"
 #include "core/WString.h"
 #include "shell/Loop.h"
@@ -41,7 +42,7 @@ class cPicture;
 // decorations "PICTURE_n", "FLAG_n" (at a random phase), "CAUSTIC_n" and
 // "SIDE_PIC_n" (screen-aligned panels). The stages come from
 // "Config/Menu/back_dynamics.ini", "front_show.ini" and "front_dynamics.ini".
-class cMenuLoop : public cComponent, public iLoop, public cSingleton<cMenuLoop>
+class cMenuLoop : public cComponent, public iLoop, public cSingleton<cMenuLoop>, public iGMMenuCheats
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Menu/common_mainmenu.ini";
@@ -67,6 +68,11 @@ public:
     void reloadConfigs();
     // Debug: adds or removes the current player's "freeplay_unlocked".
     void toggleFreeplayUnlocked();
+    // The menu's cheat codes (iGMMenuCheats): reload, every trophy earned,
+    // free play switched.
+    void cheatReloadConfigs() override { reloadConfigs(); }
+    void cheatEarnAllTrophies() override;
+    void cheatToggleFreeplay() override { toggleFreeplayUnlocked(); }
 
     // The menu phase's files: everything under "Menu", "Album", "Trophy"
     // and "Map".

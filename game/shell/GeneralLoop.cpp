@@ -19,6 +19,7 @@
 #include "render/Graphics.h"
 #include "render/SystemCursor.h"
 #include "resources/ResourceManager.h"
+#include "shell/CheatKeys.h"
 #include "shell/ConfigCheck.h"
 #include "shell/Cursor.h"
 #include "shell/Fade.h"
@@ -729,6 +730,88 @@ void cGeneralLoop::playSound(const WString& name)
 // Each of these stands where the top loop calls a service that is built
 // elsewhere; until it exists the call does nothing.
 
-void cGeneralLoop::bindDebugKeys() {}
-void cGeneralLoop::unbindDebugKeys() {}
-void cGeneralLoop::onCheatKey(uint32_t, bool) {}
+namespace
+{
+void onHomeKey(cComponent*)
+{
+    cCheatKeys::instance().toggleSlowGameSpeed();
+}
+void onInsertKey(cComponent*)
+{
+    cCheatKeys::instance().toggleSlowMenuSpeed();
+}
+void onEndKey(cComponent*)
+{
+    cCheatKeys::instance().toggleFastGameSpeed();
+}
+void onDeleteKey(cComponent*)
+{
+    cCheatKeys::instance().toggleFastMenuSpeed();
+}
+void onPauseKey(cComponent*)
+{
+    cCheatKeys::instance().toggleFreeze();
+}
+void onCrashKey(cComponent*)
+{
+    cCheatKeys::crashTest();
+}
+
+struct sDebugKey
+{
+    int32_t control;
+    void (*handler)(cComponent*);
+};
+const sDebugKey DEBUG_KEYS[] = {
+    {cCheatKeys::CONTROL_HOME, &onHomeKey},     {cCheatKeys::CONTROL_INSERT, &onInsertKey},
+    {cCheatKeys::CONTROL_END, &onEndKey},       {cCheatKeys::CONTROL_DELETE, &onDeleteKey},
+    {cCheatKeys::CONTROL_PAUSE, &onPauseKey},   {cCheatKeys::CONTROL_F9, &onCrashKey},
+};
+} // namespace
+
+void cGeneralLoop::wireCheatKeys()
+{
+    cCheatKeys::sContext context;
+    context.hasTopLoop = [] { return getInstance() != nullptr; };
+    context.areCheatsEnabled = [] { return getInstance() != nullptr && getInstance()->m_cheats_enabled; };
+    context.setCheatsEnabled = [](bool enabled) {
+        if (cGeneralLoop* top = getInstance())
+            top->m_cheats_enabled = enabled;
+    };
+    context.level = []() -> iGMLevelCheats* {
+        cGeneralLoop* top = getInstance();
+        return top != nullptr ? top->m_game_loop : nullptr;
+    };
+    context.menu = []() -> iGMMenuCheats* {
+        cGeneralLoop* top = getInstance();
+        return top != nullptr ? top->m_menu_loop : nullptr;
+    };
+    context.playSound = [](const WString& name) { playSound(name); };
+    context.isFrozen = [] { return getInstance() != nullptr && getInstance()->m_frozen; };
+    context.setFrozen = [](bool frozen) {
+        if (cGeneralLoop* top = getInstance())
+            top->m_frozen = frozen;
+    };
+    cCheatKeys::instance().setContext(context);
+}
+
+void cGeneralLoop::bindDebugKeys()
+{
+    for (const sDebugKey& key : DEBUG_KEYS)
+        bind(static_cast<eControl>(key.control), key.handler, this);
+}
+
+void cGeneralLoop::unbindDebugKeys()
+{
+    for (const sDebugKey& key : DEBUG_KEYS)
+        unbind(static_cast<eControl>(key.control), key.handler, this);
+}
+
+void cGeneralLoop::onCheatKey(uint32_t virtualKey, bool toggleRequest)
+{
+    wireCheatKeys();
+    cCheatKeys& keys = cCheatKeys::instance();
+    if (!toggleRequest)
+        keys.onCheatKey(virtualKey);
+    keys.applyCheats(toggleRequest);
+}

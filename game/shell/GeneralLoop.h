@@ -181,10 +181,13 @@ private:
     void updateSounds(const Vector2& viewOffset, float viewScale);
     void silenceAudio();
     static void playSound(const WString& name);
-    // ---- seam: cheat and debug keys, built elsewhere and wired in when they exist
+    // ---- cheat and debug keys (cCheatKeys): the six bound controls while
+    // cheats were on from the start, and every key press of the hook.
     void bindDebugKeys();
     void unbindDebugKeys();
     void onCheatKey(uint32_t virtualKey, bool toggleRequest);
+    // Points the cheat keys at this loop's flags and phase loops.
+    void wireCheatKeys();
 
     cUserData* m_user_data = nullptr;
     cResourceLoader* m_resource_loader = nullptr;

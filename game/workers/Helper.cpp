@@ -15,7 +15,11 @@
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
 #include "workers/WaypointManager.h"
+#include "workers/WorkTargets.h"
 #include "workers/WorkerHost.h"
+#include "world/ObjectManager.h"
+#include "zora/FieldQueries.h"
+#include "zora/Plant.h"
 
 #include <cmath>
 
@@ -42,6 +46,9 @@ int32_t activeHelperSkill()
 
 cGMHelper::cGMHelper(UI::cPanel* parent) : iGMWorker(parent)
 {
+    m_repairer.load(sAIPermissions::REPAIRER_FILE);
+    m_gardener.load(sAIPermissions::GARDENER_FILE);
+    m_has_harvester = m_harvester.load(sAIPermissions::HARVESTER_FILE);
     m_need_panel = new UI::cTmpPanel(this);
     m_need_icon = new UI::cPicture(m_need_panel);
     m_need_panel->pinChild(m_need_icon, true);
@@ -59,6 +66,7 @@ cGMHelper::~cGMHelper()
             upgrades->removeListener(UPGRADE_HELPER, this);
     }
     setAIEnabled(false);
+    getAI().setPermissions(nullptr);
 }
 
 void cGMHelper::loadUIni(iUIni* ini, const WString& section)
@@ -148,8 +156,70 @@ void cGMHelper::restartWork()
 
 void cGMHelper::switchToHarvester()
 {
+    getAI().setPermissions(m_has_harvester ? &m_harvester : nullptr);
     setSpeed(m_speed_harvester);
     restartWork();
+}
+
+void cGMHelper::startSkill(int32_t skill)
+{
+    switch (skill) {
+    case HELPER_GARDENER:
+        getAI().setPermissions(&m_gardener);
+        setSpeed(m_speed_gardener);
+        restartWork();
+        break;
+    case HELPER_HERDER:
+        switchToHarvester();
+        break;
+    case HELPER_REPAIRER:
+        getAI().setPermissions(&m_repairer);
+        setSpeed(m_speed_full);
+        restartWork();
+        break;
+    default:
+        break;
+    }
+}
+
+uint32_t cGMHelper::countWaitingWork()
+{
+    uint32_t count = !cGMAI::getPlantCells().empty() && !cGMAI::getSoilCells().empty() ? 1 : 0;
+    const cGMObjectManager* objects = cGMObjectManager::getInstance();
+    if (count >= m_hint_tasks || objects == nullptr)
+        return count;
+    for (iGMTerrainObject* object : objects->getPlants()) {
+        const auto* plant = dynamic_cast<const cGMPlant*>(object);
+        if (plant != nullptr && plant->getState() == cGMPlant::NEED_WATER)
+            ++count;
+    }
+    if (count >= m_hint_tasks)
+        return count;
+    for (iGMTerrainObject* object : objects->getObjects()) {
+        iGMTerrainObject* bowl = object->getKind() == OBJECT_KIND_DRINKING_BOWL ? object : nullptr;
+        if (object->getKind() == OBJECT_KIND_HEN_HOUSE)
+            if (auto* house = dynamic_cast<iGMWorkHenHouse*>(object))
+                bowl = house->getDrinkingBowl();
+        const auto* water = dynamic_cast<const iGMWaterHolder*>(bowl);
+        if (water != nullptr && !water->hasWater())
+            ++count;
+    }
+    return count;
+}
+
+void cGMHelper::updateNeedBag()
+{
+    if (!isAIEnabled() || !getAI().hasNoJob()) {
+        m_need_panel->hide();
+        return;
+    }
+    const auto& plantCells = cGMAI::getPlantCells();
+    if (!plantCells.empty())
+        showNeedBag(cGMPlant::getSeedType(plantCells.begin()->second));
+    else if (!cGMAI::getSoilCells().empty())
+        showNeedBag(ITEM_SOIL);
+    else
+        m_need_panel->hide();
 }
 
 iGMTask* cGMHelper::createTask()
@@ -203,10 +273,8 @@ void cGMHelper::process()
         if (cGMWaypointManager* waypoints = cGMWaypointManager::getInstance())
             waypoints->clearWaypoints(this);
     }
-    // The missing bag shows only while the job search finds nothing; it has
-    // nothing to report until it exists.
-    if (!isAIEnabled())
-        m_need_panel->hide();
+    // The missing bag shows only while the job search finds nothing.
+    updateNeedBag();
     updateHint(getTickTimeGame());
     iGMTask* task = getTask();
     setHeight(task != nullptr && task->getPhase() == PHASE_SLEEP ? m_sleep_height : m_height);
@@ -221,10 +289,12 @@ void cGMHelper::save(sSerializationRecord& record)
 {
     iGMWorker::save(record);
     record.data.writeValue(m_hints_left);
+    cGMAI::saveShared(record.data);
 }
 
 void cGMHelper::load(sSerializationRecord& record)
 {
     iGMWorker::load(record);
     record.data.readWhole(m_hints_left);
+    cGMAI::loadShared(record.data);
 }

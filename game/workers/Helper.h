@@ -2,6 +2,7 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "workers/AI.h"
 #include "workers/Worker.h"
 #include "zora/Upgrade.h"
 
@@ -47,14 +48,23 @@ public:
     // upgraded walk applied, one hint fewer; the helper is put beside the
     // farmer when it cannot reach him.
     void restartWork();
-    // The harvester skill: its speed, then restartWork.
+    // The harvester skill: its permissions (the shared default set when its
+    // file is missing) and speed, then restartWork.
     void switchToHarvester();
+    // A helper skill starts: 1 the gardener's permissions and speed, 3 the
+    // repairer's (each then restartWork), 2 switchToHarvester; others
+    // nothing.
+    void startSkill(int32_t skill);
+    const sAIPermissions& getRepairerPermissions() const { return m_repairer; }
+    const sAIPermissions& getGardenerPermissions() const { return m_gardener; }
+    const sAIPermissions& getHarvesterPermissions() const { return m_harvester; }
     // The speeds the skill manager gives each skill before restartWork.
     float getGardenerSpeed() const { return m_speed_gardener; }
     float getFullSpeed() const { return m_speed_full; }
     float getHarvesterSpeed() const { return m_speed_harvester; }
 
-    // Record: the worker's, then hints left (u32).
+    // Record: the worker's, then hints left (u32), then the job planners'
+    // reserved cells (cGMAI::saveShared).
     void save(sSerializationRecord& record) override;
     void load(sSerializationRecord& record) override;
 
@@ -69,16 +79,20 @@ public:
     // Shows the icon of a missing bag of the item kind (hidden for none).
     void showNeedBag(int32_t item);
     bool wasHintShown() const { return m_hint_shown; }
-
-protected:
-    // The waiting work the hire hint counts (the job search's reservations,
-    // thirsty plants and empty bowls); none until the job search exists.
-    virtual uint32_t countWaitingWork() { return 0; }
+    // The waiting work the hire hint counts: 1 when cells wait both to be
+    // dug and to be replanted; then, while short of the hint's task count,
+    // thirsty plants and then bowls without water.
+    virtual uint32_t countWaitingWork();
 
 private:
     void updateHint(float dt);
+    void updateNeedBag();
     bool isNear(const Vector2& point) const;
 
+    sAIPermissions m_repairer;
+    sAIPermissions m_gardener;
+    sAIPermissions m_harvester;
+    bool m_has_harvester = false;
     UI::cTmpPanel* m_need_panel = nullptr;
     UI::cPicture* m_need_icon = nullptr;
     WString m_icons[ITEM_TYPE_COUNT];

@@ -11,6 +11,7 @@
 #include <vector>
 
 class iGMFeeder;
+class iGMTray;
 class cGMCharacterHands;
 class iGMTerrainObject;
 class iGMWorker;
@@ -25,6 +26,9 @@ public:
     virtual void repair() = 0;
     // Its feeder for the item kind (0: its forage feeder), or null.
     virtual iGMFeeder* getFeeder(int32_t item) = 0;
+    // The shelf its products come out on (its item kind is the factory's
+    // product), or null.
+    virtual iGMTray* getOutputTray() { return nullptr; }
 };
 
 // A forage feeder (object kind 6) that takes fruit for its working animal.
@@ -64,6 +68,8 @@ class iGMWorkHenHouse
 public:
     virtual ~iGMWorkHenHouse() = default;
     virtual iGMTerrainObject* getDrinkingBowl() = 0;
+    // The tray its eggs are laid on, or null.
+    virtual iGMTray* getEggTray() { return nullptr; }
 };
 
 // A storage (object kind 25): hands of its own that swap loads with a

@@ -11,6 +11,7 @@
 #include "world/ObjectHost.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
+#include "workers/AI.h"
 #include "workers/AnimationSet.h"
 #include "workers/CatchTasks.h"
 #include "workers/FieldTasks.h"
@@ -88,6 +89,7 @@ iGMWorker::iGMWorker(UI::cPanel* parent) : iGMActor(parent)
     m_animations = std::make_unique<cAnimationSet>(m_body);
     m_tablet = new cGMItemsTablet(this);
     m_hands = new cGMCharacterHands(this, m_tablet);
+    m_ai = std::make_unique<cGMAI>(*m_hands, *this);
     pinChild(m_body, true);
     pinChild(m_shadow, true);
     pinChild(m_hands, true);
@@ -110,6 +112,7 @@ iGMWorker::~iGMWorker()
     deactivate();
     // A running task is deleted by the actor base without a report; no
     // worker task reaches into the hands or the events when it is deleted.
+    m_ai.reset();
     delete m_flashlight;
     m_flashlight = nullptr;
     m_animations.reset();
@@ -199,14 +202,26 @@ void iGMWorker::process()
 {
     if (iGMObjectHost::current().isNormalMode()) {
         const float dt = getTickTimeGame();
-        if (m_ai_enabled && isIdle())
-            tickAI(dt);
-        else
-            clearAIPending();
+        if (m_ai->isEnabled() && isIdle()) {
+            m_ai->countDown(dt);
+            m_ai->tick();
+        } else {
+            m_ai->clearPending();
+        }
         updateTask();
     }
     updateAnimation(getTickTimeGame() * getSpeedUpFactor());
     iGMTerrainObject::process();
+}
+
+bool iGMWorker::isAIEnabled() const
+{
+    return m_ai->isEnabled();
+}
+
+void iGMWorker::setAIEnabled(bool enabled)
+{
+    m_ai->setEnabled(enabled);
 }
 
 // ---------------------------------------------------------------- orders to tasks

@@ -11,6 +11,7 @@
 #include <memory>
 
 class cAnimationSet;
+class cGMAI;
 class cGMFlashlight;
 class cGMItemsTablet;
 class cPictureHL;
@@ -125,10 +126,11 @@ public:
     int32_t getLastPlantedItem() const { return m_last_planted; }
     uint32_t getComboCap() const { return m_combo_cap; }
 
-    // The helper AI plans this worker's orders (off until the job search
-    // drives it).
-    bool isAIEnabled() const { return m_ai_enabled; }
-    void setAIEnabled(bool enabled) { m_ai_enabled = enabled; }
+    // The job planner of this worker: while it is on, it plans the orders
+    // of the idle worker.
+    bool isAIEnabled() const;
+    void setAIEnabled(bool enabled);
+    cGMAI& getAI() { return *m_ai; }
 
     // The speed skill (skill 0) has time left.
     static bool isSpeedSkillRunning();
@@ -143,15 +145,8 @@ protected:
             Utils::fromWString(value, text);
     }
 
-    // The AI's planning step of an idle worker (nothing until the job search
-    // exists).
-    virtual void tickAI(float dt) { (void)dt; }
-    // The AI's pending hand-clearing is forgotten (a busy worker).
-    virtual void clearAIPending() {}
     // The phase the pose follows.
     virtual int32_t getAnimationPhase() const;
-
-    bool m_ai_enabled = false;
 
 private:
     iGMTask* createTaskForObject(iGMTerrainObject* target);
@@ -169,6 +164,7 @@ private:
     Vector2 m_shadow_offset{0.0f, 0.0f};
     cGMItemsTablet* m_tablet = nullptr;
     cGMCharacterHands* m_hands = nullptr;
+    std::unique_ptr<cGMAI> m_ai;
     int32_t m_combo_type = 0;
     uint32_t m_combo_count = 0;
     int32_t m_combo_product = 0;

@@ -44,6 +44,7 @@
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "world/Flashlight.h"
+#include "workers/AI.h"
 #include "workers/WaypointManager.h"
 #include "world/LevelHosts.h"
 #include "world/LevelWorld.h"
@@ -80,6 +81,9 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
         }
     }
 
+    // The helpers' reserved cells and bags belong to one farm: a level
+    // starts without another farm's (a saved helper brings its own back).
+    cGMAI::clearShared();
     m_task_manager = new cGMLevelTaskManager();
 
     m_window_manager = new cWindowManager(this);
@@ -216,6 +220,7 @@ cGMGameLoop::~cGMGameLoop()
     delete cGMTrophyManager::getInstance();
 
     LevelEffects::destroyAll();
+    cGMAI::clearShared();
     iGMFarmHost::install(nullptr);
     iGMDialogHost::install(nullptr);
     iGMHudHost::install(nullptr);

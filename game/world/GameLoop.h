@@ -4,6 +4,7 @@
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "shell/CheatKeys.h"
 #include "shell/Loop.h"
 #include "ui/Component.h"
 
@@ -52,7 +53,7 @@ struct sByteStream;
 //
 // Exit codes read by the top loop: 0 restart or next level, 2 menu,
 // 3 cutscene, 4 the menu with the level map open.
-class cGMGameLoop : public cComponent, public iLoop, public cSingleton<cGMGameLoop>
+class cGMGameLoop : public cComponent, public iLoop, public cSingleton<cGMGameLoop>, public iGMLevelCheats
 {
 public:
     enum eState : int32_t
@@ -149,12 +150,26 @@ public:
 
     // ---- debug commands
     void requestConfigReload();
-    void cheatPreviousLevel();
-    void cheatNextLevel();
-    void cheatCompleteTask();
-    void cheatFailTask();
-    void cheatUnlockProducts();
-    void cheatRipenPlants();
+    void cheatPreviousLevel() override;
+    void cheatNextLevel() override;
+    void cheatCompleteTask() override;
+    void cheatFailTask() override;
+    void cheatUnlockProducts() override;
+    void cheatRipenPlants() override;
+    // The cheat codes of the top loop's cheat keys (iGMLevelCheats).
+    void cheatRestartLevel() override;
+    void cheatReloadConfig() override { requestConfigReload(); }
+    void cheatAddMoney() override;
+    void cheatResetTime() override;
+    void cheatToggleDebug(int32_t drawing) override;
+    void cheatFinishExpert() override;
+    void cheatToggleNight() override;
+    void cheatToggleFarmerAI() override;
+    void cheatAddSkillPoints(unsigned points) override;
+    void cheatShowDebugTrophy() override;
+    void cheatBrowseTrophies(int32_t direction) override;
+    void cheatBrowseSteps(int32_t direction) override;
+    void setCheatsEnabled(bool enabled) override { m_show_debug_text = enabled; }
 
     // ---- clicks and interaction modes
     void onLeftClick();

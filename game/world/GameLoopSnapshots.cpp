@@ -16,6 +16,7 @@
 // starts, when it is won and when it is left half-way, and the choice of
 // which one a level loads.
 
+#include "workers/AI.h"
 #include "world/GameLoop.h"
 
 #include "core/Convert.h"
@@ -256,6 +257,8 @@ void cGMGameLoop::loadLevelStart()
 
 bool cGMGameLoop::readSnapshot(const WString& key, bool loadGoal)
 {
+    // The farm read next brings its own reservations (or none).
+    cGMAI::clearShared();
     sByteStream blob;
     if (!readStoredBlob(key, blob)) {
         world().placeStartObjects();

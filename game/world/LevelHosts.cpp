@@ -35,6 +35,8 @@
 #include "shell/WindowManager.h"
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
+#include "workers/AI.h"
+#include "workers/Helper.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/GameLoop.h"
@@ -476,6 +478,13 @@ void cGMLevelHosts::startSkillEffect(bool helperSkill, unsigned count)
     new cFxSkill(helperSkill, static_cast<int>(count));
 }
 
+void cGMLevelHosts::startHelper(int skill)
+{
+    const cGMObjectManager* objects = m_loop.getObjectManager();
+    if (auto* helper = dynamic_cast<cGMHelper*>(objects != nullptr ? objects->getHelper() : nullptr))
+        helper->startSkill(skill);
+}
+
 void cGMLevelHosts::showCombo(const Vector2& position, uint32_t count, int32_t taskType)
 {
     new cFxCombo(position, count, static_cast<eTaskType>(taskType));
@@ -529,6 +538,31 @@ void cGMLevelHosts::throwParticle(const sPlantParticle& particle)
 {
     new cPlantLeaf(particle.lifetime, particle.start, particle.speed, particle.texture, particle.curve,
                    particle.direction);
+}
+
+void cGMLevelHosts::rememberSoilCell(int32_t column, int32_t row)
+{
+    cGMAI::rememberSoilCell(sCellIndex{column, row});
+}
+
+void cGMLevelHosts::releaseSoilCell(int32_t column, int32_t row)
+{
+    cGMAI::releaseSoilCell(sCellIndex{column, row});
+}
+
+void cGMLevelHosts::rememberPlantCell(int32_t column, int32_t row, int32_t cropKind)
+{
+    cGMAI::rememberPlantCell(sCellIndex{column, row}, cropKind);
+}
+
+void cGMLevelHosts::releasePlantCell(int32_t column, int32_t row)
+{
+    cGMAI::releasePlantCell(sCellIndex{column, row});
+}
+
+void cGMLevelHosts::rememberEmptiedBag(const Vector2& position, int32_t objectType)
+{
+    cGMAI::rememberEmptiedBag(position, objectType);
 }
 
 bool cGMLevelHosts::getWorkers(sWalker& farmer, sWalker& helper) const

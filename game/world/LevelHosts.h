@@ -59,6 +59,8 @@ public:
     void refreshSkillBar(float fill) override;
     Vector2 getBarPoint(float fill) override;
     void startSkillEffect(bool helperSkill, unsigned count) override;
+    // The level's helper takes the skill's permissions and starts work.
+    void startHelper(int skill) override;
 
     // iGMWorkerHost
     bool isPlaying() const override;
@@ -76,6 +78,12 @@ public:
     void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                       const std::vector<int32_t>& refused) override;
     void throwParticle(const sPlantParticle& particle) override;
+    // The helpers' memory: the job planners' shared tables.
+    void rememberSoilCell(int32_t column, int32_t row) override;
+    void releaseSoilCell(int32_t column, int32_t row) override;
+    void rememberPlantCell(int32_t column, int32_t row, int32_t cropKind) override;
+    void releasePlantCell(int32_t column, int32_t row) override;
+    void rememberEmptiedBag(const Vector2& position, int32_t objectType) override;
     bool isUpgradeBought(int upgrade) override;
 
     // iGMHudHost

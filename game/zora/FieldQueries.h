@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class iGMTerrainObject;
+class iGMTray;
 
 // What the object manager and the carried items ask of particular farm
 // objects beyond the terrain-object base: small mix-ins the concrete classes
@@ -80,6 +81,19 @@ public:
     virtual ~iGMQueueHouse() = default;
 
     virtual bool hasQueueRoom() const = 0;
+    // The animal (a ready sheep or peacock) may be brought in now. Without
+    // an override no animal is taken.
+    virtual bool canPutAnimal(iGMTerrainObject* animal)
+    {
+        (void)animal;
+        return false;
+    }
+    // The tray of its product (42 wool, 43 feathers), or null.
+    virtual iGMTray* getProductTray(int32_t item)
+    {
+        (void)item;
+        return nullptr;
+    }
 };
 
 // A bag of seeds or soil (kind 9): a portion a worker carried away and did

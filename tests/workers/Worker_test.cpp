@@ -418,14 +418,16 @@ TEST_F(WorkerTest, TheHelperSleepsAtItsPlaceUntilASkillWakesIt)
     skills.activeHelperSkill = HELPER_REPAIRER;
     EXPECT_TRUE(helper->isComboEnabled());
 
-    // The skill ends while it carries something: it keeps its load until
-    // the hands are empty, then stops.
+    // The skill ends while it carries something: it keeps planning until
+    // the hands are empty (wood that no job needs is dropped at the second
+    // idle frame), then stops.
     skills.activeHelperSkill = HELPER_NONE;
     helper->getHands().addItem(ITEM_WOOD);
-    run(*helper, 0.2f);
+    run(*helper, 0.05f);
     EXPECT_TRUE(helper->isAIEnabled());
-    helper->getHands().clear();
+    EXPECT_EQ(helper->getHands().countItems(ITEM_WOOD), 1u);
     run(*helper, 0.2f);
+    EXPECT_TRUE(helper->getHands().getItems().empty());
     EXPECT_FALSE(helper->isAIEnabled());
 
     sSerializationRecord record;
