@@ -88,7 +88,7 @@ TEST_F(ShopTest, OffersEveryListedProductOnItsTab)
     EXPECT_EQ(logged(LOG_ERROR), "");
     // The first farm sells what it needs: seeds and the fixtures of level 1.
     shop->setLevel(1);
-    for (const char16_t* name : {u"BAG_TANGERINE", u"BAG_SOIL", u"WELL", u"BUCKETS", u"CRATES"})
+    for (const char16_t* name : {u"BAG_TANGERINE", u"WELL", u"BUCKETS", u"CRATES"})
         EXPECT_NE(product(name)->getState(), cSHShopButton::LOCKED) << toUTF8(name);
 }
 
@@ -107,8 +107,8 @@ TEST_F(ShopTest, StateAndPriceFollowMoneyLevelFieldAndRoom)
     } cases[] = {
         {u"BAG_TANGERINE", 1, 30, 0, true, cSHShopButton::NORMAL, 30}, // the price exactly is enough
         {u"BAG_TANGERINE", 1, 29, 0, true, cSHShopButton::DISABLED, 30},
-        {u"BAG_CARAMBOLA", 1, 1000, 0, true, cSHShopButton::LOCKED, 40},
-        {u"BAG_CARAMBOLA", 2, 1000, 0, true, cSHShopButton::NORMAL, 40},
+        {u"BAG_CARAMBOLA", 3, 1000, 0, true, cSHShopButton::LOCKED, 40},
+        {u"BAG_CARAMBOLA", 4, 1000, 0, true, cSHShopButton::NORMAL, 40},
         {u"BUCKETS", 1, 1000, 0, true, cSHShopButton::NORMAL, 20},
         {u"BUCKETS", 1, 1000, 1, true, cSHShopButton::NORMAL, 40},
         {u"BUCKETS", 1, 30, 5, true, cSHShopButton::DISABLED, 40}, // past the list: its last price
@@ -147,20 +147,23 @@ TEST_F(ShopTest, ProductsNewAtTheirLevelUntilBought)
 
     shop->setLevel(2);
     open();
-    EXPECT_TRUE(product(u"BAG_CARAMBOLA")->isNew());
+    EXPECT_TRUE(product(u"BAG_YAVAN_APPLE")->isNew());
+    EXPECT_TRUE(product(u"BAG_GRASS")->isNew());
     EXPECT_TRUE(product(u"UPG_CHAR_SPEED")->isNew());
     EXPECT_FALSE(product(u"BAG_TANGERINE")->isNew());
-    EXPECT_FALSE(product(u"BAG_YAVAN_APPLE")->isNew()); // still locked
+    EXPECT_FALSE(product(u"BAG_CARAMBOLA")->isNew()); // still locked
     EXPECT_TRUE(shop->hasNewProducts());
     EXPECT_TRUE(shop->getTabNewMark(u"TAB_SEEDS")->isVisible());
     EXPECT_TRUE(shop->getTabNewMark(u"TAB_UPGRADES")->isVisible());
     EXPECT_FALSE(shop->getTabNewMark(u"TAB_ANIMALS")->isVisible());
 
-    shop->markProductSeen(u"BAG_CARAMBOLA");
-    EXPECT_FALSE(product(u"BAG_CARAMBOLA")->isNew());
-    EXPECT_FALSE(product(u"BAG_CARAMBOLA")->getNewMark()->isVisible());
+    shop->markProductSeen(u"BAG_YAVAN_APPLE");
+    EXPECT_FALSE(product(u"BAG_YAVAN_APPLE")->isNew());
+    EXPECT_FALSE(product(u"BAG_YAVAN_APPLE")->getNewMark()->isVisible());
+    EXPECT_TRUE(shop->getTabNewMark(u"TAB_SEEDS")->isVisible()) << "the grass bag is still new";
+    shop->markProductSeen(u"BAG_GRASS");
     EXPECT_FALSE(shop->getTabNewMark(u"TAB_SEEDS")->isVisible());
-    EXPECT_EQ(shop->getSeenProducts(), (std::set<WString>{u"BAG_CARAMBOLA"}));
+    EXPECT_EQ(shop->getSeenProducts(), (std::set<WString>{u"BAG_YAVAN_APPLE", u"BAG_GRASS"}));
 
     // A bought upgrade loses its tag through the purchase itself.
     upgrades->buyUpgrade(0);
@@ -170,13 +173,13 @@ TEST_F(ShopTest, ProductsNewAtTheirLevelUntilBought)
     EXPECT_TRUE(shop->getSeenProducts().count(u"UPG_CHAR_SPEED"));
 
     // The profile remembers the products met and those still new.
-    shop->setLevel(3);
-    ASSERT_TRUE(product(u"BAG_YAVAN_APPLE")->isNew());
+    shop->setLevel(4);
+    ASSERT_TRUE(product(u"BAG_CARAMBOLA")->isNew());
     shop.reset();
     host.shop = nullptr;
     EXPECT_TRUE(prefs->hasKey(u"SHOP_BAG_TANGERINE"));
-    EXPECT_TRUE(prefs->hasKey(u"SHOP_NEW_BAG_YAVAN_APPLE"));
-    EXPECT_FALSE(prefs->hasKey(u"SHOP_NEW_BAG_CARAMBOLA"));
+    EXPECT_TRUE(prefs->hasKey(u"SHOP_NEW_BAG_CARAMBOLA"));
+    EXPECT_FALSE(prefs->hasKey(u"SHOP_NEW_BAG_YAVAN_APPLE"));
     EXPECT_FALSE(prefs->hasKey(u"SHOP_FACTORY_YARN")); // locked: never met
 }
 

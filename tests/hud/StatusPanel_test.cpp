@@ -54,7 +54,7 @@ protected:
 
 TEST_F(StatusPanelTest, MoneyDayAndGoalFollowThePlay)
 {
-    ASSERT_EQ(goal().demandedItems, (std::map<eItemType, int32_t>{{ITEM_TANGERINE, 3}}));
+    ASSERT_EQ(goal().demandedItems, (std::map<eItemType, int32_t>{{ITEM_TANGERINE, 3}, {ITEM_MILK, 1}}));
     makeStatus();
     play(0.01f);
     EXPECT_EQ(status->getCashText()->getText(), u"$ 200");
@@ -66,8 +66,8 @@ TEST_F(StatusPanelTest, MoneyDayAndGoalFollowThePlay)
     goal().timeLeft = goal().time * 0.25f;
     play(0.01f);
     EXPECT_EQ(status->getCashText()->getText(), u"$ 350");
-    EXPECT_EQ(status->getTaskText()->getText(), u"33 %"); // a third, in whole percent
-    EXPECT_FLOAT_EQ(status->getTaskBar()->getProgress(), 1.0f / 3.0f);
+    EXPECT_EQ(status->getTaskText()->getText(), u"25 %"); // one of four, in whole percent
+    EXPECT_FLOAT_EQ(status->getTaskBar()->getProgress(), 0.25f);
     EXPECT_FLOAT_EQ(status->getTimerBar()->getProgress(), 0.75f);
 
     progress->level[0] = 4;

@@ -53,7 +53,7 @@ TEST_F(ShippedProgressionTest, TheCampaignBringsInEverything)
     const int count = goals->getLevelCount();
     ASSERT_GE(count, 10);
     const cGMLevelTask* first = goals->getTask(1);
-    EXPECT_EQ(first->demandedItems, (std::map<eItemType, int32_t>{{ITEM_TANGERINE, 3}}));
+    EXPECT_EQ(first->demandedItems, (std::map<eItemType, int32_t>{{ITEM_TANGERINE, 3}, {ITEM_MILK, 1}}));
     EXPECT_GT(first->time, first->timeExpert);
     EXPECT_GT(first->rewardExpert, first->reward);
 

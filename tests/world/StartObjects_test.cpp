@@ -31,7 +31,7 @@ protected:
         WorldStage::SetUp();
         ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game")) << "build the target \"data\" first";
         files.read_chunk = UINT32_MAX;
-        for (const char* folder : {"config/Game", "config/Curves", "Game/Terrain", "Game/Interface", "Game/Objects", "Game/Workers", "Game/Items", "Game/Effects", "fonts"})
+        for (const char* folder : {"config/Game", "config/Curves", "Game/Terrain", "Game/Interface", "Game/Objects", "Game/Workers", "Game/Items", "Game/Effects", "Game/Animals", "fonts"})
             for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
                 if (entry.is_regular_file()) {
                     const std::string rel = std::filesystem::relative(entry.path(), DATA).generic_string();
@@ -84,5 +84,5 @@ TEST_F(StartObjectsTest, EveryStartObjectStandsWhereTheFilePutsIt)
         if (object == manager->getCharacter())
             EXPECT_TRUE(terrain->getPathFinder()->isFree(object->getPosition()));
     }
-    EXPECT_EQ(manager->getSoils().size(), 2u);
+    EXPECT_EQ(manager->getSoils().size(), 3u);
 }

@@ -154,7 +154,7 @@ TEST_F(ShoreDataTest, TheWorkingAnimalsFindEveryAnimationTheyPlay)
 // the juice is on the tray.
 TEST_F(ShoreDataTest, AShippedDonkeyEatsStartsItsFactoryWorksAndStopsWithTheCycle)
 {
-    for (const char* folder : {"config/Game", "config/Curves", "Game/Objects/Factory", "Game/Interface", "fonts"})
+    for (const char* folder : {"config/Game", "config/Curves", "Game/Objects", "Game/Interface", "Game/Effects", "fonts"})
         for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder)) {
             const std::string ext = entry.path().extension().string();
             if (ext == ".png" || ext == ".ini" || ext == ".crv" || ext == ".tkf")
