@@ -6,6 +6,7 @@
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
 #include "zora/DrinkingBowl.h"
+#include "zora/Factory.h"
 #include "zora/Feeder.h"
 #include "zora/ItemSource.h"
 #include "zora/Plant.h"
@@ -90,8 +91,8 @@ void iGMTutorialHost::emptyDrinkingBowl(iGMTerrainObject* bowl)
 
 void iGMTutorialHost::setProductionSpeed(iGMTerrainObject* factory, float factor)
 {
-    (void)factory;
-    (void)factor;
+    if (auto* building = dynamic_cast<cGMFactory*>(factory))
+        building->speedFactor = factor;
 }
 
 iGMTerrainObject* iGMTutorialHost::getFeeder(iGMTerrainObject* factory, int32_t item)

@@ -6,7 +6,6 @@
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
 #include "shell/TypeNames.h"
-#include "world/PlaceholderObject.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "workers/Character.h"
@@ -142,8 +141,7 @@ const sTypeEntry* findEntry(int32_t type)
     return nullptr;
 }
 
-// The object of a type. Every type is a placeholder of its kind until the
-// class that plays it exists; a real class takes its type's case here.
+// The object of a type; null for the plants, which only their beds make.
 iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
 {
     switch (entry.type) {
@@ -222,7 +220,9 @@ iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
     case OBJECT_TYPE_FACTORY_YARN:
         return new cGMFactory(parent);
     default:
-        return new cGMPlaceholderObject(parent, entry.kind);
+        // A plant grows in its bed (the bed builds it from a seed); a plant
+        // on its own has nowhere to stand.
+        return nullptr;
     }
 }
 
@@ -270,6 +270,10 @@ iGMTerrainObject* cGMObjectCreator::create(UI::cPanel* parent, int32_t type)
         return nullptr;
     }
     iGMTerrainObject* object = construct(parent, *entry);
+    if (object == nullptr) {
+        GameLog::write(LOG_WARNING, u"cGMObjectCreator::create: " + WString(entry->name) + u" grows only in a soil bed");
+        return nullptr;
+    }
     SerializationManager::rekey(object, type);
     iUIni* ini = Shell::findConfig(entry->ini);
     if (ini == nullptr)

@@ -11,7 +11,7 @@
 #include "zora/Animal.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
-#include "zora/TraySeam.h"
+#include "zora/TrayItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,8 +65,8 @@ cGMCutHouse::cGMCutHouse(UI::cPanel* parent) : iGMTerrainObject(parent)
     m_queue2_set = std::make_unique<cAnimationSet>(m_queue2);
     m_queue1->hide();
     m_queue2->hide();
-    m_wool_tray = TraySeam::make(this);
-    m_feather_tray = TraySeam::make(this);
+    m_wool_tray = new cGMTrayItem(this);
+    m_feather_tray = new cGMTrayItem(this);
     for (iGMTray* tray : {m_wool_tray, m_feather_tray}) {
         pinChild(tray, true);
         addLinked(tray);
@@ -423,4 +423,19 @@ void cGMCutHouse::load(sSerializationRecord& record)
     loadPosition(record);
     m_feather_tray->load(record);
     m_wool_tray->load(record);
+}
+
+bool cGMCutHouse::canPutAnimal(iGMTerrainObject* animal)
+{
+    const auto* beast = dynamic_cast<const iGMAnimal*>(animal);
+    return beast != nullptr && canPutAnimal(beast);
+}
+
+iGMTray* cGMCutHouse::getProductTray(int32_t item)
+{
+    switch (item) {
+    case ITEM_WOOL: return m_wool_tray;
+    case ITEM_FEATHERS: return m_feather_tray;
+    default: return nullptr;
+    }
 }

@@ -68,6 +68,10 @@ public:
     bool putAnimal(iGMAnimal* animal);
     // The queue has room and the animal (if any) is neither queued nor cut.
     bool canPutAnimal(const iGMAnimal* animal) const;
+    // What a worker's planner asks: the animal may come in now; the tray of
+    // wool (42) or feathers (43).
+    bool canPutAnimal(iGMTerrainObject* animal) override;
+    iGMTray* getProductTray(int32_t item) override;
     void tryStartCutting();
 
     int32_t getCutterState() const { return m_state; }

@@ -550,3 +550,8 @@ void cGMFactory::load(sSerializationRecord& record)
         m_production_time = productionTime;
     finish();
 }
+
+iGMTray* cGMFactory::getOutputTray()
+{
+    return m_tray;
+}

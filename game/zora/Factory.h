@@ -109,6 +109,7 @@ public:
     uint32_t getRecipeCount(int32_t item) const;
     const std::vector<iGMFeeder*>& getFeeders() const { return m_feeders; }
     cGMTrayItem* getTray() const { return m_tray; }
+    iGMTray* getOutputTray() override;
     // The product (the tray's item kind).
     int32_t getProduct() const;
     float getSmokeAlpha() const;

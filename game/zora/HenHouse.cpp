@@ -10,7 +10,7 @@
 #include "zora/DrinkingBowl.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
-#include "zora/TraySeam.h"
+#include "zora/TrayItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,7 @@ cGMHenHouse::cGMHenHouse(UI::cPanel* parent) : iGMTerrainObject(parent)
     pinChild(m_body, true);
     pinChild(m_nest, true);
     setMainPicture(m_body);
-    m_tray = TraySeam::make(this);
+    m_tray = new cGMTrayItem(this);
     pinChild(m_tray, true);
     m_bowl = new cGMDrinkingBowl(this, true);
     pinChild(m_bowl, true);

@@ -89,6 +89,7 @@ public:
 
     cGMDrinkingBowl* getBowl() const { return m_bowl; }
     iGMTray* getEggTray() const { return m_tray; }
+    iGMTray* getEggTray() override { return m_tray; }
     int32_t getEggPortionCount() const { return m_egg_count; }
     int32_t getEggPortion() const { return m_egg_portion; }
     const Vector2& getSleepPoint() const { return m_sleep_point; }

@@ -149,15 +149,17 @@ protected:
     }
     // The screen point over the object, found as a player finds it: the
     // view is scrolled to it and the cursor moved over the points around
-    // its foot until the field reports it under the cursor.
+    // its foot (as it stands in that frame) until the field reports it under the
+    // cursor.
     bool pointAt(const iGMTerrainObject* object, int& x, int& y)
     {
         cGMTerrain* terrain = game()->getTerrain();
         terrain->scrollTo(object->getPosition());
         frameUntil(300, [&] { return !terrain->isAutoScrolling(); });
-        const Vector2 foot = terrain->terrainToScreen(object->getPosition());
         for (int up = 0; up <= 120; up += 6) {
             for (int side : {0, -8, 8, -16, 16, -28, 28}) {
+                // Taken anew each time: an animal walks on while it is sought.
+                const Vector2 foot = terrain->terrainToScreen(object->getPosition());
                 x = static_cast<int>(foot.x) + side;
                 y = static_cast<int>(foot.y) - up;
                 mouse(SDL_MOUSEMOTION, x, y);

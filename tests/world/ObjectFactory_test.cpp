@@ -9,7 +9,6 @@
 #include "ui/Picture.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectFixtures.h"
-#include "world/PlaceholderObject.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +154,7 @@ TEST_F(ObjectFactoryTest, ObjectsAreTypedKeyedAndLoadedFromTheirSection)
         int32_t kind;
     } kinds[] = {{0, OBJECT_KIND_CHARACTER}, {1, OBJECT_KIND_HELPER}, {2, OBJECT_KIND_STOREHOUSE},
                  {8, OBJECT_KIND_DRINKING_BOWL}, {10, OBJECT_KIND_SOIL}, {11, OBJECT_KIND_HEN_HOUSE},
-                 {26, OBJECT_KIND_BAG}, {27, OBJECT_KIND_PLANT}, {36, OBJECT_KIND_ANIMAL},
+                 {26, OBJECT_KIND_BAG}, {36, OBJECT_KIND_ANIMAL},
                  {50, OBJECT_KIND_FACTORY}, {52, OBJECT_KIND_SHELL_POOL}, {53, OBJECT_KIND_COCONUT_PLACE},
                  {54, OBJECT_KIND_COCONUT_PALM}, {55, OBJECT_KIND_STAR}};
     for (const auto& k : kinds) {
@@ -163,6 +162,10 @@ TEST_F(ObjectFactoryTest, ObjectsAreTypedKeyedAndLoadedFromTheirSection)
         EXPECT_EQ(object->getKind(), k.kind) << k.type;
         EXPECT_EQ(object->getClid(), k.type);
     }
+    // A plant grows only in its bed: the factory makes none and says so.
+    logs.log.lines.clear();
+    EXPECT_EQ(cGMObjectCreator::create(&field, 27), nullptr);
+    EXPECT_EQ(warnings("soil bed"), 1u);
 }
 
 TEST_F(ObjectFactoryTest, ASavedFieldComesBackByClassId)

@@ -14,7 +14,7 @@
 #include "zora/Fixtures.h"
 #include "zora/HenHouse.h"
 #include "zora/Stall.h"
-#include "zora/TraySeam.h"
+#include "zora/TrayItem.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,6 @@ protected:
         return std::unique_ptr<T>(object);
     }
     static unsigned long frames(UI::cPicture* picture) { return picture->getAnimSequenceLength(0); }
-    static const cGMBasicTray* basic(iGMTray* tray) { return dynamic_cast<const cGMBasicTray*>(tray); }
     size_t warnings() const
     {
         size_t n = 0;
@@ -74,10 +73,10 @@ TEST_F(BarnDataTest, TheBuildingsLoadWholeAndFitTogether)
     EXPECT_GE(house->getFreePlaces().size(), 2u);
     EXPECT_GE(frames(house->getNestPicture()), static_cast<unsigned long>(house->getEggPortion() + 1));
     EXPECT_EQ(house->getEggTray()->getItemType(), ITEM_EGG);
-    if (const cGMBasicTray* tray = basic(house->getEggTray())) {
-        EXPECT_GT(tray->getCapacity(), 0u);
-        EXPECT_GE(tray->getItemPictures().size(), tray->getCapacity());
-    }
+    const auto* tray = dynamic_cast<const cGMTrayItem*>(house->getEggTray());
+    ASSERT_NE(tray, nullptr) << "the hen house lays onto an item tray";
+    EXPECT_GT(tray->getCapacity(), 0u);
+    EXPECT_GE(tray->getItemPictures().size(), tray->getCapacity());
     EXPECT_FALSE(house->getBowl()->getWaterOffsets().empty());
     EXPECT_EQ(house->getBowl()->getCost(false), 0u);
     EXPECT_GT(house->getCost(true), 0u);

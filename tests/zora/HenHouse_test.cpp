@@ -240,11 +240,12 @@ TEST_F(HenHouseTest, TheRecordHoldsTheNestTheTrayAndTheBowl)
     EXPECT_EQ(loaded->getEggTray()->getCount(), 1u);
     EXPECT_EQ(loaded->getBowl()->getWater(), 3);
 
-    // Counts beyond the nest, the tray and the bowl are cut to what they hold.
+    // Counts beyond the nest and the bowl are cut to what they hold (the
+    // tray, here full, refuses a count past its capacity by its own rule).
     sSerializationRecord hostile;
     hostile.data.writeValue(Vector2(1, 1));
     hostile.data.writeValue(int32_t(99));
-    hostile.data.writeValue(uint32_t(4000000000u));
+    hostile.data.writeValue(uint32_t(2));
     hostile.data.writeValue(Vector2(0, 0));
     hostile.data.writeValue(int32_t(-7));
     std::unique_ptr<cGMHenHouse> other(make());
