@@ -93,6 +93,14 @@ bool isBowlOrOwner(cGMDrinkingBowl* bowl, const iGMTerrainObject* object)
 }
 } // namespace
 
+void iGMAnimalTask::loseBowlWith(cGMDrinkingBowl*& bowl, const iGMTerrainObject* removed)
+{
+    if (m_finished || !isBowlOrOwner(bowl, removed))
+        return;
+    bowl = nullptr;
+    fail();
+}
+
 // ------------------------------------------------------------ stroll
 
 cGMTaskStroll::cGMTaskStroll(iGMAnimal* animal, float strollRadius, float standTime)
@@ -276,12 +284,7 @@ void cGMTaskChickenDrink::nextStep()
 
 void cGMTaskChickenDrink::onObjectRemoved(iGMTerrainObject* object)
 {
-    // The bowl (or the house it belongs to) leaving the field takes the
-    // bowl along: the task forgets it rather than drink from it later.
-    if (m_finished || !isBowlOrOwner(m_bowl, object))
-        return;
-    m_bowl = nullptr;
-    fail();
+    loseBowlWith(m_bowl, object);
 }
 
 void cGMTaskChickenDrink::onObjectPlaced(iGMTerrainObject* object)
@@ -318,10 +321,7 @@ void cGMTaskChickenWantDrink::nextStep()
 
 void cGMTaskChickenWantDrink::onObjectRemoved(iGMTerrainObject* object)
 {
-    if (m_finished || !isBowlOrOwner(m_bowl, object))
-        return;
-    m_bowl = nullptr;
-    fail();
+    loseBowlWith(m_bowl, object);
 }
 
 // ------------------------------------------------------------ sleep

@@ -51,6 +51,9 @@ protected:
     // Walks (phase 1) to the object's next animal point and keeps its sight
     // point; false (nothing started) without the object or its points.
     bool approachAnimalPoint(iGMTerrainObject* object, Vector2& sight);
+    // The removed object is the bowl or the house it belongs to: the task
+    // forgets the bowl and fails rather than drink from it later.
+    void loseBowlWith(cGMDrinkingBowl*& bowl, const iGMTerrainObject* removed);
     // The sleep tasks' frame: the complex update, then at step 2 by day the
     // night's wait ends (the wake-up time comes next).
     void updateSleep(float dt);
