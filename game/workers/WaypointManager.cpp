@@ -150,17 +150,19 @@ void cGMWaypointManager::clearAll()
 
 void cGMWaypointManager::removeWaypoint(cGMWaypoint* waypoint)
 {
+    // Found by its address alone: a worker may hand back an order that a
+    // clear of its queue (the tutorial's, say) has already deleted.
     if (waypoint == nullptr)
         return;
-    const auto it = m_queues.find(waypoint->getWorker());
-    if (it == m_queues.end())
-        return;
-    Queue& queue = it->second;
-    const auto entry = std::find(queue.begin(), queue.end(), waypoint);
-    if (entry == queue.end())
-        return;
-    queue.erase(entry);
-    delete waypoint;
+    for (auto& entry : m_queues) {
+        Queue& queue = entry.second;
+        const auto found = std::find(queue.begin(), queue.end(), waypoint);
+        if (found != queue.end()) {
+            queue.erase(found);
+            delete waypoint;
+            return;
+        }
+    }
 }
 
 void cGMWaypointManager::removeLastWaypoint(iGMActor* worker)

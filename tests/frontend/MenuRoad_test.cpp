@@ -16,6 +16,7 @@
 #include "frontend/QuitConfirm.h"
 #include "frontend/SceneLoop.h"
 #include "frontend/Stage.h"
+#include "shell/TextFX.h"
 #include "frontend/TrophyScreen.h"
 #include "core/FileManager.h"
 #include "progression/TrophyManager.h"
@@ -414,3 +415,24 @@ TEST_F(MenuRoadTest, ADamagedProfileIsToldOnTheFirstMenu)
     ASSERT_TRUE(onTop(menu()->getStartScreen()));
 }
 } // namespace
+
+// The opening cutscene of the shipped story, started as the program starts
+// it from its command line: its first caption fades in over the caption
+// strip in the cutscene font.
+TEST_F(MenuRoadTest, TheOpeningCutsceneShowsItsCaption)
+{
+    startEngine();
+    set(u"Game", u"show_logo", u"0");
+    startLoop("cutscene 1");
+    ASSERT_TRUE(settleIn(cGeneralLoop::CUTSCENE, 1500));
+    cSceneLoop* scene = m_loop->getSceneLoop();
+    ASSERT_FALSE(scene->getStages().empty());
+    cStage* first = scene->getStages().front();
+    ASSERT_FALSE(first->getTexts().empty());
+    cTextFX* caption = first->getTexts().front();
+    ASSERT_TRUE(frameUntil(300, [&] { return caption->getAlpha() >= 1.0f; })) << "alpha " << caption->getAlpha();
+    EXPECT_FALSE(caption->getFontName(UI::cText::FONT_REGULAR).empty());
+    EXPECT_FALSE(caption->getText().empty());
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_GT(caption->getDeep(), 50.0f) << "in front of the caption strip";
+}

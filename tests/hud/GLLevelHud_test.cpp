@@ -73,7 +73,9 @@ TEST_F(GLLevelHudTest, TheFirstLevelsInterfaceMatchesTheReference)
     if (!startEngine(why))
         GTEST_SKIP() << why;
     ASSERT_EQ(iGraphics::getInstance()->getWidth(), 1024u);
-    loadFolders({u"Config", u"Fonts", u"Game", u"Common"});
+    // What the interface and the ground draw (the whole Game folder would
+    // also load every sprite sheet of the farm).
+    loadFolders({u"Config", u"Fonts", u"Common", u"Game/Interface", u"Game/Terrain", u"Game/Items"});
     iGMHudHost::install(&host);
     prefs = std::make_unique<cPrefs>(false);
     progress = std::make_unique<cUserData>();

@@ -599,6 +599,9 @@ TEST_F(Thieves, AStealTaskLetsGoOfATargetThatGoesAwayOrRunsEmpty)
         if (c.removeBed) {
             // The broadcast reaches the thieves: the task lets go at once.
             manager->removeObject(bed, false);
+            // The plant goes with its bed (this stage's farm host leaves the
+            // manager's plant list to the test, which filled it).
+            manager->removePlant(plant);
             EXPECT_FALSE(bed->isThiefTarget()) << c.what;
             EXPECT_TRUE(thief->getTask()->isFinished()) << c.what;
         } else {
