@@ -48,20 +48,9 @@ void cGMProgress::loadUIni(iUIni* ini, const WString& section)
     m_alt_bar->loadUIni(ini, u"PROGRESS_BAR_ALT");
     m_text->loadUIni(ini, u"TEXT");
 
-    Utils::fromWString(m_delay, ini->get(section, u"delay"));
-    m_countdown = m_delay;
-    const WString curve = ini->get(section, u"curve");
-    m_scale_curve = nullptr;
-    m_alpha_curve = nullptr;
-    m_length = 0.0f;
-    if (Shell::isLoaded(curve)) {
-        iResourceManager* resources = iResourceManager::getInstance();
-        m_scale_curve = resources->getCurve(curve, u"scale");
-        m_alpha_curve = resources->getCurve(curve, u"alpha");
-        for (const iBezierFunction* c : {m_scale_curve, m_alpha_curve})
-            if (c != nullptr)
-                m_length = std::max(m_length, c->getEnd());
-    }
+    Utils::fromWString(m_fade.delay, ini->get(section, u"delay"));
+    m_fade.countdown = m_fade.delay;
+    m_fade.loadTransition(ini->get(section, u"curve"));
 
     for (int32_t state = 0; state < STATE_COUNT; ++state) {
         const WString& name = cGMTypeNames::ms_item_types.getName(static_cast<eItemType>(state));
@@ -76,7 +65,7 @@ void cGMProgress::loadUIni(iUIni* ini, const WString& section)
     }
     setState(0);
     refreshNumbers();
-    if (m_visibility == HIDDEN)
+    if (m_fade.state == sBadgeFade::HIDDEN)
         hide();
 }
 
@@ -99,9 +88,7 @@ void cGMProgress::setState(int32_t state)
     } else {
         // Hidden for good: the next state with a picture starts over.
         m_disabled = true;
-        m_visibility = HIDDEN;
-        m_time = 0.0f;
-        m_countdown = m_delay;
+        m_fade.reset();
         hide();
     }
     const bool alt = known && m_use_alt_bar[state];
@@ -139,19 +126,6 @@ void cGMProgress::setValue(float value)
     refreshNumbers();
 }
 
-void cGMProgress::applyTransition()
-{
-    const float t = m_time;
-    if (m_scale_curve != nullptr) {
-        const float s = m_scale_curve->getValue(t) / 100.0f;
-        setScale(Vector2(s, s));
-    }
-    if (m_alpha_curve != nullptr)
-        setAlphaByte(static_cast<unsigned char>(std::clamp(m_alpha_curve->getValue(t), 0.0f, 255.0f)));
-    const float fraction = m_length > 0.0f ? std::clamp(t / m_length, 0.0f, 1.0f) : 1.0f;
-    setPosition(m_end_offset * fraction);
-}
-
 void cGMProgress::update(bool wanted)
 {
     if (m_disabled)
@@ -162,55 +136,14 @@ void cGMProgress::update(bool wanted)
     const bool clockStands = mode == iGMObjectHost::MODE_MOVE || mode == iGMObjectHost::MODE_SELL;
     const float dt = clockStands ? getTickTimeMenu() : getTickTimeGame();
 
-    switch (m_visibility) {
-    case HIDDEN:
-        if (!wanted) {
-            m_countdown = m_delay;
-            break;
-        }
-        m_countdown -= dt;
-        if (m_countdown <= 0.0f) {
-            m_time = 0.0f;
-            m_visibility = APPEARING;
-            show();
-            applyTransition();
-        }
-        break;
-    case APPEARING:
-        m_time += dt;
-        if (m_length <= m_time) {
-            // Shown in full: an owner that stops wanting it now still sees
-            // it for the whole delay.
-            m_visibility = SHOWN;
-            m_time = m_length;
-            m_countdown = m_delay;
-        }
-        applyTransition();
-        break;
-    case SHOWN:
-        if (wanted) {
-            m_countdown = m_delay;
-            break;
-        }
-        m_countdown -= dt;
-        if (m_countdown <= 0.0f) {
-            m_visibility = DISAPPEARING;
-            m_time = m_length;
-        }
-        break;
-    case DISAPPEARING:
-        m_time -= dt;
-        if (m_time <= 0.0f) {
-            m_time = 0.0f;
-            m_visibility = HIDDEN;
-            hide();
-        }
-        applyTransition();
-        break;
-    default:
-        m_visibility = HIDDEN;
-        break;
-    }
+    bool moved = false;
+    const sBadgeFade::eChange change = m_fade.step(wanted, dt, moved);
+    if (change == sBadgeFade::SHOW)
+        show();
+    if (moved)
+        m_fade.apply(*this, m_end_offset);
+    if (change == sBadgeFade::HIDE)
+        hide();
 }
 
 void cGMProgress::process()

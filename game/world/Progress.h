@@ -4,6 +4,7 @@
 #include "core/WString.h"
 #include "shell/TypeNames.h"
 #include "ui/TmpPanel.h"
+#include "world/BadgeFade.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,10 +37,10 @@ class cGMProgress : public UI::cTmpPanel
 public:
     enum eVisibility : int32_t
     {
-        HIDDEN = 0,
-        APPEARING = 1,
-        SHOWN = 2,
-        DISAPPEARING = 3,
+        HIDDEN = sBadgeFade::HIDDEN,
+        APPEARING = sBadgeFade::APPEARING,
+        SHOWN = sBadgeFade::SHOWN,
+        DISAPPEARING = sBadgeFade::DISAPPEARING,
     };
     static constexpr int32_t STATE_COUNT = ITEM_TYPE_COUNT;
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/progress.ini";
@@ -69,13 +70,13 @@ public:
     void setEndOffset(const Vector2& offset) { m_end_offset = offset; }
     const Vector2& getEndOffset() const { return m_end_offset; }
 
-    int32_t getVisibility() const { return m_visibility; }
+    int32_t getVisibility() const { return m_fade.state; }
     int32_t getState() const { return m_state; }
     bool isDisabled() const { return m_disabled; }
     bool isAnimating() const { return m_animating; }
     float getValue() const { return m_value; }
     float getMaxValue() const { return m_maximum; }
-    float getTransitionLength() const { return m_length; }
+    float getTransitionLength() const { return m_fade.length; }
     UI::cPicture* getIcon() const { return m_icon; }
     UI::cPicture* getAnimatedIcon() const { return m_animated_icon; }
     UI::cProgressBar* getBar() const { return m_bar; }
@@ -83,10 +84,9 @@ public:
     UI::cText* getText() const { return m_text; }
 
 private:
-    void applyTransition();
     void refreshNumbers();
 
-    int32_t m_visibility = HIDDEN;
+    sBadgeFade m_fade;
     int32_t m_state = 0;
     UI::cPicture* m_icon = nullptr;
     UI::cPicture* m_animated_icon = nullptr;
@@ -98,13 +98,7 @@ private:
     bool m_animated[STATE_COUNT] = {};
     bool m_use_alt_bar[STATE_COUNT] = {};
     bool m_show_text[STATE_COUNT] = {};
-    const iBezierFunction* m_alpha_curve = nullptr;
-    const iBezierFunction* m_scale_curve = nullptr;
     Vector2 m_end_offset{0.0f, 0.0f};
-    float m_countdown = 0.0f;
-    float m_delay = 0.0f;
-    float m_time = 0.0f;
-    float m_length = 0.0f;
     bool m_disabled = true;
     bool m_animating = false;
     float m_maximum = 1.0f;

@@ -208,7 +208,7 @@ bool cGMCutHouse::canPutAnimal(const iGMAnimal* animal) const
 
 bool cGMCutHouse::putAnimal(iGMAnimal* animal)
 {
-    if (animal == nullptr || !canPutAnimal(animal))
+    if (animal == nullptr || !canPutAnimal(static_cast<const iGMAnimal*>(animal)))
         return false;
     const int32_t type = animal->getAnimalType();
     // Only sheep and peacocks have anything to cut.

@@ -26,25 +26,14 @@ void cGMTrayProgress::loadUIni(iUIni* ini, const WString& section)
     if (ini == nullptr)
         return;
     UI::cTmpPanel::loadUIni(ini, section);
-    Utils::fromWString(m_delay, ini->get(section, u"delay"));
-    m_delay_timer = m_delay;
+    Utils::fromWString(m_fade.delay, ini->get(section, u"delay"));
+    m_fade.countdown = m_fade.delay;
     Utils::fromWString(m_elem_offset, ini->get(section, u"elem_offset"));
     Utils::fromWString(m_elem_start, ini->get(section, u"elem_start"));
     const WString empty = ini->get(section, u"pic_empty");
     if (!empty.empty())
         m_empty = empty;
-    const WString curve = ini->get(section, u"curve");
-    m_scale_curve = nullptr;
-    m_alpha_curve = nullptr;
-    m_appear_time = 0.0f;
-    if (Shell::isLoaded(curve)) {
-        iResourceManager* resources = iResourceManager::getInstance();
-        m_scale_curve = resources->getCurve(curve, u"scale");
-        m_alpha_curve = resources->getCurve(curve, u"alpha");
-        for (const iBezierFunction* c : {m_scale_curve, m_alpha_curve})
-            if (c != nullptr)
-                m_appear_time = std::max(m_appear_time, c->getEnd());
-    }
+    m_fade.loadTransition(ini->get(section, u"curve"));
     for (size_t item = 0; item < m_icons.size(); ++item) {
         const WString& name = cGMTypeNames::ms_item_types.getName(static_cast<eItemType>(item));
         if (name.empty())
@@ -63,7 +52,7 @@ void cGMTrayProgress::setIcon(int32_t item)
     m_icon_scale = known ? m_scales[static_cast<size_t>(item)] : Vector2(1.0f, 1.0f);
     m_no_icon = m_icon.empty();
     if (m_no_icon) {
-        m_state = HIDDEN;
+        m_fade.reset();
         hide();
     }
 }
@@ -106,18 +95,6 @@ void cGMTrayProgress::refresh()
     }
 }
 
-void cGMTrayProgress::applyCurves(float t)
-{
-    if (m_scale_curve != nullptr) {
-        const float s = m_scale_curve->getValue(t) / 100.0f;
-        setScale(Vector2(s, s));
-    }
-    if (m_alpha_curve != nullptr)
-        setAlphaByte(static_cast<unsigned char>(std::clamp(m_alpha_curve->getValue(t), 0.0f, 255.0f)));
-    const float fraction = m_appear_time > 0.0f ? std::clamp(t / m_appear_time, 0.0f, 1.0f) : 1.0f;
-    setPosition(m_offset * fraction);
-}
-
 void cGMTrayProgress::update(bool wanted)
 {
     if (m_no_icon)
@@ -125,50 +102,15 @@ void cGMTrayProgress::update(bool wanted)
     if (!iGMObjectHost::current().isNormalMode())
         wanted = false;
     const float dt = getTickTimeGame();
-    switch (m_state) {
-    case HIDDEN:
-        if (!wanted) {
-            m_delay_timer = m_delay;
-            break;
-        }
-        m_delay_timer -= dt;
-        if (m_delay_timer <= 0.0f) {
-            m_time = 0.0f;
-            m_state = APPEARING;
-            show();
-            applyCurves(m_time);
-        }
-        break;
-    case APPEARING:
-        m_time += dt;
-        if (m_time >= m_appear_time) {
-            m_time = m_appear_time;
-            m_state = SHOWN;
-            m_delay_timer = m_delay;
-        }
-        applyCurves(m_time);
-        break;
-    case SHOWN:
-        if (wanted) {
-            m_delay_timer = m_delay;
-            break;
-        }
-        m_delay_timer -= dt;
-        if (m_delay_timer <= 0.0f) {
-            m_time = m_appear_time;
-            m_state = DISAPPEARING;
-        }
-        applyCurves(m_time);
-        break;
-    case DISAPPEARING:
-        m_time -= dt;
-        if (m_time <= 0.0f) {
-            m_time = 0.0f;
-            m_state = HIDDEN;
-            m_delay_timer = m_delay;
-            hide();
-        }
-        applyCurves(m_time);
-        break;
+    bool moved = false;
+    const sBadgeFade::eChange change = m_fade.step(wanted, dt, moved);
+    if (change == sBadgeFade::SHOW)
+        show();
+    if (moved)
+        m_fade.apply(*this, m_offset);
+    if (change == sBadgeFade::HIDE) {
+        // The next showing waits the whole delay again.
+        m_fade.countdown = m_fade.delay;
+        hide();
     }
 }

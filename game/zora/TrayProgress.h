@@ -3,6 +3,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "ui/TmpPanel.h"
+#include "world/BadgeFade.h"
 
 #include <array>
 #include <cstdint>
@@ -32,10 +33,10 @@ public:
 
     enum eState : int32_t
     {
-        HIDDEN = 0,
-        APPEARING = 1,
-        SHOWN = 2,
-        DISAPPEARING = 3,
+        HIDDEN = sBadgeFade::HIDDEN,
+        APPEARING = sBadgeFade::APPEARING,
+        SHOWN = sBadgeFade::SHOWN,
+        DISAPPEARING = sBadgeFade::DISAPPEARING,
     };
 
     // Reads the tray's or the feeder's file; hidden.
@@ -56,19 +57,17 @@ public:
     // a level runs in normal interaction mode).
     void update(bool wanted);
 
-    eState getState() const { return m_state; }
+    eState getState() const { return static_cast<eState>(m_fade.state); }
     bool hasIcon() const { return !m_no_icon; }
     uint32_t getMaximum() const { return m_maximum; }
     uint32_t getValue() const { return m_value; }
-    float getAppearTime() const { return m_appear_time; }
-    float getDelay() const { return m_delay; }
+    float getAppearTime() const { return m_fade.length; }
+    float getDelay() const { return m_fade.delay; }
     const std::vector<UI::cPicture*>& getElements() const { return m_elements; }
     const WString& getIconName() const { return m_icon; }
     const WString& getEmptyName() const { return m_empty; }
 
 private:
-    void applyCurves(float t);
-
     std::array<WString, 48> m_icons;
     std::array<Vector2, 48> m_scales;
     WString m_icon;
@@ -79,13 +78,7 @@ private:
     Vector2 m_elem_start{0.0f, 0.0f};
     Vector2 m_elem_offset{0.0f, 0.0f};
     Vector2 m_offset{0.0f, 0.0f};
-    const iBezierFunction* m_scale_curve = nullptr;
-    const iBezierFunction* m_alpha_curve = nullptr;
-    float m_appear_time = 0.0f;
-    float m_delay = 0.0f;
-    float m_delay_timer = 0.0f;
-    float m_time = 0.0f;
-    eState m_state = HIDDEN;
+    sBadgeFade m_fade;
     uint32_t m_maximum = 0;
     uint32_t m_value = 0;
 };
