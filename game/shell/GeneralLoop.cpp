@@ -726,9 +726,7 @@ void cGeneralLoop::playSound(const WString& name)
         sounds->play(name);
 }
 
-// ------------------------------------------------------------------ seams
-// Each of these stands where the top loop calls a service that is built
-// elsewhere; until it exists the call does nothing.
+// ------------------------------------------------------------------ cheat and debug keys
 
 namespace
 {

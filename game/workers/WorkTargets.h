@@ -1,10 +1,10 @@
 #pragma once
 
-// SEAMS until the farm objects of later subsystems exist (factories, the
-// night stall, forage feeders, drinking bowls, hen houses,
-// storages, and the sheep's lead and the peacock's and chicken's pick-up):
-// what the worker tasks need of each, as a small interface the object's
-// class takes on. A task whose target does not have its interface fails (or,
+// What the worker tasks and the helper's planner need of the farm objects
+// they work on (factories, the night stall, forage feeders, drinking bowls,
+// hen houses, storages, and the sheep's lead and the peacock's and chicken's
+// pick-up), as a small interface each object's class takes on, so that the
+// workers do not depend on the farm objects' classes. A task whose target does not have its interface fails (or,
 // for an order, the worker only walks there).
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
 // What workers and their tasks ask of the level: the object manager's
-// answers (by default the running cGMObjectManager's, none without one), and
-// SEAMS until the level state and the effects join this branch: the
-// defaults play no level and show no effects. The level installs an answer.
+// answers (by default the running cGMObjectManager's, none without one), the
+// level's state and its effects. Without a level the defaults play no level
+// and show no effects; the level installs its answer.
 
 #include "core/Vector2.h"
 

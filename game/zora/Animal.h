@@ -4,7 +4,6 @@
 #include "core/WString.h"
 #include "shell/TypeNames.h"
 #include "world/Actor.h"
-#include "zora/Bell.h"
 #include "zora/Upgrade.h"
 
 #include <cstdint>
@@ -53,7 +52,7 @@ class cPicture;
 //
 // Saved: position, thirst countdown and eaten portions (16 bytes); a loaded
 // animal starts idle and becomes ready again with its first finished task.
-class iGMAnimal : public iGMActor, public iUpgrade, public iGMBellTarget
+class iGMAnimal : public iGMActor, public iUpgrade
 {
 public:
     enum eAnimalState : int32_t
@@ -254,7 +253,7 @@ public:
     // ends).
     void fillPortions();
     // Sets the bell that called the animal (null: none).
-    void setBellTarget(cGMBell* bell) override { m_bell_target = bell; }
+    virtual void setBellTarget(cGMBell* bell) { m_bell_target = bell; }
     cGMBell* getBellTarget() const { return m_bell_target; }
     cGMStall* getStall() const { return m_stall; }
 

@@ -90,15 +90,14 @@ void cGMBell::callAll()
     });
     for (iGMTerrainObject* object : animals) {
         auto* animal = dynamic_cast<iGMAnimal*>(object);
-        auto* target = dynamic_cast<iGMBellTarget*>(object);
-        if (animal == nullptr || target == nullptr)
+        if (animal == nullptr)
             continue;
         const int32_t type = animal->getAnimalType();
         if (type != ANIMAL_GOAT && type != ANIMAL_SHEEP && type != ANIMAL_PEACOCK)
             continue;
         if (!canTakePlace(animal) || !animal->isWaitingForCollect())
             continue;
-        target->setBellTarget(this);
+        animal->setBellTarget(this);
         // Its next decision answers the bell.
         animal->finishTask();
     }

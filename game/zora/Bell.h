@@ -11,17 +11,6 @@
 class cGMBell;
 class cPictureHL;
 
-// SEAM until the animal base carries its bell target: what the bell tells a
-// goat, sheep or peacock it calls. The animal base takes this on and keeps
-// the bell, so that its next task answers the call; an animal without it is
-// not called.
-class iGMBellTarget
-{
-public:
-    virtual ~iGMBellTarget() = default;
-    virtual void setBellTarget(cGMBell* bell) = 0;
-};
-
 // The bell (object type BELL, "Config/Game/Objects/bell.ini"): a click rings
 // it, and every goat, sheep and peacock waiting with a ready product comes
 // to one of its gathering places, nearest first; sleeping working animals
