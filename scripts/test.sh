@@ -38,4 +38,5 @@ cmake --build build-sanitize -j "$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:allow_user_segv_handler=1:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 cd build-sanitize
-ctest --output-on-failure -j "$JOBS" --timeout 300
+# The level roads play whole days; under the sanitizers they take minutes.
+ctest --output-on-failure -j "$JOBS" --timeout 600

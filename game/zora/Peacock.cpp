@@ -37,4 +37,8 @@ bool cGMPeacock::keepsAtNight(int32_t taskType) const
 void cGMPeacock::setCarryingWorker(iGMWorker* worker)
 {
     m_carrier = worker;
+    // Taken up from wherever it waited (the bell's place, too): the next
+    // task rides on the carrier's hands.
+    if (worker != nullptr && getTask() != nullptr && getTask()->getType() != cGMTaskPeacockOnHands::TYPE)
+        finishTask();
 }

@@ -101,6 +101,10 @@ void cGMSheep::setLeadingWorker(iGMWorker* worker)
 {
     m_leader = worker;
     showFollowIcon(worker != nullptr);
+    // Whatever it was doing (waiting at the bell, above all, which would
+    // stand longer than any level) ends: the next task follows the leader.
+    if (worker != nullptr && getTask() != nullptr && getTask()->getType() != cGMTaskFollow::TYPE)
+        finishTask();
 }
 
 void cGMSheep::showFollowIcon(bool shown)

@@ -606,12 +606,16 @@ TEST_F(Thieves, AStealTaskLetsGoOfATargetThatGoesAwayOrRunsEmpty)
             EXPECT_TRUE(thief->getTask()->isFinished()) << c.what;
         } else {
             plant->takeItem();
+            // Kept empty: a tree regrows its fruit within seconds, and a
+            // long hop would find it ripe again and take it after all.
+            plant->setState(cGMPlant::NEED_WATER);
             // Seen at the end of the current hop.
             EXPECT_TRUE(playUntil(60.0f, [&] { return !bed->isThiefTarget(); })) << c.what;
         }
         play();
         auto* next = dynamic_cast<cGMTaskSteal*>(thief->getTask());
-        ASSERT_NE(next, nullptr) << c.what;
+        ASSERT_NE(next, nullptr) << c.what << ": state " << thief->getState() << ", task type "
+                                 << (thief->getTask() != nullptr ? thief->getTask()->getType() : -1);
         EXPECT_NE(next->getTarget(), bed) << c.what;
         EXPECT_EQ(thief->getState(), iThief::STATE_STEALING) << c.what << ": nothing was stolen";
     }

@@ -150,16 +150,17 @@ protected:
     // The screen point over the object, found as a player finds it: the
     // view is scrolled to it and the cursor moved over the points around
     // its foot (as it stands in that frame) until the field reports it under the
-    // cursor.
+    // cursor. A part of a building (a tray) stands where its building puts it.
     bool pointAt(const iGMTerrainObject* object, int& x, int& y)
     {
+        auto* placed = const_cast<iGMTerrainObject*>(object);
         cGMTerrain* terrain = game()->getTerrain();
-        terrain->scrollTo(object->getPosition());
+        terrain->scrollTo(placed->getTerrainOrigin());
         frameUntil(300, [&] { return !terrain->isAutoScrolling(); });
         for (int up = 0; up <= 120; up += 6) {
             for (int side : {0, -8, 8, -16, 16, -28, 28}) {
                 // Taken anew each time: an animal walks on while it is sought.
-                const Vector2 foot = terrain->terrainToScreen(object->getPosition());
+                const Vector2 foot = terrain->terrainToScreen(placed->getTerrainOrigin());
                 x = static_cast<int>(foot.x) + side;
                 y = static_cast<int>(foot.y) - up;
                 mouse(SDL_MOUSEMOTION, x, y);
