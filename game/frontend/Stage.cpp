@@ -63,6 +63,9 @@ void cStage::loadFromFile(const WString& path)
             break;
         auto* text = new cTextFX(this);
         text->loadUIni(ini, section);
+        // The stage's depth lifts its texts with its pictures: a caption
+        // stays in front of the strip it is written on.
+        text->setDeep(text->getDeep() + m_deep);
         pinChild(text, true);
         m_texts.push_back(text);
     }

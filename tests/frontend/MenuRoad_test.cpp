@@ -16,6 +16,7 @@
 #include "frontend/QuitConfirm.h"
 #include "frontend/SceneLoop.h"
 #include "frontend/Stage.h"
+#include "shell/PanelFX.h"
 #include "shell/TextFX.h"
 #include "frontend/TrophyScreen.h"
 #include "core/FileManager.h"
@@ -434,5 +435,7 @@ TEST_F(MenuRoadTest, TheOpeningCutsceneShowsItsCaption)
     EXPECT_FALSE(caption->getFontName(UI::cText::FONT_REGULAR).empty());
     EXPECT_FALSE(caption->getText().empty());
     EXPECT_TRUE(caption->isVisible());
-    EXPECT_GT(caption->getDeep(), 50.0f) << "in front of the caption strip";
+    // In front of every picture of its stage, the caption strip above all.
+    for (const cPanelFX* picture : first->getPictures())
+        EXPECT_GT(caption->getAbsoluteDeep(), picture->getAbsoluteDeep());
 }
