@@ -439,3 +439,72 @@ TEST_F(MenuRoadTest, TheOpeningCutsceneShowsItsCaption)
     for (const cPanelFX* picture : first->getPictures())
         EXPECT_GT(caption->getAbsoluteDeep(), picture->getAbsoluteDeep());
 }
+
+// The whole campaign as a player goes through it (each level won by the
+// cheat): the opening cutscene, the story's cutscenes before the levels the
+// table names, the final cutscene after the last level, then the menu, where
+// the options lead to the credits and their pages.
+TEST_F(MenuRoadTest, TheCampaignRunsThroughItsCutscenesToTheFinalOneAndTheCredits)
+{
+    start();
+    prefs()->currentUser = prefs()->addUser(u"Ann");
+    prefs()->set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    ASSERT_TRUE(buttonReady(mainScreen()->getPlayButton()));
+    click(mainScreen()->getPlayButton());
+    ASSERT_TRUE(settleIn(cGeneralLoop::CUTSCENE, 800));
+
+    std::vector<int> cutscenes;
+    // Each cutscene is skipped; each level is won.
+    for (int step = 0; step < 40; ++step) {
+        ASSERT_TRUE(frameUntil(1500, [&] {
+            return !m_loop->isSwitching() && (m_loop->getPhase() == cGeneralLoop::CUTSCENE ||
+                                              m_loop->getPhase() == cGeneralLoop::MENU ||
+                                              (game() != nullptr && game()->getState() == cGMGameLoop::STATE_PLAY) ||
+                                              (game() != nullptr && inPlay(1)));
+        })) << "step " << step;
+        if (m_loop->getPhase() == cGeneralLoop::MENU)
+            break;
+        if (m_loop->getPhase() == cGeneralLoop::CUTSCENE) {
+            cutscenes.push_back(progress()->cutscene[0]);
+            ASSERT_TRUE(frameUntil(800, [&] {
+                return m_loop->getPhase() != cGeneralLoop::CUTSCENE ||
+                       (!m_loop->isSwitching() && m_loop->getSceneLoop() != nullptr);
+            }));
+            frame();
+            if (cSceneLoop* scene = m_loop->getSceneLoop())
+                click(scene->getSkipButton());
+            ASSERT_TRUE(frameUntil(1500, [&] { return m_loop->getPhase() != cGeneralLoop::CUTSCENE && !m_loop->isSwitching(); }));
+            continue;
+        }
+        ASSERT_TRUE(inPlay(600)) << "step " << step;
+        const int level = progress()->level[0];
+        game()->cheatCompleteTask();
+        ASSERT_TRUE(frameUntil(300, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; })) << level;
+        // The win panel leads on: the next level in the same loop, or a
+        // cutscene first.
+        ASSERT_TRUE(frameUntil(1500, [&] {
+            if (m_loop->getPhase() != cGeneralLoop::GAME || m_loop->isSwitching())
+                return true;
+            return inPlay(1) && progress()->level[0] == level + 1;
+        })) << level;
+    }
+    ASSERT_EQ(m_loop->getPhase(), cGeneralLoop::MENU);
+    // The story: the opening, three on the way, the final one.
+    EXPECT_EQ(cutscenes, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(progress()->bestLevel[0], 12);
+
+    // Options, then credits, page by page.
+    ASSERT_TRUE(onTop(mainScreen(), 900));
+    ASSERT_TRUE(buttonReady(mainScreen()->getOptionsButton()));
+    click(mainScreen()->getOptionsButton());
+    cOptions* options = m_loop->getOptions();
+    ASSERT_TRUE(frameUntil(300, [&] { return options->isVisible() && options->isEnabled() && options->isIdle(); }));
+    click(options->getCreditsButton());
+    cCreditsPanel* credits = m_loop->getCredits();
+    ASSERT_TRUE(frameUntil(300, [&] { return credits->isVisible() && credits->isEnabled() && credits->isIdle(); }));
+    ASSERT_GT(credits->getPages().size(), 1u);
+    EXPECT_EQ(credits->getCurrentPage(), 0);
+    click(credits->getNextButton());
+    EXPECT_TRUE(frameUntil(60, [&] { return credits->getCurrentPage() == 1; }));
+}
