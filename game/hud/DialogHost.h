@@ -48,14 +48,6 @@ public:
     virtual void setShopLevel(int level) { (void)level; }
     virtual bool hasNewProducts() const { return false; }
     virtual void showNewMark(bool shown) { (void)shown; }
-    // The start panel's goal list: built under the panel (null: none) and
-    // filled from the current goal whenever the panel appears.
-    virtual cGamePanel* createGoalList(cComponent* parent)
-    {
-        (void)parent;
-        return nullptr;
-    }
-    virtual void fillGoalList(cGamePanel* list) { (void)list; }
 
     // The goal strip's screen point of a product, and its count-in of one
     // product that arrived there.

@@ -7,6 +7,7 @@
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"
 #include "hud/GIPicture.h"
+#include "hud/TaskPanel.h"
 #include "progression/LevelTaskManager.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
@@ -67,7 +68,7 @@ cGMStartPanel::cGMStartPanel(cComponent* parent) : cDialogWindow(parent)
 {
     m_config = isFreePlay() ? CONFIG_FREEPLAY : CONFIG;
     iUIni* ini = Shell::requireConfig(m_config, {u"COMMON", u"BUTTON_START"});
-    m_goal_list = iGMDialogHost::current().createGoalList(this);
+    m_goal_list = new cGMTaskPanel(this);
     m_day = new cDayPanel(this);
     for (int i = 0; i < TEXT_COUNT; ++i)
         m_texts[i] = new UI::cText(this);
@@ -133,11 +134,9 @@ void cGMStartPanel::onShow()
 
 void cGMStartPanel::onHide()
 {
-    if (m_goal_list != nullptr) {
-        m_goal_list->hide();
-        m_goal_list->disable();
-        m_goal_list->deactivate();
-    }
+    m_goal_list->hide();
+    m_goal_list->disable();
+    m_goal_list->deactivate();
     cDialogWindow::onHide();
 }
 
@@ -162,7 +161,7 @@ void cGMStartPanel::appear(bool withSound)
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->stopAll();
     tellHud();
-    iGMDialogHost::current().fillGoalList(m_goal_list);
+    m_goal_list->fillItems();
     cDialogWindow::appear(withSound);
 }
 

@@ -3,6 +3,7 @@
 #include "hud/DialogWindow.h"
 
 class cGIPicture;
+class cGMTaskPanel;
 
 namespace UI
 {
@@ -56,6 +57,7 @@ public:
     void showLevelInfo();
 
     UI::iButton* getStartButton() const { return m_start; }
+    cGMTaskPanel* getGoalList() const { return m_goal_list; }
     UI::cText* getText(int index) const { return m_texts[index]; }
     cGIPicture* getLevelPicture() const { return m_level_picture; }
     UI::cText* getLevelText() const { return m_level_text; }
@@ -82,7 +84,7 @@ private:
 
     WString m_config;
     UI::iButton* m_start = nullptr;
-    cGamePanel* m_goal_list = nullptr;
+    cGMTaskPanel* m_goal_list = nullptr;
     cDayPanel* m_day = nullptr;
     UI::cText* m_texts[TEXT_COUNT] = {};
     cGIPicture* m_level_picture = nullptr;

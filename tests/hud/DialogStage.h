@@ -125,9 +125,11 @@ protected:
         files.read_chunk = UINT32_MAX;
         for (const char* folder : {"config/Game/Effects", "config/Game/Interface", "config/Game/Tasks",
                                    "config/Curves", "config/Common", "fonts", "Common/Windows", "Common/Buttons",
-                                   "Game/Effects", "Game/Interface/Dialogs", "Game/Interface/Progress", "Game/Items"})
+                                   "Game/Effects", "Game/Interface/Dialogs", "Game/Interface/Hud", "Game/Interface/Progress",
+                                   "Game/Items"})
             loadFolder(folder);
-        for (const char* file : {"config/Game/trophies.ini", "config/Game/skills.ini", "config/strings.xml"})
+        for (const char* file : {"config/Game/trophies.ini", "config/Game/skills.ini", "config/Game/products.ini",
+                                 "config/strings.xml"})
             loadFile(file);
         strings = std::make_unique<cStringManager>();
         strings->load();

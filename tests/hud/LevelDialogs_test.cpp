@@ -11,7 +11,9 @@
 #include "hud/FailPanel.h"
 #include "hud/GIPicture.h"
 #include "hud/DialogStage.h"
+#include "hud/Counter.h"
 #include "hud/StartPanel.h"
+#include "hud/TaskPanel.h"
 #include "hud/TrophyPanel.h"
 #include "hud/WinPanel.h"
 #include "progression/TrophyManager.h"
@@ -98,6 +100,21 @@ TEST_F(LevelDialogsTest, TheStartPanelShowsTheDayAndItsStartButtonLetsPlayBegin)
     EXPECT_TRUE(called("shop level 1"));
     EXPECT_TRUE(called("new mark off"));
     EXPECT_TRUE(timer.paused) << "the game waits while the panel is up";
+    // The goal list shows every product the day asks for, with its count.
+    cGMTaskPanel* list = start->getGoalList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_LT((list->getAbsolutePosition() - start->getAbsolutePosition()).length(), 100.0f)
+        << "the list stands in the middle of the panel";
+    size_t shown = 0;
+    for (const cGMCounter* counter : list->getCounters()) {
+        if (counter->getItem() == ITEM_NONE)
+            continue;
+        ++shown;
+        EXPECT_TRUE(counter->isVisible()) << counter->getItem();
+        EXPECT_EQ(counter->getCount(), goal.getNeeded(counter->getItem())) << counter->getItem();
+    }
+    EXPECT_EQ(shown, goal.neededItems.size());
 
     click(start->getStartButton());
     settle();
@@ -116,7 +133,7 @@ TEST_F(LevelDialogsTest, InFreePlayTheStartPanelHasItsOwnFileAndPlaces)
     EXPECT_EQ(start->getConfig(), WString(cGMStartPanel::CONFIG_FREEPLAY));
     open(start);
     EXPECT_EQ(start->getLevelPicture()->getPosition(), Vector2(-218, 40));
-    EXPECT_EQ(start->getLevelText()->getPosition(), Vector2(0, 150)) << "no free-play place given: it stays";
+    EXPECT_EQ(start->getLevelText()->getPosition(), Vector2(0, 128)) << "no free-play place given: it stays";
     EXPECT_TRUE(called("new mark on"));
     delete start;
 }
