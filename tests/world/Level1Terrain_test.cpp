@@ -141,7 +141,7 @@ TEST_F(Level1TerrainTest, TheViewStartsOnTheYardAndScrollsDragsAndZooms)
 {
     cGMTerrain& t = *terrain;
     const Vector2 start = t.getViewOffset();
-    EXPECT_EQ(start, Vector2(-512, -346));
+    EXPECT_EQ(start, Vector2(-400, -200));
     play(0.0f);
     EXPECT_EQ(t.getViewOffset(), start) << "the start view lies within the bounds";
 
