@@ -19,7 +19,10 @@
 #include "shell/PanelFX.h"
 #include "shell/TextFX.h"
 #include "frontend/TrophyScreen.h"
+#include "core/Exception.h"
 #include "core/FileManager.h"
+#include "render/Texture.h"
+#include "progression/LevelTaskManager.h"
 #include "progression/TrophyManager.h"
 #include "progression/TutorialManager.h"
 #include "shell/Fade.h"
@@ -39,6 +42,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -471,9 +475,11 @@ TEST_F(MenuRoadTest, TheCampaignRunsThroughItsCutscenesToTheFinalOneAndTheCredit
                 return m_loop->getPhase() != cGeneralLoop::CUTSCENE ||
                        (!m_loop->isSwitching() && m_loop->getSceneLoop() != nullptr);
             }));
+            cSceneLoop* scene = m_loop->getSceneLoop();
+            ASSERT_NE(scene, nullptr) << "cutscene " << cutscenes.back() << " shows something";
+            EXPECT_FALSE(scene->getStages().empty()) << "cutscene " << cutscenes.back();
             frame();
-            if (cSceneLoop* scene = m_loop->getSceneLoop())
-                click(scene->getSkipButton());
+            click(scene->getSkipButton());
             ASSERT_TRUE(frameUntil(1500, [&] { return m_loop->getPhase() != cGeneralLoop::CUTSCENE && !m_loop->isSwitching(); }));
             continue;
         }
@@ -507,4 +513,69 @@ TEST_F(MenuRoadTest, TheCampaignRunsThroughItsCutscenesToTheFinalOneAndTheCredit
     EXPECT_EQ(credits->getCurrentPage(), 0);
     click(credits->getNextButton());
     EXPECT_TRUE(frameUntil(60, [&] { return credits->getCurrentPage() == 1; }));
+}
+
+// Every cutscene the campaign table plays before a level, each started as the
+// program starts it from its command line: it has stages, every stage loaded
+// (a picture outside the cutscene's own folder and the shared ones is not
+// loaded for it and fails the load), every picture has its texture, and
+// every caption names a text of the string table (a missing key stands for
+// itself).
+TEST_F(MenuRoadTest, EveryCutsceneOfTheCampaignLoadsWithItsPicturesAndCaptions)
+{
+    start();
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
+    ASSERT_NE(tasks, nullptr);
+    std::set<unsigned> cutscenes;
+    for (int level = 1; level <= tasks->getLevelCount(); ++level)
+        if (tasks->getComics(level) != 0)
+            cutscenes.insert(tasks->getComics(level));
+    ASSERT_FALSE(cutscenes.empty());
+    // Besides them, the first cutscene opens the story and the fifth ends it.
+    cutscenes.insert(1);
+    cutscenes.insert(5);
+
+    // One cutscene's phase, as far as it got.
+    const auto check = [&](unsigned number) {
+        stop();
+        startEngine();
+        set(u"Game", u"show_logo", u"0");
+        startLoop(("cutscene " + std::to_string(number)).c_str());
+        ASSERT_TRUE(settleIn(cGeneralLoop::CUTSCENE, 1500));
+        cSceneLoop* scene = m_loop->getSceneLoop();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_FALSE(scene->getStages().empty());
+        for (size_t s = 0; s < scene->getStages().size(); ++s) {
+            SCOPED_TRACE("stage " + std::to_string(s + 1));
+            cStage* stage = scene->getStages()[s];
+            EXPECT_GT(stage->getDuration(), 0.0f);
+            ASSERT_FALSE(stage->getPictures().empty());
+            for (cPanelFX* panel : stage->getPictures())
+                for (UI::cControl* child : panel->getPinnedChildren())
+                    if (auto* picture = dynamic_cast<UI::cPicture*>(child)) {
+                        const std::string name = toUTF8(picture->getTextureName(0));
+                        SCOPED_TRACE(name);
+                        ASSERT_FALSE(name.empty());
+                        iTexture* texture = picture->getTexture(0);
+                        ASSERT_NE(texture, nullptr);
+                        EXPECT_GT(texture->getSize().x, 0);
+                        EXPECT_GT(texture->getSize().y, 0);
+                    }
+            ASSERT_FALSE(stage->getTexts().empty());
+            for (cTextFX* caption : stage->getTexts()) {
+                EXPECT_FALSE(caption->getTextID().empty());
+                EXPECT_FALSE(caption->getText().empty());
+                EXPECT_NE(caption->getText(), caption->getTextID()) << toUTF8(caption->getTextID());
+            }
+        }
+    };
+    for (unsigned number : cutscenes) {
+        SCOPED_TRACE("cutscene " + std::to_string(number));
+        try {
+            check(number);
+        } catch (const Debug::Exception& e) {
+            ADD_FAILURE() << "the cutscene did not load: " << toUTF8(e.getMessage());
+        }
+    }
 }
