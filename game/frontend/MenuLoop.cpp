@@ -125,9 +125,7 @@ cMenuLoop::cMenuLoop(cComponent* parent) : cComponent(parent)
 
 cMenuLoop::~cMenuLoop()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
 
     // The trophies go to the profile before it is written.
     delete cGMTrophyManager::getInstance();

@@ -31,9 +31,7 @@ cStage::cStage(cComponent* parent, bool persistent) : cAlignedPanel(parent), m_p
 
 cStage::~cStage()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
 }
 
 void cStage::loadFromFile(const WString& path)
@@ -82,9 +80,7 @@ void cStage::loadFromFile(const WString& path)
         m_sound_fired.push_back(false);
     }
 
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
 }
 
 void cStage::loadPictures(iUIni* ini)
@@ -142,9 +138,7 @@ cPanelFX* cStage::createPicture(iUIni* ini, const WString& section, cComponent* 
     bool overlay = false;
     Utils::fromWString(overlay, ini->get(section, u"overlay"));
     picture->setRenderFlag(iGraphics::RF_OVERLAY, overlay);
-    picture->show();
-    picture->enable();
-    picture->activate();
+    Shell::switchOn(picture);
 
     panel->setDeep(panel->getDeep() + m_deep);
     panel->pinChild(picture, true);
@@ -163,9 +157,7 @@ void cStage::start(UI::iButton* nextButton, UI::iButton* skipButton)
         m_just_started = true;
         m_end_requested = false;
     }
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
     Shell::setShownAndUsable(nextButton, m_next_button);
     Shell::setShownAndUsable(skipButton, m_skip_button);
     process();
@@ -204,9 +196,7 @@ void cStage::end()
     m_end_requested = false;
     std::fill(m_sound_fired.begin(), m_sound_fired.end(), false);
     setFinished(true);
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
 }
 
 void cStage::requestEnd()
@@ -223,9 +213,7 @@ void cStage::restart()
         picture->setTime(0.0f);
     for (cTextFX* text : m_texts) {
         text->setTimelineTime(0.0f);
-        text->show();
-        text->enable();
-        text->activate();
+        Shell::switchOn(text);
         text->setAlpha(0.0f);
         text->setState(cTextFX::WAITING);
     }

@@ -15,6 +15,7 @@
 #include "shell/UserData.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
+#include "shell/Switch.h"
 
 namespace
 {
@@ -82,16 +83,12 @@ cGMStartPanel::cGMStartPanel(cComponent* parent) : cDialogWindow(parent)
         pinShown({text});
     addFramePart(m_day);
     addFramePart(m_goal_list);
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
 }
 
 cGMStartPanel::~cGMStartPanel()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
 }
 
 void cGMStartPanel::loadUIni(iUIni* ini, const WString& section)
@@ -134,9 +131,7 @@ void cGMStartPanel::onShow()
 
 void cGMStartPanel::onHide()
 {
-    m_goal_list->hide();
-    m_goal_list->disable();
-    m_goal_list->deactivate();
+    Shell::switchOff(m_goal_list);
     cDialogWindow::onHide();
 }
 

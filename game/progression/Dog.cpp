@@ -17,6 +17,7 @@
 #include "world/Terrain.h"
 #include "zora/Animal.h"
 #include "zora/FarmIni.h"
+#include "shell/Switch.h"
 
 namespace
 {
@@ -42,16 +43,12 @@ cGMDog::cGMDog(UI::cPanel* parent, cGMDogHouse* house) : iGMActor(parent), m_hou
     pinChild(m_shadow, true);
     m_body->show();
     m_shadow->show();
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMDog::~cGMDog()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     // A running task is deleted by the actor base without a report; it
     // reaches only into its target (an animal's flag), never into the dog.
     unpinFromTerrain();

@@ -8,6 +8,7 @@
 #include "world/ObjectHost.h"
 #include "world/ObjectManager.h"
 #include "zora/FarmIni.h"
+#include "shell/Switch.h"
 
 #include <cmath>
 
@@ -29,16 +30,12 @@ cGMDogHouse::cGMDogHouse(UI::cPanel* parent) : iGMTerrainObject(parent)
     setMainPicture(m_body);
     m_body->show();
     m_circle->hide();
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMDogHouse::~cGMDogHouse()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     setMainPicture(nullptr);
     for (UI::cPicture* picture : {static_cast<UI::cPicture*>(m_body), m_circle}) {
         unpinChild(picture, true);

@@ -1,13 +1,12 @@
 #include "progression/HumanThief.h"
 
 #include "shell/CurveController.h"
+#include "shell/Switch.h"
 
 cGMThief::cGMThief(UI::cPanel* parent, int32_t type) : iThief(parent, type)
 {
     m_controller = new cCurveControllerSimple(this, false, u"", false);
-    m_controller->hide();
-    m_controller->disable();
-    m_controller->deactivate();
+    Shell::switchOff(m_controller);
 }
 
 cGMThief::~cGMThief()
@@ -69,9 +68,7 @@ void cGMThief::process()
     if (m_state == STATE_DISAPPEARING && m_disappearing &&
         (m_controller->hasFinished() || !m_controller->isRunning())) {
         m_disappearing = false;
-        m_controller->hide();
-        m_controller->disable();
-        m_controller->deactivate();
+        Shell::switchOff(m_controller);
         hide();
         setState(STATE_IDLE);
     }

@@ -26,6 +26,7 @@
 #include "zora/Feeder.h"
 #include "zora/FieldQueries.h"
 #include "zora/ItemSource.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <vector>
@@ -93,9 +94,7 @@ iThief::iThief(UI::cPanel* parent, int32_t type) : iGMActor(parent), m_type(type
     m_body->show();
     m_shadow->show();
     // Waiting in the pool until the manager sends it out.
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
 }
 
 iThief::~iThief()
@@ -302,9 +301,7 @@ void iThief::setState(int32_t state)
     m_state = state;
     if (state != STATE_IDLE)
         return;
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     if (cThiefManager* manager = cThiefManager::getInstance())
         manager->releaseThief(this);
 }

@@ -34,6 +34,7 @@
 #include "shell/UserData.h"
 #include "ui/UIManager.h"
 #include "world/GameLoop.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,9 +231,7 @@ cGeneralLoop::cGeneralLoop(const ANSI::String& commandLine) : cComponent(nullptr
         m_options = new cOptions(this);
         m_credits = new cCreditsPanel(this);
 
-        show();
-        enable();
-        activate();
+        Shell::switchOn(this);
     } catch (...) {
         teardown();
         throw;
@@ -246,9 +245,7 @@ cGeneralLoop::~cGeneralLoop()
 
 void cGeneralLoop::teardown()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     deleteLoops();
     delete m_cursor;
     m_cursor = nullptr;

@@ -2,6 +2,8 @@
 
 #include "ui/Component.h"
 
+#include <vector>
+
 namespace Shell
 {
 // Shown, enabled and running: a control the player sees and uses.
@@ -18,6 +20,19 @@ inline void switchOff(cComponent* component)
     component->hide();
     component->disable();
     component->deactivate();
+}
+
+// The first count controls of the list switched on, the others hidden: the
+// pictures of a tray or feeder showing how many items it holds.
+template <class T>
+void showFirst(const std::vector<T*>& controls, size_t count)
+{
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (i < count)
+            switchOn(controls[i]);
+        else
+            controls[i]->hide();
+    }
 }
 
 // switchOn or switchOff; nothing for a missing control.

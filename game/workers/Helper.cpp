@@ -20,6 +20,7 @@
 #include "world/ObjectManager.h"
 #include "zora/FieldQueries.h"
 #include "zora/Plant.h"
+#include "shell/Switch.h"
 
 #include <cmath>
 
@@ -58,9 +59,7 @@ cGMHelper::cGMHelper(UI::cPanel* parent) : iGMWorker(parent)
 
 cGMHelper::~cGMHelper()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     if (m_listening) {
         if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance())
             upgrades->removeListener(UPGRADE_HELPER, this);

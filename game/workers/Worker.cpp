@@ -31,6 +31,7 @@
 #include "zora/ItemSource.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,16 +101,12 @@ iGMWorker::iGMWorker(UI::cPanel* parent) : iGMActor(parent)
     }
     m_body->show();
     m_shadow->show();
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 iGMWorker::~iGMWorker()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     // A running task is deleted by the actor base without a report; no
     // worker task reaches into the hands or the events when it is deleted.
     m_ai.reset();

@@ -1,6 +1,7 @@
 #include "world/Actor.h"
 
 #include "workers/Task.h"
+#include "shell/Switch.h"
 
 iGMActor::iGMActor(cComponent* parent) : iGMTerrainObject(parent)
 {
@@ -8,9 +9,7 @@ iGMActor::iGMActor(cComponent* parent) : iGMTerrainObject(parent)
 
 iGMActor::~iGMActor()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     iGMTask* task = m_task;
     m_task = nullptr;
     delete task;

@@ -53,6 +53,7 @@
 #include "world/Overlay.h"
 #include "world/Terrain.h"
 #include "world/UpgradeManager.h"
+#include "shell/Switch.h"
 
 namespace
 {
@@ -145,16 +146,12 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     if (cMusicPlayer* music = cMusicPlayer::getInstance())
         music->setMusic(cMusicPlayer::GAME);
 
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMGameLoop::~cGMGameLoop()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
 
     world().cancelPlacing();
     world().cancelMove();

@@ -28,6 +28,7 @@
 #include "zora/FieldQueries.h"
 #include "zora/ItemSource.h"
 #include "zora/Slave.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <list>
@@ -135,16 +136,12 @@ bool soilHasLifeCycles(const iGMTerrainObject* soil)
 cGMObjectManager::cGMObjectManager(cComponent* parent) : cComponent(parent)
 {
     cGMObjectCreator::install(this);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMObjectManager::~cGMObjectManager()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     cGMObjectCreator::uninstall();
     m_bowls.clear();
     m_animals.clear();
@@ -406,9 +403,7 @@ void cGMObjectManager::addObject(iGMTerrainObject* object)
         GameLog::write(LOG_WARNING, u"cGMObjectManager::addObject: a second " +
                                         WString(type == OBJECT_TYPE_CHARACTER ? u"farmer" : u"helper") +
                                         u" is dropped");
-        object->hide();
-        object->disable();
-        object->deactivate();
+        Shell::switchOff(object);
         m_rejected.push_back(object);
         return;
     }
@@ -788,9 +783,7 @@ void cGMObjectManager::removeObject(iGMTerrainObject* object, bool deleteIt)
             if (auto* growth = dynamic_cast<iGMPlantGrowth*>(plant)) {
                 growth->setState(iGMPlantGrowth::STATE_REMOVED);
             } else {
-                plant->hide();
-                plant->disable();
-                plant->deactivate();
+                Shell::switchOff(plant);
             }
             updateSoilBorders();
             return;

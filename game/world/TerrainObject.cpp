@@ -17,6 +17,7 @@
 #include "world/SellIcon.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,9 +67,7 @@ iGMTerrainObject::iGMTerrainObject(cComponent* parent) : UI::cPanel(parent)
 
 iGMTerrainObject::~iGMTerrainObject()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     detachLinks();
     if (cGMTerrain* terrain = cGMTerrain::getInstance())
         m_hold.releaseAll(terrain->getNet(), terrain->getSoilNet(), terrain->getPathFinder());

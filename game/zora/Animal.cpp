@@ -24,6 +24,7 @@
 #include "world/UpgradeManager.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,16 +87,12 @@ iGMAnimal::iGMAnimal(cComponent* parent) : iGMActor(parent)
     for (UI::cPicture* icon : {m_icon_drink, m_icon_eat, m_icon_ready, m_icon_sleep})
         icon->hide();
     m_progress->setMaxValue(static_cast<float>(m_portion_for_product));
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 iGMAnimal::~iGMAnimal()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     // The task gives back what it holds (a stall place, a hen-house place)
     // while the animal is whole; nothing reacts to its end.
     dropTask();

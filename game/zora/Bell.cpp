@@ -7,6 +7,7 @@
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 #include "zora/Slave.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,16 +21,12 @@ cGMBell::cGMBell(UI::cPanel* parent) : iGMTerrainObject(parent)
     pinChild(m_base, true);
     pinChild(m_bell, true);
     setMainPicture(m_base);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMBell::~cGMBell()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     for (cPictureHL*& picture : {std::ref(m_bell), std::ref(m_base)}) {
         unpinChild(picture, true);
         delete picture;

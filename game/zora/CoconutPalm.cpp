@@ -16,6 +16,7 @@
 #include "zora/CoconutPlace.h"
 #include "zora/FarmIni.h"
 #include "zora/FarmLevel.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,9 +39,7 @@ Coconut::Coconut(cComponent* parent) : cPanelHL(parent)
 
 Coconut::~Coconut()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     delete m_ripe_curve;
     delete m_green_curve;
     m_ripe_curve = m_green_curve = nullptr;
@@ -152,25 +151,19 @@ cGMCoconutPalm::cGMCoconutPalm(UI::cPanel* parent) : iGMTerrainObject(parent)
     pinToTerrain(parent);
     m_base = new cPanelHL(this);
     pinChild(m_base, true);
-    m_base->show();
-    m_base->enable();
-    m_base->activate();
+    Shell::switchOn(m_base);
     setMainPicture(m_base->getPicture());
     m_progress = new cGMProgress(this);
     pinChild(m_progress, true);
     m_progress->setState(ITEM_COCONUT);
     m_text = new UI::cText(m_progress);
     m_progress->pinChild(m_text, true);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMCoconutPalm::~cGMCoconutPalm()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     clearCoconuts();
     for (cGIPicture* leaf : m_leaves) {
         m_base->unpinChild(leaf, true);

@@ -12,6 +12,7 @@
 #include "world/ObjectHost.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +35,7 @@ cFxCoconut::cFxCoconut(cComponent* parent, cGMCoconutPlace* place) : cPanelHL(pa
 
 cFxCoconut::~cFxCoconut()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
 }
 
 void cFxCoconut::loadUIni(iUIni* ini, const WString& section)
@@ -177,16 +176,12 @@ cGMCoconutPlace::cGMCoconutPlace(UI::cPanel* parent) : cGMTrayItem(parent)
     // The tray's panel holds the mat and the coconuts lying on it.
     m_panel->show();
     m_changed.add(new MethodDelegate0<cGMCoconutPlace, void>(this, &cGMCoconutPlace::onItemTaken));
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMCoconutPlace::~cGMCoconutPlace()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     m_changed.clear();
     for (cFxCoconut* spot : m_spots) {
         unpinChild(spot, true);

@@ -12,6 +12,7 @@
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 #include "zora/TrayItem.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,16 +77,12 @@ cGMCutHouse::cGMCutHouse(UI::cPanel* parent) : iGMTerrainObject(parent)
     m_feather_progress = new cGMProgress(this);
     pinChild(m_wool_progress, true);
     pinChild(m_feather_progress, true);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMCutHouse::~cGMCutHouse()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     m_cutter->setOnAnimationEnd(nullptr, nullptr, 0);
     for (cGMProgress*& progress : {std::ref(m_wool_progress), std::ref(m_feather_progress)}) {
         unpinChild(progress, true);

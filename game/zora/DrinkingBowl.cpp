@@ -10,6 +10,7 @@
 #include "world/SellIcon.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,16 +28,12 @@ cGMDrinkingBowl::cGMDrinkingBowl(UI::cPanel* parent, bool inHenHouse)
     pinChild(m_progress, true);
     setMainPicture(m_base);
     m_progress->setState(ITEM_WATER);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMDrinkingBowl::~cGMDrinkingBowl()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     clearDecorations();
     unpinChild(m_progress, true);
     delete m_progress;

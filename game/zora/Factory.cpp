@@ -22,6 +22,7 @@
 #include "zora/FeederItem.h"
 #include "zora/FeederWood.h"
 #include "zora/TrayItem.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,16 +87,12 @@ cGMFactory::cGMFactory(UI::cPanel* parent) : iGMTerrainObject(parent)
         pinChild(child, true);
     setMainPicture(m_back);
     pinToTerrain(parent);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMFactory::~cGMFactory()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     if (m_listening)
         if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance())
             upgrades->removeListener(UPGRADE_FACTORY, this);

@@ -3,7 +3,9 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "resources/UIni.h"
+#include "shell/PictureHL.h"
 #include "shell/SplitString.h"
+#include "ui/Panel.h"
 
 #include <cmath>
 
@@ -88,5 +90,18 @@ float randomIn(const Vector2& range)
 int32_t randomCount(const Vector2& range)
 {
     return static_cast<int32_t>(range.x) + static_cast<int32_t>(Math::random() * (range.y - range.x));
+}
+
+cPictureHL* makeSlotPicture(UI::cPanel* panel, iUIni* ini, const WString& itemSection, const Vector2& slot,
+                            size_t index)
+{
+    auto* picture = new cPictureHL(panel);
+    panel->pinChild(picture, true);
+    if (!itemSection.empty())
+        picture->loadUIni(ini, itemSection);
+    picture->setPosition(slot);
+    picture->setDeep(picture->getDeep() + 0.01f * static_cast<float>(index));
+    picture->hide();
+    return picture;
 }
 } // namespace FarmIni

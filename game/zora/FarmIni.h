@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+class cPictureHL;
 class iUIni;
+
+namespace UI
+{
+class cPanel;
+}
 
 // Reading the farm objects' configuration values: a missing, empty or
 // unreadable value keeps the default.
@@ -28,4 +34,10 @@ std::vector<Vector2> getPointList(iUIni* ini, const WString& section, const WStr
 // r the program's random value in [0, 1].
 float randomIn(const Vector2& range);
 int32_t randomCount(const Vector2& range);
+
+// The picture of the index-th item slot of a tray or feeder ("off_items"):
+// pinned to the panel, loaded from the item's section (none: empty), at the
+// slot, each slot a little in front of the one before, hidden until filled.
+cPictureHL* makeSlotPicture(UI::cPanel* panel, iUIni* ini, const WString& itemSection, const Vector2& slot,
+                            size_t index);
 } // namespace FarmIni

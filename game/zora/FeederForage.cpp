@@ -14,6 +14,7 @@
 #include "zora/Factory.h"
 #include "zora/FarmIni.h"
 #include "zora/Slave.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <map>
@@ -52,25 +53,19 @@ cGMFeederForage::cGMFeederForage(cComponent* parent) : iGMFeeder(parent)
     m_panel = new UI::cTmpPanel(this);
     pinChild(m_panel, true);
     // The container is never loaded from a file: shown here.
-    m_panel->show();
-    m_panel->enable();
-    m_panel->activate();
+    Shell::switchOn(m_panel);
     m_back = new cPictureHL(m_panel);
     m_panel->pinChild(m_back, true);
     m_fill = new cProgressDiscrete(m_panel);
     m_panel->pinChild(m_fill, true);
     setMainPicture(m_back);
     m_click = new cCurveControllerSimple(m_panel, true, u"", false);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMFeederForage::~cGMFeederForage()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     setMainPicture(nullptr);
     iGMSlave* slave = m_slave;
     m_slave = nullptr;
@@ -119,13 +114,7 @@ void cGMFeederForage::loadUIni(iUIni* ini, const WString& section)
     }
     const std::vector<Vector2> slots = FarmIni::getPointList(ini, section, u"off_items");
     for (size_t i = m_items.size(); i < slots.size(); ++i) {
-        auto* picture = new cPictureHL(m_panel);
-        m_panel->pinChild(picture, true);
-        if (!itemSection.empty())
-            picture->loadUIni(ini, itemSection);
-        picture->setPosition(slots[i]);
-        picture->setDeep(picture->getDeep() + 0.01f * static_cast<float>(i));
-        picture->hide();
+        cPictureHL* picture = FarmIni::makeSlotPicture(m_panel, ini, itemSection, slots[i], i);
         m_items.push_back(picture);
         m_appear.push_back(new cCurveControllerSimple(picture, true, u"", false));
     }
@@ -203,9 +192,7 @@ void cGMFeederForage::loadForage(int32_t item)
         cPictureHL* picture = m_items[before];
         if (item >= 0 && static_cast<size_t>(item) < m_textures.size() && !m_textures[item].empty())
             picture->setTextureName(m_textures[item], 0);
-        picture->show();
-        picture->enable();
-        picture->activate();
+        Shell::switchOn(picture);
         m_appear[before]->loadCurves(m_curves, m_appear_set);
     }
 }

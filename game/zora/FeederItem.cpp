@@ -13,7 +13,9 @@
 #include "ui/TmpPanel.h"
 #include "zora/Factory.h"
 #include "zora/FarmIni.h"
+#include "zora/FarmRecord.h"
 #include "zora/TrayProgress.h"
+#include "shell/Switch.h"
 
 namespace
 {
@@ -26,9 +28,7 @@ cGMFeederItem::cGMFeederItem(cComponent* parent) : iGMFeeder(parent)
     m_panel = new UI::cTmpPanel(this);
     pinChild(m_panel, true);
     // The container is never loaded from a file: shown here.
-    m_panel->show();
-    m_panel->enable();
-    m_panel->activate();
+    Shell::switchOn(m_panel);
     m_back = new cPictureHL(m_panel);
     m_panel->pinChild(m_back, true);
     m_text = new UI::cText(m_panel);
@@ -39,16 +39,12 @@ cGMFeederItem::cGMFeederItem(cComponent* parent) : iGMFeeder(parent)
     m_click = new cCurveControllerSimple(m_panel, true, u"", false);
     m_progress = new cGMTrayProgress(this, false);
     pinChild(m_progress, true);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMFeederItem::~cGMFeederItem()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     setMainPicture(nullptr);
 }
 
@@ -75,13 +71,7 @@ void cGMFeederItem::loadUIni(iUIni* ini, const WString& section)
     const std::vector<Vector2> slots = FarmIni::getPointList(ini, section, u"off_items");
     const WString itemSection = FarmIni::getText(ini, section, u"pic_item");
     for (size_t i = m_items.size(); i < slots.size(); ++i) {
-        auto* picture = new cPictureHL(m_panel);
-        m_panel->pinChild(picture, true);
-        if (!itemSection.empty())
-            picture->loadUIni(ini, itemSection);
-        picture->setPosition(slots[i]);
-        picture->setDeep(picture->getDeep() + 0.01f * static_cast<float>(i));
-        picture->hide();
+        cPictureHL* picture = FarmIni::makeSlotPicture(m_panel, ini, itemSection, slots[i], i);
         m_items.push_back(picture);
         m_appear.push_back(new cCurveControllerSimple(picture, true, u"", false));
     }
@@ -154,9 +144,7 @@ void cGMFeederItem::load()
     // A cycle that started took the new item at once: it never shows.
     if (m_count == before + 1 && before < m_items.size()) {
         cPictureHL* picture = m_items[before];
-        picture->show();
-        picture->enable();
-        picture->activate();
+        Shell::switchOn(picture);
         m_appear[before]->loadCurves(m_curves, m_appear_set);
     }
     m_progress->setValue(m_count);
@@ -195,25 +183,10 @@ void cGMFeederItem::saveFields(sByteStream& out) const
 
 bool cGMFeederItem::loadFields(sByteStream& in)
 {
-    uint32_t count = 0;
-    if (!in.readWhole(count))
+    if (!FarmRecord::readCount(in, m_capacity, u"cGMFeederItem", u"feeder", m_count))
         return false;
-    if (count > m_capacity) {
-        GameLog::write(LOG_WARNING, u"cGMFeederItem::load - a count of " + Utils::toWString(count) +
-                                        u" exceeds the capacity; the feeder stays as it is");
-        return false;
-    }
-    m_count = count;
     refreshText();
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (i < m_count) {
-            m_items[i]->show();
-            m_items[i]->enable();
-            m_items[i]->activate();
-        } else {
-            m_items[i]->hide();
-        }
-    }
+    Shell::showFirst(m_items, m_count);
     m_progress->setValue(m_count);
     return true;
 }

@@ -12,6 +12,8 @@
 #include "world/UpgradeManager.h"
 #include "zora/Factory.h"
 #include "zora/FarmIni.h"
+#include "zora/FarmRecord.h"
+#include "shell/Switch.h"
 
 namespace
 {
@@ -25,9 +27,7 @@ cGMFeederWood::cGMFeederWood(cComponent* parent) : iGMFeeder(parent)
     m_panel = new UI::cTmpPanel(this);
     pinChild(m_panel, true);
     // The container is never loaded from a file: shown here.
-    m_panel->show();
-    m_panel->enable();
-    m_panel->activate();
+    Shell::switchOn(m_panel);
     for (cPictureHL** picture : {&m_back, &m_valve_open, &m_valve_closed, &m_fire, &m_wood_icon}) {
         *picture = new cPictureHL(m_panel);
         m_panel->pinChild(*picture, true);
@@ -43,9 +43,7 @@ cGMFeederWood::cGMFeederWood(cComponent* parent) : iGMFeeder(parent)
     m_wood_appear = new cCurveControllerSimple(m_valve_closed, true, u"", false);
     m_effect_fill = new cCurveController(m_fill, nullptr, true, false, u"", false);
     m_effect_fill_upg = new cCurveController(m_fill_upg, nullptr, true, false, u"", false);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMFeederWood::~cGMFeederWood()
@@ -53,9 +51,7 @@ cGMFeederWood::~cGMFeederWood()
     if (m_listening)
         if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance())
             upgrades->removeListener(UPGRADE_WOOD, this);
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     setMainPicture(nullptr);
 }
 
@@ -219,17 +215,10 @@ void cGMFeederWood::saveFields(sByteStream& out) const
 
 bool cGMFeederWood::loadFields(sByteStream& in)
 {
-    uint32_t count = 0;
-    if (!in.readWhole(count))
-        return false;
     // A load may top a box up past its capacity by less than one load.
     const uint64_t limit = static_cast<uint64_t>(std::max(m_capacity, m_capacity_upg)) + m_load_count;
-    if (count > limit) {
-        GameLog::write(LOG_WARNING, u"cGMFeederWood::load - a count of " + Utils::toWString(count) +
-                                        u" exceeds the capacity; the fire box stays as it is");
+    if (!FarmRecord::readCount(in, limit, u"cGMFeederWood", u"fire box", m_count))
         return false;
-    }
-    m_count = count;
     refresh();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "world/ObjectTypes.h"
 #include "world/SellIcon.h"
 #include "zora/FarmHost.h"
+#include "shell/Switch.h"
 
 #include <cmath>
 
@@ -17,16 +18,12 @@ cGMFixture::cGMFixture(UI::cPanel* parent, const char16_t* bodySection, int32_t 
     m_body = new cPictureHL(this);
     pinChild(m_body, true);
     setMainPicture(m_body);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMFixture::~cGMFixture()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     unpinChild(m_body, true);
     delete m_body;
     m_body = nullptr;

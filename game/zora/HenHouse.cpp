@@ -11,6 +11,7 @@
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 #include "zora/TrayItem.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,16 +36,12 @@ cGMHenHouse::cGMHenHouse(UI::cPanel* parent) : iGMTerrainObject(parent)
     addLinked(m_tray);
     addLinked(m_bowl);
     m_tray->getChangeEvent().add(new TrayDelegate(this, &cGMHenHouse::onTrayChanged));
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMHenHouse::~cGMHenHouse()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     m_tray->getChangeEvent().remove(new TrayDelegate(this, &cGMHenHouse::onTrayChanged));
     for (iGMTerrainObject* part : {static_cast<iGMTerrainObject*>(m_tray), static_cast<iGMTerrainObject*>(m_bowl)}) {
         removeLinked(part);

@@ -9,6 +9,7 @@
 #include "world/ObjectHost.h"
 #include "zora/FarmIni.h"
 #include "zora/FarmLevel.h"
+#include "shell/Switch.h"
 
 #include <cmath>
 
@@ -25,24 +26,18 @@ cGMShell::cGMShell(UI::cPanel* parent) : iGMItemSource(parent)
     pinToTerrain(parent);
     m_holder = new UI::cPanel(this);
     pinChild(m_holder, true);
-    m_holder->show();
-    m_holder->enable();
-    m_holder->activate();
+    Shell::switchOn(m_holder);
     m_picture = new cPictureHL(m_holder);
     m_holder->pinChild(m_picture, true);
     setMainPicture(m_picture);
     loadUIni(Shell::findConfig(FILE), u"COMMON");
     m_curve = new cCurveControllerSimple(m_picture, true, WString(), false);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMShell::~cGMShell()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     delete m_curve;
     m_curve = nullptr;
     unpinFromTerrain();

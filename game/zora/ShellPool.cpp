@@ -10,6 +10,7 @@
 #include "world/Overlay.h"
 #include "world/Terrain.h"
 #include "zora/FarmIni.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,16 +34,12 @@ cGMShellPool::cGMShellPool(UI::cPanel* parent) : iGMTerrainObject(parent)
     pinChild(m_picture, true);
     m_picture->hide();
     registry().insert(this);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMShellPool::~cGMShellPool()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     registry().erase(this);
     // The shells belong to the object manager; those the pool built without
     // one are its own.

@@ -15,6 +15,7 @@
 #include "core/StaticInitializer.h"
 #include "zora/Factory.h"
 #include "zora/FeederForage.h"
+#include "shell/Switch.h"
 
 namespace
 {
@@ -99,16 +100,12 @@ iGMSlave::iGMSlave(cComponent* parent, iGMFeeder* feeder)
     m_animations = new cAnimationSet(m_body);
     m_body->show();
     m_shadow->show();
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 iGMSlave::~iGMSlave()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     // The feeder that deletes its animal may be half gone: the task ends
     // now, while the animal is whole, without asking the feeder anything.
     m_site = nullptr;

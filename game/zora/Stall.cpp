@@ -12,6 +12,7 @@
 #include "zora/Animal.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
+#include "shell/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,16 +37,12 @@ cGMStall::cGMStall(UI::cPanel* parent) : iGMTerrainObject(parent)
     m_progress = new cGMProgress(this);
     pinChild(m_progress, true);
     m_fill->hide();
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMStall::~cGMStall()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     unpinChild(m_progress, true);
     delete m_progress;
     m_progress = nullptr;

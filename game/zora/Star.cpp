@@ -14,6 +14,7 @@
 #include "world/ObjectHost.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
+#include "shell/Switch.h"
 
 #include <cmath>
 
@@ -27,16 +28,12 @@ cGMStar::cGMStar(UI::cPanel* parent) : iGMTerrainObject(parent)
     m_body = new cPictureHL(m_inner);
     m_inner->pinChild(m_body, true);
     setMainPicture(m_body);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMStar::~cGMStar()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     setMainPicture(nullptr);
     unpinFromTerrain();
 }
@@ -51,9 +48,7 @@ void cGMStar::loadUIni(iUIni* ini, const WString& section)
     m_body->loadUIni(ini, u"PIC_BASE");
     m_combo_points = FarmIni::getInt(ini, common, u"combo_points", m_combo_points);
     for (UI::cPanel* panel : {m_outer, m_inner}) {
-        panel->show();
-        panel->enable();
-        panel->activate();
+        Shell::switchOn(panel);
     }
     if (m_light == nullptr && Shell::findConfig(FLASHLIGHT) != nullptr) {
         m_light = new cGMFlashlight(m_outer, FLASHLIGHT);

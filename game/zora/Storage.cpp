@@ -6,6 +6,7 @@
 #include "workers/CharacterHands.h"
 #include "workers/ItemsTablet.h"
 #include "zora/FarmIni.h"
+#include "shell/Switch.h"
 
 #include <cmath>
 
@@ -19,16 +20,12 @@ cGMStorage::cGMStorage(UI::cPanel* parent) : iGMTerrainObject(parent)
     m_hands = new cGMCharacterHands(this, m_tablet);
     pinChild(m_hands, true);
     pinChild(m_tablet, true);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMStorage::~cGMStorage()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     setMainPicture(nullptr);
     unpinFromTerrain();
 }

@@ -11,6 +11,7 @@
 #include "world/Terrain.h"
 #include "zora/FarmHost.h"
 #include "zora/HamsterPile.h"
+#include "shell/Switch.h"
 
 #include <cmath>
 #include <list>
@@ -25,16 +26,12 @@ cGMStorehouse::cGMStorehouse(UI::cPanel* parent) : iGMTerrainObject(parent)
     setMainPicture(m_base);
     m_pile = new cGMHamsterPile(Shell::findConfig(cFxHamster::CONFIG));
     m_hamster = new cFxHamster(this, m_pile);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMStorehouse::~cGMStorehouse()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     for (cPictureHL*& picture : {std::ref(m_base), std::ref(m_bell)}) {
         unpinChild(picture, true);
         delete picture;

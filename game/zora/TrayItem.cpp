@@ -12,7 +12,9 @@
 #include "ui/TmpPanel.h"
 #include "world/ProductArrow.h"
 #include "zora/FarmIni.h"
+#include "zora/FarmRecord.h"
 #include "zora/TrayProgress.h"
+#include "shell/Switch.h"
 
 #include <cmath>
 
@@ -27,25 +29,19 @@ cGMTrayItem::cGMTrayItem(cComponent* parent) : iGMTray(parent)
     m_panel = new UI::cTmpPanel(this);
     pinChild(m_panel, true);
     // The container is never loaded from a file: shown here.
-    m_panel->show();
-    m_panel->enable();
-    m_panel->activate();
+    Shell::switchOn(m_panel);
     m_back = new cPictureHL(m_panel);
     m_panel->pinChild(m_back, true);
     setMainPicture(m_back);
     m_click = new cCurveControllerSimple(m_panel, true, u"", false);
     m_progress = new cGMTrayProgress(this, true);
     pinChild(m_progress, true);
-    show();
-    enable();
-    activate();
+    Shell::switchOn(this);
 }
 
 cGMTrayItem::~cGMTrayItem()
 {
-    hide();
-    disable();
-    deactivate();
+    Shell::switchOff(this);
     setMainPicture(nullptr);
 }
 
@@ -77,14 +73,8 @@ void cGMTrayItem::loadUIni(iUIni* ini, const WString& section)
     const std::vector<Vector2> slots = FarmIni::getPointList(ini, section, u"off_items");
     const WString itemSection = FarmIni::getText(ini, section, u"pic_item");
     for (size_t i = m_items.size(); i < slots.size(); ++i) {
-        auto* picture = new cPictureHL(m_panel);
-        m_panel->pinChild(picture, true);
-        if (!itemSection.empty())
-            picture->loadUIni(ini, itemSection);
-        picture->setPosition(slots[i]);
-        picture->setDeep(picture->getDeep() + 0.01f * static_cast<float>(i));
+        cPictureHL* picture = FarmIni::makeSlotPicture(m_panel, ini, itemSection, slots[i], i);
         picture->setUserData(this);
-        picture->hide();
         m_items.push_back(picture);
         m_controllers.push_back(new cCurveController(picture, &onControllerFinished, false, false, u"", false));
     }
@@ -113,15 +103,7 @@ void cGMTrayItem::loadUIni(iUIni* ini, const WString& section)
 
 void cGMTrayItem::showCount()
 {
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (i < m_count) {
-            m_items[i]->show();
-            m_items[i]->enable();
-            m_items[i]->activate();
-        } else {
-            m_items[i]->hide();
-        }
-    }
+    Shell::showFirst(m_items, m_count);
     m_progress->setValue(m_count);
 }
 
@@ -129,9 +111,7 @@ void cGMTrayItem::put(uint32_t n)
 {
     for (uint64_t i = m_count; i < static_cast<uint64_t>(m_count) + n && i < m_items.size(); ++i) {
         cPictureHL* picture = m_items[i];
-        picture->show();
-        picture->enable();
-        picture->activate();
+        Shell::switchOn(picture);
         m_controllers[i]->loadCurves(m_curves, m_appear_set);
     }
     m_count += n;
@@ -228,15 +208,8 @@ void cGMTrayItem::saveFields(sByteStream& out) const
 
 bool cGMTrayItem::loadFields(sByteStream& in)
 {
-    uint32_t count = 0;
-    if (!in.readWhole(count))
+    if (!FarmRecord::readCount(in, m_capacity, u"cGMTrayItem", u"tray", m_count))
         return false;
-    if (count > m_capacity) {
-        GameLog::write(LOG_WARNING, u"cGMTrayItem::load - a count of " + Utils::toWString(count) +
-                                        u" exceeds the capacity; the tray stays as it is");
-        return false;
-    }
-    m_count = count;
     showCount();
     return true;
 }
