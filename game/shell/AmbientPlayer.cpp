@@ -94,6 +94,14 @@ void cAmbientPlayer::update(const Vector2& viewCentre, float viewScale)
         sound->applyVolumes();
 }
 
+void cAmbientPlayer::stop(const WString& name)
+{
+    if (m_active.erase(name) == 0)
+        return;
+    m_timers.erase(name);
+    m_sounds[name]->stopAll();
+}
+
 void cAmbientPlayer::stopAll()
 {
     for (auto& [name, sound] : m_sounds)

@@ -42,6 +42,9 @@ public:
     // Once per frame: counts down the delays of the names not playing, plays
     // the ones due and sets every volume.
     void update(const Vector2& viewCentre, float viewScale);
+    // Stops the name's sound and makes it idle until it is started again;
+    // an unknown or idle name is ignored.
+    void stop(const WString& name);
     // Stops every sound; no name is active any more.
     void stopAll();
 

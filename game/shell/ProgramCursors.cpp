@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace
 {
@@ -14,25 +15,38 @@ struct sKindPictures
 
 // In the order of the cursor kinds: normal, sell, move, drag terrain, kick,
 // coconut. Arrow-like cursors point with their upper-left tip; the others
-// act at their centre.
-const sKindPictures KINDS[6] = {
-    {{u"Cursors/normal_normal.png", u"Cursors/normal_active.png", u"Cursors/normal_pressed.png"}, 3, 2},
-    {{u"Cursors/sell_normal.png", u"Cursors/sell_active.png", u"Cursors/sell_pressed.png"}, 3, 2},
-    {{u"Cursors/move_normal.png", u"Cursors/move_active.png", u"Cursors/move_pressed.png"}, 16, 16},
-    {{u"Cursors/drag_terrain_normal.png", u"Cursors/drag_terrain_active.png", u"Cursors/drag_terrain_pressed.png"}, 16, 16},
-    {{u"Cursors/kick_normal.png", u"Cursors/kick_active.png", u"Cursors/kick_pressed.png"}, 16, 16},
-    {{u"Cursors/coconut_normal.png", u"Cursors/coconut_active.png", u"Cursors/coconut_pressed.png"}, 16, 16},
+// act at their centre. The classic set draws the same kinds as plain
+// two-tone outlines, with the same hot spots.
+const char16_t* const KIND_NAMES[6] = {u"normal", u"sell", u"move", u"drag_terrain", u"kick", u"coconut"};
+const char16_t* const STATE_NAMES[3] = {u"normal", u"active", u"pressed"};
+const int HOT_SPOTS[6][2] = {{3, 2}, {3, 2}, {16, 16}, {16, 16}, {16, 16}, {16, 16}};
+
+struct sCursorSet
+{
+    int id;
+    const char16_t* folder;
 };
+const sCursorSet SETS[2] = {{10000, u"Cursors/"}, {11000, u"Cursors/Classic/"}};
+
+// The paths live as long as the program: the table hands out pointers to them.
+std::array<std::u16string, 36>& paths()
+{
+    static std::array<std::u16string, 36> names;
+    return names;
+}
 
 std::array<sCursorResource, 36> makeTable()
 {
     std::array<sCursorResource, 36> table{};
     std::size_t i = 0;
-    for (int set : {10000, 11000})
+    for (const sCursorSet& set : SETS)
         for (int kind = 0; kind < 6; ++kind)
-            for (int state = 0; state < 3; ++state)
-                table[i++] = sCursorResource{set + kind * 3 + state, KINDS[kind].pictures[state], KINDS[kind].hotX,
-                                             KINDS[kind].hotY};
+            for (int state = 0; state < 3; ++state) {
+                std::u16string& path = paths()[i];
+                path = std::u16string(set.folder) + KIND_NAMES[kind] + u"_" + STATE_NAMES[state] + u".png";
+                table[i++] = sCursorResource{set.id + kind * 3 + state, path.c_str(), HOT_SPOTS[kind][0],
+                                             HOT_SPOTS[kind][1]};
+            }
     return table;
 }
 } // namespace

@@ -65,6 +65,7 @@ iGMLevelWorld& emptyWorld()
 }
 
 const char16_t* const AMBIENCES[] = {u"NATURE", u"NATURE2", u"OCEAN", u"OCEAN2", u"OCEAN3", u"OCEAN4", u"WATERFALL"};
+const char16_t* const NIGHT_AMBIENCE = u"NIGHT";
 } // namespace
 
 cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::make_unique<cGMLevelHosts>(*this))
@@ -305,8 +306,10 @@ void cGMGameLoop::updateSoundListeners()
         return;
     const Vector2 centre = m_terrain->getScreenCenter();
     const float scale = m_terrain->getScale().x;
-    if (cAmbientPlayer* ambient = cAmbientPlayer::getInstance())
+    if (cAmbientPlayer* ambient = cAmbientPlayer::getInstance()) {
+        followNight(*ambient);
         ambient->update(centre, scale);
+    }
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->update(centre, scale);
 }
@@ -320,6 +323,20 @@ void cGMGameLoop::enterAmbience()
         ambient->update(m_terrain->getScreenCenter(), m_terrain->getScale().x);
     for (const char16_t* name : AMBIENCES)
         ambient->start(name);
+}
+
+void cGMGameLoop::followNight(cAmbientPlayer& ambient)
+{
+    // The crickets sing from nightfall (or a continued night) to dawn, and
+    // only while the farm's own sounds play: never on the panels before the
+    // day starts or after it ended.
+    const bool night = m_overlay != nullptr && m_overlay->isNight() && ambient.isActive(AMBIENCES[0]);
+    if (night == ambient.isActive(NIGHT_AMBIENCE))
+        return;
+    if (night)
+        ambient.start(NIGHT_AMBIENCE);
+    else
+        ambient.stop(NIGHT_AMBIENCE);
 }
 
 void cGMGameLoop::onEnable()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class cAmbientPlayer;
 class cGMTerrain;
 class cGMObjectManager;
 class cGMWaypointManager;
@@ -249,6 +250,8 @@ protected:
     void onDisable() override;
 
 private:
+    // The night's own ambience follows the overlay's phase.
+    void followNight(cAmbientPlayer& ambient);
     static void onEscapeKey(cComponent* loop);
     static void onLeftReleased(cComponent* loop);
     static void onRightReleased(cComponent* loop);

@@ -134,6 +134,22 @@ TEST_F(AmbientPlayerTest, StopAllEndsEveryNameUntilItIsStartedAgain)
     EXPECT_EQ(playing(u"OCEAN"), 1u);
 }
 
+TEST_F(AmbientPlayerTest, StopEndsOneNameAndLeavesTheOthersPlaying)
+{
+    player->start(u"OCEAN");
+    player->start(u"NATURE");
+    frame(); // OCEAN plays at once, NATURE waits its two seconds
+    player->stop(u"OCEAN");
+    player->stop(u"NO_SUCH_NAME");
+    EXPECT_FALSE(player->isActive(u"OCEAN"));
+    EXPECT_EQ(playing(u"OCEAN"), 0u);
+    EXPECT_EQ(player->getTimer(u"OCEAN"), -1.0f);
+    for (int i = 0; i < 8; ++i)
+        frame();
+    EXPECT_EQ(playing(u"OCEAN"), 0u);
+    EXPECT_EQ(playing(u"NATURE"), 1u);
+}
+
 TEST_F(AmbientPlayerTest, AStartAfterAQuietTimeCountsItsDelayFromNow)
 {
     // The level ended a while ago; the player was not updated since.
