@@ -108,8 +108,9 @@ TEST_F(PlayerSetupTest, DeletingAnyPlayerLeavesEveryOtherPlayersProgressAlone)
             prefs = std::make_unique<cPrefs>(false);
             players(names);
             open(current);
-            // The current player's progress has moved on since it was saved.
-            progress->level[0] = 40;
+            // The current player's progress has moved on since it was saved
+            // (a level is never past the best one).
+            progress->level[0] = progress->bestLevel[0] = 40;
             ASSERT_EQ(listed(), names);
             choose(victim);
             screen->deletePlayer();
