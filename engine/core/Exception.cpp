@@ -5,9 +5,11 @@
 #include "core/ErrorReporter.h"
 #include "core/ForceLog.h"
 #include "core/LogManager.h"
+#include "core/RecoverableScope.h"
 #include "core/Singleton.h"
 #include "core/StringUtils.h"
 #include "platform/Debugger.h"
+#include "platform/Files.h"
 #include "platform/ReportDialog.h"
 
 #include <atomic>
@@ -146,6 +148,9 @@ WString decimal(int32_t value)
 
 Exception::Exception(const WString& message) : m_message(message)
 {
+    // The caller recovers: nothing to report.
+    if (RecoverableScope::isOpen())
+        return;
     ReportScope scope;
     if (scope.isNested())
     {
@@ -234,10 +239,7 @@ WString errorText(const WString& key, std::initializer_list<Placeholder> placeho
 
 WString systemCause(const ANSI::String& realPath, int errorNumber)
 {
-    char buffer[256];
-    // The GNU strerror_r: the text may or may not be put into the buffer.
-    const char* message = ::strerror_r(errorNumber, buffer, sizeof buffer);
-    return withLibraryMessage(ANSI::fromUTF8(realPath), ANSI::fromUTF8(message != nullptr ? message : ""));
+    return withLibraryMessage(ANSI::fromUTF8(realPath), ANSI::fromUTF8(Platform::errorText(errorNumber)));
 }
 
 WString withLibraryMessage(const WString& text, const WString& message)

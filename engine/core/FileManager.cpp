@@ -229,6 +229,15 @@ cFileManager::~cFileManager()
     m_index.clear();
 }
 
+WString cFileManager::findUserFolder(const WString& packExtension, const WString& dataFolderName,
+                                    const WString& programFolder)
+{
+    // The folder depends on the shipped settings, which may be packed: the
+    // same look-up the engine's file manager makes.
+    const cFileManager probe(packExtension, dataFolderName, programFolder);
+    return probe.m_folders[1];
+}
+
 bool cFileManager::isSafeAppFolder(const WString& name)
 {
     if (name.empty() || name[0] == u'.')

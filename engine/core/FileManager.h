@@ -101,6 +101,12 @@ public:
                  const WString& programFolder = WString());
     ~cFileManager() override;
 
+    // The user folder a file manager of these arguments works in (created
+    // when missing), found before the engine starts (the single-instance
+    // guard locks it). No other file manager may exist meanwhile.
+    static WString findUserFolder(const WString& packExtension, const WString& dataFolderName,
+                                  const WString& programFolder = WString());
+
     void refreshIndex() override;
     void addToIndex(const WString& path) override;
     const WString& getRootPath() override { return m_rootPath; }

@@ -4,6 +4,7 @@
 #include "core/LittleEndian.h"
 #include "core/PackKey.h"
 #include "core/Utils.h"
+#include "platform/Files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -54,12 +55,12 @@ private:
 
 cPackArchive::cPackArchive(const WString& path) : m_path(path)
 {
-    m_handle = ::open(toUTF8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    m_handle = Platform::openRegularFile(toUTF8(path));
     if (m_handle < 0)
         Debug::raiseWithCause(u"error_pack_cannot_open", {{u"#pack#", m_path}}, Debug::systemCause(toUTF8(path), errno));
     struct stat info;
-    if (::fstat(m_handle, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISREG(info.st_mode) ? errno : EISDIR;
+    if (::fstat(m_handle, &info) != 0) {
+        const int error = errno;
         close();
         Debug::raiseWithCause(u"error_pack_cannot_open", {{u"#pack#", m_path}}, Debug::systemCause(toUTF8(path), error));
     }

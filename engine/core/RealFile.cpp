@@ -1,6 +1,7 @@
 #include "core/RealFile.h"
 
 #include "core/LittleEndian.h"
+#include "platform/Files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,16 +13,9 @@
 
 cRealFile* cRealFile::openRead(const std::string& path)
 {
-    int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int error = errno;
-    if (handle >= 0) {
-        struct stat info;
-        if (::fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
-            error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-            ::close(handle);
-            handle = -1;
-        }
-    }
+    // Only regular files: a named pipe would block the caller for good.
+    const int handle = Platform::openRegularFile(path);
+    const int error = errno;
     auto* file = new cRealFile(handle);
     // Callers tell why a file did not open from errno.
     errno = error;

@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 
+#include "core/Convert.h"
 #include "core/Exception.h"
 #include "core/FileManager.h"
 #include "core/LogManager.h"
@@ -109,6 +110,49 @@ bool readUserFile(const WString& path, std::vector<uint8_t>& bytes, WString& why
     return false;
 }
 
+// The engine's limits on values of the user's file: window and base sizes
+// (0 would divide by zero, a wrapped -1 makes no window), the sprite reserve
+// (allocated at once) and the frame-rate caps (0: none).
+struct sRange
+{
+    const char16_t* section;
+    const char16_t* key;
+    unsigned long min;
+    unsigned long max;
+};
+const sRange RANGES[] = {
+    {u"Graphics", u"width", 1, 16384},
+    {u"Graphics", u"height", 1, 16384},
+    {u"Graphics", u"base_width", 1, 16384},
+    {u"Graphics", u"base_height", 1, 16384},
+    {u"Graphics", u"colorbit", 16, 32},
+    {u"Graphics", u"reserve_sprite_count", 0, 65536},
+    {u"Sleep", u"max_fps_minimized", 0, 1000},
+    {u"Sleep", u"max_fps_inactive", 0, 1000},
+    {u"Sleep", u"max_fps_lost_device", 0, 1000},
+};
+
+// Digits only, with white space around them allowed; the value when it fits
+// in 31 bits.
+bool readWholeNumber(const WString& text, unsigned long& value)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    if (begin == end || end - begin > 10)
+        return false;
+    value = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+        value = value * 10 + static_cast<unsigned long>(text[i] - u'0');
+    }
+    return value <= 0x7FFFFFFFul;
+}
+
 // A value between double quotes in a form the reader gives back unchanged:
 // a double quote is written as \" and a final backslash is kept apart from
 // the closing quote by a TAB (which the reader drops inside quotes). CR and
@@ -130,6 +174,20 @@ void appendQuoted(WString& out, const WString& value)
 }
 } // namespace
 
+bool iSettings::useShipped(const WString& section, const WString& key, const WString& why)
+{
+    const WString shipped = getShipped(section, key);
+    const WString value = get(section, key);
+    const bool replaced = !shipped.empty() && shipped != value;
+    WString text = u"  the setting [" + section + u"] " + key + u"=\"" + value + u"\" cannot be used (" + why + u")";
+    if (replaced)
+        text += u": the shipped value \"" + shipped + u"\" applies";
+    logLine(LOG_WARNING, text);
+    if (replaced)
+        set(section, key, shipped);
+    return replaced;
+}
+
 cSettings::cSettings() : m_user_path(u"$user$/config.ini"), m_default_path(u"config/config.ini")
 {
     logNotice(u"  open settings file");
@@ -139,19 +197,63 @@ cSettings::cSettings() : m_user_path(u"$user$/config.ini"), m_default_path(u"con
         WString error;
         if (!write(error))
             logLine(LOG_ERROR, error);
+        checkUserValues();
         return;
     }
     std::vector<uint8_t> bytes;
     WString why;
     if (!readUserFile(m_user_path, bytes, why)) {
         recover(nullptr, eFileForm::UNREADABLE, why);
-        return;
+    } else {
+        const eFileForm form = classifyFile(bytes, why);
+        if (form == eFileForm::INI)
+            m_ini = load(m_user_path);
+        else
+            recover(&bytes, form, why);
     }
-    const eFileForm form = classifyFile(bytes, why);
-    if (form == eFileForm::INI)
-        m_ini = load(m_user_path);
-    else
-        recover(&bytes, form, why);
+    checkUserValues();
+}
+
+void cSettings::checkUserValues()
+{
+    if (m_ini == nullptr || !fileExists(m_default_path))
+        return;
+    m_shipped = std::make_unique<cUIni>(m_default_path, 0);
+    std::list<WString> sections;
+    m_ini->getSections(sections);
+    for (const WString& section : sections) {
+        std::list<WString> keys;
+        m_ini->getKeys(section, keys);
+        for (const WString& key : keys) {
+            const WString why = checkValue(section, key, m_ini->get(section, key), getShipped(section, key));
+            if (!why.empty())
+                useShipped(section, key, why);
+        }
+    }
+}
+
+WString cSettings::checkValue(const WString& section, const WString& key, const WString& value, const WString& shipped)
+{
+    const sRange* range = nullptr;
+    for (const sRange& r : RANGES)
+        if (section == r.section && key == r.key)
+            range = &r;
+    unsigned long number = 0;
+    if (range == nullptr && !readWholeNumber(shipped, number))
+        return WString();
+    // A key left empty reads as missing: its reader's own default applies.
+    if (value.empty())
+        return WString();
+    if (!readWholeNumber(value, number))
+        return u"not a whole number of 0 or more";
+    if (range != nullptr && (number < range->min || number > range->max))
+        return u"not within " + Utils::toWString(range->min) + u".." + Utils::toWString(range->max);
+    return WString();
+}
+
+WString cSettings::getShipped(const WString& section, const WString& key) const
+{
+    return m_shipped != nullptr ? m_shipped->get(section, key) : WString();
 }
 
 cSettings::~cSettings()

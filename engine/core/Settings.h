@@ -24,6 +24,15 @@ public:
     virtual WString get(const WString& section, const WString& key) const = 0;
     // Stores the value in memory, creating the section or key when missing.
     virtual void set(const WString& section, const WString& key, const WString& value) = 0;
+    // The value the game ships for the key ("config/config.ini"); empty when
+    // it ships none.
+    virtual WString getShipped(const WString& section, const WString& key) const = 0;
+
+    // For a value the caller found it cannot use (why says what is wrong):
+    // the shipped value takes its place, and a WARNING on the log "game"
+    // names the key. False when nothing else is shipped for the key (the
+    // caller then uses its own default).
+    bool useShipped(const WString& section, const WString& key, const WString& why);
 };
 
 // A user's file that people may have opened in an editor is not trusted to
@@ -36,6 +45,11 @@ public:
 // values are laid over the shipped defaults. Either way the old file is kept
 // beside the new one as "config.ini.<date>-<time>" (a number is added
 // rather than overwrite anything), and the log "game" says where.
+//
+// A single value the engine cannot run with (see checkValue) falls back to
+// the shipped one when the file is read, with a WARNING naming the key; the
+// user's other values stay. Callers that find a value unusable later (a
+// language file that is no workbook) do the same through useShipped.
 class TK_API cSettings : public iSettings
 {
 public:
@@ -46,6 +60,15 @@ public:
 
     WString get(const WString& section, const WString& key) const override;
     void set(const WString& section, const WString& key, const WString& value) override;
+    WString getShipped(const WString& section, const WString& key) const override;
+
+    // Why the user's value of the key cannot be used, by the rules every
+    // value must keep: a key the game ships as a whole number takes a whole
+    // number (no sign: a minus would wrap into a huge one), and the window
+    // sizes, the sprite reserve and the frame-rate caps stay in ranges the
+    // engine can run with. Empty when the value is usable.
+    static WString checkValue(const WString& section, const WString& key, const WString& value,
+                              const WString& shipped);
 
     // Writes the loaded settings as the user's file now (nothing when there
     // is no section). False, with the error's text, when it cannot.
@@ -76,6 +99,9 @@ public:
 
 private:
     iUIni* load(const WString& path);
+    // Reads the shipped values, then puts them in place of every user's
+    // value checkValue refuses.
+    void checkUserValues();
     // The user's file holds what the store holds, as this store wrote it.
     bool isStored() const;
     // Starts from the defaults for a user's file in another form; bytes is
@@ -90,6 +116,9 @@ private:
     WString m_default_path;
     // The ini object when no resource manager keeps it.
     std::unique_ptr<cUIni> m_own_ini;
+    // The shipped values, apart from the loaded ones (which may be the same
+    // file's resource, changed by set).
+    std::unique_ptr<cUIni> m_shipped;
     // The bytes this store wrote last.
     std::vector<uint8_t> m_stored;
     // An unreadable user file that could not be kept aside is not replaced.

@@ -6,8 +6,12 @@
 #include "platform/SystemInfo.h"
 #include "platform/Window.h"
 
+#include <cstdint>
+#include <cstdio>
+
 int cSingleInstance::m_window = 0;
 WString cSingleInstance::m_window_class_name;
+std::string cSingleInstance::m_user_folder;
 
 namespace
 {
@@ -30,10 +34,29 @@ const WString& cSingleInstance::getWindowClassName()
     return m_window_class_name;
 }
 
+void cSingleInstance::setUserFolder(const std::string& folder)
+{
+    std::string real;
+    m_user_folder = Platform::canonicalPath(folder, real) ? real : folder;
+    while (m_user_folder.size() > 1 && m_user_folder.back() == '/')
+        m_user_folder.pop_back();
+}
+
 WString cSingleInstance::getLockName()
 {
     const std::string user = std::to_string(Platform::currentUserId());
-    return u"Local\\" + WString(std::u16string(user.begin(), user.end())) + u"\\" + m_window_class_name;
+    WString name = u"Local\\" + WString(std::u16string(user.begin(), user.end())) + u"\\";
+    if (m_user_folder.empty())
+        return name + m_window_class_name;
+    // A lock name holds 107 bytes, a path many more: its FNV-1a hash names it.
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : m_user_folder) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return name + u"Zarivuve-user-" + ANSI::fromUTF8(std::string(hex));
 }
 
 bool cSingleInstance::holdsLock()

@@ -4,6 +4,7 @@
 #include "core/WString.h"
 
 #include <memory>
+#include <string>
 
 namespace Platform
 {
@@ -19,9 +20,13 @@ class InstanceLock;
 // The guard also names the game window's class: "Zarivuve-" and the program
 // file's name in lower case.
 //
-// The cross-process object is a lock named "Local\<user id>\" + that class
-// name (platform/InstanceLock.h): one per user, as a desktop session's lock
-// is, so another user's running copy never keeps this user's from starting.
+// The cross-process object is a lock named "Local\<user id>\" and a name
+// for the user folder the copy will write (platform/InstanceLock.h): two
+// copies on one player's files would race on them whatever their program
+// files are called, while copies with user folders of their own (another
+// XDG_DATA_HOME) run side by side. It is one per user, as a desktop
+// session's lock is, so another user's running copy never keeps this
+// user's from starting. Without a user folder the class name stands for it.
 // Only a process of another account holding this user's name (which nothing
 // but a deliberate squatter does) gets the other-user message. The lock is
 // released when the last guard sharing it goes, or when the process ends.
@@ -43,7 +48,12 @@ public:
     // "Zarivuve-<program file name>", lower case; empty until check has found
     // the program file.
     static const WString& getWindowClassName();
-    // The lock's name: "Local\", the user id, "\" and the class name.
+    // The user folder the copy will write (a real path); set before check.
+    // Copies whose folders are one folder (links resolved) share a lock.
+    static void setUserFolder(const std::string& folder);
+    // The lock's name: "Local\", the user id, "\" and "Zarivuve-user-" with
+    // 16 hex digits naming the user folder; the class name when no folder
+    // was set.
     static WString getLockName();
 
     // The running copy's side: answers the raise requests of later copies
@@ -67,4 +77,5 @@ private:
     // one holds the lock but could not tell its id.
     static int m_window;
     static WString m_window_class_name;
+    static std::string m_user_folder;
 };

@@ -257,23 +257,69 @@ bool removeFile(const std::string& path)
     return ::unlink(path.c_str()) == 0;
 }
 
+int openRegularFile(const std::string& path)
+{
+    // A look first, so that nothing but a regular file is ever opened: even
+    // a non-blocking open of a device can act on it.
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode))
+    {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : NOT_REGULAR_FILE;
+        return -1;
+    }
+    // Non-blocking in case the file was swapped for a named pipe meanwhile:
+    // opening one waits for a writer, without end and deaf to signals.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd)
+        return -1;
+    if (::fstat(fd.get(), &st) != 0)
+    {
+        ErrnoKeeper keep;
+        fd.reset();
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode))
+    {
+        fd.reset();
+        errno = S_ISDIR(st.st_mode) ? EISDIR : NOT_REGULAR_FILE;
+        return -1;
+    }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        ErrnoKeeper keep;
+        fd.reset();
+        return -1;
+    }
+    return fd.release();
+}
+
+std::string errorText(int error)
+{
+    if (error == NOT_REGULAR_FILE)
+        return "Not a regular file";
+    char buffer[256];
+    // The GNU strerror_r: the text may or may not be put into the buffer.
+    const char* message = ::strerror_r(error, buffer, sizeof buffer);
+    return message != nullptr ? message : "";
+}
+
 bool readFile(const std::string& path, std::vector<uint8_t>& out)
 {
     out.clear();
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(openRegularFile(path));
     if (!fd)
         return false;
     struct stat st{};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (::fstat(fd.get(), &st) != 0)
     {
-        if (S_ISDIR(st.st_mode))
-            errno = EISDIR;
         ErrnoKeeper keep;
         fd.reset();
         return false;
     }
-    if (S_ISREG(st.st_mode))
-        out.reserve(static_cast<size_t>(st.st_size));
+    out.reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[65536];
     for (;;)
     {
@@ -326,11 +372,11 @@ bool writeNewFile(const std::string& path, const void* data, size_t size)
 
 bool copyFile(const std::string& from, const std::string& to)
 {
-    FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor in(openRegularFile(from));
     if (!in)
         return false;
     struct stat st{};
-    if (::fstat(in.get(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (::fstat(in.get(), &st) != 0)
         return false;
     std::string tempPath;
     FileDescriptor out(createTempBeside(to, tempPath));

@@ -32,7 +32,18 @@ TK_API bool createDirectories(const std::string& path);
 TK_API bool removeTree(const std::string& path);
 // Removes a file or a link (not a folder).
 TK_API bool removeFile(const std::string& path);
-// The whole file; false, with errno telling why, when it cannot be read.
+// The errno of a path that is neither a regular file nor a folder (a named
+// pipe, a device, a socket): no system error number, errorText names it.
+constexpr int NOT_REGULAR_FILE = 0x4E52;
+// Opens an existing regular file (links followed) for reading and returns
+// its descriptor, or -1 with errno telling why: EISDIR for a folder,
+// NOT_REGULAR_FILE for anything else. Never waits: a named pipe without a
+// writer is refused, not waited on.
+TK_API int openRegularFile(const std::string& path);
+// What the system says about an errno, with NOT_REGULAR_FILE named too.
+TK_API std::string errorText(int error);
+// The whole regular file; false, with errno telling why, when it cannot be
+// read (anything but a regular file as openRegularFile refuses it).
 TK_API bool readFile(const std::string& path, std::vector<uint8_t>& out);
 // Writes through a temporary file in the same folder (created O_CLOEXEC, 0600),
 // flushed to disk, then renamed over the target, so a crash leaves the old or
@@ -44,8 +55,8 @@ TK_API bool writeFileAtomic(const std::string& path, const void* data, size_t si
 // path is never replaced: false with errno EEXIST). On failure nothing is
 // left behind and errno tells why.
 TK_API bool writeNewFile(const std::string& path, const void* data, size_t size);
-// Copies a file over `to` the same way (temporary file, then rename); the copy
-// gets the source's permissions without world write.
+// Copies a regular file over `to` the same way (temporary file, then
+// rename); the copy gets the source's permissions without world write.
 TK_API bool copyFile(const std::string& from, const std::string& to);
 // Renames a file over `to` (replacing it atomically) and makes the rename
 // durable by syncing the target's folder. Both must lie on one file system;

@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Exception.h"
+#include "core/RecoverableScope.h"
 #include "core/Settings.h"
 #include "core/StringUtils.h"
 #include "resources/ResourceManager.h"
@@ -89,12 +90,29 @@ void cStringManager::load()
 
     if (!resources)
         Debug::raiseText(u"The string table needs the resource manager to read " + file);
-    resources->load(file, RESOURCE_GROUP);
-    const iXML* workbook = resources->getXML(file);
-
+    Table table;
+    try {
+        const Debug::RecoverableScope recoverable;
+        table = readTable(*resources, file, language);
+    } catch (const Debug::Exception& error) {
+        // A language file of the user's that cannot be read gives way to the
+        // shipped one; the shipped one failing is the game's own fault.
+        iSettings* settings = iSettings::getInstance();
+        if (settings == nullptr || !settings->useShipped(u"Game", u"language_file", error.getMessage()))
+            Debug::raiseText(error.getMessage()); // reported now, outside the recoverable scope
+        resources->releaseGroup(RESOURCE_GROUP);
+        file = setting(u"language_file");
+        table = readTable(*resources, file, language);
+    }
     // The old table goes only once the new one is complete.
-    Table table = readWorkbook(*workbook, file, language);
     m_table.swap(table);
+}
+
+cStringManager::Table cStringManager::readTable(iResourceManager& resources, const WString& file,
+                                                const WString& language)
+{
+    resources.load(file, RESOURCE_GROUP);
+    return readWorkbook(*resources.getXML(file), file, language);
 }
 
 cStringManager::Table cStringManager::readWorkbook(const iXML& workbook, const WString& file, const WString& language)

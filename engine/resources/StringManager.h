@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+class iResourceManager;
 class iXML;
 
 // Every user-visible text of the system by key, in the chosen language.
@@ -28,7 +29,9 @@ public:
 // each worksheet names the columns ("id", "en" and one per language), every
 // further row is a key and its texts. Settings: "Game"/"language_file"
 // (default "config/strings.xml"), "Game"/"language" (default "en"),
-// "Game"/"str_mode" (default 1).
+// "Game"/"str_mode" (default 1). A language file that cannot be read gives
+// way to the shipped one (iSettings::useShipped); only the shipped one
+// failing raises.
 class TK_API cStringManager : public iStringManager
 {
 public:
@@ -53,6 +56,9 @@ public:
     static Table readWorkbook(const iXML& workbook, const WString& file, const WString& language);
 
 private:
+    // Loads the workbook into the string group and reads it.
+    static Table readTable(iResourceManager& resources, const WString& file, const WString& language);
+
     Table m_table;
     int m_string_mode = 1;
     // Keys asked for and not found while missing keys stand for themselves.

@@ -251,6 +251,25 @@ cPlayerSetupScreen::PlayerItem* cPlayerSetupScreen::getSelectedItem() const
     return nullptr;
 }
 
+int cPlayerSetupScreen::profileIndexOf(const PlayerItem* item) const
+{
+    // The list shows the profile's players in their order, so an entry's
+    // place names its player; names need not be unique (an older or edited
+    // profile may hold twins).
+    const cPrefs* prefs = cPrefs::getInstance();
+    if (prefs == nullptr || item == nullptr)
+        return -1;
+    int place = 0;
+    for (UI::cListBox::cItem* entry : m_list->getItems()) {
+        if (entry == item)
+            break;
+        ++place;
+    }
+    if (place >= static_cast<int>(prefs->users.size()) || prefs->users[place]->name != item->getPlayer()->getName())
+        return -1;
+    return place;
+}
+
 void cPlayerSetupScreen::leaveCurrentPlayer()
 {
     cPrefs* prefs = cPrefs::getInstance();
@@ -279,9 +298,9 @@ void cPlayerSetupScreen::selectPlayer()
     if (prefs == nullptr || selected == nullptr)
         return;
     leaveCurrentPlayer();
-    for (size_t i = 0; i < prefs->users.size(); ++i)
-        if (prefs->users[i]->name == selected->getPlayer()->getName())
-            prefs->currentUser = static_cast<int>(i);
+    const int chosen = profileIndexOf(selected);
+    if (chosen >= 0)
+        prefs->currentUser = chosen;
     enterCurrentPlayer();
 }
 
@@ -358,10 +377,7 @@ void cPlayerSetupScreen::deletePlayer()
     PlayerItem* selected = getSelectedItem();
     if (prefs == nullptr || selected == nullptr)
         return;
-    int h = -1;
-    for (size_t i = 0; i < prefs->users.size(); ++i)
-        if (prefs->users[i]->name == selected->getPlayer()->getName())
-            h = static_cast<int>(i);
+    const int h = profileIndexOf(selected);
     m_list->erase(selected);
     if (h < 0)
         return;

@@ -114,6 +114,9 @@ private:
     static cPlayerSetupScreen* ownerOf(cComponent* control);
     static void onNameEnter(cComponent* box);
     void openWindow(cGamePanel* window);
+    // The profile's index of the player a list entry shows; -1 when the
+    // entry is not in the list or the profile no longer matches it.
+    int profileIndexOf(const PlayerItem* item) const;
     // Saves the current player's progress and trophies (before another
     // player becomes current).
     void leaveCurrentPlayer();

@@ -69,6 +69,8 @@ void cGMLevelTaskManager::loadTasks()
 {
     loadMode(m_modes[0], 0, TASKS_FILE);
     loadMode(m_modes[1], 1, FREEPLAY_TASKS_FILE);
+    if (cUserData* progress = cUserData::getInstance())
+        progress->setLevelCounts(int(m_modes[0].goals.size()), int(m_modes[1].goals.size()));
 }
 
 void cGMLevelTaskManager::loadMode(sModeTables& mode, int modeIndex, const WString& file)

@@ -1,4 +1,5 @@
 #include "core/ErrorReporter.h"
+#include "core/FileManager.h"
 #include "core/LogManager.h"
 #include "core/PackKey.h"
 #include "core/SingleInstance.h"
@@ -10,6 +11,9 @@
 
 namespace
 {
+// The data folder beside the program.
+const char16_t* const DATA_FOLDER = u"Data";
+
 // The process command line as one text: the words after the program's name,
 // separated by single spaces.
 ANSI::String commandLine(int argc, char** argv)
@@ -42,22 +46,26 @@ int main(int argc, char** argv)
     Debug::setup(&programResources(), true);
 
     void* instance = const_cast<sProgramResources*>(&programResources());
-    // One copy per machine: a later one brings the running copy to the front
-    // (or says it runs under another account) and ends here. The guard lives
-    // until after the engine, holding the lock for the whole run.
+    // The key first: the user folder is named by the shipped settings,
+    // which may be packed.
+    TK::forceLog(u"Setup pack key");
+    cPackKey::setup(cPackKey::configuredKey().c_str());
+    TK::forceLog(u"OK: Setup pack key");
+
+    // One copy per user folder: a later one on the same folder brings the
+    // running copy to the front (or says it runs under another account) and
+    // ends here, before it has touched the folder. The guard lives until
+    // after the engine, holding the lock for the whole run.
     TK::forceLog(u"create cSingleInstance");
     cSingleInstance guard;
+    cSingleInstance::setUserFolder(toUTF8(cFileManager::findUserFolder(u"arf", DATA_FOLDER)));
     TK::forceLog(u"OK: create cSingleInstance");
     TK::forceLog(u"check cSingleInstance");
     if (!guard.check(instance, true))
         return 0;
     TK::forceLog(u"OK: check cSingleInstance");
 
-    TK::forceLog(u"Setup pack key");
-    cPackKey::setup(cPackKey::configuredKey().c_str());
-    TK::forceLog(u"OK: Setup pack key");
-
-    auto* engine = new cTallowKiln(u"Data", instance, nullptr);
+    auto* engine = new cTallowKiln(DATA_FOLDER, instance, nullptr);
     Debug::updateCrashReportInfo();
     auto* game = new cGeneralLoop(commandLine(argc, argv));
     engine->setWndProcCallback(&cGeneralLoop::wndProcHook);

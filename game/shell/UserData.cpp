@@ -1,10 +1,12 @@
 #include "shell/UserData.h"
 
+#include "core/Convert.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
 #include "shell/Prefs.h"
 
 #include <algorithm>
+#include <limits>
 
 cUserData::cUserData() = default;
 
@@ -38,6 +40,35 @@ void cUserData::load()
     int32_t end = 0;
     if (!in.readWhole(end) || end != 0)
         GameLog::write(LOG_ERROR, u"GUD data : end data error");
+    repair();
+}
+
+void cUserData::setLevelCounts(int campaign, int freeplay)
+{
+    m_levelCount[0] = campaign;
+    m_levelCount[1] = freeplay;
+    if (m_unchecked)
+        repair();
+}
+
+void cUserData::repair()
+{
+    m_unchecked = false;
+    for (int m = 0; m < 2; ++m) {
+        if (m_levelCount[m] <= 0)
+            m_unchecked = true;
+        const int last = m_levelCount[m] > 0 ? m_levelCount[m] : std::numeric_limits<int>::max();
+        const int best = std::clamp(bestLevel[m], 1, last);
+        const int current = std::clamp(level[m], 1, best);
+        if (best == bestLevel[m] && current == level[m])
+            continue;
+        GameLog::write(LOG_WARNING, u"GUD data : mode " + Utils::toWString(m) + u" level " +
+                                        Utils::toWString(level[m]) + u" and best level " +
+                                        Utils::toWString(bestLevel[m]) + u" repaired to " + Utils::toWString(current) +
+                                        u" and " + Utils::toWString(best));
+        level[m] = current;
+        bestLevel[m] = best;
+    }
 }
 
 void cUserData::save()

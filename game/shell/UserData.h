@@ -29,6 +29,10 @@ public:
     void save();
     // Sets the current mode's level and raises its best level to at least it.
     void setLevel(int value);
+    // The number of levels in each mode's level table (0: not known), given
+    // by whoever read the tables. A record read before they were known is
+    // checked against them now.
+    void setLevelCounts(int campaign, int freeplay);
 
     // The selected mode: 0 or 1. Every user reads and writes its column.
     int mode = 0;
@@ -36,4 +40,16 @@ public:
     int money[2] = {200, 200};
     int level[2] = {1, 1};
     int bestLevel[2] = {1, 1};
+
+private:
+    // A record is outside input: a damaged level would send the level loop
+    // searching through a billion levels. The best level stays within the
+    // mode's table (at least 1 while the table is not known) and the level
+    // at most the best one (every level set raises the best); a repair is
+    // logged.
+    void repair();
+
+    int m_levelCount[2] = {0, 0};
+    // The values come from a record not yet checked against known tables.
+    bool m_unchecked = false;
 };

@@ -37,6 +37,8 @@
 #include "world/Terrain.h"
 #include "world/UpgradeManager.h"
 
+#include <algorithm>
+
 namespace
 {
 bool isFreePlay()
@@ -218,7 +220,9 @@ void cGMGameLoop::loadLevelStart()
             GameLog::write(LOG_WARNING, u"Corrupted save for level: " + Utils::toWString(current) + u" in key: " + key);
             GameLog::write(LOG_WARNING, u"Find previous correct save...");
             bool fallback = false;
-            for (int32_t m = current - 1; m >= 1 && !fallback; --m) {
+            // Only levels of the table can have snapshots.
+            const int32_t below = std::clamp(current, 1, m_task_manager->getLevelCount() + 1) - 1;
+            for (int32_t m = below; m >= 1 && !fallback; --m) {
                 if (readStoredBlob(endKey(m), probe)) {
                     key = endKey(m);
                     endLevelTaken = m;

@@ -2,6 +2,7 @@
 #include "core/Exception.h"
 #include "core/ForceLog.h"
 #include "core/LogManager.h"
+#include "core/RecoverableScope.h"
 #include "platform/Clock.h"
 #include "platform/Debugger.h"
 #include "platform/MessageBox.h"
@@ -180,6 +181,31 @@ TEST_F(ExceptionTest, MessageGoesToTheGameLogAtErrorAndToTheForceLog)
     EXPECT_EQ(readText(m_dir / "game.log"),
               "\n--- Log started at 15.3.2008, 14:25:1 ---\n\n<14:25:1>\tERROR\tFile a.png not found\n");
     EXPECT_EQ(withoutReports(forceLogBytes()), "cLogManager::getLog new log are game\nFile a.png not found\n");
+}
+
+// Inside a recoverable scope an error is only thrown to the code that
+// recovers from it: no log line, no report; after the scope errors report
+// again.
+TEST_F(ExceptionTest, RecoverableErrorsMakeNoReport)
+{
+    {
+        cLogManager logs(folder());
+        try {
+            const Debug::RecoverableScope recoverable;
+            Debug::raise(u"error_file_not_found", {{u"#name#", u"user.xml"}});
+        } catch (const Debug::Exception& error) {
+            EXPECT_EQ(error.getMessage(), WString(u"File user.xml not found"));
+            EXPECT_EQ(error.getReporter(), nullptr);
+        }
+        try {
+            Debug::raiseText(u"after the scope");
+        } catch (const Debug::Exception& error) {
+            EXPECT_NE(error.getReporter(), nullptr);
+        }
+    }
+    const std::string log = readText(m_dir / "game.log");
+    EXPECT_EQ(log.find("user.xml"), std::string::npos) << log;
+    EXPECT_NE(log.find("ERROR\tafter the scope"), std::string::npos) << log;
 }
 
 TEST_F(ExceptionTest, BeforeTheLogManagerExistsOnlyTheForceLogGetsTheMessage)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <list>
@@ -149,6 +151,15 @@ TEST_F(FileManagerTest, IndexesDataTreeAndPacksWithPrecedence)
     std::remove((m_data + "Gone.txt").c_str());
     std::string message = raisedMessage([&] { files.openFile(u"gone.txt"); });
     EXPECT_EQ(message, "Cannot open the file " + m_data + "Gone.txt (" + m_data + "Gone.txt: No such file or directory)");
+
+    // A named pipe in a file's place is refused, never waited on.
+    ASSERT_EQ(::mkfifo((m_temp / "share/TestApp/data.ksgd").c_str(), 0600), 0);
+    files.addToIndex(u"$user$/data.ksgd");
+    EXPECT_TRUE(files.fileExists(u"$user$/data.ksgd"));
+    EXPECT_EQ(files.tryOpenFile(u"$user$/data.ksgd"), nullptr);
+    const std::string pipe = m_temp / "share/TestApp/data.ksgd";
+    EXPECT_EQ(raisedMessage([&] { files.openFile(u"$user$/data.ksgd"); }),
+              "Cannot open the file " + pipe + " (" + pipe + ": Not a regular file)");
 }
 
 TEST_F(FileManagerTest, RootsAndPrefixes)
@@ -249,6 +260,11 @@ TEST_F(FileManagerTest, ConfigMayComeFromAPackAndIsRequired)
     cPackWriter writer(KEY);
     writer.addData(u"Config/Config.ini", ini.data(), ini.size());
     ASSERT_TRUE(writer.write(m_data + "data.arf"));
+    // The user folder is known before the engine's file manager exists, from
+    // the packed settings as well, and the look leaves no file manager behind.
+    EXPECT_EQ(toUTF8(cFileManager::findUserFolder(u"arf", u"Data", ANSI::fromUTF8(m_temp / "prog"))),
+              m_temp / "share/Packed/");
+    EXPECT_EQ(iFileManager::getInstance(), nullptr);
     EXPECT_EQ(start().getAppFolder(), WString(u"Packed"));
 }
 

@@ -134,6 +134,74 @@ TEST_F(SettingsTest, LaterRunsReadTheUserFile)
     EXPECT_EQ(settings.get(u"Sound", u"volume"), u"") << "the defaults are not merged in";
 }
 
+// A value the engine cannot run with falls back to the shipped value of its
+// key, with a WARNING naming the key; the player's other values stay, and
+// the mended file is what the shutdown writes.
+TEST_F(SettingsTest, UnusableValuesFallBackToTheShippedOnesAlone)
+{
+    writeDefaults(fileOf(DEFAULTS + u"height=\"768\"\r\n[Sleep]\r\nmax_fps_inactive=\"30\"\r\n"));
+    writeUser(fileOf(u"[Graphics]\r\nwidth=\"-1\"\r\nheight=\"600\"\r\nfullscreen=\"1\"\r\ntitle=\"Mine\"\r\n"
+                     u"[Sound]\r\nvolume=\"loud\"\r\n[Sleep]\r\nmax_fps_inactive=\"5000\"\r\n"));
+    LineRecorder logs;
+    {
+        cSettings settings;
+        EXPECT_EQ(settings.get(u"Graphics", u"width"), u"1024");
+        EXPECT_EQ(settings.get(u"Sound", u"volume"), u"80");
+        EXPECT_EQ(settings.get(u"Sleep", u"max_fps_inactive"), u"30");
+        EXPECT_EQ(settings.get(u"Graphics", u"height"), u"600");
+        EXPECT_EQ(settings.get(u"Graphics", u"fullscreen"), u"1");
+        EXPECT_EQ(settings.get(u"Graphics", u"title"), u"Mine");
+        EXPECT_EQ(settings.getShipped(u"Graphics", u"width"), u"1024");
+    }
+    EXPECT_EQ(logs.at(LOG_WARNING),
+              (std::vector<std::string>{
+                  "  the setting [Graphics] width=\"-1\" cannot be used (not a whole number of 0 or more): the "
+                  "shipped value \"1024\" applies",
+                  "  the setting [Sleep] max_fps_inactive=\"5000\" cannot be used (not within 0..1000): the shipped "
+                  "value \"30\" applies",
+                  "  the setting [Sound] volume=\"loud\" cannot be used (not a whole number of 0 or more): the "
+                  "shipped value \"80\" applies"}));
+    cSettings again;
+    EXPECT_EQ(again.get(u"Graphics", u"width"), u"1024");
+    EXPECT_EQ(again.get(u"Graphics", u"title"), u"Mine");
+}
+
+TEST(SettingsValues, WhatTheEngineCanRunWith)
+{
+    struct Case
+    {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;
+        const char16_t* shipped;
+        bool usable;
+    };
+    const Case cases[] = {
+        {u"Graphics", u"width", u"800", u"1024", true},
+        {u"Graphics", u"width", u" 800 ", u"1024", true},
+        {u"Graphics", u"width", u"-1", u"1024", false},
+        {u"Graphics", u"width", u"0", u"1024", false},
+        {u"Graphics", u"width", u"16385", u"1024", false},
+        {u"Graphics", u"width", u"800x600", u"1024", false},
+        {u"Graphics", u"base_height", u"0", u"", false}, // ranges hold without a shipped value
+        {u"Graphics", u"reserve_sprite_count", u"4000000000", u"1024", false},
+        {u"Sleep", u"max_fps_minimized", u"0", u"10", true},
+        // A key shipped as a whole number takes one.
+        {u"Game", u"show_logo", u"no", u"1", false},
+        {u"Game", u"show_logo", u"99999999999", u"1", false},
+        {u"Game", u"show_logo", u"0", u"1", true},
+        // Empty reads as missing; text keys are their readers' business.
+        {u"Graphics", u"width", u"", u"1024", true},
+        {u"Game", u"language", u"-1", u"en", true},
+        {u"Mods", u"extra", u"-1", u"", true},
+    };
+    for (const Case& c : cases) {
+        const WString why = cSettings::checkValue(c.section, c.key, c.value, c.shipped);
+        EXPECT_EQ(why.empty(), c.usable) << toUTF8(WString(c.key)) << "=" << toUTF8(WString(c.value)) << ": "
+                                         << toUTF8(why);
+    }
+}
+
 TEST_F(SettingsTest, SetIsWrittenSortedAtShutdown)
 {
     writeDefaults(fileOf(DEFAULTS));

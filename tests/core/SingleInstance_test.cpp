@@ -1,4 +1,5 @@
 #include "core/SingleInstance.h"
+#include "platform/Files.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
@@ -21,6 +22,7 @@ namespace
 {
 const char* const kSecondCopyProgram = "TK_SECOND_COPY_PROGRAM";
 const char* const kSecondCopyUser = "TK_SECOND_COPY_UID";
+const char* const kSecondCopyFolder = "TK_SECOND_COPY_FOLDER";
 
 // When this test program is started as a second copy of the game, it runs
 // the guard's check before any test and ends with its answer.
@@ -35,6 +37,8 @@ int secondCopyMain()
         ::_exit(9);
     Platform::setMessageBoxesRecorded(true);
     Platform::setExecutablePathOverride(std::string(program));
+    if (const char* folder = std::getenv(kSecondCopyFolder))
+        cSingleInstance::setUserFolder(folder);
     cSingleInstance guard;
     const bool runs = guard.check(nullptr, true);
     const auto& boxes = Platform::recordedMessageBoxes();
@@ -60,6 +64,7 @@ protected:
 
     void TearDown() override
     {
+        cSingleInstance::setUserFolder(std::string());
         Platform::setExecutablePathOverride(std::nullopt);
         Platform::clearRecordedMessageBoxes();
         if (m_window != nullptr)
@@ -69,15 +74,17 @@ protected:
     // Runs a second copy's check in a fresh process (this test program,
     // started again: see secondCopyMain). Its exit code is 0 when it may run,
     // 1 when it ends, 2 when it ended with the other-user box.
-    int secondCopy(uid_t runAs = 0)
+    int secondCopy(uid_t runAs = 0, const std::string& program = std::string(), const std::string& folder = std::string())
     {
         char buffer[4096] = {};
         const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
         if (length <= 0)
             return -1;
         std::string self(buffer, static_cast<size_t>(length));
-        std::vector<std::string> env = {std::string(kSecondCopyProgram) + "=" + m_program,
+        std::vector<std::string> env = {std::string(kSecondCopyProgram) + "=" + (program.empty() ? m_program : program),
                                         std::string(kSecondCopyUser) + "=" + std::to_string(runAs)};
+        if (!folder.empty())
+            env.push_back(std::string(kSecondCopyFolder) + "=" + folder);
         std::vector<char*> envp;
         for (auto& e : env)
             envp.push_back(e.data());
@@ -145,6 +152,35 @@ TEST_F(SingleInstanceTest, SecondCopyEndsAndRaisesTheFirst)
     EXPECT_FALSE(cSingleInstance::holdsLock());
     EXPECT_EQ(Platform::findLockHolder(toUTF8(cSingleInstance::getLockName())).holder, Platform::LockHolder::None);
     EXPECT_EQ(secondCopy(), 0);
+}
+
+// The lock is the user folder's, not the program file's: a renamed copy on
+// the same folder (also reached through a link) ends and raises the first;
+// a copy with a user folder of its own runs beside it.
+TEST_F(SingleInstanceTest, CopiesOnOneUserFolderShareTheLockWhateverTheirName)
+{
+    const std::string folder = m_temp / "share/Palmstead";
+    const std::string own = m_temp / "elsewhere/Palmstead";
+    ASSERT_TRUE(Platform::createDirectories(folder));
+    ASSERT_TRUE(Platform::createDirectories(own));
+    ASSERT_EQ(::symlink((m_temp / "share").c_str(), (m_temp / "alias").c_str()), 0);
+    const std::string renamed = m_temp / "Palmstead-Copy";
+    Fixtures::writeText(renamed, "");
+
+    cSingleInstance::setUserFolder(folder);
+    {
+        cSingleInstance first;
+        ASSERT_TRUE(first.check(nullptr, true));
+        const std::string lock = toUTF8(cSingleInstance::getLockName());
+        EXPECT_EQ(lock.find("Palmstead-Test"), std::string::npos) << "no program file in " << lock;
+        Platform::InstanceLock::Result result;
+        EXPECT_EQ(Platform::InstanceLock::acquire(lock, result), nullptr);
+
+        EXPECT_EQ(secondCopy(0, renamed, folder), 1);
+        EXPECT_EQ(secondCopy(0, renamed, m_temp / "alias/Palmstead/"), 1);
+        EXPECT_EQ(secondCopy(0, m_program, own), 0);
+    }
+    EXPECT_EQ(secondCopy(0, renamed, folder), 0);
 }
 
 // Without the user check a copy takes no lock but still finds the running

@@ -44,6 +44,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -418,6 +419,61 @@ TEST_F(MenuRoadTest, ADamagedProfileIsToldOnTheFirstMenu)
     click(notice->getOkButton());
     // Under it, the first start asks for a name (nothing could be read).
     ASSERT_TRUE(onTop(menu()->getStartScreen()));
+}
+
+// One flipped bit in a new player's progress (level 1 becomes 1,073,741,825)
+// is repaired when the record is read: the next start shows the menu with
+// the player on level 1, and Play starts that level at once instead of
+// searching a billion levels for a snapshot.
+TEST_F(MenuRoadTest, ADamagedProgressRecordIsRepairedAndItsLevelStarts)
+{
+    start();
+    prefs()->currentUser = prefs()->addUser(u"Ann");
+    prefs()->set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    // The menu writes the progress to the profile when the program ends.
+    progress()->level[0] = 1 + (1 << 30);
+    stop();
+
+    start();
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    EXPECT_EQ(progress()->level[0], 1);
+    EXPECT_EQ(progress()->bestLevel[0], 1);
+    EXPECT_NE(gameLog().find("repaired to 1 and 1"), std::string::npos) << gameLog();
+    ASSERT_TRUE(buttonReady(mainScreen()->getPlayButton()));
+    click(mainScreen()->getPlayButton());
+    ASSERT_TRUE(frameUntil(800, [&] {
+        if (!m_loop->isSwitching() && m_loop->getPhase() == cGeneralLoop::CUTSCENE)
+            click(m_loop->getSceneLoop()->getSkipButton());
+        return !m_loop->isSwitching() && m_loop->getPhase() == cGeneralLoop::GAME && game() != nullptr;
+    }));
+    ASSERT_TRUE(inPlay());
+    EXPECT_EQ(progress()->level[0], 1);
+    EXPECT_EQ(game()->getLevelTaskManager()->currentTask.level, 1);
+}
+
+// A named pipe where the profile should be would block the start for good:
+// it is refused like any unreadable profile, kept aside, and told.
+TEST_F(MenuRoadTest, ANamedPipeInPlaceOfTheProfileIsToldAndSetAside)
+{
+    startEngine();
+    set(u"Game", u"show_logo", u"0");
+    const fs::path profile = userFolder() / "data.ksgd";
+    ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0);
+    startLoop();
+    ASSERT_TRUE(prefs()->hasLoadFailed());
+    EXPECT_TRUE(fs::is_fifo(userFolder() / "data.ksgd.bad-1"));
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    cNoticeScreen* notice = menu()->getNoticeScreen();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(onTop(notice));
+    click(notice->getOkButton());
+    ASSERT_TRUE(onTop(menu()->getStartScreen()));
+    type(u"Mara");
+    pressEnter();
+    ASSERT_EQ(prefs()->users.size(), 1u);
+    // The new player went to a regular file in the pipe's place.
+    EXPECT_TRUE(fs::is_regular_file(profile));
 }
 } // namespace
 

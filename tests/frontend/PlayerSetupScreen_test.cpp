@@ -77,17 +77,18 @@ protected:
     // The level stored in a player's own progress record.
     int storedLevel(const WString& name)
     {
-        const int keep = prefs->currentUser;
         int level = -1;
-        for (size_t i = 0; i < prefs->users.size(); ++i) {
-            if (prefs->users[i]->name != name)
-                continue;
-            const std::vector<uint8_t>& bytes = prefs->users[i]->chunks[cUserData::CHUNK_KEY].bytes;
-            if (bytes.size() >= 12)
-                level = int(bytes[8]) | int(bytes[9]) << 8 | int(bytes[10]) << 16 | int(bytes[11]) << 24;
-        }
-        prefs->currentUser = keep;
+        for (size_t i = 0; i < prefs->users.size(); ++i)
+            if (prefs->users[i]->name == name)
+                level = storedLevelAt(i);
         return level;
+    }
+    int storedLevelAt(size_t index)
+    {
+        const std::vector<uint8_t>& bytes = prefs->users[index]->chunks[cUserData::CHUNK_KEY].bytes;
+        if (bytes.size() < 12)
+            return -1;
+        return int(bytes[8]) | int(bytes[9]) << 8 | int(bytes[10]) << 16 | int(bytes[11]) << 24;
     }
     void typeName(const std::u16string& text)
     {
@@ -107,8 +108,9 @@ TEST_F(PlayerSetupTest, DeletingAnyPlayerLeavesEveryOtherPlayersProgressAlone)
             prefs = std::make_unique<cPrefs>(false);
             players(names);
             open(current);
-            // The current player's progress has moved on since it was saved.
-            progress->level[0] = 40;
+            // The current player's progress has moved on since it was saved
+            // (a level is never past the best one).
+            progress->level[0] = progress->bestLevel[0] = 40;
             ASSERT_EQ(listed(), names);
             choose(victim);
             screen->deletePlayer();
@@ -238,5 +240,29 @@ TEST_F(PlayerSetupTest, ChoosingAPlayerSavesTheOneBeforeAndLoadsTheNewOne)
     choose(0);
     screen->selectPlayer();
     EXPECT_TRUE(cGMTrophyManager::getInstance()->earned[TROPHY_NOVICE]);
+}
+// An older or hand-edited profile may hold two players of one name: the
+// entry chosen in the list is the player acted on, not its last namesake.
+TEST_F(PlayerSetupTest, TwinsAreChosenAndDeletedByTheirPlaceInTheList)
+{
+    players({u"Twin", u"Twin", u"Cid"});
+    open(1);
+    ASSERT_TRUE(screen->getList()->getItems()[1]->isSelected());
+    choose(0);
+    click(screen->getOkButton());
+    step(0.0f);
+    EXPECT_EQ(prefs->currentUser, 0);
+    EXPECT_EQ(progress->level[0], 10);
+
+    screen->appear(true);
+    step(0.0f);
+    choose(0);
+    screen->deletePlayer();
+    ASSERT_EQ(prefs->users.size(), 2u);
+    EXPECT_EQ(listed(), (std::vector<WString>{u"Twin", u"Cid"}));
+    // The second twin, with their own progress, is the one left.
+    EXPECT_EQ(storedLevelAt(0), 11);
+    EXPECT_EQ(prefs->currentUser, 0);
+    EXPECT_EQ(progress->level[0], 11);
 }
 } // namespace

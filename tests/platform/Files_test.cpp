@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -149,6 +150,51 @@ TEST_F(FilesTest, CopyOverwritesTheTargetAndReadFailsOnMissingFiles)
     EXPECT_FALSE(Platform::readFile(m_root + "/none", bytes));
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(Platform::readFile(m_root, bytes)); // a folder
+}
+
+// Only regular files are opened. A named pipe without a writer would make
+// the open wait for good; it, a device and a folder are refused at once with
+// errno saying what they are.
+TEST_F(FilesTest, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe)
+{
+    write(m_root + "/plain.txt", "plain");
+    ASSERT_EQ(::mkfifo((m_root + "/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink((m_root + "/pipe").c_str(), (m_root + "/link-to-pipe").c_str()), 0);
+    struct Case
+    {
+        std::string path;
+        int error; // 0: opens
+    };
+    const Case cases[] = {
+        {m_root + "/plain.txt", 0},
+        {m_root + "/pipe", Platform::NOT_REGULAR_FILE},
+        {m_root + "/link-to-pipe", Platform::NOT_REGULAR_FILE},
+        {"/dev/null", Platform::NOT_REGULAR_FILE},
+        {m_root, EISDIR},
+        {m_root + "/missing", ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        errno = 0;
+        const int fd = Platform::openRegularFile(c.path);
+        const int error = errno;
+        if (c.error == 0) {
+            ASSERT_GE(fd, 0);
+            char buffer[8] = {};
+            // Reads block again as reads of a regular file do.
+            EXPECT_EQ(::read(fd, buffer, sizeof buffer), 5);
+            ::close(fd);
+            continue;
+        }
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(error, c.error);
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(Platform::readFile(c.path, bytes));
+        EXPECT_EQ(errno, c.error);
+        EXPECT_FALSE(Platform::copyFile(c.path, m_root + "/copy"));
+    }
+    EXPECT_EQ(Platform::errorText(Platform::NOT_REGULAR_FILE), "Not a regular file");
+    EXPECT_EQ(Platform::errorText(EISDIR), "Is a directory");
 }
 } // namespace
 

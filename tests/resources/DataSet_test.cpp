@@ -24,6 +24,7 @@ class NoSettings : public iSettings
 public:
     WString get(const WString&, const WString&) const override { return WString(); }
     void set(const WString&, const WString&, const WString&) override {}
+    WString getShipped(const WString&, const WString&) const override { return WString(); }
 };
 
 struct DataSetTest : ::testing::Test

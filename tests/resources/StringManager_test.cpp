@@ -261,6 +261,31 @@ TEST_F(StringManagerTest, LoadAgainReplacesOrKeepsTheTable)
     EXPECT_EQ(table.get(u"c"), WString(u"Cow"));
 }
 
+// A language file of the user's that is no workbook (or not there) gives
+// way to the shipped one, with a WARNING naming the key; the setting takes
+// the shipped value. Only the shipped file failing stops the start.
+TEST_F(StringManagerTest, AnUnreadableLanguageFileGivesWayToTheShippedOne)
+{
+    Fixtures::RecordingLogs logs;
+    files.put(u"config/strings.xml", workbook({{"s", {{"id", "en"}, {"a", "Apple"}}}}));
+    files.put(u"notes.txt", "shopping list: apples");
+    settings.shipped[u"Game/language_file"] = u"config/strings.xml";
+    for (const char16_t* chosen : {u"notes.txt", u"lang/missing.xml"}) {
+        SCOPED_TRACE(toUTF8(chosen));
+        logs.log.lines.clear();
+        settings.set(u"Game", u"language_file", chosen);
+        EXPECT_EQ(make().get(u"a"), WString(u"Apple"));
+        EXPECT_EQ(settings.get(u"Game", u"language_file"), WString(u"config/strings.xml"));
+        ASSERT_EQ(logs.log.lines.size(), 1u);
+        EXPECT_EQ(logs.log.lines[0].first, LOG_WARNING);
+        EXPECT_NE(logs.log.lines[0].second.find("[Game] language_file=\"" + toUTF8(chosen) + "\" cannot be used"),
+                  std::string::npos)
+            << logs.log.lines[0].second;
+    }
+    files.put(u"config/strings.xml", "<Workbook>");
+    EXPECT_EQ(raisedMessage([&] { make(); }), "config/strings.xml: no element found line 1 char 10");
+}
+
 TEST_F(StringManagerTest, KeyedErrorsTakeTheirTextFromTheTable)
 {
     files.put(u"config/strings.xml",

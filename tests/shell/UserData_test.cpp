@@ -107,8 +107,9 @@ TEST_F(UserDataTest, DamagedChunksAreReported)
     const std::vector<int> untouched{5, 5, 5, 5, 5, 5};
     const Case cases[] = {
         {"magic and one value", bytes({0x47554448, 6}), {6, 1, 1, 1, 1, 1}, {"GUD data : end data error"}},
-        // The two bytes left replace the low bytes of the 1 the level held.
-        {"value cut short", bytes({0x47554448, 6, 0x0302}, 10), {6, 0x0302, 1, 1, 1, 1}, {"GUD data : end data error"}},
+        // The two bytes left replace the low bytes of the 1 the level held;
+        // a level past the best one is repaired to it.
+        {"value cut short", bytes({0x47554448, 6, 0x0302}, 10), {6, 1, 1, 1, 1, 1}, {"GUD data : end data error"}},
         {"wrong magic", bytes({0x47554449, 2, 2, 2, 2, 2, 2, 0}), untouched, {"GUD data : header error"}},
         {"shorter than the magic", bytes({0x47554448}, 3), untouched, {"GUD data : header error"}},
         {"empty chunk", {}, untouched, {"GUD data : header error"}},
@@ -137,5 +138,62 @@ TEST_F(UserDataTest, SetLevelRaisesTheBestLevelOfTheCurrentMode)
     EXPECT_EQ(data.bestLevel[1], 4);
     EXPECT_EQ(data.level[0], 1);
     EXPECT_EQ(data.bestLevel[0], 1);
+}
+// One flipped bit in a record must not send the game through a billion
+// levels: the levels are kept within the mode's table when the record is
+// read, or as soon as the table is known, and the repair is logged.
+TEST_F(UserDataTest, LevelsOutsideTheTableAreRepairedWhenRead)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t level, best;
+        int wantLevel, wantBest;
+    };
+    const Case cases[] = {
+        {"bit 30 of a new player's level", 1 + (1 << 30), 1, 1, 1},
+        {"largest level", INT32_MAX, INT32_MAX, 12, 12},
+        {"smallest level", INT32_MIN, 5, 1, 5},
+        {"best level past the table", 3, 60, 3, 12},
+        {"zero", 0, 0, 1, 1},
+        {"last level", 12, 12, 12, 12},
+    };
+    auto warnings = [&] {
+        size_t n = 0;
+        for (const auto& [level, text] : logs.log.lines)
+            n += level == LOG_WARNING && text.find("repaired") != std::string::npos;
+        return n;
+    };
+    for (bool tablesFirst : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (tablesFirst ? ", tables known" : ", tables read later"));
+            data.setLevelCounts(0, 0); // not known yet
+            logs.log.lines.clear();
+            // The same damage in both modes; free play has 20 levels here.
+            storeChunk({0x47554448, 1, c.level, c.best, 1, c.level, c.best, 0});
+            if (tablesFirst)
+                data.setLevelCounts(12, 20);
+            data.load();
+            data.setLevelCounts(12, 20);
+            EXPECT_EQ(data.level[0], c.wantLevel);
+            EXPECT_EQ(data.bestLevel[0], c.wantBest);
+            const bool fine = c.level == c.wantLevel && c.best == c.wantBest;
+            EXPECT_EQ(warnings() != 0, !fine);
+            EXPECT_TRUE(errors().empty());
+        }
+    }
+}
+
+// Free play grows on its own table: a level fine there is kept.
+TEST_F(UserDataTest, EachModeIsCheckedAgainstItsOwnTable)
+{
+    storeChunk({0x47554448, 1, 15, 15, 1, 15, 15, 0});
+    data.load();
+    data.setLevelCounts(12, 50);
+    EXPECT_EQ(values(), (std::vector<int>{1, 12, 12, 1, 15, 15}));
+    // Levels set in play afterwards are the game's own, not checked again.
+    data.level[0] = 40;
+    data.setLevelCounts(12, 50);
+    EXPECT_EQ(data.level[0], 40);
 }
 } // namespace

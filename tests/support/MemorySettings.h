@@ -18,6 +18,13 @@ public:
     {
         values[section + u"/" + key] = value;
     }
+    WString getShipped(const WString& section, const WString& key) const override
+    {
+        const auto it = shipped.find(section + u"/" + key);
+        return it == shipped.end() ? WString() : it->second;
+    }
     // By "section/key".
     std::map<WString, WString> values;
+    // What the game ships, by "section/key"; empty unless a test sets it.
+    std::map<WString, WString> shipped;
 };
