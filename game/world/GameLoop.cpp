@@ -217,9 +217,11 @@ cGMGameLoop::~cGMGameLoop()
     iGMDialogHost::install(nullptr);
     iGMHudHost::install(nullptr);
 
+    // The progress record is a chunk of the profile: both are written, or a
+    // level advanced as the program closes would be lost.
     if (cUserData* progress = cUserData::getInstance())
         progress->save();
-    else if (cPrefs* prefs = cPrefs::getInstance())
+    if (cPrefs* prefs = cPrefs::getInstance())
         prefs->save();
 }
 
