@@ -94,6 +94,16 @@ void cGMLevelTask::checkCompleted()
         saveResult();
 }
 
+void cGMLevelTask::completeAfterTime()
+{
+    if (!neededItems.empty())
+        return;
+    // No time was left: never an expert completion (an earlier one stays).
+    completed = true;
+    endStatistics(cStatistics::COMPLETE);
+    saveResult();
+}
+
 void cGMLevelTask::update(float dt)
 {
     timeLeft = std::max(timeLeft - dt, 0.0f);

@@ -62,6 +62,11 @@ public:
     // The completion test without a delivery (after a cheat); a "none" entry
     // is dropped first. No statistics.
     void checkCompleted();
+    // The level loop's decision for a goal met after the day ran out (the
+    // last products came with the farmer's last store, which the end of the
+    // day waits for): completed, the statistics record ends with COMPLETE
+    // and the result is stored. Nothing while products are still needed.
+    void completeAfterTime();
     // The clock: time left -= dt, never below 0. In the last TICK_TIME
     // seconds of a campaign day without tutorial it asks for "TIME_TICK".
     void update(float dt);

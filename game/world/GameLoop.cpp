@@ -21,7 +21,6 @@
 #include "core/Matrix3.h"
 #include "core/Time.h"
 #include "core/Timer.h"
-#include "frontend/TrophyScreen.h"
 #include "core/WindowMessages.h"
 #include "progression/EnvironmentManager.h"
 #include "progression/LevelTaskManager.h"
@@ -97,9 +96,8 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     (new cGMTutorialManager(this))->setHost(m_hosts.get());
     (new cSkillManager())->setHost(m_hosts.get());
 
+    // Whether the level has nights is set when each level starts.
     m_overlay = new cGMOverlay(this, OVERLAY_INI);
-    // Nights (and with them the thieves) come on the levels whose table says so.
-    m_overlay->setNightLevel(m_task_manager->getNight(level()) != 0);
     m_flashlight = new cGMFlashlight(this, FLASHLIGHT_INI);
 
     m_waypoint_manager = new cGMWaypointManager();
@@ -127,7 +125,6 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     m_trophy_panel = new cGMTrophyPanel(this);
     m_notify_panel = new cGMNotifyPanel(this);
     m_confirm_panel = new cGMConfirmPanel(this);
-    m_trophy_screen = new cTrophyScreen(this);
 
     (new cGMTrophyManager(this))->setHost(m_hosts.get());
     new cThiefManager();
@@ -159,8 +156,7 @@ cGMGameLoop::~cGMGameLoop()
 
     destroyEffects();
 
-    if (!m_leaving && !isTutorialLevel())
-        storeCurrent();
+    storeOnClose();
 
     if (cStatistics* statistics = cStatistics::getInstance())
         statistics->endLevel(cStatistics::EXIT);
@@ -193,7 +189,6 @@ cGMGameLoop::~cGMGameLoop()
     if (m_terrain != nullptr)
         m_terrain->setHost(nullptr);
     delete m_terrain;
-    delete m_trophy_screen;
     delete m_shop_panel;
     delete m_status_panel;
     delete m_task_request_panel;
@@ -223,9 +218,11 @@ cGMGameLoop::~cGMGameLoop()
     iGMDialogHost::install(nullptr);
     iGMHudHost::install(nullptr);
 
+    // The progress record is a chunk of the profile: both are written, or a
+    // level advanced as the program closes would be lost.
     if (cUserData* progress = cUserData::getInstance())
         progress->save();
-    else if (cPrefs* prefs = cPrefs::getInstance())
+    if (cPrefs* prefs = cPrefs::getInstance())
         prefs->save();
 }
 

@@ -31,7 +31,6 @@ class cGMFailPanel;
 class cGMConfirmPanel;
 class cGMTrophyPanel;
 class cGMNotifyPanel;
-class cTrophyScreen;
 class cGMOverlay;
 class cGMFlashlight;
 class cWindowManager;
@@ -75,6 +74,13 @@ public:
         MODE_NORMAL = 0,
         MODE_MOVE = 1,
         MODE_SELL = 2,
+    };
+    // How the level being played ended: decided once, when play stops.
+    enum eResult : int32_t
+    {
+        RESULT_NONE = 0,
+        RESULT_WON = 1,
+        RESULT_FAILED = 2,
     };
     enum eExitCode : int32_t
     {
@@ -148,6 +154,7 @@ public:
     // Leaves with the exit code (the dialogs' roads out of the level).
     void leaveWithExitCode(int exitCode);
     int32_t getState() const { return m_state; }
+    int32_t getResult() const { return m_result; }
 
     // ---- debug commands
     void requestConfigReload();
@@ -223,7 +230,6 @@ public:
     cGMConfirmPanel* getConfirmPanel() const { return m_confirm_panel; }
     cGMTrophyPanel* getTrophyPanel() const { return m_trophy_panel; }
     cGMNotifyPanel* getNotifyPanel() const { return m_notify_panel; }
-    cTrophyScreen* getTrophyScreen() const { return m_trophy_screen; }
     cGMOverlay* getOverlay() const { return m_overlay; }
     cGMFlashlight* getFlashlight() const { return m_flashlight; }
     cWindowManager* getWindowManager() const { return m_window_manager; }
@@ -270,6 +276,16 @@ private:
     void onObjectClick(iGMTerrainObject* object);
     void setCursorKind(int kind);
     void setLastLevelKey();
+    // What every level start sets anew: one loop plays many levels.
+    void startLevelState();
+    // The end of play: the result, its statistics and the goal's record.
+    void decideResult();
+    // A won level moves the progress on to the next level (once).
+    void advanceAfterWin();
+    // What the destructor keeps of the level: the current snapshot while
+    // the level is undecided, the next level's once a won one advanced,
+    // nothing (and no stale one) after a failure or the last level.
+    void storeOnClose();
     bool readStoredBlob(const WString& key, sByteStream& payload);
     void destroyEffects();
     int32_t level() const;
@@ -292,12 +308,13 @@ private:
     cGMConfirmPanel* m_confirm_panel = nullptr;
     cGMTrophyPanel* m_trophy_panel = nullptr;
     cGMNotifyPanel* m_notify_panel = nullptr;
-    cTrophyScreen* m_trophy_screen = nullptr;
     cGMOverlay* m_overlay = nullptr;
     cGMFlashlight* m_flashlight = nullptr;
     cWindowManager* m_window_manager = nullptr;
     int32_t m_state = STATE_OPENING;
     int32_t m_mode = MODE_NORMAL;
+    int32_t m_result = RESULT_NONE;
+    bool m_level_advanced = false;
     bool m_reload_data_on_leave = false;
     bool m_show_debug_text = false;
     bool m_leaving = false;

@@ -169,6 +169,28 @@ void cGMGameLoop::storeCurrent()
         top->setContinueGame(true);
 }
 
+void cGMGameLoop::storeOnClose()
+{
+    if (m_leaving || isTutorialLevel())
+        return;
+    if (m_result == RESULT_WON)
+        advanceAfterWin();
+    // A decided level is never resumed as it stands: it would win again and
+    // pay again, or fail again at once with no time left. A won one goes on
+    // with the next level's goal on the farm it leaves; a failed one, or the
+    // end of the table, starts from its start snapshot, so an older current
+    // snapshot goes too.
+    const bool resumable = m_result == RESULT_NONE || (m_result == RESULT_WON && !m_game_completed && !m_survey_next);
+    if (resumable) {
+        storeCurrent();
+        return;
+    }
+    if (cPrefs* prefs = cPrefs::getInstance(); prefs != nullptr && prefs->hasKey(currentKey())) {
+        prefs->removeKey(currentKey());
+        prefs->save();
+    }
+}
+
 bool cGMGameLoop::readStoredBlob(const WString& key, sByteStream& payload)
 {
     cPrefs* prefs = cPrefs::getInstance();

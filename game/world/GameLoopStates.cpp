@@ -42,6 +42,7 @@
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "world/LevelWorld.h"
+#include "world/Overlay.h"
 #include "world/Terrain.h"
 
 #include <algorithm>
@@ -176,11 +177,63 @@ void cGMGameLoop::tick()
 
     if (!isStateDone())
         return;
-    if (m_state == STATE_PLAY && m_task_manager->currentTask.isTimeOver() && !isTutorialRunning()) {
-        m_task_manager->currentTask.addMissingToStatistics();
+    if (m_state == STATE_PLAY)
+        decideResult();
+    enterState(nextState(m_state));
+}
+
+void cGMGameLoop::decideResult()
+{
+    cGMLevelTask& task = m_task_manager->currentTask;
+    m_result = task.neededItems.empty() ? RESULT_WON : RESULT_FAILED;
+    if (!task.isTimeOver() || isTutorialRunning())
+        return;
+    // The day is over: the products of the farmer's last store may have
+    // arrived after it, which the goal refused as too late; the level is won
+    // all the same and recorded as such.
+    if (m_result == RESULT_WON) {
+        task.completeAfterTime();
+    } else {
+        task.addMissingToStatistics();
         endStatistics(cStatistics::FAIL);
     }
-    enterState(nextState(m_state));
+}
+
+void cGMGameLoop::startLevelState()
+{
+    m_result = RESULT_NONE;
+    m_level_advanced = false;
+    // Nights (and with them thieves, the dog's hunts and the fireflies)
+    // come on the levels whose table says so.
+    m_overlay->setNightLevel(m_task_manager->getNight(level()) != 0);
+    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance()) {
+        trophies->onLevelStarted();
+        // A level restored at night starts in its night.
+        trophies->nightFlag = m_overlay->isNight();
+    }
+}
+
+void cGMGameLoop::advanceAfterWin()
+{
+    if (m_level_advanced)
+        return;
+    m_level_advanced = true;
+    if (static_cast<unsigned>(std::max(level(), 0)) >= freeplayUnlockLevel()) {
+        if (cPrefs* prefs = cPrefs::getInstance())
+            prefs->set(u"freeplay_unlocked", WString());
+    }
+    if (cGeneralLoop::isBeta() && level() == BETA_LAST_LEVEL) {
+        m_survey_next = true;
+    } else {
+        if (level() + 1 <= m_task_manager->getLevelCount()) {
+            if (cUserData* data = progress())
+                data->setLevel(level() + 1);
+        } else {
+            m_game_completed = true;
+        }
+        m_task_manager->getCurrentTask();
+    }
+    setLastLevelKey();
 }
 
 bool cGMGameLoop::isStateDone()
@@ -269,8 +322,7 @@ void cGMGameLoop::enterState(int32_t state)
         m_task_request_panel->layoutItems();
         if (cSkillManager* skills = cSkillManager::getInstance())
             skills->refresh();
-        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-            trophies->onLevelStarted();
+        startLevelState();
         if (cStatistics* statistics = cStatistics::getInstance())
             statistics->startLevel(level());
         setLastLevelKey();
@@ -300,7 +352,6 @@ void cGMGameLoop::enterState(int32_t state)
             tutorial->completeStep(32);
             tutorial->completeStep(50);
         }
-        m_trophy_panel->takeNewTrophies();
         m_notify_panel->clearQueue();
         closeEscPanelAtOnce();
         if (!task.neededItems.empty()) {
@@ -326,6 +377,9 @@ void cGMGameLoop::enterState(int32_t state)
             else
                 trophies->onLevelWon();
         }
+        // Taken after the evaluation: the trophies the level's end settles
+        // are among them.
+        m_trophy_panel->takeNewTrophies();
         if (m_trophy_panel->getTrophyCount() > 0)
             openWindow(m_trophy_panel, true);
         pauseTimer(true);
@@ -336,22 +390,7 @@ void cGMGameLoop::enterState(int32_t state)
             openWindow(m_fail_panel, true);
         } else {
             openWindow(m_win_panel, true);
-            if (static_cast<unsigned>(std::max(level(), 0)) >= freeplayUnlockLevel()) {
-                if (cPrefs* prefs = cPrefs::getInstance())
-                    prefs->set(u"freeplay_unlocked", WString());
-            }
-            if (cGeneralLoop::isBeta() && level() == BETA_LAST_LEVEL) {
-                m_survey_next = true;
-            } else {
-                if (level() + 1 <= m_task_manager->getLevelCount()) {
-                    if (cUserData* data = progress())
-                        data->setLevel(level() + 1);
-                } else {
-                    m_game_completed = true;
-                }
-                m_task_manager->getCurrentTask();
-            }
-            setLastLevelKey();
+            advanceAfterWin();
         }
         pauseTimer(true);
         break;

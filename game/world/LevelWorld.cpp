@@ -7,6 +7,7 @@
 #include "world/ObjectManager.h"
 #include "zora/Bell.h"
 #include "zora/CoconutPalm.h"
+#include "zora/Plant.h"
 #include "zora/Star.h"
 
 namespace
@@ -96,6 +97,32 @@ void iGMLevelWorld::sellObject(iGMTerrainObject* object)
 {
     if (cGMObjectManager* objects = manager())
         objects->sellObject(object);
+}
+
+void iGMLevelWorld::ripenPlants()
+{
+    const cGMObjectManager* objects = manager();
+    if (objects == nullptr)
+        return;
+    // A copy: entering a state may change the manager's lists.
+    const std::vector<iGMTerrainObject*> plants = objects->getPlants();
+    for (iGMTerrainObject* object : plants) {
+        auto* plant = dynamic_cast<cGMPlant*>(object);
+        if (plant == nullptr)
+            continue;
+        switch (plant->getState()) {
+        case cGMPlant::GROW_STEMS:
+        case cGMPlant::GROW_FRUITS:
+        case cGMPlant::HIDE_FRUITS:
+        case cGMPlant::NEED_WATER:
+            plant->setState(cGMPlant::RIPE);
+            // The fruits stand grown at once, as at the end of their curves.
+            plant->completeFruitGrowth();
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void iGMLevelWorld::addWaypoint(iGMTerrainObject* target)

@@ -34,8 +34,9 @@ public:
     virtual void takeObject(iGMTerrainObject* object);
     virtual void placeObject(iGMTerrainObject* object, bool withSound);
     virtual void sellObject(iGMTerrainObject* object);
-    // Every plant on the field ripens (debug).
-    virtual void ripenPlants() {}
+    // Every growing plant on the field ripens at once (debug); a withering,
+    // dead or removed one is left as it is.
+    virtual void ripenPlants();
 
     // ---- the farmer's orders
     virtual void addWaypoint(iGMTerrainObject* target);

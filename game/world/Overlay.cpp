@@ -59,10 +59,8 @@ void cGMOverlay::toggleNight()
     m_curves_loaded = false;
     cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
     if (m_phase == PHASE_NIGHT) {
-        if (trophies != nullptr) {
-            trophies->nightFlag = true;
-            trophies->theftFlag = false;
-        }
+        if (trophies != nullptr)
+            trophies->onNightStarted();
         if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
             tutorial->onEvent(NIGHT_EVENT, nullptr);
     } else if (trophies != nullptr) {
