@@ -32,6 +32,10 @@ void cGMTaskPanel::loadUIni(iUIni* ini, const WString&)
     if (ini == nullptr)
         return;
     cGamePanel::loadUIni(ini, u"COMMON");
+    // Counters may be drawn smaller than the strip's, so that a place for
+    // every product a goal can ask for fits the start panel.
+    Vector2 scale(1.0f, 1.0f);
+    HudConfig::readVector(scale, ini, u"ITEMS_POSITIONS", u"counter_scale");
     for (int n = 1;; ++n) {
         const WString position = ini->get(u"ITEMS_POSITIONS", u"pos" + Utils::toWString(n));
         if (position.empty())
@@ -41,6 +45,7 @@ void cGMTaskPanel::loadUIni(iUIni* ini, const WString&)
         Vector2 at(0.0f, 0.0f);
         Utils::fromWString(at, position);
         counter->setPosition(at);
+        counter->setScale(scale);
         counter->setDeep(10.0f);
         pinChild(counter, true);
         m_counters.push_back(counter);

@@ -9,7 +9,8 @@ class cGMCounter;
 // The goal list of the start panel: counters at fixed places, filled with
 // the products the level goal needs when the start panel appears.
 // "Config/Game/Interface/gi_panel_task.ini": COMMON, ITEMS_POSITIONS (the
-// counters' owner section and "pos1", "pos2", ...: one counter at each),
+// counters' owner section, "counter_scale" and "pos1", "pos2", ...: one
+// counter at each),
 // PICTURE_n (decorations at a random point of their animation), TEXT_n.
 class cGMTaskPanel : public cGamePanel
 {

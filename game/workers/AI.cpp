@@ -586,8 +586,17 @@ bool maySwitch(const cGMCharacterHands& hands, const SwitchRule& rule)
 }
 } // namespace
 
+bool cGMAI::holdsEmptyBucket() const
+{
+    return m_hands.getContainer() == cGMCharacterHands::CONTAINER_BUCKET && m_hands.getItems().empty();
+}
+
 bool cGMAI::takeBucket()
 {
+    // An empty bucket in the hands is the bucket the job needs: the pile
+    // would refuse a second one.
+    if (holdsEmptyBucket())
+        return true;
     cGMObjectManager* manager = objects();
     iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_BUCKETS);
     if (pile == nullptr || !maySwitch(m_hands, TO_BUCKET))
@@ -603,6 +612,10 @@ bool cGMAI::takeWaterSupplies()
         return false;
     iGMTerrainObject* pile = pileOf(manager, OBJECT_TYPE_BUCKETS);
     iGMTerrainObject* well = pileOf(manager, OBJECT_TYPE_WELL);
+    if (well != nullptr && holdsEmptyBucket()) {
+        order(well);
+        return true;
+    }
     if (pile == nullptr || well == nullptr || !maySwitch(m_hands, TO_BUCKET))
         return false;
     order(pile);
@@ -986,17 +999,26 @@ bool cGMAI::tryCreateSoils()
         return false;
     const uint32_t soil = m_hands.countItems(ITEM_SOIL);
     if (soil > 0) {
+        // A reserved cell that no longer takes a bed (something was put on
+        // it) is given up: ordered again it would fail again for ever. When
+        // none is left, the search fails and the soil is dropped.
         uint32_t n = soil;
-        std::vector<sCellIndex> chosen;
+        std::vector<sCellIndex> chosen, lost;
         for (const sCellIndex& cell : cells) {
             if (n == 0)
                 break;
+            if (!iGMWorkerHost::current().canDigAt(net->getCellPos(cell.column, cell.row))) {
+                lost.push_back(cell);
+                continue;
+            }
             chosen.push_back(cell);
             --n;
         }
+        for (const sCellIndex& cell : lost)
+            releaseSoilCell(cell);
         for (const sCellIndex& cell : chosen)
             order(net->getCellPos(cell.column, cell.row));
-        return true;
+        return !chosen.empty();
     }
     if (!m_hands.getItems().empty())
         return false;

@@ -206,6 +206,7 @@ private:
     int32_t containerOf(int32_t item) const;
 
     // Containers.
+    bool holdsEmptyBucket() const;
     bool takeBucket();
     bool takeWaterSupplies();
     bool takeCrate();

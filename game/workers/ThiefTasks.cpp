@@ -31,7 +31,9 @@ void cGMTaskSpawn::update(float dt)
     if (m_finished)
         return;
     const Vector2 position = m_actor->getPosition();
-    const Vector2 facing = m_backwards ? position - m_start : m_start - position;
+    // Coming in, the way leads away from the spawn point; leaving, the
+    // curve plays back towards it.
+    const Vector2 facing = m_backwards ? m_start - position : position - m_start;
     if (facing.x != 0.0f || facing.y != 0.0f)
         m_actor->setDirection(facing);
     if (m_controller->isFinished() || m_controller->hasFinished())

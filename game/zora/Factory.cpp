@@ -168,8 +168,11 @@ void cGMFactory::loadUIni(iUIni* ini, const WString& section)
         std::list<WString> keys;
         ini->getKeys(recipe, keys);
         for (const WString& key : keys) {
-            const eItemType item = cGMTypeNames::getItemType(key);
-            if (item == ITEM_NONE) {
+            // "none" is a name of the table: the kind of the forage feeder,
+            // whose count is the fodder one cycle eats. Only a name the table
+            // does not hold is left out.
+            eItemType item = ITEM_NONE;
+            if (!cGMTypeNames::ms_item_types.findValue(key, item)) {
                 GameLog::write(LOG_ERROR, u"cGMFactory - " + file + u" [" + recipe + u"] \"" + key +
                                               u"\" names no item; it is left out of the recipe");
                 continue;

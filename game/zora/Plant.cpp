@@ -842,6 +842,11 @@ void cGMPlant::loadState(sByteStream& in)
     } else {
         if (state == HIDE_FRUITS)
             state = GROW_FRUITS;
+        // A plant saved while its fruits hid is written as fruiting with the
+        // finished cycle's time, nothing left: its next cycle starts from a
+        // new fruiting time instead of ripening on the first frame.
+        if (state == GROW_FRUITS && m_fruit_remaining <= 0.0f)
+            m_fruit_total = m_fruit_remaining = FarmIni::randomIn(m_fruit_grow_range);
         if (state == NEED_WATER)
             setState(GROW_FRUITS);
         setState(state);

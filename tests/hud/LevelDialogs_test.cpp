@@ -10,6 +10,7 @@
 #include "hud/EscPanel.h"
 #include "hud/FailPanel.h"
 #include "hud/GIPicture.h"
+#include "shell/PictureHL.h"
 #include "hud/DialogStage.h"
 #include "hud/Counter.h"
 #include "hud/StartPanel.h"
@@ -20,10 +21,14 @@
 #include "ui/Button.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
+#include "zora/Storehouse.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -96,7 +101,7 @@ TEST_F(LevelDialogsTest, TheStartPanelShowsTheDayAndItsStartButtonLetsPlayBegin)
               Utils::toWString(goal.rewardExpert) + u" $");
     // The day's own word over the default one; the default picture.
     EXPECT_EQ(start->getLevelText()->getText(), text(u"start_text_1"));
-    EXPECT_EQ(start->getLevelPicture()->getPosition(), Vector2(-218, 30));
+    EXPECT_EQ(start->getLevelPicture()->getPosition(), Vector2(226, -164));
     EXPECT_TRUE(called("shop level 1"));
     EXPECT_TRUE(called("new mark off"));
     EXPECT_TRUE(timer.paused) << "the game waits while the panel is up";
@@ -124,6 +129,59 @@ TEST_F(LevelDialogsTest, TheStartPanelShowsTheDayAndItsStartButtonLetsPlayBegin)
     delete start;
 }
 
+// The goal list has a place for every product a goal can ask for (all the
+// storehouse takes), so the longest goal of any level shows whole, and its
+// counters stand apart from each other and from the day's picture, inside
+// the panel.
+TEST_F(LevelDialogsTest, TheGoalListShowsEveryProductTheLongestGoalCanAskFor)
+{
+    const auto box = [](UI::cPicture* picture) {
+        const Vector2 half = picture->getSpriteSize() * picture->getAbsoluteScale() * 0.5f;
+        const Vector2 at = picture->getAbsolutePosition();
+        return std::pair{at - half, at + half};
+    };
+    const auto overlap = [](const std::pair<Vector2, Vector2>& a, const std::pair<Vector2, Vector2>& b) {
+        return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y && b.first.y < a.second.y;
+    };
+    const auto check = [&](const cGMLevelTask& goal, const char* what) {
+        SCOPED_TRACE(what);
+        auto* start = new cGMStartPanel(root.get());
+        open(start);
+        std::vector<std::pair<Vector2, Vector2>> boxes;
+        size_t shown = 0;
+        for (const cGMCounter* counter : start->getGoalList()->getCounters()) {
+            if (counter->getItem() == ITEM_NONE)
+                continue;
+            ++shown;
+            EXPECT_EQ(counter->getCount(), goal.getNeeded(counter->getItem())) << counter->getItem();
+            boxes.push_back(box(counter->getBackground()));
+        }
+        EXPECT_EQ(shown, goal.neededItems.size());
+        const Vector2 centre = start->getAbsolutePosition();
+        const auto picture = box(start->getLevelPicture()->getPicture());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_GE(boxes[i].first.x, centre.x - 300.0f) << i;
+            EXPECT_LE(boxes[i].second.x, centre.x + 300.0f) << i;
+            EXPECT_FALSE(overlap(boxes[i], picture)) << "counter " << i << " covers the day's picture";
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(overlap(boxes[i], boxes[j])) << "counters " << j << " and " << i;
+        }
+        click(start->getStartButton());
+        settle();
+        ASSERT_TRUE(windows->isEmpty());
+        delete start;
+    };
+    for (int level = 1; level <= goals->getLevelCount(); ++level)
+        check(goalOf(level), ("level " + std::to_string(level)).c_str());
+
+    cGMLevelTask& longest = goalOf(goals->getLevelCount());
+    longest.neededItems.clear();
+    for (int item = ITEM_NONE; item <= ITEM_WOOD; ++item)
+        if (cGMStorehouse::isProduct(item))
+            longest.neededItems[static_cast<eItemType>(item)] = 2;
+    check(longest, "every product");
+}
+
 TEST_F(LevelDialogsTest, InFreePlayTheStartPanelHasItsOwnFileAndPlaces)
 {
     progress->mode = 1;
@@ -132,8 +190,8 @@ TEST_F(LevelDialogsTest, InFreePlayTheStartPanelHasItsOwnFileAndPlaces)
     auto* start = new cGMStartPanel(root.get());
     EXPECT_EQ(start->getConfig(), WString(cGMStartPanel::CONFIG_FREEPLAY));
     open(start);
-    EXPECT_EQ(start->getLevelPicture()->getPosition(), Vector2(-218, 40));
-    EXPECT_EQ(start->getLevelText()->getPosition(), Vector2(0, 128)) << "no free-play place given: it stays";
+    EXPECT_EQ(start->getLevelPicture()->getPosition(), Vector2(226, -160));
+    EXPECT_EQ(start->getLevelText()->getPosition(), Vector2(0, 140)) << "no free-play place given: it stays";
     EXPECT_TRUE(called("new mark on"));
     delete start;
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -510,9 +511,28 @@ TEST_F(Thieves, AMonkeyLeapsInThroughItsSpawnTaskAndLeavesBackwards)
     ASSERT_NE(entry, nullptr);
     EXPECT_FALSE(entry->isBackwards());
     EXPECT_EQ(monkey->getTask()->getPhase(), 2);
-    ASSERT_TRUE(playUntil(10.0f, [&] { return monkey->getState() == iThief::STATE_STEALING; }));
+    // The facings the monkey showed while a spawn task moved it, until the
+    // condition holds; and how many of them point against a way.
+    const auto facings = [&](auto done) {
+        std::vector<Vector2> seen;
+        for (float t = 0.0f; t < 10.0f && !done(); t += 0.05f) {
+            play();
+            const Vector2 d = monkey->getDirection();
+            if (dynamic_cast<cGMTaskSpawn*>(monkey->getTask()) != nullptr && (d.x != 0.0f || d.y != 0.0f))
+                seen.push_back(d);
+        }
+        EXPECT_FALSE(seen.empty()) << "the spawn task turns the monkey";
+        return seen;
+    };
+    const auto against = [](const std::vector<Vector2>& seen, const Vector2& way) {
+        return std::count_if(seen.begin(), seen.end(), [&](const Vector2& d) { return d.x * way.x + d.y * way.y < 0.0f; });
+    };
+    const Vector2 spawn = monkey->getSpawnPosition();
+    const std::vector<Vector2> comingIn = facings([&] { return monkey->getState() == iThief::STATE_STEALING; });
+    ASSERT_EQ(monkey->getState(), iThief::STATE_STEALING);
     const Vector2 inside = monkey->getPosition();
-    EXPECT_GT((inside - monkey->getSpawnPosition()).length(), 100.0f);
+    EXPECT_GT((inside - spawn).length(), 100.0f);
+    EXPECT_EQ(against(comingIn, inside - spawn), 0) << "it faces the field while it comes in";
 
     // Scared: it runs to the point nearest its spawn point, then leaves
     // along the curve played from its end back to the spawn point.
@@ -522,8 +542,11 @@ TEST_F(Thieves, AMonkeyLeapsInThroughItsSpawnTaskAndLeavesBackwards)
     auto* exit = dynamic_cast<cGMTaskSpawn*>(monkey->getTask());
     ASSERT_NE(exit, nullptr);
     EXPECT_TRUE(exit->isBackwards());
-    EXPECT_LT((monkey->getPosition() - inside).length(), 40.0f) << "the way out starts where the way in ended";
-    ASSERT_TRUE(playUntil(10.0f, [&] { return monkey->getState() == iThief::STATE_IDLE; }));
+    const Vector2 outStart = monkey->getPosition();
+    EXPECT_LT((outStart - inside).length(), 40.0f) << "the way out starts where the way in ended";
+    const std::vector<Vector2> goingOut = facings([&] { return monkey->getState() == iThief::STATE_IDLE; });
+    ASSERT_EQ(monkey->getState(), iThief::STATE_IDLE);
+    EXPECT_EQ(against(goingOut, spawn - outStart), 0) << "it faces its spawn point while it leaves";
     EXPECT_LT((monkey->getPosition() - monkey->getSpawnPosition()).length(), 1.0f);
     EXPECT_EQ(thieves->getIdleMonkeys().size(), 1u);
 }

@@ -544,6 +544,72 @@ TEST_F(AIStage, ASoilPlanFromABagLeavesRoomForLaterSearchesAndIsNoIdleness)
     EXPECT_TRUE(ai().hasNoJob());
 }
 
+// A reserved cell on which a bed can no longer be dug (something stands on
+// it) is given up; soil held for nothing but such cells is dropped, and a
+// helper whose skill ended then stops.
+TEST_F(AIStage, SoilForACellThatNoLongerTakesABedIsDroppedAndTheHelperStops)
+{
+    cSkillManager skills;
+    skills.activeHelperSkill = HELPER_GARDENER;
+    helper->startSkill(HELPER_GARDENER);
+    ai().setPermissions(&all);
+    const auto cellAt = [](const Vector2& point) {
+        sCellIndex cell;
+        cGMSoil::soilCellAt(point, cell.column, cell.row);
+        return cell;
+    };
+    cGMSoil* taken = makeBed(freeNear(centre() + Vector2(220.0f, 120.0f)));
+    ASSERT_NE(taken, nullptr);
+    const sCellIndex blocked = cellAt(taken->getControlPos());
+    const Vector2 open = freeNear(centre() + Vector2(-260.0f, 140.0f));
+    ASSERT_TRUE(cGMObjectManager::canDigAt(open));
+    const sCellIndex free = cellAt(open);
+    cGMAI::rememberSoilCell(blocked);
+    cGMAI::rememberSoilCell(free);
+
+    // Two soil: only the open cell is ordered; the blocked one is released.
+    give(hands(), ITEM_SOIL, 2);
+    EXPECT_EQ(tick(), Orders{nullptr});
+    ASSERT_EQ(cGMAI::getSoilCells().size(), 1u);
+    EXPECT_EQ(cGMAI::getSoilCells().begin()->column, free.column);
+    EXPECT_EQ(cGMAI::getSoilCells().begin()->row, free.row);
+
+    // Only blocked cells left: nothing is ordered and the soil goes.
+    cGMAI::releaseSoilCell(free);
+    cGMAI::rememberSoilCell(blocked);
+    EXPECT_TRUE(tick().empty());
+    EXPECT_TRUE(cGMAI::getSoilCells().empty());
+    EXPECT_TRUE(hands().getItems().empty());
+
+    // The skill ends while the helper holds such soil: it does not re-plan
+    // the cell for ever but drops the soil and stops.
+    cGMAI::rememberSoilCell(blocked);
+    give(hands(), ITEM_SOIL, 1);
+    skills.activeHelperSkill = HELPER_NONE;
+    EXPECT_TRUE(frameUntil(0.05f, 200, [&] { return !helper->isAIEnabled(); }));
+    EXPECT_TRUE(hands().getItems().empty());
+    EXPECT_TRUE(cGMAI::getSoilCells().empty());
+}
+
+// An empty bucket in the hands is the bucket milking and the well need: the
+// helper goes with it instead of standing idle.
+TEST_F(AIStage, AnEmptyBucketInTheHandsIsUsedForMilkAndWater)
+{
+    pile(OBJECT_KIND_BUCKETS, OBJECT_TYPE_BUCKETS);
+    auto* well = pile(OBJECT_KIND_WELL, OBJECT_TYPE_WELL);
+    auto* goat = animal(OBJECT_TYPE_ANIMAL_GOAT, true);
+    need(ITEM_MILK, 1);
+    give(hands(), ITEM_BUCKET, 1);
+    ASSERT_EQ(hands().getContainer(), cGMCharacterHands::CONTAINER_BUCKET);
+    ASSERT_TRUE(hands().getItems().empty());
+    EXPECT_EQ(tick(), Orders{goat});
+    EXPECT_FALSE(ai().hasNoJob());
+
+    need(ITEM_MILK, 0);
+    cGMSoil* bed = crop(Vector2(150.0f, 80.0f), ITEM_TANGERINE_SEED, cGMPlant::NEED_WATER);
+    EXPECT_EQ(tick(), (Orders{well, bed}));
+}
+
 TEST_F(AIStage, EachChickenTakenIsAPoultOwedUntilAHenHouseHasRoom)
 {
     auto* coops = pile(OBJECT_KIND_COOPS, OBJECT_TYPE_COOPS);

@@ -67,7 +67,7 @@ const char* const FACTORY_FILE =
     "[SMOKE]\npicture=\"Game/f.png\"\nspeed=\"1\"\n"
     "[FACTORY]\nmain_part=\"MAIN\"\nrecipe=\"RECIPE\"\nproduction_time=\"10\"\n"
     "production_time_upg_coeff=\"0.5\"\nproduction_count=\"1\"\nfeeders=\"F_FRUIT, F_WOOD, F_FORAGE\"\ntray=\"TRAY\"\n"
-    "[RECIPE]\ntangerine=\"2\"\nwood=\"1\"\n"
+    "[RECIPE]\ntangerine=\"2\"\nwood=\"1\"\nnone=\"1\"\n"
     "[MAIN]\npicture=\"Game/f.png\"\n[MAIN_work]\npicture=\"Game/f.png\"\n[MAIN_wait]\npicture=\"Game/f.png\"\n"
     "[F_FRUIT]\ntype=\"item\"\nitem_type=\"tangerine\"\ncapacity=\"4\"\noff_items=\"0,0;10,0;20,0;30,0\"\n"
     "pic_item=\"ITEM\"\nposition=\"-40,20\"\n"
@@ -139,7 +139,9 @@ TEST_F(FactoryTest, ACycleStartsWhenTheLastPortionArrivesAndPutsItsProductOnTheT
     build();
     g_draw = 0.0f;
     ASSERT_TRUE(factory->isConfigured());
+    EXPECT_EQ(factory->getRecipeCount(ITEM_NONE), 1u) << "the fodder is part of the recipe";
     forage->loadForage(ITEM_MELON);
+    forage->loadForage(ITEM_BANANA);
     slave->ready = true;
     wood->load();
     fruit->load();
@@ -154,7 +156,8 @@ TEST_F(FactoryTest, ACycleStartsWhenTheLastPortionArrivesAndPutsItsProductOnTheT
     EXPECT_FALSE(fruit->getItemPictures()[1]->isVisible());
     EXPECT_EQ(wood->getCount(), 2u) << "3 fuel units, 1 burnt";
     EXPECT_TRUE(wood->isBurning());
-    EXPECT_EQ(forage->getCount(), 1u) << "the recipe names no fodder: the animal eats it";
+    ASSERT_EQ(forage->getCount(), 1u) << "the animal ate one fruit of the trough";
+    EXPECT_EQ(forage->getFruits().front(), ITEM_BANANA) << "the oldest first";
     EXPECT_EQ(slave->getState(), iGMSlave::STATE_WORK);
 
     // Moving or selling freezes the countdown; the normal mode runs it.
@@ -361,6 +364,7 @@ TEST_F(FactoryTest, TheTrayPlaysItsReadyCascadeOnlyWhileItHoldsProducts)
 TEST_F(FactoryTest, ASavedProducingFactoryRestartsItsCycleWithoutTakingTheRecipeAgain)
 {
     build();
+    forage->loadForage(ITEM_BANANA);
     feed();
     fruit->load();
     frame(4.0f);
@@ -373,7 +377,7 @@ TEST_F(FactoryTest, ASavedProducingFactoryRestartsItsCycleWithoutTakingTheRecipe
     EXPECT_EQ(factory->getState(), cGMFactory::STATE_PRODUCING);
     EXPECT_FLOAT_EQ(factory->getTimeLeft(), 10.0f) << "from its full time";
     EXPECT_EQ(fruit->getCount(), 1u) << "the tangerine left over, not taken again";
-    EXPECT_EQ(forage->getCount(), 1u) << "the saved fruit in the trough";
+    EXPECT_EQ(forage->getCount(), 1u) << "the fruit left in the trough, not eaten again";
     EXPECT_EQ(wood->getCount(), 2u);
 }
 

@@ -400,8 +400,18 @@ TEST_F(PlantTest, APlantRestoredFromItsRecordGoesOnWithTheSavedTimers)
         ASSERT_NE(restored, nullptr);
         EXPECT_EQ(restored->getState(), c.state);
         EXPECT_FLOAT_EQ(restored->getStemGrowTimeLeft(), p->getStemGrowTimeLeft());
-        EXPECT_FLOAT_EQ(restored->getFruitGrowthRemaining(), p->getFruitGrowthRemaining());
         EXPECT_FLOAT_EQ(restored->getLifeCyclesLeft(), p->getLifeCyclesLeft());
+        if (c.harvest) {
+            // The hiding ended the cycle: the next one starts from a whole
+            // fruiting time, not ripe again on the first frame.
+            EXPECT_FLOAT_EQ(restored->getFruitGrowthTotal(), 8.0f);
+            EXPECT_FLOAT_EQ(restored->getFruitGrowthRemaining(), 8.0f);
+            frame(DT);
+            EXPECT_EQ(restored->getState(), cGMPlant::GROW_FRUITS);
+            EXPECT_FALSE(restored->hasItem());
+            continue;
+        }
+        EXPECT_FLOAT_EQ(restored->getFruitGrowthRemaining(), p->getFruitGrowthRemaining());
         if (c.state == cGMPlant::GROW_FRUITS && !c.harvest) {
             // The remaining time is restored as the whole: 3 of 8 s left.
             EXPECT_FLOAT_EQ(restored->getFruitGrowthTotal(), 3.0f);

@@ -1,0 +1,115 @@
+// A factory driven by a donkey on the shipped farm, as the running level
+// drives it: the donkey eats a fruit of its trough before every cycle, falls
+// asleep once the trough is empty, stays asleep when fruit comes again, and
+// goes back to work only after the player clicks it.
+
+#include "world/LevelStage.h"
+#include "world/Net.h"
+#include "world/ObjectFactory.h"
+#include "world/ObjectTypes.h"
+#include "zora/Factory.h"
+#include "zora/FeederForage.h"
+#include "zora/Slave.h"
+#include "zora/TrayItem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace
+{
+class WorkingAnimalRoad : public Fixtures::LevelStage
+{
+protected:
+    // A day without thieves or night, with tools for the factory.
+    static constexpr int LEVEL = 6;
+    // Frames of 16 ms at the game speed below.
+    static constexpr float SPEED = 4.0f;
+    static int frames(float seconds) { return static_cast<int>(seconds / (0.016f * SPEED)) + 1; }
+
+    // The factory put down near the cell as a bought one is.
+    cGMFactory* standFactory(int32_t type, int column, int row)
+    {
+        cGMObjectManager* objects = game()->getObjectManager();
+        cGMNet* net = game()->getTerrain()->getNet();
+        iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
+        if (object == nullptr)
+            return nullptr;
+        for (int ring = 0; ring < 16; ++ring)
+            for (int dc = -ring; dc <= ring; ++dc)
+                for (int dr = -ring; dr <= ring; ++dr) {
+                    if (std::max(std::abs(dc), std::abs(dr)) != ring || net->getCell(column + dc, row + dr) == nullptr)
+                        continue;
+                    object->setPosition(net->getCellPos(column + dc, row + dr));
+                    if (!objects->canPlace(object))
+                        continue;
+                    objects->placeObject(object, false);
+                    object->activate();
+                    objects->addObject(object);
+                    return dynamic_cast<cGMFactory*>(object);
+                }
+        delete object;
+        return nullptr;
+    }
+    std::string describe(const cGMFactory* factory, const cGMFeederForage* trough, const iGMSlave* donkey) const
+    {
+        std::ostringstream out;
+        out << "factory state " << factory->getState() << " trough " << trough->getCount();
+        if (donkey != nullptr)
+            out << " donkey state " << donkey->getState() << " ready " << donkey->isReadyToWork();
+        return out.str();
+    }
+};
+} // namespace
+
+TEST_F(WorkingAnimalRoad, TheDonkeyEatsItsTroughEmptySleepsAndWorksAgainOnlyOnceClicked)
+{
+    startWithPlayer();
+    enterLevel(LEVEL);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    iTime::getInstance()->setGameSpeed(SPEED);
+    cGMFactory* factory = standFactory(OBJECT_TYPE_FACTORY_YARN, 30, 40);
+    ASSERT_NE(factory, nullptr);
+    ASSERT_TRUE(factory->isConfigured()) << gameLog();
+    iGMFeeder* wool = factory->getFeeder(ITEM_WOOL);
+    auto* trough = dynamic_cast<cGMFeederForage*>(factory->getFeeder(ITEM_NONE));
+    ASSERT_TRUE(wool != nullptr && trough != nullptr);
+    ASSERT_EQ(factory->getRecipeCount(ITEM_NONE), 1u) << "a meal is one fruit";
+    const auto fillWool = [&] {
+        for (uint32_t n = 0; n < factory->getRecipeCount(ITEM_WOOL); ++n)
+            wool->load();
+    };
+
+    // Wool and one fruit: the donkey eats the fruit and the cycle runs.
+    fillWool();
+    trough->loadForage(ITEM_MELON);
+    frame();
+    iGMSlave* donkey = trough->getSlave();
+    ASSERT_NE(donkey, nullptr);
+    ASSERT_TRUE(frameUntil(frames(60.0f), [&] { return factory->getState() == cGMFactory::STATE_PRODUCING; }))
+        << describe(factory, trough, donkey);
+    EXPECT_EQ(trough->getCount(), 0u) << "the meal took the fruit";
+    ASSERT_TRUE(frameUntil(frames(60.0f), [&] { return factory->getState() == cGMFactory::STATE_IDLE; }));
+    EXPECT_EQ(factory->getTray()->getCount(), 1u);
+
+    // Wool for another cycle but nothing to eat: the donkey waits, then
+    // falls asleep, and the factory stands still.
+    fillWool();
+    ASSERT_TRUE(frameUntil(frames(60.0f), [&] { return donkey->isSleeping(); })) << describe(factory, trough, donkey);
+    EXPECT_EQ(factory->getState(), cGMFactory::STATE_IDLE);
+
+    // Fruit again: the sleeper does not wake by itself.
+    trough->loadForage(ITEM_BANANA);
+    frameUntil(frames(40.0f), [] { return false; });
+    EXPECT_TRUE(donkey->isSleeping()) << describe(factory, trough, donkey);
+    EXPECT_EQ(factory->getState(), cGMFactory::STATE_IDLE);
+
+    // The player's click wakes it; it eats and the next cycle runs.
+    ASSERT_TRUE(clickObject(donkey)) << describe(factory, trough, donkey);
+    EXPECT_FALSE(donkey->isSleeping());
+    ASSERT_TRUE(frameUntil(frames(60.0f), [&] { return factory->getState() == cGMFactory::STATE_PRODUCING; }))
+        << describe(factory, trough, donkey);
+    EXPECT_EQ(trough->getCount(), 0u);
+}
