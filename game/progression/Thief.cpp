@@ -636,7 +636,7 @@ void iThief::steal(iGMTerrainObject* target)
         break;
     case OBJECT_KIND_DRINKING_BOWL:
         if (auto* water = dynamic_cast<iGMWaterHolder*>(target); water != nullptr && water->hasWater())
-            water->setWater(0);
+            water->empty();
         break;
     case OBJECT_KIND_SOIL: {
         iGMTerrainObject* plant = cGMObjectManager::getPlantOf(target);

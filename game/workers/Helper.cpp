@@ -255,8 +255,8 @@ void cGMHelper::updateHint(float dt)
     if (m_hint_timer > 0.0f)
         return;
     cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-    if (tutorial != nullptr) {
-        tutorial->onEvent(HINT_HELPER, this);
+    // A hint the tutorial refused (another one shows) is tried again later.
+    if (tutorial != nullptr && tutorial->onEvent(HINT_HELPER, this)) {
         m_hint_shown = true;
         m_hint_timer = m_hint_time;
     }

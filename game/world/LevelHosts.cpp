@@ -1,6 +1,7 @@
 #include "world/LevelHosts.h"
 
 #include "hud/ConfirmPanel.h"
+#include "hud/FlyScore.h"
 #include "hud/FxHamster.h"
 #include "hud/EscPanel.h"
 #include "hud/FailPanel.h"
@@ -36,13 +37,16 @@
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
 #include "workers/AI.h"
+#include "workers/Character.h"
 #include "workers/Helper.h"
+#include "workers/Task.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/GameLoop.h"
 #include "world/LevelWorld.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
+#include "world/Overlay.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "world/UpgradeManager.h"
@@ -78,6 +82,11 @@ Vector2 cGMLevelHosts::getTaskPanelPosition() const
 bool cGMLevelHosts::isCursorOverHud() const
 {
     return m_loop.isCursorOverHud();
+}
+
+void cGMLevelHosts::showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color)
+{
+    new cGMFlyScore(text, terrainPoint, color);
 }
 
 void cGMLevelHosts::onObjectBought(const WString& typeName)
@@ -123,6 +132,17 @@ bool cGMLevelHosts::isTutorialActive()
     return tutorial != nullptr && tutorial->isActive();
 }
 
+bool cGMLevelHosts::isScrollBlocked()
+{
+    // The tutorial zeroes any scroll while its lessons show their places.
+    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
+    if (tutorial == nullptr)
+        return false;
+    Vector2 scroll(1.0f, 1.0f);
+    tutorial->blockScroll(scroll);
+    return scroll == Vector2(0.0f, 0.0f);
+}
+
 bool cGMLevelHosts::isLevelRunning()
 {
     return m_loop.getState() == cGMGameLoop::STATE_PLAY;
@@ -142,9 +162,11 @@ bool cGMLevelHosts::isPlaying() const
 namespace
 {
 // A running worker's ghost pictures: their start opacity and how much of it
-// goes per second.
-constexpr float TRAIL_START_ALPHA = 0.5f;
-constexpr float TRAIL_FADE_SPEED = 1.5f;
+// goes per second, on the 0-255 scale of a picture's alpha.
+constexpr float TRAIL_START_ALPHA = 130.0f;
+constexpr float TRAIL_FADE_SPEED = 500.0f;
+// The phase a worker's task reports while it walks.
+constexpr int32_t PHASE_MOVING = 2;
 
 const cGMTutorialManager* tutorial()
 {
@@ -391,6 +413,19 @@ void cGMLevelHosts::clearWaypoints()
         waypoints->clearWaypoints(farmer);
 }
 
+void cGMLevelHosts::clearHands()
+{
+    const cGMObjectManager* objects = m_loop.getObjectManager();
+    if (auto* farmer = dynamic_cast<cGMCharacter*>(objects != nullptr ? objects->getCharacter() : nullptr))
+        farmer->clearHands();
+}
+
+void cGMLevelHosts::resetNightClock()
+{
+    if (cGMOverlay* overlay = m_loop.getOverlay())
+        overlay->setTime(overlay->getStartCoeff() * overlay->getPhaseLength());
+}
+
 bool cGMLevelHosts::isModalWindowOpen()
 {
     const cWindowManager* windows = m_loop.getWindowManager();
@@ -425,10 +460,11 @@ bool cGMLevelHosts::isShopShown()
 
 void cGMLevelHosts::showShop()
 {
+    // As the status panel's shop button opens it: its own transition, which
+    // pauses the game clock; the shop is no window of the modal stack.
     cSHShopPanel* shop = m_loop.getShopPanel();
-    cWindowManager* windows = m_loop.getWindowManager();
-    if (shop != nullptr && windows != nullptr && !shop->isVisible())
-        windows->showWindow(shop, true);
+    if (shop != nullptr && !shop->isVisible())
+        shop->appear(false);
 }
 
 void cGMLevelHosts::switchShopTab(const WString& tab)
@@ -513,6 +549,11 @@ bool cGMLevelHosts::isTutorialActive() const
     return tutorial() != nullptr && tutorial()->isActive();
 }
 
+bool cGMLevelHosts::isHarvestLesson() const
+{
+    return tutorial() != nullptr && tutorial()->isHarvestLesson();
+}
+
 bool cGMLevelHosts::tutorialEvent(int32_t event, iGMTerrainObject* object)
 {
     cGMTutorialManager* lesson = cGMTutorialManager::getInstance();
@@ -570,15 +611,14 @@ bool cGMLevelHosts::getWorkers(sWalker& farmer, sWalker& helper) const
     const cGMObjectManager* objects = m_loop.getObjectManager();
     if (objects == nullptr || objects->getCharacter() == nullptr || objects->getHelper() == nullptr)
         return false;
-    // A worker whose position changed since the last question walks.
-    const Vector2 farmerAt = objects->getCharacter()->getPosition();
-    const Vector2 helperAt = objects->getHelper()->getPosition();
-    farmer.position = farmerAt;
-    farmer.moving = m_has_last_walkers && !(farmerAt == m_last_farmer);
-    helper.position = helperAt;
-    helper.moving = m_has_last_walkers && !(helperAt == m_last_helper);
-    m_last_farmer = farmerAt;
-    m_last_helper = helperAt;
-    m_has_last_walkers = true;
+    // Asked by every flock in the same frame: each must get the same answer.
+    auto walker = [](const iGMTerrainObject* worker, sWalker& out) {
+        out.position = worker->getPosition();
+        const auto* actor = dynamic_cast<const iGMActor*>(worker);
+        const iGMTask* task = actor != nullptr ? actor->getTask() : nullptr;
+        out.moving = task != nullptr && task->getPhase() == PHASE_MOVING;
+    };
+    walker(objects->getCharacter(), farmer);
+    walker(objects->getHelper(), helper);
     return true;
 }

@@ -37,6 +37,7 @@ public:
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
     void onObjectBought(const WString& typeName) override;
+    void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) override;
 
     // iGMTerrainHost
     bool isCursorOverHud() override;
@@ -44,6 +45,7 @@ public:
     void updateCursor() override;
     bool isAppActive() override;
     bool isTutorialActive() override;
+    bool isScrollBlocked() override;
 
     // iGMTrophyHost
     bool isLevelRunning() override;
@@ -74,6 +76,7 @@ public:
     // iGMFarmHost
     iGMTerrainObject* getObject(int32_t type, int32_t number) override;
     bool isTutorialActive() const override;
+    bool isHarvestLesson() const override;
     bool tutorialEvent(int32_t event, iGMTerrainObject* object) override;
     void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                       const std::vector<int32_t>& refused) override;
@@ -130,6 +133,8 @@ public:
 
     // iGMTutorialHost
     void clearWaypoints() override;
+    void clearHands() override;
+    void resetNightClock() override;
     bool isModalWindowOpen() override;
     bool isCarryingOrMoving() override;
     void confirmSkipTutorial(iDelegate0<void>* onYes) override;
@@ -141,7 +146,4 @@ public:
 
 private:
     cGMGameLoop& m_loop;
-    mutable Vector2 m_last_farmer{0.0f, 0.0f};
-    mutable Vector2 m_last_helper{0.0f, 0.0f};
-    mutable bool m_has_last_walkers = false;
 };

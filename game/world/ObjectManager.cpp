@@ -466,6 +466,9 @@ void cGMObjectManager::broadcastObjectRemoved(iGMTerrainObject* object)
     // Thieves are not on the list; their steal tasks must still let go.
     if (cThiefManager* thieves = cThiefManager::getInstance())
         thieves->onObjectRemoved(object);
+    // The lessons remember beds, bags and machines they point at.
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->onObjectRemoved(object);
     // Orders on the object are markers on it: they leave every queue before
     // the object goes, whoever the workers are; a worker leaving takes its
     // orders along.

@@ -59,7 +59,7 @@ public:
     // the tutorial its bowl-empty event.
     bool drink(int32_t portion);
     // No water left (a thief or the tutorial); tutorial event -5.
-    void empty();
+    void empty() override;
 
     bool isInHenHouse() const { return m_in_hen_house; }
     int32_t getCapacity() const { return m_capacity; }

@@ -70,7 +70,7 @@ bool iGMFarmHost::tutorialEvent(int32_t event, iGMTerrainObject* object)
 void iGMFarmHost::playSound(const WString& name, const Vector2& terrainPoint)
 {
     if (cSoundPlayer* player = cSoundPlayer::getInstance())
-        player->play(name, iGMTerrainObject::toScreen(terrainPoint));
+        player->play(name, terrainPoint);
 }
 
 void iGMFarmHost::install(iGMFarmHost* host)

@@ -56,6 +56,9 @@ public:
 
     virtual void setWater(int32_t amount) = 0;
     virtual bool hasWater() const = 0;
+    // No water left, as a thief leaves it: whoever watches the animals'
+    // water hears of it.
+    virtual void empty() = 0;
 };
 
 // A hen house (kind 22): sleep places for chickens and poults. Without the

@@ -65,6 +65,7 @@ public:
     }
     void setWater(int32_t amount) override { water = amount; }
     bool hasWater() const override { return water > 0; }
+    void empty() override { water = 0; }
     int32_t water;
 };
 

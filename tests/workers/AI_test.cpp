@@ -126,6 +126,7 @@ public:
     Bowl() : TestObject(OBJECT_KIND_DRINKING_BOWL) { setClid(OBJECT_TYPE_DRINKING_BOWL); }
     void setWater(int32_t amount) override { water = amount; }
     bool hasWater() const override { return water > 0; }
+    void empty() override { water = 0; }
     int32_t water = 0;
 };
 

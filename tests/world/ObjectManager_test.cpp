@@ -135,6 +135,7 @@ public:
     Bowl() : Thing(OBJECT_KIND_DRINKING_BOWL, OBJECT_TYPE_DRINKING_BOWL) {}
     void setWater(int32_t amount) override { water = amount; }
     bool hasWater() const override { return water > 0; }
+    void empty() override { water = 0; }
     int32_t water = 0;
 };
 

@@ -1,0 +1,584 @@
+// What the farm objects, the workers, the tutorial, the interface and the
+// ambient creatures ask of the level, answered by the real level on the
+// shipped data: sounds placed on the farm, the lessons' scroll lock and
+// harvest speed, the tutorial forgetting objects that leave, the hint's Buy
+// button, the price of a sale, the speed trails, the birds' walkers, a
+// thief's empty bowl, the lessons' night clock and the farmer's hands.
+
+#include "audio/SoundInstance.h"
+#include "core/Convert.h"
+#include "hud/FlyScore.h"
+#include "hud/FxCombo.h"
+#include "hud/FxMoution.h"
+#include "hud/FxSkill.h"
+#include "hud/FxTaskPart.h"
+#include "hud/PlantLeaf.h"
+#include "hud/ShopPanel.h"
+#include "hud/StatusPanel.h"
+#include "hud/TaskRequestPanel.h"
+#include "platform/Window.h"
+#include "progression/AmbientHost.h"
+#include "progression/SkillManager.h"
+#include "progression/Thief.h"
+#include "progression/ThiefManager.h"
+#include "progression/TutorialHost.h"
+#include "progression/TutorialPointers.h"
+#include "progression/TutorialSteps.h"
+#include "shell/CurveController.h"
+#include "shell/WindowManager.h"
+#include "workers/Character.h"
+#include "workers/CharacterHands.h"
+#include "workers/Helper.h"
+#include "workers/Task.h"
+#include "workers/WaypointManager.h"
+#include "world/LevelHosts.h"
+#include "world/LevelStage.h"
+#include "world/LevelWorld.h"
+#include "world/ObjectFactory.h"
+#include "world/ObjectHost.h"
+#include "world/Overlay.h"
+#include "world/SoilNet.h"
+#include "zora/DrinkingBowl.h"
+#include "zora/FarmHost.h"
+#include "zora/Plant.h"
+#include "zora/Soil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace
+{
+class LevelHostsTest : public Fixtures::LevelStage
+{
+protected:
+    cGMCharacter* farmer() const { return dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter()); }
+    cGMTutorialManager* lesson() const { return cGMTutorialManager::getInstance(); }
+    // Into the level's play, with or without the lessons.
+    void play(int level, bool lessons = false)
+    {
+        startWithPlayer(!lessons);
+        enterLevel(level);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    }
+    void rightClickAt(int x, int y)
+    {
+        mouse(SDL_MOUSEMOTION, x, y);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.button = SDL_BUTTON_RIGHT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = x;
+            event.button.y = y;
+            Platform::processEvent(event);
+            frame();
+        }
+    }
+    // The lessons of the first level between two steps: no step runs and no
+    // pointer shows, so the next event the game raises is heard.
+    void betweenSteps()
+    {
+        cGMTutorialHint::hideAll();
+        cGMTutorialArrow::hideAll();
+        cGMTutorialCircle::hideAll();
+        lesson()->currentStep = STEP_NONE;
+    }
+    // The helper as the shop puts it on the field, asleep at its place.
+    cGMHelper* hireHelper()
+    {
+        auto* helper = dynamic_cast<cGMHelper*>(cGMObjectCreator::create(game()->getTerrain(), OBJECT_TYPE_HELPER));
+        EXPECT_NE(helper, nullptr);
+        if (helper == nullptr)
+            return nullptr;
+        helper->setPosition(helper->getSleepPosition());
+        helper->activate();
+        game()->getObjectManager()->addObject(helper);
+        return helper;
+    }
+    // The instance the play started, or null.
+    iSoundInstance* playPlaced(const char16_t* name, const Vector2& terrainPoint)
+    {
+        cExtendedSound* sound = m_loop->getSoundPlayer()->getSound(name);
+        if (sound == nullptr)
+            return nullptr;
+        // Earlier plays make no room for this one.
+        sound->stopAll();
+        frame();
+        const std::set<iSoundInstance*> before = sound->getPlaying();
+        iGMFarmHost::current().playSound(name, terrainPoint);
+        frame();
+        for (iSoundInstance* instance : sound->getPlaying())
+            if (before.count(instance) == 0)
+                return instance;
+        return nullptr;
+    }
+    void scrollTo(const Vector2& point)
+    {
+        cGMTerrain* terrain = game()->getTerrain();
+        terrain->scrollTo(point);
+        frameUntil(300, [&] { return !terrain->isAutoScrolling(); });
+    }
+    // The farmer sent to a far point of the field: his walk's first frames.
+    void sendFarmerAway()
+    {
+        const Vector2 from = farmer()->getPosition();
+        game()->world().addWaypoint(from + Vector2(from.x > 900.0f ? -500.0f : 500.0f, 0.0f));
+        ASSERT_TRUE(frameUntil(120, [&] { return !(farmer()->getPosition() == from); }));
+    }
+    // The first soil bed whose plant is ripe with fruit that still grows.
+    cGMPlant* ripePlant() const
+    {
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+            if (auto* bed = dynamic_cast<cGMSoil*>(object))
+                if (auto* plant = dynamic_cast<cGMPlant*>(bed->getPlant());
+                    plant != nullptr && plant->getState() == cGMPlant::RIPE && !plant->getRipeFruits().empty())
+                    return plant;
+        return nullptr;
+    }
+};
+
+// A sound an object places at its terrain point follows the view: at the
+// view's centre it plays at the full volume of an unplaced play and in the
+// middle, wherever the view was scrolled.
+TEST_F(LevelHostsTest, FarmSoundsAtTheViewCentrePlayFullAndInTheMiddle)
+{
+    play(1);
+    cGMTerrain* terrain = game()->getTerrain();
+    cExtendedSound* sound = m_loop->getSoundPlayer()->getSound(u"COCONUT_FALL");
+    ASSERT_NE(sound, nullptr);
+    const std::set<iSoundInstance*> before = sound->getPlaying();
+    m_loop->getSoundPlayer()->play(u"COCONUT_FALL");
+    frame();
+    float full = -1.0f;
+    for (iSoundInstance* instance : sound->getPlaying())
+        if (before.count(instance) == 0)
+            full = instance->getVolume();
+    ASSERT_GT(full, 0.0f);
+
+    const iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
+    ASSERT_NE(storehouse, nullptr);
+    for (const Vector2& view : {terrain->getScreenCenter(), storehouse->getPosition(), Vector2(1400.0f, 900.0f)}) {
+        scrollTo(view);
+        const Vector2 centre = terrain->getScreenCenter();
+        SCOPED_TRACE(toUTF8(Utils::toWString(centre.x) + u", " + Utils::toWString(centre.y)));
+        iSoundInstance* instance = playPlaced(u"COCONUT_FALL", centre);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_NEAR(instance->getVolume(), full, 0.01f);
+        EXPECT_NEAR(instance->getPan(), 0.0f, 0.05f);
+    }
+    // Either side of the centre it pans that way and is quieter.
+    const Vector2 centre = terrain->getScreenCenter();
+    for (float side : {-1.0f, 1.0f}) {
+        iSoundInstance* aside = playPlaced(u"COCONUT_FALL", centre + Vector2(side * 300.0f, 0.0f));
+        ASSERT_NE(aside, nullptr);
+        EXPECT_GT(aside->getPan() * side, 0.1f);
+        EXPECT_LT(aside->getVolume(), full);
+    }
+}
+
+// During the lessons neither the arrow keys nor the screen's edge scroll the
+// view away from the places the hints point at; a player who skipped them
+// scrolls.
+class ScrollLockTest : public LevelHostsTest
+{
+protected:
+    void scrollByKeyAndEdge(bool lessons)
+    {
+        play(1, lessons);
+        if (lessons)
+            ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+        cGMTerrain* terrain = game()->getTerrain();
+        // From the middle of the field, so that each way is open.
+        scrollTo(Vector2(1200.0f, 800.0f));
+        const Vector2 start = terrain->getViewOffset();
+        key(SDL_SCANCODE_RIGHT, true);
+        for (int i = 0; i < 20; ++i)
+            frame();
+        key(SDL_SCANCODE_RIGHT, false);
+        const Vector2 afterKey = terrain->getViewOffset();
+        // The cursor at the screen's left edge.
+        mouse(SDL_MOUSEMOTION, 0, 384);
+        for (int i = 0; i < 20; ++i)
+            frame();
+        const Vector2 afterEdge = terrain->getViewOffset();
+        mouse(SDL_MOUSEMOTION, 512, 384);
+        if (lessons) {
+            EXPECT_EQ(afterKey, start);
+            EXPECT_EQ(afterEdge, start);
+        } else {
+            EXPECT_NE(afterKey, start);
+            EXPECT_NE(afterEdge, afterKey);
+        }
+    }
+};
+
+TEST_F(ScrollLockTest, TheLessonsHoldTheViewAgainstKeysAndTheScreenEdge)
+{
+    scrollByKeyAndEdge(true);
+}
+
+TEST_F(ScrollLockTest, WithoutLessonsKeysAndTheScreenEdgeScroll)
+{
+    scrollByKeyAndEdge(false);
+}
+
+// In the harvest lesson the ripe fruits keep their pace when the lesson
+// speeds the beds up; outside it they follow the growth speed.
+TEST_F(LevelHostsTest, TheHarvestLessonKeepsTheRipeFruitsPace)
+{
+    play(1, true);
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    cGMPlant* plant = nullptr;
+    ASSERT_TRUE(frameUntil(3000, [&] { return (plant = ripePlant()) != nullptr; })) << "no ripe plant on the farm";
+    lesson()->startStep(STEP_L1_HARVEST_CORN);
+    ASSERT_TRUE(iGMFarmHost::current().isHarvestLesson());
+    const float pace = plant->getRipeController(0)->getTimeFactor();
+    plant->setGrowthSpeed(plant->getGrowthSpeed() + 7.0f);
+    EXPECT_EQ(plant->getRipeController(0)->getTimeFactor(), pace);
+    EXPECT_EQ(plant->getGreenController(0)->getTimeFactor(), plant->getGrowthSpeed());
+
+    lesson()->startStep(STEP_L1_CORN_TO_STOREHOUSE);
+    EXPECT_FALSE(iGMFarmHost::current().isHarvestLesson());
+    plant->setGrowthSpeed(plant->getGrowthSpeed() + 1.0f);
+    EXPECT_EQ(plant->getRipeController(0)->getTimeFactor(), plant->getGrowthSpeed());
+}
+
+// An object the lessons point at that leaves the field is forgotten, not
+// kept as a dangling target.
+TEST_F(LevelHostsTest, TheLessonsForgetAnObjectThatLeavesTheField)
+{
+    play(1, true);
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    for (eTutorialTarget target : {TARGET_CRATE, TARGET_BED_A, TARGET_FRUIT_BAG}) {
+        SCOPED_TRACE(target);
+        iGMTerrainObject* object = lesson()->getTarget(target);
+        ASSERT_NE(object, nullptr);
+        game()->getObjectManager()->removeObject(object, true);
+        EXPECT_EQ(lesson()->getTarget(target), nullptr);
+    }
+    for (int i = 0; i < 30; ++i)
+        frame();
+}
+
+// A hint's Buy button opens the shop as the shop button does: through its
+// own transition, with the clock standing, the status bar usable and right
+// click closing it again.
+TEST_F(LevelHostsTest, TheHintsBuyButtonOpensTheShopAsTheShopButtonDoes)
+{
+    play(1, true);
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    betweenSteps();
+    // The farm has one goat: the hint asks for more, with its Buy button.
+    ASSERT_TRUE(lesson()->onEvent(-10, nullptr));
+    ASSERT_EQ(lesson()->currentStep, STEP_C_NEED_MORE_COWS);
+    cGMTutorialHint* hint = nullptr;
+    ASSERT_TRUE(frameUntil(200, [&] {
+        for (cGMTutorialHint* shown : cGMTutorialHint::getLive())
+            if (shown->isVisible() && shown->isReady() && shown->getBuyButton()->isVisible())
+                hint = shown;
+        return hint != nullptr;
+    }));
+    cSHShopPanel* shop = game()->getShopPanel();
+    ASSERT_FALSE(shop->isVisible());
+    press(hint->getBuyButton());
+    for (int i = 0; i < 90; ++i)
+        frame();
+    EXPECT_TRUE(shop->isVisible());
+    EXPECT_TRUE(shop->isReady());
+    EXPECT_TRUE(timerPaused());
+    EXPECT_TRUE(game()->getWindowManager()->isEmpty());
+    EXPECT_TRUE(game()->getStatusPanel()->isEnabled());
+
+    // Right click closes it and the clock runs again.
+    rightClickAt(512, 384);
+    EXPECT_TRUE(frameUntil(90, [&] { return !shop->isVisible(); }));
+    EXPECT_TRUE(frameUntil(10, [&] { return !timerPaused(); }));
+}
+
+// Selling an object shows its price rising from where it stood.
+TEST_F(LevelHostsTest, ASaleShowsItsPriceWhereTheObjectStood)
+{
+    play(1);
+    iGMTerrainObject* bed = objectOfKind(OBJECT_KIND_SOIL);
+    ASSERT_NE(bed, nullptr);
+    iGMTerrainObject* plant = cGMObjectManager::getPlantOf(bed);
+    const uint32_t price = plant != nullptr ? plant->getCost(false) : bed->getCost(false);
+    const Vector2 at = bed->getPosition();
+    ASSERT_TRUE(cGMFlyScore::isNoneLive());
+    game()->setInteractionMode(iGMObjectHost::MODE_SELL);
+    ASSERT_TRUE(clickObject(bed));
+    ASSERT_EQ(cGMFlyScore::countLive(), 1u);
+    const cGMFlyScore* score = *cGMFlyScore::getLive().begin();
+    EXPECT_EQ(score->getText()->getText(), Utils::toWString(price) + u"$");
+    EXPECT_LT((score->getPosition() - at).length(), 1.0f);
+    // It rises away and goes.
+    EXPECT_TRUE(frameUntil(600, [] { return cGMFlyScore::isNoneLive(); }));
+}
+
+// Under the speed skill a walking farmer leaves ghosts that show and fade
+// within a fraction of a second.
+TEST_F(LevelHostsTest, SpeedTrailsShowAndFadeQuickly)
+{
+    play(1);
+    cSkillManager::getInstance()->activate(0, true);
+    sendFarmerAway();
+    ASSERT_TRUE(frameUntil(60, [] { return !cTerrainMoution::isNoneLive(); }));
+    float strongest = 0.0f;
+    for (const cTerrainMoution* trail : cTerrainMoution::getLive())
+        strongest = std::max(strongest, trail->getFade());
+    EXPECT_GT(strongest, 100.0f);
+    EXPECT_LE(strongest, 130.0f);
+    // The ghosts there now are gone after 130 / 500 of a second (16 frames).
+    const std::set<cTerrainMoution*> now = cTerrainMoution::getLive();
+    EXPECT_TRUE(frameUntil(20, [&] {
+        for (cTerrainMoution* trail : cTerrainMoution::getLive())
+            if (now.count(trail) != 0)
+                return false;
+        return true;
+    }));
+}
+
+// Every flock asks for the walkers in the same frame: each hears that the
+// walking farmer walks, and none that the sleeping helper does.
+TEST_F(LevelHostsTest, EveryFlockHearsTheWalkingFarmerInTheSameFrame)
+{
+    play(1);
+    ASSERT_NE(hireHelper(), nullptr);
+    ASSERT_TRUE(frameUntil(600, [&] {
+        const auto* helper = dynamic_cast<const iGMActor*>(game()->getObjectManager()->getHelper());
+        return helper->getTask() != nullptr && helper->getTask()->getPhase() == cGMHelper::PHASE_SLEEP;
+    }));
+    iGMAmbientHost::sWalker farmerWalk, helperWalk;
+    ASSERT_TRUE(iGMAmbientHost::current().getWorkers(farmerWalk, helperWalk));
+    EXPECT_FALSE(farmerWalk.moving);
+    sendFarmerAway();
+    for (int flock = 0; flock < 3; ++flock) {
+        SCOPED_TRACE(flock);
+        ASSERT_TRUE(iGMAmbientHost::current().getWorkers(farmerWalk, helperWalk));
+        EXPECT_TRUE(farmerWalk.moving);
+        EXPECT_EQ(farmerWalk.position, farmer()->getPosition());
+        EXPECT_FALSE(helperWalk.moving);
+    }
+}
+
+// A thief who drains a bowl leaves it empty as a drinking animal would: the
+// tutorial hears that the animals have no water.
+TEST_F(LevelHostsTest, AThiefDrainingABowlTellsTheTutorial)
+{
+    play(1, true);
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    betweenSteps();
+    auto* bowl = dynamic_cast<cGMDrinkingBowl*>(objectOfKind(OBJECT_KIND_DRINKING_BOWL));
+    ASSERT_NE(bowl, nullptr);
+    bowl->setWater(3);
+    iThief* thief = cThiefManager::getInstance()->spawn();
+    ASSERT_NE(thief, nullptr);
+    thief->steal(bowl);
+    EXPECT_FALSE(bowl->hasWater());
+    EXPECT_EQ(lesson()->currentStep, STEP_C_NO_ANIMALS_WATER);
+}
+
+// The lessons put the night clock back to the level's start and empty the
+// farmer's hands where their steps say so.
+TEST_F(LevelHostsTest, TheLessonsResetTheNightClockAndEmptyTheFarmersHands)
+{
+    play(1, true);
+    cGMOverlay* overlay = game()->getOverlay();
+    ASSERT_NE(overlay, nullptr);
+    overlay->setTime(overlay->getPhaseLength() * 0.9f + 1.0f);
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    EXPECT_NEAR(overlay->getTime(), overlay->getStartCoeff() * overlay->getPhaseLength(), 0.5f);
+
+    // The farmer holds a bag of seed when the wood lesson begins.
+    ASSERT_TRUE(clickObject(lesson()->getTarget(TARGET_FRUIT_BAG)));
+    ASSERT_TRUE(frameUntil(1500, [&] { return !farmer()->getHands().getItems().empty(); }));
+    lesson()->startStep(STEP_L4_TAKE_WOOD);
+    EXPECT_TRUE(farmer()->getHands().getItems().empty());
+}
+
+// Each host of the running level answers as the level, not as the default
+// that stands without one: through every interface the objects, workers,
+// interface, tutorial, trophies, skills and creatures reach it by.
+TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
+{
+    play(1);
+    ASSERT_NE(hireHelper(), nullptr);
+    auto* hosts = dynamic_cast<cGMLevelHosts*>(&iGMObjectHost::current());
+    ASSERT_NE(hosts, nullptr);
+    cGMObjectManager* objects = game()->getObjectManager();
+    ASSERT_FALSE(goal().neededItems.empty());
+    const eItemType wanted = goal().neededItems.begin()->first;
+
+    iGMObjectHost& object = *hosts;
+    EXPECT_EQ(object.getInteractionMode(), iGMObjectHost::MODE_NORMAL);
+    EXPECT_GT(object.getNeeded(wanted), 0u);
+    EXPECT_EQ(object.getNeeded(wanted), uint32_t(goal().getNeeded(wanted)));
+    EXPECT_EQ(object.getTaskPanelPosition(), game()->getTaskRequestPanel()->getPosition());
+
+    iGMTerrainHost& terrain = *hosts;
+    EXPECT_TRUE(terrain.isDragAllowed());
+    EXPECT_TRUE(terrain.isAppActive());
+    EXPECT_FALSE(terrain.isScrollBlocked());
+    EXPECT_FALSE(terrain.isTutorialActive());
+    // Over the status panel the cursor is over the interface, over the
+    // field's middle it is not.
+    const Vector2 status = game()->getStatusPanel()->getPosition();
+    mouse(SDL_MOUSEMOTION, int(status.x) + 20, int(status.y) + 20);
+    frame();
+    EXPECT_TRUE(terrain.isCursorOverHud());
+    EXPECT_TRUE(object.isCursorOverHud());
+    mouse(SDL_MOUSEMOTION, 512, 420);
+    frame();
+    EXPECT_FALSE(terrain.isCursorOverHud());
+
+    iGMTrophyHost& trophies = *hosts;
+    EXPECT_TRUE(trophies.isLevelRunning());
+    EXPECT_GE(trophies.countObjects(OBJECT_TYPE_STOREHOUSE), 1);
+    EXPECT_EQ(uint32_t(trophies.countObjects(OBJECT_TYPE_STOREHOUSE)), objects->countObjects(OBJECT_TYPE_STOREHOUSE));
+
+    iSkillHost& skills = *hosts;
+    EXPECT_NE(skills.getBarPoint(0.0f), skills.getBarPoint(1.0f));
+
+    iGMWorkerHost& workers = *hosts;
+    EXPECT_TRUE(workers.isPlaying());
+    EXPECT_EQ(workers.getFarmer(), objects->getCharacter());
+    EXPECT_EQ(workers.getSoilWithPlant(ITEM_NONE, 1), objects->getSoilWithPlant(ITEM_NONE, 1));
+
+    iGMHudHost& hud = *hosts;
+    EXPECT_TRUE(hud.hasLevel());
+    EXPECT_TRUE(hud.isPlaying());
+    EXPECT_EQ(hud.getShopPanel(), game()->getShopPanel());
+    EXPECT_EQ(hud.getStatusPanel(), game()->getStatusPanel());
+    EXPECT_EQ(hud.getWindowManager(), game()->getWindowManager());
+    EXPECT_FALSE(hud.isCarrying());
+
+    iGMDialogHost& dialogs = *hosts;
+    EXPECT_EQ(dialogs.getLevelLoop(), game());
+    EXPECT_EQ(dialogs.getWindowManager(), game()->getWindowManager());
+    EXPECT_EQ(dialogs.getStatusAnchor(), status);
+    Vector2 farmerAt;
+    EXPECT_TRUE(dialogs.getWorkerPoint(false, farmerAt));
+    EXPECT_EQ(farmerAt, game()->getTerrain()->terrainToScreen(objects->getCharacter()->getPosition()));
+
+    iGMTutorialHost& tutorial = *hosts;
+    EXPECT_EQ(tutorial.getObject(OBJECT_TYPE_STOREHOUSE, 1), objects->getObject(OBJECT_TYPE_STOREHOUSE, 1));
+    EXPECT_NE(tutorial.getObject(OBJECT_TYPE_STOREHOUSE, 1), nullptr);
+    EXPECT_EQ(tutorial.getScreenLayer(), game());
+    EXPECT_FALSE(tutorial.isShopShown());
+    EXPECT_TRUE(tutorial.isAppActive());
+
+    iGMFarmHost& farm = *hosts;
+    EXPECT_EQ(farm.getObject(OBJECT_TYPE_STOREHOUSE, 1), objects->getObject(OBJECT_TYPE_STOREHOUSE, 1));
+    EXPECT_FALSE(farm.isTutorialActive());
+    EXPECT_FALSE(farm.isHarvestLesson());
+
+    iGMAmbientHost& ambient = *hosts;
+    iGMAmbientHost::sWalker farmer, helper;
+    EXPECT_TRUE(ambient.getWorkers(farmer, helper));
+    EXPECT_EQ(farmer.position, objects->getCharacter()->getPosition());
+}
+
+// The effects the objects, workers and skills ask for are made.
+TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
+{
+    play(1);
+    auto* hosts = dynamic_cast<cGMLevelHosts*>(&iGMObjectHost::current());
+    ASSERT_NE(hosts, nullptr);
+    const Vector2 at = game()->getObjectManager()->getCharacter()->getPosition();
+    struct sRow
+    {
+        const char* name;
+        std::function<void()> ask;
+        std::function<size_t()> live;
+    };
+    const sRow rows[] = {
+        {"combo", [&] { static_cast<iGMWorkerHost&>(*hosts).showCombo(at, 3, 5); },
+         [] { return cFxCombo::countLive(); }},
+        {"leaf",
+         [&] {
+             sPlantParticle leaf;
+             leaf.lifetime = 2.0f;
+             leaf.start = at;
+             leaf.speed = 10.0f;
+             static_cast<iGMFarmHost&>(*hosts).throwParticle(leaf);
+         },
+         [] { return cPlantLeaf::countLive(); }},
+        {"goal part", [&] { static_cast<iGMHudHost&>(*hosts).startTaskPartEffect(ITEM_MILK, Vector2(300, 300)); },
+         [] { return cFxTaskPart::countLive(); }},
+        {"skill", [&] { static_cast<iSkillHost&>(*hosts).startSkillEffect(false, 1); },
+         [] { return cFxSkill::countLive(); }},
+        {"sale price", [&] { static_cast<iGMObjectHost&>(*hosts).showFlyScore(u"5$", at, Color(1, 1, 0, 1)); },
+         [] { return cGMFlyScore::countLive(); }},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t before = row.live();
+        row.ask();
+        EXPECT_EQ(row.live(), before + 1);
+    }
+}
+
+// The helper's hire hint counts as shown only when the tutorial showed it: a
+// player who skipped the lessons never sees it, and it is not spent.
+class HireHintTest : public LevelHostsTest
+{
+protected:
+    void waitForHint(bool lessons)
+    {
+        // The first farm counted as the fifth level, where the helper may be
+        // hired, between lessons.
+        play(1, lessons);
+        progress()->level[0] = 5;
+        betweenSteps();
+        ASSERT_NE(hireHelper(), nullptr);
+        cSkillManager* skills = cSkillManager::getInstance();
+        skills->points = skills->need[1];
+        ASSERT_TRUE(skills->isReady(1));
+        auto* helper = dynamic_cast<cGMHelper*>(game()->getObjectManager()->getHelper());
+        ASSERT_NE(helper, nullptr);
+        // Work waits: thirsty beds, three more sown beside the farm's one.
+        cGMSoilNet* soil = game()->getTerrain()->getSoilNet();
+        for (int n = 0; n < 3; ++n) {
+            auto* bed = dynamic_cast<cGMSoil*>(cGMObjectCreator::create(game()->getTerrain(), OBJECT_TYPE_SOIL));
+            ASSERT_NE(bed, nullptr);
+            bed->setPosition(soil->getCellPos(12 + 2 * n, 30));
+            game()->getObjectManager()->placeObject(bed, false);
+            game()->getObjectManager()->addObject(bed);
+            ASSERT_TRUE(bed->createPlant(ITEM_GRASS_SEED));
+        }
+        for (iGMTerrainObject* plant : game()->getObjectManager()->getPlants())
+            if (auto* growth = dynamic_cast<cGMPlant*>(plant))
+                growth->setState(cGMPlant::NEED_WATER);
+        ASSERT_GE(helper->countWaitingWork(), 4u);
+        iTime::getInstance()->getTimer(u"game_timer")->setGameSpeed(50.0f);
+        // The player closes every other hint that shows.
+        int closed = 0;
+        const bool shown = frameUntil(600, [&] {
+            const int32_t step = lesson()->currentStep;
+            if (step == STEP_C_HELPER)
+                return true;
+            if (step != STEP_NONE && closed < 10) {
+                ++closed;
+                lesson()->completeStep(step);
+            }
+            return false;
+        });
+        EXPECT_EQ(shown, lessons);
+        EXPECT_EQ(helper->wasHintShown(), lessons);
+    }
+};
+
+TEST_F(HireHintTest, TheHireHintShowsWhenTheTutorialTakesIt)
+{
+    waitForHint(true);
+}
+
+TEST_F(HireHintTest, TheHireHintIsNotSpentWhenTheTutorialRefusesIt)
+{
+    waitForHint(false);
+}
+
+} // namespace
