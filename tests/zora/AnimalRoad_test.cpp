@@ -12,7 +12,6 @@
 #include "workers/CharacterHands.h"
 #include "workers/Task.h"
 #include "workers/WaypointManager.h"
-#include "world/LevelStage.h"
 #include "world/Net.h"
 #include "world/SoilNet.h"
 #include "world/ObjectFactory.h"
@@ -22,6 +21,7 @@
 #include "zora/HenHouse.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
+#include "zora/StandStage.h"
 #include "zora/Tray.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@
 
 namespace
 {
-class AnimalRoadTest : public Fixtures::LevelStage
+class AnimalRoadTest : public Fixtures::StandStage
 {
 protected:
     static constexpr int ANIMAL_LEVEL = 7;
@@ -46,34 +46,6 @@ protected:
         return frameUntil(frames, [&] {
             return !playing() || (game()->getWaypointManager()->countWaypoints(farmer()) == 0 && farmer()->isIdle());
         });
-    }
-    // An object of the type made as the shop makes it and put down on the
-    // first free cell of the placement net around the cell, as a player
-    // who bought it on an earlier level would have.
-    iGMTerrainObject* stand(int32_t type, int column, int row)
-    {
-        cGMObjectManager* objects = game()->getObjectManager();
-        cGMNet* net = game()->getTerrain()->getNet();
-        iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
-        EXPECT_NE(object, nullptr) << type;
-        if (object == nullptr)
-            return nullptr;
-        for (int ring = 0; ring < 16; ++ring)
-            for (int dc = -ring; dc <= ring; ++dc)
-                for (int dr = -ring; dr <= ring; ++dr) {
-                    if (std::max(std::abs(dc), std::abs(dr)) != ring || net->getCell(column + dc, row + dr) == nullptr)
-                        continue;
-                    object->setPosition(net->getCellPos(column + dc, row + dr));
-                    if (!objects->canPlace(object))
-                        continue;
-                    objects->placeObject(object, false);
-                    object->activate();
-                    objects->addObject(object);
-                    return object;
-                }
-        ADD_FAILURE() << "no room for type " << type;
-        delete object;
-        return nullptr;
     }
     cGMSoil* grassBed(int column, int row)
     {

@@ -3,24 +3,20 @@
 // asleep once the trough is empty, stays asleep when fruit comes again, and
 // goes back to work only after the player clicks it.
 
-#include "world/LevelStage.h"
-#include "world/Net.h"
-#include "world/ObjectFactory.h"
 #include "world/ObjectTypes.h"
 #include "zora/Factory.h"
 #include "zora/FeederForage.h"
 #include "zora/Slave.h"
+#include "zora/StandStage.h"
 #include "zora/TrayItem.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <sstream>
 
 namespace
 {
-class WorkingAnimalRoad : public Fixtures::LevelStage
+class WorkingAnimalRoad : public Fixtures::StandStage
 {
 protected:
     // A day without thieves or night, with tools for the factory.
@@ -29,30 +25,6 @@ protected:
     static constexpr float SPEED = 4.0f;
     static int frames(float seconds) { return static_cast<int>(seconds / (0.016f * SPEED)) + 1; }
 
-    // The factory put down near the cell as a bought one is.
-    cGMFactory* standFactory(int32_t type, int column, int row)
-    {
-        cGMObjectManager* objects = game()->getObjectManager();
-        cGMNet* net = game()->getTerrain()->getNet();
-        iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
-        if (object == nullptr)
-            return nullptr;
-        for (int ring = 0; ring < 16; ++ring)
-            for (int dc = -ring; dc <= ring; ++dc)
-                for (int dr = -ring; dr <= ring; ++dr) {
-                    if (std::max(std::abs(dc), std::abs(dr)) != ring || net->getCell(column + dc, row + dr) == nullptr)
-                        continue;
-                    object->setPosition(net->getCellPos(column + dc, row + dr));
-                    if (!objects->canPlace(object))
-                        continue;
-                    objects->placeObject(object, false);
-                    object->activate();
-                    objects->addObject(object);
-                    return dynamic_cast<cGMFactory*>(object);
-                }
-        delete object;
-        return nullptr;
-    }
     std::string describe(const cGMFactory* factory, const cGMFeederForage* trough, const iGMSlave* donkey) const
     {
         std::ostringstream out;
@@ -70,7 +42,7 @@ TEST_F(WorkingAnimalRoad, TheDonkeyEatsItsTroughEmptySleepsAndWorksAgainOnlyOnce
     enterLevel(LEVEL);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
     iTime::getInstance()->setGameSpeed(SPEED);
-    cGMFactory* factory = standFactory(OBJECT_TYPE_FACTORY_YARN, 30, 40);
+    auto* factory = dynamic_cast<cGMFactory*>(stand(OBJECT_TYPE_FACTORY_YARN, 30, 40));
     ASSERT_NE(factory, nullptr);
     ASSERT_TRUE(factory->isConfigured()) << gameLog();
     iGMFeeder* wool = factory->getFeeder(ITEM_WOOL);
