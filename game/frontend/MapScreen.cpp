@@ -201,11 +201,10 @@ void cMapScreen::loadUIni(iUIni* ini, const WString& section)
         Shell::switchOn(control);
     }
 
-    // Every page uses the same places: level n stands at "p<n mod per page>".
-    m_positions.assign(LEVELS, Vector2(0.0f, 0.0f));
-    for (int n = 1; n <= LEVELS; ++n)
-        Utils::fromWString(m_positions[static_cast<size_t>(n - 1)],
-                           ini->get(u"LEVEL_POSITIONS", u"p" + Utils::toWString(n % m_per_page)));
+    m_road = cMapRoad(ini->get(u"ROAD", u"points"));
+    if (m_road.isEmpty())
+        GameLog::write(LOG_WARNING, WString(CONFIG) + u": [ROAD] \"points\" has no road; the levels stand at the centre");
+    layOutLevels(LEVELS);
     Decorations::loadFamily(ini, u"PICTURE_", Decorations::PICTURE, this, true);
 }
 
@@ -245,6 +244,7 @@ void cMapScreen::onShow()
         UI::cControl::onShow();
         return;
     }
+    layOutLevels(getShownLevelCount());
     cUserData* progress = cUserData::getInstance();
     if (progress != nullptr) {
         const int m = modeIndex();
@@ -275,9 +275,28 @@ void cMapScreen::onLevelClick(cLevelButton* button)
     m_slider->show();
 }
 
+void cMapScreen::layOutLevels(int shown)
+{
+    // Each page spreads its own levels over the whole road: a short last
+    // page (or a short campaign) does not stop halfway along it.
+    m_positions.assign(LEVELS, Vector2(0.0f, 0.0f));
+    for (int first = 0; first < LEVELS; first += m_per_page) {
+        const int count = std::clamp(std::min(shown, LEVELS) - first, 1, m_per_page);
+        const std::vector<Vector2> places = m_road.place(count);
+        for (size_t i = 0; i < places.size() && first + int(i) < LEVELS; ++i)
+            m_positions[size_t(first) + i] = places[i];
+        // Levels past the shown ones stay hidden; they wait at the start.
+        for (int n = first + count; n < std::min(first + m_per_page, LEVELS); ++n)
+            m_positions[size_t(n)] = places.empty() ? Vector2(0.0f, 0.0f) : places.front();
+    }
+    for (size_t i = 0; i < m_level_buttons.size(); ++i)
+        m_level_buttons[i]->setPosition(m_positions[i]);
+}
+
 void cMapScreen::refreshPage()
 {
     const int shown = getShownLevelCount();
+    layOutLevels(shown);
     // Pages start at multiples of the page size; the last is the one that
     // holds the last level shown.
     const int lastPage = m_per_page * ((std::max(shown, 1) - 1) / m_per_page);

@@ -2,6 +2,7 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "frontend/MapRoad.h"
 #include "shell/GamePanel.h"
 #include "ui/Button.h"
 
@@ -58,8 +59,8 @@ private:
 // "BUTTON_MENU", "BUTTON_PLAY", "BUTTON_NEXT", "BUTTON_PREV", "TEXT_PAGE"
 // (its text holds "{1}", the page number), "PAGE_PICTURE" ("picture_1",
 // ... one per page), "SLIDER" ("speed" px/s, "position": its offset from a
-// level button), "LEVEL_POSITIONS" ("p<n mod tasks_on_page>": the place of
-// level n on its page), "PICTURE_1", ... (decorations), and "LEVEL_BUTTON",
+// level button), "ROAD" ("points": the road the levels of a page are spread
+// along, see cMapRoad), "PICTURE_1", ... (decorations), and "LEVEL_BUTTON",
 // "LEVEL_BUTTON_TEXT_LEVEL", "LEVEL_BUTTON_TEXT_LEVEL_NA",
 // "LEVEL_BUTTON_PIC_EXPERT", "LEVEL_BUTTON_PIC_PASSED",
 // "LEVEL_BUTTON_PIC_UNPASSED".
@@ -78,6 +79,9 @@ public:
     void appear(bool withSound) override;
 
     void refreshPage();
+    // The places of the levels: those of each page spread along the road,
+    // with the first shown levels counted.
+    void layOutLevels(int shown);
     void onLevelClick(cLevelButton* button);
     static void onButtonClick(cComponent* button);
     static void onLevelButtonClick(cComponent* button);
@@ -118,6 +122,7 @@ private:
     float m_slider_speed = 200.0f;
     Vector2 m_slider_target{0.0f, 0.0f};
     Vector2 m_slider_offset{0.0f, 0.0f};
+    cMapRoad m_road;
     std::vector<Vector2> m_positions;
     std::vector<cLevelButton*> m_level_buttons;
     int m_first_level = 0;

@@ -131,6 +131,9 @@ void cGMStartPanel::onShow()
 
 void cGMStartPanel::onHide()
 {
+    // The list leaves with the panel; a leave still running when the panel
+    // is gone would keep it busy, and it would never appear for the next day.
+    m_goal_list->finishTransition();
     Shell::switchOff(m_goal_list);
     cDialogWindow::onHide();
 }

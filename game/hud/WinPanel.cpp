@@ -70,7 +70,9 @@ void cGMWinPanel::showResult()
     if (tasks == nullptr)
         return;
     const cGMLevelTask& task = tasks->currentTask;
-    m_time->setTextIndirect(Utils::formatTime(static_cast<float>(static_cast<int>(task.time - task.timeLeft))));
+    // The time played, not the clock's count: the lessons hold the clock
+    // still, and a player who took minutes must not read 0:00.
+    m_time->setTextIndirect(Utils::formatTime(static_cast<float>(static_cast<int>(task.played))));
     const bool expert = task.timeExpert - task.time + task.timeLeft > 0.0f;
     if (expert)
         m_expert->show();

@@ -47,6 +47,7 @@ cGMLevelTask& cGMLevelTask::operator=(const cGMLevelTask& other)
     time = other.time;
     timeExpert = other.timeExpert;
     timeLeft = other.time;
+    played = 0;
     completed = other.completed;
     expert = other.expert;
     neededItems = other.neededItems;
@@ -104,8 +105,9 @@ void cGMLevelTask::completeAfterTime()
     saveResult();
 }
 
-void cGMLevelTask::update(float dt)
+void cGMLevelTask::update(float dt, float playedTime)
 {
+    played += std::max(playedTime, 0.0f);
     timeLeft = std::max(timeLeft - dt, 0.0f);
     if (timeLeft < TICK_TIME && !isFreePlay() && !isTutorialRunning())
         ProgressionSound::play(u"TIME_TICK");
@@ -211,6 +213,8 @@ void cGMLevelTask::load(sByteStream& in)
         GameLog::write(LOG_WARNING, u"cGMLevelTask::load - the saved time left is no number; the goal keeps its day");
     else if (std::isfinite(left))
         timeLeft = std::max(left, 0.0f);
+    // The block keeps no time played: what the clock counted stands for it.
+    played = std::max(time - timeLeft, 0.0f);
 
     int32_t count = 0;
     if (!in.readWhole(count)) {

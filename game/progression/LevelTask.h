@@ -25,7 +25,8 @@ public:
     static constexpr float TICK_TIME = 10.0f;
 
     cGMLevelTask() = default;
-    // A copy starts with a full day: its time left is the source's time.
+    // A copy starts with a full day: its time left is the source's time and
+    // nothing is played yet.
     cGMLevelTask(const cGMLevelTask& other);
     cGMLevelTask& operator=(const cGMLevelTask& other);
     virtual ~cGMLevelTask();
@@ -42,6 +43,9 @@ public:
     float timeExpert = 0;
     // Counts down from time during play; never below 0.
     float timeLeft = 0;
+    // Seconds played on this day, also while the lessons hold the clock
+    // still: the time a player took.
+    float played = 0;
     bool completed = false;
     bool expert = false;
     // Products still needed; an entry goes when its count reaches 0. The
@@ -69,7 +73,10 @@ public:
     void completeAfterTime();
     // The clock: time left -= dt, never below 0. In the last TICK_TIME
     // seconds of a campaign day without tutorial it asks for "TIME_TICK".
-    void update(float dt);
+    // played (the frame's time whether the clock runs or not) adds to the
+    // time played; without it the clock's dt does.
+    void update(float dt, float played);
+    void update(float dt) { update(dt, dt); }
     // Campaign mode and no time left; never in free play.
     bool isTimeOver() const;
     // Completes the goal at once (cheat): time left becomes the full day

@@ -160,7 +160,8 @@ void cGMGameLoop::tick()
         {
             const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
             const bool stopped = tutorial != nullptr && tutorial->isLevelTimerStopped();
-            m_task_manager->currentTask.update(stopped ? 0.0f : getTickTimeGame());
+            const float dt = getTickTimeGame();
+            m_task_manager->currentTask.update(stopped ? 0.0f : dt, dt);
         }
         // The thieves run in the object manager's hover pass of the frame.
         break;

@@ -142,9 +142,12 @@ bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
     m_pending_hamster = nullptr;
     if (anyProduct)
         if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance()) {
+            // The crate trophies count the fruit of one delivery, as the
+            // hands trophies count its goods: a flag of 1 would give the
+            // silver and the golden crate for the same first crate.
             if (fruits > 0) {
-                trophies->setCounter(TROPHY_SILVER_CRATE, 1);
-                trophies->setCounter(TROPHY_GOLD_CRATE, 1);
+                trophies->setCounter(TROPHY_SILVER_CRATE, fruits);
+                trophies->setCounter(TROPHY_GOLD_CRATE, fruits);
                 trophies->checkProgress();
             }
             trophies->setCounter(TROPHY_SILVER_HANDS, factoryProducts);

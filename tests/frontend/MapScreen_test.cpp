@@ -61,12 +61,12 @@ protected:
         }
         tasks = std::make_unique<cGMLevelTaskManager>();
     }
-    // The map with levelsPerPage a page; level n at (n mod L, 0) x 50.
+    // The map with levelsPerPage a page on a straight road from (0, 0) to
+    // ((levelsPerPage - 1) x 50, 0): a full page's levels stand 50 apart.
     void build(int levelsPerPage)
     {
-        std::u16string positions = u"[LEVEL_POSITIONS]\n";
-        for (int p = 0; p < levelsPerPage; ++p)
-            positions += u"p" + toU16(p) + u" = \"" + toU16(p * 50) + u", 0\"\n";
+        const std::u16string positions =
+            u"[ROAD]\npoints = \"0, 0; " + toU16((levelsPerPage - 1) * 50) + u", 0\"\n";
         ini(cMapScreen::CONFIG,
             u"[COMMON]\nalign_hor = \"CENTER\"\nalign_ver = \"CENTER\"\ntasks_on_page = \"" + toU16(levelsPerPage) +
                 u"\"\n" + button(u"BUTTON_MENU", u"-300, 300") + button(u"BUTTON_PLAY", u"300, 300") +
@@ -142,12 +142,17 @@ TEST_F(MapScreenTest, PagesOfALongTable)
     EXPECT_EQ(map->getPagePicture()->getTextureName(0), WString(u"map/two.png"));
     EXPECT_TRUE(map->getPrevButton()->isVisible());
     EXPECT_TRUE(map->getNextButton()->isVisible());
-    // Every page uses the same places: level n at "p<n mod 18>".
-    EXPECT_EQ(level(20)->getPosition(), Vector2(100.0f, 0.0f));
-    EXPECT_EQ(level(36)->getPosition(), Vector2(0.0f, 0.0f));
+    // A full page walks the whole road: its second level 50 along, its
+    // last at the end.
+    EXPECT_EQ(level(20)->getPosition(), Vector2(50.0f, 0.0f));
+    EXPECT_EQ(level(36)->getPosition(), Vector2(850.0f, 0.0f));
 
     click(map->getNextButton());
     EXPECT_EQ(shownLevels(), range(37, 50));
+    // The short last page spreads its 14 levels over the same road.
+    EXPECT_EQ(level(37)->getPosition(), Vector2(0.0f, 0.0f));
+    EXPECT_NEAR(level(38)->getPosition().x, 850.0f / 13.0f, 0.01f);
+    EXPECT_EQ(level(50)->getPosition(), Vector2(850.0f, 0.0f));
     EXPECT_FALSE(map->getNextButton()->isVisible()); // 36 + 18 is not below 50
     EXPECT_FALSE(map->getSlider()->isVisible());     // level 20 is not on this page
     EXPECT_EQ(map->getPageText()->getText(), WString(u"PAGE 3"));

@@ -207,11 +207,12 @@ TEST_F(LevelDialogsTest, TheWinPanelShowsTheExpertRewardOnlyWithinTheExpertTime)
     for (const Case& c : {Case{1.0f, true}, Case{-1.0f, false}}) {
         cGMLevelTask& goal = goalOf(1);
         goal.timeLeft = goal.time - goal.timeExpert + c.spare;
+        goal.played = goal.time - goal.timeLeft;
         open(win);
         EXPECT_EQ(win->getExpertPicture()->isVisible(), c.expert);
         EXPECT_EQ(win->getRewardText()->getText(),
                   u"$ " + Utils::toWString(c.expert ? goal.rewardExpert : goal.reward));
-        EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(float(int(goal.time - goal.timeLeft))));
+        EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(float(int(goal.played))));
         EXPECT_EQ(win->getDayText()->getText(), Utils::stringReplaceAll(text(u"win_day"), u"{1}", u"1"));
         EXPECT_EQ(win->getInfoText()->getText(), text(u"win_text_1"));
         win->disappear(false);

@@ -147,9 +147,9 @@ TEST_F(StorehouseTest, AHandOverSetsTheCrateAndHandsTrophyCounters)
 {
     goal({{"tangerine", 5}});
     trophies->setCounter(TROPHY_SILVER_HANDS, 3);
-    EXPECT_TRUE(store->storeItems({ITEM_JAM_TANGERINE, ITEM_TANGERINE, ITEM_ICE}));
-    EXPECT_EQ(trophies->trophies[TROPHY_SILVER_CRATE].current, 1);
-    EXPECT_EQ(trophies->trophies[TROPHY_GOLD_CRATE].current, 1);
+    EXPECT_TRUE(store->storeItems({ITEM_JAM_TANGERINE, ITEM_TANGERINE, ITEM_ICE, ITEM_TANGERINE}));
+    EXPECT_EQ(trophies->trophies[TROPHY_SILVER_CRATE].current, 2) << "the fruit of the delivery";
+    EXPECT_EQ(trophies->trophies[TROPHY_GOLD_CRATE].current, 2);
     EXPECT_EQ(trophies->trophies[TROPHY_SILVER_HANDS].current, 2);
     EXPECT_EQ(trophies->trophies[TROPHY_GOLD_HANDS].current, 2);
     EXPECT_EQ(trophies->trophies[TROPHY_SILVER_HANDS].best, 3);

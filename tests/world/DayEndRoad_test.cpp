@@ -1,0 +1,147 @@
+// The end of a day and the next one's start on the shipped data, as a player
+// meets them: the win panel tells the time played (also while the lessons
+// hold the clock), "Go on" opens the next day's start panel with its goods,
+// the crate trophies are earned by different deliveries, and a failed day
+// asks once before it goes to the map.
+
+#include "frontend/MapScreen.h"
+#include "hud/ConfirmPanel.h"
+#include "hud/Counter.h"
+#include "hud/TaskPanel.h"
+#include "progression/TrophyManager.h"
+#include "shell/WindowManager.h"
+#include "world/LevelStage.h"
+#include "zora/Storehouse.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace
+{
+class DayEndRoadTest : public Fixtures::LevelStage
+{
+protected:
+    cGMStorehouse* storehouse() const
+    {
+        return dynamic_cast<cGMStorehouse*>(objectOfKind(OBJECT_KIND_STOREHOUSE));
+    }
+    // Every product the day still needs, handed to the storehouse at once.
+    void deliverTheDaysGoods()
+    {
+        std::vector<int32_t> items;
+        for (const auto& [item, count] : goal().neededItems)
+            items.insert(items.end(), size_t(count), int32_t(item));
+        ASSERT_NE(storehouse(), nullptr);
+        storehouse()->storeItems(items);
+    }
+    // The goods the start panel lists, by item.
+    std::map<eItemType, int> listedGoods() const
+    {
+        std::map<eItemType, int> listed;
+        cGMTaskPanel* list = game()->getStartPanel()->getGoalList();
+        if (!list->isVisible())
+            return listed;
+        for (cGMCounter* counter : list->getCounters())
+            if (counter->isVisible() && counter->getItem() != ITEM_NONE)
+                listed[counter->getItem()] = counter->getCount();
+        return listed;
+    }
+    std::map<eItemType, int> demanded() const
+    {
+        return {goal().demandedItems.begin(), goal().demandedItems.end()};
+    }
+    bool shown(cGamePanel* panel) const { return panel->isVisible() && panel->isReady() && panel->isEnabled(); }
+};
+} // namespace
+
+TEST_F(DayEndRoadTest, TheFirstDaysWinTellsTheTimePlayedAndGoOnListsTheNextDaysGoods)
+{
+    startWithPlayer(false);
+    enterLevel(1);
+    ASSERT_TRUE(frameUntil(600, [&] {
+        pressIfShown(game()->getStartPanel(), game()->getStartPanel()->getStartButton());
+        return game()->getState() == cGMGameLoop::STATE_PLAY;
+    }));
+    ASSERT_TRUE(cGMTutorialManager::getInstance()->isLevelTimerStopped()) << "the lesson holds the clock";
+    // About 40 seconds of play, then the day's goods reach the storehouse.
+    for (int i = 0; i < 2500; ++i)
+        frame();
+    EXPECT_FLOAT_EQ(goal().timeLeft, goal().time);
+    deliverTheDaysGoods();
+    cGMWinPanel* win = game()->getWinPanel();
+    ASSERT_TRUE(frameUntil(1500, [&] {
+        pressIfShown(game()->getTrophyPanel(), game()->getTrophyPanel()->getButton());
+        return shown(win);
+    }));
+    EXPECT_EQ(win->getTimeText()->getText(), u"0:40");
+
+    press(win->getButton());
+    ASSERT_TRUE(frameUntil(600, [&] { return shown(game()->getStartPanel()); }));
+    EXPECT_EQ(goal().level, 2);
+    ASSERT_FALSE(demanded().empty());
+    EXPECT_EQ(listedGoods(), demanded()) << "the next day's start panel lists its goods";
+}
+
+TEST_F(DayEndRoadTest, TheSilverCrateComesWithTheFirstFruitAndTheGoldenOneWithAFullCrate)
+{
+    startWithPlayer();
+    enterLevel(5);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    struct Delivery
+    {
+        std::vector<int32_t> items;
+        bool silver, gold;
+    };
+    for (const Delivery& d : {Delivery{{ITEM_MILK}, false, false}, Delivery{{ITEM_TANGERINE}, true, false},
+                              Delivery{{ITEM_TANGERINE, ITEM_CARAMBOLA, ITEM_MILK}, true, false},
+                              Delivery{{ITEM_TANGERINE, ITEM_TANGERINE, ITEM_BANANA, ITEM_MELON}, true, true}}) {
+        storehouse()->storeItems(d.items);
+        EXPECT_EQ(trophies->earned[TROPHY_SILVER_CRATE], d.silver) << d.items.size();
+        EXPECT_EQ(trophies->earned[TROPHY_GOLD_CRATE], d.gold) << d.items.size();
+    }
+    WString silverName, silverText, goldName, goldText;
+    for (auto [trophy, name, text] : {std::tuple{TROPHY_SILVER_CRATE, &silverName, &silverText},
+                                      std::tuple{TROPHY_GOLD_CRATE, &goldName, &goldText}}) {
+        const cGMTrophyManager::sTrophy& t = trophies->trophies[trophy];
+        trophies->getTexts(trophy, t.value, t.current, t.best, true, *name, *text);
+    }
+    EXPECT_NE(silverName, goldName);
+    EXPECT_NE(silverText, goldText);
+}
+
+TEST_F(DayEndRoadTest, AFailedDayAsksOnceBeforeItGoesToTheMap)
+{
+    startWithPlayer();
+    enterLevel(5);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    // The day's last seconds run out with the goods still needed.
+    goal().timeLeft = 1.0f;
+    cGMFailPanel* fail = game()->getFailPanel();
+    ASSERT_TRUE(frameUntil(1500, [&] {
+        pressIfShown(game()->getTrophyPanel(), game()->getTrophyPanel()->getButton());
+        return shown(fail);
+    }));
+    cGMConfirmPanel* question = game()->getConfirmPanel();
+    click(fail->getMapButton());
+    ASSERT_TRUE(frameUntil(120, [&] { return shown(question); }));
+    EXPECT_TRUE(asks(u"STRINGS_MAP"));
+    click(question->getYesButton());
+    int asked = 0;
+    bool wasShown = true;
+    ASSERT_TRUE(frameUntil(1200, [&] {
+        const bool now = game() != nullptr && question->isVisible();
+        if (now && !wasShown)
+            ++asked;
+        wasShown = now;
+        if (game() == nullptr || m_loop->getPhase() != cGeneralLoop::GAME)
+            return true;
+        return false;
+    }));
+    EXPECT_EQ(asked, 0) << "the question was asked again";
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    EXPECT_EQ(m_loop->getMenuLoop()->getWindowManager()->getTopWindow(),
+              static_cast<cGamePanel*>(m_loop->getMenuLoop()->getMapScreen()));
+}
