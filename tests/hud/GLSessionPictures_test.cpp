@@ -33,6 +33,7 @@
 #include "ui/Picture.h"
 #include "ui/Text.h"
 #include "ui/UIManager.h"
+#include "support/UIFixtures.h"
 #include "world/LevelStage.h"
 
 #include <gtest/gtest.h>
@@ -172,15 +173,7 @@ protected:
         }
         const UI::cUIManager::DrawFilter before = UI::cUIManager::getDrawFilter();
         UI::cUIManager::setDrawFilter(&isDrawnAlone);
-        iGraphics* graphics = iGraphics::getInstance();
-        graphics->beginFrame();
-        graphics->begin2D();
-        UI::cUIManager::draw([](UI::cControl* control) {
-            control->updateParams();
-            control->draw();
-        });
-        graphics->end2D();
-        graphics->endFrame();
+        Fixtures::drawControls(*iGraphics::getInstance());
         UI::cUIManager::setDrawFilter(before);
         return readBack();
     }
