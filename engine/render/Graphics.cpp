@@ -7,11 +7,13 @@
 #include "core/Settings.h"
 #include "core/Time.h"
 #include "core/Utils.h"
+#include "platform/NullRenderDevice.h"
 #include "platform/Window.h"
 #include "render/DebugOverlay.h"
 #include "render/FrameCallbacks.h"
 #include "render/GraphResCreator.h"
 #include "render/SpriteBatch.h"
+#include "render/Texture.h"
 #include "render/TextureSaver.h"
 #include "resources/ResourceManager.h"
 
@@ -24,6 +26,26 @@
 
 namespace
 {
+// The renderer is a singleton: whether the device it made is the null one.
+bool& checkingTextures()
+{
+    static bool checking = false;
+    return checking;
+}
+
+// Raises when a texture of the request was released: a control still holds
+// the pointer it fetched before its owner let the texture go.
+void checkTextures(const iGraphics::sDrawParams& params)
+{
+    if (!checkingTextures())
+        return;
+    for (iTexture* texture : params.textures)
+        if (texture != nullptr && !cTexture::isLive(texture)) {
+            const WString name = cTexture::releasedName(texture);
+            Debug::raiseText(u"Drawing with a released texture: " + (name.empty() ? WString(u"(unknown)") : name));
+        }
+}
+
 // Resource group of the side-filler textures.
 const int FILLER_GROUP = 443556;
 
@@ -172,6 +194,10 @@ void cGraphics::construct(iRenderSystem* system)
             Debug::raise(u"error_cannot_create_device");
         log(LOG_NOTICE, u"m_hwnd : " + pointerText(m_hwnd));
         log(LOG_NOTICE, u"Device : " + pointerText(m_device));
+        // Headless runs (the null device) refuse a released texture at the
+        // draw request, where the fault is still visible; on a screen it
+        // would only show as a missing picture.
+        checkingTextures() = dynamic_cast<cNullRenderDevice*>(m_device) != nullptr;
 
         log(LOG_NOTICE, u"  initializing texture saver");
         m_saver = new cTextureSaver(m_device);
@@ -684,6 +710,7 @@ void cGraphics::drawSprite(const sSpriteDrawParams& params)
 {
     if (m_draw_state != 2)
         return;
+    checkTextures(params);
     m_sprites->add(params, m_half_pixel, m_wireframe);
 }
 
@@ -707,6 +734,7 @@ void cGraphics::drawSprite3D(const sSprite* sprite, const sEntityDrawParams& par
 {
     if (m_draw_state != 1 || m_passes.empty() || sprite == nullptr)
         return;
+    checkTextures(params);
     sQueuedEntity item;
     item.sprite = sprite;
     item.params = params;
@@ -720,6 +748,7 @@ void cGraphics::drawModel(iModelInstance* instance, const sEntityDrawParams& par
 {
     if (m_draw_state != 1 || m_passes.empty() || instance == nullptr)
         return;
+    checkTextures(params);
     sQueuedEntity item;
     item.model = instance;
     item.params = params;

@@ -6,6 +6,8 @@
 #include "resources/ReadAll.h"
 
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -28,22 +30,60 @@ std::vector<uint8_t> readFile(const WString& path)
         Debug::raise(u"error_file_not_found", {{u"#name#", path}});
     return Resources::readAll(*file);
 }
+// Textures are made and released on the main thread only.
+std::unordered_set<const iTexture*>& liveTextures()
+{
+    static std::unordered_set<const iTexture*> live;
+    return live;
+}
+
+std::unordered_map<const iTexture*, WString>& releasedTextures()
+{
+    static std::unordered_map<const iTexture*, WString> released;
+    return released;
+}
+
+void enter(const iTexture* texture)
+{
+    liveTextures().insert(texture);
+    releasedTextures().erase(texture);
+}
+
+void leave(const iTexture* texture, const WString& name)
+{
+    liveTextures().erase(texture);
+    releasedTextures()[texture] = name;
+}
 } // namespace
 
 cTexture::cTexture(int group, const WString& path, int format) : m_group(group), m_name(path), m_format(format)
 {
     loadFile();
+    enter(this);
 }
 
 cTexture::cTexture(int group, const WString& path, const sImageBuffer* image) : m_group(group), m_name(path), m_format(0)
 {
     setPixels(image);
+    enter(this);
 }
 
 cTexture::~cTexture()
 {
+    leave(this, m_name);
     if (m_texture)
         m_texture->release();
+}
+
+bool cTexture::isLive(const iTexture* texture)
+{
+    return liveTextures().count(texture) != 0;
+}
+
+WString cTexture::releasedName(const iTexture* texture)
+{
+    const auto found = releasedTextures().find(texture);
+    return found != releasedTextures().end() ? found->second : WString();
 }
 
 void cTexture::loadFile()

@@ -62,6 +62,15 @@ public:
     iRDTexture* getDeviceTexture() const { return m_texture; }
     int getFormat() const { return m_format; }
 
+    // Whether the pointer is a texture that exists now. A control keeps the
+    // texture it fetched, so a texture its owner released while the control
+    // still shows it leaves a dangling pointer; the renderer asks this before
+    // it touches one (on the null device, where tests run).
+    static bool isLive(const iTexture* texture);
+    // The name of the texture that last lived at that address and was
+    // released since (empty when none was).
+    static WString releasedName(const iTexture* texture);
+
 private:
     void loadFile();
     void adopt(iRDTexture* texture, const sImageInfo& info);

@@ -79,8 +79,14 @@ void cDialogWindow::appear(bool withSound)
 {
     if (isVisible() || !isIdle())
         return;
-    for (cGamePanel* part : m_parts)
+    for (cGamePanel* part : m_parts) {
+        // A part slower to disappear than the window froze half-way when the
+        // window went inactive (an inactive window runs no child), and would
+        // refuse to come back: its disappearing ends first.
+        if (!part->isIdle())
+            part->finishTransition();
         part->appear(false);
+    }
     cGamePanel::appear(withSound);
 }
 

@@ -28,7 +28,9 @@ cGMStall::cGMStall(UI::cPanel* parent) : iGMTerrainObject(parent)
     setMainPicture(m_base);
     if (Shell::findConfig(LIGHT_FILE) != nullptr) {
         m_light = new cGMFlashlight(this, LIGHT_FILE);
-        pinChild(m_light, true);
+        // Lights keep their own depth, just over the night overlay: taken
+        // from the stall they would shine over the interface and its windows.
+        pinChild(m_light, false);
         m_light->show();
         m_light->activate();
     } else {

@@ -52,7 +52,8 @@ void cGMStar::loadUIni(iUIni* ini, const WString& section)
     }
     if (m_light == nullptr && Shell::findConfig(FLASHLIGHT) != nullptr) {
         m_light = new cGMFlashlight(m_outer, FLASHLIGHT);
-        m_outer->pinChild(m_light, true);
+        // Its own depth, just over the night overlay (as every light).
+        m_outer->pinChild(m_light, false);
     }
     if (m_appear == nullptr)
         m_appear = new cCurveController(m_outer, nullptr, false, true, u"", true);

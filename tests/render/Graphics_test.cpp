@@ -586,6 +586,42 @@ TEST_F(GraphicsTest, TheFadeDrawsWithoutTheSecondTextureOfTheLastBatch)
     EXPECT_EQ(fade.state.textures[1], nullptr);
 }
 
+// A control keeps the texture it fetched: one whose owner released it while
+// it is still shown would draw from freed memory. Headless, the request
+// itself fails and names the texture, in 2D and in a 3D pass; a live one
+// at the same place draws.
+TEST_F(GraphicsTest, DrawingWithAReleasedTextureRaisesAndNamesIt)
+{
+    cGraphics& g = make();
+    std::vector<unsigned char> pixels(4 * 4 * 4, 0xFF);
+    sImageBuffer image{sImageBuffer::IF_A8R8G8B8, 4, 4, unsigned(pixels.size()), pixels.data()};
+    auto live = std::make_unique<cTexture>(0, u"Game/live.png", &image);
+    auto gone = std::make_unique<cTexture>(0, u"Game/Hud/gone.png", &image);
+    iTexture* released = gone.get();
+    gone.reset();
+
+    iGraphics::sSprite sprite;
+    iGraphics::sSpriteDrawParams p;
+    p.sprite = &sprite;
+    p.textures[0] = live.get();
+    g.beginFrame();
+    g.begin2D();
+    EXPECT_EQ(Fixtures::raisedMessage([&] { g.drawSprite(p); }), "");
+    p.textures[1] = released;
+    EXPECT_NE(Fixtures::raisedMessage([&] { g.drawSprite(p); }).find("released texture: Game/Hud/gone.png"),
+              std::string::npos);
+    g.end2D();
+
+    iGraphics::sSceneParams scene;
+    g.beginScene(scene);
+    iGraphics::sEntityDrawParams e;
+    e.textures[0] = released;
+    EXPECT_NE(Fixtures::raisedMessage([&] { g.drawSprite3D(&sprite, e); }).find("Game/Hud/gone.png"), std::string::npos);
+    EXPECT_EQ(g.getBlendedCount(0), 0u) << "the request is not queued";
+    g.endScene();
+    g.endFrame();
+}
+
 // ------------------------------------------------------------------ coordinates
 TEST_F(GraphicsTest, CursorPointsConvertWheneverThePictureIsScaled)
 {
