@@ -33,6 +33,11 @@ void cTallowKiln::logNotice(const char16_t* text)
         m_log_manager->getLog(GAME_LOG)->write(LOG_NOTICE, text);
 }
 
+void cTallowKiln::logStartupMark(const char16_t* what)
+{
+    logNotice((WString(what) + u" " + Utils::toWString(Platform::processAgeMs()) + u" ms after the start.\n").c_str());
+}
+
 uint32_t cTallowKiln::periodFromSetting(const char16_t* text)
 {
     unsigned long fps = 0;
@@ -260,6 +265,11 @@ void cTallowKiln::process()
         }
 
         m_logic->process();
+        if (!m_first_frame_done) {
+            // How long the player waited for a picture, for start-up timings.
+            m_first_frame_done = true;
+            logStartupMark(u"First frame");
+        }
 
         uint32_t period;
         if (m_minimized && m_sleep_enabled) {
