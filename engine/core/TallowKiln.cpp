@@ -13,6 +13,7 @@
 #include "core/SingleInstance.h"
 #include "core/Time.h"
 #include "platform/Clock.h"
+#include "platform/DriverPreload.h"
 #include "platform/WinConst.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
@@ -50,6 +51,8 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
 {
     TK::forceLog(u"Engine Creation...");
     m_this = this;
+    // The graphics driver loads while the data is indexed and read.
+    Platform::startDriverPreload();
 
     try {
         m_file_manager = new cFileManager(u"arf", dataFolder);
@@ -150,6 +153,7 @@ void cTallowKiln::releaseServices()
     if (m_owns_window)
         m_hwnd = nullptr;
     m_owns_window = false;
+    Platform::finishDriverPreload();
     delete m_log_manager;
     m_log_manager = nullptr;
 }
