@@ -72,14 +72,26 @@ log_text() {
   done
 }
 
-# Starts the game and waits until its log names the main menu.
+# Starts the game and waits until its log names the main menu. A start that
+# ends at once met another copy: it is tried again for up to ten minutes.
 start_game() {
-  rm -f "$user"/*.log
-  (cd "$build" && DISPLAY=$display XDG_DATA_HOME=$home TMPDIR=$home exec ./Palmstead >/dev/null 2>&1) &
-  game_pid=$!
+  local tries=0
+  while :; do
+    rm -f "$user"/*.log
+    (cd "$build" && DISPLAY=$display XDG_DATA_HOME=$home TMPDIR=$home exec ./Palmstead >/dev/null 2>&1) &
+    game_pid=$!
+    sleep 1
+    kill -0 "$game_pid" 2>/dev/null && break
+    tries=$((tries + 1))
+    if ((tries > 120)); then
+      echo "another copy of the game kept running" >&2
+      exit 1
+    fi
+    sleep 4
+  done
   for _ in $(seq 1 600); do
     if ! kill -0 "$game_pid" 2>/dev/null; then
-      echo "the game ended at once: is another copy running?" >&2
+      echo "the game ended before its main menu" >&2
       exit 1
     fi
     if log_text 2>/dev/null | grep -aq "Main menu"; then
