@@ -1,8 +1,10 @@
 #include "audio/SoundManager.h"
 
+#include "core/LogManager.h"
 #include "platform/AudioDevice.h"
 #include "platform/Mixer.h"
 
+#include <string>
 #include <vector>
 
 iSoundManager::~iSoundManager() = default;
@@ -11,11 +13,18 @@ cSoundManager::cSoundManager(void* /*window*/) : m_mixer(std::make_unique<Platfo
 {
     // The first device, then the system's default one, then no sound at all
     // (every object still works; nothing is heard).
-    m_device = Platform::AudioDevice::open(1, *m_mixer);
-    if (!m_device)
-        m_device = Platform::AudioDevice::open(-1, *m_mixer);
-    if (!m_device)
-        m_device = Platform::AudioDevice::open(0, *m_mixer);
+    std::string why;
+    m_device = Platform::AudioDevice::openFirstOrDefault(*m_mixer, &why);
+    if (m_device)
+        return;
+    m_device = Platform::AudioDevice::open(0, *m_mixer);
+    // A run that asked for no real device expects the silence; anyone else
+    // hears nothing and should find out why.
+    if (Platform::audioBackend() != Platform::AudioBackend::SDL)
+        return;
+    if (iLogManager* logs = iLogManager::getInstance())
+        if (iLog* log = logs->getLog(u"game"))
+            log->write(LOG_WARNING, u"No sound device opens (" + ANSI::fromUTF8(why) + u"); the game runs silent.\n");
 }
 
 cSoundManager::~cSoundManager()

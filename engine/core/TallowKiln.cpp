@@ -13,6 +13,7 @@
 #include "core/SingleInstance.h"
 #include "core/Time.h"
 #include "platform/Clock.h"
+#include "platform/DriverPreload.h"
 #include "platform/WinConst.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
@@ -33,6 +34,11 @@ void cTallowKiln::logNotice(const char16_t* text)
         m_log_manager->getLog(GAME_LOG)->write(LOG_NOTICE, text);
 }
 
+void cTallowKiln::logStartupMark(const char16_t* what)
+{
+    logNotice((WString(what) + u" " + Utils::toWString(Platform::processAgeMs()) + u" ms after the start.\n").c_str());
+}
+
 uint32_t cTallowKiln::periodFromSetting(const char16_t* text)
 {
     unsigned long fps = 0;
@@ -45,6 +51,8 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
 {
     TK::forceLog(u"Engine Creation...");
     m_this = this;
+    // The graphics driver loads while the data is indexed and read.
+    Platform::startDriverPreload();
 
     try {
         m_file_manager = new cFileManager(u"arf", dataFolder);
@@ -145,6 +153,7 @@ void cTallowKiln::releaseServices()
     if (m_owns_window)
         m_hwnd = nullptr;
     m_owns_window = false;
+    Platform::finishDriverPreload();
     delete m_log_manager;
     m_log_manager = nullptr;
 }
@@ -260,6 +269,11 @@ void cTallowKiln::process()
         }
 
         m_logic->process();
+        if (!m_first_frame_done) {
+            // How long the player waited for a picture, for start-up timings.
+            m_first_frame_done = true;
+            logStartupMark(u"First frame");
+        }
 
         uint32_t period;
         if (m_minimized && m_sleep_enabled) {

@@ -53,6 +53,10 @@ public:
     bool isMinimized() const { return m_minimized; }
     bool isLowPriority() const { return m_low_priority; }
 
+    // Logs how long after the process started a stage of the start-up was
+    // reached ("First frame 412 ms after the start."), for start-up timings.
+    void logStartupMark(const char16_t* what);
+
     // 1000 / fps in whole milliseconds; 0 for 0, a missing or unreadable value.
     static uint32_t periodFromSetting(const char16_t* text);
 
@@ -86,4 +90,5 @@ private:
     void* m_hinstance = nullptr;
     void* m_hwnd = nullptr;
     bool m_owns_window = false;  // made by the engine, not handed in
+    bool m_first_frame_done = false;
 };

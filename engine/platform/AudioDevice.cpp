@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace Platform
@@ -19,13 +20,16 @@ std::atomic<AudioBackend> g_backend{AudioBackend::SDL};
 class SdlAudioDevice : public AudioDevice
 {
 public:
-    static std::unique_ptr<AudioDevice> open(int device, Mixer& mixer)
+    static std::unique_ptr<AudioDevice> open(int device, Mixer& mixer, std::string* why)
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            tell(why, std::string("no audio driver: ") + SDL_GetError());
             return nullptr;
+        }
         const char* name = nullptr;
         if (device >= 1) {
             if (SDL_GetNumAudioDevices(0) < device) {
+                tell(why, std::string("no output device on the audio driver \"") + driverName() + "\"");
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
                 return nullptr;
             }
@@ -43,6 +47,7 @@ public:
         // No changes allowed: SDL converts to whatever the device takes.
         output->m_id = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
         if (output->m_id == 0) {
+            tell(why, std::string("the audio driver \"") + driverName() + "\" opens no device: " + SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
         }
@@ -61,6 +66,18 @@ public:
 
 private:
     explicit SdlAudioDevice(Mixer& mixer) : m_mixer(mixer) {}
+
+    static void tell(std::string* why, std::string text)
+    {
+        if (why != nullptr)
+            *why = std::move(text);
+    }
+
+    static const char* driverName()
+    {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        return driver != nullptr ? driver : "?";
+    }
 
     static void callback(void* user, Uint8* stream, int length)
     {
@@ -155,7 +172,7 @@ std::vector<float> AudioDevice::pump(size_t)
     return {};
 }
 
-std::unique_ptr<AudioDevice> AudioDevice::open(int device, Mixer& mixer)
+std::unique_ptr<AudioDevice> AudioDevice::open(int device, Mixer& mixer, std::string* why)
 {
     const AudioBackend backend = g_backend;
     if (device == 0) {
@@ -163,8 +180,29 @@ std::unique_ptr<AudioDevice> AudioDevice::open(int device, Mixer& mixer)
             return std::make_unique<ManualAudioDevice>(mixer);
         return std::make_unique<NullAudioDevice>(mixer);
     }
-    if (backend != AudioBackend::SDL)
+    if (backend != AudioBackend::SDL) {
+        if (why != nullptr)
+            *why = "real sound devices are switched off in this run";
         return nullptr;
-    return SdlAudioDevice::open(device, mixer);
+    }
+    return SdlAudioDevice::open(device, mixer, why);
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::openFirstOrDefault(Mixer& mixer, std::string* why)
+{
+    if (g_backend != AudioBackend::SDL)
+        return open(1, mixer, why);
+    // One reference held across both tries: starting the audio subsystem
+    // probes the drivers, which is slow where there is no sound at all.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (why != nullptr)
+            *why = std::string("no audio driver: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<AudioDevice> device = open(1, mixer, why);
+    if (!device)
+        device = open(-1, mixer, why);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return device;
 }
 } // namespace Platform

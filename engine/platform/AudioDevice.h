@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Platform
@@ -43,8 +44,12 @@ public:
 
     // device: 1 the first output device, -1 the system's default device, 0
     // "no sound" (the null output, or the manual one under the Manual back
-    // end; this one always opens). Null when the device cannot be opened.
-    static std::unique_ptr<AudioDevice> open(int device, Mixer& mixer);
+    // end; this one always opens). Null when the device cannot be opened;
+    // then why, when given, says what failed.
+    static std::unique_ptr<AudioDevice> open(int device, Mixer& mixer, std::string* why = nullptr);
+    // The first output device, else the system's default one; the drivers
+    // are probed once for both. Null with why as above when neither opens.
+    static std::unique_ptr<AudioDevice> openFirstOrDefault(Mixer& mixer, std::string* why = nullptr);
 
     virtual ~AudioDevice();
     virtual Kind kind() const = 0;

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <ctime>
 #include <mutex>
+#include <cstdio>
+#include <cstring>
 #include <sched.h>
+#include <unistd.h>
 
 namespace Platform
 {
@@ -50,6 +53,29 @@ void realSleep(uint32_t ms)
         request = remaining;
 }
 
+// The process's start in clock ticks since boot, field 22 of /proc/self/stat
+// (after the command name, which may itself hold spaces and parentheses).
+bool processStartTicks(unsigned long long& ticks)
+{
+    std::FILE* file = std::fopen("/proc/self/stat", "r");
+    if (file == nullptr)
+        return false;
+    char text[1024] = {};
+    const size_t length = std::fread(text, 1, sizeof(text) - 1, file);
+    std::fclose(file);
+    text[length] = 0;
+    const char* field = std::strrchr(text, ')');
+    if (field == nullptr)
+        return false;
+    // Fields from 3 (the state) on; the start time is the 20th of them.
+    for (int skipped = 0; skipped < 20; ++skipped) {
+        field = std::strchr(field + 1, ' ');
+        if (field == nullptr)
+            return false;
+    }
+    return std::sscanf(field + 1, "%llu", &ticks) == 1;
+}
+
 LocalTime realLocalTime()
 {
     const time_t now = time(nullptr);
@@ -84,6 +110,18 @@ void setSleepHook(std::function<void(uint32_t)> hook)
 {
     std::lock_guard<std::mutex> lock(s_hooksMutex);
     s_sleepHook = std::move(hook);
+}
+
+uint32_t processAgeMs()
+{
+    unsigned long long ticks = 0;
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (!processStartTicks(ticks) || perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0;
+    const long double started = static_cast<long double>(ticks) / perSecond;
+    const long double age = static_cast<long double>(now.tv_sec) + now.tv_nsec / 1e9L - started;
+    return age > 0 ? static_cast<uint32_t>(age * 1000) : 0;
 }
 
 int64_t epochSeconds()

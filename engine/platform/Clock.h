@@ -18,6 +18,10 @@ TK_API void setClockSource(std::function<uint32_t()> source);
 TK_API void sleepMs(uint32_t ms);
 TK_API void setSleepHook(std::function<void(uint32_t)> hook);
 
+// Milliseconds since this process started (from the system's record of its
+// start, to the tick of that record: about 10 ms); 0 when unknown.
+TK_API uint32_t processAgeMs();
+
 // Seconds since 1970-01-01.
 TK_API int64_t epochSeconds();
 

@@ -902,9 +902,27 @@ int32_t cGLRenderDevice::reset(const sPresentParams& params)
         SDL_SetWindowSize(m_window, static_cast<int>(params.backBufferWidth), static_cast<int>(params.backBufferHeight));
         SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    SDL_GL_SetSwapInterval(!params.windowed && params.presentationInterval == PRESENT_INTERVAL_ONE ? 1 : 0);
+    configureSwap(params);
     invalidateStateCache();
     return createTargets() ? RD_OK : RDERR_INVALIDCALL;
+}
+
+void cGLRenderDevice::configureSwap(const sPresentParams& params)
+{
+    // Every interval but "immediate" waits for the display, windowed or not.
+    const bool wait = params.presentationInterval != PRESENT_INTERVAL_IMMEDIATE;
+    const bool waitSet = SDL_GL_SetSwapInterval(wait ? 1 : 0) == 0 && wait;
+    // A window without a display (the off-screen driver of tests and
+    // benchmarks) has nothing to keep pace with.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool display = driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    SDL_DisplayMode mode{};
+    uint32_t refresh = 0;
+    if (SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0)
+        refresh = static_cast<uint32_t>(mode.refresh_rate);
+    else if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        refresh = static_cast<uint32_t>(mode.refresh_rate);
+    m_pacer.reset(display ? Platform::FramePacer::periodFor(refresh, Platform::frameRateCap()) : 0, waitSet);
 }
 
 int32_t cGLRenderDevice::present()
@@ -932,6 +950,7 @@ int32_t cGLRenderDevice::present()
     }
     glBlitFramebuffer(0, 0, bw, bh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT, dw == bw && dh == bh ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
+    m_pacer.afterSwap();
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glViewport(0, 0, bw, bh);
     return RD_OK;
@@ -1532,7 +1551,7 @@ int32_t cGLRenderSystem::createDeviceOnSDLWindow(SDL_Window* window, const sPres
     }
     if (!params.windowed)
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_GL_SetSwapInterval(!params.windowed && params.presentationInterval == PRESENT_INTERVAL_ONE ? 1 : 0);
+    gl->configureSwap(params);
     *device = gl;
     return RD_OK;
 }

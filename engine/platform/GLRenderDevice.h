@@ -16,6 +16,7 @@
 // every state stay as the fallback, and tests can force them to check that
 // both paths draw the same.
 
+#include "platform/FramePacer.h"
 #include "platform/RenderDeviceBase.h"
 
 #include <map>
@@ -54,6 +55,10 @@ public:
     // did not build (they draw through the general one).
     size_t programCount() const;
     size_t failedProgramCount() const;
+    // Swap interval and frame pacing for these parameters; the device calls it
+    // when made and at every reset.
+    void configureSwap(const sPresentParams& params);
+    const Platform::FramePacer& pacer() const { return m_pacer; }
 
 protected:
     int32_t executeDraw(const sDrawCall& call) override;
@@ -95,6 +100,7 @@ private:
     std::map<uint32_t, std::string> m_sources;  // shader handle -> GLSL
     sPrograms* m_programs = nullptr;            // generated shaders and programs
     bool m_generalOnly = false;
+    Platform::FramePacer m_pacer;
 
     // What the GL context holds, so draws skip calls that change nothing
     // (invalidateStateCache() forgets it).

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/Time.h"
 #include "core/Utils.h"
+#include "platform/FramePacer.h"
 #include "platform/NullRenderDevice.h"
 #include "platform/Window.h"
 #include "render/DebugOverlay.h"
@@ -319,6 +320,10 @@ void cGraphics::readSettings()
         Utils::fromWString(colorbit, get(u"Graphics", u"colorbit"));
         m_color_index = colorbit == 16 ? 0 : 1;
         Utils::fromWString(m_v_sync, get(u"Graphics", u"v_sync"));
+        // A cap below the display's rate, for machines that should work less.
+        uint32_t maxFps = 0;
+        Utils::fromWString(maxFps, get(u"Graphics", u"max_fps"));
+        Platform::setFrameRateCap(maxFps);
         Utils::fromWString(m_widescreen, get(u"Graphics", u"widescreen"));
         Utils::fromWString(m_fullscreen, get(u"Graphics", u"fullscreen"));
         Utils::fromWString(m_reserved_count, get(u"Graphics", u"reserve_sprite_count"));

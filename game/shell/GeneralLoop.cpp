@@ -336,6 +336,8 @@ void cGeneralLoop::createPhaseLoop()
     case GAME: m_game_loop = new cGMGameLoop(this); break;
     case NONE: break;
     }
+    if (m_phase == MENU && m_first_menu_load && cTallowKiln::m_this != nullptr)
+        cTallowKiln::m_this->logStartupMark(u"Main menu");
     m_switching = false;
     if (iInput* input = iInput::getInstance())
         input->flush();

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <tuple>
 
@@ -381,4 +383,42 @@ TEST_F(SoundTest, ShutdownStopsAndDeletesWhatIsLeft)
     EXPECT_EQ(rec.events[0].previous, iSoundInstance::PLAYING);
     EXPECT_EQ(rec.events[0].current, iSoundInstance::STOPPED);
     EXPECT_EQ(iSoundManager::getInstance(), nullptr);
+}
+
+// Without a sound device the game still runs, silent; the log says why once,
+// and a run that asked for no real device stays quiet about it.
+TEST(SoundManagerDevice, NoSoundDeviceFallsBackToSilenceWithOneWarning)
+{
+    const Platform::AudioBackend saved = Platform::audioBackend();
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string savedDriver = before != nullptr ? before : "";
+    ::setenv("SDL_AUDIODRIVER", "no_such_sound_driver", 1);
+    auto warnings = [](const RecordingLogs& logs) {
+        std::vector<WString> found;
+        for (const auto& line : logs.lines)
+            if (line.first == LOG_WARNING)
+                found.push_back(line.second);
+        return found;
+    };
+    {
+        RecordingLogs logs;
+        Platform::selectAudioBackend(Platform::AudioBackend::SDL);
+        cSoundManager manager(nullptr);
+        EXPECT_EQ(manager.getDevice().kind(), Platform::AudioDevice::Kind::Null);
+        const std::vector<WString> found = warnings(logs);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_NE(found[0].find(u"no_such_sound_driver"), WString::npos) << toUTF8(found[0]);
+    }
+    {
+        RecordingLogs logs;
+        Platform::selectAudioBackend(Platform::AudioBackend::Null);
+        cSoundManager manager(nullptr);
+        EXPECT_EQ(manager.getDevice().kind(), Platform::AudioDevice::Kind::Null);
+        EXPECT_TRUE(warnings(logs).empty());
+    }
+    Platform::selectAudioBackend(saved);
+    if (before != nullptr)
+        ::setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
 }

@@ -2,6 +2,7 @@
 // machine, device loss and the reset sequence with its callback stages,
 // coordinate conversion, log lines and the settings written back.
 
+#include "platform/FramePacer.h"
 #include "platform/NullRenderDevice.h"
 #include "render/Graphics.h"
 #include "render/SpriteBatch.h"
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,20 @@ TEST_F(GraphicsTest, ColourDepthVSyncAndPresentation)
     cGraphics& g = make();
     EXPECT_EQ(g.getPresentParams().backBufferFormat, uint32_t(PF_X8R8G8B8));
     EXPECT_EQ(g.getPresentParams().presentationInterval, uint32_t(PRESENT_INTERVAL_DEFAULT));
+}
+
+TEST_F(GraphicsTest, FrameRateCapComesFromTheSettings)
+{
+    for (const auto& [text, cap] : {std::pair{u"30", 30u}, std::pair{u"0", 0u}, std::pair{u"", 0u}}) {
+        graphics.reset();
+        settings.values.clear();
+        Platform::setFrameRateCap(99);
+        if (*text != 0)
+            set(u"Graphics", u"max_fps", text);
+        make();
+        EXPECT_EQ(Platform::frameRateCap(), cap) << toUTF8(text);
+    }
+    Platform::setFrameRateCap(0);
 }
 
 TEST_F(GraphicsTest, TwoDProjectionMapsTheLogicalPictureIntoItsLetterbox)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/Export.h"
+
+namespace Platform
+{
+// Loading the OpenGL driver (for Mesa a large library with its own compiler)
+// is most of what making the first GL window costs. Started early, a
+// background thread loads those libraries while the rest of the start-up
+// (data index, settings, texts) runs; when the window is made they are
+// already there. Nothing happens under a back end that draws without GL.
+TK_API void startDriverPreload();
+// Waits for the thread and lets go of the libraries it opened; the engine
+// calls it when it goes. Harmless when nothing was started.
+TK_API void finishDriverPreload();
+} // namespace Platform
