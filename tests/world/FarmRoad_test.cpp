@@ -134,14 +134,16 @@ TEST_F(FarmRoadTest, LevelOneByClicksToTheWinAndTheMapWithLevelTwoOpen)
             const cGMPlant* plant = bed->getPlant();
             if (plant == nullptr || !playing())
                 continue;
+            // The trees are clicked, as the hints ask: a click on a tree
+            // is one on its bed.
             if (plant->getState() == cGMPlant::NEED_WATER) {
                 ASSERT_TRUE(clickObject(buckets)) << describe();
                 ASSERT_TRUE(clickObject(well)) << describe();
-                ASSERT_TRUE(clickObject(bed)) << describe();
+                ASSERT_TRUE(clickObject(plant)) << describe();
                 ASSERT_TRUE(farmerDone()) << describe();
             } else if (plant->getState() == cGMPlant::RIPE) {
                 ASSERT_TRUE(clickObject(crates)) << describe();
-                ASSERT_TRUE(clickObject(bed)) << describe();
+                ASSERT_TRUE(clickObject(plant)) << describe();
                 ASSERT_TRUE(clickObject(storehouse)) << describe();
                 const int32_t before = goal().getNeeded(ITEM_TANGERINE);
                 ASSERT_TRUE(frameUntil(3000, [&] { return !playing() || (game()->getWaypointManager()->countWaypoints(farmer()) == 0 && farmer()->isIdle()); })) << describe();
