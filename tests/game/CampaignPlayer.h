@@ -84,13 +84,6 @@ protected:
     {
         return frameUntil(frames, [&] { return !playing() || farmerIdle(); });
     }
-    iGMTerrainObject* objectOfType(int32_t type, size_t n = 0) const
-    {
-        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
-            if (object->getClid() == type && object->isVisible() && n-- == 0)
-                return object;
-        return nullptr;
-    }
     std::vector<cGMSoil*> beds() const
     {
         std::vector<cGMSoil*> out;

@@ -8,6 +8,7 @@
 #include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
 #include "world/LevelStage.h"
+#include "world/ObjectTypes.h"
 #include "progression/TutorialSteps.h"
 #include "workers/Task.h"
 #include "zora/Animal.h"
@@ -69,7 +70,7 @@ TEST_F(FarmRoadTest, LevelOneByClicksToTheWinAndTheMapWithLevelTwoOpen)
     iGMTerrainObject* well = objectOfKind(OBJECT_KIND_WELL);
     iGMTerrainObject* buckets = objectOfKind(OBJECT_KIND_BUCKETS);
     ASSERT_TRUE(crates && storehouse && well && buckets) << describe();
-    iGMTerrainObject* bag = objectOfKind(OBJECT_KIND_BAG);
+    iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
     ASSERT_NE(bag, nullptr) << describe();
     // The empty beds are the crop's; the grass bed is the goat's.
     std::vector<cGMSoil*> beds;

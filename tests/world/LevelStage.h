@@ -227,6 +227,14 @@ protected:
         leftClickAt(x, y);
         return true;
     }
+    // The n-th shown object of the type on the field (0 first), or null.
+    iGMTerrainObject* objectOfType(int32_t type, size_t n = 0) const
+    {
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+            if (object->getClid() == type && object->isVisible() && n-- == 0)
+                return object;
+        return nullptr;
+    }
     // The n-th object of the kind on the field (0 first), or null.
     iGMTerrainObject* objectOfKind(int32_t kind, size_t n = 0) const
     {
