@@ -19,9 +19,9 @@
 
 namespace
 {
-// The levels the automatic player wins: it stops in the third day's
-// lesson, where the moved drinking bowl is not taken on its marked place.
-constexpr int WON_LEVELS = 2;
+// The levels the automatic player wins: after the third day's win it does
+// not yet reach the fourth day's play (the story's cutscene comes first).
+constexpr int WON_LEVELS = 3;
 
 class CampaignTest : public Fixtures::CampaignPlayer
 {

@@ -136,9 +136,15 @@ protected:
     }
     void answer(bool yes)
     {
-        ASSERT_TRUE(frameUntil(60, [&] { return game()->getConfirmPanel()->isEnabled(); }));
+        // Clicked once it has come in, as a player's click only lands then.
         cGMConfirmPanel* panel = game()->getConfirmPanel();
+        ASSERT_TRUE(frameUntil(120, [&] { return panel->isVisible() && panel->isReady() && panel->isEnabled(); }));
         press(yes ? panel->getYesButton() : panel->getNoButton());
+        // Until the answer has been taken: the level leaves, or the panel
+        // has gone and may be asked again.
+        frameUntil(120, [&] {
+            return game() == nullptr || game()->getState() == cGMGameLoop::STATE_LEAVING || !panel->isVisible();
+        });
     }
     // A left click at the screen point: pressed in one frame, released in
     // the next.
