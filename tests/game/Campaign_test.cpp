@@ -20,7 +20,8 @@
 namespace
 {
 // The levels the automatic player wins: after the third day's win it does
-// not yet reach the fourth day's play (the story's cutscene comes first).
+// not yet reach the fourth day's play (the story's cutscene that comes
+// before it is the likely stop; not looked into yet).
 constexpr int WON_LEVELS = 3;
 
 class CampaignTest : public Fixtures::CampaignPlayer
