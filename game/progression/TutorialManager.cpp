@@ -515,10 +515,14 @@ bool cGMTutorialManager::harvestWait()
 
 bool cGMTutorialManager::plantingWait()
 {
+    // A farm with fewer than four empty beds: the beds the step found are
+    // the ones to plant; waiting for a missing one would never end.
     bool allPlanted = true;
     for (eTutorialTarget bed : {TARGET_BED_A, TARGET_BED_B, TARGET_BED_C, TARGET_BED_D}) {
         iGMTerrainObject* object = m_targets[bed];
-        if (object != nullptr && host().getPlant(object) != nullptr) {
+        if (object == nullptr)
+            continue;
+        if (host().getPlant(object) != nullptr) {
             cGMTutorialArrow::hideForObject(object);
             setBedGrowth(object, 10.01f);
         } else {

@@ -163,6 +163,12 @@ void cGMGameLoop::onLeftClick()
 
 void cGMGameLoop::onObjectClick(iGMTerrainObject* object)
 {
+    // A tree stands on its bed and hides most of it: a click on the tree
+    // is a click on the bed, which is what the farmer works on (harvest,
+    // water, plant).
+    if (object->getKind() == OBJECT_KIND_PLANT && object->getOwner() != nullptr &&
+        object->getOwner()->getKind() == OBJECT_KIND_SOIL)
+        object = object->getOwner();
     const char16_t* sound = nullptr;
     bool queue = true;
     iGMLevelWorld& field = world();

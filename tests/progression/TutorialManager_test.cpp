@@ -161,6 +161,23 @@ TEST_F(TutorialManagerTest, PlantingLessonWaitsForTheFourthBed)
     EXPECT_TRUE(tutorial.isAnimalLesson());
 }
 
+// A day-one farm planted fuller than the lesson meant leaves two empty
+// beds: planting those two ends the step instead of waiting for ever.
+TEST_F(TutorialManagerTest, PlantingLessonEndsWhenTheBedsItFoundArePlanted)
+{
+    std::vector<iGMTerrainObject*> beds = {bed(), bed()};
+    bed(ITEM_TANGERINE);
+    cGMTutorialManager& tutorial = start(2);
+    tutorial.startStep(STEP_L2_PLANT_STRAWBERRY_SEEDS);
+    EXPECT_EQ(tutorial.getTarget(TARGET_BED_C), nullptr);
+    plant(beds[0], ITEM_YAVAN_APPLE);
+    tutorial.completeStep(STEP_L2_PLANT_STRAWBERRY_SEEDS);
+    EXPECT_EQ(tutorial.currentStep, STEP_L2_PLANT_STRAWBERRY_SEEDS);
+    plant(beds[1], ITEM_YAVAN_APPLE);
+    tutorial.completeStep(STEP_L2_PLANT_STRAWBERRY_SEEDS);
+    EXPECT_EQ(tutorial.currentStep, STEP_L2_COW_WISH_EAT);
+}
+
 TEST_F(TutorialManagerTest, HarvestLessonsOfLevelTwoWaitForTheGoal)
 {
     cGMTutorialManager& tutorial = start(2);

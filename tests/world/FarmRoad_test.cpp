@@ -8,6 +8,7 @@
 #include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
 #include "world/LevelStage.h"
+#include "world/ObjectTypes.h"
 #include "progression/TutorialSteps.h"
 #include "workers/Task.h"
 #include "zora/Animal.h"
@@ -69,7 +70,7 @@ TEST_F(FarmRoadTest, LevelOneByClicksToTheWinAndTheMapWithLevelTwoOpen)
     iGMTerrainObject* well = objectOfKind(OBJECT_KIND_WELL);
     iGMTerrainObject* buckets = objectOfKind(OBJECT_KIND_BUCKETS);
     ASSERT_TRUE(crates && storehouse && well && buckets) << describe();
-    iGMTerrainObject* bag = objectOfKind(OBJECT_KIND_BAG);
+    iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
     ASSERT_NE(bag, nullptr) << describe();
     // The empty beds are the crop's; the grass bed is the goat's.
     std::vector<cGMSoil*> beds;
@@ -134,14 +135,16 @@ TEST_F(FarmRoadTest, LevelOneByClicksToTheWinAndTheMapWithLevelTwoOpen)
             const cGMPlant* plant = bed->getPlant();
             if (plant == nullptr || !playing())
                 continue;
+            // The trees are clicked, as the hints ask: a click on a tree
+            // is one on its bed.
             if (plant->getState() == cGMPlant::NEED_WATER) {
                 ASSERT_TRUE(clickObject(buckets)) << describe();
                 ASSERT_TRUE(clickObject(well)) << describe();
-                ASSERT_TRUE(clickObject(bed)) << describe();
+                ASSERT_TRUE(clickObject(plant)) << describe();
                 ASSERT_TRUE(farmerDone()) << describe();
             } else if (plant->getState() == cGMPlant::RIPE) {
                 ASSERT_TRUE(clickObject(crates)) << describe();
-                ASSERT_TRUE(clickObject(bed)) << describe();
+                ASSERT_TRUE(clickObject(plant)) << describe();
                 ASSERT_TRUE(clickObject(storehouse)) << describe();
                 const int32_t before = goal().getNeeded(ITEM_TANGERINE);
                 ASSERT_TRUE(frameUntil(3000, [&] { return !playing() || (game()->getWaypointManager()->countWaypoints(farmer()) == 0 && farmer()->isIdle()); })) << describe();

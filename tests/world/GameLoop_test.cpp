@@ -216,10 +216,11 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     EXPECT_FALSE(loop->isLastLevel());
     // The farm of the start file: the farmer, the storehouse, crates, the
     // well, buckets, the tangerine bag, two empty beds and the grass bed, the
-    // bowl and the goat, each on its cell; on the beach two palms with their
-    // mats, and two shell pools with their nine shells.
+    // bowl and the goat, four more empty beds, the grass bag and the
+    // firewood, each on its cell; on the beach two palms with their mats,
+    // and two shell pools with their nine shells.
     ASSERT_NE(loop->getObjectManager(), nullptr);
-    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 11u + 4u + 2u + 9u);
+    EXPECT_EQ(loop->getObjectManager()->getObjects().size(), 11u + 6u + 4u + 2u + 9u);
     EXPECT_NE(loop->getObjectManager()->getCharacter(), nullptr);
     EXPECT_EQ(gameLog().find("loadStartObjects"), std::string::npos) << gameLog();
 

@@ -94,12 +94,15 @@ protected:
             return false;
         });
     }
-    static void press(UI::iButton* button)
+    // A button pressed as a player presses it: a left click on its centre
+    // through the window's message queue, so that whatever covers it or
+    // keeps it from answering keeps the click from it as well.
+    void press(UI::iButton* button)
     {
-        ASSERT_NE(button->getOnClick(), nullptr);
-        button->getOnClick()(button);
+        ASSERT_NE(button, nullptr);
+        click(button);
     }
-    static void pressIfShown(cGamePanel* panel, UI::iButton* button)
+    void pressIfShown(cGamePanel* panel, UI::iButton* button)
     {
         if (panel->isVisible() && panel->isReady() && panel->isEnabled())
             press(button);
@@ -133,9 +136,15 @@ protected:
     }
     void answer(bool yes)
     {
-        ASSERT_TRUE(frameUntil(60, [&] { return game()->getConfirmPanel()->isEnabled(); }));
+        // Clicked once it has come in, as a player's click only lands then.
         cGMConfirmPanel* panel = game()->getConfirmPanel();
+        ASSERT_TRUE(frameUntil(120, [&] { return panel->isVisible() && panel->isReady() && panel->isEnabled(); }));
         press(yes ? panel->getYesButton() : panel->getNoButton());
+        // Until the answer has been taken: the level leaves, or the panel
+        // has gone and may be asked again.
+        frameUntil(120, [&] {
+            return game() == nullptr || game()->getState() == cGMGameLoop::STATE_LEAVING || !panel->isVisible();
+        });
     }
     // A left click at the screen point: pressed in one frame, released in
     // the next.
@@ -147,16 +156,60 @@ protected:
         mouse(SDL_MOUSEBUTTONUP, x, y);
         frame();
     }
+    // The view scrolled with the arrow keys until the terrain point lies
+    // well inside the screen, below the top bar and what hangs from it;
+    // false when the view will not go there.
+    bool bringIntoView(const Vector2& point)
+    {
+        cGMTerrain* terrain = game()->getTerrain();
+        const Rect view = terrain->getViewportRect();
+        const float margin = 140.0f;
+        SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+        bool shown = false;
+        Vector2 last = terrain->terrainToScreen(point);
+        // A lesson holds the view, and the farm's edge stops it.
+        int still = 0;
+        for (int i = 0; i < 600 && !shown && still < 8; ++i) {
+            const Vector2 at = terrain->terrainToScreen(point);
+            still = at.x == last.x && at.y == last.y ? still + 1 : 0;
+            last = at;
+            SDL_Scancode wanted = SDL_SCANCODE_UNKNOWN;
+            if (at.x < view.leftTop.x + margin)
+                wanted = SDL_SCANCODE_LEFT;
+            else if (at.x > view.rightBottom.x - margin)
+                wanted = SDL_SCANCODE_RIGHT;
+            else if (at.y < view.leftTop.y + margin + 80.0f)
+                wanted = SDL_SCANCODE_UP;
+            else if (at.y > view.rightBottom.y - margin)
+                wanted = SDL_SCANCODE_DOWN;
+            if (wanted != held) {
+                if (held != SDL_SCANCODE_UNKNOWN)
+                    key(held, false);
+                if (wanted != SDL_SCANCODE_UNKNOWN)
+                    key(wanted, true);
+                held = wanted;
+            }
+            shown = wanted == SDL_SCANCODE_UNKNOWN;
+            if (!shown)
+                frame();
+        }
+        if (held != SDL_SCANCODE_UNKNOWN)
+            key(held, false);
+        frame();
+        const Vector2 at = terrain->terrainToScreen(point);
+        return at.x >= view.leftTop.x && at.x <= view.rightBottom.x && at.y >= view.leftTop.y &&
+               at.y <= view.rightBottom.y;
+    }
     // The screen point over the object, found as a player finds it: the
-    // view is scrolled to it and the cursor moved over the points around
-    // its foot (as it stands in that frame) until the field reports it under the
-    // cursor. A part of a building (a tray) stands where its building puts it.
+    // view is scrolled to it with the arrow keys and the cursor moved over
+    // the points around its foot (as it stands in that frame) until the
+    // field reports it under the cursor. A part of a building (a tray)
+    // stands where its building puts it.
     bool pointAt(const iGMTerrainObject* object, int& x, int& y)
     {
         auto* placed = const_cast<iGMTerrainObject*>(object);
         cGMTerrain* terrain = game()->getTerrain();
-        terrain->scrollTo(placed->getTerrainOrigin());
-        frameUntil(300, [&] { return !terrain->isAutoScrolling(); });
+        bringIntoView(placed->getTerrainOrigin());
         for (int up = 0; up <= 120; up += 6) {
             for (int side : {0, -8, 8, -16, 16, -28, 28}) {
                 // Taken anew each time: an animal walks on while it is sought.
@@ -179,6 +232,14 @@ protected:
             return false;
         leftClickAt(x, y);
         return true;
+    }
+    // The n-th shown object of the type on the field (0 first), or null.
+    iGMTerrainObject* objectOfType(int32_t type, size_t n = 0) const
+    {
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+            if (object->getClid() == type && object->isVisible() && n-- == 0)
+                return object;
+        return nullptr;
     }
     // The n-th object of the kind on the field (0 first), or null.
     iGMTerrainObject* objectOfKind(int32_t kind, size_t n = 0) const

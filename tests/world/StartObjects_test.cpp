@@ -84,5 +84,6 @@ TEST_F(StartObjectsTest, EveryStartObjectStandsWhereTheFilePutsIt)
         if (object == manager->getCharacter())
             EXPECT_TRUE(terrain->getPathFinder()->isFree(object->getPosition()));
     }
-    EXPECT_EQ(manager->getSoils().size(), 3u);
+    // Two beds for the first lesson, the goat's meadow, four for the second.
+    EXPECT_EQ(manager->getSoils().size(), 7u);
 }

@@ -1,0 +1,662 @@
+#pragma once
+
+// An automatic player for the campaign: the whole program headless on the
+// shipped data, a new player who plays level after level in one level loop
+// through the lessons of the first levels. It reads the field as a player
+// reads the screen (what stands where, what a plant or an animal asks for,
+// what the goal still needs, which lesson step shows) and acts only as a
+// player acts: mouse clicks and keys through the window's message queue on
+// objects, panels, the shop and free ground. It plans simply: one errand at
+// a time, the most urgent first, and waits until the farmer has done it.
+
+#include "hud/ShopButton.h"
+#include "hud/ShopPanel.h"
+#include "hud/ShopTab.h"
+#include "hud/StatusPanel.h"
+#include "progression/TutorialSteps.h"
+#include "shell/TypeNames.h"
+#include "ui/CheckButton.h"
+#include "workers/Character.h"
+#include "workers/CharacterHands.h"
+#include "workers/WaypointManager.h"
+#include "world/LevelStage.h"
+#include "world/LevelWorld.h"
+#include "world/Net.h"
+#include "world/SoilNet.h"
+#include "world/Terrain.h"
+#include "world/ObjectTypes.h"
+#include "zora/Animal.h"
+#include "zora/DrinkingBowl.h"
+#include "zora/Factory.h"
+#include "zora/Feeder.h"
+#include "zora/HenHouse.h"
+#include "zora/Tray.h"
+#include "zora/TrayItem.h"
+#include "zora/ItemSource.h"
+#include "zora/Plant.h"
+#include "zora/Soil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Fixtures
+{
+class CampaignPlayer : public LevelStage
+{
+protected:
+    // What one level took: game seconds used against the day and the
+    // expert's time.
+    struct sLevelRun
+    {
+        int level = 0;
+        bool won = false;
+        float used = 0.0f;
+        float time = 0.0f;
+        float expert = 0.0f;
+    };
+
+    // ------------------------------------------------------------ reading
+
+    cGMCharacter* farmer() const { return dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter()); }
+    cGMCharacterHands& hands() const { return farmer()->getHands(); }
+    cGMTutorialManager* lesson() const { return cGMTutorialManager::getInstance(); }
+    int32_t step() const { return lesson() != nullptr ? lesson()->currentStep : STEP_NONE; }
+    iGMTerrainObject* target(eTutorialTarget which) const
+    {
+        return lesson() != nullptr ? lesson()->getTarget(which) : nullptr;
+    }
+    bool playing() const { return game() != nullptr && game()->getState() == cGMGameLoop::STATE_PLAY; }
+    bool goalMet() const { return goal().neededItems.empty(); }
+    int32_t needed(int32_t item) const { return goal().getNeeded(eItemType(item)); }
+    bool farmerIdle() const
+    {
+        return game()->getWaypointManager()->countWaypoints(farmer()) == 0 && farmer()->isIdle();
+    }
+    // Frames until the farmer has done his orders (or the day is over).
+    bool farmerDone(int frames = 4000)
+    {
+        return frameUntil(frames, [&] { return !playing() || farmerIdle(); });
+    }
+    std::vector<cGMSoil*> beds() const
+    {
+        std::vector<cGMSoil*> out;
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+            if (auto* bed = dynamic_cast<cGMSoil*>(object))
+                out.push_back(bed);
+        return out;
+    }
+    static cGMPlant* plantOf(const cGMSoil* bed) { return bed != nullptr ? bed->getPlant() : nullptr; }
+    static bool alive(const cGMPlant* plant)
+    {
+        return plant != nullptr && plant->getState() != cGMPlant::DEAD && plant->getState() != cGMPlant::WITHER &&
+               plant->getState() != cGMPlant::REMOVED && plant->getState() != cGMPlant::NONE;
+    }
+    // A seed bag of the crop with seeds left.
+    iGMItemSource* bagOf(int32_t seed) const
+    {
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+            if (auto* bag = dynamic_cast<iGMItemSource*>(object); bag != nullptr && object->getKind() == OBJECT_KIND_BAG &&
+                                                                 bag->getItemType() == seed && bag->hasItem())
+                return bag;
+        return nullptr;
+    }
+    // What a player sees of the field, for a failure's message.
+    std::string describe() const
+    {
+        std::ostringstream out;
+        if (game() == nullptr)
+            return "no level";
+        out << "level " << progress()->level[0] << " state " << game()->getState() << " step " << step() << " money "
+            << progress()->money[0] << "\nneeds:";
+        for (int32_t item = 0; item < ITEM_TYPE_COUNT; ++item)
+            if (needed(item) > 0)
+                out << " " << item << "x" << needed(item);
+        out << "\nhands:";
+        if (farmer() != nullptr)
+            for (int32_t item : hands().getItems())
+                out << " " << item;
+        out << "\n";
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
+            out << "type " << object->getClid();
+            if (auto* bed = dynamic_cast<cGMSoil*>(object); bed != nullptr && bed->getPlant() != nullptr)
+                out << " crop " << bed->getPlant()->getCropKind() << " state " << bed->getPlant()->getState();
+            if (auto* animal = dynamic_cast<iGMAnimal*>(object))
+                out << " animal state " << animal->getState() << " ready " << animal->isReady();
+            if (auto* bowl = dynamic_cast<cGMDrinkingBowl*>(object))
+                out << " water " << bowl->getWater();
+            out << "\n";
+        }
+        return out.str();
+    }
+
+    // ------------------------------------------------------------ acting
+
+    // A click on the object; false when no point shows it. With
+    // TK_CAMPAIGN_TRACE set, each click is logged with the lesson step.
+    bool click(const iGMTerrainObject* object)
+    {
+        const bool done = object != nullptr && clickObject(object);
+        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+            std::printf("t=%u step %d click type %d -> %d (orders %zu idle %d)\n", m_now, step(),
+                        object != nullptr ? object->getClid() : -1, int(done),
+                        game()->getWaypointManager()->countWaypoints(farmer()), int(farmer()->isIdle()));
+        return done;
+    }
+    using LevelStage::click;
+    // A click on the free ground at the terrain point.
+    void clickGround(const Vector2& point)
+    {
+        bringIntoView(point);
+        const Vector2 at = game()->getTerrain()->terrainToScreen(point);
+        leftClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
+    // The farmer's hands get n of the bag's items: one click each.
+    bool takeFromBag(iGMTerrainObject* bag, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            if (!click(bag))
+                return false;
+        return farmerDone();
+    }
+
+    // ------------------------------------------------------------ the shop
+
+    cSHShopPanel* shop() const { return game()->getShopPanel(); }
+    cSHShopButton* product(const WString& name) const
+    {
+        for (const auto& [tabName, tab] : shop()->getTabs())
+            if (cSHShopButton* button = tab->findButton(name))
+                return button;
+        return nullptr;
+    }
+    bool shopOpen() const { return shop()->isVisible() && shop()->isReady(); }
+    bool openShop()
+    {
+        if (!shopOpen())
+            click(game()->getStatusPanel()->getShopButton());
+        return frameUntil(200, [&] { return shopOpen(); });
+    }
+    void closeShop()
+    {
+        if (shop()->isVisible() && shop()->isReady())
+            click(game()->getStatusPanel()->getShopButton());
+        frameUntil(200, [&] { return !shop()->isVisible(); });
+    }
+    // The product bought by clicks (its tab, paging, the product) and, for
+    // an object, carried; false when the shop will not sell it now.
+    bool buy(const WString& name)
+    {
+        if (!openShop())
+            return false;
+        cSHShopButton* offered = product(name);
+        if (offered == nullptr)
+            return false;
+        if (shop()->getCurrentTab() != offered->getTabName()) {
+            click(shop()->getTabButton(offered->getTabName()));
+            frameUntil(200, [&] { return shop()->getCurrentTab() == offered->getTabName() && shop()->isReady(); });
+        }
+        cSHShopTab* tab = shop()->getTab(offered->getTabName());
+        for (int page = 0; page < 12 && !offered->getButton()->isVisible(); ++page) {
+            click(tab->getScrollRight());
+            frameUntil(60, [&] { return offered->getButton()->isVisible(); });
+        }
+        for (int page = 0; page < 12 && !offered->getButton()->isVisible(); ++page) {
+            click(tab->getScrollLeft());
+            frameUntil(60, [&] { return offered->getButton()->isVisible(); });
+        }
+        if (!offered->getButton()->isVisible() || !offered->getButton()->isEnabled())
+            return false;
+        const int money = progress()->money[0];
+        click(offered->getButton());
+        return frameUntil(30, [&] { return game()->getObjectManager()->getCarried() != nullptr || progress()->money[0] != money; });
+    }
+    // The object in hand (bought and carried, or picked up to be moved)
+    // put down at the first place near the terrain point that takes it,
+    // trying points further out in rings of the given spacing.
+    bool putDown(const Vector2& near, float spacing = 48.0f)
+    {
+        cGMObjectManager* field = game()->getObjectManager();
+        auto inHand = [&] { return field->getCarried() != nullptr || field->getMoved() != nullptr; };
+        for (int ring = 0; ring < 12 && inHand(); ++ring) {
+            for (int side = 0; side < std::max(1, ring * 8) && inHand(); ++side) {
+                const float angle = ring == 0 ? 0.0f : 6.2831853f * float(side) / float(ring * 8);
+                const Vector2 point =
+                    near + Vector2(std::cos(angle) * ring * spacing, std::sin(angle) * ring * spacing * 0.6f);
+                bringIntoView(point);
+                const Vector2 at = game()->getTerrain()->terrainToScreen(point);
+                mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+                frame();
+                frame();
+                leftClickAt(int(at.x), int(at.y));
+            }
+        }
+        return !inHand();
+    }
+
+    // ------------------------------------------------------------ planning
+
+    // One errand of the lesson's current step; false when the step asks for
+    // nothing this player does (a timed step, a hint, free play).
+    bool lessonErrand()
+    {
+        switch (step()) {
+        case STEP_L1_TAKE_CORN_SEED:
+            return takeFromBag(target(TARGET_FRUIT_BAG), 2 - int(hands().countItems(ITEM_TANGERINE_SEED)));
+        case STEP_L1_PLANT_CORN_1:
+            return click(target(TARGET_BED_A)) && farmerDone();
+        case STEP_L1_PLANT_CORN_2:
+            return click(target(TARGET_BED_B)) && farmerDone();
+        case STEP_L1_TAKE_CRATE:
+            return click(target(TARGET_CRATE)) && farmerDone();
+        case STEP_L1_HARVEST_CORN:
+            // The trees themselves, as the hint asks.
+            for (eTutorialTarget bed : {TARGET_BED_B, TARGET_BED_A}) {
+                cGMPlant* plant = plantOf(dynamic_cast<cGMSoil*>(target(bed)));
+                if (plant != nullptr && plant->getState() == cGMPlant::RIPE)
+                    return click(plant) && farmerDone();
+            }
+            return false;
+        case STEP_L1_CORN_TO_STOREHOUSE:
+        case STEP_L1_MILK_TO_STOREHOUSE:
+            return click(target(TARGET_STOREHOUSE)) && farmerDone();
+        case STEP_L1_TAKE_BUCKET:
+        case STEP_L3_TAKE_BUCKET:
+            return click(target(TARGET_BUCKET)) && farmerDone();
+        case STEP_L1_MILK_COW: {
+            auto* goat = dynamic_cast<iGMAnimal*>(target(TARGET_GOAT));
+            return goat != nullptr && goat->canBeCollected() && click(goat) && farmerDone();
+        }
+        case STEP_L2_OPEN_SHOP:
+        case STEP_L4_OPEN_SHOP_1:
+        case STEP_L4_OPEN_SHOP_2:
+            return openShop();
+        case STEP_L2_BUY_STRAWBERRY_SEEDS:
+            return buy(u"BAG_YAVAN_APPLE");
+        case STEP_L4_BUY_POPCORN_MACHINE:
+            return buy(u"FACTORY_TANGERINE_JAM");
+        case STEP_L4_BUY_SOIL:
+            return buy(u"BAG_SOIL");
+        case STEP_L2_PLACE_STRAWBERRY_SEEDS:
+            return putDown(target(TARGET_BAG_HIGHLIGHT)->getPosition(), 12.0f);
+        case STEP_L4_PLACE_POPCORN_MACHINE:
+        case STEP_L4_PLACE_BAG_SOIL:
+            return putDown(target(TARGET_STOREHOUSE)->getPosition() + Vector2(260.0f, 120.0f));
+        case STEP_L2_TAKE_STRAWBERRY_SEEDS:
+            return takeFromBag(target(TARGET_YAVAN_BAG), 4 - int(hands().countItems(ITEM_YAVAN_APPLE_SEED)));
+        case STEP_L2_PLANT_STRAWBERRY_SEEDS:
+        case STEP_L4_PLANT_CORN:
+            for (eTutorialTarget bed : {TARGET_BED_A, TARGET_BED_B, TARGET_BED_C, TARGET_BED_D}) {
+                auto* soil = dynamic_cast<cGMSoil*>(target(bed));
+                if (soil != nullptr && soil->getPlant() == nullptr) {
+                    if (!hands().holdsSeeds() && step() == STEP_L4_PLANT_CORN)
+                        return takeFromBag(target(TARGET_FRUIT_BAG), 1);
+                    return click(soil) && farmerDone();
+                }
+            }
+            return false;
+        case STEP_L2_TAKE_GRASS_SEED:
+            return takeFromBag(target(TARGET_GRASS_BAG), 1);
+        case STEP_L2_PLANT_GRASS_SEED:
+            return click(target(TARGET_BED_A)) && farmerDone();
+        case STEP_L2_KICK_GOAT:
+            return click(target(TARGET_GOAT));
+        case STEP_L3_TAKE_WATER:
+            return click(target(TARGET_WELL)) && farmerDone();
+        case STEP_L3_FILL_DRINKING_BOWL:
+            return click(target(TARGET_DRINKING_BOWL)) && farmerDone();
+        case STEP_L3_TURN_ON_MOVE_MODE:
+        case STEP_L3_TURN_OFF_MOVE_MODE:
+            click(game()->getStatusPanel()->getMoveButton());
+            return true;
+        case STEP_L3_PICK_UP_DRINKING_BOWL:
+            return click(target(TARGET_DRINKING_BOWL));
+        case STEP_L3_PUT_DOWN_DRINKING_BOWL:
+            return putDown(target(TARGET_BOWL_HIGHLIGHT)->getPosition(), 12.0f);
+        case STEP_L4_TAKE_BAG_SOIL:
+            return takeFromBag(target(TARGET_SOIL_BAG), 4 - int(hands().countItems(ITEM_SOIL)));
+        case STEP_L4_MAKE_SOILS:
+            return digBed();
+        case STEP_L4_MAKE_POPCORN:
+        case STEP_L4_PUT_WOOD: {
+            auto* machine = dynamic_cast<cGMFactory*>(target(TARGET_POPCORN_MACHINE));
+            if (machine == nullptr)
+                return false;
+            if (!hands().getItems().empty())
+                return click(machine) && farmerDone();
+            if (step() == STEP_L4_MAKE_POPCORN)
+                return harvestInto(machine);
+            return false;
+        }
+        case STEP_L4_TAKE_WOOD:
+            return click(target(TARGET_EVENT)) && farmerDone();
+        case STEP_L4_POPCORN_TO_STOREHOUSE: {
+            auto* machine = dynamic_cast<cGMFactory*>(target(TARGET_POPCORN_MACHINE));
+            if (machine == nullptr || machine->getTray() == nullptr || machine->getTray()->getCount() == 0)
+                return false;
+            return click(machine->getTray()) && click(target(TARGET_STOREHOUSE)) && farmerDone();
+        }
+        default:
+            return false;
+        }
+    }
+
+    // A crate of ripe tangerines from the trees into the machine.
+    bool harvestInto(cGMFactory* machine)
+    {
+        std::vector<cGMPlant*> ripe;
+        for (cGMSoil* bed : beds())
+            if (cGMPlant* plant = plantOf(bed); plant != nullptr && plant->hasItem() && allowed(plant) &&
+                                                machine->getRecipeCount(plant->getCropKind()) > 0)
+                ripe.push_back(plant);
+        if (ripe.empty())
+            return false;
+        click(objectOfType(OBJECT_TYPE_CRATES));
+        for (size_t i = 0; i < ripe.size() && i < 4; ++i)
+            click(ripe[i]);
+        return click(machine) && farmerDone();
+    }
+    // A new bed dug with the soil in the hands on the first free soil cell
+    // near the others; false when no cell took it.
+    bool digBed()
+    {
+        if (hands().countItems(ITEM_SOIL) == 0)
+            return false;
+        cGMSoilNet* net = game()->getTerrain()->getSoilNet();
+        const size_t before = beds().size();
+        for (int row = 22; row <= 34; ++row) {
+            for (int column = 4; column <= 16; ++column) {
+                cGMCell* cell = net->getCell(column, row);
+                if (cell == nullptr || !cell->isFree())
+                    continue;
+                const Vector2 point = net->getCellPos(column, row);
+                bool taken = false;
+                for (cGMSoil* bed : beds())
+                    taken = taken || (bed->getPosition() - point).length() < 100.0f;
+                if (taken)
+                    continue;
+                clickGround(point);
+                farmerDone();
+                if (beds().size() > before)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The errands of free play, most urgent first; false when none is due.
+    bool farmErrand()
+    {
+        if (!hands().getItems().empty())
+            return emptyHands();
+        return waterAnimals() || milkGoat() || collectEggs() || waterPlants() || serveFactories() || harvest() ||
+               plant() || shopForGoal();
+    }
+    std::vector<cGMFactory*> factories() const
+    {
+        std::vector<cGMFactory*> out;
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+            if (auto* factory = dynamic_cast<cGMFactory*>(object))
+                out.push_back(factory);
+        return out;
+    }
+    // The feeder of a factory that makes something wanted and has room for
+    // the item, or null.
+    iGMFeeder* feederWanting(int32_t item) const
+    {
+        for (cGMFactory* factory : factories()) {
+            if (!wanted(factory->getProduct()))
+                continue;
+            for (iGMFeeder* feeder : factory->getFeeders())
+                if (feeder->getItemType() == item && feeder->getCount() + feeder->getPortion() <= feeder->getCapacity())
+                    return feeder;
+        }
+        return nullptr;
+    }
+    // The goal needs the item, or a factory that makes a wanted item takes it.
+    bool wanted(int32_t item, int depth = 0) const
+    {
+        if (item == ITEM_NONE || depth > 3)
+            return false;
+        if (needed(item) > 0)
+            return true;
+        for (cGMFactory* factory : factories())
+            if (factory->getRecipeCount(item) > 0 && wanted(factory->getProduct(), depth + 1))
+                return true;
+        return false;
+    }
+    // Goods from the trays of the factories, and what their feeders want.
+    bool serveFactories()
+    {
+        for (cGMFactory* factory : factories()) {
+            iGMTray* tray = factory->getTray();
+            if (tray != nullptr && tray->getCount() > 0 && wanted(tray->getItemType()) && allowed(tray)) {
+                click(tray);
+                iGMTerrainObject* to = feederWanting(tray->getItemType());
+                return click(to != nullptr ? to : objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+            }
+        }
+        for (cGMFactory* factory : factories()) {
+            if (!wanted(factory->getProduct()))
+                continue;
+            for (iGMFeeder* feeder : factory->getFeeders()) {
+                if (feeder->getCount() >= feeder->getPortion() || !allowed(feeder))
+                    continue;
+                if (feeder->getItemType() == ITEM_WOOD && objectOfType(OBJECT_TYPE_WOOD) != nullptr)
+                    return click(objectOfType(OBJECT_TYPE_WOOD)) && click(feeder) && farmerDone();
+                if (feeder->getItemType() == ITEM_WATER)
+                    return fetchWaterFor(feeder);
+            }
+        }
+        return false;
+    }
+    bool collectEggs()
+    {
+        auto* house = dynamic_cast<cGMHenHouse*>(objectOfType(OBJECT_TYPE_HEN_HOUSE));
+        if (house == nullptr)
+            return false;
+        if (house->getBowl() != nullptr && house->getBowl()->getWater() <= 0 && allowed(house->getBowl()))
+            return fetchWaterFor(house->getBowl());
+        iGMTray* eggs = house->getEggTray();
+        if (eggs == nullptr || eggs->getCount() == 0 || !wanted(ITEM_EGG) || !allowed(eggs))
+            return false;
+        return click(eggs) && click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+    }
+    // Buys what the goal needs and the farm lacks: a seed bag for a crop,
+    // a hen house and hens for eggs, the factory of a product.
+    bool shopForGoal()
+    {
+        if (lesson() != nullptr && lesson()->isShopButtonLocked())
+            return false;
+        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop) {
+            if (!wanted(crop) || bagOf(cGMPlant::getSeedType(crop)) != nullptr)
+                continue;
+            bool emptyBed = false;
+            for (cGMSoil* bed : beds())
+                emptyBed = emptyBed || bed->getPlant() == nullptr;
+            WString bag = cGMTypeNames::ms_item_types.getName(eItemType(crop));
+            bag.toUpper();
+            if (emptyBed && buyAndPlace(u"BAG_" + bag))
+                return true;
+        }
+        if (wanted(ITEM_EGG)) {
+            if (objectOfType(OBJECT_TYPE_HEN_HOUSE) == nullptr)
+                return buyAndPlace(u"HEN_HOUSE");
+            if (objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN, 1) == nullptr)
+                return buyAndPlace(u"ANIMAL_CHICKEN");
+        }
+        static const std::pair<int32_t, const char16_t*> MAKERS[] = {
+            {ITEM_JAM_TANGERINE, u"FACTORY_TANGERINE_JAM"}, {ITEM_JUICE_CARAMBOLA, u"FACTORY_CARAMBOLA_JUICE"},
+            {ITEM_ICE, u"FACTORY_ICE"},                     {ITEM_FRUIT_MILK, u"FACTORY_FRUIT_MILK"},
+            {ITEM_YARN, u"FACTORY_YARN"},                   {ITEM_FLAKE_COCONUT, u"FACTORY_COCONUT_FLAKE"},
+            {ITEM_FRUIT_ICECREAM, u"FACTORY_FRUIT_ICECREAM"}, {ITEM_VEER, u"FACTORY_VEER"},
+            {ITEM_ROASTED_COFFEE, u"FACTORY_COFFEE_FRYER"}, {ITEM_COCONUT_ICECREAM, u"FACTORY_COCONUT_ICECREAM"},
+        };
+        for (const auto& [item, maker] : MAKERS) {
+            if (needed(item) <= 0)
+                continue;
+            bool have = false;
+            for (cGMFactory* factory : factories())
+                have = have || factory->getProduct() == item;
+            if (!have)
+                return buyAndPlace(maker);
+        }
+        return false;
+    }
+    bool buyAndPlace(const WString& name)
+    {
+        const bool bought = buy(name);
+        if (bought && game()->getObjectManager()->getCarried() != nullptr)
+            putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f));
+        closeShop();
+        return bought;
+    }
+    bool allowed(const iGMTerrainObject* object) const
+    {
+        return object != nullptr && (lesson() == nullptr || lesson()->isObjectAllowed(object));
+    }
+    // Whatever the hands hold goes where it is of use.
+    bool emptyHands()
+    {
+        for (int32_t item : hands().getItems()) {
+            if (needed(item) <= 0)
+                if (iGMFeeder* feeder = feederWanting(item); feeder != nullptr && allowed(feeder))
+                    return click(feeder) && farmerDone();
+            if (item == ITEM_WATER) {
+                for (cGMSoil* bed : beds())
+                    if (cGMPlant* plant = plantOf(bed); plant != nullptr && plant->getState() == cGMPlant::NEED_WATER)
+                        return click(plant) && farmerDone();
+                if (iGMTerrainObject* bowl = objectOfType(OBJECT_TYPE_DRINKING_BOWL))
+                    return click(bowl) && farmerDone();
+            }
+            if (item >= ITEM_TANGERINE_SEED && item <= ITEM_COFFEE_SEED) {
+                for (cGMSoil* bed : beds())
+                    if (bed->getPlant() == nullptr && allowed(bed))
+                        return click(bed) && farmerDone();
+            }
+        }
+        return click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+    }
+    bool fetchWaterFor(iGMTerrainObject* object)
+    {
+        return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(objectOfType(OBJECT_TYPE_WELL)) && click(object) &&
+               farmerDone();
+    }
+    bool waterAnimals()
+    {
+        auto* bowl = dynamic_cast<cGMDrinkingBowl*>(objectOfType(OBJECT_TYPE_DRINKING_BOWL));
+        auto* goat = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
+        if (bowl == nullptr || goat == nullptr || bowl->getWater() > 0 || !allowed(bowl))
+            return false;
+        return fetchWaterFor(bowl);
+    }
+    bool milkGoat()
+    {
+        auto* goat = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
+        if (goat == nullptr || needed(ITEM_MILK) <= 0 || !goat->isReady() || !allowed(goat))
+            return false;
+        return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(goat) &&
+               click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+    }
+    bool waterPlants()
+    {
+        for (cGMSoil* bed : beds()) {
+            cGMPlant* plant = plantOf(bed);
+            if (plant != nullptr && !plant->isGrass() && plant->getState() == cGMPlant::NEED_WATER && allowed(plant))
+                return fetchWaterFor(plant);
+        }
+        return false;
+    }
+    // A crate filled from the ripe trees of what the goal needs, then stored.
+    bool harvest()
+    {
+        std::vector<cGMPlant*> ripe;
+        for (cGMSoil* bed : beds()) {
+            cGMPlant* plant = plantOf(bed);
+            if (plant != nullptr && plant->hasItem() && wanted(plant->getCropKind()) && allowed(plant))
+                ripe.push_back(plant);
+        }
+        if (ripe.empty())
+            return false;
+        if (!click(objectOfType(OBJECT_TYPE_CRATES)))
+            return false;
+        for (size_t i = 0; i < ripe.size() && i < 4; ++i)
+            click(ripe[i]);
+        return farmerDone() && emptyHands();
+    }
+    // Empty beds sown with a crop the goal needs and few trees bear.
+    bool plant()
+    {
+        std::vector<cGMSoil*> empty;
+        for (cGMSoil* bed : beds())
+            if (bed->getPlant() == nullptr && allowed(bed))
+                empty.push_back(bed);
+        if (empty.empty())
+            return false;
+        int32_t best = ITEM_NONE;
+        int fewest = 3;
+        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop) {
+            if (!wanted(crop))
+                continue;
+            int trees = 0;
+            for (cGMSoil* bed : beds())
+                if (alive(plantOf(bed)) && plantOf(bed)->getCropKind() == crop)
+                    ++trees;
+            if (trees < fewest) {
+                fewest = trees;
+                best = crop;
+            }
+        }
+        if (best == ITEM_NONE)
+            return false;
+        iGMItemSource* bag = bagOf(cGMPlant::getSeedType(best));
+        if (bag == nullptr || !allowed(bag))
+            return false;
+        const int sow = std::min<int>(int(empty.size()), 3 - fewest);
+        if (!takeFromBag(bag, sow))
+            return false;
+        for (int i = 0; i < sow && i < int(empty.size()); ++i)
+            click(empty[i]);
+        return farmerDone();
+    }
+
+    // ------------------------------------------------------------ a level
+
+    // Plays the level in play to its end; what it took.
+    sLevelRun playLevel(int64_t frames)
+    {
+        sLevelRun run;
+        run.level = progress()->level[0];
+        run.time = goal().time;
+        run.expert = goal().timeExpert;
+        const uint64_t end = uint64_t(m_now) + uint64_t(frames) * 16u;
+        while (m_now < end && playing() && !goalMet()) {
+            if (lessonErrand())
+                continue;
+            if (freePlay() && farmerIdle() && farmErrand())
+                continue;
+            for (int i = 0; i < 10; ++i)
+                frame();
+        }
+        run.used = goal().time - goal().timeLeft;
+        frameUntil(900, [&] { return !playing(); });
+        run.won = goalMet();
+        return run;
+    }
+    // Whether the farm is the player's to plan: no lesson, or a step that
+    // lets the player fill the order.
+    bool freePlay() const
+    {
+        if (lesson() == nullptr || !lesson()->isActive())
+            return true;
+        const uint32_t allows = TutorialSteps::get(step()).allowed;
+        return (allows & (TutorialSteps::ALLOW_ANYTHING | TutorialSteps::ALLOW_CRATE)) != 0;
+    }
+};
+} // namespace Fixtures
