@@ -331,14 +331,11 @@ TEST_F(LevelHostsTest, SpeedTrailsShowAndFadeQuickly)
         strongest = std::max(strongest, trail->getFade());
     EXPECT_GT(strongest, 100.0f);
     EXPECT_LE(strongest, 130.0f);
-    // The ghosts there now are gone after 130 / 500 of a second (16 frames).
-    const std::set<cTerrainMoution*> now = cTerrainMoution::getLive();
-    EXPECT_TRUE(frameUntil(20, [&] {
-        for (cTerrainMoution* trail : cTerrainMoution::getLive())
-            if (now.count(trail) != 0)
-                return false;
-        return true;
-    }));
+    // Once the skill ends, the last ghosts are gone after 130 / 500 of a
+    // second (17 frames).
+    cSkillManager::getInstance()->skillTime[0] = 0.0f;
+    frame();
+    EXPECT_TRUE(frameUntil(20, [] { return cTerrainMoution::isNoneLive(); }));
 }
 
 // Every flock asks for the walkers in the same frame: each hears that the
