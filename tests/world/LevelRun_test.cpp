@@ -208,6 +208,7 @@ TEST_F(LevelRunTest, LevelEndTrophiesReachThePanelOfTheirLevel)
     press(panel->getButton());
     trophiesShownUntil(cGMGameLoop::STATE_PLAY);
     EXPECT_EQ(goal().level, 2);
+    EXPECT_TRUE(game()->getWindowManager()->isEmpty()) << "the closed trophy panel holds no window open";
 
     EXPECT_EQ(finishUntil(cGMGameLoop::STATE_PLAY), std::vector<WString>{}) << "nothing new on the second win";
     EXPECT_EQ(goal().level, 3);
