@@ -261,7 +261,10 @@ bool cGMGameLoop::isStateDone()
     case STATE_RESULT:
         return cGMMessage::isNoneLive();
     case STATE_TROPHIES:
-        return m_trophy_panel->getTrophyCount() == 0 && !m_trophy_panel->isVisible();
+        // Closed, and let go by the window manager: an end panel opened
+        // over it would keep it there as an open window.
+        return m_trophy_panel->getTrophyCount() == 0 && !m_trophy_panel->isVisible() &&
+               m_window_manager->getTopWindow() != m_trophy_panel;
     case STATE_PANEL:
         return !m_win_panel->isVisible() && m_win_panel->isReady() && !m_fail_panel->isVisible() &&
                m_fail_panel->isReady();

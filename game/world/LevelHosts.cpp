@@ -301,8 +301,12 @@ void cGMLevelHosts::leaveWithExitCode(int exitCode)
 
 void cGMLevelHosts::showEndPanel()
 {
-    // The trophy state may already have moved on by itself.
-    if (m_loop.getState() == cGMGameLoop::STATE_TROPHIES)
+    // The trophy state may already have moved on by itself. While the
+    // trophy panel is still closing, the state machine goes on once it is
+    // hidden: an end panel opened over it would leave it in the window
+    // manager, and the level would count a window open for good.
+    if (m_loop.getState() == cGMGameLoop::STATE_TROPHIES && !m_loop.getTrophyPanel()->isVisible() &&
+        m_loop.getWindowManager()->getTopWindow() != m_loop.getTrophyPanel())
         m_loop.enterState(cGMGameLoop::STATE_PANEL);
 }
 

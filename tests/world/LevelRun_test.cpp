@@ -40,6 +40,13 @@ protected:
         prefs()->set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
         ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
     }
+    // A new game of the campaign, in play on level 1.
+    void playFirstLevel()
+    {
+        ASSERT_NO_FATAL_FAILURE(begin());
+        enterLevel(1);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    }
     // The program closed as its window closes, and started again on the
     // same home: the player is remembered.
     void restart()
@@ -181,9 +188,7 @@ TEST_F(LevelRunTest, EachLevelStartSetsItsNightInsideOneLoop)
 // nothing shows none. The panel's room is the level's one trophy room.
 TEST_F(LevelRunTest, LevelEndTrophiesReachThePanelOfTheirLevel)
 {
-    begin();
-    enterLevel(1);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
     EXPECT_EQ(trophyRooms(), 0u) << "no room is built before it is visited";
 
     // A finish with a second left: a quick one.
@@ -203,6 +208,7 @@ TEST_F(LevelRunTest, LevelEndTrophiesReachThePanelOfTheirLevel)
     press(panel->getButton());
     trophiesShownUntil(cGMGameLoop::STATE_PLAY);
     EXPECT_EQ(goal().level, 2);
+    EXPECT_TRUE(game()->getWindowManager()->isEmpty()) << "the closed trophy panel holds no window open";
 
     EXPECT_EQ(finishUntil(cGMGameLoop::STATE_PLAY), std::vector<WString>{}) << "nothing new on the second win";
     EXPECT_EQ(goal().level, 3);
@@ -285,9 +291,7 @@ TEST_F(LevelRunTest, AClosedLevelKeepsWhatItsResultLeft)
 // the statistics line.
 TEST_F(LevelRunTest, TheLastStoreAfterTheDayEndsWinsTheLevelAndRecordsIt)
 {
-    begin();
-    enterLevel(1);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
     iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
     ASSERT_NE(storehouse, nullptr);
     ASSERT_NE(farmer(), nullptr);
@@ -325,9 +329,7 @@ TEST_F(LevelRunTest, TheLastStoreAfterTheDayEndsWinsTheLevelAndRecordsIt)
 // tangerines just sown in both beds can be harvested at once.
 TEST_F(LevelRunTest, TheRipeningCheatRipensEveryGrowingPlant)
 {
-    begin();
-    enterLevel(1);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
     iGMTerrainObject* bag = objectOfKind(OBJECT_KIND_BAG);
     ASSERT_NE(bag, nullptr);
     std::vector<cGMSoil*> beds;
