@@ -30,6 +30,7 @@
 #include "render/Graphics.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
+#include "support/ComponentTree.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
 #include "ui/UIManager.h"
@@ -91,14 +92,6 @@ std::set<const UI::cControl*>& drawnAlone()
 bool isDrawnAlone(const UI::cControl* control)
 {
     return drawnAlone().count(control) != 0;
-}
-
-bool under(const cComponent* component, const cComponent* ancestor)
-{
-    for (const cComponent* c = component; c != nullptr; c = c->getParent())
-        if (c == ancestor)
-            return true;
-    return false;
 }
 
 bool inText(const cComponent* component)
@@ -190,7 +183,7 @@ protected:
         std::vector<const UI::cControl*> out;
         for (const UI::cControl* control : UI::cUIManager::getVisibleControls())
             for (const cComponent* root : roots)
-                if (root != nullptr && under(control, root) && (texts || !inText(control))) {
+                if (root != nullptr && Fixtures::isUnder(control, root) && (texts || !inText(control))) {
                     out.push_back(control);
                     break;
                 }

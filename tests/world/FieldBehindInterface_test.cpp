@@ -7,6 +7,7 @@
 #include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
 #include "hud/TaskRequestPanel.h"
+#include "support/ComponentTree.h"
 #include "ui/UIManager.h"
 #include "world/LevelStage.h"
 #include "world/Overlay.h"
@@ -23,14 +24,6 @@
 
 namespace
 {
-bool under(const cComponent* component, const cComponent* ancestor)
-{
-    for (const cComponent* c = component; c != nullptr; c = c->getParent())
-        if (c == ancestor)
-            return true;
-    return false;
-}
-
 // Pointers at the screen's edge are interface, whatever object made them.
 bool isEdgePointer(const cComponent* component)
 {
@@ -55,12 +48,13 @@ protected:
         const UI::cControl* firstHudControl = nullptr;
         for (const UI::cControl* control : UI::cUIManager::getVisibleControls()) {
             ++index;
-            const bool isHud = std::any_of(hud.begin(), hud.end(), [&](const cComponent* p) { return under(control, p); });
+            const bool isHud = std::any_of(hud.begin(), hud.end(),
+                                          [&](const cComponent* p) { return Fixtures::isUnder(control, p); });
             if (isHud && firstHud == SIZE_MAX) {
                 firstHud = index;
                 firstHudControl = control;
             }
-            const bool isField = (under(control, loop->getTerrain()) && !isEdgePointer(control)) ||
+            const bool isField = (Fixtures::isUnder(control, loop->getTerrain()) && !isEdgePointer(control)) ||
                                  control == loop->getOverlay();
             if (isField && firstHud != SIZE_MAX) {
                 std::ostringstream out;
@@ -83,7 +77,7 @@ TEST_F(FieldBehindInterfaceTest, NothingOfTheFieldIsDrawnOverTheInterface)
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
     size_t fieldControls = 0;
     for (const UI::cControl* control : UI::cUIManager::getVisibleControls())
-        fieldControls += under(control, game()->getTerrain()) ? 1 : 0;
+        fieldControls += Fixtures::isUnder(control, game()->getTerrain()) ? 1 : 0;
     ASSERT_GT(fieldControls, 100u) << "the farm stands";
 
     click(game()->getStatusPanel()->getShopButton());
