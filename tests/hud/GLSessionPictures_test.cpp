@@ -118,6 +118,16 @@ protected:
         Platform::selectWindowBackend(Platform::WindowBackend::Null);
     }
 
+    // On the off-screen GL window the window system keeps its own pointer,
+    // so clicks sent through the message queue may land elsewhere; this
+    // test is about pictures, so its panels' buttons are pressed directly.
+    void press(UI::iButton* button) override
+    {
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->getOnClick(), nullptr);
+        button->getOnClick()(button);
+    }
+
     // The program with a player on the menu; false without a GL context.
     bool startOnGL()
     {

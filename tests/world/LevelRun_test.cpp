@@ -330,14 +330,14 @@ TEST_F(LevelRunTest, TheLastStoreAfterTheDayEndsWinsTheLevelAndRecordsIt)
 TEST_F(LevelRunTest, TheRipeningCheatRipensEveryGrowingPlant)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
-    iGMTerrainObject* bag = objectOfKind(OBJECT_KIND_BAG);
+    iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
     ASSERT_NE(bag, nullptr);
     std::vector<cGMSoil*> beds;
     for (size_t n = 0; auto* bed = dynamic_cast<cGMSoil*>(objectOfKind(OBJECT_KIND_SOIL, n)); ++n) {
-        if (bed->getPlant() == nullptr)
+        if (bed->getPlant() == nullptr && beds.size() < 2)
             beds.push_back(bed);
     }
-    ASSERT_GE(beds.size(), 2u);
+    ASSERT_EQ(beds.size(), 2u);
     for (cGMSoil* bed : beds) {
         ASSERT_TRUE(clickObject(bag));
         ASSERT_TRUE(clickObject(bed));

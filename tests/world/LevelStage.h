@@ -97,7 +97,7 @@ protected:
     // A button pressed as a player presses it: a left click on its centre
     // through the window's message queue, so that whatever covers it or
     // keeps it from answering keeps the click from it as well.
-    void press(UI::iButton* button)
+    virtual void press(UI::iButton* button)
     {
         ASSERT_NE(button, nullptr);
         click(button);
