@@ -84,14 +84,17 @@ protected:
     {
         return frameUntil(frames, [&] { return !playing() || farmerIdle(); });
     }
-    std::vector<cGMSoil*> beds() const
+    // Every object of the field of the class, in the manager's order.
+    template <class T>
+    std::vector<T*> objectsOf() const
     {
-        std::vector<cGMSoil*> out;
+        std::vector<T*> out;
         for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
-            if (auto* bed = dynamic_cast<cGMSoil*>(object))
-                out.push_back(bed);
+            if (auto* found = dynamic_cast<T*>(object))
+                out.push_back(found);
         return out;
     }
+    std::vector<cGMSoil*> beds() const { return objectsOf<cGMSoil>(); }
     static cGMPlant* plantOf(const cGMSoil* bed) { return bed != nullptr ? bed->getPlant() : nullptr; }
     static bool alive(const cGMPlant* plant)
     {
@@ -398,14 +401,7 @@ protected:
         return waterAnimals() || milkGoat() || collectEggs() || waterPlants() || serveFactories() || harvest() ||
                plant() || shopForGoal();
     }
-    std::vector<cGMFactory*> factories() const
-    {
-        std::vector<cGMFactory*> out;
-        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
-            if (auto* factory = dynamic_cast<cGMFactory*>(object))
-                out.push_back(factory);
-        return out;
-    }
+    std::vector<cGMFactory*> factories() const { return objectsOf<cGMFactory>(); }
     // The feeder of a factory that makes something wanted and has room for
     // the item, or null.
     iGMFeeder* feederWanting(int32_t item) const
