@@ -58,6 +58,8 @@ protected:
         int level = 0;
         bool won = false;
         float used = 0.0f;
+        // Seconds played, also while a lesson held the clock.
+        float played = 0.0f;
         float time = 0.0f;
         float expert = 0.0f;
     };
@@ -147,9 +149,9 @@ protected:
     {
         const bool done = object != nullptr && clickObject(object);
         if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
-            std::printf("t=%u step %d click type %d -> %d (orders %zu idle %d)\n", m_now, step(),
+            std::printf("t=%u step %d click type %d -> %d (orders %u idle %d)\n", m_now, step(),
                         object != nullptr ? object->getClid() : -1, int(done),
-                        game()->getWaypointManager()->countWaypoints(farmer()), int(farmer()->isIdle()));
+                        unsigned(game()->getWaypointManager()->countWaypoints(farmer())), int(farmer()->isIdle()));
         return done;
     }
     using LevelStage::click;
@@ -641,6 +643,7 @@ protected:
                 frame();
         }
         run.used = goal().time - goal().timeLeft;
+        run.played = goal().played;
         frameUntil(900, [&] { return !playing(); });
         run.won = goalMet();
         return run;

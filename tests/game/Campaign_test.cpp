@@ -27,6 +27,13 @@ constexpr int WON_LEVELS = 3;
 class CampaignTest : public Fixtures::CampaignPlayer
 {
 protected:
+    // TK_CAMPAIGN_FROM=n starts a new player on level n instead of 1, to
+    // look into one level without playing the ones before it.
+    int firstLevel() const
+    {
+        const char* from = std::getenv("TK_CAMPAIGN_FROM");
+        return from != nullptr && *from != '\0' ? std::max(std::atoi(from), 1) : 1;
+    }
     int levelsToPlay() const
     {
         const int all = game()->getLevelTaskManager()->getLevelCount();
@@ -40,18 +47,19 @@ protected:
 TEST_F(CampaignTest, ANewPlayerWinsEveryLevelInTimeByClicksAlone)
 {
     startWithPlayer(false);
-    enterLevel(1);
+    const int first = firstLevel();
+    enterLevel(first, 0, first > 1 ? 2 : 3);
     const int levels = levelsToPlay();
     std::vector<sLevelRun> runs;
-    for (int level = 1; level <= levels; ++level) {
+    for (int level = first; level <= levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
         ASSERT_EQ(progress()->level[0], level);
         // A day at most, and the lessons' time on top (their clock stands).
         const sLevelRun run = playLevel(int64_t(goal().time * 62.5f) * 3);
         runs.push_back(run);
-        std::printf("level %2d: %s, %6.1f s used of %6.1f s (expert %6.1f s)\n", run.level, run.won ? "won " : "lost",
-                    run.used, run.time, run.expert);
+        std::printf("level %2d: %s, %6.1f s of the clock used of %6.1f s (expert %6.1f s), %6.1f s played\n",
+                    run.level, run.won ? "won " : "lost", run.used, run.time, run.expert, run.played);
         std::fflush(stdout);
         ASSERT_TRUE(run.won) << describe();
         EXPECT_LE(run.used, run.time);
