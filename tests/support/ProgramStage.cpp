@@ -103,11 +103,14 @@ void ProgramStage::frame()
 {
     m_now += 16;
     iLogic::getInstance()->process();
-    // The null device records every draw for the tests that look at them;
-    // a whole program played for minutes would pile up gigabytes of them.
+    // The null device records every call and draw for the tests that look
+    // at them; a whole program played for minutes would pile up gigabytes of
+    // them, and making their texts costs more than the frame itself.
     if (iGraphics* graphics = iGraphics::getInstance()) {
-        if (auto* device = dynamic_cast<cNullRenderDevice*>(graphics->getDevice()))
+        if (auto* device = dynamic_cast<cNullRenderDevice*>(graphics->getDevice())) {
+            device->setRecording(false);
             device->clearRecords();
+        }
     }
 }
 
