@@ -156,8 +156,16 @@ void cSHShopTab::onShow()
 {
     realign();
     cGamePanel::onShow();
+    // The page of the first new product; while a lesson holds the pages,
+    // the page of the product it asks for, which the player could not page
+    // to otherwise.
+    const iGMHudHost& host = iGMHudHost::current();
+    const bool held = host.isShopPagingLocked();
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if (m_buttons[i]->isNew() && m_buttons[i]->getState() != cSHShopButton::LOCKED) {
+        const bool shown = held ? m_buttons[i]->getState() != cSHShopButton::LOCKED &&
+                                      host.isShopItemEnabled(m_buttons[i]->getProductName())
+                                : m_buttons[i]->isNew() && m_buttons[i]->getState() != cSHShopButton::LOCKED;
+        if (shown) {
             const int step = m_scroll_step > 0 ? m_scroll_step : 1;
             m_first_visible = step * (static_cast<int>(i) / step);
             break;

@@ -9,10 +9,12 @@
 // objects, panels, the shop and free ground. It plans simply: one errand at
 // a time, the most urgent first, and waits until the farmer has done it.
 
+#include "hud/RatingProgress.h"
 #include "hud/ShopButton.h"
 #include "hud/ShopPanel.h"
 #include "hud/ShopTab.h"
 #include "hud/StatusPanel.h"
+#include "progression/SkillManager.h"
 #include "progression/TutorialSteps.h"
 #include "shell/TypeNames.h"
 #include "ui/CheckButton.h"
@@ -26,6 +28,7 @@
 #include "world/Terrain.h"
 #include "world/ObjectTypes.h"
 #include "zora/Animal.h"
+#include "zora/CutHouse.h"
 #include "zora/DrinkingBowl.h"
 #include "zora/Factory.h"
 #include "zora/Feeder.h"
@@ -75,6 +78,12 @@ protected:
         return lesson() != nullptr ? lesson()->getTarget(which) : nullptr;
     }
     bool playing() const { return game() != nullptr && game()->getState() == cGMGameLoop::STATE_PLAY; }
+    // The day goes on: in play, or a panel such as the shop open over it.
+    bool inDay() const
+    {
+        return game() != nullptr &&
+               (game()->getState() == cGMGameLoop::STATE_PLAY || game()->getState() == cGMGameLoop::STATE_PANEL);
+    }
     bool goalMet() const { return goal().neededItems.empty(); }
     int32_t needed(int32_t item) const { return goal().getNeeded(eItemType(item)); }
     bool farmerIdle() const
@@ -201,8 +210,11 @@ protected:
         if (!openShop())
             return false;
         cSHShopButton* offered = product(name);
-        if (offered == nullptr)
+        if (offered == nullptr) {
+            if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                std::printf("t=%u the shop has no such product\n", m_now);
             return false;
+        }
         if (shop()->getCurrentTab() != offered->getTabName()) {
             click(shop()->getTabButton(offered->getTabName()));
             frameUntil(200, [&] { return shop()->getCurrentTab() == offered->getTabName() && shop()->isReady(); });
@@ -216,8 +228,12 @@ protected:
             click(tab->getScrollLeft());
             frameUntil(60, [&] { return offered->getButton()->isVisible(); });
         }
-        if (!offered->getButton()->isVisible() || !offered->getButton()->isEnabled())
+        if (!offered->getButton()->isVisible() || !offered->getButton()->isEnabled()) {
+            if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                std::printf("t=%u the shop will not sell it: visible %d enabled %d\n", m_now,
+                            int(offered->getButton()->isVisible()), int(offered->getButton()->isEnabled()));
             return false;
+        }
         const int money = progress()->money[0];
         click(offered->getButton());
         return frameUntil(30, [&] { return game()->getObjectManager()->getCarried() != nullptr || progress()->money[0] != money; });
@@ -225,15 +241,26 @@ protected:
     // The object in hand (bought and carried, or picked up to be moved)
     // put down at the first place near the terrain point that takes it,
     // trying points further out in rings of the given spacing.
-    bool putDown(const Vector2& near, float spacing = 48.0f)
+    // With a clearance, only points that far from every other object of
+    // the field, so that what is put down stays in sight and in reach.
+    bool putDown(const Vector2& near, float spacing = 48.0f, float clearance = 0.0f)
     {
         cGMObjectManager* field = game()->getObjectManager();
         auto inHand = [&] { return field->getCarried() != nullptr || field->getMoved() != nullptr; };
-        for (int ring = 0; ring < 12 && inHand(); ++ring) {
+        auto crowded = [&](const Vector2& point) {
+            for (iGMTerrainObject* object : field->getObjects())
+                if (object != field->getCarried() && object != field->getMoved() && object->isVisible() &&
+                    (object->getPosition() - point).length() < clearance)
+                    return true;
+            return false;
+        };
+        for (int ring = 0; ring < 16 && inHand(); ++ring) {
             for (int side = 0; side < std::max(1, ring * 8) && inHand(); ++side) {
                 const float angle = ring == 0 ? 0.0f : 6.2831853f * float(side) / float(ring * 8);
                 const Vector2 point =
                     near + Vector2(std::cos(angle) * ring * spacing, std::sin(angle) * ring * spacing * 0.6f);
+                if (clearance > 0.0f && crowded(point))
+                    continue;
                 bringIntoView(point);
                 const Vector2 at = game()->getTerrain()->terrainToScreen(point);
                 mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
@@ -310,6 +337,12 @@ protected:
             return takeFromBag(target(TARGET_GRASS_BAG), 1);
         case STEP_L2_PLANT_GRASS_SEED:
             return click(target(TARGET_BED_A)) && farmerDone();
+        case STEP_C_ACTIVATE_SPEEDUP: {
+            // The hint holds the day until the first skill is started.
+            UI::iButton* speedUp = game()->getStatusPanel()->getRating()->getButton(0);
+            click(speedUp);
+            return frameUntil(60, [&] { return step() != STEP_C_ACTIVATE_SPEEDUP; });
+        }
         case STEP_L2_KICK_GOAT:
             return click(target(TARGET_GOAT));
         case STEP_L3_TAKE_WATER:
@@ -400,8 +433,21 @@ protected:
     {
         if (!hands().getItems().empty())
             return emptyHands();
-        return waterAnimals() || milkGoat() || collectEggs() || waterPlants() || serveFactories() || harvest() ||
-               plant() || shopForGoal();
+        const std::pair<const char*, bool (CampaignPlayer::*)()> errands[] = {
+            {"speed up", &CampaignPlayer::speedUp},           {"shop", &CampaignPlayer::shopForGoal},
+            {"water animals", &CampaignPlayer::waterAnimals}, {"feed animals", &CampaignPlayer::feedAnimals},
+            {"milk", &CampaignPlayer::milkGoat},              {"wool", &CampaignPlayer::shearSheep},
+            {"chickens", &CampaignPlayer::deliverChickens},              {"eggs", &CampaignPlayer::collectEggs},
+            {"water plants", &CampaignPlayer::waterPlants},   {"factories", &CampaignPlayer::serveFactories},
+            {"harvest", &CampaignPlayer::harvest},            {"plant", &CampaignPlayer::plant},
+        };
+        for (const auto& [name, errand] : errands) {
+            if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                std::printf("t=%u errand %s\n", m_now, name);
+            if ((this->*errand)())
+                return true;
+        }
+        return false;
     }
     std::vector<cGMFactory*> factories() const { return objectsOf<cGMFactory>(); }
     // The feeder of a factory that makes something wanted and has room for
@@ -459,8 +505,10 @@ protected:
         auto* house = dynamic_cast<cGMHenHouse*>(objectOfType(OBJECT_TYPE_HEN_HOUSE));
         if (house == nullptr)
             return false;
-        if (house->getBowl() != nullptr && house->getBowl()->getWater() <= 0 && allowed(house->getBowl()))
-            return fetchWaterFor(house->getBowl());
+        // The hens' bowl stands in their house: water poured on the house
+        // fills it.
+        if (house->getBowl() != nullptr && house->getBowl()->getWater() <= 0 && allowed(house))
+            return fetchWaterFor(house);
         iGMTray* eggs = house->getEggTray();
         if (eggs == nullptr || eggs->getCount() == 0 || !wanted(ITEM_EGG) || !allowed(eggs))
             return false;
@@ -475,14 +523,23 @@ protected:
         for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop) {
             if (!wanted(crop) || bagOf(cGMPlant::getSeedType(crop)) != nullptr)
                 continue;
-            bool emptyBed = false;
-            for (cGMSoil* bed : beds())
-                emptyBed = emptyBed || bed->getPlant() == nullptr;
             WString bag = cGMTypeNames::ms_item_types.getName(eItemType(crop));
             bag.toUpper();
-            if (emptyBed && buyAndPlace(u"BAG_" + bag))
+            if (buyAndPlace(u"BAG_" + bag))
                 return true;
         }
+        // One goat gives a can at a time: a second one for a goal of many.
+        if (needed(ITEM_MILK) >= 3 && objectOfType(OBJECT_TYPE_ANIMAL_GOAT, 1) == nullptr)
+            return buyAndPlace(u"ANIMAL_GOAT");
+        if (needed(ITEM_WOOL) > 0) {
+            if (objectOfType(OBJECT_TYPE_CUT_HOUSE) == nullptr)
+                return buyAndPlace(u"CUT_HOUSE");
+            if (objectOfType(OBJECT_TYPE_ANIMAL_SHEEP, 1) == nullptr)
+                return buyAndPlace(u"ANIMAL_SHEEP");
+        }
+        if (needed(ITEM_CHICKEN) > 0 && objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN, 0) == nullptr &&
+            objectOfType(OBJECT_TYPE_ANIMAL_POULT, 1) == nullptr)
+            return buyAndPlace(u"ANIMAL_POULT");
         if (wanted(ITEM_EGG)) {
             if (objectOfType(OBJECT_TYPE_HEN_HOUSE) == nullptr)
                 return buyAndPlace(u"HEN_HOUSE");
@@ -511,7 +568,7 @@ protected:
     {
         const bool bought = buy(name);
         if (bought && game()->getObjectManager()->getCarried() != nullptr)
-            putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f));
+            putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f), 48.0f, 170.0f);
         closeShop();
         return bought;
     }
@@ -530,10 +587,19 @@ protected:
                 for (cGMSoil* bed : beds())
                     if (cGMPlant* plant = plantOf(bed); plant != nullptr && plant->getState() == cGMPlant::NEED_WATER)
                         return click(plant) && farmerDone();
-                if (iGMTerrainObject* bowl = objectOfType(OBJECT_TYPE_DRINKING_BOWL))
+                auto* house = dynamic_cast<cGMHenHouse*>(objectOfType(OBJECT_TYPE_HEN_HOUSE));
+                if (house != nullptr && house->getBowl() != nullptr &&
+                    house->getBowl()->getWater() < house->getBowl()->getCapacity())
+                    return click(house) && farmerDone();
+                auto* bowl = dynamic_cast<cGMDrinkingBowl*>(objectOfType(OBJECT_TYPE_DRINKING_BOWL));
+                if (bowl != nullptr && bowl->getWater() < bowl->getCapacity())
                     return click(bowl) && farmerDone();
             }
-            if (item >= ITEM_TANGERINE_SEED && item <= ITEM_COFFEE_SEED) {
+            if (item == ITEM_SOIL && digBed())
+                return farmerDone();
+            if (item >= ITEM_TANGERINE_SEED && item <= ITEM_GRASS_SEED && item != ITEM_SOIL) {
+                if (emptyBeds().empty())
+                    return makeBeds(1);
                 for (cGMSoil* bed : beds())
                     if (bed->getPlant() == nullptr && allowed(bed))
                         return click(bed) && farmerDone();
@@ -554,21 +620,107 @@ protected:
             return false;
         return fetchWaterFor(bowl);
     }
+    // Grass sown on the beds nearest a field animal that asks for food,
+    // when no grass grows yet.
+    bool feedAnimals()
+    {
+        iGMAnimal* hungry = nullptr;
+        int grazers = 0;
+        for (int32_t type : {OBJECT_TYPE_ANIMAL_GOAT, OBJECT_TYPE_ANIMAL_SHEEP, OBJECT_TYPE_ANIMAL_PEACOCK})
+            for (size_t n = 0; auto* animal = dynamic_cast<iGMAnimal*>(objectOfType(type, n)); ++n, ++grazers)
+                if (animal->getState() == iGMAnimal::STATE_WANTS_FOOD && hungry == nullptr)
+                    hungry = animal;
+        if (hungry == nullptr)
+            return false;
+        // A bed of grass more than there are grazers, as each eats its bed.
+        int grass = 0;
+        for (cGMSoil* bed : beds())
+            if (cGMPlant* plant = plantOf(bed); plant != nullptr && plant->isGrass() && alive(plant))
+                ++grass;
+        if (grass > grazers)
+            return false;
+        iGMItemSource* seeds = bagOf(ITEM_GRASS_SEED);
+        if (seeds == nullptr)
+            return buyAndPlace(u"BAG_GRASS");
+        std::vector<cGMSoil*> empty = emptyBeds();
+        if (empty.empty())
+            return makeBeds(1);
+        std::sort(empty.begin(), empty.end(), [&](cGMSoil* a, cGMSoil* b) {
+            return (a->getPosition() - hungry->getPosition()).length() < (b->getPosition() - hungry->getPosition()).length();
+        });
+        const int sow = std::min<int>(2, int(empty.size()));
+        if (!allowed(seeds) || !takeFromBag(seeds, sow))
+            return false;
+        for (int i = 0; i < sow; ++i)
+            click(empty[i]);
+        return farmerDone();
+    }
+    // Ready sheep led to the cut house, the wool from its tray stored.
+    bool shearSheep()
+    {
+        auto* house = dynamic_cast<cGMCutHouse*>(objectOfType(OBJECT_TYPE_CUT_HOUSE));
+        if (house == nullptr || needed(ITEM_WOOL) <= 0)
+            return false;
+        iGMTray* wool = house->getWoolTray();
+        if (wool != nullptr && wool->getCount() > 0 && allowed(wool))
+            return click(wool) && click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+        int x = 0, y = 0;
+        for (size_t n = 0; auto* sheep = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_SHEEP, n)); ++n)
+            if (sheep->isReady() && allowed(sheep) && pointAt(sheep, x, y))
+                return click(sheep) && farmerDone();
+        return false;
+    }
+    // Grown chickens carried in coops to the storehouse, while the goal
+    // asks for them.
+    bool deliverChickens()
+    {
+        if (needed(ITEM_CHICKEN) <= 0 || objectOfType(OBJECT_TYPE_COOPS) == nullptr)
+            return false;
+        int x = 0, y = 0;
+        for (size_t n = 0; auto* hen = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN, n)); ++n)
+            if (allowed(hen) && pointAt(hen, x, y))
+                return click(objectOfType(OBJECT_TYPE_COOPS)) && click(hen) &&
+                       click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+        return false;
+    }
     bool milkGoat()
     {
-        auto* goat = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
-        if (goat == nullptr || needed(ITEM_MILK) <= 0 || !goat->isReady() || !allowed(goat))
+        if (needed(ITEM_MILK) <= 0)
             return false;
-        return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(goat) &&
-               click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+        int x = 0, y = 0;
+        for (size_t n = 0; auto* goat = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT, n)); ++n)
+            if (goat->isReady() && allowed(goat) && pointAt(goat, x, y))
+                return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(goat) &&
+                       click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+        return false;
     }
+    // The thirsty trees watered in one round from the well: the bucket
+    // holds more than one tree's water.
     bool waterPlants()
     {
+        std::vector<cGMPlant*> thirsty;
         for (cGMSoil* bed : beds()) {
             cGMPlant* plant = plantOf(bed);
-            if (plant != nullptr && !plant->isGrass() && plant->getState() == cGMPlant::NEED_WATER && allowed(plant))
-                return fetchWaterFor(plant);
+            // Grass too: dry grass feeds no animal.
+            if (plant != nullptr && plant->getState() == cGMPlant::NEED_WATER && allowed(plant))
+                thirsty.push_back(plant);
         }
+        if (thirsty.empty() || !click(objectOfType(OBJECT_TYPE_BUCKETS)) || !click(objectOfType(OBJECT_TYPE_WELL)))
+            return false;
+        for (size_t i = 0; i < thirsty.size() && i < 3; ++i)
+            click(thirsty[i]);
+        return farmerDone();
+    }
+    // The first skill (the farmer's speed) started whenever it is ready,
+    // as a player keen on time does.
+    bool speedUp()
+    {
+        cSkillManager* skills = cSkillManager::getInstance();
+        UI::iButton* button = game()->getStatusPanel()->getRating()->getButton(0);
+        if (skills == nullptr || !skills->isReady(0) || !button->isVisible() || !button->isEnabled())
+            return false;
+        click(button);
+        frame();
         return false;
     }
     // A crate filled from the ripe trees of what the goal needs, then stored.
@@ -589,14 +741,18 @@ protected:
         return farmerDone() && emptyHands();
     }
     // Empty beds sown with a crop the goal needs and few trees bear.
-    bool plant()
+    std::vector<cGMSoil*> emptyBeds() const
     {
         std::vector<cGMSoil*> empty;
         for (cGMSoil* bed : beds())
             if (bed->getPlant() == nullptr && allowed(bed))
                 empty.push_back(bed);
-        if (empty.empty())
-            return false;
+        return empty;
+    }
+    // Empty beds sown with a crop the goal needs and few trees bear; new
+    // beds dug when every bed bears.
+    bool plant()
+    {
         int32_t best = ITEM_NONE;
         int fewest = 3;
         for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop) {
@@ -616,12 +772,33 @@ protected:
         iGMItemSource* bag = bagOf(cGMPlant::getSeedType(best));
         if (bag == nullptr || !allowed(bag))
             return false;
+        const std::vector<cGMSoil*> empty = emptyBeds();
+        if (empty.empty())
+            return makeBeds(3 - fewest);
         const int sow = std::min<int>(int(empty.size()), 3 - fewest);
         if (!takeFromBag(bag, sow))
             return false;
-        for (int i = 0; i < sow && i < int(empty.size()); ++i)
-            click(empty[i]);
+        // Looked up again: a bed may have gone while the seeds were taken.
+        for (int i = 0; i < sow; ++i) {
+            const std::vector<cGMSoil*> now = emptyBeds();
+            if (i >= int(now.size()))
+                break;
+            click(now[i]);
+        }
         return farmerDone();
+    }
+    // New beds dug from a soil bag, bought when the farm has none.
+    bool makeBeds(int n)
+    {
+        iGMItemSource* soil = bagOf(ITEM_SOIL);
+        if (soil == nullptr)
+            return !(lesson() != nullptr && lesson()->isShopButtonLocked()) && buyAndPlace(u"BAG_SOIL");
+        if (!allowed(soil) || !takeFromBag(soil, n))
+            return false;
+        bool dug = false;
+        while (hands().countItems(ITEM_SOIL) > 0 && digBed())
+            dug = true;
+        return dug;
     }
 
     // ------------------------------------------------------------ a level
@@ -634,7 +811,10 @@ protected:
         run.time = goal().time;
         run.expert = goal().timeExpert;
         const uint64_t end = uint64_t(m_now) + uint64_t(frames) * 16u;
-        while (m_now < end && playing() && !goalMet()) {
+        int32_t shown = STEP_NONE;
+        while (m_now < end && inDay() && !goalMet()) {
+            if (step() != shown && std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                std::printf("t=%u lesson step %d\n", m_now, shown = step());
             if (lessonErrand())
                 continue;
             if (freePlay() && farmerIdle() && farmErrand())

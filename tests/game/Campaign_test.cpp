@@ -19,10 +19,9 @@
 
 namespace
 {
-// The levels the automatic player wins: after the third day's win it does
-// not yet reach the fourth day's play (the story's cutscene that comes
-// before it is the likely stop; not looked into yet).
-constexpr int WON_LEVELS = 3;
+// The levels the automatic player wins every time: the fifth it wins in
+// some runs by a jar of jam (the farm's luck differs from run to run).
+constexpr int WON_LEVELS = 4;
 
 class CampaignTest : public Fixtures::CampaignPlayer
 {

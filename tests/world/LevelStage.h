@@ -5,6 +5,7 @@
 // share: dialogs pressed as a player going on would, the confirm panel's
 // answers, clicks at screen points and on the objects of the field.
 
+#include "core/Math.h"
 #include "core/Time.h"
 #include "core/Timer.h"
 #include "frontend/MenuLoop.h"
@@ -216,6 +217,25 @@ protected:
                 const Vector2 foot = terrain->terrainToScreen(placed->getTerrainOrigin());
                 x = static_cast<int>(foot.x) + side;
                 y = static_cast<int>(foot.y) - up;
+                mouse(SDL_MOUSEMOTION, x, y);
+                frame();
+                if (game()->getObjectManager()->getHovered() == object)
+                    return true;
+            }
+        }
+        // Something stands in front of its foot (a tree before a hen house's
+        // egg tray): any uncovered point of its click area, as a player
+        // aims past what is in the way.
+        const Rect area = placed->getClickArea().getBoundingRect();
+        if (placed->getClickArea().getPointCount() < 3)
+            return false;
+        for (float dy = area.rightBottom.y; dy >= area.leftTop.y; dy -= 6.0f) {
+            for (float dx = area.leftTop.x; dx <= area.rightBottom.x; dx += 6.0f) {
+                if (!Math::pointInPolygon(Vector2(dx, dy), placed->getClickArea()))
+                    continue;
+                const Vector2 at = terrain->terrainToScreen(placed->getTerrainOrigin() + Vector2(dx, dy));
+                x = static_cast<int>(at.x);
+                y = static_cast<int>(at.y);
                 mouse(SDL_MOUSEMOTION, x, y);
                 frame();
                 if (game()->getObjectManager()->getHovered() == object)
