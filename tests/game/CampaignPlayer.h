@@ -216,6 +216,9 @@ protected:
             click(tab->getScrollLeft());
             frameUntil(60, [&] { return offered->getButton()->isVisible(); });
         }
+        // A button of a tab that was hidden shows what it offers from its
+        // first frame in view on.
+        frameUntil(10, [&] { return offered->getButton()->isVisible() && offered->getButton()->isEnabled(); });
         if (!offered->getButton()->isVisible() || !offered->getButton()->isEnabled())
             return false;
         const int money = progress()->money[0];
