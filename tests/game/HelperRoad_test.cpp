@@ -1,5 +1,5 @@
 // The helper hired in the shop, played by clicks on the shipped data: a
-// player on a level that offers it buys it in the animals tab and puts it
+// player on a level that offers it buys it in the buildings tab and puts it
 // down; it rests at its place until the player spends skill points on a
 // helper skill at the skill bar, then works the farm by itself for the
 // skill's time (its jobs serve the day's goal) and rests again.
