@@ -145,4 +145,40 @@ TEST_F(HelperRoadTest, HiredInTheShopTheHelperRestsUntilAHelperSkillSendsItToWor
     ASSERT_TRUE(frameUntil(4000, [&] { return asleep(); })) << describe();
     EXPECT_FALSE(helper()->isAIEnabled());
 }
+
+// Later on the helper upgrade makes it work faster and walk faster from its
+// next start on, and the herder's skill sends it to the animals with the
+// herder's permissions instead of the gardener's.
+TEST_F(HelperRoadTest, TheUpgradeSpeedsTheHelperAndTheHerderSkillGivesItTheHerdersJobs)
+{
+    startWithPlayer();
+    ASSERT_NO_FATAL_FAILURE(enterDay(8));
+    progress()->money[0] = 2000;
+    ASSERT_NO_FATAL_FAILURE(hire());
+    ASSERT_TRUE(frameUntil(2000, [&] { return asleep(); }));
+    const float plainWork = helper()->getBaseWorkSpeed();
+    ASSERT_NE(plainWork, helper()->getUpgradedWorkSpeed());
+
+    const int money = progress()->money[0];
+    ASSERT_TRUE(buy(u"UPG_HELPER")) << describe();
+    closeShop();
+    EXPECT_EQ(progress()->money[0], money - int(product(u"UPG_HELPER")->getCost()));
+    EXPECT_EQ(helper()->getBaseWorkSpeed(), helper()->getUpgradedWorkSpeed());
+
+    const float cost = skills()->need[HELPER_HERDER];
+    skills()->addPoints(unsigned(std::ceil(cost)));
+    UI::iButton* herder = game()->getStatusPanel()->getRating()->getButton(HELPER_HERDER);
+    ASSERT_TRUE(frameUntil(30, [&] { return herder->isEnabled(); }));
+    click(herder);
+    ASSERT_EQ(skills()->activeHelperSkill, HELPER_HERDER);
+    EXPECT_TRUE(helper()->isAIEnabled());
+    EXPECT_EQ(&helper()->getAI().getPermissions(), &helper()->getHarvesterPermissions());
+    EXPECT_FLOAT_EQ(helper()->getSpeed(), helper()->getHarvesterSpeed() * helper()->getUpgradeSpeedFactor());
+    // The herder milks and waters the animals; the beds are the gardener's.
+    const sAIPermissions& allowed = helper()->getAI().getPermissions();
+    EXPECT_TRUE(allowed.can(sAIPermissions::CAN_TAKE_PRODUCTS));
+    EXPECT_TRUE(allowed.can(sAIPermissions::CAN_FILL_WATER));
+    EXPECT_FALSE(allowed.can(sAIPermissions::CAN_CREATE_PLANTS));
+    EXPECT_FALSE(allowed.can(sAIPermissions::CAN_WATERING));
+}
 } // namespace
