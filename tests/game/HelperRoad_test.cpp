@@ -9,7 +9,6 @@
 #include "progression/SkillManager.h"
 #include "workers/Helper.h"
 #include "workers/Task.h"
-#include "world/UpgradeManager.h"
 
 #include <gtest/gtest.h>
 
