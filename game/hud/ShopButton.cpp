@@ -210,6 +210,10 @@ void cSHShopButton::refresh()
         m_state = PURCHASED;
     } else if (m_product == u"ANIMAL_POULT" && !host.hasHenHouseWithPlace()) {
         m_state = LIMITED;
+    } else if (m_product == u"HELPER" && iGMObjectHost::current().countObjects(OBJECT_TYPE_HELPER) > 0) {
+        // One helper works a farm: a second one would be paid for and then
+        // sent away by the field.
+        m_state = LIMITED;
     } else {
         m_state = money < static_cast<long long>(getCost()) ? DISABLED : NORMAL;
     }

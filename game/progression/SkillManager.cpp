@@ -17,7 +17,13 @@
 
 namespace
 {
-iSkillHost g_noHost;
+// No level around the manager: nothing to show, and no helper.
+class cNoSkillHost : public iSkillHost
+{
+public:
+    bool hasHelper() const override { return false; }
+};
+cNoSkillHost g_noHost;
 
 // The tutorial step each skill completes when it starts, and the context
 // event it raises while it is ready.
@@ -76,6 +82,8 @@ bool cSkillManager::isReady(int skill) const
         return false;
     const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
     const unsigned allowed = goals != nullptr ? goals->getHelpers(currentLevel()) : 0;
+    if (skill != HELPER_SPEED_UP && !host().hasHelper())
+        return false;
     return unsigned(skill) < allowed && need[skill] <= points && skillTime[skill] == 0;
 }
 

@@ -11,7 +11,8 @@ struct sByteStream;
 
 // What the skill manager asks of the level around it. The level loop
 // implements it and hands it to cSkillManager::setHost; until then there is
-// no skill bar, no effect and no helper, and these do nothing.
+// no skill bar, no effect and no helper: the defaults do nothing and no
+// helper skill is ready.
 class iSkillHost
 {
 public:
@@ -29,6 +30,9 @@ public:
     // gardener permission set and speed, 3 the repairer's (each with
     // cGMHelper::restartWork), 2 cGMHelper::switchToHarvester.
     virtual void startHelper(int skill) { (void)skill; }
+    // A helper works on the field: the helper skills start only then (they
+    // would take their points and wake nobody).
+    virtual bool hasHelper() const = 0;
 };
 
 // The skill points of a level and the four timed skills bought with them:
@@ -76,7 +80,8 @@ public:
     float tutorialMult = 1;
     float tutorialMaxPoints = 0;
 
-    // Whether the skill may be started now; false for an index outside 0-3.
+    // Whether the skill may be started now; false for an index outside 0-3,
+    // and for a helper skill while no helper is on the field.
     bool isReady(int skill) const;
     // Starts a skill when it is ready: pays its cost, counts the trophy and
     // the statistics, starts the effect, runs its timer (the helper skills

@@ -525,6 +525,12 @@ void cGMLevelHosts::startHelper(int skill)
         helper->startSkill(skill);
 }
 
+bool cGMLevelHosts::hasHelper() const
+{
+    const cGMObjectManager* objects = m_loop.getObjectManager();
+    return objects != nullptr && objects->getHelper() != nullptr;
+}
+
 void cGMLevelHosts::showCombo(const Vector2& position, uint32_t count, int32_t taskType)
 {
     new cFxCombo(position, count, static_cast<eTaskType>(taskType));

@@ -63,6 +63,7 @@ public:
     void startSkillEffect(bool helperSkill, unsigned count) override;
     // The level's helper takes the skill's permissions and starts work.
     void startHelper(int skill) override;
+    bool hasHelper() const override;
 
     // iGMWorkerHost
     bool isPlaying() const override;

@@ -228,6 +228,9 @@ protected:
             click(tab->getScrollLeft());
             frameUntil(60, [&] { return offered->getButton()->isVisible(); });
         }
+        // A button of a tab that was hidden shows what it offers from its
+        // first frame in view on.
+        frameUntil(10, [&] { return offered->getButton()->isVisible() && offered->getButton()->isEnabled(); });
         if (!offered->getButton()->isVisible() || !offered->getButton()->isEnabled()) {
             if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
                 std::printf("t=%u the shop will not sell it: visible %d enabled %d\n", m_now,

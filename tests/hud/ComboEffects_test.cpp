@@ -20,6 +20,7 @@ class Bar : public iSkillHost
 {
 public:
     Vector2 getBarPoint(float fill) override { return Vector2(100.0f + 300.0f * fill, 700.0f); }
+    bool hasHelper() const override { return false; }
 };
 
 class ComboEffectsTest : public Hud::HudStage

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(ShopTest, OffersEveryListedProductOnItsTab)
 {
-    const std::map<WString, size_t> counts = {{u"TAB_SEEDS", 10},    {u"TAB_ANIMALS", 5},   {u"TAB_BUILDINGS", 13},
+    const std::map<WString, size_t> counts = {{u"TAB_SEEDS", 10},    {u"TAB_ANIMALS", 5},   {u"TAB_BUILDINGS", 14},
                                               {u"TAB_FACTORIES", 10}, {u"TAB_UPGRADES", 7}};
     ASSERT_EQ(shop->getTabs().size(), 5u);
     for (const auto& [name, tab] : shop->getTabs()) {

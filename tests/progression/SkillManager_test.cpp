@@ -42,10 +42,12 @@ public:
     Vector2 getBarPoint(float fill) override { return Vector2(fill * 200, 7); }
     void startSkillEffect(bool helper, unsigned count) override { effects.emplace_back(helper, count); }
     void startHelper(int skill) override { helpers.push_back(skill); }
+    bool hasHelper() const override { return helper; }
 
     std::vector<float> fills;
     std::vector<std::pair<bool, unsigned>> effects;
     std::vector<int> helpers;
+    bool helper = true;
 };
 
 class SkillManagerTest : public ProgressionStage
@@ -123,6 +125,17 @@ TEST_F(SkillManagerTest, Readiness)
     skills->points = 29;
     EXPECT_FALSE(skills->isReady(HELPER_REPAIRER)) << "too few points";
     EXPECT_TRUE(skills->isReady(HELPER_GARDENER));
+
+    // With no helper on the field the helper skills would take their points
+    // and wake nobody; the farmer's speed skill stays.
+    host.helper = false;
+    EXPECT_TRUE(skills->isReady(HELPER_SPEED_UP));
+    for (int skill : {HELPER_GARDENER, HELPER_HERDER})
+        EXPECT_FALSE(skills->isReady(skill)) << "skill " << skill;
+    skills->activate(HELPER_GARDENER);
+    EXPECT_EQ(skills->points, 29) << "nothing paid";
+    EXPECT_EQ(skills->activeHelperSkill, HELPER_NONE);
+    host.helper = true;
 
     // Unchecked indices reach no array.
     for (int skill : {-1, 4, 77}) {

@@ -1,6 +1,7 @@
 // Every object the campaign's shop sells, built from the shipped data inside
 // a running level, has a click area, so a player who bought it can use it.
 
+#include "shell/SplitString.h"
 #include "world/LevelStage.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectTypes.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -34,5 +36,36 @@ TEST_F(ShopObjectsTest, EveryObjectForSaleHasAClickArea)
         EXPECT_GE(area.getPointCount(), 3u);
         delete object;
     }
+}
+
+// Every product a tab of the shop lists is an upgrade or an object the field
+// can make: a name the registry does not know, or a type it cannot build,
+// would be a button that takes the player's click and brings nothing.
+TEST_F(ShopObjectsTest, EveryProductOfTheShopIsAnObjectTheFieldMakes)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    iUIni* products = iResourceManager::getInstance()->getUIni(u"Config/Game/Shop/sh_products.ini");
+    ASSERT_NE(products, nullptr);
+    size_t objects = 0;
+    for (const char16_t* tab : {u"TAB_SEEDS", u"TAB_ANIMALS", u"TAB_BUILDINGS", u"TAB_FACTORIES", u"TAB_UPGRADES"}) {
+        std::vector<WString> names;
+        Utils::splitString(names, products->get(tab, u"product"), u",");
+        EXPECT_FALSE(names.empty()) << toUTF8(tab);
+        for (const WString& name : names) {
+            SCOPED_TRACE(toUTF8(tab) + " " + toUTF8(name));
+            if (name.rfind(u"UPG_", 0) == 0)
+                continue;
+            const int32_t type = cGMObjectCreator::typeByName(name);
+            ASSERT_TRUE(cGMObjectCreator::isValidType(type));
+            iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->getClid(), type);
+            delete object;
+            ++objects;
+        }
+    }
+    EXPECT_GT(objects, 30u);
 }
 } // namespace
