@@ -47,7 +47,7 @@ TEST_F(CampaignTest, ANewPlayerWinsEveryLevelInTimeByClicksAlone)
 {
     startWithPlayer(false);
     const int first = firstLevel();
-    enterLevel(first, 0, first > 1 ? 2 : 3);
+    enterLevel(first);
     const int levels = levelsToPlay();
     std::vector<sLevelRun> runs;
     for (int level = first; level <= levels; ++level) {

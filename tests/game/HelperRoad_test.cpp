@@ -36,27 +36,11 @@ protected:
             sum += needed(item);
         return sum;
     }
-    // A player who has come to the day: the farm as the first day left it,
-    // stored as the start of that day (as winning the day before stores it).
+    // A player who has come to the day.
     void enterDay(int level)
     {
-        enterLevel(1);
-        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-        std::vector<uint8_t> stored(prefs()->getSize(cGMGameLoop::startKey(1)));
-        prefs()->get(cGMGameLoop::startKey(1), stored.data(), static_cast<unsigned>(stored.size()));
-        sByteStream payload;
-        ASSERT_TRUE(cGMGameLoop::unwrapBlob(stored, payload));
-        ASSERT_GE(payload.bytes.size(), 4u);
-        const int32_t day = level;
-        std::memcpy(payload.bytes.data(), &day, sizeof day);
-        const std::vector<uint8_t> start = cGMGameLoop::wrapBlob(payload);
-        prefs()->set(cGMGameLoop::startKey(level), start.data(), static_cast<unsigned>(start.size()));
-        game()->confirmMenu();
-        answer(true);
-        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
         enterLevel(level);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
-        ASSERT_EQ(progress()->level[0], level);
     }
     // The helper bought by clicks and put down beside the storehouse.
     void hire()

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace Fixtures
@@ -58,7 +59,45 @@ protected:
     }
     // From the menu into the level of the mode: a new game (code 3) or the
     // continued one (code 2).
+    // A new game on a later level starts it from the farm as the first day
+    // left it (see storeStartOf), as a player who won the days before does.
     void enterLevel(int level, int mode = 0, int exitCode = 3)
+    {
+        if (exitCode == 3 && level > 1) {
+            progress()->mode = mode;
+            if (prefs()->getSize(cGMGameLoop::startKey(level)) == 0)
+                storeStartOf(level, mode);
+        }
+        openLevel(level, mode, exitCode);
+        if (exitCode == 3) {
+            ASSERT_EQ(progress()->level[mode], level) << "the level has no start to begin from";
+        }
+    }
+    // Winning a day stores the next day's start; a player put on a later
+    // day directly has none, and the loop would fall back to the first day.
+    // The first day's start is stored as the day's: the farm as it stands
+    // when the game begins, with the day's own goal.
+    void storeStartOf(int level, int mode)
+    {
+        openLevel(1, mode, 3);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+        std::vector<uint8_t> stored(prefs()->getSize(cGMGameLoop::startKey(1)));
+        ASSERT_FALSE(stored.empty());
+        prefs()->get(cGMGameLoop::startKey(1), stored.data(), static_cast<unsigned>(stored.size()));
+        sByteStream payload;
+        ASSERT_TRUE(cGMGameLoop::unwrapBlob(stored, payload));
+        ASSERT_GE(payload.bytes.size(), sizeof(int32_t));
+        const int32_t day = level;
+        std::memcpy(payload.bytes.data(), &day, sizeof day);
+        const std::vector<uint8_t> start = cGMGameLoop::wrapBlob(payload);
+        prefs()->set(cGMGameLoop::startKey(level), start.data(), static_cast<unsigned>(start.size()));
+        game()->confirmMenu();
+        answer(true);
+        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    }
+    // From the menu into the level as the menu's exit code asks, whatever
+    // start the level finds.
+    void openLevel(int level, int mode, int exitCode)
     {
         progress()->mode = mode;
         progress()->level[mode] = level;
