@@ -17,7 +17,17 @@
 
 namespace
 {
-iSkillHost g_noHost;
+// No level around the manager: no skill bar, no effect, no helper.
+class cNoSkillHost final : public iSkillHost
+{
+public:
+    void refreshSkillBar(float) override {}
+    Vector2 getBarPoint(float) override { return Vector2(); }
+    void startSkillEffect(bool, unsigned) override {}
+    void startHelper(int) override {}
+};
+
+cNoSkillHost g_noHost;
 
 // The tutorial step each skill completes when it starts, and the context
 // event it raises while it is ready.

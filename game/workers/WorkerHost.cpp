@@ -5,33 +5,51 @@
 
 namespace
 {
+// No level plays: the object manager, when one runs, still answers; no
+// effect shows.
+class cNoLevelWorkerHost final : public iGMWorkerHost
+{
+public:
+    iGMTerrainObject* getFarmer() const override { return WorkerField::getFarmer(); }
+    bool canDigAt(const Vector2& point) override { return WorkerField::canDigAt(point); }
+    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override { return WorkerField::findFreeSoilAt(point); }
+    bool addPlacedObject(iGMTerrainObject* object) override { return WorkerField::addPlacedObject(object); }
+    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override
+    {
+        return WorkerField::getSoilWithPlant(item, n);
+    }
+    bool isPlaying() const override { return false; }
+    void showCombo(const Vector2&, uint32_t, int32_t) override {}
+    void leaveTrail(UI::cControl*, const Vector2&) override {}
+};
+
 iGMWorkerHost* g_host = nullptr;
 
 iGMWorkerHost& defaultHost()
 {
-    static iGMWorkerHost host;
+    static cNoLevelWorkerHost host;
     return host;
 }
 } // namespace
 
-iGMTerrainObject* iGMWorkerHost::getFarmer() const
+iGMTerrainObject* WorkerField::getFarmer()
 {
     const cGMObjectManager* manager = cGMObjectManager::getInstance();
     return manager != nullptr ? manager->getCharacter() : nullptr;
 }
 
-bool iGMWorkerHost::canDigAt(const Vector2& point)
+bool WorkerField::canDigAt(const Vector2& point)
 {
     return cGMObjectManager::getInstance() != nullptr && cGMObjectManager::canDigAt(point);
 }
 
-iGMTerrainObject* iGMWorkerHost::findFreeSoilAt(const Vector2& point)
+iGMTerrainObject* WorkerField::findFreeSoilAt(const Vector2& point)
 {
     cGMObjectManager* manager = cGMObjectManager::getInstance();
     return manager != nullptr ? manager->findFreeSoilAt(point) : nullptr;
 }
 
-bool iGMWorkerHost::addPlacedObject(iGMTerrainObject* object)
+bool WorkerField::addPlacedObject(iGMTerrainObject* object)
 {
     cGMObjectManager* manager = cGMObjectManager::getInstance();
     if (manager == nullptr)
@@ -45,7 +63,7 @@ bool iGMWorkerHost::addPlacedObject(iGMTerrainObject* object)
     return true;
 }
 
-iGMTerrainObject* iGMWorkerHost::getSoilWithPlant(int32_t item, int32_t n)
+iGMTerrainObject* WorkerField::getSoilWithPlant(int32_t item, int32_t n)
 {
     const cGMObjectManager* manager = cGMObjectManager::getInstance();
     return manager != nullptr ? manager->getSoilWithPlant(item, n) : nullptr;
