@@ -65,35 +65,13 @@ public:
     iTimer* getTimer(const WString&) override { return nullptr; }
 };
 
-// A level in play with no interface: the managers answer for the field,
-// nothing is demanded and no effect shows.
-class PlayingLevel : public iGMObjectHost, public iGMWorkerHost
+// A level in play with no interface: the managers answer for the field as
+// they do without a level, but the level plays in its normal mode.
+class PlayingLevel : public cGMNoLevelObjectHost, public cGMNoLevelWorkerHost
 {
 public:
     int32_t getInteractionMode() const override { return MODE_NORMAL; }
-    bool isObjectAllowed(const iGMTerrainObject*) const override { return true; }
-    uint32_t countObjects(int32_t type) const override { return ObjectCounts::countObjects(type); }
-    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override
-    {
-        return ObjectCounts::countWaypointsTo(object);
-    }
-    uint32_t getNeeded(int32_t) const override { return 0; }
-    Vector2 getTaskPanelPosition() const override { return Vector2(0.0f, 0.0f); }
-    bool isCursorOverHud() const override { return false; }
-    void onObjectBought(const WString&) override {}
-    void showFlyScore(const WString&, const Vector2&, const Color&) override {}
-
-    iGMTerrainObject* getFarmer() const override { return WorkerField::getFarmer(); }
-    bool canDigAt(const Vector2& point) override { return WorkerField::canDigAt(point); }
-    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override { return WorkerField::findFreeSoilAt(point); }
-    bool addPlacedObject(iGMTerrainObject* object) override { return WorkerField::addPlacedObject(object); }
-    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override
-    {
-        return WorkerField::getSoilWithPlant(item, n);
-    }
     bool isPlaying() const override { return true; }
-    void showCombo(const Vector2&, uint32_t, int32_t) override {}
-    void leaveTrail(UI::cControl*, const Vector2&) override {}
 };
 
 struct Level

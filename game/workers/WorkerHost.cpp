@@ -5,32 +5,48 @@
 
 namespace
 {
-// No level plays: the object manager, when one runs, still answers; no
-// effect shows.
-class cNoLevelWorkerHost final : public iGMWorkerHost
-{
-public:
-    iGMTerrainObject* getFarmer() const override { return WorkerField::getFarmer(); }
-    bool canDigAt(const Vector2& point) override { return WorkerField::canDigAt(point); }
-    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override { return WorkerField::findFreeSoilAt(point); }
-    bool addPlacedObject(iGMTerrainObject* object) override { return WorkerField::addPlacedObject(object); }
-    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override
-    {
-        return WorkerField::getSoilWithPlant(item, n);
-    }
-    bool isPlaying() const override { return false; }
-    void showCombo(const Vector2&, uint32_t, int32_t) override {}
-    void leaveTrail(UI::cControl*, const Vector2&) override {}
-};
-
 iGMWorkerHost* g_host = nullptr;
 
 iGMWorkerHost& defaultHost()
 {
-    static cNoLevelWorkerHost host;
+    static cGMNoLevelWorkerHost host;
     return host;
 }
 } // namespace
+
+iGMTerrainObject* cGMNoLevelWorkerHost::getFarmer() const
+{
+    return WorkerField::getFarmer();
+}
+
+bool cGMNoLevelWorkerHost::canDigAt(const Vector2& point)
+{
+    return WorkerField::canDigAt(point);
+}
+
+iGMTerrainObject* cGMNoLevelWorkerHost::findFreeSoilAt(const Vector2& point)
+{
+    return WorkerField::findFreeSoilAt(point);
+}
+
+bool cGMNoLevelWorkerHost::addPlacedObject(iGMTerrainObject* object)
+{
+    return WorkerField::addPlacedObject(object);
+}
+
+iGMTerrainObject* cGMNoLevelWorkerHost::getSoilWithPlant(int32_t item, int32_t n)
+{
+    return WorkerField::getSoilWithPlant(item, n);
+}
+
+bool cGMNoLevelWorkerHost::isPlaying() const
+{
+    return false;
+}
+
+void cGMNoLevelWorkerHost::showCombo(const Vector2&, uint32_t, int32_t) {}
+
+void cGMNoLevelWorkerHost::leaveTrail(UI::cControl*, const Vector2&) {}
 
 iGMTerrainObject* WorkerField::getFarmer()
 {

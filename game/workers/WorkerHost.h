@@ -52,6 +52,23 @@ public:
     static iGMWorkerHost& current();
 };
 
+// What workers are told while no level plays (the host that stands until a
+// level installs its own): the object manager, when one runs, still
+// answers, and no effect shows. Not a base of the level's host, which
+// answers every question itself.
+class cGMNoLevelWorkerHost : public iGMWorkerHost
+{
+public:
+    iGMTerrainObject* getFarmer() const override;
+    bool canDigAt(const Vector2& point) override;
+    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override;
+    bool addPlacedObject(iGMTerrainObject* object) override;
+    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
+    bool isPlaying() const override;
+    void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
+    void leaveTrail(UI::cControl* body, const Vector2& position) override;
+};
+
 // The running object manager's answers to the workers (none without one):
 // what a host answers the object manager's questions with.
 namespace WorkerField

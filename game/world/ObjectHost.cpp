@@ -5,30 +5,11 @@
 
 namespace
 {
-// No level runs: every object may be acted on, nothing is demanded or
-// shown, and the counts are the managers'.
-class cNoLevelObjectHost final : public iGMObjectHost
-{
-public:
-    int32_t getInteractionMode() const override { return NO_LEVEL; }
-    bool isObjectAllowed(const iGMTerrainObject*) const override { return true; }
-    uint32_t countObjects(int32_t type) const override { return ObjectCounts::countObjects(type); }
-    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override
-    {
-        return ObjectCounts::countWaypointsTo(object);
-    }
-    uint32_t getNeeded(int32_t) const override { return 0; }
-    Vector2 getTaskPanelPosition() const override { return Vector2(0.0f, 0.0f); }
-    bool isCursorOverHud() const override { return false; }
-    void onObjectBought(const WString&) override {}
-    void showFlyScore(const WString&, const Vector2&, const Color&) override {}
-};
-
 iGMObjectHost* g_host = nullptr;
 
 iGMObjectHost& defaultHost()
 {
-    static cNoLevelObjectHost host;
+    static cGMNoLevelObjectHost host;
     return host;
 }
 } // namespace
@@ -42,6 +23,45 @@ iGMObjectHost& iGMObjectHost::current()
 {
     return g_host != nullptr ? *g_host : defaultHost();
 }
+
+int32_t cGMNoLevelObjectHost::getInteractionMode() const
+{
+    return NO_LEVEL;
+}
+
+bool cGMNoLevelObjectHost::isObjectAllowed(const iGMTerrainObject*) const
+{
+    return true;
+}
+
+uint32_t cGMNoLevelObjectHost::countObjects(int32_t type) const
+{
+    return ObjectCounts::countObjects(type);
+}
+
+uint32_t cGMNoLevelObjectHost::countWaypointsTo(const iGMTerrainObject* object) const
+{
+    return ObjectCounts::countWaypointsTo(object);
+}
+
+uint32_t cGMNoLevelObjectHost::getNeeded(int32_t) const
+{
+    return 0;
+}
+
+Vector2 cGMNoLevelObjectHost::getTaskPanelPosition() const
+{
+    return Vector2(0.0f, 0.0f);
+}
+
+bool cGMNoLevelObjectHost::isCursorOverHud() const
+{
+    return false;
+}
+
+void cGMNoLevelObjectHost::onObjectBought(const WString&) {}
+
+void cGMNoLevelObjectHost::showFlyScore(const WString&, const Vector2&, const Color&) {}
 
 uint32_t ObjectCounts::countObjects(int32_t type)
 {

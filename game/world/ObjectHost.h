@@ -59,6 +59,24 @@ public:
     static iGMObjectHost& current();
 };
 
+// What every object is told while no level runs (the host that stands until
+// a level installs its own): every object may be acted on, nothing is
+// demanded or shown, and the counts are the managers'. Not a base of the
+// level's host, which answers every question itself.
+class cGMNoLevelObjectHost : public iGMObjectHost
+{
+public:
+    int32_t getInteractionMode() const override;
+    bool isObjectAllowed(const iGMTerrainObject* object) const override;
+    uint32_t countObjects(int32_t type) const override;
+    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override;
+    uint32_t getNeeded(int32_t item) const override;
+    Vector2 getTaskPanelPosition() const override;
+    bool isCursorOverHud() const override;
+    void onObjectBought(const WString& typeName) override;
+    void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) override;
+};
+
 // The counts as the running object manager and waypoint manager give them
 // (none without them): what a host answers countObjects and
 // countWaypointsTo with.
