@@ -65,7 +65,9 @@ public:
     iTimer* getTimer(const WString&) override { return nullptr; }
 };
 
-class PlayingLevel : public iGMObjectHost, public iGMWorkerHost
+// A level in play with no interface: the managers answer for the field as
+// they do without a level, but the level plays in its normal mode.
+class PlayingLevel : public cGMNoLevelObjectHost, public cGMNoLevelWorkerHost
 {
 public:
     int32_t getInteractionMode() const override { return MODE_NORMAL; }

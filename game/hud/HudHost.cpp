@@ -2,11 +2,38 @@
 
 namespace
 {
+// No level runs: the interface's clicks do nothing, nothing is carried or
+// flying, and the shop is not locked.
+class cNoLevelHudHost final : public iGMHudHost
+{
+public:
+    int32_t getInteractionMode() const override { return NO_LEVEL; }
+    void setInteractionMode(int32_t) override {}
+    bool isPlaying() const override { return false; }
+    void toggleEscPanel() override {}
+    bool isEscPanelVisible() const override { return false; }
+    cSHShopPanel* getShopPanel() const override { return nullptr; }
+    cGMStatusPanel* getStatusPanel() const override { return nullptr; }
+    cWindowManager* getWindowManager() const override { return nullptr; }
+    bool isCarrying() const override { return false; }
+    void cancelPlacing() override {}
+    bool beginPlacing(int32_t) override { return false; }
+    bool hasHenHouseWithPlace() const override { return false; }
+    bool isProductEffectAlive() const override { return false; }
+    void startTaskPartEffect(eItemType, const Vector2&) override {}
+    bool isShopItemEnabled(const WString&) const override { return true; }
+    bool isShopHighlightLocked() const override { return false; }
+    bool isShopPagingLocked() const override { return false; }
+    bool isSeedsTabLocked() const override { return false; }
+    bool isBuildingsTabLocked() const override { return false; }
+    bool isShopTabLocked() const override { return false; }
+};
+
 iGMHudHost* g_host = nullptr;
 
 iGMHudHost& defaultHost()
 {
-    static iGMHudHost host;
+    static cNoLevelHudHost host;
     return host;
 }
 } // namespace

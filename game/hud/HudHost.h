@@ -13,9 +13,9 @@ class cWindowManager;
 // interaction mode and play state, its pause panel and window stack, the
 // object manager's carried object, the product effects on their way to the
 // goal strip, and the tutorial's shop locks. The level loop implements it
-// and installs it; until then the defaults stand: no level runs (every
-// click on the shop or the status panel's mode buttons does nothing), no
-// object is carried, no hen house has room, nothing is locked.
+// and installs it; until then the answers of no level stand: no level runs
+// (every click on the shop or the status panel's mode buttons does nothing),
+// no object is carried, no hen house has room, nothing is locked.
 class iGMHudHost
 {
 public:
@@ -31,56 +31,44 @@ public:
     virtual ~iGMHudHost() = default;
 
     // Level loop.
-    virtual int32_t getInteractionMode() const { return NO_LEVEL; }
+    virtual int32_t getInteractionMode() const = 0;
     // Asking for the current mode returns to normal.
-    virtual void setInteractionMode(int32_t mode) { (void)mode; }
+    virtual void setInteractionMode(int32_t mode) = 0;
     // The level is in its playing state.
-    virtual bool isPlaying() const { return false; }
-    virtual void toggleEscPanel() {}
-    virtual bool isEscPanelVisible() const { return false; }
-    virtual cSHShopPanel* getShopPanel() const { return nullptr; }
-    virtual cGMStatusPanel* getStatusPanel() const { return nullptr; }
-    virtual cWindowManager* getWindowManager() const { return nullptr; }
+    virtual bool isPlaying() const = 0;
+    virtual void toggleEscPanel() = 0;
+    virtual bool isEscPanelVisible() const = 0;
+    virtual cSHShopPanel* getShopPanel() const = 0;
+    virtual cGMStatusPanel* getStatusPanel() const = 0;
+    virtual cWindowManager* getWindowManager() const = 0;
 
     // Object manager (the counts of objects on the field come from
     // iGMObjectHost).
-    virtual bool isCarrying() const { return false; }
+    virtual bool isCarrying() const = 0;
     // Drops the carried object, if any.
-    virtual void cancelPlacing() {}
+    virtual void cancelPlacing() = 0;
     // A new object of the type follows the cursor until it is put down (and
     // paid) or dropped. False when the level cannot make one.
-    virtual bool beginPlacing(int32_t type)
-    {
-        (void)type;
-        return false;
-    }
-    virtual bool hasHenHouseWithPlace() const { return false; }
+    virtual bool beginPlacing(int32_t type) = 0;
+    virtual bool hasHenHouseWithPlace() const = 0;
 
     // Effects: a product effect (emitter, product, flight) is still alive;
     // the goal-part effect of a counter that emptied.
-    virtual bool isProductEffectAlive() const { return false; }
-    virtual void startTaskPartEffect(eItemType item, const Vector2& at)
-    {
-        (void)item;
-        (void)at;
-    }
+    virtual bool isProductEffectAlive() const = 0;
+    virtual void startTaskPartEffect(eItemType item, const Vector2& at) = 0;
 
     // Tutorial locks of the shop.
-    virtual bool isShopItemEnabled(const WString& product) const
-    {
-        (void)product;
-        return true;
-    }
-    virtual bool isShopHighlightLocked() const { return false; }
-    virtual bool isShopPagingLocked() const { return false; }
-    virtual bool isSeedsTabLocked() const { return false; }
-    virtual bool isBuildingsTabLocked() const { return false; }
-    virtual bool isShopTabLocked() const { return false; }
+    virtual bool isShopItemEnabled(const WString& product) const = 0;
+    virtual bool isShopHighlightLocked() const = 0;
+    virtual bool isShopPagingLocked() const = 0;
+    virtual bool isSeedsTabLocked() const = 0;
+    virtual bool isBuildingsTabLocked() const = 0;
+    virtual bool isShopTabLocked() const = 0;
 
     bool hasLevel() const { return getInteractionMode() != NO_LEVEL; }
     bool isNormalMode() const { return getInteractionMode() == MODE_NORMAL; }
 
-    // The host the interface asks; null restores the defaults.
+    // The host the interface asks; null restores the answers of no level.
     static void install(iGMHudHost* host);
     static iGMHudHost& current();
 };

@@ -2,11 +2,18 @@
 
 namespace
 {
+// No level: no farmer and helper walk, so no bird is scared.
+class cNoLevelAmbientHost final : public iGMAmbientHost
+{
+public:
+    bool getWorkers(sWalker&, sWalker&) const override { return false; }
+};
+
 iGMAmbientHost* g_host = nullptr;
 
 iGMAmbientHost& defaultHost()
 {
-    static iGMAmbientHost host;
+    static cNoLevelAmbientHost host;
     return host;
 }
 } // namespace

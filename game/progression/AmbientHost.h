@@ -6,8 +6,8 @@
 // and the helper are and whether each is walking (a walking worker scares
 // the birds on the ground near it). The level loop implements it from the
 // object manager's farmer and helper and their running tasks, and installs
-// it; until then the default answers that the level has no such pair, so no
-// bird is ever scared.
+// it; until then the answer is that the level has no such pair, so no bird
+// is ever scared.
 class iGMAmbientHost
 {
 public:
@@ -22,14 +22,9 @@ public:
 
     // True only while the level holds both the farmer and a helper; then
     // both are filled in.
-    virtual bool getWorkers(sWalker& farmer, sWalker& helper) const
-    {
-        (void)farmer;
-        (void)helper;
-        return false;
-    }
+    virtual bool getWorkers(sWalker& farmer, sWalker& helper) const = 0;
 
-    // The host the creatures ask; null restores the default.
+    // The host the creatures ask; null: no level.
     static void install(iGMAmbientHost* host);
     static iGMAmbientHost& current();
 };

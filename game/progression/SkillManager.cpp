@@ -17,12 +17,17 @@
 
 namespace
 {
-// No level around the manager: nothing to show, and no helper.
-class cNoSkillHost : public iSkillHost
+// No level around the manager: no skill bar, no effect, no helper.
+class cNoSkillHost final : public iSkillHost
 {
 public:
+    void refreshSkillBar(float) override {}
+    Vector2 getBarPoint(float) override { return Vector2(); }
+    void startSkillEffect(bool, unsigned) override {}
+    void startHelper(int) override {}
     bool hasHelper() const override { return false; }
 };
+
 cNoSkillHost g_noHost;
 
 // The tutorial step each skill completes when it starts, and the context

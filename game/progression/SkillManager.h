@@ -20,16 +20,16 @@ public:
 
     // The skill bar shows the fill (points / max points, 0..1) and updates
     // its four buttons and timers from isReady and the remaining times.
-    virtual void refreshSkillBar(float fill) { (void)fill; }
+    virtual void refreshSkillBar(float fill) = 0;
     // The screen point of the skill bar's fill end for a fill of 0..1.
-    virtual Vector2 getBarPoint(float fill) { return Vector2(); }
+    virtual Vector2 getBarPoint(float fill) = 0;
     // A paid start of a skill: the skill effect, for the helper (skills 1-3)
     // or the farmer (skill 0), with the effect's particle count.
-    virtual void startSkillEffect(bool helperSkill, unsigned count) {}
+    virtual void startSkillEffect(bool helperSkill, unsigned count) = 0;
     // A helper skill starts (also when a saved level is restored): 1 the
     // gardener permission set and speed, 3 the repairer's (each with
     // cGMHelper::restartWork), 2 cGMHelper::switchToHarvester.
-    virtual void startHelper(int skill) { (void)skill; }
+    virtual void startHelper(int skill) = 0;
     // A helper works on the field: the helper skills start only then (they
     // would take their points and wake nobody).
     virtual bool hasHelper() const = 0;
@@ -58,7 +58,7 @@ public:
     cSkillManager();
     ~cSkillManager() override;
 
-    // The level's services; null restores the defaults (see iSkillHost).
+    // The level's services; null: none (see iSkillHost).
     void setHost(iSkillHost* host) { m_host = host; }
 
     // Skill points owned, 0..maxPoints.

@@ -19,7 +19,18 @@ int32_t cGMTrophyManager::ms_debugStep = 0;
 
 namespace
 {
-iGMTrophyHost g_noHost;
+// The front end: no level runs, nothing is on the field, no upgrade is bought.
+class cNoLevelTrophyHost final : public iGMTrophyHost
+{
+public:
+    bool isLevelRunning() override { return false; }
+    void queueNotice(const sTrophyNotice&) override {}
+    void dismissNotice() override {}
+    int countObjects(int) override { return 0; }
+    bool isUpgradeBought(int) override { return false; }
+};
+
+cNoLevelTrophyHost g_noHost;
 
 // Object type ids of the field that the trophies look for.
 constexpr int OBJECT_GOAT = 36;

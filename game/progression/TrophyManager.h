@@ -28,16 +28,16 @@ public:
     virtual ~iGMTrophyHost() = default;
 
     // A level runs: notices are queued only then.
-    virtual bool isLevelRunning() { return false; }
+    virtual bool isLevelRunning() = 0;
     // Appends a notice to the notice panel's queue.
-    virtual void queueNotice(const sTrophyNotice& notice) { (void)notice; }
+    virtual void queueNotice(const sTrophyNotice& notice) = 0;
     // The debug browse: when the notice panel is shown and enabled it
     // disappears, so that the notice just queued follows at once.
-    virtual void dismissNotice() {}
+    virtual void dismissNotice() = 0;
     // Objects of the object type id on the field.
-    virtual int countObjects(int objectType) { return 0; }
+    virtual int countObjects(int objectType) = 0;
     // Whether the shop upgrade (eUpgradeType 0-6) is bought.
-    virtual bool isUpgradeBought(int upgrade) { return false; }
+    virtual bool isUpgradeBought(int upgrade) = 0;
 };
 
 // The 38 trophies of a player: a counter per trophy that game events raise
@@ -90,7 +90,7 @@ public:
     // Saves the state.
     ~cGMTrophyManager() override;
 
-    // The level's services; null restores the defaults (see iGMTrophyHost).
+    // The level's services; null: no level (see iGMTrophyHost).
     void setHost(iGMTrophyHost* host) { m_host = host; }
 
     // A night is running on the level.

@@ -28,28 +28,14 @@ iGMTerrainObject* findLinked(iGMTerrainObject* owner, int32_t kind)
 }
 } // namespace
 
-iGMTerrainObject* iGMTutorialHost::getObject(int32_t type, int32_t n)
-{
-    (void)type;
-    (void)n;
-    return nullptr;
-}
-
-iGMTerrainObject* iGMTutorialHost::getSoilWithPlant(int32_t item, int32_t n)
-{
-    (void)item;
-    (void)n;
-    return nullptr;
-}
-
-iGMTerrainObject* iGMTutorialHost::getPlant(iGMTerrainObject* bed)
+iGMTerrainObject* TutorialObjects::getPlant(iGMTerrainObject* bed)
 {
     if (bed == nullptr || bed->getKind() != OBJECT_KIND_SOIL)
         return nullptr;
     return findLinked(bed, OBJECT_KIND_PLANT);
 }
 
-int32_t iGMTutorialHost::getPlantItem(iGMTerrainObject* object)
+int32_t TutorialObjects::getPlantItem(iGMTerrainObject* object)
 {
     if (object != nullptr && object->getKind() == OBJECT_KIND_SOIL)
         object = getPlant(object);
@@ -59,43 +45,43 @@ int32_t iGMTutorialHost::getPlantItem(iGMTerrainObject* object)
     return plant != nullptr ? plant->getItemType() : ITEM_NONE;
 }
 
-bool iGMTutorialHost::isPlantRipe(iGMTerrainObject* bed)
+bool TutorialObjects::isPlantRipe(iGMTerrainObject* bed)
 {
     auto* plant = dynamic_cast<iGMItemSource*>(getPlant(bed));
     return plant != nullptr && plant->hasItem();
 }
 
-void iGMTutorialHost::setGrowthSpeed(iGMTerrainObject* plant, float speed)
+void TutorialObjects::setGrowthSpeed(iGMTerrainObject* plant, float speed)
 {
     if (auto* crop = dynamic_cast<cGMPlant*>(plant))
         crop->setGrowthSpeed(speed);
 }
 
-void iGMTutorialHost::killPlant(iGMTerrainObject* plant)
+void TutorialObjects::killPlant(iGMTerrainObject* plant)
 {
     if (auto* crop = dynamic_cast<cGMPlant*>(plant))
         crop->setState(cGMPlant::DEAD);
 }
 
-void iGMTutorialHost::fillPortions(iGMTerrainObject* animal)
+void TutorialObjects::fillPortions(iGMTerrainObject* animal)
 {
     if (auto* beast = dynamic_cast<iGMAnimal*>(animal))
         beast->fillPortions();
 }
 
-void iGMTutorialHost::emptyDrinkingBowl(iGMTerrainObject* bowl)
+void TutorialObjects::emptyDrinkingBowl(iGMTerrainObject* bowl)
 {
     if (auto* trough = dynamic_cast<cGMDrinkingBowl*>(bowl))
         trough->empty();
 }
 
-void iGMTutorialHost::setProductionSpeed(iGMTerrainObject* factory, float factor)
+void TutorialObjects::setProductionSpeed(iGMTerrainObject* factory, float factor)
 {
     if (auto* building = dynamic_cast<cGMFactory*>(factory))
         building->speedFactor = factor;
 }
 
-iGMTerrainObject* iGMTutorialHost::getFeeder(iGMTerrainObject* factory, int32_t item)
+iGMTerrainObject* TutorialObjects::getFeeder(iGMTerrainObject* factory, int32_t item)
 {
     if (factory == nullptr)
         return nullptr;
@@ -107,12 +93,12 @@ iGMTerrainObject* iGMTutorialHost::getFeeder(iGMTerrainObject* factory, int32_t 
     return nullptr;
 }
 
-iGMTerrainObject* iGMTutorialHost::getTray(iGMTerrainObject* factory)
+iGMTerrainObject* TutorialObjects::getTray(iGMTerrainObject* factory)
 {
     return findLinked(factory, OBJECT_KIND_TRAY);
 }
 
-uint32_t iGMTutorialHost::getCount(iGMTerrainObject* holder)
+uint32_t TutorialObjects::getCount(iGMTerrainObject* holder)
 {
     if (const auto* feeder = dynamic_cast<const iGMFeeder*>(holder))
         return feeder->getCount();
@@ -121,18 +107,18 @@ uint32_t iGMTutorialHost::getCount(iGMTerrainObject* holder)
     return 0;
 }
 
-iGMTerrainObject* iGMTutorialHost::findTutorialShell()
+iGMTerrainObject* TutorialObjects::findTutorialShell()
 {
     return cGMShellPool::findTutorialShell();
 }
 
-uint32_t iGMTutorialHost::getPortion(iGMTerrainObject* feeder)
+uint32_t TutorialObjects::getPortion(iGMTerrainObject* feeder)
 {
     const auto* asFeeder = dynamic_cast<const iGMFeeder*>(feeder);
     return asFeeder != nullptr ? asFeeder->getPortion() : 0;
 }
 
-void iGMTutorialHost::setGamePaused(bool paused)
+void TutorialObjects::setGamePaused(bool paused)
 {
     if (iTime* time = iTime::getInstance())
         if (iTimer* timer = time->getTimer(u"game_timer"))

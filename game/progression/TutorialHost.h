@@ -15,12 +15,11 @@ class iGMTerrainObject;
 // (through the object manager, the waypoint manager, the shop panel and its
 // window manager) and hands it to cGMTutorialManager::setHost.
 //
-// The defaults answer as a level without those parts would: no object is
-// found, nothing is carried, no window or shop is open, the application is
-// active, and the actions do nothing. The plant and factory queries that the
-// object bases can answer (a bed's plant among its linked objects, a plant's
-// fruit and ripeness as an item source, a factory's feeders and tray among
-// its linked objects) are answered from them.
+// Without a host the tutorial manager gets the answers of a level without
+// those parts: no object is found, nothing is carried, no window or shop is
+// open, the application is active, and the actions do nothing, except the
+// plant and factory queries and actions, which the objects answer
+// themselves (see TutorialObjects).
 class iGMTutorialHost
 {
 public:
@@ -28,57 +27,78 @@ public:
 
     // ---- the field
     // The n-th (from 1) object of the object type id; null when fewer stand.
-    virtual iGMTerrainObject* getObject(int32_t type, int32_t n);
+    virtual iGMTerrainObject* getObject(int32_t type, int32_t n) = 0;
     // The n-th (from 1) soil bed whose plant grows the item; with ITEM_NONE
     // the n-th bed without a plant. Null when there is none.
-    virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n);
+    virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) = 0;
     // The plant on a bed (the bed's linked plant); null for none.
-    virtual iGMTerrainObject* getPlant(iGMTerrainObject* bed);
+    virtual iGMTerrainObject* getPlant(iGMTerrainObject* bed) = 0;
     // The fruit a plant grows, or a bed's plant grows; ITEM_NONE otherwise.
-    virtual int32_t getPlantItem(iGMTerrainObject* object);
+    virtual int32_t getPlantItem(iGMTerrainObject* object) = 0;
     // The plant on the bed carries ripe fruit.
-    virtual bool isPlantRipe(iGMTerrainObject* bed);
-    virtual void setGrowthSpeed(iGMTerrainObject* plant, float speed);
+    virtual bool isPlantRipe(iGMTerrainObject* bed) = 0;
+    virtual void setGrowthSpeed(iGMTerrainObject* plant, float speed) = 0;
     // The plant goes to its dead state (a lesson needs an empty meadow).
-    virtual void killPlant(iGMTerrainObject* plant);
+    virtual void killPlant(iGMTerrainObject* plant) = 0;
     // The animal has eaten enough to give its product at once.
-    virtual void fillPortions(iGMTerrainObject* animal);
-    virtual void emptyDrinkingBowl(iGMTerrainObject* bowl);
-    virtual void setProductionSpeed(iGMTerrainObject* factory, float factor);
+    virtual void fillPortions(iGMTerrainObject* animal) = 0;
+    virtual void emptyDrinkingBowl(iGMTerrainObject* bowl) = 0;
+    virtual void setProductionSpeed(iGMTerrainObject* factory, float factor) = 0;
     // A factory's feeder of the item (0 the forage feeder), and its tray.
-    virtual iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item);
-    virtual iGMTerrainObject* getTray(iGMTerrainObject* factory);
+    virtual iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item) = 0;
+    virtual iGMTerrainObject* getTray(iGMTerrainObject* factory) = 0;
     // Items in a feeder or on a tray; a feeder's recipe portion.
-    virtual uint32_t getCount(iGMTerrainObject* holder);
-    virtual uint32_t getPortion(iGMTerrainObject* feeder);
+    virtual uint32_t getCount(iGMTerrainObject* holder) = 0;
+    virtual uint32_t getPortion(iGMTerrainObject* feeder) = 0;
     // The shell the shells lesson points at (cGMShellPool::findTutorialShell).
-    virtual iGMTerrainObject* findTutorialShell();
+    virtual iGMTerrainObject* findTutorialShell() = 0;
 
     // ---- the farmer
-    virtual void clearWaypoints() {}
-    virtual void clearHands() {}
+    virtual void clearWaypoints() = 0;
+    virtual void clearHands() = 0;
 
     // ---- the level
     // The day and night clock back to the point where the level starts.
-    virtual void resetNightClock() {}
+    virtual void resetNightClock() = 0;
     // A window of the level's window stack is open.
-    virtual bool isModalWindowOpen() { return false; }
-    virtual bool isAppActive() { return true; }
+    virtual bool isModalWindowOpen() = 0;
+    virtual bool isAppActive() = 0;
     // The object manager carries a bought object or moves one.
-    virtual bool isCarryingOrMoving() { return false; }
+    virtual bool isCarryingOrMoving() = 0;
     // Pauses or resumes the level's game timer ("game_timer").
-    virtual void setGamePaused(bool paused);
+    virtual void setGamePaused(bool paused) = 0;
     // Asks "STRINGS_SKIP_TUTORIAL"; yes runs the delegate. Takes it over.
-    virtual void confirmSkipTutorial(iDelegate0<void>* onYes) { delete onYes; }
+    virtual void confirmSkipTutorial(iDelegate0<void>* onYes) = 0;
     // A tutorial hint's button took the click: the level's click dispatch
     // passes it on no further.
-    virtual void consumeClick() {}
+    virtual void consumeClick() = 0;
     // The layer screen-placed pointers go to; null: they are roots.
-    virtual cComponent* getScreenLayer() { return nullptr; }
+    virtual cComponent* getScreenLayer() = 0;
 
     // ---- the shop
-    virtual bool isShopShown() { return false; }
-    virtual void showShop() {}
+    virtual bool isShopShown() = 0;
+    virtual void showShop() = 0;
     // The shop switches to the tab and keeps it (pinned).
-    virtual void switchShopTab(const WString& tab) { (void)tab; }
+    virtual void switchShopTab(const WString& tab) = 0;
 };
+
+// What the objects themselves answer to the tutorial's plant and factory
+// queries and actions, and the level's game timer: each host answers these
+// with them.
+namespace TutorialObjects
+{
+iGMTerrainObject* getPlant(iGMTerrainObject* bed);
+int32_t getPlantItem(iGMTerrainObject* object);
+bool isPlantRipe(iGMTerrainObject* bed);
+void setGrowthSpeed(iGMTerrainObject* plant, float speed);
+void killPlant(iGMTerrainObject* plant);
+void fillPortions(iGMTerrainObject* animal);
+void emptyDrinkingBowl(iGMTerrainObject* bowl);
+void setProductionSpeed(iGMTerrainObject* factory, float factor);
+iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item);
+iGMTerrainObject* getTray(iGMTerrainObject* factory);
+uint32_t getCount(iGMTerrainObject* holder);
+uint32_t getPortion(iGMTerrainObject* feeder);
+iGMTerrainObject* findTutorialShell();
+void setGamePaused(bool paused);
+} // namespace TutorialObjects

@@ -26,7 +26,52 @@ using namespace TutorialSteps;
 
 namespace
 {
-iGMTutorialHost g_default_host;
+// A level without a field, a farmer, windows or a shop: nothing is found or
+// carried, the application is active and the actions do nothing; the
+// objects the tutorial holds still answer for themselves.
+class cNoLevelTutorialHost final : public iGMTutorialHost
+{
+public:
+    iGMTerrainObject* getObject(int32_t, int32_t) override { return nullptr; }
+    iGMTerrainObject* getSoilWithPlant(int32_t, int32_t) override { return nullptr; }
+    iGMTerrainObject* getPlant(iGMTerrainObject* bed) override { return TutorialObjects::getPlant(bed); }
+    int32_t getPlantItem(iGMTerrainObject* object) override { return TutorialObjects::getPlantItem(object); }
+    bool isPlantRipe(iGMTerrainObject* bed) override { return TutorialObjects::isPlantRipe(bed); }
+    void setGrowthSpeed(iGMTerrainObject* plant, float speed) override
+    {
+        TutorialObjects::setGrowthSpeed(plant, speed);
+    }
+    void killPlant(iGMTerrainObject* plant) override { TutorialObjects::killPlant(plant); }
+    void fillPortions(iGMTerrainObject* animal) override { TutorialObjects::fillPortions(animal); }
+    void emptyDrinkingBowl(iGMTerrainObject* bowl) override { TutorialObjects::emptyDrinkingBowl(bowl); }
+    void setProductionSpeed(iGMTerrainObject* factory, float factor) override
+    {
+        TutorialObjects::setProductionSpeed(factory, factor);
+    }
+    iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item) override
+    {
+        return TutorialObjects::getFeeder(factory, item);
+    }
+    iGMTerrainObject* getTray(iGMTerrainObject* factory) override { return TutorialObjects::getTray(factory); }
+    uint32_t getCount(iGMTerrainObject* holder) override { return TutorialObjects::getCount(holder); }
+    uint32_t getPortion(iGMTerrainObject* feeder) override { return TutorialObjects::getPortion(feeder); }
+    iGMTerrainObject* findTutorialShell() override { return TutorialObjects::findTutorialShell(); }
+    void clearWaypoints() override {}
+    void clearHands() override {}
+    void resetNightClock() override {}
+    bool isModalWindowOpen() override { return false; }
+    bool isAppActive() override { return true; }
+    bool isCarryingOrMoving() override { return false; }
+    void setGamePaused(bool paused) override { TutorialObjects::setGamePaused(paused); }
+    void confirmSkipTutorial(iDelegate0<void>* onYes) override { delete onYes; }
+    void consumeClick() override {}
+    cComponent* getScreenLayer() override { return nullptr; }
+    bool isShopShown() override { return false; }
+    void showShop() override {}
+    void switchShopTab(const WString&) override {}
+};
+
+cNoLevelTutorialHost g_default_host;
 
 // "a,b": two integers separated by one character. Anything else keeps cell.
 void readCell(iUIni* ini, const WString& section, const WString& key, cGMTutorialManager::sCell& cell)

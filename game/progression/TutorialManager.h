@@ -55,7 +55,7 @@ public:
     explicit cGMTutorialManager(cComponent* parent);
     ~cGMTutorialManager() override;
 
-    // The level's services; null restores the defaults (see iGMTutorialHost).
+    // The level's services; null: no level (see iGMTutorialHost).
     void setHost(iGMTutorialHost* host) { m_host = host; }
     iGMTutorialHost& host() const;
 

@@ -9,29 +9,63 @@ iGMWorkerHost* g_host = nullptr;
 
 iGMWorkerHost& defaultHost()
 {
-    static iGMWorkerHost host;
+    static cGMNoLevelWorkerHost host;
     return host;
 }
 } // namespace
 
-iGMTerrainObject* iGMWorkerHost::getFarmer() const
+iGMTerrainObject* cGMNoLevelWorkerHost::getFarmer() const
+{
+    return WorkerField::getFarmer();
+}
+
+bool cGMNoLevelWorkerHost::canDigAt(const Vector2& point)
+{
+    return WorkerField::canDigAt(point);
+}
+
+iGMTerrainObject* cGMNoLevelWorkerHost::findFreeSoilAt(const Vector2& point)
+{
+    return WorkerField::findFreeSoilAt(point);
+}
+
+bool cGMNoLevelWorkerHost::addPlacedObject(iGMTerrainObject* object)
+{
+    return WorkerField::addPlacedObject(object);
+}
+
+iGMTerrainObject* cGMNoLevelWorkerHost::getSoilWithPlant(int32_t item, int32_t n)
+{
+    return WorkerField::getSoilWithPlant(item, n);
+}
+
+bool cGMNoLevelWorkerHost::isPlaying() const
+{
+    return false;
+}
+
+void cGMNoLevelWorkerHost::showCombo(const Vector2&, uint32_t, int32_t) {}
+
+void cGMNoLevelWorkerHost::leaveTrail(UI::cControl*, const Vector2&) {}
+
+iGMTerrainObject* WorkerField::getFarmer()
 {
     const cGMObjectManager* manager = cGMObjectManager::getInstance();
     return manager != nullptr ? manager->getCharacter() : nullptr;
 }
 
-bool iGMWorkerHost::canDigAt(const Vector2& point)
+bool WorkerField::canDigAt(const Vector2& point)
 {
     return cGMObjectManager::getInstance() != nullptr && cGMObjectManager::canDigAt(point);
 }
 
-iGMTerrainObject* iGMWorkerHost::findFreeSoilAt(const Vector2& point)
+iGMTerrainObject* WorkerField::findFreeSoilAt(const Vector2& point)
 {
     cGMObjectManager* manager = cGMObjectManager::getInstance();
     return manager != nullptr ? manager->findFreeSoilAt(point) : nullptr;
 }
 
-bool iGMWorkerHost::addPlacedObject(iGMTerrainObject* object)
+bool WorkerField::addPlacedObject(iGMTerrainObject* object)
 {
     cGMObjectManager* manager = cGMObjectManager::getInstance();
     if (manager == nullptr)
@@ -45,7 +79,7 @@ bool iGMWorkerHost::addPlacedObject(iGMTerrainObject* object)
     return true;
 }
 
-iGMTerrainObject* iGMWorkerHost::getSoilWithPlant(int32_t item, int32_t n)
+iGMTerrainObject* WorkerField::getSoilWithPlant(int32_t item, int32_t n)
 {
     const cGMObjectManager* manager = cGMObjectManager::getInstance();
     return manager != nullptr ? manager->getSoilWithPlant(item, n) : nullptr;

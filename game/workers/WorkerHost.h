@@ -1,9 +1,9 @@
 #pragma once
 
 // What workers and their tasks ask of the level: the object manager's
-// answers (by default the running cGMObjectManager's, none without one), the
-// level's state and its effects. Without a level the defaults play no level
-// and show no effects; the level installs its answer.
+// answers (see WorkerField), the level's state and its effects. The level
+// installs its answer; without one the object manager still answers, no
+// level plays and no effect shows.
 
 #include "core/Vector2.h"
 
@@ -23,39 +23,59 @@ public:
 
     // ---- the object manager
     // The player's farmer on the field, null when there is none.
-    virtual iGMTerrainObject* getFarmer() const;
+    virtual iGMTerrainObject* getFarmer() const = 0;
     // A new bed may be dug at the terrain point.
-    virtual bool canDigAt(const Vector2& point);
+    virtual bool canDigAt(const Vector2& point) = 0;
     // The first soil bed without a plant that holds the point, or null.
-    virtual iGMTerrainObject* findFreeSoilAt(const Vector2& point);
+    virtual iGMTerrainObject* findFreeSoilAt(const Vector2& point) = 0;
     // Puts a new object (not from the shop) down where it stands and adds it
     // to the field; false, with nothing held or added, when the placement
     // net refuses it there (the caller still owns it then).
-    virtual bool addPlacedObject(iGMTerrainObject* object);
+    virtual bool addPlacedObject(iGMTerrainObject* object) = 0;
     // The n-th (from 1) soil bed whose plant gives the item kind, or that has
     // no plant for kind 0; null when there are fewer.
-    virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n);
+    virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) = 0;
 
     // ---- the level
     // The level is in its playing state.
-    virtual bool isPlaying() const { return false; }
+    virtual bool isPlaying() const = 0;
 
     // ---- effects
     // The combo count shows over the worker.
-    virtual void showCombo(const Vector2& position, uint32_t count, int32_t taskType)
-    {
-        (void)position;
-        (void)count;
-        (void)taskType;
-    }
+    virtual void showCombo(const Vector2& position, uint32_t count, int32_t taskType) = 0;
     // A fading ghost of the body picture stays behind a running worker.
-    virtual void leaveTrail(UI::cControl* body, const Vector2& position)
-    {
-        (void)body;
-        (void)position;
-    }
+    virtual void leaveTrail(UI::cControl* body, const Vector2& position) = 0;
 
-    // The host every worker and task asks; null restores the defaults.
+    // The host every worker and task asks; null restores the answers of no
+    // level.
     static void install(iGMWorkerHost* host);
     static iGMWorkerHost& current();
 };
+
+// What workers are told while no level plays (the host that stands until a
+// level installs its own): the object manager, when one runs, still
+// answers, and no effect shows. Not a base of the level's host, which
+// answers every question itself.
+class cGMNoLevelWorkerHost : public iGMWorkerHost
+{
+public:
+    iGMTerrainObject* getFarmer() const override;
+    bool canDigAt(const Vector2& point) override;
+    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override;
+    bool addPlacedObject(iGMTerrainObject* object) override;
+    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
+    bool isPlaying() const override;
+    void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
+    void leaveTrail(UI::cControl* body, const Vector2& position) override;
+};
+
+// The running object manager's answers to the workers (none without one):
+// what a host answers the object manager's questions with.
+namespace WorkerField
+{
+iGMTerrainObject* getFarmer();
+bool canDigAt(const Vector2& point);
+iGMTerrainObject* findFreeSoilAt(const Vector2& point);
+bool addPlacedObject(iGMTerrainObject* object);
+iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n);
+} // namespace WorkerField

@@ -64,6 +64,16 @@ bool cGMLevelHosts::isObjectAllowed(const iGMTerrainObject* object) const
     return cGMGameLoop::isObjectAllowed(object);
 }
 
+uint32_t cGMLevelHosts::countObjects(int32_t type) const
+{
+    return ObjectCounts::countObjects(type);
+}
+
+uint32_t cGMLevelHosts::countWaypointsTo(const iGMTerrainObject* object) const
+{
+    return ObjectCounts::countWaypointsTo(object);
+}
+
 uint32_t cGMLevelHosts::getNeeded(int32_t item) const
 {
     const cGMLevelTaskManager* tasks = m_loop.getLevelTaskManager();
@@ -101,7 +111,7 @@ void cGMLevelHosts::onObjectBought(const WString& typeName)
 
 int cGMLevelHosts::countObjects(int objectType)
 {
-    return static_cast<int>(iGMObjectHost::countObjects(objectType));
+    return static_cast<int>(ObjectCounts::countObjects(objectType));
 }
 
 bool cGMLevelHosts::isCursorOverHud()
@@ -152,6 +162,26 @@ bool cGMLevelHosts::isUpgradeBought(int upgrade)
 {
     const cGMUpgradeManager* upgrades = m_loop.getUpgradeManager();
     return upgrades != nullptr && upgrades->isBought(upgrade);
+}
+
+iGMTerrainObject* cGMLevelHosts::getFarmer() const
+{
+    return WorkerField::getFarmer();
+}
+
+bool cGMLevelHosts::canDigAt(const Vector2& point)
+{
+    return WorkerField::canDigAt(point);
+}
+
+iGMTerrainObject* cGMLevelHosts::findFreeSoilAt(const Vector2& point)
+{
+    return WorkerField::findFreeSoilAt(point);
+}
+
+bool cGMLevelHosts::addPlacedObject(iGMTerrainObject* object)
+{
+    return WorkerField::addPlacedObject(object);
 }
 
 bool cGMLevelHosts::isPlaying() const
@@ -407,6 +437,71 @@ iGMTerrainObject* cGMLevelHosts::getSoilWithPlant(int32_t item, int32_t n)
     return objects != nullptr ? objects->getSoilWithPlant(item, n) : nullptr;
 }
 
+iGMTerrainObject* cGMLevelHosts::getPlant(iGMTerrainObject* bed)
+{
+    return TutorialObjects::getPlant(bed);
+}
+
+int32_t cGMLevelHosts::getPlantItem(iGMTerrainObject* object)
+{
+    return TutorialObjects::getPlantItem(object);
+}
+
+bool cGMLevelHosts::isPlantRipe(iGMTerrainObject* bed)
+{
+    return TutorialObjects::isPlantRipe(bed);
+}
+
+void cGMLevelHosts::setGrowthSpeed(iGMTerrainObject* plant, float speed)
+{
+    TutorialObjects::setGrowthSpeed(plant, speed);
+}
+
+void cGMLevelHosts::killPlant(iGMTerrainObject* plant)
+{
+    TutorialObjects::killPlant(plant);
+}
+
+void cGMLevelHosts::fillPortions(iGMTerrainObject* animal)
+{
+    TutorialObjects::fillPortions(animal);
+}
+
+void cGMLevelHosts::emptyDrinkingBowl(iGMTerrainObject* bowl)
+{
+    TutorialObjects::emptyDrinkingBowl(bowl);
+}
+
+void cGMLevelHosts::setProductionSpeed(iGMTerrainObject* factory, float factor)
+{
+    TutorialObjects::setProductionSpeed(factory, factor);
+}
+
+iGMTerrainObject* cGMLevelHosts::getFeeder(iGMTerrainObject* factory, int32_t item)
+{
+    return TutorialObjects::getFeeder(factory, item);
+}
+
+iGMTerrainObject* cGMLevelHosts::getTray(iGMTerrainObject* factory)
+{
+    return TutorialObjects::getTray(factory);
+}
+
+uint32_t cGMLevelHosts::getCount(iGMTerrainObject* holder)
+{
+    return TutorialObjects::getCount(holder);
+}
+
+uint32_t cGMLevelHosts::getPortion(iGMTerrainObject* feeder)
+{
+    return TutorialObjects::getPortion(feeder);
+}
+
+iGMTerrainObject* cGMLevelHosts::findTutorialShell()
+{
+    return TutorialObjects::findTutorialShell();
+}
+
 void cGMLevelHosts::clearWaypoints()
 {
     cGMWaypointManager* waypoints = m_loop.getWaypointManager();
@@ -439,6 +534,11 @@ bool cGMLevelHosts::isModalWindowOpen()
 bool cGMLevelHosts::isCarryingOrMoving()
 {
     return m_loop.world().getCarried() != nullptr || m_loop.world().getMoved() != nullptr;
+}
+
+void cGMLevelHosts::setGamePaused(bool paused)
+{
+    TutorialObjects::setGamePaused(paused);
 }
 
 void cGMLevelHosts::confirmSkipTutorial(iDelegate0<void>* onYes)
@@ -542,6 +642,31 @@ void cGMLevelHosts::leaveTrail(UI::cControl* body, const Vector2& position)
         new cTerrainMoution(*picture, position, TRAIL_FADE_SPEED, TRAIL_START_ALPHA);
 }
 
+void cGMLevelHosts::removeObject(iGMTerrainObject* object)
+{
+    FarmField::removeObject(object);
+}
+
+void cGMLevelHosts::broadcastObjectRemoved(iGMTerrainObject* object)
+{
+    FarmField::broadcastObjectRemoved(object);
+}
+
+void cGMLevelHosts::addPlant(cGMPlant* plant)
+{
+    FarmField::addPlant(plant);
+}
+
+void cGMLevelHosts::removePlant(cGMPlant* plant)
+{
+    FarmField::removePlant(plant);
+}
+
+void cGMLevelHosts::updateSoilBorders()
+{
+    FarmField::updateSoilBorders();
+}
+
 iGMTerrainObject* cGMLevelHosts::getObject(int32_t type, int32_t n)
 {
     const cGMObjectManager* objects = m_loop.getObjectManager();
@@ -583,6 +708,11 @@ void cGMLevelHosts::emitDelivery(iGMTerrainObject* storehouse, const std::vector
     if (auto* house = dynamic_cast<cGMStorehouse*>(storehouse))
         hamster = house->takePendingHamster();
     new cFxProductEmitter(storehouse->getPosition(), products, hamster);
+}
+
+void cGMLevelHosts::playSound(const WString& name, const Vector2& terrainPoint)
+{
+    FarmField::playSound(name, terrainPoint);
 }
 
 void cGMLevelHosts::throwParticle(const sPlantParticle& particle)

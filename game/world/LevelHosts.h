@@ -33,6 +33,8 @@ public:
     // iGMObjectHost and iGMHudHost
     int32_t getInteractionMode() const override;
     bool isObjectAllowed(const iGMTerrainObject* object) const override;
+    uint32_t countObjects(int32_t type) const override;
+    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override;
     uint32_t getNeeded(int32_t item) const override;
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
@@ -66,6 +68,10 @@ public:
     bool hasHelper() const override;
 
     // iGMWorkerHost
+    iGMTerrainObject* getFarmer() const override;
+    bool canDigAt(const Vector2& point) override;
+    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override;
+    bool addPlacedObject(iGMTerrainObject* object) override;
     bool isPlaying() const override;
     iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
     void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
@@ -75,12 +81,18 @@ public:
     bool getWorkers(sWalker& farmer, sWalker& helper) const override;
 
     // iGMFarmHost
+    void removeObject(iGMTerrainObject* object) override;
+    void broadcastObjectRemoved(iGMTerrainObject* object) override;
+    void addPlant(cGMPlant* plant) override;
+    void removePlant(cGMPlant* plant) override;
+    void updateSoilBorders() override;
     iGMTerrainObject* getObject(int32_t type, int32_t number) override;
     bool isTutorialActive() const override;
     bool isHarvestLesson() const override;
     bool tutorialEvent(int32_t event, iGMTerrainObject* object) override;
     void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                       const std::vector<int32_t>& refused) override;
+    void playSound(const WString& name, const Vector2& terrainPoint) override;
     void throwParticle(const sPlantParticle& particle) override;
     // The helpers' memory: the job planners' shared tables.
     void rememberSoilCell(int32_t column, int32_t row) override;
@@ -133,11 +145,25 @@ public:
     bool getWorkerPoint(bool helper, Vector2& out) override;
 
     // iGMTutorialHost
+    iGMTerrainObject* getPlant(iGMTerrainObject* bed) override;
+    int32_t getPlantItem(iGMTerrainObject* object) override;
+    bool isPlantRipe(iGMTerrainObject* bed) override;
+    void setGrowthSpeed(iGMTerrainObject* plant, float speed) override;
+    void killPlant(iGMTerrainObject* plant) override;
+    void fillPortions(iGMTerrainObject* animal) override;
+    void emptyDrinkingBowl(iGMTerrainObject* bowl) override;
+    void setProductionSpeed(iGMTerrainObject* factory, float factor) override;
+    iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item) override;
+    iGMTerrainObject* getTray(iGMTerrainObject* factory) override;
+    uint32_t getCount(iGMTerrainObject* holder) override;
+    uint32_t getPortion(iGMTerrainObject* feeder) override;
+    iGMTerrainObject* findTutorialShell() override;
     void clearWaypoints() override;
     void clearHands() override;
     void resetNightClock() override;
     bool isModalWindowOpen() override;
     bool isCarryingOrMoving() override;
+    void setGamePaused(bool paused) override;
     void confirmSkipTutorial(iDelegate0<void>* onYes) override;
     void consumeClick() override;
     cComponent* getScreenLayer() override;

@@ -9,7 +9,7 @@ iGMObjectHost* g_host = nullptr;
 
 iGMObjectHost& defaultHost()
 {
-    static iGMObjectHost host;
+    static cGMNoLevelObjectHost host;
     return host;
 }
 } // namespace
@@ -24,13 +24,52 @@ iGMObjectHost& iGMObjectHost::current()
     return g_host != nullptr ? *g_host : defaultHost();
 }
 
-uint32_t iGMObjectHost::countObjects(int32_t type) const
+int32_t cGMNoLevelObjectHost::getInteractionMode() const
+{
+    return NO_LEVEL;
+}
+
+bool cGMNoLevelObjectHost::isObjectAllowed(const iGMTerrainObject*) const
+{
+    return true;
+}
+
+uint32_t cGMNoLevelObjectHost::countObjects(int32_t type) const
+{
+    return ObjectCounts::countObjects(type);
+}
+
+uint32_t cGMNoLevelObjectHost::countWaypointsTo(const iGMTerrainObject* object) const
+{
+    return ObjectCounts::countWaypointsTo(object);
+}
+
+uint32_t cGMNoLevelObjectHost::getNeeded(int32_t) const
+{
+    return 0;
+}
+
+Vector2 cGMNoLevelObjectHost::getTaskPanelPosition() const
+{
+    return Vector2(0.0f, 0.0f);
+}
+
+bool cGMNoLevelObjectHost::isCursorOverHud() const
+{
+    return false;
+}
+
+void cGMNoLevelObjectHost::onObjectBought(const WString&) {}
+
+void cGMNoLevelObjectHost::showFlyScore(const WString&, const Vector2&, const Color&) {}
+
+uint32_t ObjectCounts::countObjects(int32_t type)
 {
     const cGMObjectManager* manager = cGMObjectManager::getInstance();
     return manager != nullptr ? manager->countObjects(type) : 0;
 }
 
-uint32_t iGMObjectHost::countWaypointsTo(const iGMTerrainObject* object) const
+uint32_t ObjectCounts::countWaypointsTo(const iGMTerrainObject* object)
 {
     const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
     return waypoints != nullptr ? waypoints->countWaypointsTo(object) : 0;

@@ -13,10 +13,9 @@ class iGMTerrainObject;
 // stand on the field, the orders queued on an object, the goal's demand and
 // where the goal strip sits, and what the object manager tells the level's
 // interface (a purchase, a sale's price). The level loop implements it and
-// installs it; until then the defaults stand: no level runs (mode NO_LEVEL),
-// everything is allowed, nothing is demanded. Counts of objects and of
-// queued orders come from the object manager and the waypoint manager
-// whenever they exist (none without them), so a host need not override them.
+// installs it; until then the answers of no level stand: no level runs (mode
+// NO_LEVEL), everything is allowed, nothing is demanded, and the counts come
+// from the managers (see ObjectCounts).
 class iGMObjectHost
 {
 public:
@@ -31,44 +30,58 @@ public:
 
     virtual ~iGMObjectHost() = default;
 
-    virtual int32_t getInteractionMode() const { return NO_LEVEL; }
+    virtual int32_t getInteractionMode() const = 0;
     // The tutorial lets the player act on the object.
-    virtual bool isObjectAllowed(const iGMTerrainObject* object) const
-    {
-        (void)object;
-        return true;
-    }
+    virtual bool isObjectAllowed(const iGMTerrainObject* object) const = 0;
     // Objects of the type id on the field now.
-    virtual uint32_t countObjects(int32_t type) const;
+    virtual uint32_t countObjects(int32_t type) const = 0;
     // Queued orders of all workers that target the object.
-    virtual uint32_t countWaypointsTo(const iGMTerrainObject* object) const;
+    virtual uint32_t countWaypointsTo(const iGMTerrainObject* object) const = 0;
     // How many more of the item the level goal still demands.
-    virtual uint32_t getNeeded(int32_t item) const
-    {
-        (void)item;
-        return 0;
-    }
+    virtual uint32_t getNeeded(int32_t item) const = 0;
     // The screen position of the goal strip (the product arrows point past it).
-    virtual Vector2 getTaskPanelPosition() const { return Vector2(0.0f, 0.0f); }
+    virtual Vector2 getTaskPanelPosition() const = 0;
     // The cursor lies over the level's interface (status panel, shop panel,
     // goal request panel, a tutorial hint): the terrain under it is not hovered.
-    virtual bool isCursorOverHud() const { return false; }
+    virtual bool isCursorOverHud() const = 0;
     // An object of the type (its type name) was bought and put down: the shop
     // marks the product seen and the status panel shows its new-product mark
     // while the shop has new products.
-    virtual void onObjectBought(const WString& typeName) { (void)typeName; }
+    virtual void onObjectBought(const WString& typeName) = 0;
     // A floating text over the terrain point (the price of a sale).
-    virtual void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color)
-    {
-        (void)text;
-        (void)terrainPoint;
-        (void)color;
-    }
+    virtual void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) = 0;
 
     bool isSellMode() const { return getInteractionMode() == MODE_SELL; }
     bool isNormalMode() const { return getInteractionMode() == MODE_NORMAL; }
 
-    // The host every object asks; null restores the defaults.
+    // The host every object asks; null restores the answers of no level.
     static void install(iGMObjectHost* host);
     static iGMObjectHost& current();
 };
+
+// What every object is told while no level runs (the host that stands until
+// a level installs its own): every object may be acted on, nothing is
+// demanded or shown, and the counts are the managers'. Not a base of the
+// level's host, which answers every question itself.
+class cGMNoLevelObjectHost : public iGMObjectHost
+{
+public:
+    int32_t getInteractionMode() const override;
+    bool isObjectAllowed(const iGMTerrainObject* object) const override;
+    uint32_t countObjects(int32_t type) const override;
+    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override;
+    uint32_t getNeeded(int32_t item) const override;
+    Vector2 getTaskPanelPosition() const override;
+    bool isCursorOverHud() const override;
+    void onObjectBought(const WString& typeName) override;
+    void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) override;
+};
+
+// The counts as the running object manager and waypoint manager give them
+// (none without them): what a host answers countObjects and
+// countWaypointsTo with.
+namespace ObjectCounts
+{
+uint32_t countObjects(int32_t type);
+uint32_t countWaypointsTo(const iGMTerrainObject* object);
+} // namespace ObjectCounts

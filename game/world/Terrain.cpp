@@ -36,9 +36,23 @@ constexpr float FREE_POINT_DISTANCE_STEP = 10.0f;
 // The graphics device's "after a reset" callbacks.
 constexpr int DEVICE_RESET_STAGE = 2;
 
+// A terrain without a level: nothing over it, dragging and scrolling free,
+// and no zoom button to tell.
+class cNoLevelTerrainHost final : public iGMTerrainHost
+{
+public:
+    bool isCursorOverHud() override { return false; }
+    bool isDragAllowed() override { return true; }
+    void updateCursor() override {}
+    bool isAppActive() override { return true; }
+    bool isScrollBlocked() override { return false; }
+    bool isTutorialActive() override { return false; }
+    void showZoomOut(bool) override {}
+};
+
 iGMTerrainHost& defaultHost()
 {
-    static iGMTerrainHost host;
+    static cNoLevelTerrainHost host;
     return host;
 }
 

@@ -67,7 +67,7 @@ public:
     void setScale(float scale) override;
     void setScale(const Vector2& scale) override;
 
-    // The level's hooks (see iGMTerrainHost); null restores the defaults.
+    // The level's hooks (see iGMTerrainHost); null: no level.
     void setHost(iGMTerrainHost* host);
 
     Vector2 screenToTerrain(const Vector2& screen);

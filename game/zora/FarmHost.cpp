@@ -8,66 +8,89 @@
 
 namespace
 {
+// No level: the object manager keeps the lists and the tutorial manager
+// hears the events, when they exist; nobody keeps the helpers' memories and
+// no effect is made.
+class cNoLevelFarmHost final : public iGMFarmHost
+{
+public:
+    void removeObject(iGMTerrainObject* object) override { FarmField::removeObject(object); }
+    void broadcastObjectRemoved(iGMTerrainObject* object) override { FarmField::broadcastObjectRemoved(object); }
+    void addPlant(cGMPlant* plant) override { FarmField::addPlant(plant); }
+    void removePlant(cGMPlant* plant) override { FarmField::removePlant(plant); }
+    void updateSoilBorders() override { FarmField::updateSoilBorders(); }
+    iGMTerrainObject* getObject(int32_t type, int32_t number) override { return FarmField::getObject(type, number); }
+    void rememberSoilCell(int32_t, int32_t) override {}
+    void releaseSoilCell(int32_t, int32_t) override {}
+    void rememberPlantCell(int32_t, int32_t, int32_t) override {}
+    void releasePlantCell(int32_t, int32_t) override {}
+    void rememberEmptiedBag(const Vector2&, int32_t) override {}
+    bool isTutorialActive() const override
+    {
+        const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
+        return tutorial != nullptr && tutorial->isActive();
+    }
+    bool isHarvestLesson() const override { return false; }
+    bool tutorialEvent(int32_t event, iGMTerrainObject* object) override
+    {
+        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+            tutorial->onEvent(event, object);
+        return false;
+    }
+    void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>&, const std::vector<int32_t>&) override {}
+    void playSound(const WString& name, const Vector2& terrainPoint) override
+    {
+        FarmField::playSound(name, terrainPoint);
+    }
+    void throwParticle(const sPlantParticle&) override {}
+};
+
 iGMFarmHost* g_host = nullptr;
 
 iGMFarmHost& defaultHost()
 {
-    static iGMFarmHost host;
+    static cNoLevelFarmHost host;
     return host;
 }
 } // namespace
 
-void iGMFarmHost::removeObject(iGMTerrainObject* object)
+void FarmField::removeObject(iGMTerrainObject* object)
 {
     if (cGMObjectManager* objects = cGMObjectManager::getInstance())
         objects->removeObject(object, false);
 }
 
-void iGMFarmHost::broadcastObjectRemoved(iGMTerrainObject* object)
+void FarmField::broadcastObjectRemoved(iGMTerrainObject* object)
 {
     if (cGMObjectManager* objects = cGMObjectManager::getInstance())
         objects->broadcastObjectRemoved(object);
 }
 
-void iGMFarmHost::addPlant(cGMPlant* plant)
+void FarmField::addPlant(cGMPlant* plant)
 {
     if (cGMObjectManager* objects = cGMObjectManager::getInstance())
         objects->addPlant(plant);
 }
 
-void iGMFarmHost::removePlant(cGMPlant* plant)
+void FarmField::removePlant(cGMPlant* plant)
 {
     if (cGMObjectManager* objects = cGMObjectManager::getInstance())
         objects->removePlant(plant);
 }
 
-void iGMFarmHost::updateSoilBorders()
+void FarmField::updateSoilBorders()
 {
     if (cGMObjectManager* objects = cGMObjectManager::getInstance())
         objects->updateSoilBorders();
 }
 
-iGMTerrainObject* iGMFarmHost::getObject(int32_t type, int32_t number)
+iGMTerrainObject* FarmField::getObject(int32_t type, int32_t number)
 {
     cGMObjectManager* objects = cGMObjectManager::getInstance();
     return objects != nullptr ? objects->getObject(type, number) : nullptr;
 }
 
-bool iGMFarmHost::isTutorialActive() const
-{
-    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-    return tutorial != nullptr && tutorial->isActive();
-}
-
-bool iGMFarmHost::tutorialEvent(int32_t event, iGMTerrainObject* object)
-{
-    cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-    if (tutorial != nullptr)
-        tutorial->onEvent(event, object);
-    return false;
-}
-
-void iGMFarmHost::playSound(const WString& name, const Vector2& terrainPoint)
+void FarmField::playSound(const WString& name, const Vector2& terrainPoint)
 {
     if (cSoundPlayer* player = cSoundPlayer::getInstance())
         player->play(name, terrainPoint);

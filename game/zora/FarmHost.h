@@ -23,88 +23,72 @@ struct sPlantParticle
 };
 
 // What the crops, bags and the storehouse ask of the level around them: the
-// object manager's lists (the object manager itself answers by default), the helpers' memory of places to dig, replant or
-// restock, the tutorial's answers, and the effects that show a delivery or a
-// falling leaf. The level loop (with the object manager, the helpers' job
-// search and the effects) implements it and installs it; until then the
-// defaults stand: the object manager keeps the lists, nobody keeps the
-// helpers' memories, no lesson runs beyond what the tutorial manager says,
-// and no effect is made.
+// object manager's lists (see FarmField), the helpers' memory of places to
+// dig, replant or restock, the tutorial's answers, and the effects that show
+// a delivery or a falling leaf. The level loop (with the object manager, the
+// helpers' job search and the effects) implements it and installs it; until
+// then the answers of no level stand: the object manager keeps the lists,
+// nobody keeps the helpers' memories, no lesson runs beyond what the
+// tutorial manager says, and no effect is made.
 class iGMFarmHost
 {
 public:
     virtual ~iGMFarmHost() = default;
 
-    // ---- the object manager (defaults: the level's object manager, when
-    // there is one)
+    // ---- the object manager
     // Takes the object off the field without deleting it (its owner then
     // discards it).
-    virtual void removeObject(iGMTerrainObject* object);
+    virtual void removeObject(iGMTerrainObject* object) = 0;
     // Tells every object on the field that the object leaves.
-    virtual void broadcastObjectRemoved(iGMTerrainObject* object);
-    virtual void addPlant(cGMPlant* plant);
-    virtual void removePlant(cGMPlant* plant);
+    virtual void broadcastObjectRemoved(iGMTerrainObject* object) = 0;
+    virtual void addPlant(cGMPlant* plant) = 0;
+    virtual void removePlant(cGMPlant* plant) = 0;
     // Every soil bed redraws its corners (beds came or went).
-    virtual void updateSoilBorders();
+    virtual void updateSoilBorders() = 0;
     // The number-th (from 1) object of the type on the field, or null.
-    virtual iGMTerrainObject* getObject(int32_t type, int32_t number);
+    virtual iGMTerrainObject* getObject(int32_t type, int32_t number) = 0;
 
     // ---- the helpers' memory (soil-net cells; (-1, -1) when none)
-    virtual void rememberSoilCell(int32_t column, int32_t row)
-    {
-        (void)column;
-        (void)row;
-    }
-    virtual void releaseSoilCell(int32_t column, int32_t row)
-    {
-        (void)column;
-        (void)row;
-    }
-    virtual void rememberPlantCell(int32_t column, int32_t row, int32_t cropKind)
-    {
-        (void)column;
-        (void)row;
-        (void)cropKind;
-    }
-    virtual void releasePlantCell(int32_t column, int32_t row)
-    {
-        (void)column;
-        (void)row;
-    }
-    virtual void rememberEmptiedBag(const Vector2& position, int32_t objectType)
-    {
-        (void)position;
-        (void)objectType;
-    }
+    virtual void rememberSoilCell(int32_t column, int32_t row) = 0;
+    virtual void releaseSoilCell(int32_t column, int32_t row) = 0;
+    virtual void rememberPlantCell(int32_t column, int32_t row, int32_t cropKind) = 0;
+    virtual void releasePlantCell(int32_t column, int32_t row) = 0;
+    virtual void rememberEmptiedBag(const Vector2& position, int32_t objectType) = 0;
 
-    // ---- the tutorial (defaults: what the tutorial manager answers, when
-    // one exists)
+    // ---- the tutorial
     // Enabled, campaign, levels 1-4: harvests use up nothing.
-    virtual bool isTutorialActive() const;
+    virtual bool isTutorialActive() const = 0;
     // The harvest lesson runs: ripe fruits keep their controllers' speed.
-    virtual bool isHarvestLesson() const { return false; }
+    virtual bool isHarvestLesson() const = 0;
     // Raises a tutorial event with an object; true when the tutorial took it
     // (showed its hint).
-    virtual bool tutorialEvent(int32_t event, iGMTerrainObject* object);
+    virtual bool tutorialEvent(int32_t event, iGMTerrainObject* object) = 0;
 
     // ---- effects
     // The storehouse took products: the accepted ones fly to the goal strip,
     // the refused ones go to the storehouse hamster (after the accepted ones
     // have flown, or at once when none were accepted).
     virtual void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
-                              const std::vector<int32_t>& refused)
-    {
-        (void)storehouse;
-        (void)accepted;
-        (void)refused;
-    }
-    // A named sound of the sound player at a terrain point (default: the
-    // game's sound player, when there is one).
-    virtual void playSound(const WString& name, const Vector2& terrainPoint);
+                              const std::vector<int32_t>& refused) = 0;
+    // A named sound of the sound player at a terrain point.
+    virtual void playSound(const WString& name, const Vector2& terrainPoint) = 0;
     // A petal or a leaf starts falling.
-    virtual void throwParticle(const sPlantParticle& particle) { (void)particle; }
+    virtual void throwParticle(const sPlantParticle& particle) = 0;
 
-    // The host the farm objects ask; null restores the defaults.
+    // The host the farm objects ask; null restores the answers of no level.
     static void install(iGMFarmHost* host);
     static iGMFarmHost& current();
 };
+
+// The running object manager's and sound player's part (nothing without
+// them): what a host answers the object manager's calls and playSound with.
+namespace FarmField
+{
+void removeObject(iGMTerrainObject* object);
+void broadcastObjectRemoved(iGMTerrainObject* object);
+void addPlant(cGMPlant* plant);
+void removePlant(cGMPlant* plant);
+void updateSoilBorders();
+iGMTerrainObject* getObject(int32_t type, int32_t number);
+void playSound(const WString& name, const Vector2& terrainPoint);
+} // namespace FarmField

@@ -7,6 +7,7 @@
 #include "hud/DialogStage.h"
 #include "progression/SkillManager.h"
 #include "resources/UIni.h"
+#include "support/StrictSkillHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,13 @@
 
 namespace
 {
-// The skill bar along the bottom of the screen.
-class Bar : public iSkillHost
+// The skill bar along the bottom of the screen, and the fills it showed.
+class Bar : public StrictSkillHost
 {
 public:
     Vector2 getBarPoint(float fill) override { return Vector2(100.0f + 300.0f * fill, 700.0f); }
-    bool hasHelper() const override { return false; }
+    void refreshSkillBar(float fill) override { fills.push_back(fill); }
+    std::vector<float> fills;
 };
 
 class ComboEffectsTest : public Hud::HudStage
@@ -130,6 +132,8 @@ TEST_F(ComboEffectsTest, PointsReachTheSkillManagerWhenTheAddPictureGoesEvenAtTh
     EXPECT_TRUE(playUntil(0.05f, 400, [] { return cFxComboAdd::isNoneLive(); }));
     play(0.05f, 0.05f);
     EXPECT_FLOAT_EQ(skills.points, 3.0f);
+    ASSERT_FALSE(bar.fills.empty());
+    EXPECT_FLOAT_EQ(bar.fills.back(), 3.0f / skills.maxPoints) << "the bar shows the points";
     // ...and those still on their way when the level ends credit theirs as
     // they are deleted.
     new cFxCombo(Vector2(300, 300), 4, TASK_TYPE_HARVESTING);

@@ -11,7 +11,6 @@
 
 #include "core/Convert.h"
 #include "core/Timer.h"
-#include "hud/DialogHost.h"
 #include "hud/LevelEffects.h"
 #include "progression/LevelTaskManager.h"
 #include "resources/ResourceManager.h"
@@ -20,6 +19,7 @@
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "support/ShellStage.h"
+#include "support/StrictDialogHost.h"
 #include "ui/Control.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ public:
 };
 
 // Answers for the level and records every road the dialogs take.
-class RecordingHost : public iGMDialogHost
+class RecordingHost : public StrictDialogHost
 {
 public:
     cComponent* getLevelLoop() override { return loop; }

@@ -7,7 +7,6 @@
 // GL context the test is skipped, except under CI=true, where that fails.
 
 #include "core/Math.h"
-#include "hud/HudHost.h"
 #include "hud/HudStage.h"
 #include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
@@ -19,6 +18,7 @@
 #include "support/GLStage.h"
 #include "support/MouseInput.h"
 #include "support/ReferenceImage.h"
+#include "support/StrictHudHost.h"
 #include "world/ObjectHost.h"
 #include "world/Overlay.h"
 #include "world/Terrain.h"
@@ -32,11 +32,14 @@ namespace
 {
 using Hud::LevelRoot;
 
-class Host : public iGMHudHost
+// A level in play whose interface stands without a window stack (the
+// picture shows no window).
+class Host : public StrictHudHost
 {
 public:
     int32_t getInteractionMode() const override { return MODE_NORMAL; }
     bool isPlaying() const override { return true; }
+    cWindowManager* getWindowManager() const override { return nullptr; }
 };
 
 class GLLevelHudTest : public Fixtures::GLStage

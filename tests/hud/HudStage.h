@@ -9,7 +9,6 @@
 
 #include "core/Convert.h"
 #include "core/Timer.h"
-#include "hud/HudHost.h"
 #include "shell/WindowManager.h"
 #include "progression/LevelTaskManager.h"
 #include "resources/ResourceManager.h"
@@ -17,9 +16,10 @@
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
 #include "support/ShellStage.h"
+#include "support/StrictHudHost.h"
+#include "support/StrictObjectHost.h"
 #include "ui/Component.h"
 #include "ui/Control.h"
-#include "world/ObjectHost.h"
 #include "world/UpgradeManager.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ namespace Hud
 const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 
 // The level as the interface sees it; every answer is a field the test sets.
-class TestHost : public iGMHudHost, public iGMObjectHost
+class TestHost : public StrictHudHost, public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
@@ -69,6 +69,13 @@ public:
     bool hasHenHouseWithPlace() const override { return henHouseRoom; }
     bool isProductEffectAlive() const override { return effectAlive; }
     void startTaskPartEffect(eItemType item, const Vector2&) override { taskParts.push_back(item); }
+    // No lesson runs: nothing in the shop is locked.
+    bool isShopItemEnabled(const WString&) const override { return true; }
+    bool isShopHighlightLocked() const override { return false; }
+    bool isShopPagingLocked() const override { return false; }
+    bool isShopTabLocked() const override { return false; }
+    bool isSeedsTabLocked() const override { return false; }
+    bool isBuildingsTabLocked() const override { return false; }
 
     int32_t mode = iGMHudHost::MODE_NORMAL;
     std::vector<int32_t> modesAsked;

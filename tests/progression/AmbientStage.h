@@ -7,10 +7,10 @@
 // (thief time); workers that scare birds come from a host the test fills.
 
 #include "core/Math.h"
-#include "progression/AmbientHost.h"
 #include "progression/BirdManager.h"
 #include "progression/ButterflyManager.h"
 #include "progression/EnvironmentManager.h"
+#include "support/StrictAmbientHost.h"
 #include "world/GraphManager.h"
 #include "world/ObjectFixtures.h"
 #include "world/Overlay.h"
@@ -22,7 +22,7 @@
 
 namespace Ambient
 {
-class TestAmbientHost : public iGMAmbientHost
+class TestAmbientHost : public StrictAmbientHost
 {
 public:
     bool getWorkers(sWalker& f, sWalker& h) const override

@@ -6,6 +6,7 @@
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
 #include "shell/ByteStream.h"
+#include "support/StrictSkillHost.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ mult = 0.5
 max_points = 50
 )";
 
-class RecordingSkillHost : public iSkillHost
+class RecordingSkillHost : public StrictSkillHost
 {
 public:
     void refreshSkillBar(float fill) override { fills.push_back(fill); }

@@ -5,6 +5,7 @@
 #include "progression/ProgressionStage.h"
 #include "progression/TrophyManager.h"
 #include "shell/ByteStream.h"
+#include "support/StrictTrophyHost.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ value = 2
 
 // The level around the manager: whether a level runs, the notices queued,
 // the objects on the field and the upgrades bought.
-class RecordingHost : public iGMTrophyHost
+class RecordingHost : public StrictTrophyHost
 {
 public:
     bool isLevelRunning() override { return running; }

@@ -10,6 +10,7 @@
 #include "progression/TutorialManager.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
+#include "support/StrictTutorialHost.h"
 #include "world/ObjectFixtures.h"
 #include "world/ObjectTypes.h"
 #include "zora/ItemSource.h"
@@ -35,7 +36,7 @@ public:
     bool ripe = false;
 };
 
-class TestTutorialHost : public iGMTutorialHost
+class TestTutorialHost : public StrictTutorialHost
 {
 public:
     iGMTerrainObject* getObject(int32_t type, int32_t n) override
@@ -68,6 +69,13 @@ public:
     bool isShopShown() override { return shopShown; }
     void showShop() override { shopShown = true; }
     void switchShopTab(const WString& tab) override { shopTabs.push_back(toUTF8(tab)); }
+    bool isAppActive() override { return appActive; }
+    // Pointers placed on the screen are roots, as in a level without a layer.
+    cComponent* getScreenLayer() override { return nullptr; }
+    // The beds and plants answer for themselves, as in the level.
+    iGMTerrainObject* getPlant(iGMTerrainObject* bed) override { return TutorialObjects::getPlant(bed); }
+    int32_t getPlantItem(iGMTerrainObject* object) override { return TutorialObjects::getPlantItem(object); }
+    bool isPlantRipe(iGMTerrainObject* bed) override { return TutorialObjects::isPlantRipe(bed); }
 
     std::map<int32_t, std::vector<iGMTerrainObject*>> objects;
     // Soil beds in field order; a bed's plant is its linked TestPlant.
@@ -76,7 +84,7 @@ public:
     std::vector<iGMTerrainObject*> killed, filled, emptied;
     float productionSpeed = 1.0f;
     int waypointClears = 0, handClears = 0, nightResets = 0, consumedClicks = 0;
-    bool modal = false, carrying = false, shopShown = false;
+    bool modal = false, carrying = false, shopShown = false, appActive = true;
     bool gamePaused = false;
     std::unique_ptr<iDelegate0<void>> skipQuestion;
     std::vector<std::string> shopTabs;

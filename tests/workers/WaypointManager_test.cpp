@@ -98,6 +98,17 @@ struct Listener
     std::vector<Seen> seen;
 };
 
+// The orders queued on an object, counted by the waypoint manager as the
+// level counts them.
+class CountingHost : public StrictObjectHost
+{
+public:
+    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override
+    {
+        return ObjectCounts::countWaypointsTo(object);
+    }
+};
+
 class WaypointManagerTest : public World::ObjectStage
 {
 protected:
@@ -137,7 +148,7 @@ protected:
         return object;
     }
 
-    iGMObjectHost levelHost;
+    CountingHost levelHost;
     std::unique_ptr<cGMObjectManager> objects;
     std::unique_ptr<cGMWaypointManager> waypoints;
     Worker* farmer = nullptr;

@@ -10,15 +10,15 @@
 #include "support/GLStage.h"
 #include "support/MouseInput.h"
 #include "support/ReferenceImage.h"
+#include "support/StrictFarmHost.h"
+#include "support/StrictObjectHost.h"
 #include "world/Flashlight.h"
 #include "world/ObjectFactory.h"
-#include "world/ObjectHost.h"
 #include "world/Overlay.h"
 #include "world/Progress.h"
 #include "world/SellIcon.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
-#include "zora/FarmHost.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +39,18 @@ public:
     }
 };
 
-class Host : public iGMObjectHost
+// The farm has two crate piles (see Farm): the price of a sale counts them.
+class Host : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
+    uint32_t countObjects(int32_t type) const override { return type == OBJECT_TYPE_CRATES ? 2u : 0u; }
     int32_t mode = MODE_NORMAL;
 };
 
 // A second crate pile stands elsewhere on the farm, so this one may be sold
 // (the last pile of a farm keeps no sell badge).
-class Farm : public iGMFarmHost
+class Farm : public StrictFarmHost
 {
 public:
     iGMTerrainObject* getObject(int32_t type, int32_t number) override

@@ -414,6 +414,7 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_GT(object.getNeeded(wanted), 0u);
     EXPECT_EQ(object.getNeeded(wanted), uint32_t(goal().getNeeded(wanted)));
     EXPECT_EQ(object.getTaskPanelPosition(), game()->getTaskRequestPanel()->getPosition());
+    EXPECT_EQ(object.countObjects(OBJECT_TYPE_STOREHOUSE), objects->countObjects(OBJECT_TYPE_STOREHOUSE));
 
     iGMTerrainHost& terrain = *hosts;
     EXPECT_TRUE(terrain.isDragAllowed());
@@ -466,6 +467,13 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_EQ(tutorial.getScreenLayer(), game());
     EXPECT_FALSE(tutorial.isShopShown());
     EXPECT_TRUE(tutorial.isAppActive());
+    cGMPlant* crop = nullptr;
+    for (iGMTerrainObject* placed : objects->getObjects())
+        if (auto* bed = dynamic_cast<cGMSoil*>(placed); bed != nullptr && crop == nullptr)
+            crop = dynamic_cast<cGMPlant*>(bed->getPlant());
+    ASSERT_NE(crop, nullptr) << "the farm starts with crops";
+    EXPECT_EQ(tutorial.getPlant(crop->getBed()), crop);
+    EXPECT_EQ(tutorial.getPlantItem(crop->getBed()), crop->getItemType());
 
     iGMFarmHost& farm = *hosts;
     EXPECT_EQ(farm.getObject(OBJECT_TYPE_STOREHOUSE, 1), objects->getObject(OBJECT_TYPE_STOREHOUSE, 1));

@@ -5,7 +5,7 @@
 // mode, tutorial permission, counts, orders, demand) as a test sets them.
 
 #include "shell/PictureHL.h"
-#include "world/ObjectHost.h"
+#include "support/StrictObjectHost.h"
 #include "world/TerrainObject.h"
 #include "world/WorldStage.h"
 
@@ -21,7 +21,7 @@
 
 namespace World
 {
-class TestHost : public iGMObjectHost
+class TestHost : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
@@ -38,6 +38,7 @@ public:
         return it != needed.end() ? it->second : 0;
     }
     Vector2 getTaskPanelPosition() const override { return taskPanel; }
+    bool isCursorOverHud() const override { return overHud; }
 
     int32_t mode = MODE_NORMAL;
     bool allowed = true;
@@ -45,6 +46,7 @@ public:
     uint32_t waypoints = 0;
     std::map<int32_t, uint32_t> needed;
     Vector2 taskPanel{0.0f, 0.0f};
+    bool overHud = false;
 };
 
 // An object of a kind with a picture (pinned at the picture's own position)

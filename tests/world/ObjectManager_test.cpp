@@ -33,11 +33,16 @@ namespace
 // Objects alive right now, for tasks that must not reach a deleted one.
 std::set<const void*> g_alive;
 
-// The level's answers, with counts left to the managers.
-class Host : public iGMObjectHost
+// The level's answers, with the counts the managers give, as the level's.
+class Host : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
+    uint32_t countObjects(int32_t type) const override { return ObjectCounts::countObjects(type); }
+    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override
+    {
+        return ObjectCounts::countWaypointsTo(object);
+    }
     bool isObjectAllowed(const iGMTerrainObject*) const override { return allowed; }
     bool isCursorOverHud() const override { return overHud; }
     void onObjectBought(const WString& typeName) override { bought.push_back(typeName); }

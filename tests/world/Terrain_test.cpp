@@ -7,6 +7,7 @@
 #include "core/Exception.h"
 #include "core/Math.h"
 #include "render/SpriteBatch.h"
+#include "support/StrictTerrainHost.h"
 #include "ui/Picture.h"
 #include "world/AstarPathfinder.h"
 #include "world/Net.h"
@@ -47,7 +48,7 @@ bounds="100,100; 1500,100; 1500,1100; 100,1100"
 }
 
 // The level's answers, as a test sets them, and what the terrain told it.
-class RecordingHost : public iGMTerrainHost
+class RecordingHost : public StrictTerrainHost
 {
 public:
     bool isCursorOverHud() override { return overHud; }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -33,7 +35,7 @@ protected:
     {
         FarmStage::SetUp();
         // The level's own answers: the object manager keeps the lists.
-        iGMFarmHost::install(nullptr);
+        iGMFarmHost::install(&fieldHost);
         makeTerrain();
         addCropFiles();
         addTexture(u"Game/bag.png", 20, 20);
@@ -63,6 +65,7 @@ protected:
 
     bool onField(const iGMTerrainObject* object) const { return manager->contains(object); }
 
+    Farm::ManagerFarmHost fieldHost;
     std::unique_ptr<Level> level;
     std::unique_ptr<cGMObjectManager> manager;
 };
@@ -85,8 +88,13 @@ TEST_F(FarmFieldTest, BedsPlacedSideBySideJoinTheirCorners)
 
 TEST_F(FarmFieldTest, ABedTakenAwayWithItsPlantFirstLetsThePlantGo)
 {
-    cGMSoil* bed = placeBed(terrain->getSoilNet()->getCell(Vector2(448, 400))->getPosition());
+    const cGMCell* cell = terrain->getSoilNet()->getCell(Vector2(448, 400));
+    cGMSoil* bed = placeBed(cell->getPosition());
+    std::vector<std::pair<int32_t, int32_t>> released;
+    fieldHost.on.releasePlantCell = [&](int32_t column, int32_t row) { released.emplace_back(column, row); };
     ASSERT_TRUE(bed->createPlant(ITEM_GRASS_SEED));
+    // A helper that meant to plant the bed forgets it.
+    EXPECT_EQ(released, (std::vector<std::pair<int32_t, int32_t>>{{cell->getColumn(), cell->getRow()}}));
     cGMPlant* plant = bed->getPlant();
     EXPECT_EQ(manager->getPlants(), std::vector<iGMTerrainObject*>{plant});
     EXPECT_EQ(manager->getGrassPlants(), std::vector<iGMTerrainObject*>{plant});
@@ -108,8 +116,11 @@ TEST_F(FarmFieldTest, AnEmptiedBagLeavesTheFieldAndAReturnedPortionKeepsItThere)
 {
     auto* bag = dynamic_cast<cGMBag*>(cGMObjectCreator::create(terrain.get(), OBJECT_TYPE_BAG_TANGERINE));
     bag->setPosition(Vector2(300, 300));
+    std::vector<std::pair<Vector2, int32_t>> emptied;
+    fieldHost.on.rememberEmptiedBag = [&](const Vector2& at, int32_t type) { emptied.emplace_back(at, type); };
     manager->placeObject(bag, false);
     manager->addObject(bag);
+    const Vector2 at = bag->getPosition();
     bag->takeItem();
     bag->takeItem();
     EXPECT_TRUE(bag->isEmpty());
@@ -131,5 +142,7 @@ TEST_F(FarmFieldTest, AnEmptiedBagLeavesTheFieldAndAReturnedPortionKeepsItThere)
     for (int i = 0; i < 3; ++i)
         frame(0.1f);
     EXPECT_FALSE(onField(bag));
+    // The helpers remember where the bag stood, once, to bring a new one.
+    EXPECT_EQ(emptied, (std::vector<std::pair<Vector2, int32_t>>{{at, int32_t(OBJECT_TYPE_BAG_TANGERINE)}}));
     frame(0.1f);
 }

@@ -5,8 +5,8 @@
 // and the crop, soil and bag files of a small farm.
 
 #include "core/Scavenger.h"
+#include "support/StrictFarmHost.h"
 #include "world/ObjectFixtures.h"
-#include "zora/FarmHost.h"
 
 #include <sstream>
 #include <string>
@@ -16,7 +16,7 @@
 namespace Farm
 {
 // Records what the farm objects tell the level.
-class RecordingFarmHost : public iGMFarmHost
+class RecordingFarmHost : public StrictFarmHost
 {
 public:
     void removeObject(iGMTerrainObject* object) override { removed.push_back(object); }
@@ -67,6 +67,24 @@ public:
     std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> deliveries;
     std::vector<sPlantParticle> particles;
     std::vector<std::string> sounds;
+};
+
+// The level's part that the object manager and the sound player play, as
+// in the level: objects and plants join and leave the manager's lists and
+// sounds play. Any other call fails the test unless it expects it.
+class ManagerFarmHost : public StrictFarmHost
+{
+public:
+    void removeObject(iGMTerrainObject* object) override { FarmField::removeObject(object); }
+    void broadcastObjectRemoved(iGMTerrainObject* object) override { FarmField::broadcastObjectRemoved(object); }
+    void addPlant(cGMPlant* plant) override { FarmField::addPlant(plant); }
+    void removePlant(cGMPlant* plant) override { FarmField::removePlant(plant); }
+    void updateSoilBorders() override { FarmField::updateSoilBorders(); }
+    iGMTerrainObject* getObject(int32_t type, int32_t number) override { return FarmField::getObject(type, number); }
+    void playSound(const WString& name, const Vector2& terrainPoint) override
+    {
+        FarmField::playSound(name, terrainPoint);
+    }
 };
 
 class FarmStage : public World::ObjectStage

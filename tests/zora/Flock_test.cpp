@@ -52,6 +52,7 @@ class CutHouse : public World::TestObject
 public:
     CutHouse() : TestObject(OBJECT_KIND_CUT_HOUSE) { SerializationManager::rekey(this, OBJECT_TYPE_CUT_HOUSE); }
 };
+
 } // namespace
 
 class Flock : public FieldStage
@@ -187,11 +188,19 @@ protected:
     }
 
     std::unique_ptr<cGMOverlay> overlay;
-    iGMFarmHost level;
+    Farm::ManagerFarmHost level;
 };
 
 TEST_F(Flock, AGrazingAnimalsDayEatingUntilReadyWaitingAndSleepingAtNight)
 {
+    // Eaten grass grows again where it stood: no lesson runs, and the cells
+    // the plants take and free, and their falling leaves, are nobody's
+    // business here.
+    level.on.isTutorialActive = Strict::returns(false);
+    level.on.isHarvestLesson = Strict::returns(false);
+    level.on.rememberPlantCell = Strict::ignore;
+    level.on.releasePlantCell = Strict::ignore;
+    level.on.throwParticle = Strict::ignore;
     cGMCharacter* farmer = makeFarmer(centre() + Vector2(-300.0f, 100.0f));
     grass(centre() + Vector2(-150.0f, -120.0f), 3);
     for (int32_t type : {OBJECT_TYPE_ANIMAL_GOAT, OBJECT_TYPE_ANIMAL_SHEEP, OBJECT_TYPE_ANIMAL_PEACOCK}) {

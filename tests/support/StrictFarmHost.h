@@ -1,0 +1,92 @@
+#pragma once
+
+#include "zora/FarmHost.h"
+#include "support/StrictCalls.h"
+
+#include <functional>
+
+// The level as the farm objects see it, for tests: a call fails the test
+// unless the test set its handler in `on` (see StrictCalls.h) or overrides the
+// method.
+class StrictFarmHost : public iGMFarmHost
+{
+public:
+    struct sHandlers
+    {
+        std::function<void(iGMTerrainObject*)> removeObject;
+        std::function<void(iGMTerrainObject*)> broadcastObjectRemoved;
+        std::function<void(cGMPlant*)> addPlant;
+        std::function<void(cGMPlant*)> removePlant;
+        std::function<void()> updateSoilBorders;
+        std::function<iGMTerrainObject*(int32_t, int32_t)> getObject;
+        std::function<void(int32_t, int32_t)> rememberSoilCell;
+        std::function<void(int32_t, int32_t)> releaseSoilCell;
+        std::function<void(int32_t, int32_t, int32_t)> rememberPlantCell;
+        std::function<void(int32_t, int32_t)> releasePlantCell;
+        std::function<void(const Vector2&, int32_t)> rememberEmptiedBag;
+        std::function<bool()> isTutorialActive;
+        std::function<bool()> isHarvestLesson;
+        std::function<bool(int32_t, iGMTerrainObject*)> tutorialEvent;
+        std::function<void(iGMTerrainObject*, const std::vector<int32_t>&, const std::vector<int32_t>&)> emitDelivery;
+        std::function<void(const WString&, const Vector2&)> playSound;
+        std::function<void(const sPlantParticle&)> throwParticle;
+    } on;
+
+    void removeObject(iGMTerrainObject* object) override
+    {
+        Strict::answer(on.removeObject, "iGMFarmHost::removeObject", object);
+    }
+    void broadcastObjectRemoved(iGMTerrainObject* object) override
+    {
+        Strict::answer(on.broadcastObjectRemoved, "iGMFarmHost::broadcastObjectRemoved", object);
+    }
+    void addPlant(cGMPlant* plant) override { Strict::answer(on.addPlant, "iGMFarmHost::addPlant", plant); }
+    void removePlant(cGMPlant* plant) override { Strict::answer(on.removePlant, "iGMFarmHost::removePlant", plant); }
+    void updateSoilBorders() override { Strict::answer(on.updateSoilBorders, "iGMFarmHost::updateSoilBorders"); }
+    iGMTerrainObject* getObject(int32_t type, int32_t number) override
+    {
+        return Strict::answer(on.getObject, "iGMFarmHost::getObject", type, number);
+    }
+    void rememberSoilCell(int32_t column, int32_t row) override
+    {
+        Strict::answer(on.rememberSoilCell, "iGMFarmHost::rememberSoilCell", column, row);
+    }
+    void releaseSoilCell(int32_t column, int32_t row) override
+    {
+        Strict::answer(on.releaseSoilCell, "iGMFarmHost::releaseSoilCell", column, row);
+    }
+    void rememberPlantCell(int32_t column, int32_t row, int32_t cropKind) override
+    {
+        Strict::answer(on.rememberPlantCell, "iGMFarmHost::rememberPlantCell", column, row, cropKind);
+    }
+    void releasePlantCell(int32_t column, int32_t row) override
+    {
+        Strict::answer(on.releasePlantCell, "iGMFarmHost::releasePlantCell", column, row);
+    }
+    void rememberEmptiedBag(const Vector2& position, int32_t objectType) override
+    {
+        Strict::answer(on.rememberEmptiedBag, "iGMFarmHost::rememberEmptiedBag", position, objectType);
+    }
+    bool isTutorialActive() const override
+    {
+        return Strict::answer(on.isTutorialActive, "iGMFarmHost::isTutorialActive");
+    }
+    bool isHarvestLesson() const override { return Strict::answer(on.isHarvestLesson, "iGMFarmHost::isHarvestLesson"); }
+    bool tutorialEvent(int32_t event, iGMTerrainObject* object) override
+    {
+        return Strict::answer(on.tutorialEvent, "iGMFarmHost::tutorialEvent", event, object);
+    }
+    void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
+                      const std::vector<int32_t>& refused) override
+    {
+        Strict::answer(on.emitDelivery, "iGMFarmHost::emitDelivery", storehouse, accepted, refused);
+    }
+    void playSound(const WString& name, const Vector2& terrainPoint) override
+    {
+        Strict::answer(on.playSound, "iGMFarmHost::playSound", name, terrainPoint);
+    }
+    void throwParticle(const sPlantParticle& particle) override
+    {
+        Strict::answer(on.throwParticle, "iGMFarmHost::throwParticle", particle);
+    }
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "hud/HudHost.h"
+#include "support/StrictCalls.h"
+
+#include <functional>
+
+// The level as the in-level interface see it, for tests: a call fails the test
+// unless the test set its handler in `on` (see StrictCalls.h) or overrides the
+// method.
+class StrictHudHost : public iGMHudHost
+{
+public:
+    struct sHandlers
+    {
+        std::function<int32_t()> getInteractionMode;
+        std::function<void(int32_t)> setInteractionMode;
+        std::function<bool()> isPlaying;
+        std::function<void()> toggleEscPanel;
+        std::function<bool()> isEscPanelVisible;
+        std::function<cSHShopPanel*()> getShopPanel;
+        std::function<cGMStatusPanel*()> getStatusPanel;
+        std::function<cWindowManager*()> getWindowManager;
+        std::function<bool()> isCarrying;
+        std::function<void()> cancelPlacing;
+        std::function<bool(int32_t)> beginPlacing;
+        std::function<bool()> hasHenHouseWithPlace;
+        std::function<bool()> isProductEffectAlive;
+        std::function<void(eItemType, const Vector2&)> startTaskPartEffect;
+        std::function<bool(const WString&)> isShopItemEnabled;
+        std::function<bool()> isShopHighlightLocked;
+        std::function<bool()> isShopPagingLocked;
+        std::function<bool()> isSeedsTabLocked;
+        std::function<bool()> isBuildingsTabLocked;
+        std::function<bool()> isShopTabLocked;
+    } on;
+
+    int32_t getInteractionMode() const override
+    {
+        return Strict::answer(on.getInteractionMode, "iGMHudHost::getInteractionMode");
+    }
+    void setInteractionMode(int32_t mode) override
+    {
+        Strict::answer(on.setInteractionMode, "iGMHudHost::setInteractionMode", mode);
+    }
+    bool isPlaying() const override { return Strict::answer(on.isPlaying, "iGMHudHost::isPlaying"); }
+    void toggleEscPanel() override { Strict::answer(on.toggleEscPanel, "iGMHudHost::toggleEscPanel"); }
+    bool isEscPanelVisible() const override
+    {
+        return Strict::answer(on.isEscPanelVisible, "iGMHudHost::isEscPanelVisible");
+    }
+    cSHShopPanel* getShopPanel() const override { return Strict::answer(on.getShopPanel, "iGMHudHost::getShopPanel"); }
+    cGMStatusPanel* getStatusPanel() const override
+    {
+        return Strict::answer(on.getStatusPanel, "iGMHudHost::getStatusPanel");
+    }
+    cWindowManager* getWindowManager() const override
+    {
+        return Strict::answer(on.getWindowManager, "iGMHudHost::getWindowManager");
+    }
+    bool isCarrying() const override { return Strict::answer(on.isCarrying, "iGMHudHost::isCarrying"); }
+    void cancelPlacing() override { Strict::answer(on.cancelPlacing, "iGMHudHost::cancelPlacing"); }
+    bool beginPlacing(int32_t type) override
+    {
+        return Strict::answer(on.beginPlacing, "iGMHudHost::beginPlacing", type);
+    }
+    bool hasHenHouseWithPlace() const override
+    {
+        return Strict::answer(on.hasHenHouseWithPlace, "iGMHudHost::hasHenHouseWithPlace");
+    }
+    bool isProductEffectAlive() const override
+    {
+        return Strict::answer(on.isProductEffectAlive, "iGMHudHost::isProductEffectAlive");
+    }
+    void startTaskPartEffect(eItemType item, const Vector2& at) override
+    {
+        Strict::answer(on.startTaskPartEffect, "iGMHudHost::startTaskPartEffect", item, at);
+    }
+    bool isShopItemEnabled(const WString& product) const override
+    {
+        return Strict::answer(on.isShopItemEnabled, "iGMHudHost::isShopItemEnabled", product);
+    }
+    bool isShopHighlightLocked() const override
+    {
+        return Strict::answer(on.isShopHighlightLocked, "iGMHudHost::isShopHighlightLocked");
+    }
+    bool isShopPagingLocked() const override
+    {
+        return Strict::answer(on.isShopPagingLocked, "iGMHudHost::isShopPagingLocked");
+    }
+    bool isSeedsTabLocked() const override
+    {
+        return Strict::answer(on.isSeedsTabLocked, "iGMHudHost::isSeedsTabLocked");
+    }
+    bool isBuildingsTabLocked() const override
+    {
+        return Strict::answer(on.isBuildingsTabLocked, "iGMHudHost::isBuildingsTabLocked");
+    }
+    bool isShopTabLocked() const override { return Strict::answer(on.isShopTabLocked, "iGMHudHost::isShopTabLocked"); }
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "progression/SkillManager.h"
+#include "support/StrictCalls.h"
+
+#include <functional>
+
+// The level as the skill manager see it, for tests: a call fails the test
+// unless the test set its handler in `on` (see StrictCalls.h) or overrides the
+// method.
+class StrictSkillHost : public iSkillHost
+{
+public:
+    struct sHandlers
+    {
+        std::function<void(float)> refreshSkillBar;
+        std::function<Vector2(float)> getBarPoint;
+        std::function<void(bool, unsigned)> startSkillEffect;
+        std::function<void(int)> startHelper;
+        std::function<bool()> hasHelper;
+    } on;
+
+    void refreshSkillBar(float fill) override
+    {
+        Strict::answer(on.refreshSkillBar, "iSkillHost::refreshSkillBar", fill);
+    }
+    Vector2 getBarPoint(float fill) override { return Strict::answer(on.getBarPoint, "iSkillHost::getBarPoint", fill); }
+    void startSkillEffect(bool helperSkill, unsigned count) override
+    {
+        Strict::answer(on.startSkillEffect, "iSkillHost::startSkillEffect", helperSkill, count);
+    }
+    void startHelper(int skill) override { Strict::answer(on.startHelper, "iSkillHost::startHelper", skill); }
+    bool hasHelper() const override { return Strict::answer(on.hasHelper, "iSkillHost::hasHelper"); }
+};

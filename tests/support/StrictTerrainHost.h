@@ -1,0 +1,34 @@
+#pragma once
+
+#include "world/TerrainHost.h"
+#include "support/StrictCalls.h"
+
+#include <functional>
+
+// The level as the terrain see it, for tests: a call fails the test unless the
+// test set its handler in `on` (see StrictCalls.h) or overrides the method.
+class StrictTerrainHost : public iGMTerrainHost
+{
+public:
+    struct sHandlers
+    {
+        std::function<bool()> isCursorOverHud;
+        std::function<bool()> isDragAllowed;
+        std::function<void()> updateCursor;
+        std::function<bool()> isAppActive;
+        std::function<bool()> isScrollBlocked;
+        std::function<bool()> isTutorialActive;
+        std::function<void(bool)> showZoomOut;
+    } on;
+
+    bool isCursorOverHud() override { return Strict::answer(on.isCursorOverHud, "iGMTerrainHost::isCursorOverHud"); }
+    bool isDragAllowed() override { return Strict::answer(on.isDragAllowed, "iGMTerrainHost::isDragAllowed"); }
+    void updateCursor() override { Strict::answer(on.updateCursor, "iGMTerrainHost::updateCursor"); }
+    bool isAppActive() override { return Strict::answer(on.isAppActive, "iGMTerrainHost::isAppActive"); }
+    bool isScrollBlocked() override { return Strict::answer(on.isScrollBlocked, "iGMTerrainHost::isScrollBlocked"); }
+    bool isTutorialActive() override { return Strict::answer(on.isTutorialActive, "iGMTerrainHost::isTutorialActive"); }
+    void showZoomOut(bool lastStep) override
+    {
+        Strict::answer(on.showZoomOut, "iGMTerrainHost::showZoomOut", lastStep);
+    }
+};
