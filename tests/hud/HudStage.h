@@ -69,10 +69,14 @@ public:
     bool hasHenHouseWithPlace() const override { return henHouseRoom; }
     bool isProductEffectAlive() const override { return effectAlive; }
     void startTaskPartEffect(eItemType item, const Vector2&) override { taskParts.push_back(item); }
-    // No lesson runs: nothing in the shop is locked.
-    bool isShopItemEnabled(const WString&) const override { return true; }
+    // No lesson runs, nothing in the shop is locked; or a lesson asks for
+    // lessonProduct alone and holds the pages.
+    bool isShopItemEnabled(const WString& product) const override
+    {
+        return lessonProduct.empty() || product == lessonProduct;
+    }
     bool isShopHighlightLocked() const override { return false; }
-    bool isShopPagingLocked() const override { return false; }
+    bool isShopPagingLocked() const override { return !lessonProduct.empty(); }
     bool isShopTabLocked() const override { return false; }
     bool isSeedsTabLocked() const override { return false; }
     bool isBuildingsTabLocked() const override { return false; }
@@ -92,6 +96,7 @@ public:
     bool henHouseRoom = true;
     bool effectAlive = false;
     std::vector<eItemType> taskParts;
+    WString lessonProduct;
 };
 
 // The level loop's place in the tree: the parent of the panels, with the

@@ -341,6 +341,31 @@ TEST_F(ShopTest, TabsScrollByPagesAndShowTheirFirstNewProduct)
     EXPECT_FLOAT_EQ(animals->getButtons()[0]->getPosition().x, d * 0.5f - d * 2.5f);
 }
 
+// A lesson that holds the pages and asks for a product past the first page
+// opens the tab on that product's page: on the fourth day the soil bag is
+// the tenth seed product, and the carambola bag new on the first page.
+TEST_F(ShopTest, ALessonThatHoldsThePagesOpensTheTabWhereItsProductIs)
+{
+    shop->setLevel(4);
+    host.lessonProduct = u"BAG_SOIL";
+    cSHShopTab* seeds = shop->getTab(u"TAB_SEEDS");
+    ASSERT_TRUE(product(u"BAG_CARAMBOLA")->isNew());
+    open();
+    openTab(u"TAB_SEEDS");
+    cSHShopButton* soil = product(u"BAG_SOIL");
+    EXPECT_TRUE(soil->getButton()->isVisible());
+    EXPECT_TRUE(soil->getButton()->isEnabled());
+    EXPECT_FALSE(seeds->getScrollLeft()->isEnabled());
+
+    // Without the lesson the tab opens on its first new product again.
+    shop->disappear(false);
+    settle();
+    host.lessonProduct.clear();
+    open();
+    openTab(u"TAB_SEEDS");
+    EXPECT_TRUE(product(u"BAG_CARAMBOLA")->getButton()->isVisible());
+}
+
 TEST_F(ShopTest, SeenProductsTravelWithTheLevel)
 {
     sByteStream empty;
