@@ -52,6 +52,20 @@ inline bool sameState(const sSpriteBatch& batch, iRDTexture* const textures[], u
            batch.shaderHandle == shader && batch.shaderParams == params.shaderParams;
 }
 
+// A sprite that can leave no pixel behind: all four corners fully
+// transparent, in a batch that blends (and so alpha-tests, dropping every
+// fragment whose alpha is 0) through the standard combiner, whose alpha is
+// the texture's times the corners'. A shader, a render callback or a setup
+// callback may compute its pixels otherwise, and the wireframe views show
+// every sprite's outline, so those always draw.
+inline bool leavesNoPixel(const iGraphics::sSpriteDrawParams& params, int wireframe)
+{
+    const iGraphics::sCorner* c = params.sprite->corners;
+    return ((c[0].color | c[1].color | c[2].color | c[3].color) >> 24) == 0 && wireframe == 0 &&
+           !(params.flags & iGraphics::RF_IGNORE_ALPHA) && params.shader == nullptr && params.renderCallback == nullptr &&
+           params.renderSetupCallback == nullptr;
+}
+
 inline void adoptState(sSpriteBatch& batch, iRDTexture* const textures[], uint32_t shader,
                        const iGraphics::sSpriteDrawParams& params)
 {
@@ -343,6 +357,10 @@ bool cSpriteBatcher::reserve(uint32_t vertices, uint32_t indices)
 void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfPixel, int wireframe)
 {
     if (!m_locked || params.sprite == nullptr)
+        return;
+    // Faded-out layers often stay in the picture at alpha 0 and may cover
+    // the whole screen: their fill would cost as much as a visible one.
+    if (leavesNoPixel(params, wireframe))
         return;
 
     iRDTexture* const textures[iGraphics::TEXTURE_COUNT] = {RenderAccess::deviceTexture(params.textures[0]),

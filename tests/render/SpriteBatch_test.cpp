@@ -428,6 +428,54 @@ TEST_F(SpriteBatchTest, WireframeModes)
     EXPECT_EQ(plain[0].state.renderStates[RS_FILLMODE], uint32_t(FILL_SOLID));
 }
 
+// Fully transparent sprites leave no pixel in a blended batch (the alpha
+// test drops alpha 0), so they are left out of the pass: they take no fill,
+// no vertices and do not split the batch around them. Where their pixels
+// could come out otherwise, they are drawn.
+TEST_F(SpriteBatchTest, SpritesThatLeaveNoPixelAreLeftOut)
+{
+    cGraphics& g = make();
+    iTexture* t0 = texture(16, 16);
+    iTexture* t1 = texture(16, 16);
+    Sprite visible = rectSprite(4, 4);
+    Sprite clear = rectSprite(800, 600);
+    for (auto& c : clear.corners)
+        c.color = 0x00FFFFFFu;
+    Params a, hidden;
+    a.sprite = &visible;
+    a.textures[0] = t0;
+    hidden.sprite = &clear;
+    hidden.textures[0] = t1;
+
+    const auto& left = drawFrame({a, hidden, a});
+    ASSERT_EQ(left.size(), 1u);  // one batch: the hidden sprite did not split it
+    EXPECT_EQ(left[0].call.primitiveCount, 4u);
+    EXPECT_EQ(g.getLastFrameStats().vertices, 8u);
+
+    struct Case
+    {
+        const char* name;
+        void (*change)(Params&, Sprite&);
+        int wireframe;
+    } drawn[] = {
+        {"one corner not quite transparent", [](Params&, Sprite& s) { s.corners[3].color = 0x01FFFFFFu; }, 0},
+        {"blending off", [](Params& p, Sprite&) { p.flags = iGraphics::RF_IGNORE_ALPHA; }, 0},
+        {"a setup callback", [](Params& p, Sprite&) { p.renderSetupCallback = &setupA; }, 0},
+        {"the wireframe view", [](Params&, Sprite&) {}, 2},
+    };
+    for (const Case& c : drawn) {
+        SCOPED_TRACE(c.name);
+        Sprite s = clear;
+        Params p = hidden;
+        p.sprite = &s;
+        c.change(p, s);
+        g.setWireframe(c.wireframe);
+        const auto& draws = drawFrame({a, p, a});
+        EXPECT_EQ(draws.size(), 3u);
+        EXPECT_EQ(g.getLastFrameStats().vertices, 12u);
+    }
+}
+
 struct CallbackCounts
 {
     int setup = 0, render = 0;
