@@ -47,24 +47,13 @@ struct Counts
     double draws = 0, vertices = 0, triangles = 0, textureBinds = 0, stateChanges = 0, clears = 0, pixels = 0;
 };
 
-// A row vector through a row-major matrix.
-void transform(const sRDMatrix& m, const float in[3], float out[4])
+// A row vector (x, y, z, w) through a row-major matrix.
+void transform(const sRDMatrix& m, float v[4])
 {
+    float out[4];
     for (int c = 0; c < 4; ++c)
-        out[c] = in[0] * m.m[0][c] + in[1] * m.m[1][c] + in[2] * m.m[2][c] + m.m[3][c];
-}
-
-sRDMatrix multiply(const sRDMatrix& a, const sRDMatrix& b)
-{
-    sRDMatrix r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k)
-                s += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = s;
-        }
-    return r;
+        out[c] = v[0] * m.m[0][c] + v[1] * m.m[1][c] + v[2] * m.m[2][c] + v[3] * m.m[3][c];
+    std::memcpy(v, out, sizeof out);
 }
 
 // Area of a triangle after clipping it to the screen rectangle (Sutherland-
@@ -123,20 +112,19 @@ double pixelsOf(const sRecordedDraw& d, float w, float h)
     if ((d.call.type != PT_TRIANGLELIST && d.call.type != PT_TRIANGLESTRIP) || (d.state.vertexShader & 1))
         return 0;
     const sFVFLayout layout = sFVFLayout::of(d.state.vertexShader);
-    const sRDMatrix m = multiply(multiply(d.state.world, d.state.view), d.state.projection);
     auto screen = [&](uint32_t stream, float out[2]) {
         const size_t at = size_t(stream - d.firstVertex) * d.stride + size_t(layout.position);
         if (at + 12 > d.vertices.size())
             return false;
-        float v[3];
-        std::memcpy(v, d.vertices.data() + at, sizeof v);
+        float c[4] = {0, 0, 0, 1};
+        std::memcpy(c, d.vertices.data() + at, 3 * sizeof(float));
         if (layout.pretransformed) {
-            out[0] = v[0];
-            out[1] = v[1];
+            out[0] = c[0];
+            out[1] = c[1];
             return true;
         }
-        float c[4];
-        transform(m, v, c);
+        for (const sRDMatrix* m : {&d.state.world, &d.state.view, &d.state.projection})
+            transform(*m, c);
         if (c[3] == 0)
             return false;
         out[0] = (c[0] / c[3] * 0.5f + 0.5f) * w;
