@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/LogManager.h"
+#include "platform/RenderDeviceBase.h"
 
 #include <algorithm>
 #include <bit>
@@ -64,6 +65,24 @@ inline bool leavesNoPixel(const iGraphics::sSpriteDrawParams& params, int wirefr
     return ((c[0].color | c[1].color | c[2].color | c[3].color) >> 24) == 0 && wireframe == 0 &&
            !(params.flags & iGraphics::RF_IGNORE_ALPHA) && params.shader == nullptr && params.renderCallback == nullptr &&
            params.renderSetupCallback == nullptr;
+}
+
+// A batch whose every pixel comes out fully opaque: plain blending (not
+// additive, not overlay) of sprites whose corners are all opaque, with
+// textures that are opaque throughout, through the standard combiner. Blending
+// it over the target gives just its own colour, so it is drawn without
+// blending: on a software rasterizer reading and mixing the target costs more
+// than the rest of the pixel's work.
+bool drawsOpaque(const sSpriteBatch& batch)
+{
+    if (batch.alphaFloor != 0xFF || batch.shaderHandle != 0 || batch.renderCallback != nullptr ||
+        batch.renderSetupCallback != nullptr ||
+        (batch.flags & (iGraphics::RF_OVERLAY | iGraphics::RF_ADDITIVE | iGraphics::RF_IGNORE_ALPHA)))
+        return false;
+    for (iRDTexture* t : batch.textures)
+        if (t != nullptr && !static_cast<cRDTextureImpl*>(t)->isOpaque())
+            return false;
+    return true;
 }
 
 inline void adoptState(sSpriteBatch& batch, iRDTexture* const textures[], uint32_t shader,
@@ -270,6 +289,7 @@ void cSpriteBatcher::flush()
     m_open.startIndex = m_frame_indices;
     m_open.primitiveCount = 0;
     m_open.vertexCount = 0;
+    m_open.alphaFloor = 0xFF;
 }
 
 void cSpriteBatcher::drop()
@@ -384,6 +404,8 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
         m_open_used = true;
         return;
     }
+    const iGraphics::sCorner* corners = sprite.corners;
+    m_open.alphaFloor &= (corners[0].color & corners[1].color & corners[2].color & corners[3].color) >> 24;
 
     const unsigned long n = sprite.subdivisions;
     if (n == 1) {
@@ -550,7 +572,10 @@ void cSpriteBatcher::render(const sSpriteRenderContext& context)
         }
         device->setRenderState(RS_SRCBLEND, src);
         device->setRenderState(RS_DESTBLEND, dst);
-        bool blend = !(batch.flags & iGraphics::RF_IGNORE_ALPHA) && context.wireframe != 2;
+        // The wireframe views change the corners' colours (or draw outlines
+        // only), so they keep blending as asked.
+        bool blend = !(batch.flags & iGraphics::RF_IGNORE_ALPHA) && context.wireframe != 2 &&
+                     (context.wireframe != 0 || !drawsOpaque(batch));
         device->setRenderState(RS_ALPHABLENDENABLE, blend ? 1 : 0);
         device->setRenderState(RS_ALPHATESTENABLE, blend ? 1 : 0);
 

@@ -359,6 +359,7 @@ TEST_F(SpriteBatchTest, FlagsChooseBlendingAlphaTestAndFiltering)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         Sprite s = rectSprite(4, 4);
+        s.corners[0].color = 0x80FFFFFFu;  // see-through: blending is up to the flags
         Params p;
         p.sprite = &s;
         p.flags = c.flags;
@@ -380,6 +381,77 @@ TEST_F(SpriteBatchTest, FlagsChooseBlendingAlphaTestAndFiltering)
         EXPECT_EQ(st.stageStates[1][TSS_COLOROP], uint32_t(TOP_DISABLE));
         EXPECT_EQ(st.streamStride, 32u);
     }
+}
+
+// A batch whose pixels all come out opaque gives the same picture without
+// blending, which costs a software rasterizer most of a pixel's work.
+TEST_F(SpriteBatchTest, BatchesOfOpaquePixelsDrawWithoutBlending)
+{
+    make();
+    iTexture* solid = texture(16, 16);
+    std::vector<unsigned char> pixels;
+    sImageBuffer b = image(16, 16, pixels);
+    pixels[5 * 4 + 3] = 0xFE;  // one texel not quite opaque
+    textures.push_back(std::make_unique<cTexture>(0, u"see-through", &b));
+    iTexture* seeThrough = textures.back().get();
+
+    struct Case
+    {
+        const char* name;
+        iTexture* texture;
+        uint32_t corner;
+        unsigned long flags;
+        bool setup;
+        uint32_t blend;
+    } cases[] = {
+        {"opaque texture and corners", solid, 0xFFFFFFFFu, 0, false, 0},
+        {"no texture, opaque corners", nullptr, 0xFF102030u, 0, false, 0},
+        {"filtered", solid, 0xFFFFFFFFu, iGraphics::RF_USE_FILTERING, false, 0},
+        {"a corner not quite opaque", solid, 0xFEFFFFFFu, 0, false, 1},
+        {"a texel not quite opaque", seeThrough, 0xFFFFFFFFu, 0, false, 1},
+        {"additive", solid, 0xFFFFFFFFu, iGraphics::RF_ADDITIVE, false, 1},
+        {"overlay", solid, 0xFFFFFFFFu, iGraphics::RF_OVERLAY, false, 1},
+        {"a setup callback", solid, 0xFFFFFFFFu, 0, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite s = rectSprite(4, 4);
+        s.corners[2].color = c.corner;
+        Params p;
+        p.sprite = &s;
+        p.textures[0] = c.texture;
+        p.flags = c.flags;
+        p.renderSetupCallback = c.setup ? &setupA : nullptr;
+        const auto& draws = drawFrame({p});
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].state.renderStates[RS_ALPHABLENDENABLE], c.blend);
+        EXPECT_EQ(draws[0].state.renderStates[RS_ALPHATESTENABLE], c.blend);
+    }
+
+    // One see-through sprite makes its whole batch blend; the next batch
+    // starts opaque again.
+    Sprite opaque = rectSprite(4, 4), faint = rectSprite(4, 4);
+    faint.corners[1].color = 0x40FFFFFFu;
+    Params a, f, other;
+    a.sprite = &opaque;
+    a.textures[0] = solid;
+    f = a;
+    f.sprite = &faint;
+    other = a;
+    other.textures[0] = nullptr;
+    const auto& mixed = drawFrame({a, f, a, other});
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[0].state.renderStates[RS_ALPHABLENDENABLE], 1u);
+    EXPECT_EQ(mixed[1].state.renderStates[RS_ALPHABLENDENABLE], 0u);
+
+    // A texture written after it was first drawn is looked at again.
+    iRDTexture* device = RenderAccess::deviceTexture(solid);
+    sLockedRect locked;
+    ASSERT_EQ(device->lockRect(0, locked, nullptr, 0), RD_OK);
+    static_cast<uint8_t*>(locked.bits)[3] = 0x00;
+    ASSERT_EQ(device->unlockRect(0), RD_OK);
+    const auto& written = drawFrame({a});
+    EXPECT_EQ(written[0].state.renderStates[RS_ALPHABLENDENABLE], 1u);
 }
 
 TEST_F(SpriteBatchTest, ATexturelessSpriteDrawsWithNoTextureAndItsCornerColours)
