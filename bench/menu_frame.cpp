@@ -3,7 +3,8 @@
 // main menu, then frames of 16 ms are drawn and the null device's records
 // counted per frame: draw calls, vertices, triangles, texture binds, render
 // and stage state changes, clears, and the pixels the draws fill (triangle
-// areas clipped to the screen), also as full-screen passes. These are the
+// areas clipped to the screen), also as full-screen passes, and how many of
+// them are blended (reading the target costs a software rasterizer most). These are the
 // figures the cost on a software rasterizer follows; the time itself is
 // measured on the real window by bench/game_start_and_idle.sh.
 //
@@ -45,6 +46,7 @@ namespace fs = std::filesystem;
 struct Counts
 {
     double draws = 0, vertices = 0, triangles = 0, textureBinds = 0, stateChanges = 0, clears = 0, pixels = 0;
+    double blendedPixels = 0;
 };
 
 // A row vector (x, y, z, w) through a row-major matrix.
@@ -153,7 +155,10 @@ Counts countFrame(const cNullRenderDevice& device, float w, float h)
     for (const sRecordedDraw& d : device.draws()) {
         c.vertices += d.call.vertexCountUsed;
         c.triangles += d.call.primitiveCount;
-        c.pixels += pixelsOf(d, w, h);
+        const double pixels = pixelsOf(d, w, h);
+        c.pixels += pixels;
+        if (d.state.renderStates[RS_ALPHABLENDENABLE])
+            c.blendedPixels += pixels;
     }
     c.textureBinds = double(device.countCalls("setTexture"));
     c.stateChanges = double(device.countCalls("setRenderState") + device.countCalls("setTextureStageState"));
@@ -219,6 +224,7 @@ int main(int argc, char** argv)
                 sum.stateChanges += c.stateChanges;
                 sum.clears += c.clears;
                 sum.pixels += c.pixels;
+                sum.blendedPixels += c.blendedPixels;
                 device->clearRecords();
             }
             const double n = frames;
@@ -231,6 +237,8 @@ int main(int argc, char** argv)
             std::printf("  clears          %8.1f\n", sum.clears / n);
             std::printf("  pixels filled   %8.0f (%.2f full screens, the clear not counted)\n", sum.pixels / n,
                         sum.pixels / n / (double(w) * h));
+            std::printf("  of them blended %8.0f (%.2f full screens)\n", sum.blendedPixels / n,
+                        sum.blendedPixels / n / (double(w) * h));
         }
         delete loop;
         delete engine;
