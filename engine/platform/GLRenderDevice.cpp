@@ -858,6 +858,19 @@ bool cGLRenderDevice::makeCurrent()
     return SDL_GL_GetCurrentContext() == m_context || SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) == 0;
 }
 
+uint32_t cGLRenderDevice::drawTarget()
+{
+    if (!m_frameStarted) {
+        // Chosen per frame: the window may have changed size since the last.
+        int ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(m_window, &ww, &wh);
+        m_intoWindow = !m_forceOffscreen && ww == static_cast<int>(m_params.backBufferWidth) &&
+                       wh == static_cast<int>(m_params.backBufferHeight);
+        m_frameStarted = true;
+    }
+    return m_intoWindow ? 0 : m_fbo;
+}
+
 bool cGLRenderDevice::createTargets()
 {
     glGenFramebuffers(1, &m_fbo);
@@ -904,6 +917,7 @@ int32_t cGLRenderDevice::reset(const sPresentParams& params)
     }
     configureSwap(params);
     invalidateStateCache();
+    m_frameStarted = false;
     return createTargets() ? RD_OK : RDERR_INVALIDCALL;
 }
 
@@ -939,6 +953,13 @@ int32_t cGLRenderDevice::present()
     else
         dh = static_cast<int>(static_cast<int64_t>(ww) * bh / bw);
     const int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
+    drawTarget();  // a frame with nothing drawn still shows where it would be
+    m_frameStarted = false;
+    if (m_intoWindow) {
+        SDL_GL_SwapWindow(m_window);
+        m_pacer.afterSwap();
+        return RD_OK;
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glDisable(GL_SCISSOR_TEST);
@@ -962,7 +983,7 @@ int32_t cGLRenderDevice::clear(uint32_t count, const sRDRect* rects, uint32_t fl
         return RDERR_INVALIDCALL;
     if (!(flags & CLEAR_TARGET))
         return RD_OK;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
     const int32_t h = static_cast<int32_t>(m_params.backBufferHeight);
@@ -992,7 +1013,9 @@ void cGLRenderDevice::readBackBuffer(std::vector<uint8_t>& pixels)
     pixels.assign(static_cast<size_t>(w) * h * 4, 0);
     if (!makeCurrent())
         return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_intoWindow ? 0 : m_fbo);
+    if (m_intoWindow)
+        glReadBuffer(GL_BACK);
     std::vector<uint8_t> flipped(pixels.size());
     glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, flipped.data());
     for (uint32_t y = 0; y < h; ++y)
@@ -1350,7 +1373,7 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
 {
     if (!m_valid || !makeCurrent())
         return RDERR_INVALIDCALL;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, static_cast<GLsizei>(m_params.backBufferWidth), static_cast<GLsizei>(m_params.backBufferHeight));
 
     const bool shader = (m_state.vertexShader & 1) != 0;

@@ -1,8 +1,11 @@
 #pragma once
 
 // The OpenGL 3.3 core render device (through libepoxy on an SDL2 GL
-// context). The picture is drawn into a framebuffer object of the device size
-// and scaled into the window at present(). Fixed-function work (lighting,
+// context). When the window shows the picture at its own size (the usual
+// case) the frame is drawn straight into the window's back buffer; otherwise
+// it is drawn into a framebuffer object of the device size and scaled into
+// the window at present(). Copying a whole frame is not free: on a software
+// rasterizer it costs as much as drawing a full-screen picture. Fixed-function work (lighting,
 // the two-stage colour and alpha combiner, the alpha test) is done by our own
 // shaders; vertex shader token streams are translated to GLSL. The classic
 // pixel-centre rule and 0..1 clip depth are reproduced in every vertex shader.
@@ -55,6 +58,12 @@ public:
     // did not build (they draw through the general one).
     size_t programCount() const;
     size_t failedProgramCount() const;
+    // Draw into the framebuffer object and scale it into the window even when
+    // the sizes match (tests compare the two roads); from the next frame on.
+    void forceOffscreenTarget(bool on) { m_forceOffscreen = on; }
+    // Whether the frame being drawn (or the last one) went straight into the
+    // window. Such a frame can be read back until it is presented.
+    bool drawsIntoWindow() const { return m_intoWindow; }
     // Swap interval and frame pacing for these parameters; the device calls it
     // when made and at every reset.
     void configureSwap(const sPresentParams& params);
@@ -69,6 +78,9 @@ protected:
 
 private:
     bool makeCurrent();
+    // The framebuffer the current frame is drawn into; the first call of a
+    // frame chooses it.
+    uint32_t drawTarget();
     bool createTargets();
     void destroyTargets();
     struct sPrograms;
@@ -93,6 +105,9 @@ private:
     bool m_forceCpuDecode = false;
 
     uint32_t m_fbo = 0, m_colorBuffer = 0;
+    bool m_frameStarted = false;  // the current frame chose its target
+    bool m_intoWindow = false;    // ... and it is the window's back buffer
+    bool m_forceOffscreen = false;
     uint32_t m_vao = 0;
     uint32_t m_scratchVbo = 0;
     uint32_t m_white = 0;

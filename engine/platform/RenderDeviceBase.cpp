@@ -307,6 +307,41 @@ int32_t cRDTextureImpl::unlockRect(uint32_t level)
     return RD_OK;
 }
 
+bool cRDTextureImpl::isOpaque() const
+{
+    if (m_opaqueVersion == m_version)
+        return m_opaque;
+    // Texel size, the byte that holds the alpha and the bits of it that must
+    // all be set.
+    size_t bytes = 0, at = 0;
+    uint8_t mask = 0;
+    bool opaque = false;
+    switch (m_format) {
+    case PF_X8R8G8B8:
+    case PF_R8G8B8:
+    case PF_R5G6B5:
+    case PF_X1R5G5B5:
+    case PF_X4R4G4B4:
+    case PF_R3G3B2: opaque = true; break;
+    case PF_A8R8G8B8: opaque = true, bytes = 4, at = 3, mask = 0xFF; break;
+    case PF_A1R5G5B5: opaque = true, bytes = 2, at = 1, mask = 0x80; break;
+    case PF_A4R4G4B4: opaque = true, bytes = 2, at = 1, mask = 0xF0; break;
+    default: break;
+    }
+    for (size_t level = 0; opaque && bytes != 0 && level < m_levels.size(); ++level) {
+        const std::vector<uint8_t>& data = m_levels[level];
+        for (size_t i = at; i < data.size(); i += bytes) {
+            if ((data[i] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    m_opaque = opaque;
+    m_opaqueVersion = m_version;
+    return opaque;
+}
+
 void cRDTextureImpl::destroy()
 {
     if (m_device)

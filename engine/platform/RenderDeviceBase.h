@@ -64,6 +64,10 @@ public:
     uint64_t version() const { return m_version; }
     void touch() { ++m_version; }
     void detach() { m_device = nullptr; }
+    // True when every texel of every level has full alpha (a format without
+    // alpha always; block-compressed ones are not looked into and count as
+    // not opaque). Worked out once for each version.
+    bool isOpaque() const;
 
     // Back-end data (the GL texture name and what was uploaded last).
     uint32_t backendName = 0;
@@ -78,6 +82,8 @@ private:
     std::vector<std::vector<uint8_t>> m_levels;
     std::vector<bool> m_locked;
     uint64_t m_version = 1;
+    mutable uint64_t m_opaqueVersion = 0;  // the version m_opaque holds for
+    mutable bool m_opaque = false;
 };
 
 class TK_API cRDSurfaceImpl : public cRDCounted<iRDSurface>

@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/LogManager.h"
+#include "platform/RenderDeviceBase.h"
 
 #include <algorithm>
 #include <bit>
@@ -50,6 +51,38 @@ inline bool sameState(const sSpriteBatch& batch, iRDTexture* const textures[], u
     return batch.textures[0] == textures[0] && batch.textures[1] == textures[1] && batch.flags == params.flags &&
            batch.renderSetupCallback == params.renderSetupCallback && batch.renderCallback == params.renderCallback &&
            batch.shaderHandle == shader && batch.shaderParams == params.shaderParams;
+}
+
+// A sprite that can leave no pixel behind: all four corners fully
+// transparent, in a batch that blends (and so alpha-tests, dropping every
+// fragment whose alpha is 0) through the standard combiner, whose alpha is
+// the texture's times the corners'. A shader, a render callback or a setup
+// callback may compute its pixels otherwise, and the wireframe views show
+// every sprite's outline, so those always draw.
+inline bool leavesNoPixel(const iGraphics::sSpriteDrawParams& params, int wireframe)
+{
+    const iGraphics::sCorner* c = params.sprite->corners;
+    return ((c[0].color | c[1].color | c[2].color | c[3].color) >> 24) == 0 && wireframe == 0 &&
+           !(params.flags & iGraphics::RF_IGNORE_ALPHA) && params.shader == nullptr && params.renderCallback == nullptr &&
+           params.renderSetupCallback == nullptr;
+}
+
+// A batch whose every pixel comes out fully opaque: plain blending (not
+// additive, not overlay) of sprites whose corners are all opaque, with
+// textures that are opaque throughout, through the standard combiner. Blending
+// it over the target gives just its own colour, so it is drawn without
+// blending: on a software rasterizer reading and mixing the target costs more
+// than the rest of the pixel's work.
+bool drawsOpaque(const sSpriteBatch& batch)
+{
+    if (batch.alphaFloor != 0xFF || batch.shaderHandle != 0 || batch.renderCallback != nullptr ||
+        batch.renderSetupCallback != nullptr ||
+        (batch.flags & (iGraphics::RF_OVERLAY | iGraphics::RF_ADDITIVE | iGraphics::RF_IGNORE_ALPHA)))
+        return false;
+    for (iRDTexture* t : batch.textures)
+        if (t != nullptr && !static_cast<cRDTextureImpl*>(t)->isOpaque())
+            return false;
+    return true;
 }
 
 inline void adoptState(sSpriteBatch& batch, iRDTexture* const textures[], uint32_t shader,
@@ -256,6 +289,7 @@ void cSpriteBatcher::flush()
     m_open.startIndex = m_frame_indices;
     m_open.primitiveCount = 0;
     m_open.vertexCount = 0;
+    m_open.alphaFloor = 0xFF;
 }
 
 void cSpriteBatcher::drop()
@@ -344,6 +378,10 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
 {
     if (!m_locked || params.sprite == nullptr)
         return;
+    // Faded-out layers often stay in the picture at alpha 0 and may cover
+    // the whole screen: their fill would cost as much as a visible one.
+    if (leavesNoPixel(params, wireframe))
+        return;
 
     iRDTexture* const textures[iGraphics::TEXTURE_COUNT] = {RenderAccess::deviceTexture(params.textures[0]),
                                                             RenderAccess::deviceTexture(params.textures[1])};
@@ -366,6 +404,8 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
         m_open_used = true;
         return;
     }
+    const iGraphics::sCorner* corners = sprite.corners;
+    m_open.alphaFloor &= (corners[0].color & corners[1].color & corners[2].color & corners[3].color) >> 24;
 
     const unsigned long n = sprite.subdivisions;
     if (n == 1) {
@@ -532,7 +572,10 @@ void cSpriteBatcher::render(const sSpriteRenderContext& context)
         }
         device->setRenderState(RS_SRCBLEND, src);
         device->setRenderState(RS_DESTBLEND, dst);
-        bool blend = !(batch.flags & iGraphics::RF_IGNORE_ALPHA) && context.wireframe != 2;
+        // The wireframe views change the corners' colours (or draw outlines
+        // only), so they keep blending as asked.
+        bool blend = !(batch.flags & iGraphics::RF_IGNORE_ALPHA) && context.wireframe != 2 &&
+                     (context.wireframe != 0 || !drawsOpaque(batch));
         device->setRenderState(RS_ALPHABLENDENABLE, blend ? 1 : 0);
         device->setRenderState(RS_ALPHATESTENABLE, blend ? 1 : 0);
 

@@ -55,6 +55,7 @@ struct sSpriteBatch
     const std::list<iGraphics::sShaderParameter>* shaderParams = nullptr;
     unsigned long stencilValue = 0;
     uint32_t mapModeU = TMM_CLAMP, mapModeV = TMM_CLAMP;
+    uint32_t alphaFloor = 0xFF;   // the AND of its corners' alphas: 0xFF when all are opaque
 };
 
 // What the renderer hands the batch rendering.

@@ -107,6 +107,10 @@ protected:
         if (system.createDeviceOnSDLWindow(s_window, params, &device) != RD_OK)
             s_error = system.lastError();
         s_device = static_cast<cGLRenderDevice*>(device);
+        // The cases check the alpha the draws write, which only the
+        // off-screen target keeps (a window's back buffer has no alpha).
+        if (s_device)
+            s_device->forceOffscreenTarget(true);
     }
     static void TearDownTestSuite()
     {

@@ -8,6 +8,7 @@
 // GL context the tests are skipped, except under CI=true, where that fails.
 
 #include "core/Exception.h"
+#include "platform/GLRenderDevice.h"
 #include "platform/RenderDeviceBase.h"
 #include "platform/Window.h"
 #include "render/Camera.h"
@@ -212,6 +213,16 @@ protected:
         return rgba;
     }
 
+    // The largest difference of a channel between two pictures of one size.
+    static int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        EXPECT_EQ(a.size(), b.size());
+        int worst = 0;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        return worst;
+    }
+
     static uint32_t argbAt(const std::vector<uint8_t>& rgba, unsigned w, unsigned x, unsigned y)
     {
         const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
@@ -327,6 +338,39 @@ TEST_F(GLFrameTest, LetterboxedFrameMatchesTheReference)
     EXPECT_EQ(logical.y, 220);
 
     compareWithReference("gl_frame_letterbox", rgba, w, h);
+}
+
+TEST_F(GLFrameTest, AWindowOfThePicturesSizeIsDrawnIntoStraightWithTheSamePixels)
+{
+    // No copy through the off-screen framebuffer when the window shows the
+    // picture at its own size; a scaled picture still goes through it.
+    settings.set(u"Graphics", u"width", u"320");
+    settings.set(u"Graphics", u"height", u"240");
+    OPEN_OR_SKIP(320, 240);
+    buildTextures();
+    auto* device = dynamic_cast<cGLRenderDevice*>(graphics->getDevice());
+    ASSERT_NE(device, nullptr);
+    unsigned w = 0, h = 0;
+    drawScene();
+    std::vector<uint8_t> direct = keptFrame(w, h);
+    EXPECT_TRUE(device->drawsIntoWindow());
+
+    device->forceOffscreenTarget(true);
+    drawScene();
+    graphics->endFrame();  // presented: the next frame chooses its target again
+    drawScene();
+    std::vector<uint8_t> offscreen = keptFrame(w, h);
+    EXPECT_FALSE(device->drawsIntoWindow());
+    EXPECT_LE(largestDifference(direct, offscreen), 1) << "the rasterizer may round a blend differently per target";
+
+    device->forceOffscreenTarget(false);
+    for (int i = 0; i < 2; ++i) {
+        drawScene();
+        graphics->endFrame();
+    }
+    drawScene();
+    EXPECT_EQ(largestDifference(keptFrame(w, h), direct), 0);
+    EXPECT_TRUE(device->drawsIntoWindow());
 }
 
 TEST_F(GLFrameTest, ASmallerFrameAfterALargerOneDrawsOnlyItsOwnSprites)

@@ -359,6 +359,7 @@ TEST_F(SpriteBatchTest, FlagsChooseBlendingAlphaTestAndFiltering)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         Sprite s = rectSprite(4, 4);
+        s.corners[0].color = 0x80FFFFFFu;  // see-through: blending is up to the flags
         Params p;
         p.sprite = &s;
         p.flags = c.flags;
@@ -380,6 +381,77 @@ TEST_F(SpriteBatchTest, FlagsChooseBlendingAlphaTestAndFiltering)
         EXPECT_EQ(st.stageStates[1][TSS_COLOROP], uint32_t(TOP_DISABLE));
         EXPECT_EQ(st.streamStride, 32u);
     }
+}
+
+// A batch whose pixels all come out opaque gives the same picture without
+// blending, which costs a software rasterizer most of a pixel's work.
+TEST_F(SpriteBatchTest, BatchesOfOpaquePixelsDrawWithoutBlending)
+{
+    make();
+    iTexture* solid = texture(16, 16);
+    std::vector<unsigned char> pixels;
+    sImageBuffer b = image(16, 16, pixels);
+    pixels[5 * 4 + 3] = 0xFE;  // one texel not quite opaque
+    textures.push_back(std::make_unique<cTexture>(0, u"see-through", &b));
+    iTexture* seeThrough = textures.back().get();
+
+    struct Case
+    {
+        const char* name;
+        iTexture* texture;
+        uint32_t corner;
+        unsigned long flags;
+        bool setup;
+        uint32_t blend;
+    } cases[] = {
+        {"opaque texture and corners", solid, 0xFFFFFFFFu, 0, false, 0},
+        {"no texture, opaque corners", nullptr, 0xFF102030u, 0, false, 0},
+        {"filtered", solid, 0xFFFFFFFFu, iGraphics::RF_USE_FILTERING, false, 0},
+        {"a corner not quite opaque", solid, 0xFEFFFFFFu, 0, false, 1},
+        {"a texel not quite opaque", seeThrough, 0xFFFFFFFFu, 0, false, 1},
+        {"additive", solid, 0xFFFFFFFFu, iGraphics::RF_ADDITIVE, false, 1},
+        {"overlay", solid, 0xFFFFFFFFu, iGraphics::RF_OVERLAY, false, 1},
+        {"a setup callback", solid, 0xFFFFFFFFu, 0, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite s = rectSprite(4, 4);
+        s.corners[2].color = c.corner;
+        Params p;
+        p.sprite = &s;
+        p.textures[0] = c.texture;
+        p.flags = c.flags;
+        p.renderSetupCallback = c.setup ? &setupA : nullptr;
+        const auto& draws = drawFrame({p});
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].state.renderStates[RS_ALPHABLENDENABLE], c.blend);
+        EXPECT_EQ(draws[0].state.renderStates[RS_ALPHATESTENABLE], c.blend);
+    }
+
+    // One see-through sprite makes its whole batch blend; the next batch
+    // starts opaque again.
+    Sprite opaque = rectSprite(4, 4), faint = rectSprite(4, 4);
+    faint.corners[1].color = 0x40FFFFFFu;
+    Params a, f, other;
+    a.sprite = &opaque;
+    a.textures[0] = solid;
+    f = a;
+    f.sprite = &faint;
+    other = a;
+    other.textures[0] = nullptr;
+    const auto& mixed = drawFrame({a, f, a, other});
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[0].state.renderStates[RS_ALPHABLENDENABLE], 1u);
+    EXPECT_EQ(mixed[1].state.renderStates[RS_ALPHABLENDENABLE], 0u);
+
+    // A texture written after it was first drawn is looked at again.
+    iRDTexture* device = RenderAccess::deviceTexture(solid);
+    sLockedRect locked;
+    ASSERT_EQ(device->lockRect(0, locked, nullptr, 0), RD_OK);
+    static_cast<uint8_t*>(locked.bits)[3] = 0x00;
+    ASSERT_EQ(device->unlockRect(0), RD_OK);
+    const auto& written = drawFrame({a});
+    EXPECT_EQ(written[0].state.renderStates[RS_ALPHABLENDENABLE], 1u);
 }
 
 TEST_F(SpriteBatchTest, ATexturelessSpriteDrawsWithNoTextureAndItsCornerColours)
@@ -426,6 +498,54 @@ TEST_F(SpriteBatchTest, WireframeModes)
     const auto& plain = drawFrame({p});
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].state.renderStates[RS_FILLMODE], uint32_t(FILL_SOLID));
+}
+
+// Fully transparent sprites leave no pixel in a blended batch (the alpha
+// test drops alpha 0), so they are left out of the pass: they take no fill,
+// no vertices and do not split the batch around them. Where their pixels
+// could come out otherwise, they are drawn.
+TEST_F(SpriteBatchTest, SpritesThatLeaveNoPixelAreLeftOut)
+{
+    cGraphics& g = make();
+    iTexture* t0 = texture(16, 16);
+    iTexture* t1 = texture(16, 16);
+    Sprite visible = rectSprite(4, 4);
+    Sprite clear = rectSprite(800, 600);
+    for (auto& c : clear.corners)
+        c.color = 0x00FFFFFFu;
+    Params a, hidden;
+    a.sprite = &visible;
+    a.textures[0] = t0;
+    hidden.sprite = &clear;
+    hidden.textures[0] = t1;
+
+    const auto& left = drawFrame({a, hidden, a});
+    ASSERT_EQ(left.size(), 1u);  // one batch: the hidden sprite did not split it
+    EXPECT_EQ(left[0].call.primitiveCount, 4u);
+    EXPECT_EQ(g.getLastFrameStats().vertices, 8u);
+
+    struct Case
+    {
+        const char* name;
+        void (*change)(Params&, Sprite&);
+        int wireframe;
+    } drawn[] = {
+        {"one corner not quite transparent", [](Params&, Sprite& s) { s.corners[3].color = 0x01FFFFFFu; }, 0},
+        {"blending off", [](Params& p, Sprite&) { p.flags = iGraphics::RF_IGNORE_ALPHA; }, 0},
+        {"a setup callback", [](Params& p, Sprite&) { p.renderSetupCallback = &setupA; }, 0},
+        {"the wireframe view", [](Params&, Sprite&) {}, 2},
+    };
+    for (const Case& c : drawn) {
+        SCOPED_TRACE(c.name);
+        Sprite s = clear;
+        Params p = hidden;
+        p.sprite = &s;
+        c.change(p, s);
+        g.setWireframe(c.wireframe);
+        const auto& draws = drawFrame({a, p, a});
+        EXPECT_EQ(draws.size(), 3u);
+        EXPECT_EQ(g.getLastFrameStats().vertices, 12u);
+    }
 }
 
 struct CallbackCounts
