@@ -145,6 +145,8 @@ protected:
                 out << " animal state " << animal->getState() << " ready " << animal->isReady();
             if (auto* bowl = dynamic_cast<cGMDrinkingBowl*>(object))
                 out << " water " << bowl->getWater();
+            if (auto* factory = dynamic_cast<cGMFactory*>(object))
+                out << " factory state " << factory->getState();
             out << "\n";
         }
         return out.str();
@@ -410,23 +412,34 @@ protected:
         if (hands().countItems(ITEM_SOIL) == 0)
             return false;
         cGMSoilNet* net = game()->getTerrain()->getSoilNet();
-        const size_t before = beds().size();
-        for (int row = 22; row <= 34; ++row) {
-            for (int column = 4; column <= 16; ++column) {
+        const std::vector<cGMSoil*> existing = beds();
+        Vector2 centre(0.0f, 0.0f);
+        for (cGMSoil* bed : existing)
+            centre = centre + bed->getPosition() * (1.0f / float(existing.size()));
+        // The free cells a bed's width from every bed, nearest the others
+        // first.
+        std::vector<Vector2> free;
+        for (int row = 0; row < net->getRows(); ++row) {
+            for (int column = 0; column < net->getColumns(); ++column) {
                 cGMCell* cell = net->getCell(column, row);
                 if (cell == nullptr || !cell->isFree())
                     continue;
                 const Vector2 point = net->getCellPos(column, row);
                 bool taken = false;
-                for (cGMSoil* bed : beds())
+                for (cGMSoil* bed : existing)
                     taken = taken || (bed->getPosition() - point).length() < 100.0f;
-                if (taken)
-                    continue;
-                clickGround(point);
-                farmerDone();
-                if (beds().size() > before)
-                    return true;
+                if (!taken)
+                    free.push_back(point);
             }
+        }
+        std::sort(free.begin(), free.end(), [&](const Vector2& a, const Vector2& b) {
+            return (a - centre).length() < (b - centre).length();
+        });
+        for (size_t i = 0; i < free.size() && i < 12; ++i) {
+            clickGround(free[i]);
+            farmerDone();
+            if (beds().size() > existing.size())
+                return true;
         }
         return false;
     }
@@ -434,11 +447,11 @@ protected:
     // The errands of free play, most urgent first; false when none is due.
     bool farmErrand()
     {
-        if (!hands().getItems().empty())
-            return emptyHands();
+        if (!hands().getItems().empty() && emptyHands())
+            return true;
         const std::pair<const char*, bool (CampaignPlayer::*)()> errands[] = {
             {"speed up", &CampaignPlayer::speedUp},           {"shop", &CampaignPlayer::shopForGoal},
-            {"water animals", &CampaignPlayer::waterAnimals}, {"feed animals", &CampaignPlayer::feedAnimals},
+            {"repair", &CampaignPlayer::repairFactories},     {"water animals", &CampaignPlayer::waterAnimals}, {"feed animals", &CampaignPlayer::feedAnimals},
             {"milk", &CampaignPlayer::milkGoat},              {"wool", &CampaignPlayer::shearSheep},
             {"chickens", &CampaignPlayer::deliverChickens},              {"eggs", &CampaignPlayer::collectEggs},
             {"water plants", &CampaignPlayer::waterPlants},   {"factories", &CampaignPlayer::serveFactories},
@@ -478,6 +491,20 @@ protected:
                 return true;
         return false;
     }
+    // A broken factory of something wanted mended with a repair kit from
+    // the tools (bought when the farm has none).
+    bool repairFactories()
+    {
+        for (cGMFactory* factory : factories()) {
+            if (!factory->isBroken() || !wanted(factory->getProduct()) || !allowed(factory))
+                continue;
+            iGMTerrainObject* tools = objectOfType(OBJECT_TYPE_TOOLS);
+            if (tools == nullptr)
+                return buyAndPlace(u"TOOLS");
+            return click(tools) && click(factory) && farmerDone();
+        }
+        return false;
+    }
     // Goods from the trays of the factories, and what their feeders want.
     bool serveFactories()
     {
@@ -510,6 +537,8 @@ protected:
             return false;
         // The hens' bowl stands in their house: water poured on the house
         // fills it.
+        if (!wanted(ITEM_EGG))
+            return false;
         if (house->getBowl() != nullptr && house->getBowl()->getWater() <= 0 && allowed(house))
             return fetchWaterFor(house);
         iGMTray* eggs = house->getEggTray();
@@ -540,6 +569,8 @@ protected:
             if (objectOfType(OBJECT_TYPE_ANIMAL_SHEEP, 1) == nullptr)
                 return buyAndPlace(u"ANIMAL_SHEEP");
         }
+        if (needed(ITEM_CHICKEN) > 0 && objectOfType(OBJECT_TYPE_COOPS) == nullptr)
+            return buyAndPlace(u"COOPS");
         if (needed(ITEM_CHICKEN) > 0 && objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN, 0) == nullptr &&
             objectOfType(OBJECT_TYPE_ANIMAL_POULT, 1) == nullptr)
             return buyAndPlace(u"ANIMAL_POULT");
@@ -598,17 +629,33 @@ protected:
                 if (bowl != nullptr && bowl->getWater() < bowl->getCapacity())
                     return click(bowl) && farmerDone();
             }
+            if (item == ITEM_REPAIR) {
+                for (cGMFactory* factory : factories())
+                    if (factory->isBroken() && allowed(factory))
+                        return click(factory) && farmerDone();
+                // Nothing to mend: the kit stays in the hands until the
+                // next crate, bucket or bag taken drops it.
+                return false;
+            }
             if (item == ITEM_SOIL && digBed())
                 return farmerDone();
             if (item >= ITEM_TANGERINE_SEED && item <= ITEM_GRASS_SEED && item != ITEM_SOIL) {
-                if (emptyBeds().empty())
-                    return makeBeds(1);
-                for (cGMSoil* bed : beds())
-                    if (bed->getPlant() == nullptr && allowed(bed))
-                        return click(bed) && farmerDone();
+                // Sown where a bed is free and in reach; else the seeds stay
+                // until the next crate or bucket taken drops them.
+                const size_t before = hands().getItems().size();
+                for (cGMSoil* bed : emptyBeds())
+                    if (click(bed) && farmerDone() && hands().getItems().size() < before)
+                        return true;
+                return false;
             }
         }
-        return click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+        // Goods go to the storehouse; wood, kits and bags that are of no use
+        // now stay until the next crate or bucket taken drops them.
+        const std::vector<int32_t> held = hands().getItems();
+        if (std::none_of(held.begin(), held.end(), [&](int32_t item) { return needed(item) > 0; }))
+            return false;
+        const size_t before = held.size();
+        return click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone() && hands().getItems().size() < before;
     }
     bool fetchWaterFor(iGMTerrainObject* object)
     {
@@ -704,8 +751,9 @@ protected:
         std::vector<cGMPlant*> thirsty;
         for (cGMSoil* bed : beds()) {
             cGMPlant* plant = plantOf(bed);
-            // Grass too: dry grass feeds no animal.
-            if (plant != nullptr && plant->getState() == cGMPlant::NEED_WATER && allowed(plant))
+            // Trees of what is wanted, and grass (dry grass feeds no animal).
+            if (plant != nullptr && plant->getState() == cGMPlant::NEED_WATER && allowed(plant) &&
+                (plant->isGrass() || wanted(plant->getCropKind())))
                 thirsty.push_back(plant);
         }
         if (thirsty.empty() || !click(objectOfType(OBJECT_TYPE_BUCKETS)) || !click(objectOfType(OBJECT_TYPE_WELL)))

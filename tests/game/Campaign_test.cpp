@@ -19,9 +19,9 @@
 
 namespace
 {
-// The levels the automatic player wins every time: the fifth it wins in
-// some runs by a jar of jam (the farm's luck differs from run to run).
-constexpr int WON_LEVELS = 4;
+// The levels the automatic player wins: on the sixth its money does not
+// reach the cut house and the sheep the goal's wool needs.
+constexpr int WON_LEVELS = 5;
 
 class CampaignTest : public Fixtures::CampaignPlayer
 {
