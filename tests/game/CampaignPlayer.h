@@ -45,6 +45,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <string_view>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -453,7 +455,7 @@ protected:
             {"speed up", &CampaignPlayer::speedUp},           {"shop", &CampaignPlayer::shopForGoal},
             {"repair", &CampaignPlayer::repairFactories},     {"water animals", &CampaignPlayer::waterAnimals}, {"feed animals", &CampaignPlayer::feedAnimals},
             {"milk", &CampaignPlayer::milkGoat},              {"wool", &CampaignPlayer::shearSheep},
-            {"chickens", &CampaignPlayer::deliverChickens},              {"eggs", &CampaignPlayer::collectEggs},
+            {"chickens", &CampaignPlayer::deliverChickens},   {"feathers", &CampaignPlayer::pluckPeacocks},              {"eggs", &CampaignPlayer::collectEggs},
             {"water plants", &CampaignPlayer::waterPlants},   {"factories", &CampaignPlayer::serveFactories},
             {"harvest", &CampaignPlayer::harvest},            {"plant", &CampaignPlayer::plant},
         };
@@ -560,26 +562,28 @@ protected:
             if (buyAndPlace(u"BAG_" + bag))
                 return true;
         }
+        // What the goal needs and the farm lacks, most needed first; a
+        // purchase the shop refuses (too dear for now) does not keep the
+        // others from being tried.
+        std::vector<const char16_t*> wishes;
         // One goat gives a can at a time: a second one for a goal of many.
         if (needed(ITEM_MILK) >= 3 && objectOfType(OBJECT_TYPE_ANIMAL_GOAT, 1) == nullptr)
-            return buyAndPlace(u"ANIMAL_GOAT");
-        if (needed(ITEM_WOOL) > 0) {
-            if (objectOfType(OBJECT_TYPE_CUT_HOUSE) == nullptr)
-                return buyAndPlace(u"CUT_HOUSE");
-            if (objectOfType(OBJECT_TYPE_ANIMAL_SHEEP, 1) == nullptr)
-                return buyAndPlace(u"ANIMAL_SHEEP");
-        }
+            wishes.push_back(u"ANIMAL_GOAT");
+        if ((needed(ITEM_WOOL) > 0 || needed(ITEM_FEATHERS) > 0) && objectOfType(OBJECT_TYPE_CUT_HOUSE) == nullptr)
+            wishes.push_back(u"CUT_HOUSE");
+        if (needed(ITEM_FEATHERS) > 0 && objectOfType(OBJECT_TYPE_ANIMAL_PEACOCK) == nullptr)
+            wishes.push_back(u"ANIMAL_PEACOCK");
+        if (needed(ITEM_WOOL) > 0 && objectOfType(OBJECT_TYPE_ANIMAL_SHEEP) == nullptr)
+            wishes.push_back(u"ANIMAL_SHEEP");
         if (needed(ITEM_CHICKEN) > 0 && objectOfType(OBJECT_TYPE_COOPS) == nullptr)
-            return buyAndPlace(u"COOPS");
-        if (needed(ITEM_CHICKEN) > 0 && objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN, 0) == nullptr &&
+            wishes.push_back(u"COOPS");
+        if (needed(ITEM_CHICKEN) > 0 && objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN) == nullptr &&
             objectOfType(OBJECT_TYPE_ANIMAL_POULT, 1) == nullptr)
-            return buyAndPlace(u"ANIMAL_POULT");
-        if (wanted(ITEM_EGG)) {
-            if (objectOfType(OBJECT_TYPE_HEN_HOUSE) == nullptr)
-                return buyAndPlace(u"HEN_HOUSE");
-            if (objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN, 1) == nullptr)
-                return buyAndPlace(u"ANIMAL_CHICKEN");
-        }
+            wishes.push_back(u"ANIMAL_POULT");
+        if (wanted(ITEM_EGG) && objectOfType(OBJECT_TYPE_HEN_HOUSE) == nullptr)
+            wishes.push_back(u"HEN_HOUSE");
+        if (wanted(ITEM_EGG) && objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN, 1) == nullptr)
+            wishes.push_back(u"ANIMAL_CHICKEN");
         static const std::pair<int32_t, const char16_t*> MAKERS[] = {
             {ITEM_JAM_TANGERINE, u"FACTORY_TANGERINE_JAM"}, {ITEM_JUICE_CARAMBOLA, u"FACTORY_CARAMBOLA_JUICE"},
             {ITEM_ICE, u"FACTORY_ICE"},                     {ITEM_FRUIT_MILK, u"FACTORY_FRUIT_MILK"},
@@ -588,13 +592,20 @@ protected:
             {ITEM_ROASTED_COFFEE, u"FACTORY_COFFEE_FRYER"}, {ITEM_COCONUT_ICECREAM, u"FACTORY_COCONUT_ICECREAM"},
         };
         for (const auto& [item, maker] : MAKERS) {
-            if (needed(item) <= 0)
-                continue;
             bool have = false;
             for (cGMFactory* factory : factories())
                 have = have || factory->getProduct() == item;
-            if (!have)
-                return buyAndPlace(maker);
+            if (needed(item) > 0 && !have)
+                wishes.push_back(maker);
+        }
+        for (const char16_t* wish : wishes) {
+            // A refused purchase is asked again after half a minute.
+            const auto refused = m_refused.find(wish);
+            if (refused != m_refused.end() && m_now < refused->second + 30000u)
+                continue;
+            if (buyAndPlace(wish))
+                return true;
+            m_refused[wish] = m_now;
         }
         return false;
     }
@@ -705,6 +716,22 @@ protected:
             click(empty[i]);
         return farmerDone();
     }
+    // Ready peacocks carried to the cut house, the feathers from its tray
+    // stored.
+    bool pluckPeacocks()
+    {
+        auto* house = dynamic_cast<cGMCutHouse*>(objectOfType(OBJECT_TYPE_CUT_HOUSE));
+        if (house == nullptr || needed(ITEM_FEATHERS) <= 0)
+            return false;
+        iGMTray* feathers = house->getFeatherTray();
+        if (feathers != nullptr && feathers->getCount() > 0 && allowed(feathers))
+            return click(feathers) && click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+        int x = 0, y = 0;
+        for (size_t n = 0; auto* bird = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_PEACOCK, n)); ++n)
+            if (bird->isReady() && allowed(bird) && pointAt(bird, x, y))
+                return click(bird) && farmerDone() && click(house) && farmerDone();
+        return false;
+    }
     // Ready sheep led to the cut house, the wool from its tray stored.
     bool shearSheep()
     {
@@ -714,10 +741,15 @@ protected:
         iGMTray* wool = house->getWoolTray();
         if (wool != nullptr && wool->getCount() > 0 && allowed(wool))
             return click(wool) && click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+        // The farmer takes a sheep by the collar and walks it into the
+        // house.
         int x = 0, y = 0;
-        for (size_t n = 0; auto* sheep = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_SHEEP, n)); ++n)
+        for (size_t n = 0; auto* sheep = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_SHEEP, n)); ++n) {
+            if (sheep->getState() == iGMAnimal::STATE_HELD)
+                return click(house) && farmerDone();
             if (sheep->isReady() && allowed(sheep) && pointAt(sheep, x, y))
-                return click(sheep) && farmerDone();
+                return click(sheep) && farmerDone() && click(house) && farmerDone();
+        }
         return false;
     }
     // Grown chickens carried in coops to the storehouse, while the goal
@@ -851,6 +883,9 @@ protected:
             dug = true;
         return dug;
     }
+
+    // When the shop last refused each product.
+    std::map<std::u16string_view, uint32_t> m_refused;
 
     // ------------------------------------------------------------ a level
 

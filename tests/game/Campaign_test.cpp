@@ -19,8 +19,9 @@
 
 namespace
 {
-// The levels the automatic player wins: on the sixth its money does not
-// reach the cut house and the sheep the goal's wool needs.
+// The levels the automatic player wins in every run. It also wins the
+// sixth and seventh in most runs (a day's luck decides a bale of wool), and
+// stops on the eighth, whose three factories it does not yet keep fed.
 constexpr int WON_LEVELS = 5;
 
 class CampaignTest : public Fixtures::CampaignPlayer
