@@ -5,8 +5,9 @@
 // campaign's balance.
 //
 // It plays the levels it wins today, WON_LEVELS; TK_CAMPAIGN_LEVELS=n plays
-// the first n instead (the sanitized suite plays one, 12 plays them all and
-// shows where the player stops).
+// up to level n instead (the sanitized suite plays one, 12 plays them all
+// and shows where the player stops), TK_CAMPAIGN_FROM=n starts on level n,
+// TK_CAMPAIGN_TRACE=1 prints every errand and click.
 
 #include "game/CampaignPlayer.h"
 
