@@ -60,7 +60,7 @@ protected:
 };
 } // namespace
 
-TEST_F(TutorialHintPlaceTest, TheHintKeepsTheBarsAndTheShopInSightAndLiesUnderTheWindows)
+TEST_F(TutorialHintPlaceTest, TheHintKeepsTheBarsAndTheShopInSightAndThePointersLieUnderTheWindows)
 {
     iUIni* hints = ini(u"Config/Game/Interface/tutorial_hint.ini");
     ASSERT_NE(hints, nullptr);
@@ -89,8 +89,19 @@ TEST_F(TutorialHintPlaceTest, TheHintKeepsTheBarsAndTheShopInSightAndLiesUnderTh
     }
     EXPECT_GT(steps, 0) << "no step hints read";
 
-    float hintDeep = 0.0f, windowsDeep = 0.0f;
-    Utils::fromWString(hintDeep, hints->get(u"COMMON", u"deep"));
+    // The hint, the lesson's arrows and rings and the arrow to a product
+    // off the screen lie over the shop and under the level's windows (the
+    // pause panel, the confirm question).
+    float windowsDeep = 0.0f, shopDeep = 0.0f;
     Utils::fromWString(windowsDeep, ini(u"Config/Game/Interface/window_manager.ini")->get(u"COMMON", u"start_deep"));
-    EXPECT_LT(hintDeep, windowsDeep);
+    Utils::fromWString(shopDeep, ini(u"Config/Game/Shop/sh_panel_shop.ini")->get(u"COMMON", u"deep"));
+    for (const char16_t* file :
+         {u"Config/Game/Interface/tutorial_hint.ini", u"Config/Game/Interface/tutorial_arrow.ini",
+          u"Config/Game/Interface/tutorial_circle.ini", u"Config/Game/Interface/product_arrow.ini"}) {
+        float deep = 0.0f;
+        ASSERT_NE(ini(file), nullptr);
+        Utils::fromWString(deep, ini(file)->get(u"COMMON", u"deep"));
+        EXPECT_LT(deep, windowsDeep) << toUTF8(file).c_str();
+        EXPECT_GT(deep, shopDeep) << toUTF8(file).c_str();
+    }
 }
