@@ -19,6 +19,7 @@ import sys
 
 # Bottom to top. A layer of several folders holds peers.
 LAYERS = [
+    ["engine/base"],
     ["engine/platform"],
     ["engine/core"],
     ["engine/resources"],
