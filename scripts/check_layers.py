@@ -25,6 +25,7 @@ LAYERS = [
     ["engine/resources"],
     ["engine/render", "engine/audio"],
     ["engine/ui"],
+    ["engine/scene"],
     ["game/shell"],
     ["game/world"],
     ["game/workers"],

@@ -2,7 +2,7 @@
 
 #include "base/Export.h"
 #include "core/WString.h"
-#include "render/Entity.h"
+#include "scene/Entity.h"
 
 class iModel;
 class iModelInstance;

@@ -3,7 +3,7 @@
 #include "base/Export.h"
 #include "core/Rect.h"
 #include "core/Vector2.h"
-#include "render/Entity.h"
+#include "scene/Entity.h"
 #include "render/Graphics.h"
 #include "ui/Animation.h"
 #include "ui/Picture.h"

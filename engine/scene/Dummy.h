@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Export.h"
-#include "render/Entity.h"
+#include "scene/Entity.h"
 
 namespace G3D
 {
