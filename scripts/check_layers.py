@@ -26,6 +26,7 @@ LAYERS = [
     ["engine/render", "engine/audio"],
     ["engine/ui"],
     ["engine/scene"],
+    ["engine/app"],
     ["game/shell"],
     ["game/world"],
     ["game/workers"],
@@ -125,8 +126,9 @@ def check(root, allow, allow_path):
                 if name not in by_name and not (top == "tests" and name in test_folders):
                     errors.append(f"{path}:{number}: {text}  (folder {name} is not known)")
 
+    shown = os.path.relpath(allow_path, root)
     for file, included in sorted(set(allow) - upward):
-        errors.append(f"{allow_path}: '{file}: {included}' no longer occurs; remove the line")
+        errors.append(f"{shown}: '{file}: {included}' no longer occurs; remove the line")
     return errors
 
 

@@ -1,8 +1,8 @@
-#include "core/Logic.h"
+#include "app/Logic.h"
 
 #include "audio/SoundManager.h"
 #include "core/Input.h"
-#include "core/TallowKiln.h"
+#include "app/TallowKiln.h"
 #include "core/Time.h"
 #include "platform/WinConst.h"
 #include "platform/Window.h"
