@@ -53,10 +53,13 @@ protected:
         std::ofstream(dir / name) << text;
     }
 
-    sCheckRun run()
+    // The check on the small tree, or with no arguments on the project itself.
+    sCheckRun run(bool onTree = true)
     {
-        const std::string command = "/usr/bin/python3 " + SCRIPT + " --root " + dir.string() + " --allow " +
-                                    (dir / "allow").string() + " 2> " + (dir / "err.txt").string();
+        std::string command = "/usr/bin/python3 " + SCRIPT;
+        if (onTree)
+            command += " --root " + dir.string() + " --allow " + (dir / "allow").string();
+        command += " 2> " + (dir / "err.txt").string();
         sCheckRun result;
         const int status = std::system(command.c_str());
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -148,11 +151,7 @@ TEST_F(CheckLayersTest, BrokenAllowListIsAnError)
 
 TEST_F(CheckLayersTest, TheProjectPassesAsItStands)
 {
-    const std::string command = "/usr/bin/python3 " + SCRIPT + " 2> " + (dir / "err.txt").string();
-    const int status = std::system(command.c_str());
-    std::ifstream in(dir / "err.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
+    const sCheckRun result = run(false);
+    EXPECT_EQ(result.status, 0) << result.errors;
 }
 } // namespace
