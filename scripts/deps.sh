@@ -14,6 +14,8 @@ PACKAGES=(
   fonts-dejavu-core imagemagick
   # The data build: drawings rendered to pictures, sounds and music synthesised.
   librsvg2-bin sox libsox-fmt-base
+  # The layer check of the include lines.
+  python3
 )
 
 # scripts/fuzz.sh also needs clang and its libFuzzer.

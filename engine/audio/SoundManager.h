@@ -4,7 +4,7 @@
 #include "audio/Sound.h"
 #include "audio/SoundFX.h"
 #include "audio/SoundInstance.h"
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Singleton.h"
 #include "core/WString.h"
 

@@ -6,7 +6,6 @@
 #include "core/LogManager.h"
 #include "core/ProgramResources.h"
 #include "core/StringUtils.h"
-#include "core/TallowKiln.h"
 #include "core/Utils.h"
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
@@ -35,6 +34,7 @@ const char* const CRASH_REPORT_ARGUMENT = "--crash-report";
 namespace
 {
 const sProgramResources* g_resources = nullptr;
+const sProgramResources* g_engine_resources = nullptr;
 
 // Frames left out of an exception's walk: the walker, the reporter, the
 // exception's report hook and the exception itself.
@@ -168,11 +168,8 @@ std::string textOr(const char* text, const std::string& fallback)
 
 const sProgramResources* programResources()
 {
-    if (cTallowKiln::m_this != nullptr)
-    {
-        if (void* handle = cTallowKiln::getHINST())
-            return static_cast<const sProgramResources*>(handle);
-    }
+    if (g_engine_resources != nullptr)
+        return g_engine_resources;
     return g_resources;
 }
 
@@ -547,6 +544,11 @@ Platform::ReportDialogTexts reportDialogTexts()
 void setup()
 {
     setup(nullptr, false);
+}
+
+void setEngineResources(const sProgramResources* resources)
+{
+    g_engine_resources = resources;
 }
 
 void setup(const sProgramResources* resources, bool rerunForReport)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Singleton.h"
 #include "core/WString.h"
 
@@ -113,6 +113,10 @@ TK_API extern const char* const CRASH_REPORT_ARGUMENT;
 // texts (may be null).
 TK_API void setup();
 TK_API void setup(const sProgramResources* resources, bool rerunForReport);
+
+// The program resources of the running engine object, which take the place of
+// setup's while it lives (null when it ends).
+TK_API void setEngineResources(const sProgramResources* resources);
 
 // Hands the fault handler what it cannot look up itself: the window title for
 // the report's name, the user and common data folders for the zip and the GL

@@ -1,7 +1,7 @@
 #include "core/Exception.h"
 
 #include "core/BuiltInTexts.h"
-#include "core/DXErrors.h"
+#include "base/DXErrors.h"
 #include "core/ErrorReporter.h"
 #include "core/ForceLog.h"
 #include "core/LogManager.h"

@@ -4,7 +4,6 @@
 #include "core/LogManager.h"
 #include "core/Point2.h"
 #include "core/Settings.h"
-#include "core/TallowKiln.h"
 #include "platform/InputDevice.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
@@ -416,8 +415,7 @@ void cInput::onActivateApp()
     bool fullscreen = true;
     if (iSettings* settings = iSettings::getInstance())
         Utils::fromWString(fullscreen, settings->get(u"Graphics", u"fullscreen"));
-    const bool active = cTallowKiln::m_this == nullptr || cTallowKiln::isActive();
-    if (fullscreen && active) {
+    if (fullscreen && m_app_active) {
         int left = 0, top = 0, right = 0, bottom = 0;
         pictureRect(m_hwnd, left, top, right, bottom);
         Platform::clipCursor(m_hwnd, true, left, top, right, bottom);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
@@ -131,6 +131,9 @@ public:
     void enableMouseInput() override;
     void applyCursorSettings() override;
     void onActivateApp() override;
+    // Whether the program is the active one: the engine that owns this input
+    // tells it on every change; an input without an engine counts as active.
+    void setAppActive(bool active) { m_app_active = active; }
 
     static constexpr uint32_t BUFFER_RECORDS = 1024;
     static constexpr size_t CHAR_QUEUE_SIZE = 1024;
@@ -171,6 +174,7 @@ private:
     void logNotice(const WString& text);
 
     void* m_hwnd = nullptr;
+    bool m_app_active = true;
     Platform::iInputDevice* m_keyboard = nullptr;
     Platform::iInputDevice* m_mouse = nullptr;
     std::vector<char16_t> m_chars;

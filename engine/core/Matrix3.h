@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Vector2.h"
 
 // 2D affine transform, row-major, for row vectors: p' = (x, y, 1) * M, so

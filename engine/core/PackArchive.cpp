@@ -1,7 +1,7 @@
 #include "core/PackArchive.h"
 
 #include "core/Exception.h"
-#include "core/LittleEndian.h"
+#include "base/LittleEndian.h"
 #include "core/PackKey.h"
 #include "core/Utils.h"
 #include "platform/Files.h"

@@ -1,6 +1,6 @@
 #include "core/PackWriter.h"
 
-#include "core/LittleEndian.h"
+#include "base/LittleEndian.h"
 #include "core/PackArchive.h"
 #include "platform/Files.h"
 

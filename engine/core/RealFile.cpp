@@ -1,6 +1,6 @@
 #include "core/RealFile.h"
 
-#include "core/LittleEndian.h"
+#include "base/LittleEndian.h"
 #include "platform/Files.h"
 
 #include <cerrno>

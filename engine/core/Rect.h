@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Vector2.h"
 
 // Axis-aligned rectangle stored as two corners (left, top, right, bottom in

@@ -1,6 +1,6 @@
 #include "core/Utils.h"
 
-#include "render/ImageBuffer.h"
+#include "platform/ImageBuffer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/DXErrors.h"
-#include "core/Export.h"
+#include "base/DXErrors.h"
+#include "base/Export.h"
 #include "platform/Window.h"
 
 #include <cstdint>

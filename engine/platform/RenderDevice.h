@@ -7,8 +7,8 @@
 // meaning. Two implementations: OpenGL 3.3 core (GLRenderDevice) and a null
 // device that records every call (NullRenderDevice).
 
-#include "core/Export.h"
-#include "render/ImageBuffer.h"
+#include "base/Export.h"
+#include "platform/ImageBuffer.h"
 
 #include <cstdint>
 

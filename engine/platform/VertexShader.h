@@ -6,7 +6,7 @@
 // validates and decodes such streams, prints them and assembles them from
 // text; the GL device translates decoded programs to GLSL.
 
-#include "core/Export.h"
+#include "base/Export.h"
 
 #include <cstddef>
 #include <cstdint>

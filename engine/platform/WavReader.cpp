@@ -1,6 +1,6 @@
 #include "platform/WavReader.h"
 
-#include "core/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 #include <cmath>
 #include <cstring>

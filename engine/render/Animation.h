@@ -5,7 +5,7 @@
 // combined once, at load), and an animation set groups the animations that
 // play together.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Matrix4.h"
 #include "core/WString.h"
 

@@ -4,7 +4,7 @@
 // the device matrices: row vectors, left-handed rotations, scale then rotate
 // then translate.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Matrix4.h"
 #include "core/Vector3.h"
 

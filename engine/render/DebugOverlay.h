@@ -8,7 +8,7 @@
 // alpha texture; text is left and top aligned, "\n" starts a new line, and
 // glyphs that do not fit the rectangle whole are left out.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/WString.h"
 #include "platform/RenderDevice.h"
 

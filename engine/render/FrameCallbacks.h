@@ -4,7 +4,7 @@
 // each frame's scene is rendered (before it is presented), stage 1 before a
 // device reset, stage 2 after a successful reset.
 
-#include "core/Export.h"
+#include "base/Export.h"
 
 #include <cstddef>
 #include <set>

@@ -4,11 +4,11 @@
 // textures from image files in memory and from raw pixels, and vertex shaders
 // bound to the sprite vertex.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Singleton.h"
 #include "platform/RenderDevice.h"
 #include "core/WString.h"
-#include "render/ImageBuffer.h"
+#include "platform/ImageBuffer.h"
 
 #include <cstdint>
 

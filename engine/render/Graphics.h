@@ -7,7 +7,7 @@
 // 3D passes, 2D sprite pass, end and present) and survives device loss.
 
 #include "core/Color.h"
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Matrix3.h"
 #include "core/Matrix4.h"
 #include "core/Point2.h"
@@ -16,7 +16,7 @@
 #include "core/Vector3.h"
 #include "core/WString.h"
 #include "platform/RenderDevice.h"
-#include "render/ImageBuffer.h"
+#include "platform/ImageBuffer.h"
 
 #include <cstdint>
 #include <list>

@@ -5,7 +5,7 @@
 // pixels to the format a texture asks for, quantising them on the CPU so a
 // texture looks as its format makes it look.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "platform/RenderDevice.h"
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 // geometry; each instance generates a draw mesh of its own and poses it from
 // the bone matrices (CPU skinning, see SkinnedMesh.h).
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Matrix4.h"
 #include "core/WString.h"
 #include "platform/RenderDevice.h"

@@ -9,7 +9,7 @@
 // stays alive for them (their skinned meshes stop drawing, since nothing
 // would hand them a device reset any more) until the last one is deleted.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Matrix4.h"
 #include "core/WString.h"
 #include "resources/Resource.h"

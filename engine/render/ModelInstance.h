@@ -5,7 +5,7 @@
 // model, with a copy of each of its meshes for skinning.
 
 #include "core/Color.h"
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Matrix4.h"
 #include "core/Vector2.h"
 #include "core/WString.h"

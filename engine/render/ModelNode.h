@@ -4,7 +4,7 @@
 // frame's transform as loaded, the pose an animation gives it and the pose
 // combined with every parent's.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Matrix4.h"
 #include "core/WString.h"
 

@@ -4,7 +4,7 @@
 // render-setup callback (iGraphics::RenderCallback), without reaching for the
 // device interface itself.
 
-#include "core/Export.h"
+#include "base/Export.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // stream, made into a device vertex shader bound to the sprite vertex. The
 // file's bytes are kept so the shader can be made again after a device reset.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/WString.h"
 #include "resources/Resource.h"
 

@@ -12,7 +12,7 @@
 // sum of weight * (bind normal * the bone matrix's 3x3 part), not
 // renormalised. A vertex no bone influences keeps its bind pose.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Matrix4.h"
 #include "core/Vector3.h"
 #include "core/WString.h"

@@ -19,7 +19,7 @@
 // a sprite of one quad (the common case) reads all it needs before it
 // stores its four vertices and six indices.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "render/Graphics.h"
 #include "render/Shader.h"
 #include "render/Texture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/WString.h"
 
 // The window system's mouse cursor, for games that want a hardware cursor:

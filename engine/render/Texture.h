@@ -4,12 +4,12 @@
 // decoder) or raw pixels turned into a device texture in the managed pool,
 // which survives device resets.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Point2.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "platform/RenderDevice.h"
-#include "render/ImageBuffer.h"
+#include "platform/ImageBuffer.h"
 #include "resources/Resource.h"
 
 class TK_API iTexture

@@ -7,11 +7,11 @@
 // encoded in memory first and then written through a temporary file that is
 // renamed over the target, so a failed save never leaves a broken file.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Singleton.h"
 #include "core/WString.h"
 #include "platform/RenderDevice.h"
-#include "render/ImageBuffer.h"
+#include "platform/ImageBuffer.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 // read; the binary ("bin ") and compressed ("tzip", "bzip") forms are refused
 // with an error that says so.
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Matrix4.h"
 #include "core/WString.h"
 #include "platform/RenderDevice.h"

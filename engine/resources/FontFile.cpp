@@ -1,6 +1,6 @@
 #include "resources/FontFile.h"
 
-#include "core/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/WString.h"
 
 // Type ids of the resources the resource manager loads. The numbers are

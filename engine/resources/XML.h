@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/WString.h"
 #include "resources/Resource.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Color.h"
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Poly.h"
 #include "core/Rect.h"
 #include "core/Vector2.h"

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/Exception.h"
 #include "core/Input.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 #include "ui/Button.h"

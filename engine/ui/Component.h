@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Rect.h"
 #include "ui/Animation.h"
 #include "ui/Control.h"

@@ -1,6 +1,6 @@
 #include "hud/FlyScore.h"
 
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "hud/EffectMath.h"
 #include "resources/UIni.h"
 #include "ui/Text.h"

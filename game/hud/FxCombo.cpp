@@ -1,7 +1,7 @@
 #include "hud/FxCombo.h"
 
 #include "core/Convert.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/FxMoution.h"

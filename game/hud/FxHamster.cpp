@@ -1,6 +1,6 @@
 #include "hud/FxHamster.h"
 
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "hud/Decorations.h"
 #include "hud/EffectMath.h"
 #include "hud/HamsterPile.h"

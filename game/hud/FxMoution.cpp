@@ -1,7 +1,7 @@
 #include "hud/FxMoution.h"
 
 #include "core/Math.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"
 #include "ui/Picture.h"

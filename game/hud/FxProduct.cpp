@@ -1,6 +1,6 @@
 #include "hud/FxProduct.h"
 
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/FxMoution.h"

@@ -1,6 +1,6 @@
 #include "hud/FxSkill.h"
 
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"

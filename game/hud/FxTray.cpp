@@ -1,7 +1,7 @@
 #include "hud/FxTray.h"
 
 #include "core/Convert.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "hud/Decorations.h"
 #include "hud/EffectMath.h"
 #include "resources/UIni.h"

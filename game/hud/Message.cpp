@@ -1,6 +1,6 @@
 #include "hud/Message.h"
 
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "hud/Decorations.h"
 #include "hud/EffectMath.h"
 #include "resources/UIni.h"

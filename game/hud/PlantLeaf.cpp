@@ -1,6 +1,6 @@
 #include "hud/PlantLeaf.h"
 
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "shell/CurveController.h"
 #include "ui/Picture.h"
 

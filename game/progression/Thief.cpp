@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "shell/GameLog.h"
 #include "core/Math.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "hud/EffectMath.h"
 #include "progression/ThiefManager.h"
 #include "progression/TrophyManager.h"

@@ -1,7 +1,7 @@
 #include "progression/TutorialPointers.h"
 
 #include "core/Convert.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "progression/TutorialManager.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"

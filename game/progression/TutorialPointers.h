@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "shell/GamePanel.h"

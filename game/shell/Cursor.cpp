@@ -4,7 +4,7 @@
 #include "core/Input.h"
 #include "core/LogManager.h"
 #include "core/Settings.h"
-#include "core/TallowKiln.h"
+#include "app/TallowKiln.h"
 #include "render/Graphics.h"
 #include "render/SystemCursor.h"
 #include "resources/UIni.h"

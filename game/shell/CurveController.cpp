@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Exception.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"

@@ -3,7 +3,7 @@
 #include "core/LogManager.h"
 #include "core/PackKey.h"
 #include "core/SingleInstance.h"
-#include "core/TallowKiln.h"
+#include "app/TallowKiln.h"
 #include "shell/GeneralLoop.h"
 #include "shell/ProgramIcon.h"
 

@@ -1,7 +1,7 @@
 #include "shell/PictureFX.h"
 
 #include "core/Convert.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"

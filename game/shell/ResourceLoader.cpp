@@ -1,7 +1,7 @@
 #include "shell/ResourceLoader.h"
 
 #include "core/FileManager.h"
-#include "core/TallowKiln.h"
+#include "app/TallowKiln.h"
 #include "core/Time.h"
 #include "resources/ResourceManager.h"
 #include "shell/LoadVisualizer.h"

@@ -23,7 +23,7 @@
 
 #include "core/Convert.h"
 #include "core/FileManager.h"
-#include "core/Logic.h"
+#include "app/Logic.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
 #include "resources/UIni.h"

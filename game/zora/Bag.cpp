@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "resources/UIni.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"

@@ -1,7 +1,7 @@
 #include "zora/Chicken.h"
 
 #include "core/Convert.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "resources/UIni.h"
 #include "world/ObjectManager.h"
 #include "world/Progress.h"

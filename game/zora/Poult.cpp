@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "resources/UIni.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "progression/TrophyManager.h"
 #include "shell/SoundPlayer.h"
 #include "ui/Panel.h"

@@ -1,7 +1,7 @@
 #include "zora/Soil.h"
 
 #include "core/Math.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"

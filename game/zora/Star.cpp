@@ -1,7 +1,7 @@
 #include "zora/Star.h"
 
 #include "core/Convert.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "hud/DialogHost.h"
 #include "hud/FxCombo.h"
 #include "hud/GIPicture.h"

@@ -1,7 +1,7 @@
 #include "audio/SoundManager.h"
 #include "core/Exception.h"
 #include "core/LogManager.h"
-#include "core/Logic.h"
+#include "app/Logic.h"
 #include "platform/AudioDevice.h"
 #include "platform/Mixer.h"
 #include "support/AudioFixtures.h"

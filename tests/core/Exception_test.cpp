@@ -1,4 +1,4 @@
-#include "core/DXErrors.h"
+#include "base/DXErrors.h"
 #include "core/Exception.h"
 #include "core/ForceLog.h"
 #include "core/LogManager.h"

@@ -1,6 +1,6 @@
 #include "core/Exception.h"
-#include "core/Logic.h"
-#include "core/Scavenger.h"
+#include "app/Logic.h"
+#include "ui/Scavenger.h"
 #include "core/StaticInitializer.h"
 #include "support/second/SecondObject.h"
 #include "ui/Component.h"

@@ -1,7 +1,7 @@
 #include "core/Utils.h"
 #include "core/WTagTable.h"
 
-#include "render/ImageBuffer.h"
+#include "platform/ImageBuffer.h"
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>

@@ -1,7 +1,7 @@
 #include "shell/CurveController.h"
 
 #include "core/Exception.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "support/ShellStage.h"
 #include "ui/Panel.h"
 

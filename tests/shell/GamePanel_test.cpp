@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Point2.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "support/ShellStage.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "core/Exception.h"
 #include "core/FileManager.h"
 #include "core/ForceLog.h"
-#include "core/TallowKiln.h"
+#include "app/TallowKiln.h"
 #include "platform/RenderDeviceBase.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"

@@ -2,7 +2,7 @@
 // the display copy of the choice, choices made in code, erasing and clearing,
 // and the deferred deletion of retired display copies.
 
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "support/ButtonStage.h"
 #include "ui/Button.h"
 #include "ui/ComboBox.h"

@@ -1,5 +1,5 @@
 #include "core/Exception.h"
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "core/Timer.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"

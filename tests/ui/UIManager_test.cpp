@@ -1,7 +1,7 @@
 // Drawing order of visible controls, the draw filter, the interface-sound hook
 // and the UI pass of the frame step.
 
-#include "core/Logic.h"
+#include "app/Logic.h"
 #include "render/Texture.h"
 #include "support/UIFixtures.h"
 #include "ui/Control.h"

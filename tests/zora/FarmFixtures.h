@@ -4,7 +4,7 @@
 // objects recorded as a test can read them, frames of game time, curve sets,
 // and the crop, soil and bag files of a small farm.
 
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "support/StrictFarmHost.h"
 #include "world/ObjectFixtures.h"
 

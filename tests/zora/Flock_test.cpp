@@ -4,7 +4,7 @@
 // orders (and their end when he turns to other work or leaves), the chicken
 // picked up into coops, the poult growing up, and their saved records.
 
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 #include "progression/TutorialManager.h"
 #include "shell/SerializationManager.h"
 #include "world/Overlay.h"

@@ -1,7 +1,7 @@
 #include "support/second/SecondObject.h"
 
 #include "core/Exception.h"
-#include "core/Logic.h"
+#include "app/Logic.h"
 
 iLogic* secondObjectLogicInstance()
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 
 #include <cstdint>
 
 class iGraphics;
-class iInput;
+class cInput;
 class iSoundManager;
 class iLogManager;
 class iFileManager;
@@ -65,12 +65,14 @@ private:
     static int32_t wndProc(void* hwnd, uint32_t message, uint32_t wparam, int32_t lparam);
     static void sleepForTick(uint32_t start, uint32_t period);
     void updateLowPriority(bool low);
+    // The program became the active one or stopped being it; the input hears it too.
+    void setActive(bool active);
     bool isDeviceReady() const;
     void releaseServices();
     void logNotice(const char16_t* text);
 
     iGraphics* m_graphics = nullptr;
-    iInput* m_input = nullptr;
+    cInput* m_input = nullptr;
     iSoundManager* m_sound_manager = nullptr;
     iLogManager* m_log_manager = nullptr;
     iFileManager* m_file_manager = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/Export.h"
+#include "base/Export.h"
 
 // Pixel formats of textures and surfaces. The numbers are those of the
 // Direct3D 8 format codes, so texture descriptions, stored tags and tables

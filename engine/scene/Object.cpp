@@ -1,4 +1,4 @@
-#include "render/Object.h"
+#include "scene/Object.h"
 
 #include "core/Convert.h"
 #include "core/Exception.h"

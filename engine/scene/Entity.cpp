@@ -1,4 +1,4 @@
-#include "render/Entity.h"
+#include "scene/Entity.h"
 
 #include "core/Convert.h"
 #include "core/Exception.h"

@@ -3,17 +3,17 @@
 // lights from configuration, and a frame of the frame step reaching the
 // renderer's 3D passes on the null device.
 
-#include "core/Logic.h"
+#include "app/Logic.h"
 #include "platform/Window.h"
-#include "render/Dummy.h"
+#include "scene/Dummy.h"
 #include "render/LightLoader.h"
 #include "render/Model.h"
 #include "render/ModelInstance.h"
-#include "render/Object.h"
-#include "render/Scene.h"
-#include "render/SceneManager.h"
+#include "scene/Object.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
 #include "render/Shader.h"
-#include "render/Sprite3D.h"
+#include "scene/Sprite3D.h"
 #include "support/RaisedMessage.h"
 #include "support/UIFixtures.h"
 

@@ -2,9 +2,9 @@
 #include "core/ForceLog.h"
 #include "core/Input.h"
 #include "core/LogManager.h"
-#include "core/Logic.h"
+#include "app/Logic.h"
 #include "core/Settings.h"
-#include "core/TallowKiln.h"
+#include "app/TallowKiln.h"
 #include "core/Time.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -417,6 +417,41 @@ TEST_F(EngineTest, InputServiceTakesTypedCharactersAndActivation)
     delete m_engine;
     m_engine = nullptr;
     EXPECT_EQ(iInput::getInstance(), nullptr);
+}
+
+// The input hears from the engine whether the program is the active one: in
+// full screen the cursor stays in the picture only while it is.
+TEST_F(EngineTest, InFullScreenTheCursorIsConfinedOnlyWhileTheProgramIsActive)
+{
+    start();
+    iSettings::getInstance()->set(u"Graphics", u"fullscreen", u"1");
+    iLogic::getInstance()->setFrameCallback(&frameCallback);
+    const Platform::WindowHandle window = cTallowKiln::getHWND();
+    int l, t, r, b;
+    struct Step
+    {
+        uint32_t message;
+        uint32_t wparam;
+        bool confined;
+    };
+    const Step steps[] = {
+        {WM_ACTIVATEAPP, 0, false},
+        {WM_ACTIVATEAPP, 1, true},
+        // Deactivated without the application message: the next confinement
+        // (a device reset asks for one) leaves the cursor free.
+        {WM_ACTIVATE, WA_INACTIVE, false},
+        {WM_ACTIVATE, WA_ACTIVE, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.message << " " << step.wparam);
+        resetCounters();
+        g_quit_at = 1;
+        Platform::clipCursor(window, !step.confined, 0, 0, 10, 10);
+        Platform::postMessage(window, step.message, step.wparam, 0);
+        m_engine->process();
+        iInput::getInstance()->onActivateApp();
+        EXPECT_EQ(Platform::getCursorClip(window, l, t, r, b), step.confined);
+    }
 }
 
 TEST_F(EngineTest, TexturesShadersAndModelsLoadByExtensionOnceTheEngineRuns)

@@ -3,7 +3,7 @@
 // errors, loading from configuration, and the quad the renderer draws.
 
 #include "core/Convert.h"
-#include "render/Sprite3D.h"
+#include "scene/Sprite3D.h"
 #include "render/Texture.h"
 #include "support/RaisedMessage.h"
 #include "support/UIFixtures.h"

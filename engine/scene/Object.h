@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/WString.h"
-#include "render/Entity.h"
+#include "scene/Entity.h"
 
 class iModel;
 class iModelInstance;

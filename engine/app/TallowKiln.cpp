@@ -1,13 +1,14 @@
-#include "core/TallowKiln.h"
+#include "app/TallowKiln.h"
 
 #include "audio/SoundManager.h"
 #include "core/Checkup.h"
 #include "core/Convert.h"
+#include "core/ErrorReporter.h"
 #include "core/Exception.h"
 #include "core/FileManager.h"
 #include "core/Input.h"
 #include "core/LogManager.h"
-#include "core/Logic.h"
+#include "app/Logic.h"
 #include "core/ProgramResources.h"
 #include "core/Settings.h"
 #include "core/SingleInstance.h"
@@ -51,6 +52,7 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
 {
     TK::forceLog(u"Engine Creation...");
     m_this = this;
+    Debug::setEngineResources(static_cast<const sProgramResources*>(m_hinstance));
     // The graphics driver loads while the data is indexed and read.
     Platform::startDriverPreload();
 
@@ -95,6 +97,7 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
 
         logNotice(u"Initializing input...");
         m_input = new cInput(m_graphics->getHWND(), m_hinstance);
+        m_input->setAppActive(m_active);
         logNotice(COMPLETE);
 
         logNotice(u"Initializing timer...");
@@ -113,6 +116,7 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
         // but tests and an attached debugger go on in the same process.
         releaseServices();
         m_this = nullptr;
+        Debug::setEngineResources(nullptr);
         throw;
     }
 
@@ -123,6 +127,7 @@ cTallowKiln::~cTallowKiln()
 {
     releaseServices();
     m_this = nullptr;
+    Debug::setEngineResources(nullptr);
 }
 
 void cTallowKiln::releaseServices()
@@ -223,13 +228,13 @@ int32_t cTallowKiln::wndProc(void* hwnd, uint32_t message, uint32_t wparam, int3
     case WM_ACTIVATE: {
         uint32_t state = wparam & 0xFFFFu;
         if (state == WA_INACTIVE)
-            engine->m_active = false;
+            engine->setActive(false);
         else if (state == WA_ACTIVE || state == WA_CLICKACTIVE)
-            engine->m_active = true;
+            engine->setActive(true);
         break;
     }
     case WM_ACTIVATEAPP:
-        engine->m_active = wparam != 0;
+        engine->setActive(wparam != 0);
         if (engine->m_input != nullptr)
             engine->m_input->onActivateApp();
         break;
@@ -297,6 +302,13 @@ void cTallowKiln::sleepForTick(uint32_t start, uint32_t period)
     uint32_t elapsed = Platform::timeGetTime() - start;
     if (elapsed < period)
         Platform::sleepMs(period - elapsed);
+}
+
+void cTallowKiln::setActive(bool active)
+{
+    m_active = active;
+    if (m_input != nullptr)
+        m_input->setAppActive(active);
 }
 
 void cTallowKiln::updateLowPriority(bool low)

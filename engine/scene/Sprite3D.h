@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Rect.h"
 #include "core/Vector2.h"
-#include "render/Entity.h"
+#include "scene/Entity.h"
 #include "render/Graphics.h"
 #include "ui/Animation.h"
 #include "ui/Picture.h"

@@ -1,8 +1,8 @@
-#include "render/SceneManager.h"
+#include "scene/SceneManager.h"
 
 #include "core/Convert.h"
 #include "core/LogManager.h"
-#include "render/Scene.h"
+#include "scene/Scene.h"
 
 namespace G3D
 {

@@ -1,4 +1,4 @@
-#include "core/DXErrors.h"
+#include "base/DXErrors.h"
 
 namespace DX
 {

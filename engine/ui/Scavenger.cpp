@@ -1,4 +1,4 @@
-#include "core/Scavenger.h"
+#include "ui/Scavenger.h"
 
 #include "ui/Component.h"
 

@@ -1,4 +1,4 @@
-#include "render/Sprite3D.h"
+#include "scene/Sprite3D.h"
 
 #include "core/Convert.h"
 #include "core/Exception.h"

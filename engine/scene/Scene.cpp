@@ -1,8 +1,8 @@
-#include "render/Scene.h"
+#include "scene/Scene.h"
 
 #include "core/Convert.h"
-#include "render/Entity.h"
-#include "render/SceneManager.h"
+#include "scene/Entity.h"
+#include "scene/SceneManager.h"
 #include "resources/UIni.h"
 
 namespace G3D

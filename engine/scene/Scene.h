@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Color.h"
-#include "core/Export.h"
+#include "base/Export.h"
 #include "render/Camera.h"
 #include "render/Graphics.h"
 #include "ui/Component.h"

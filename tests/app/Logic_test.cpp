@@ -1,4 +1,4 @@
-#include "core/Logic.h"
+#include "app/Logic.h"
 #include "core/Time.h"
 #include "platform/Clock.h"
 #include "platform/WinConst.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Export.h"
-#include "render/Entity.h"
+#include "base/Export.h"
+#include "scene/Entity.h"
 
 namespace G3D
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Singleton.h"
 
 // The frame step: advances the clock, reads input, updates the component

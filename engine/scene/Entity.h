@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Color.h"
-#include "core/Export.h"
+#include "base/Export.h"
 #include "core/Matrix4.h"
 #include "core/Vector3.h"
 #include "core/WString.h"

@@ -1,0 +1,157 @@
+#!/usr/bin/python3
+"""The layer check: every folder of engine/ and game/ may include only folders
+below it (or itself). An include that runs upward fails the check with its
+file, line and text, unless it stands in the allow list; a line of the allow
+list that no longer occurs fails it too, so the list can only shrink.
+
+Folders of one layer are peers: neither may include the other. Every folder
+an include names must be known, so a new folder has to be placed in the
+order before it is used. Tests, tools and benchmarks may include any known
+folder (and the test folders their own support).
+
+    scripts/check_layers.py [--root DIR] [--allow FILE]
+"""
+
+import argparse
+import os
+import re
+import sys
+
+# Bottom to top. A layer of several folders holds peers.
+LAYERS = [
+    ["engine/base"],
+    ["engine/platform"],
+    ["engine/core"],
+    ["engine/resources"],
+    ["engine/render", "engine/audio"],
+    ["engine/ui"],
+    ["engine/scene"],
+    ["engine/app"],
+    ["game/shell"],
+    ["game/world"],
+    ["game/workers"],
+    ["game/zora"],
+    ["game/progression"],
+    ["game/hud"],
+    ["game/frontend"],
+]
+
+# Trees whose includes are only checked for known folders.
+CONSUMERS = ["tests", "tools", "bench"]
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]*"')
+
+
+def sources(root, top):
+    base = os.path.join(root, top)
+    for folder, dirs, files in os.walk(base):
+        dirs.sort()
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                path = os.path.join(folder, name)
+                yield os.path.relpath(path, root).replace(os.sep, "/")
+
+
+def includes(root, path):
+    """(line number, folder, included path, line text) of each include of a folder."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                included = line.split('"')[1]
+                yield number, m.group(1), included, line.strip()
+
+
+def read_allow(path):
+    allowed = []
+    if not os.path.exists(path):
+        return allowed
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            text = line.strip()
+            if not text or text.startswith("#"):
+                continue
+            file, sep, included = text.partition(": ")
+            if not sep or not included:
+                raise ValueError(f"{path}:{number}: expected 'file: include', got {text!r}")
+            allowed.append((file, included.strip()))
+    return allowed
+
+
+def check(root, allow, allow_path):
+    rank = {}
+    for level, layer in enumerate(LAYERS):
+        for folder in layer:
+            rank[folder] = level
+    # An include names its folder without the top (engine/ or game/ are both
+    # on the include path), so the short name must be unique.
+    by_name = {}
+    for folder in rank:
+        by_name[folder.split("/", 1)[1]] = folder
+
+    errors = []
+    upward = set()
+    for top in ("engine", "game"):
+        if not os.path.isdir(os.path.join(root, top)):
+            continue
+        for path in sources(root, top):
+            parts = path.split("/")
+            own = "/".join(parts[:2]) if len(parts) > 2 else None
+            if own not in rank:
+                errors.append(f"{path}: folder {own or top} is not in the layer order")
+                continue
+            for number, name, included, text in includes(root, path):
+                target = by_name.get(name)
+                if target is None:
+                    errors.append(f"{path}:{number}: {text}  (folder {name} is not in the layer order)")
+                    continue
+                if target == own or rank[target] < rank[own]:
+                    continue
+                if (path, included) in allow:
+                    upward.add((path, included))
+                    continue
+                what = "a peer" if rank[target] == rank[own] else "upward"
+                errors.append(f"{path}:{number}: {text}  ({what}: {own} -> {target})")
+
+    test_folders = set()
+    if os.path.isdir(os.path.join(root, "tests")):
+        test_folders = {d for d in os.listdir(os.path.join(root, "tests"))
+                        if os.path.isdir(os.path.join(root, "tests", d))}
+    for top in CONSUMERS:
+        if not os.path.isdir(os.path.join(root, top)):
+            continue
+        for path in sources(root, top):
+            for number, name, included, text in includes(root, path):
+                if name not in by_name and not (top == "tests" and name in test_folders):
+                    errors.append(f"{path}:{number}: {text}  (folder {name} is not known)")
+
+    shown = os.path.relpath(allow_path, root)
+    for file, included in sorted(set(allow) - upward):
+        errors.append(f"{shown}: '{file}: {included}' no longer occurs; remove the line")
+    return errors
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description="Fails on an include that runs up the layers.")
+    parser.add_argument("--root", default=os.path.dirname(here), help="project root")
+    parser.add_argument("--allow", help="allow list (default: ROOT/scripts/layers.allow)")
+    args = parser.parse_args()
+    allow_path = args.allow or os.path.join(args.root, "scripts", "layers.allow")
+    try:
+        allow = set(read_allow(allow_path))
+    except (OSError, ValueError) as e:
+        print(f"layers: {e}", file=sys.stderr)
+        return 2
+    errors = check(args.root, allow, allow_path)
+    for e in errors:
+        print(e, file=sys.stderr)
+    if errors:
+        print(f"layers: {len(errors)} problem(s)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
