@@ -14,9 +14,9 @@
 // first); the player's files go to a temporary home that is removed after.
 
 #include "core/Convert.h"
-#include "core/Logic.h"
+#include "app/Logic.h"
 #include "core/Settings.h"
-#include "core/TallowKiln.h"
+#include "app/TallowKiln.h"
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/Debugger.h"

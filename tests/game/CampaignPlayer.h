@@ -716,42 +716,28 @@ protected:
             click(empty[i]);
         return farmerDone();
     }
-    // Ready peacocks carried to the cut house, the feathers from its tray
-    // stored.
-    bool pluckPeacocks()
+    // The cut house's goods: its tray of the product emptied into the
+    // storehouse, else a ready animal taken to the house (a sheep follows
+    // the farmer by the collar, a peacock is carried).
+    bool cutHouseErrand(int32_t product, int32_t animalType, iGMTray* (cGMCutHouse::*trayOf)() const)
     {
         auto* house = dynamic_cast<cGMCutHouse*>(objectOfType(OBJECT_TYPE_CUT_HOUSE));
-        if (house == nullptr || needed(ITEM_FEATHERS) <= 0)
+        if (house == nullptr || needed(product) <= 0)
             return false;
-        iGMTray* feathers = house->getFeatherTray();
-        if (feathers != nullptr && feathers->getCount() > 0 && allowed(feathers))
-            return click(feathers) && click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+        iGMTray* tray = (house->*trayOf)();
+        if (tray != nullptr && tray->getCount() > 0 && allowed(tray))
+            return click(tray) && click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
         int x = 0, y = 0;
-        for (size_t n = 0; auto* bird = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_PEACOCK, n)); ++n)
-            if (bird->isReady() && allowed(bird) && pointAt(bird, x, y))
-                return click(bird) && farmerDone() && click(house) && farmerDone();
-        return false;
-    }
-    // Ready sheep led to the cut house, the wool from its tray stored.
-    bool shearSheep()
-    {
-        auto* house = dynamic_cast<cGMCutHouse*>(objectOfType(OBJECT_TYPE_CUT_HOUSE));
-        if (house == nullptr || needed(ITEM_WOOL) <= 0)
-            return false;
-        iGMTray* wool = house->getWoolTray();
-        if (wool != nullptr && wool->getCount() > 0 && allowed(wool))
-            return click(wool) && click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
-        // The farmer takes a sheep by the collar and walks it into the
-        // house.
-        int x = 0, y = 0;
-        for (size_t n = 0; auto* sheep = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_SHEEP, n)); ++n) {
-            if (sheep->getState() == iGMAnimal::STATE_HELD)
+        for (size_t n = 0; auto* animal = dynamic_cast<iGMAnimal*>(objectOfType(animalType, n)); ++n) {
+            if (animal->getState() == iGMAnimal::STATE_HELD)
                 return click(house) && farmerDone();
-            if (sheep->isReady() && allowed(sheep) && pointAt(sheep, x, y))
-                return click(sheep) && farmerDone() && click(house) && farmerDone();
+            if (animal->isReady() && allowed(animal) && pointAt(animal, x, y))
+                return click(animal) && farmerDone() && click(house) && farmerDone();
         }
         return false;
     }
+    bool pluckPeacocks() { return cutHouseErrand(ITEM_FEATHERS, OBJECT_TYPE_ANIMAL_PEACOCK, &cGMCutHouse::getFeatherTray); }
+    bool shearSheep() { return cutHouseErrand(ITEM_WOOL, OBJECT_TYPE_ANIMAL_SHEEP, &cGMCutHouse::getWoolTray); }
     // Grown chickens carried in coops to the storehouse, while the goal
     // asks for them.
     bool deliverChickens()
