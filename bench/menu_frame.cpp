@@ -9,14 +9,17 @@
 // measured on the real window by bench/game_start_and_idle.sh.
 //
 //   build/bench_menu_frame [frames]    (120 by default)
+//   build/bench_menu_frame [frames] trophies   (the trophy room open over it)
 //
 // Reads the build's Data folder beside the program (build the target "data"
 // first); the player's files go to a temporary home that is removed after.
 
-#include "core/Convert.h"
 #include "app/Logic.h"
-#include "core/Settings.h"
 #include "app/TallowKiln.h"
+#include "core/Convert.h"
+#include "core/Settings.h"
+#include "frontend/MenuLoop.h"
+#include "frontend/TrophyScreen.h"
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/Debugger.h"
@@ -170,6 +173,7 @@ Counts countFrame(const cNullRenderDevice& device, float w, float h)
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
+    const bool trophies = argc > 2 && std::strcmp(argv[2], "trophies") == 0;
     Platform::setThrowMode(true);
     Platform::setMessageBoxesRecorded(true);
     Platform::selectWindowBackend(Platform::WindowBackend::Null);
@@ -206,6 +210,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the main menu did not come\n");
             status = 1;
         } else {
+            if (trophies) {
+                if (auto* menu = dynamic_cast<cMenuLoop*>(loop->getCurrentLoop()))
+                    menu->getTrophyScreen()->appear(false);
+            }
             // Let the menu's entrance settle before counting.
             for (int i = 0; i < 120; ++i) {
                 step();
@@ -228,7 +236,8 @@ int main(int argc, char** argv)
                 device->clearRecords();
             }
             const double n = frames;
-            std::printf("main menu, %.0f x %.0f, per frame (mean of %d):\n", w, h, frames);
+            std::printf("%s, %.0f x %.0f, per frame (mean of %d):\n", trophies ? "trophy room" : "main menu", w, h,
+                        frames);
             std::printf("  draw calls      %8.1f\n", sum.draws / n);
             std::printf("  vertices        %8.1f\n", sum.vertices / n);
             std::printf("  triangles       %8.1f\n", sum.triangles / n);
