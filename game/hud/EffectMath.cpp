@@ -51,24 +51,6 @@ float laterEnd(float end, const iBezierFunction* curve)
     return curve != nullptr ? std::max(end, curve->getEnd()) : end;
 }
 
-template <class T>
-void readKey(iUIni* ini, const WString& section, const char16_t* key, T& value)
-{
-    if (ini == nullptr)
-        return;
-    const WString text = ini->get(section, key);
-    if (text.empty())
-        return;
-    if constexpr (std::is_same_v<T, WString>)
-        value = text;
-    else
-        Utils::fromWString(value, text);
-}
-template void readKey<float>(iUIni*, const WString&, const char16_t*, float&);
-template void readKey<int>(iUIni*, const WString&, const char16_t*, int&);
-template void readKey<unsigned>(iUIni*, const WString&, const char16_t*, unsigned&);
-template void readKey<Vector2>(iUIni*, const WString&, const char16_t*, Vector2&);
-template void readKey<WString>(iUIni*, const WString&, const char16_t*, WString&);
 
 void sFlightPath::readKeys(iUIni* ini, const WString& section)
 {

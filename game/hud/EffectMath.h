@@ -2,6 +2,7 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "shell/ConfigCheck.h"
 #include "shell/TypeNames.h"
 
 class cCurveController;
@@ -85,8 +86,7 @@ Vector2 screenToTerrain(const Vector2& point);
 
 // A key of the section read into the value; a missing or unreadable key
 // keeps it.
-template <class T>
-void readKey(iUIni* ini, const WString& section, const char16_t* key, T& value);
+using Shell::readKey;
 
 // The curved flight of a screen effect to a target: the straight distance
 // at a constant speed, bent through a random middle point to one side.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 
 #include <vector>
 

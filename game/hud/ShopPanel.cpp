@@ -4,7 +4,7 @@
 #include "core/Math.h"
 #include "core/Timer.h"
 #include "hud/ConfigFamilies.h"
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 #include "hud/HudHost.h"
 #include "hud/NewMark.h"
 #include "hud/ShopTab.h"

@@ -6,7 +6,7 @@
 #include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 #include "hud/TaskPanel.h"
 #include "progression/LevelTaskManager.h"
 #include "resources/UIni.h"

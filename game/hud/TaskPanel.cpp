@@ -4,7 +4,7 @@
 #include "core/Math.h"
 #include "hud/ConfigFamilies.h"
 #include "hud/Counter.h"
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 #include "progression/LevelTaskManager.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"

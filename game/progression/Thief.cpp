@@ -4,7 +4,6 @@
 #include "shell/GameLog.h"
 #include "core/Math.h"
 #include "ui/Scavenger.h"
-#include "hud/EffectMath.h"
 #include "progression/ThiefManager.h"
 #include "progression/TrophyManager.h"
 #include "resources/UIni.h"
@@ -39,7 +38,7 @@ constexpr float LONG_WAIT = 100000000.0f;
 template <class T>
 void readValue(iUIni* ini, const char16_t* section, const WString& key, T& value)
 {
-    Effects::readKey(ini, section, key.c_str(), value);
+    Shell::readKey(ini, section, key.c_str(), value);
 }
 
 // A (min, max) range in either order.

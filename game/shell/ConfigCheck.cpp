@@ -1,8 +1,12 @@
 #include "shell/ConfigCheck.h"
 
+#include "core/Convert.h"
 #include "core/Exception.h"
+#include "core/Vector2.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
+
+#include <type_traits>
 
 namespace Shell
 {
@@ -32,4 +36,23 @@ bool isLoaded(const WString& path)
     auto* manager = dynamic_cast<cResourceManager*>(iResourceManager::getInstance());
     return manager != nullptr && !path.empty() && manager->isLoaded(path);
 }
+
+template <class T>
+void readKey(iUIni* ini, const WString& section, const char16_t* key, T& value)
+{
+    if (ini == nullptr)
+        return;
+    const WString text = ini->get(section, key);
+    if (text.empty())
+        return;
+    if constexpr (std::is_same_v<T, WString>)
+        value = text;
+    else
+        Utils::fromWString(value, text);
+}
+template void readKey<float>(iUIni*, const WString&, const char16_t*, float&);
+template void readKey<int>(iUIni*, const WString&, const char16_t*, int&);
+template void readKey<unsigned>(iUIni*, const WString&, const char16_t*, unsigned&);
+template void readKey<Vector2>(iUIni*, const WString&, const char16_t*, Vector2&);
+template void readKey<WString>(iUIni*, const WString&, const char16_t*, WString&);
 } // namespace Shell

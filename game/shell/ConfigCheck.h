@@ -19,4 +19,8 @@ iUIni* requireConfig(const WString& path, std::initializer_list<const char16_t*>
 iUIni* findConfig(const WString& path);
 // The resource (any type) at the path is loaded.
 bool isLoaded(const WString& path);
+// A key of the section read into the value (float, int, unsigned, Vector2,
+// WString); a missing or unreadable key keeps it.
+template <class T>
+void readKey(iUIni* ini, const WString& section, const char16_t* key, T& value);
 } // namespace Shell

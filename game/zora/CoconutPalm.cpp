@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 #include "progression/TutorialManager.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"

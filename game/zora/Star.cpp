@@ -4,7 +4,7 @@
 #include "ui/Scavenger.h"
 #include "hud/DialogHost.h"
 #include "hud/FxCombo.h"
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 #include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"

@@ -14,7 +14,7 @@
 #include "hud/Counter.h"
 #include "hud/DialogWindow.h"
 #include "hud/FailPanel.h"
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 #include "hud/Header.h"
 #include "hud/NotifyPanel.h"
 #include "hud/ShopPanel.h"

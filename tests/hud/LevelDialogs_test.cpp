@@ -9,7 +9,7 @@
 #include "hud/EffectMath.h"
 #include "hud/EscPanel.h"
 #include "hud/FailPanel.h"
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 #include "shell/PictureHL.h"
 #include "hud/DialogStage.h"
 #include "hud/Counter.h"

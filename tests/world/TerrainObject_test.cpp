@@ -3,7 +3,7 @@
 // click area, links between objects, the configuration it reads, and the one
 // task of an actor.
 
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 #include "render/SpriteBatch.h"
 #include "world/Actor.h"
 #include "world/ObjectFixtures.h"

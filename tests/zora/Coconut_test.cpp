@@ -7,7 +7,7 @@
 #include "zora/CoconutPalm.h"
 #include "zora/CoconutPlace.h"
 
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 #include "shell/PictureHL.h"
 #include "ui/Text.h"
 #include "world/ObjectFactory.h"

@@ -1,7 +1,7 @@
 // Decoration pictures: curves added to the picture's own state, looping or
 // holding at the end, and any point of the animation on request.
 
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 #include "shell/PictureHL.h"
 #include "support/ShellStage.h"
 

@@ -1,4 +1,4 @@
-#include "hud/GIPicture.h"
+#include "shell/GIPicture.h"
 
 #include "core/Convert.h"
 #include "resources/BezierFunction.h"
