@@ -149,11 +149,12 @@ bool cProductArrow::findPlace(const Vector2& c, const Vector2& o, Vector2& point
 {
     const Vector2 p = iGMObjectHost::current().getTaskPanelPosition();
 
-    // Fixed places first: the goal strip's, then the screen's.
+    // Fixed places first: the goal strip's, then the screen's. The strip's
+    // polygon is relative to the strip, so both ends of the way out are.
     {
         const Vector2& k = m_task_placement.anchor;
         if (m_task_placement.poly.getPointCount() > 0 &&
-            Math::lineIntersectsPolygon(c - k, o - p - k, m_task_placement.poly)) {
+            Math::lineIntersectsPolygon(c - p - k, o - p - k, m_task_placement.poly)) {
             point = m_task_placement.point + p + k;
             angle = m_task_placement.angle;
             return true;

@@ -365,6 +365,49 @@ TEST_F(ObjectWidgetsTest, TheArrowPointsAtAWantedProductOffTheScreen)
     EXPECT_FALSE(arrow->isVisible());
 }
 
+// The goal strip's records are relative to the strip: a way out through the
+// strip takes its fixed place, one past its side slides along its line.
+TEST_F(ObjectWidgetsTest, TheArrowGoesAroundTheGoalStrip)
+{
+    cGMTerrain& field = makeTerrain();
+    addIniText(cProductArrow::CONFIG_FILE,
+               "[COMMON]\npicture_product=\"Game/badge.png\"\n[ARROW]\npicture=\"Game/icon.png\"\n"
+               "[OFFSET]\n0=\"-20,0\"\n90=\"0,-20\"\n"
+               "[TRANSLATE_TASK]\npoly=\"-20,-10; 20,-10; 20,10; -20,10\"\npoint=\"0,40\"\nangle=\"90\"\n"
+               "align_hor=\"NONE\"\nalign_ver=\"NONE\"\n"
+               "[TASK]\npoly_1=\"-60,-300; -60,0\"\nangle=\"0\"\nalign_hor=\"NONE\"\nalign_ver=\"NONE\"\n"
+               "[DIRECTED_POLY_1]\npoly_1=\"780,-400; 780,700\"\nangle=\"0\"\n");
+    host.taskPanel = Vector2(700, 200);
+    host.needed[ITEM_JAM_TANGERINE] = 1;
+    TestTray tray;
+    tray.count = 1;
+    field.pinChild(&tray, false);
+    auto* arrow = new cProductArrow(&tray, ITEM_JAM_TANGERINE, false);
+
+    const struct
+    {
+        Vector2 owner;
+        Vector2 position;
+        float angle;
+    } cases[] = {
+        // The way from the centre (400, 254) runs through the strip itself.
+        {{1300, 92}, {700, 220}, 90},
+        // It passes above the strip's bottom and meets the line at its side
+        // before the screen's edge.
+        {{1300, -200}, {620, 132.93f}, 0},
+        // It passes below the strip: the edge as usual.
+        {{1300, 400}, {760, 315.64f}, 0},
+    };
+    for (const auto& c : cases) {
+        tray.setPosition(c.owner);
+        arrow->process();
+        ASSERT_TRUE(arrow->isVisible()) << c.owner.x << "," << c.owner.y;
+        EXPECT_NEAR(arrow->getPosition().x, c.position.x, 0.05) << c.owner.x << "," << c.owner.y;
+        EXPECT_NEAR(arrow->getPosition().y, c.position.y, 0.05) << c.owner.x << "," << c.owner.y;
+        EXPECT_FLOAT_EQ(arrow->getArrow()->getAngle(), c.angle);
+    }
+}
+
 // ---------------------------------------------------------------- interactive picture
 
 TEST_F(ObjectWidgetsTest, TheInteractivePicturePlaysHoverClickAndAction)
