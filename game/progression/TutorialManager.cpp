@@ -816,38 +816,42 @@ void cGMTutorialManager::checkContextHints()
     const iGMObjectHost& field = iGMObjectHost::current();
     auto none = [&field](int32_t type) { return field.countObjects(type) == 0; };
 
-    checkHintRule(STEP_C_NEED_MORE_COWS, -10, 5, field.countObjects(OBJECT_TYPE_ANIMAL_GOAT) < 2);
-    checkHintRule(STEP_C_NEED_CARAMBOLA, -11, 5, none(OBJECT_TYPE_BAG_CARAMBOLA));
-    checkHintRule(STEP_C_NEED_FRUIT_MIXER, -12, 6, none(OBJECT_TYPE_FACTORY_FRUIT_MILK));
+    checkHintRule(STEP_C_NEED_MORE_COWS, field.countObjects(OBJECT_TYPE_ANIMAL_GOAT) < 2);
+    checkHintRule(STEP_C_NEED_CARAMBOLA, none(OBJECT_TYPE_BAG_CARAMBOLA));
+    checkHintRule(STEP_C_NEED_FRUIT_MIXER, none(OBJECT_TYPE_FACTORY_FRUIT_MILK));
     if (wasShown(-31))
-        checkHintRule(STEP_C_NEED_NIGHT_STALL, -32, 7, none(OBJECT_TYPE_STALL));
+        checkHintRule(STEP_C_NEED_NIGHT_STALL, none(OBJECT_TYPE_STALL));
     if (wasShown(-15))
-        checkHintRule(STEP_C_ZOOM, -36, 8, true);
-    if (isCampaign() && checkHintRule(STEP_L2_HARVEST_CORN, 210, 2, field.getNeeded(ITEM_TANGERINE) > 0))
-        checkHintRule(STEP_L2_HARVEST_STRAWBERRY, 220, 2, field.getNeeded(ITEM_YAVAN_APPLE) > 0);
-    if (checkHintRule(STEP_C_NEED_HEN_HOUSE_AND_HEN, -14, 8, none(OBJECT_TYPE_HEN_HOUSE)))
-        checkHintRule(STEP_C_NEED_HEN, -15, 8, none(OBJECT_TYPE_ANIMAL_POULT));
-    checkHintRule(STEP_C_NEED_WATERMELON_SEEDS, -16, 9, none(OBJECT_TYPE_BAG_WATERMELON));
-    checkHintRule(STEP_C_NEED_ICE_MAKER, -21, 10, none(OBJECT_TYPE_FACTORY_ICE));
-    checkHintRule(STEP_C_NEED_PINEAPPLE_SEEDS, -18, 11, none(OBJECT_TYPE_BAG_PINEAPPLE));
-    checkHintRule(STEP_C_NEED_CARAMBOLA_JUICE_STATION, -19, 12, none(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE));
+        checkHintRule(STEP_C_ZOOM, true);
+    if (isCampaign() && checkHintRule(STEP_L2_HARVEST_CORN, field.getNeeded(ITEM_TANGERINE) > 0))
+        checkHintRule(STEP_L2_HARVEST_STRAWBERRY, field.getNeeded(ITEM_YAVAN_APPLE) > 0);
+    if (checkHintRule(STEP_C_NEED_HEN_HOUSE_AND_HEN, none(OBJECT_TYPE_HEN_HOUSE)))
+        checkHintRule(STEP_C_NEED_HEN, none(OBJECT_TYPE_ANIMAL_POULT));
+    checkHintRule(STEP_C_NEED_WATERMELON_SEEDS, none(OBJECT_TYPE_BAG_WATERMELON));
+    checkHintRule(STEP_C_NEED_ICE_MAKER, none(OBJECT_TYPE_FACTORY_ICE));
+    checkHintRule(STEP_C_NEED_PINEAPPLE_SEEDS, none(OBJECT_TYPE_BAG_PINEAPPLE));
+    checkHintRule(STEP_C_NEED_CARAMBOLA_JUICE_STATION, none(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE));
     if (wasShown(-19)) {
         iGMTerrainObject* factory = firstOf(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE);
         iGMTerrainObject* fruit = factory != nullptr ? host().getFeeder(factory, ITEM_CARAMBOLA) : nullptr;
         iGMTerrainObject* forage = factory != nullptr ? host().getFeeder(factory, ITEM_NONE) : nullptr;
         if (fruit != nullptr && host().getCount(fruit) >= host().getPortion(fruit))
-            checkHintRule(STEP_C_FILL_DONKEY, -37, 12, forage != nullptr && host().getCount(forage) == 0);
+            checkHintRule(STEP_C_FILL_DONKEY, forage != nullptr && host().getCount(forage) == 0);
     }
-    checkHintRule(STEP_C_NEED_DOG, -38, 13, none(OBJECT_TYPE_DOG_HOUSE));
+    checkHintRule(STEP_C_NEED_DOG, none(OBJECT_TYPE_DOG_HOUSE));
     iGMTerrainObject* coconut = firstCoconut();
-    checkHintRule(STEP_C_COCONUT, -39, 14, coconut != nullptr && host().getCount(coconut) == 0);
-    checkHintRule(STEP_C_SHELLS, -40, 18, true);
-    checkHintRule(STEP_C_NEED_CUT_HOUSE, -41, 16, none(OBJECT_TYPE_CUT_HOUSE));
+    checkHintRule(STEP_C_COCONUT, coconut != nullptr && host().getCount(coconut) == 0);
+    checkHintRule(STEP_C_SHELLS, true);
+    checkHintRule(STEP_C_NEED_CUT_HOUSE, none(OBJECT_TYPE_CUT_HOUSE));
 }
 
-bool cGMTutorialManager::checkHintRule(int32_t step, int32_t event, int32_t level, bool condition)
+bool cGMTutorialManager::checkHintRule(int32_t step, bool condition)
 {
-    if (wasShown(event) || currentStep == step || currentLevel() != level)
+    const TutorialSteps::sHintRule* rule = TutorialSteps::findHintRule(step);
+    if (rule == nullptr)
+        return true;
+    const int32_t event = rule->event;
+    if (wasShown(event) || currentStep == step || currentLevel() != rule->level)
         return true;
     float& timer = m_rule_timer[step];
     if (timer == 0.0f)

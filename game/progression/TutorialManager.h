@@ -156,7 +156,7 @@ private:
     void hideAllPointers();
     void updateStepTimer();
     void checkContextHints();
-    bool checkHintRule(int32_t step, int32_t event, int32_t level, bool condition);
+    bool checkHintRule(int32_t step, bool condition);
     bool waitsBeforeCompleting(int32_t step);
     // The step's wait on beds: hides the arrows of the beds it is done with.
     bool harvestWait();

@@ -228,6 +228,39 @@ int32_t rewindTarget(int32_t step)
     return STEP_NONE;
 }
 
+const std::vector<sHintRule>& hintRules()
+{
+    static const std::vector<sHintRule> rules = {
+        {STEP_C_NEED_MORE_COWS, -10, 5},
+        {STEP_C_NEED_CARAMBOLA, -11, 5},
+        {STEP_C_NEED_FRUIT_MIXER, -12, 6},
+        {STEP_C_NEED_NIGHT_STALL, -32, 7},
+        {STEP_C_ZOOM, -36, 8},
+        {STEP_L2_HARVEST_CORN, 210, 2},
+        {STEP_L2_HARVEST_STRAWBERRY, 220, 2},
+        {STEP_C_NEED_HEN_HOUSE_AND_HEN, -14, 8},
+        {STEP_C_NEED_HEN, -15, 8},
+        {STEP_C_NEED_WATERMELON_SEEDS, -16, 9},
+        {STEP_C_NEED_ICE_MAKER, -21, 10},
+        {STEP_C_NEED_PINEAPPLE_SEEDS, -18, 11},
+        {STEP_C_NEED_CARAMBOLA_JUICE_STATION, -19, 12},
+        {STEP_C_FILL_DONKEY, -37, 12},
+        {STEP_C_NEED_DOG, -38, 13},
+        {STEP_C_COCONUT, -39, 14},
+        {STEP_C_SHELLS, -40, 18},
+        {STEP_C_NEED_CUT_HOUSE, -41, 16},
+    };
+    return rules;
+}
+
+const sHintRule* findHintRule(int32_t step)
+{
+    for (const sHintRule& rule : hintRules())
+        if (rule.step == step)
+            return &rule;
+    return nullptr;
+}
+
 const sEvent* findEvent(int32_t code)
 {
     for (const sEvent& event : EVENTS)

@@ -4,6 +4,7 @@
 #include "core/WTagTable.h"
 
 #include <cstdint>
+#include <vector>
 
 // The tutorial's steps: four lesson chains for campaign levels 1-4 (0-9,
 // 10-20, the two harvest lessons 21 and 22, 23-32, 33-50) and the context
@@ -232,4 +233,18 @@ const sEvent* findEvent(int32_t code);
 // The event recorded as shown when the context hint ends; 0 for hints that
 // their rules may show again (and for every other step).
 int32_t shownCodeOf(int32_t step);
+
+// A rule that watches a level for something it lacks and, after the step's
+// delay, sends the event that shows the step's hint.
+struct sHintRule
+{
+    int32_t step;
+    int32_t event;
+    // The campaign level (or free-play level) the rule watches.
+    int32_t level;
+};
+// Every hint rule, in the order the manager checks them.
+const std::vector<sHintRule>& hintRules();
+// The rule of a step; null for a step no rule shows.
+const sHintRule* findHintRule(int32_t step);
 } // namespace TutorialSteps

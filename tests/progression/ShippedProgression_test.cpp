@@ -1,17 +1,20 @@
 // The progression as the game ships it (the build's Data folder): the level
 // tables read whole through the goal tables, a campaign that brings in every
 // crop, animal product, factory good, the night and the thieves, every
-// trophy with a goal, its pictures and texts, and skills the bar can pay
-// for.
+// trophy with a goal, its pictures and texts, skills the bar can pay for,
+// and context hints whose levels the campaign reaches.
 
 #include "progression/ProgressionStage.h"
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
+#include "progression/TutorialSteps.h"
 #include "shell/Spreadsheet.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+#include <string>
 #include <set>
 
 namespace
@@ -109,6 +112,36 @@ TEST_F(ShippedProgressionTest, TheCampaignBringsInEverything)
     progress->mode = 1;
     EXPECT_GE(goals->getLevelCount(), 10);
     EXPECT_EQ(demanded().count(ITEM_COCONUT_ICECREAM), 1u);
+}
+
+// A context hint watches one level of the campaign; a level past the
+// campaign's last is never played, and the hint never shows.
+TEST_F(ShippedProgressionTest, EveryContextHintWatchesALevelOfTheCampaign)
+{
+    const int count = goals->getLevelCount();
+    std::set<int> beyond;
+    for (const TutorialSteps::sHintRule& rule : TutorialSteps::hintRules()) {
+        EXPECT_GE(rule.level, 1) << toUTF8(TutorialSteps::names().getName(eTutorialStep(rule.step)));
+        if (rule.level > count)
+            beyond.insert(rule.level);
+    }
+    // Known gap: the hints of levels 13, 14, 16 and 18 (the dog house,
+    // coconuts, the cut house, shells) wait for the campaign that grows from
+    // 12 levels to 50. Only those may lie past the end, and only while the
+    // table is shorter than they need; a campaign that reaches them turns
+    // the expectation into "none past the end".
+    std::set<int> knownGap;
+    for (int level : {13, 14, 16, 18})
+        if (level > count)
+            knownGap.insert(level);
+    std::string levels;
+    for (int level : beyond)
+        levels += " " + std::to_string(level);
+    EXPECT_EQ(beyond, knownGap) << "context hints watch levels past the campaign's last (" << count
+                                << "):" << levels;
+    if (!knownGap.empty())
+        std::cout << "[ KNOWN GAP ] context hints of levels" << levels << " lie past the campaign's " << count
+                  << " levels\n";
 }
 
 TEST_F(ShippedProgressionTest, EveryTrophyHasAGoalPicturesAndTexts)
