@@ -1,5 +1,6 @@
 #include "resources/UIni.h"
 
+#include "resources/MissingSections.h"
 #include "resources/ReadAll.h"
 
 #include "core/Exception.h"
@@ -256,8 +257,10 @@ WString cUIni::get(const char16_t* section, const char16_t* key) const
 WString cUIni::get(const WString& section, const WString& key) const
 {
     auto s = m_sections.find(section);
-    if (s == m_sections.end())
+    if (s == m_sections.end()) {
+        MissingSections::tell(m_name, section);
         return WString();
+    }
     auto k = s->second.find(key);
     return k != s->second.end() ? k->second : WString();
 }

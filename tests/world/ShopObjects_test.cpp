@@ -1,13 +1,17 @@
 // Every object the campaign's shop sells, built from the shipped data inside
-// a running level, has a click area, so a player who bought it can use it.
+// a running level, has a click area, so a player who bought it can use it;
+// every product of the shop and every object the farm starts with is a type
+// the field's factory makes.
 
 #include "shell/SplitString.h"
 #include "world/LevelStage.h"
 #include "world/ObjectFactory.h"
+#include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -67,5 +71,32 @@ TEST_F(ShopObjectsTest, EveryProductOfTheShopIsAnObjectTheFieldMakes)
         }
     }
     EXPECT_GT(objects, 30u);
+}
+// What the farm starts with names types of the registry that the factory
+// builds: a start object it cannot make would vanish from every new farm.
+TEST_F(ShopObjectsTest, EveryStartObjectIsAnObjectTheFieldMakes)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    iUIni* start = iResourceManager::getInstance()->getUIni(cGMObjectManager::START_FILE);
+    ASSERT_NE(start, nullptr);
+    std::list<WString> sections;
+    start->getSections(sections);
+    size_t objects = 0;
+    for (const WString& section : sections) {
+        const WString name = start->get(section, u"object_type");
+        if (name.empty())
+            continue;
+        SCOPED_TRACE(toUTF8(section) + " " + toUTF8(name));
+        const int32_t type = cGMObjectCreator::typeByName(name);
+        ASSERT_TRUE(cGMObjectCreator::isValidType(type));
+        iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->getClid(), type);
+        delete object;
+        ++objects;
+    }
+    EXPECT_GT(objects, 5u);
 }
 } // namespace
