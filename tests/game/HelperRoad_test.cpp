@@ -164,4 +164,52 @@ TEST_F(HelperRoadTest, TheUpgradeSpeedsTheHelperAndTheHerderSkillGivesItTheHerde
     EXPECT_FALSE(allowed.can(sAIPermissions::CAN_CREATE_PLANTS));
     EXPECT_FALSE(allowed.can(sAIPermissions::CAN_WATERING));
 }
+// As seen in play: the player clicks a thirsty tree with no water in the
+// hands (the farmer walks there and can do nothing for it) and wakes the
+// gardener; the farmer's order on the tree's bed ends with his errand, and
+// the helper brings the tree its water within the skill's time.
+TEST_F(HelperRoadTest, TheGardenerWatersATreeThePlayerClickedWithoutWater)
+{
+    startWithPlayer();
+    ASSERT_NO_FATAL_FAILURE(enterDay(5));
+    progress()->money[0] = 1000;
+    ASSERT_NO_FATAL_FAILURE(hire());
+    ASSERT_TRUE(frameUntil(2000, [&] { return asleep(); }));
+    const auto thirsty = [&]() -> cGMPlant* {
+        for (cGMSoil* bed : beds())
+            if (cGMPlant* plant = plantOf(bed);
+                plant != nullptr && !plant->isGrass() && plant->getState() == cGMPlant::NEED_WATER)
+                return plant;
+        return nullptr;
+    };
+    // The player sows and harvests but leaves the watering.
+    for (int i = 0; i < 3000 && playing() && thirsty() == nullptr; ++i) {
+        if (farmerIdle() && (harvest() || plant() || shopForGoal() || emptyHands()))
+            continue;
+        for (int n = 0; n < 10; ++n)
+            frame();
+    }
+    cGMPlant* tree = thirsty();
+    ASSERT_NE(tree, nullptr) << describe();
+    ASSERT_TRUE(farmerDone());
+    ASSERT_EQ(hands().countItems(ITEM_WATER), 0u);
+    click(tree);
+    const float cost = skills()->need[HELPER_GARDENER];
+    if (skills()->points < cost)
+        skills()->addPoints(unsigned(std::ceil(cost - skills()->points)));
+    UI::iButton* gardener = game()->getStatusPanel()->getRating()->getButton(HELPER_GARDENER);
+    ASSERT_TRUE(frameUntil(30, [&] { return gardener->isEnabled(); }));
+    click(gardener);
+    ASSERT_EQ(skills()->activeHelperSkill, HELPER_GARDENER);
+
+    bool helperWateredIt = false;
+    frameUntil(4000, [&] {
+        helperWateredIt = helperWateredIt || (helper()->getTask() != nullptr &&
+                                              helper()->getTask()->getType() == TASK_TYPE_WATERING &&
+                                              helper()->getCurrentTarget() == tree->getBed());
+        return tree->getState() != cGMPlant::NEED_WATER || skills()->activeHelperSkill == HELPER_NONE;
+    });
+    EXPECT_NE(tree->getState(), cGMPlant::NEED_WATER) << describe();
+    EXPECT_TRUE(helperWateredIt) << describe();
+}
 } // namespace
