@@ -51,6 +51,15 @@ protected:
         closeShop();
         ASSERT_NE(helper(), nullptr);
     }
+    // A player with savings on the day, the helper hired and gone to sleep.
+    void hiredAsleep(int level, int money)
+    {
+        startWithPlayer();
+        ASSERT_NO_FATAL_FAILURE(enterDay(level));
+        progress()->money[0] = money;
+        ASSERT_NO_FATAL_FAILURE(hire());
+        ASSERT_TRUE(frameUntil(2000, [&] { return asleep(); }));
+    }
 };
 
 TEST_F(HelperRoadTest, HiredInTheShopTheHelperRestsUntilAHelperSkillSendsItToWork)
@@ -134,11 +143,7 @@ TEST_F(HelperRoadTest, HiredInTheShopTheHelperRestsUntilAHelperSkillSendsItToWor
 // herder's permissions instead of the gardener's.
 TEST_F(HelperRoadTest, TheUpgradeSpeedsTheHelperAndTheHerderSkillGivesItTheHerdersJobs)
 {
-    startWithPlayer();
-    ASSERT_NO_FATAL_FAILURE(enterDay(8));
-    progress()->money[0] = 2000;
-    ASSERT_NO_FATAL_FAILURE(hire());
-    ASSERT_TRUE(frameUntil(2000, [&] { return asleep(); }));
+    ASSERT_NO_FATAL_FAILURE(hiredAsleep(8, 2000));
     const float plainWork = helper()->getBaseWorkSpeed();
     ASSERT_NE(plainWork, helper()->getUpgradedWorkSpeed());
 
@@ -170,11 +175,7 @@ TEST_F(HelperRoadTest, TheUpgradeSpeedsTheHelperAndTheHerderSkillGivesItTheHerde
 // the helper brings the tree its water within the skill's time.
 TEST_F(HelperRoadTest, TheGardenerWatersATreeThePlayerClickedWithoutWater)
 {
-    startWithPlayer();
-    ASSERT_NO_FATAL_FAILURE(enterDay(5));
-    progress()->money[0] = 1000;
-    ASSERT_NO_FATAL_FAILURE(hire());
-    ASSERT_TRUE(frameUntil(2000, [&] { return asleep(); }));
+    ASSERT_NO_FATAL_FAILURE(hiredAsleep(5, 1000));
     const auto thirsty = [&]() -> cGMPlant* {
         for (cGMSoil* bed : beds())
             if (cGMPlant* plant = plantOf(bed);

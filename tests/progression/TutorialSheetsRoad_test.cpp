@@ -4,13 +4,17 @@
 // itself round along its curve and stays closed.
 
 #include "game/CampaignPlayer.h"
+#include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
+#include "progression/TutorialSteps.h"
 #include "shell/PictureFX.h"
 #include "ui/Picture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -48,5 +52,24 @@ TEST_F(TutorialSheetsRoadTest, TheArrowGlintsInBurstsAndTheCircleDrawsItselfRoun
         frame();
     }
     EXPECT_GE(frames.size(), 5u) << "the glint runs down the sheet";
+
+    // The lesson put on its milking step at once (the road to it is the
+    // lessons' own): the circle round the goat.
+    lesson()->startStep(STEP_L1_MILK_COW);
+    ASSERT_TRUE(frameUntil(60, [&] { return sheetOf<cGMTutorialCircle>() != nullptr; }));
+    EXPECT_EQ((*cGMTutorialCircle::getLive().begin())->getPicture()->getMode(), cPictureFX::MODE_CURVE);
+    UI::cPicture* circle = sheetOf<cGMTutorialCircle>();
+    ASSERT_EQ(circle->getAnimFrameCount(0), 8u);
+    std::vector<unsigned long> drawn;
+    for (int i = 0; i < 90; ++i) {
+        if (drawn.empty() || drawn.back() != circle->getAnimFrame(0))
+            drawn.push_back(circle->getAnimFrame(0));
+        frame();
+    }
+    // From an eighth of the ring to the closed ring, never back.
+    ASSERT_GE(drawn.size(), 4u);
+    EXPECT_LE(drawn.front(), 2u);
+    EXPECT_EQ(drawn.back(), 8u);
+    EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
 }
 } // namespace

@@ -19,6 +19,18 @@ namespace
 {
 class ShopObjectsTest : public Fixtures::LevelStage
 {
+protected:
+    // The name is a type of the registry, and the field's factory builds an
+    // object of that type.
+    void expectMadeByTheFactory(const WString& name)
+    {
+        const int32_t type = cGMObjectCreator::typeByName(name);
+        ASSERT_TRUE(cGMObjectCreator::isValidType(type));
+        iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->getClid(), type);
+        delete object;
+    }
 };
 
 TEST_F(ShopObjectsTest, EveryObjectForSaleHasAClickArea)
@@ -61,17 +73,13 @@ TEST_F(ShopObjectsTest, EveryProductOfTheShopIsAnObjectTheFieldMakes)
             SCOPED_TRACE(toUTF8(tab) + " " + toUTF8(name));
             if (name.rfind(u"UPG_", 0) == 0)
                 continue;
-            const int32_t type = cGMObjectCreator::typeByName(name);
-            ASSERT_TRUE(cGMObjectCreator::isValidType(type));
-            iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
-            ASSERT_NE(object, nullptr);
-            EXPECT_EQ(object->getClid(), type);
-            delete object;
+            expectMadeByTheFactory(name);
             ++objects;
         }
     }
     EXPECT_GT(objects, 30u);
 }
+
 // What the farm starts with names types of the registry that the factory
 // builds: a start object it cannot make would vanish from every new farm.
 TEST_F(ShopObjectsTest, EveryStartObjectIsAnObjectTheFieldMakes)
@@ -89,12 +97,7 @@ TEST_F(ShopObjectsTest, EveryStartObjectIsAnObjectTheFieldMakes)
         if (name.empty())
             continue;
         SCOPED_TRACE(toUTF8(section) + " " + toUTF8(name));
-        const int32_t type = cGMObjectCreator::typeByName(name);
-        ASSERT_TRUE(cGMObjectCreator::isValidType(type));
-        iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->getClid(), type);
-        delete object;
+        expectMadeByTheFactory(name);
         ++objects;
     }
     EXPECT_GT(objects, 5u);
