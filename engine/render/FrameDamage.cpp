@@ -67,7 +67,7 @@ cFrameDamage::sBox cFrameDamage::boxOf(const sSpriteVertex* vertices, const uint
         const float cx = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0];
         const float cy = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1];
         const float cw = v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + m[3][3];
-        if (!(std::fabs(cw) > 1e-6f))
+        if (!(std::fabs(cw) > 1e-6f) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(cw))
             return {-1e30f, -1e30f, 1e30f, 1e30f};  // no place on screen: all of it
         const float sx = (cx / cw * 0.5f + 0.5f) * float(m_width);
         const float sy = (0.5f - cy / cw * 0.5f) * float(m_height);

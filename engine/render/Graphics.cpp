@@ -946,7 +946,9 @@ void cGraphics::drawSideFillers()
 
 bool cGraphics::hasFrameExtras() const
 {
-    return !m_passes.empty() || m_fade_alpha < 255.0f || m_wireframe != 0 || m_screenshot_requested ||
+    const bool items3d = std::any_of(m_passes.begin(), m_passes.end(),
+                                     [](const sScenePass& p) { return !p.opaque.empty() || !p.blended.empty(); });
+    return items3d || m_fade_alpha < 255.0f || m_wireframe != 0 || m_screenshot_requested ||
            m_screenshot_unscaled || (m_show_sys_primitives && (!m_debug_points.empty() || !m_debug_lines.empty())) ||
            m_show_fps || m_show_cursor_pos || m_show_triangles || !m_custom_info.empty();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -162,6 +163,11 @@ TEST(FrameDamage, PassesThatCannotBeComparedAreDrawnWhole)
         {"indices past the vertices handed in", [&](cFrameDamage& d) {
              return d.compare(plain.batches, plain.vertices.data(), 2, plain.indices.data(), uint32_t(plain.indices.size()),
                               pixelsToClip(), W, H);
+         }},
+        {"a corner that is no number", [&](cFrameDamage& d) {
+             Pass p = plain;
+             p.vertices[3].x = std::nanf("");
+             return compare(d, p);
          }},
         {"most of the screen changed", [&](cFrameDamage& d) { return compare(d, Pass().quad(0, 0, W, H - 10)); }},
     };
