@@ -7,10 +7,11 @@
 #       pictures are switched off and the game is started `runs` times (3):
 #       each time the milliseconds from the process start to the first frame
 #       and to the main menu (from the game's log), then the cores used by
-#       the menu standing still over `seconds` (15). Medians at the end.
+#       the menu standing still over `seconds` (15) and its resident memory.
+#       Medians at the end.
 #   bench/game_start_and_idle.sh cpu <pid> [seconds]
 #       The cores a running process uses over `seconds` (15), e.g. the game
-#       in a level started by hand.
+#       in a level started by hand, and its resident memory after them.
 #
 # BUILD (build) names the build folder, BENCH_DISPLAY (:97) the display.
 # Only one copy of the game runs per machine: a start that ends at once
@@ -39,8 +40,13 @@ median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# Resident memory of a process, in MB.
+resident_mb() {
+  awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"
+}
+
 if [[ "${1:-}" == cpu ]]; then
-  echo "cores: $(cores "$2" "${3:-15}")"
+  echo "cores: $(cores "$2" "${3:-15}"), resident memory: $(resident_mb "$2") MB"
   exit 0
 fi
 
@@ -118,7 +124,7 @@ config="$user/config.ini"
 { printf '\xff\xfe'; iconv -f UTF-16 -t UTF-8 "$config" | sed 's/^show_logo=.*/show_logo="0"/' | iconv -f UTF-8 -t UTF-16LE; } >"$config.new"
 mv "$config.new" "$config"
 
-firsts=(); menus=(); idles=()
+firsts=(); menus=(); idles=(); rss=()
 for run in $(seq 1 "$runs"); do
   start_game
   text=$(log_text)
@@ -126,11 +132,13 @@ for run in $(seq 1 "$runs"); do
   menu=$(grep -ao 'Main menu [0-9]*' <<<"$text" | awk '{ print $3 }' | tail -1)
   sleep 2
   idle=$(cores "$game_pid" "$seconds")
+  mb=$(resident_mb "$game_pid")
   stop_game
-  echo "run $run: first frame ${first} ms, main menu ${menu} ms, menu standing still ${idle} cores"
-  firsts+=("$first"); menus+=("$menu"); idles+=("$idle")
+  echo "run $run: first frame ${first} ms, main menu ${menu} ms, menu standing still ${idle} cores, ${mb} MB resident"
+  firsts+=("$first"); menus+=("$menu"); idles+=("$idle"); rss+=("$mb")
 done
 echo "median: first frame $(printf '%s\n' "${firsts[@]}" | median) ms," \
   "main menu $(printf '%s\n' "${menus[@]}" | median) ms," \
-  "menu standing still $(printf '%s\n' "${idles[@]}" | median) cores"
+  "menu standing still $(printf '%s\n' "${idles[@]}" | median) cores," \
+  "$(printf '%s\n' "${rss[@]}" | median) MB resident"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"

@@ -10,6 +10,10 @@
 //
 //   build/bench_menu_frame [frames]    (120 by default)
 //   build/bench_menu_frame [frames] trophies   (the trophy room open over it)
+//   build/bench_menu_frame [frames] [trophies] kept
+//       on a device that keeps its picture from frame to frame, as the GL
+//       window does where a swap leaves the back buffer alone: only what
+//       changed is drawn (pixels are counted inside each draw's clip)
 //
 // Reads the build's Data folder beside the program (build the target "data"
 // first); the player's files go to a temporary home that is removed after.
@@ -143,10 +147,20 @@ double pixelsOf(const sRecordedDraw& d, float w, float h)
     };
     double pixels = 0;
     const uint32_t step = d.call.type == PT_TRIANGLELIST ? 3 : 1;
+    // A clipped draw fills only its clip: the triangle is moved so the clip
+    // starts at 0, 0 and cut to its size.
+    const float cx = d.state.clipped ? float(d.state.clip.x1) : 0.0f, cy = d.state.clipped ? float(d.state.clip.y1) : 0.0f;
+    const float cw = d.state.clipped ? float(d.state.clip.x2 - d.state.clip.x1) : w;
+    const float ch = d.state.clipped ? float(d.state.clip.y2 - d.state.clip.y1) : h;
     for (uint32_t k = 0; k + 2 < count; k += step) {
         float p[3][2];
-        if (screen(streamOf(k), p[0]) && screen(streamOf(k + 1), p[1]) && screen(streamOf(k + 2), p[2]))
-            pixels += clippedArea(p, w, h);
+        if (screen(streamOf(k), p[0]) && screen(streamOf(k + 1), p[1]) && screen(streamOf(k + 2), p[2])) {
+            for (auto& v : p) {
+                v[0] -= cx;
+                v[1] -= cy;
+            }
+            pixels += clippedArea(p, cw, ch);
+        }
     }
     return pixels;
 }
@@ -173,7 +187,11 @@ Counts countFrame(const cNullRenderDevice& device, float w, float h)
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
-    const bool trophies = argc > 2 && std::strcmp(argv[2], "trophies") == 0;
+    bool trophies = false, kept = false;
+    for (int i = 2; i < argc; ++i) {
+        trophies = trophies || std::strcmp(argv[i], "trophies") == 0;
+        kept = kept || std::strcmp(argv[i], "kept") == 0;
+    }
     Platform::setThrowMode(true);
     Platform::setMessageBoxesRecorded(true);
     Platform::selectWindowBackend(Platform::WindowBackend::Null);
@@ -210,6 +228,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the main menu did not come\n");
             status = 1;
         } else {
+            device->setKeepsPictures(kept);
             if (trophies) {
                 if (auto* menu = dynamic_cast<cMenuLoop*>(loop->getCurrentLoop()))
                     menu->getTrophyScreen()->appear(false);
@@ -222,6 +241,7 @@ int main(int argc, char** argv)
             const float w = float(iGraphics::getInstance()->getDeviceWidth());
             const float h = float(iGraphics::getInstance()->getDeviceHeight());
             Counts sum;
+            const unsigned unchangedBefore = device->unchangedPresentCount();
             for (int i = 0; i < frames; ++i) {
                 step();
                 const Counts c = countFrame(*device, w, h);
@@ -236,8 +256,8 @@ int main(int argc, char** argv)
                 device->clearRecords();
             }
             const double n = frames;
-            std::printf("%s, %.0f x %.0f, per frame (mean of %d):\n", trophies ? "trophy room" : "main menu", w, h,
-                        frames);
+            std::printf("%s%s, %.0f x %.0f, per frame (mean of %d):\n", trophies ? "trophy room" : "main menu",
+                        kept ? " (picture kept)" : "", w, h, frames);
             std::printf("  draw calls      %8.1f\n", sum.draws / n);
             std::printf("  vertices        %8.1f\n", sum.vertices / n);
             std::printf("  triangles       %8.1f\n", sum.triangles / n);
@@ -248,6 +268,9 @@ int main(int argc, char** argv)
                         sum.pixels / n / (double(w) * h));
             std::printf("  of them blended %8.0f (%.2f full screens)\n", sum.blendedPixels / n,
                         sum.blendedPixels / n / (double(w) * h));
+            if (kept)
+                std::printf("  shown again     %8u of %d frames (nothing changed: not drawn, not presented)\n",
+                            device->unchangedPresentCount() - unchangedBefore, frames);
         }
         delete loop;
         delete engine;

@@ -51,6 +51,7 @@ void FramePacer::reset(int64_t periodUs, bool swapAskedToWait)
     m_dueSet = false;
     m_lastSwap = -1;
     m_seen = 0;
+    m_idleDueSet = false;
 }
 
 void FramePacer::watch(int64_t now)
@@ -78,10 +79,39 @@ void FramePacer::afterSwap()
     if (m_period <= 0)
         return;
     const int64_t now = m_now();
+    m_idleDueSet = false;
     if (!m_pacing) {
         watch(now);
         return;
     }
+    keepPace(now);
+}
+
+void FramePacer::afterIdleFrame()
+{
+    if (m_period <= 0)
+        return;
+    const int64_t now = m_now();
+    if (m_pacing) {
+        keepPace(now);
+        return;
+    }
+    // The swaps keep the pace, but none came: count from the last swap (or
+    // idle frame) instead. The gap is no swap interval the watch may judge.
+    if (!m_idleDueSet) {
+        m_idleDue = m_lastSwap >= 0 ? m_lastSwap : now;
+        m_idleDueSet = true;
+    }
+    m_lastSwap = -1;
+    m_idleDue += m_period;
+    if (now < m_idleDue)
+        m_sleep(m_idleDue - now);
+    else if (now - m_idleDue > m_period)
+        m_idleDue = now;
+}
+
+void FramePacer::keepPace(int64_t now)
+{
     if (!m_dueSet) {
         m_due = now;
         m_dueSet = true;

@@ -37,6 +37,9 @@ public:
 
     // Right after each swap: sleeps until the next frame is due when pacing.
     void afterSwap();
+    // For a frame that showed the last picture again without a swap: nothing
+    // waited for the display, so it always sleeps until the next frame is due.
+    void afterIdleFrame();
 
     // True while the pacer itself keeps the frames apart.
     bool isPacing() const { return m_pacing; }
@@ -49,6 +52,8 @@ public:
 
 private:
     void watch(int64_t now);
+    // Sleeps until the frame after the last one is due.
+    void keepPace(int64_t now);
 
     Now m_now;
     SleepFor m_sleep;
@@ -58,6 +63,8 @@ private:
     bool m_dueSet = false;
     int64_t m_lastSwap = -1; // end of the previous swap (watching)
     std::array<int64_t, WATCHED_SWAPS> m_intervals{};
+    int64_t m_idleDue = 0;   // when the last idle frame was due to end (not pacing)
+    bool m_idleDueSet = false;
     size_t m_seen = 0;
 };
 // At most this many frames a second for the windows made from now on (0: as

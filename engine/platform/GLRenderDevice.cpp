@@ -794,10 +794,21 @@ cGLRenderDevice::cGLRenderDevice(const sPresentParams& params, const sDeviceCaps
     m_valid = glGetError() == GL_NO_ERROR;
     if (!m_valid)
         m_why = "GL error during set-up";
+    // Whatever covered, uncovered or resized the window may have changed what
+    // it shows: the next frame is drawn whole.
+    const uint32_t windowId = SDL_GetWindowID(m_window);
+    m_eventObserver = Platform::addEventObserver([this, windowId](const SDL_Event& event) {
+        if (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId && event.window.event != SDL_WINDOWEVENT_MOVED &&
+            event.window.event != SDL_WINDOWEVENT_ENTER && event.window.event != SDL_WINDOWEVENT_LEAVE &&
+            event.window.event != SDL_WINDOWEVENT_FOCUS_GAINED && event.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+            m_pictureKept = false;
+    });
 }
 
 cGLRenderDevice::~cGLRenderDevice()
 {
+    if (m_eventObserver >= 0)
+        Platform::removeEventObserver(m_eventObserver);
     if (m_context && makeCurrent()) {
         unbindAll();
         deletePrograms(true, 0);
@@ -918,11 +929,40 @@ int32_t cGLRenderDevice::reset(const sPresentParams& params)
     configureSwap(params);
     invalidateStateCache();
     m_frameStarted = false;
+    m_pictureKept = false;
     return createTargets() ? RD_OK : RDERR_INVALIDCALL;
+}
+
+bool cGLRenderDevice::probeKeptBackBuffer()
+{
+    // Three near-black fills, each swapped: a back buffer that is copied to
+    // the window (not exchanged with another, not discarded) still holds each
+    // one after its swap. Read where no bars or title could be.
+    SDL_GL_SetSwapInterval(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glReadBuffer(GL_BACK);
+    bool kept = true;
+    for (int round = 1; round <= 3 && kept; ++round) {
+        const uint8_t level = static_cast<uint8_t>(round * 3);
+        glClearColor(level / 255.0f, (level + 1) / 255.0f, (level + 2) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(m_window);
+        uint8_t rgba[4] = {0, 0, 0, 0};
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        kept = rgba[0] == level && rgba[1] == level + 1 && rgba[2] == level + 2;
+    }
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    return kept && glGetError() == GL_NO_ERROR;
 }
 
 void cGLRenderDevice::configureSwap(const sPresentParams& params)
 {
+    m_backKept = m_valid && probeKeptBackBuffer();
+    m_pictureKept = false;
     // Every interval but "immediate" waits for the display, windowed or not.
     const bool wait = params.presentationInterval != PRESENT_INTERVAL_IMMEDIATE;
     const bool waitSet = SDL_GL_SetSwapInterval(wait ? 1 : 0) == 0 && wait;
@@ -955,6 +995,10 @@ int32_t cGLRenderDevice::present()
     const int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
     drawTarget();  // a frame with nothing drawn still shows where it would be
     m_frameStarted = false;
+    m_state.clipped = false;
+    m_keptIntoWindow = m_intoWindow;
+    m_pictureKept = m_intoWindow ? m_backKept : true;
+    m_keptTextureChanges = textureChanges();
     if (m_intoWindow) {
         SDL_GL_SwapWindow(m_window);
         m_pacer.afterSwap();
@@ -977,6 +1021,36 @@ int32_t cGLRenderDevice::present()
     return RD_OK;
 }
 
+bool cGLRenderDevice::keepsPicture()
+{
+    if (!m_valid || !m_pictureKept || m_inScene || !makeCurrent() || m_keptTextureChanges != textureChanges())
+        return false;
+    drawTarget();  // chooses this frame's target
+    return m_intoWindow == m_keptIntoWindow;
+}
+
+int32_t cGLRenderDevice::presentUnchanged()
+{
+    if (!keepsPicture())
+        return RDERR_INVALIDCALL;
+    m_frameStarted = false;
+    m_state.clipped = false;
+    m_pacer.afterIdleFrame();
+    return RD_OK;
+}
+
+void cGLRenderDevice::applyClip()
+{
+    if (!m_state.clipped) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const sRDRect& r = m_state.clip;
+    glEnable(GL_SCISSOR_TEST);
+    // Rectangles count rows from the top; GL from the bottom.
+    glScissor(r.x1, static_cast<GLint>(m_params.backBufferHeight) - r.y2, r.x2 - r.x1, r.y2 - r.y1);
+}
+
 int32_t cGLRenderDevice::clear(uint32_t count, const sRDRect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil)
 {
     if ((count != 0) != (rects != nullptr) || !makeCurrent())
@@ -987,13 +1061,20 @@ int32_t cGLRenderDevice::clear(uint32_t count, const sRDRect* rects, uint32_t fl
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, (color >> 24) / 255.0f);
     const int32_t h = static_cast<int32_t>(m_params.backBufferHeight);
-    if (count == 0) {
+    if (count == 0 && !m_state.clipped) {
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_COLOR_BUFFER_BIT);
     } else {
         glEnable(GL_SCISSOR_TEST);
-        for (uint32_t i = 0; i < count; ++i) {
-            const sRDRect& r = rects[i];
+        const sRDRect whole{0, 0, static_cast<int32_t>(m_params.backBufferWidth), h};
+        for (uint32_t i = 0; i < std::max(count, 1u); ++i) {
+            sRDRect r = count == 0 ? whole : rects[i];
+            if (m_state.clipped) {
+                r.x1 = std::max(r.x1, m_state.clip.x1);
+                r.y1 = std::max(r.y1, m_state.clip.y1);
+                r.x2 = std::min(r.x2, m_state.clip.x2);
+                r.y2 = std::min(r.y2, m_state.clip.y2);
+            }
             if (r.x2 <= r.x1 || r.y2 <= r.y1)
                 continue;
             // Rectangles count rows from the top; GL from the bottom.
@@ -1375,6 +1456,7 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
         return RDERR_INVALIDCALL;
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, static_cast<GLsizei>(m_params.backBufferWidth), static_cast<GLsizei>(m_params.backBufferHeight));
+    applyClip();
 
     const bool shader = (m_state.vertexShader & 1) != 0;
     const sVertexShaderEntry* entry = shader ? findShader(m_state.vertexShader) : nullptr;

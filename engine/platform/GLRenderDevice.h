@@ -42,6 +42,8 @@ public:
     int32_t testCooperativeLevel() override { return RD_OK; }
     int32_t reset(const sPresentParams& params) override;
     int32_t present() override;
+    bool keepsPicture() override;
+    int32_t presentUnchanged() override;
     int32_t clear(uint32_t count, const sRDRect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     void readBackBuffer(std::vector<uint8_t>& pixels) override;
 
@@ -68,6 +70,10 @@ public:
     // when made and at every reset.
     void configureSwap(const sPresentParams& params);
     const Platform::FramePacer& pacer() const { return m_pacer; }
+    // Whether the window's back buffer was found to hold its picture through
+    // a swap (checked when the swap is configured); without it only the
+    // off-screen picture is kept from frame to frame.
+    bool keepsBackBuffer() const { return m_backKept; }
 
 protected:
     int32_t executeDraw(const sDrawCall& call) override;
@@ -83,6 +89,8 @@ private:
     uint32_t drawTarget();
     bool createTargets();
     void destroyTargets();
+    bool probeKeptBackBuffer();
+    void applyClip();
     struct sPrograms;
     struct sProgramInfo;
 
@@ -108,6 +116,11 @@ private:
     bool m_frameStarted = false;  // the current frame chose its target
     bool m_intoWindow = false;    // ... and it is the window's back buffer
     bool m_forceOffscreen = false;
+    bool m_backKept = false;       // the window's back buffer survives a swap
+    bool m_pictureKept = false;    // the target holds the last presented picture
+    bool m_keptIntoWindow = false; // ... and that target is the window
+    uint64_t m_keptTextureChanges = 0;
+    int m_eventObserver = -1;
     uint32_t m_vao = 0;
     uint32_t m_scratchVbo = 0;
     uint32_t m_white = 0;

@@ -118,6 +118,7 @@ int32_t cNullRenderDevice::reset(const sPresentParams& params)
     if (r == RD_OK) {
         m_lost = false;
         ++m_resets;
+        m_pictureKept = false;
         resizeBackBuffer();
     }
     return record(text, r);
@@ -130,7 +131,30 @@ int32_t cNullRenderDevice::present()
     if (m_inScene)
         return record("present()", RDERR_INVALIDCALL);
     ++m_presents;
+    m_state.clipped = false;
+    m_pictureKept = m_keepsPictures;
+    m_keptTextureChanges = textureChanges();
     return record("present()", RD_OK);
+}
+
+bool cNullRenderDevice::keepsPicture()
+{
+    return m_keepsPictures && m_pictureKept && !m_lost && !m_inScene && m_keptTextureChanges == textureChanges();
+}
+
+int32_t cNullRenderDevice::setClipRect(const sRDRect* rect)
+{
+    const int32_t result = cRenderDeviceBase::setClipRect(rect);
+    return record([&] { return rect != nullptr ? call("setClipRect", rect->x1, rect->y1, rect->x2, rect->y2) : std::string("setClipRect(null)"); }, result);
+}
+
+int32_t cNullRenderDevice::presentUnchanged()
+{
+    if (!keepsPicture())
+        return record("presentUnchanged()", RDERR_INVALIDCALL);
+    ++m_unchangedPresents;
+    m_state.clipped = false;
+    return record("presentUnchanged()", RD_OK);
 }
 
 int32_t cNullRenderDevice::clear(uint32_t count, const sRDRect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil)
@@ -138,16 +162,18 @@ int32_t cNullRenderDevice::clear(uint32_t count, const sRDRect* rects, uint32_t 
     auto text = [&] { return call("clear", count, hex(flags), hex(color)); };
     if ((count != 0) != (rects != nullptr))
         return record(text, RDERR_INVALIDCALL);
-    if ((flags & CLEAR_TARGET) && count == 0) {
+    if ((flags & CLEAR_TARGET) && count == 0 && !m_state.clipped) {
         m_clearPending = true;
         m_clearColor = color;
     } else if (flags & CLEAR_TARGET) {
         settleClear();
         const int32_t w = static_cast<int32_t>(m_params.backBufferWidth), h = static_cast<int32_t>(m_params.backBufferHeight);
-        for (uint32_t i = 0; i < count; ++i) {
-            const sRDRect& r = rects[i];
-            const int32_t x1 = std::max(0, r.x1), y1 = std::max(0, r.y1);
-            const int32_t x2 = std::min(w, r.x2), y2 = std::min(h, r.y2);
+        const sRDRect whole{0, 0, w, h};
+        const sRDRect& clip = m_state.clipped ? m_state.clip : whole;
+        for (uint32_t i = 0; i < std::max(count, 1u); ++i) {
+            const sRDRect& r = count == 0 ? whole : rects[i];
+            const int32_t x1 = std::max({0, r.x1, clip.x1}), y1 = std::max({0, r.y1, clip.y1});
+            const int32_t x2 = std::min({w, r.x2, clip.x2}), y2 = std::min({h, r.y2, clip.y2});
             for (int32_t y = y1; y < y2; ++y)
                 for (int32_t x = x1; x < x2; ++x)
                     m_backBuffer[static_cast<size_t>(y) * w + x] = color;

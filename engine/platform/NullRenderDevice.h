@@ -32,6 +32,9 @@ public:
     int32_t testCooperativeLevel() override;
     int32_t reset(const sPresentParams& params) override;
     int32_t present() override;
+    bool keepsPicture() override;
+    int32_t setClipRect(const sRDRect* rect) override;
+    int32_t presentUnchanged() override;
     int32_t clear(uint32_t count, const sRDRect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     void readBackBuffer(std::vector<uint8_t>& pixels) override;
 
@@ -77,6 +80,10 @@ public:
     bool isLost() const { return m_lost; }
     // The next count resets fail with INVALIDCALL (state untouched).
     void failNextReset(unsigned count = 1) { m_failResets = count; }
+    // Off (the default): the device keeps no picture from frame to frame and
+    // every frame is drawn whole. On: it keeps the presented one, as a window
+    // whose back buffer survives the swap does.
+    void setKeepsPictures(bool on) { m_keepsPictures = on; }
 
     // ---- what happened
     // On (the default): calls and draws are kept until clearRecords(). Off:
@@ -90,6 +97,7 @@ public:
     const std::vector<sRecordedDraw>& draws() const { return m_draws; }
     void clearRecords();
     unsigned presentCount() const { return m_presents; }
+    unsigned unchangedPresentCount() const { return m_unchangedPresents; }
     unsigned resetCount() const { return m_resets; }
     // The back buffer, ARGB, top row first.
     const std::vector<uint32_t>& backBuffer() const;
@@ -130,6 +138,10 @@ private:
     bool m_resettable = true;
     unsigned m_failResets = 0;
     unsigned m_presents = 0;
+    unsigned m_unchangedPresents = 0;
+    bool m_keepsPictures = false;
+    bool m_pictureKept = false;
+    uint64_t m_keptTextureChanges = 0;
     unsigned m_resets = 0;
 };
 

@@ -517,6 +517,19 @@ public:
     // of the back buffer with the ARGB colour; z and stencil are stored only.
     virtual int32_t clear(uint32_t count, const sRDRect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) = 0;
 
+    // Frames that change little. keepsPicture() is true when the back buffer
+    // will still hold the last presented picture when the next frame begins
+    // (no reset, no texture changed, nothing covered the window since), so a
+    // frame may redraw only the rectangles that changed, each under
+    // setClipRect(), which limits draws and clears to it (nullptr: the whole
+    // target; present() lifts it). A frame that changes nothing calls
+    // presentUnchanged() instead of present(): the picture stays and the call
+    // waits for the next frame as present() would; it fails when the device
+    // cannot keep the picture, and the frame must then be drawn whole.
+    virtual bool keepsPicture() = 0;
+    virtual int32_t setClipRect(const sRDRect* rect) = 0;
+    virtual int32_t presentUnchanged() = 0;
+
     // States
     virtual int32_t setRenderState(uint32_t state, uint32_t value) = 0;
     virtual int32_t getRenderState(uint32_t state, uint32_t* value) = 0;

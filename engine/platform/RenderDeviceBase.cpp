@@ -130,6 +130,8 @@ uint32_t rdVertexCount(uint32_t type, uint32_t n)
 // ------------------------------------------------------------------ state
 void sRDState::setDefaults()
 {
+    clipped = false;
+    clip = sRDRect{};
     std::memset(renderStates, 0, sizeof renderStates);
     auto rs = [&](uint32_t s, uint32_t v) { renderStates[s] = v; };
     rs(RS_ZENABLE, ZB_FALSE);  // no depth buffer is ever created
@@ -304,6 +306,8 @@ int32_t cRDTextureImpl::unlockRect(uint32_t level)
         return RDERR_INVALIDCALL;
     m_locked[level] = false;
     ++m_version;
+    if (m_device != nullptr)
+        m_device->noteTextureChange();
     return RD_OK;
 }
 
@@ -537,6 +541,15 @@ void cRenderDeviceBase::releaseBlock(StateBlock& block)
     block.clear();
 }
 
+int32_t cRenderDeviceBase::setClipRect(const sRDRect* rect)
+{
+    if (rect != nullptr && (rect->x2 < rect->x1 || rect->y2 < rect->y1))
+        return RDERR_INVALIDCALL;
+    m_state.clipped = rect != nullptr;
+    m_state.clip = rect != nullptr ? *rect : sRDRect{};
+    return RD_OK;
+}
+
 int32_t cRenderDeviceBase::setRenderState(uint32_t state, uint32_t value)
 {
     if (state >= RS_COUNT)
@@ -755,6 +768,7 @@ int32_t cRenderDeviceBase::createTexture(uint32_t width, uint32_t height, uint32
         levels = levels == 0 ? maxLevels : maxLevels;
     auto* t = new cRDTextureImpl(this, width, height, levels, usage, format, pool);
     m_textures.insert(t);
+    noteTextureChange();
     *texture = t;
     return RD_OK;
 }

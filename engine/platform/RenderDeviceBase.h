@@ -252,6 +252,8 @@ struct TK_API sRDState
     iRDIndexBuffer* indices = nullptr;
     uint32_t baseVertexIndex = 0;
     float constants[RD_MAX_CONSTANTS][4] = {};
+    bool clipped = false;  // draws and clears only inside clip
+    sRDRect clip{};
 
     // The defaults a new or reset device starts with.
     void setDefaults();
@@ -306,6 +308,8 @@ public:
     int32_t beginScene() override;
     int32_t endScene() override;
 
+    int32_t setClipRect(const sRDRect* rect) override;
+
     int32_t setRenderState(uint32_t state, uint32_t value) override;
     int32_t getRenderState(uint32_t state, uint32_t* value) override;
     int32_t setTextureStageState(uint32_t stage, uint32_t type, uint32_t value) override;
@@ -355,6 +359,10 @@ public:
     const std::string& lastShaderError() const { return m_lastShaderError; }
     size_t liveVertexShaderCount() const { return m_shaders.size(); }
     size_t liveTextureCount() const { return m_textures.size(); }
+    // Grows whenever a texture is made or its pixels change: a picture kept
+    // from an earlier frame may show the old pixels.
+    uint64_t textureChanges() const { return m_textureChanges; }
+    void noteTextureChange() { ++m_textureChanges; }
     size_t liveDefaultPoolObjectCount() const;
     const sVertexShaderEntry* findShader(uint32_t handle) const;
     bool inScene() const { return m_inScene; }
@@ -390,6 +398,8 @@ protected:
     bool m_inScene = false;
 
 private:
+    uint64_t m_textureChanges = 0;
+
     struct sBlockEntry
     {
         enum eKind

@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "render/DebugOverlay.h"
 #include "render/FrameCallbacks.h"
+#include "render/FrameDamage.h"
 #include "render/GraphResCreator.h"
 #include "render/SpriteBatch.h"
 #include "render/Texture.h"
@@ -138,6 +139,7 @@ void cGraphics::construct(iRenderSystem* system)
     m_view_proj_2d_t.makeIdentity();
     m_callbacks = std::make_unique<cFrameCallbacks>();
     m_sprites = std::make_unique<cSpriteBatcher>();
+    m_damage = std::make_unique<cFrameDamage>();
     m_system.reset(system);
 
     try {
@@ -839,7 +841,7 @@ sFrameStats cGraphics::getFrameStats() const
     return stats;
 }
 
-void cGraphics::renderSprites()
+void cGraphics::renderSprites(const sRDRect* clip)
 {
     Matrix4 unscaled;
     sSpriteRenderContext context;
@@ -860,6 +862,8 @@ void cGraphics::renderSprites()
     context.material = &m_material;
     context.wireframe = m_wireframe;
     context.scaled = m_scaled;
+    context.clip = clip;
+    context.batchRects = &m_damage->batchRects();
     m_sprites->render(context);
     if (m_wireframe == 1) {
         context.wireframe = 2;
@@ -940,6 +944,42 @@ void cGraphics::drawSideFillers()
     m_sprites->clearTextureCache();
 }
 
+bool cGraphics::hasFrameExtras() const
+{
+    const bool items3d = std::any_of(m_passes.begin(), m_passes.end(),
+                                     [](const sScenePass& p) { return !p.opaque.empty() || !p.blended.empty(); });
+    return items3d || m_fade_alpha < 255.0f || m_wireframe != 0 || m_screenshot_requested ||
+           m_screenshot_unscaled || (m_show_sys_primitives && (!m_debug_points.empty() || !m_debug_lines.empty())) ||
+           m_show_fps || m_show_cursor_pos || m_show_triangles || !m_custom_info.empty();
+}
+
+bool cGraphics::drawsChangesOnly()
+{
+    // Only a picture of sprites alone is compared: 3D items, the fade, the
+    // overlay and the debug views are drawn whole, and so is the frame after
+    // them (its picture holds them).
+    const bool extras = hasFrameExtras();
+    const bool lastHadExtras = m_last_frame_extras;
+    m_last_frame_extras = extras;
+    const bool clearColorSame = m_clear_color == m_last_clear_color;
+    m_last_clear_color = m_clear_color;
+    const bool keeps = m_device->keepsPicture();
+    // Copies are made only while they can be of use; the first pass after
+    // they start has none to compare.
+    m_sprites->setKeepCopy(keeps);
+    if (extras || !keeps || !m_sprites->hasPassCopy()) {
+        m_damage->forget();
+        return false;
+    }
+    const std::vector<sSpriteVertex>& vertices = m_sprites->passVertices();
+    const std::vector<uint16_t>& indices = m_sprites->passIndices();
+    const bool comparable = m_damage->compare(m_sprites->batches(), vertices.data(), uint32_t(vertices.size()),
+                                             indices.data(), uint32_t(indices.size()),
+                                             m_world_2d * m_view_2d * m_projection_2d, int(m_device_width),
+                                             int(m_device_height));
+    return comparable && !lastHadExtras && clearColorSame;
+}
+
 void cGraphics::endFrame()
 {
     if (!m_frame_open || !m_device_ready)
@@ -951,14 +991,26 @@ void cGraphics::endFrame()
         endScene();
 
     updateFade();
-    m_device->clear(0, nullptr, CLEAR_TARGET, m_clear_color, 1.0f, 0);
+    const bool partly = drawsChangesOnly();
+    const std::vector<sRDRect> whole;
+    const std::vector<sRDRect>& rects = partly ? m_damage->rects() : whole;
+    const bool unchanged = partly && rects.empty();
     m_device->beginScene();
-    renderScenes();
-    renderSprites();
-    drawDebugPrimitives();
-    drawFade();
-    drawSideFillers();
-    drawDebugText();
+    // A whole frame is one pass without a clip; a partial one a pass in each
+    // changed rectangle.
+    for (size_t i = 0; i < std::max<size_t>(rects.size(), partly ? 0 : 1); ++i) {
+        if (partly)
+            m_device->setClipRect(&rects[i]);
+        m_device->clear(0, nullptr, CLEAR_TARGET, m_clear_color, 1.0f, 0);
+        renderScenes();
+        renderSprites(partly ? &rects[i] : nullptr);
+        drawDebugPrimitives();
+        drawFade();
+        drawSideFillers();
+        drawDebugText();
+    }
+    m_device->setClipRect(nullptr);
+    m_passes.clear();
     m_custom_info.clear();
     m_device->endScene();
 
@@ -968,6 +1020,8 @@ void cGraphics::endFrame()
 
     if (m_screenshot_requested) {
         m_screenshot_requested = false;
+    } else if (unchanged && !rdFailed(m_device->presentUnchanged())) {
+        // The picture on screen is this frame's already.
     } else if (m_device->present() == RDERR_DEVICELOST) {
         m_device_ready = false;
     }

@@ -31,6 +31,7 @@ class iModelInstance;
 class iRenderSystem;
 class iGraphResourceCreator;
 class cSpriteBatcher;
+class cFrameDamage;
 class cFrameCallbacks;
 class cOverlayFont;
 class iTextureSaver;
@@ -382,7 +383,12 @@ private:
     void create3DSpriteBuffers();
     void release3DSpriteBuffers();
     void resetDevice();
-    void renderSprites();
+    // clip: a partial frame's rectangle (batches that miss it are left out).
+    void renderSprites(const sRDRect* clip = nullptr);
+    // Decides whether this frame redraws only what changed (the rectangles in
+    // m_damage; none: nothing did).
+    bool drawsChangesOnly();
+    bool hasFrameExtras() const;
     void drawSideFillers();
     void writeSettings();
     void updateFade();
@@ -453,6 +459,10 @@ private:
 
     // Buffers
     std::unique_ptr<cSpriteBatcher> m_sprites;
+    // What changed since the last frame, when the device keeps its picture.
+    std::unique_ptr<cFrameDamage> m_damage;
+    bool m_last_frame_extras = true;
+    uint32_t m_last_clear_color = 0;
     unsigned m_quad3d_capacity = 1;
     iRDIndexBuffer* m_index_3d = nullptr;
     iRDVertexBuffer* m_vertex_3d = nullptr;

@@ -244,6 +244,7 @@ void cSpriteBatcher::release()
 bool cSpriteBatcher::begin()
 {
     m_batches.clear();
+    m_pass_copied = false;
     m_open = sSpriteBatch();
     m_open_used = false;
     m_drop_warned = false;
@@ -267,6 +268,11 @@ void cSpriteBatcher::end()
 {
     if (!m_locked)
         return;
+    m_pass_copied = m_keep_copy;
+    if (m_keep_copy) {
+        m_copy_vertices.assign(m_vertices, m_vertices + m_frame_vertices);
+        m_copy_indices.assign(m_indices, m_indices + m_frame_indices);
+    }
     // Only what the pass wrote needs to reach the device.
     m_vb->unlockWritten(m_frame_vertices * uint32_t(sizeof(sSpriteVertex)));
     m_ib->unlockWritten(m_frame_indices * uint32_t(sizeof(uint16_t)));
@@ -561,7 +567,15 @@ void cSpriteBatcher::render(const sSpriteRenderContext& context)
     device->setTexture(1, nullptr);
     clearTextureCache();
 
-    for (const sSpriteBatch& batch : m_batches) {
+    const bool culls = context.clip != nullptr && context.batchRects != nullptr && context.batchRects->size() == m_batches.size();
+    for (size_t b = 0; b < m_batches.size(); ++b) {
+        const sSpriteBatch& batch = m_batches[b];
+        if (culls) {
+            const sRDRect& r = (*context.batchRects)[b];
+            const sRDRect& c = *context.clip;
+            if (r.x2 <= c.x1 || c.x2 <= r.x1 || r.y2 <= c.y1 || c.y2 <= r.y1)
+                continue;
+        }
         uint32_t src = BLEND_SRCALPHA, dst = BLEND_INVSRCALPHA;
         if (batch.flags & iGraphics::RF_OVERLAY) {
             src = BLEND_DESTCOLOR;

@@ -71,6 +71,10 @@ struct sSpriteRenderContext
     const sRDMaterial* material = nullptr;
     int wireframe = 0;
     bool scaled = false;
+    // Drawing only inside clip: the batches whose rectangle in batchRects
+    // (one per batch, in order) misses it are left out.
+    const sRDRect* clip = nullptr;
+    const std::vector<sRDRect>* batchRects = nullptr;
 };
 
 // Engine-internal access to the device objects behind texture and shader
@@ -134,6 +138,13 @@ public:
     void clearTextureCache();
 
     const std::vector<sSpriteBatch>& batches() const { return m_batches; }
+    // On: every pass keeps a copy of the vertices and indices it wrote, for
+    // comparing one frame with the next.
+    void setKeepCopy(bool on) { m_keep_copy = on; }
+    const std::vector<sSpriteVertex>& passVertices() const { return m_copy_vertices; }
+    const std::vector<uint16_t>& passIndices() const { return m_copy_indices; }
+    // Whether the last pass made that copy.
+    bool hasPassCopy() const { return m_pass_copied; }
     uint32_t frameVertices() const { return m_frame_vertices; }
     uint32_t frameIndices() const { return m_frame_indices; }
     uint32_t frameTriangles() const { return m_frame_triangles; }
@@ -160,6 +171,10 @@ private:
 
     bool m_locked = false;
     sSpriteVertex* m_vertices = nullptr;
+    bool m_keep_copy = false;
+    bool m_pass_copied = false;
+    std::vector<sSpriteVertex> m_copy_vertices;
+    std::vector<uint16_t> m_copy_indices;
     uint16_t* m_indices = nullptr;
 
     std::vector<sSpriteBatch> m_batches;

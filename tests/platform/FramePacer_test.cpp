@@ -111,3 +111,38 @@ TEST(FramePacer, AStallIsNotMadeUpWithABurstAndNoPeriodMeansNoPacing)
         unpaced.frame(1000);
     EXPECT_TRUE(unpaced.sleeps.empty());
 }
+
+TEST(FramePacer, FramesThatShowThePictureAgainSleepAPeriodWhetherOrNotSwapsWait)
+{
+    // A frame without a swap has nothing that waits for the display: the
+    // pacer spaces it itself, also where the swaps are the ones that wait.
+    for (const bool swapWaits : {false, true}) {
+        PacedLoop loop;
+        loop.pacer.reset(PERIOD, swapWaits);
+        for (int i = 0; i < 3; ++i)
+            loop.frame(3000, swapWaits ? PERIOD : 0);
+        for (int i = 0; i < 10; ++i) {
+            loop.now += 1000;
+            loop.pacer.afterIdleFrame();
+            loop.frameEnds.push_back(loop.now);
+        }
+        for (size_t i = 4; i < loop.frameEnds.size(); ++i)
+            EXPECT_EQ(loop.gap(i), PERIOD) << (swapWaits ? "waiting" : "immediate") << " swaps, frame " << i;
+        // A swap after the idle frames is judged on its own: one that waits
+        // is not taken for one that comes too fast.
+        if (swapWaits) {
+            for (int i = 0; i < 40; ++i)
+                loop.frame(3000, PERIOD);
+            EXPECT_FALSE(loop.pacer.isPacing());
+        }
+    }
+}
+
+TEST(FramePacer, NoPeriodMeansIdleFramesDoNotSleep)
+{
+    PacedLoop loop;
+    loop.pacer.reset(0, false);
+    for (int i = 0; i < 5; ++i)
+        loop.pacer.afterIdleFrame();
+    EXPECT_TRUE(loop.sleeps.empty());
+}

@@ -633,3 +633,65 @@ TEST_F(GLFrame3DTest, AScreenshotHoldsTheRenderedFrame)
     EXPECT_GT(lit, size_t(w) * h / 10) << "the cube and the board are in the picture";
 }
 } // namespace
+
+TEST_F(GLFrameTest, AFrameThatChangesALittleIsRedrawnOnlyThereWithTheWholeFramesPixels)
+{
+    settings.set(u"Graphics", u"width", u"320");
+    settings.set(u"Graphics", u"height", u"240");
+    OPEN_OR_SKIP(320, 240);
+    buildTextures();
+    auto* device = dynamic_cast<cGLRenderDevice*>(graphics->getDevice());
+    ASSERT_NE(device, nullptr);
+    // The off-screen picture is kept on every driver; the window's back
+    // buffer only where a swap leaves it alone.
+    for (const bool offscreen : {true, false}) {
+        if (!offscreen && !device->keepsBackBuffer())
+            continue;
+        device->forceOffscreenTarget(offscreen);
+        Sprite mover;
+        auto scene = [&](float moverX) {
+            mover = rect(moverX, 150, 20, 20, 0xFF00FF00u);
+            graphics->beginFrame();
+            graphics->begin2D();
+            Params backdrop;
+            Sprite grey = rect(0, 0, 320, 240, 0xFF404040u);
+            backdrop.sprite = &grey;
+            graphics->drawSprite(backdrop);
+            Params checker;
+            Sprite square = rect(10, 10, 40, 40);
+            checker.sprite = &square;
+            checker.textures[0] = textures[0].get();
+            graphics->drawSprite(checker);
+            Params moving;
+            moving.sprite = &mover;
+            graphics->drawSprite(moving);
+            graphics->end2D();
+        };
+        // The first frames are whole: another target, no picture kept yet,
+        // then no pass to compare with.
+        for (int i = 0; i < 4; ++i) {
+            scene(100);
+            graphics->endFrame();
+        }
+        ASSERT_TRUE(device->keepsPicture()) << (offscreen ? "off-screen" : "window");
+        // A mark the next frame must not touch: it lies far from the change.
+        const sRDRect far{280, 200, 300, 220};
+        device->clear(1, &far, CLEAR_TARGET, 0xFFFF00FFu, 1.0f, 0);
+        scene(130);
+        graphics->endFrame();
+        unsigned w = 0, h = 0;
+        std::vector<uint8_t> partial = picture(w, h);
+        EXPECT_EQ(argbAt(partial, w, 290, 210), 0xFFFF00FFu) << "drawn outside the change" << (offscreen ? " off-screen" : " window");
+        EXPECT_EQ(argbAt(partial, w, 140, 160), 0xFF00FF00u) << "the mover where it is";
+        EXPECT_EQ(argbAt(partial, w, 105, 160), 0xFF404040u) << "the mover where it was";
+
+        scene(130);
+        std::vector<uint8_t> whole = keptFrame(w, h);  // a screenshot frame is drawn whole
+        for (size_t i = 0; i < whole.size(); i += 4) {
+            const unsigned x = unsigned(i / 4 % w), y = unsigned(i / 4 / w);
+            if (x >= 278 && x < 302 && y >= 198 && y < 222)
+                continue;
+            ASSERT_EQ(argbAt(partial, w, x, y), argbAt(whole, w, x, y)) << x << "," << y << (offscreen ? " off-screen" : " window");
+        }
+    }
+}

@@ -720,3 +720,72 @@ TEST_F(GraphicsTest, DebugKeysAreReadOnlyWithDebugFeatures)
     EXPECT_EQ(make().getWireframe(), 2);
 }
 } // namespace
+
+TEST_F(GraphicsTest, OnADeviceThatKeepsItsPictureOnlyChangesAreDrawnAndAStillFrameIsNotPresented)
+{
+    cGraphics& g = make();
+    device().setKeepsPictures(true);
+    iGraphics::sSprite backdrop, mover;
+    auto quad = [](iGraphics::sSprite& s, float x, float y, float size) {
+        s.corners[0] = {x, y, 0xFFFFFFFFu};
+        s.corners[1] = {x + size, y, 0xFFFFFFFFu};
+        s.corners[2] = {x, y + size, 0xFFFFFFFFu};
+        s.corners[3] = {x + size, y + size, 0xFFFFFFFFu};
+    };
+    quad(backdrop, 0, 0, 600);
+    auto frameWith = [&](float moverX) {
+        quad(mover, moverX, 300, 20);
+        g.beginFrame();
+        g.begin2D();
+        for (iGraphics::sSprite* s : {&backdrop, &mover}) {
+            iGraphics::sSpriteDrawParams p;
+            p.sprite = s;
+            p.flags = s == &mover ? static_cast<unsigned long>(iGraphics::RF_ADDITIVE) : 0ul;  // a batch of its own
+            g.drawSprite(p);
+        }
+        g.end2D();
+        device().clearRecords();
+        g.endFrame();
+    };
+    auto clippedDraws = [&] {
+        size_t n = 0;
+        for (const sRecordedDraw& d : device().draws())
+            n += d.state.clipped ? 1 : 0;
+        return n;
+    };
+    // Until a picture has been presented and a pass kept, frames are whole.
+    for (int i = 0; i < 4; ++i)
+        frameWith(500);
+    const unsigned presents = device().presentCount();
+    EXPECT_EQ(device().unchangedPresentCount(), 1u);
+
+    frameWith(500);
+    EXPECT_EQ(device().unchangedPresentCount(), 2u) << "nothing changed";
+    EXPECT_EQ(device().presentCount(), presents);
+    EXPECT_TRUE(device().draws().empty());
+
+    frameWith(520);
+    EXPECT_EQ(device().presentCount(), presents + 1);
+    EXPECT_EQ(device().countCalls("setClipRect"), 2u) << "one rectangle, then none";
+    EXPECT_EQ(clippedDraws(), device().draws().size());
+    EXPECT_EQ(device().draws().size(), 2u) << "the backdrop under the mover and the mover";
+
+    // The fade covers everything: that frame and the one after are whole.
+    g.setFadeAlpha(128.0f);
+    frameWith(520);
+    EXPECT_EQ(clippedDraws(), 0u);
+    g.setFadeAlpha(255.0f);
+    frameWith(520);
+    EXPECT_EQ(clippedDraws(), 0u);
+    EXPECT_GE(device().draws().size(), 2u);
+    frameWith(520);
+    EXPECT_TRUE(device().draws().empty());
+
+    // A texture made or changed may be one the picture shows.
+    iRDTexture* texture = nullptr;
+    ASSERT_EQ(device().createTexture(4, 4, 1, 0, PF_A8R8G8B8, POOL_MANAGED, &texture), RD_OK);
+    frameWith(520);
+    EXPECT_GE(device().draws().size(), 2u);
+    EXPECT_EQ(clippedDraws(), 0u);
+    texture->release();
+}

@@ -1,0 +1,216 @@
+#include "render/FrameDamage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// Pixels added around every marked box: filtering and the half-pixel offset
+// reach a little beyond a triangle's corners.
+constexpr float MARGIN = 2.0f;
+
+bool sameVertex(const sSpriteVertex& a, const sSpriteVertex& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+int64_t area(const sRDRect& r)
+{
+    return int64_t(r.x2 - r.x1) * int64_t(r.y2 - r.y1);
+}
+
+sRDRect unite(const sRDRect& a, const sRDRect& b)
+{
+    return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
+bool touch(const sRDRect& a, const sRDRect& b)
+{
+    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+} // namespace
+
+cFrameDamage::sKey cFrameDamage::keyOf(const sSpriteBatch& batch)
+{
+    sKey key;
+    key.batch = batch;
+    if (batch.shaderParams != nullptr) {
+        for (const iGraphics::sShaderParameter& p : *batch.shaderParams) {
+            key.constants.push_back(float(p.registerIndex));
+            key.constants.push_back(float(p.count));
+            if (p.data != nullptr)
+                key.constants.insert(key.constants.end(), p.data, p.data + p.count * 4);
+        }
+    }
+    key.batch.shaderParams = nullptr;  // compared by value above
+    return key;
+}
+
+bool cFrameDamage::sameDrawing(const sKey& a, const sKey& b)
+{
+    const sSpriteBatch &x = a.batch, &y = b.batch;
+    return std::equal(std::begin(x.textures), std::end(x.textures), std::begin(y.textures)) &&
+           x.renderSetupCallback == y.renderSetupCallback && x.renderCallback == y.renderCallback &&
+           x.primitiveCount == y.primitiveCount && x.flags == y.flags && x.shaderHandle == y.shaderHandle &&
+           x.stencilValue == y.stencilValue && x.mapModeU == y.mapModeU && x.mapModeV == y.mapModeV &&
+           x.alphaFloor == y.alphaFloor && a.constants == b.constants;
+}
+
+cFrameDamage::sBox cFrameDamage::boxOf(const sSpriteVertex* vertices, const uint16_t* indices, const sSpriteBatch& batch,
+                                       uint32_t first, uint32_t count) const
+{
+    sBox box{1e30f, 1e30f, -1e30f, -1e30f};
+    const float(*m)[4] = m_to_screen.m;
+    for (uint32_t k = first; k < first + count; ++k) {
+        const sSpriteVertex& v = vertices[batch.baseVertex + indices[batch.startIndex + k]];
+        const float cx = v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0];
+        const float cy = v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1];
+        const float cw = v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + m[3][3];
+        if (!(std::fabs(cw) > 1e-6f) || !std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(cw))
+            return {-1e30f, -1e30f, 1e30f, 1e30f};  // no place on screen: all of it
+        const float sx = (cx / cw * 0.5f + 0.5f) * float(m_width);
+        const float sy = (0.5f - cy / cw * 0.5f) * float(m_height);
+        box.x1 = std::min(box.x1, sx);
+        box.y1 = std::min(box.y1, sy);
+        box.x2 = std::max(box.x2, sx);
+        box.y2 = std::max(box.y2, sy);
+    }
+    return box;
+}
+
+sRDRect cFrameDamage::toRect(const sBox& box) const
+{
+    if (box.x1 > box.x2 || box.y1 > box.y2)
+        return {};
+    auto clampTo = [](float v, int limit) { return int32_t(std::clamp(v, 0.0f, float(limit))); };
+    return {clampTo(std::floor(box.x1 - MARGIN), m_width), clampTo(std::floor(box.y1 - MARGIN), m_height),
+            clampTo(std::ceil(box.x2 + MARGIN), m_width), clampTo(std::ceil(box.y2 + MARGIN), m_height)};
+}
+
+void cFrameDamage::mark(const sBox& box)
+{
+    const sRDRect r = toRect(box);
+    if (r.x2 <= r.x1 || r.y2 <= r.y1)
+        return;
+    m_rects.push_back(r);
+    mergeOverlaps();
+    while (m_rects.size() > MAX_RECTS) {
+        size_t bestA = 0, bestB = 1;
+        int64_t bestGrowth = INT64_MAX;
+        for (size_t a = 0; a < m_rects.size(); ++a) {
+            for (size_t b = a + 1; b < m_rects.size(); ++b) {
+                const int64_t growth = area(unite(m_rects[a], m_rects[b])) - area(m_rects[a]) - area(m_rects[b]);
+                if (growth < bestGrowth) {
+                    bestGrowth = growth;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        m_rects[bestA] = unite(m_rects[bestA], m_rects[bestB]);
+        m_rects.erase(m_rects.begin() + std::ptrdiff_t(bestB));
+        mergeOverlaps();
+    }
+}
+
+void cFrameDamage::mergeOverlaps()
+{
+    // Overlapping rectangles would draw their common part twice (blended
+    // sprites there would come out darker): they become one.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < m_rects.size() && !merged; ++a) {
+            for (size_t b = a + 1; b < m_rects.size() && !merged; ++b) {
+                if (touch(m_rects[a], m_rects[b])) {
+                    m_rects[a] = unite(m_rects[a], m_rects[b]);
+                    m_rects.erase(m_rects.begin() + std::ptrdiff_t(b));
+                    merged = true;
+                }
+            }
+        }
+    }
+}
+
+bool cFrameDamage::compare(const std::vector<sSpriteBatch>& batches, const sSpriteVertex* vertices, uint32_t vertexCount,
+                           const uint16_t* indices, uint32_t indexCount, const Matrix4& toScreen, int width, int height)
+{
+    m_rects.clear();
+    bool comparable = m_known && width == m_width && height == m_height &&
+                      std::memcmp(&toScreen, &m_to_screen, sizeof toScreen) == 0;
+    std::vector<sKey> keys;
+    keys.reserve(batches.size());
+    bool complete = true;  // every triangle's corners are in the pass handed in
+    for (const sSpriteBatch& batch : batches) {
+        keys.push_back(keyOf(batch));
+        if (batch.renderCallback != nullptr || batch.renderSetupCallback != nullptr)
+            comparable = false;
+        const uint64_t end = uint64_t(batch.startIndex) + uint64_t(batch.primitiveCount) * 3;
+        if (end > indexCount) {
+            complete = false;
+            continue;
+        }
+        for (uint64_t k = batch.startIndex; k < end && complete; ++k)
+            complete = uint64_t(batch.baseVertex) + indices[k] < vertexCount;
+    }
+    if (!complete) {
+        m_known = false;
+        m_rects.clear();
+        return false;
+    }
+    m_to_screen = toScreen;
+    m_width = width;
+    m_height = height;
+
+    if (comparable) {
+        const size_t common = std::min(keys.size(), m_keys.size());
+        auto markBatch = [&](const sSpriteBatch& batch, const sSpriteVertex* v, const uint16_t* i) {
+            if (batch.primitiveCount > 0)
+                mark(boxOf(v, i, batch, 0, batch.primitiveCount * 3));
+        };
+        for (size_t b = 0; b < common; ++b) {
+            const sSpriteBatch& now = keys[b].batch;
+            const sSpriteBatch& before = m_keys[b].batch;
+            if (!sameDrawing(keys[b], m_keys[b])) {
+                markBatch(before, m_vertices.data(), m_indices.data());
+                markBatch(now, vertices, indices);
+                continue;
+            }
+            for (uint32_t k = 0; k < now.primitiveCount * 3; k += 3) {
+                bool same = true;
+                for (uint32_t c = 0; c < 3 && same; ++c) {
+                    const uint32_t vNow = now.baseVertex + indices[now.startIndex + k + c];
+                    const uint32_t vBefore = before.baseVertex + m_indices[before.startIndex + k + c];
+                    same = vNow - now.firstVertex == vBefore - before.firstVertex &&
+                           sameVertex(vertices[vNow], m_vertices[vBefore]);
+                }
+                if (!same) {
+                    mark(boxOf(m_vertices.data(), m_indices.data(), before, k, 3));
+                    mark(boxOf(vertices, indices, now, k, 3));
+                }
+            }
+        }
+        for (size_t b = common; b < m_keys.size(); ++b)
+            markBatch(m_keys[b].batch, m_vertices.data(), m_indices.data());
+        for (size_t b = common; b < keys.size(); ++b)
+            markBatch(keys[b].batch, vertices, indices);
+        // Mostly changed: one whole pass costs less than many partial ones.
+        int64_t marked = 0;
+        for (const sRDRect& r : m_rects)
+            marked += area(r);
+        if (marked * 10 > int64_t(width) * int64_t(height) * 6)
+            comparable = false;
+    }
+
+    m_batch_rects.clear();
+    for (const sSpriteBatch& batch : batches)
+        m_batch_rects.push_back(batch.primitiveCount > 0 ? toRect(boxOf(vertices, indices, batch, 0, batch.primitiveCount * 3))
+                                                         : sRDRect{});
+    m_keys = std::move(keys);
+    m_vertices.assign(vertices, vertices + vertexCount);
+    m_indices.assign(indices, indices + indexCount);
+    m_known = true;
+    if (!comparable)
+        m_rects.clear();
+    return comparable;
+}
