@@ -33,7 +33,7 @@
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
 #include "ui/UIManager.h"
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 #include "shell/Switch.h"
 
 #include <algorithm>

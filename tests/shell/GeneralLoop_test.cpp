@@ -38,7 +38,7 @@
 #include "shell/UserData.h"
 #include "support/ProgramStage.h"
 #include "ui/Picture.h"
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

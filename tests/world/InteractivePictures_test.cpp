@@ -5,7 +5,7 @@
 #include "core/FileManager.h"
 #include "workers/AnimationSet.h"
 #include "workers/WaypointManager.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectPic.h"
 #include "world/ObjectTypes.h"

@@ -2,7 +2,7 @@
 // a running level, has a click area, so a player who bought it can use it.
 
 #include "shell/SplitString.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectTypes.h"
 

@@ -1,4 +1,4 @@
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 
 #include "hud/ConfirmPanel.h"
 #include "hud/EscPanel.h"
@@ -45,8 +45,8 @@
 #include "world/Flashlight.h"
 #include "workers/AI.h"
 #include "workers/WaypointManager.h"
-#include "world/LevelHosts.h"
-#include "world/LevelWorld.h"
+#include "level/LevelHosts.h"
+#include "level/LevelWorld.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectHost.h"
 #include "world/Overlay.h"

@@ -1,4 +1,4 @@
-#include "world/LevelHosts.h"
+#include "level/LevelHosts.h"
 
 #include "hud/ConfirmPanel.h"
 #include "hud/FlyScore.h"
@@ -42,8 +42,8 @@
 #include "workers/Task.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
-#include "world/GameLoop.h"
-#include "world/LevelWorld.h"
+#include "level/GameLoop.h"
+#include "level/LevelWorld.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
 #include "world/Overlay.h"

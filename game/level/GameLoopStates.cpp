@@ -19,7 +19,7 @@
 #include "ui/Button.h"
 // between levels.
 
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 
 #include "core/Convert.h"
 #include "core/FileManager.h"
@@ -41,7 +41,7 @@
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
-#include "world/LevelWorld.h"
+#include "level/LevelWorld.h"
 #include "world/Overlay.h"
 #include "world/Terrain.h"
 
