@@ -34,7 +34,7 @@
 #include "shell/AmbientPlayer.h"
 #include "shell/Cursor.h"
 #include "shell/Fade.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/MusicPlayer.h"
 #include "shell/Prefs.h"
 #include "shell/SerializationManager.h"

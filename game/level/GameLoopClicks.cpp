@@ -19,7 +19,7 @@
 #include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
 #include "shell/Cursor.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/SoundPlayer.h"
 #include "level/LevelWorld.h"
 #include "world/Terrain.h"

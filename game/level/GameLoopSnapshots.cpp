@@ -28,7 +28,7 @@
 #include "progression/TutorialManager.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/Prefs.h"
 #include "shell/SerializationManager.h"
 #include "shell/UserData.h"

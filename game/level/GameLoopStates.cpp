@@ -35,7 +35,7 @@
 #include "progression/TutorialPointers.h"
 #include "shell/AmbientPlayer.h"
 #include "shell/Fade.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/Prefs.h"
 #include "shell/SoundPlayer.h"
 #include "shell/Statistics.h"

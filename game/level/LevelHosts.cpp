@@ -32,7 +32,7 @@
 #include "hud/TaskRequestPanel.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/WindowManager.h"
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
