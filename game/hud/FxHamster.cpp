@@ -9,7 +9,7 @@
 #include "shell/CurveController.h"
 #include "shell/MoveTowards.h"
 #include "ui/Picture.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "progression/ThiefManager.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/DogTasks.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"

@@ -12,7 +12,7 @@
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
 #include "workers/AI.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/CatchTasks.h"
 #include "workers/FieldTasks.h"
 #include "workers/CharacterHands.h"

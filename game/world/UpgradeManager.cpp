@@ -4,7 +4,7 @@
 #include "progression/TrophyManager.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "ui/Picture.h"
 #include "workers/AnimalPlaces.h"
 #include "workers/AnimalTasks.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
 #include "world/ObjectHost.h"

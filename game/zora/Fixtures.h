@@ -2,7 +2,7 @@
 
 #include "shell/TypeNames.h"
 #include "zora/ItemSource.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "world/ObjectManager.h"
 #include "world/Overlay.h"
-#include "world/ProductArrow.h"
+#include "zora/ProductArrow.h"
 #include "world/Progress.h"
 #include "workers/BellTask.h"
 #include "workers/Task.h"

@@ -5,7 +5,7 @@
 #include "progression/RandomElementSelector.h"
 #include "zora/FieldQueries.h"
 #include "zora/ItemSource.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 #include <cstdint>
 #include <vector>

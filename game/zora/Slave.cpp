@@ -2,7 +2,7 @@
 
 #include "resources/UIni.h"
 #include "shell/PictureHL.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/SlaveTasks.h"
 #include "workers/Task.h"
 #include "world/ObjectHost.h"

@@ -5,7 +5,7 @@
 
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/CatchTasks.h"
 #include "workers/FieldTasks.h"
 #include "workers/ItemsTablet.h"

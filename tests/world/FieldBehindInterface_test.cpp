@@ -11,7 +11,7 @@
 #include "ui/UIManager.h"
 #include "level/LevelStage.h"
 #include "world/Overlay.h"
-#include "world/ProductArrow.h"
+#include "zora/ProductArrow.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // animations, and a click on one plays them as the farmer comes and works.
 
 #include "core/FileManager.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/WaypointManager.h"
 #include "level/LevelStage.h"
 #include "world/ObjectFactory.h"

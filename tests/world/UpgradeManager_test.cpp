@@ -8,7 +8,7 @@
 #include "support/RaisedMessage.h"
 #include "support/UIFixtures.h"
 #include "world/UpgradeManager.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 #include <gtest/gtest.h>
 

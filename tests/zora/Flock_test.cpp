@@ -8,7 +8,7 @@
 #include "progression/TutorialManager.h"
 #include "shell/SerializationManager.h"
 #include "world/Overlay.h"
-#include "world/ProductArrow.h"
+#include "zora/ProductArrow.h"
 #include "workers/AnimalTasks.h"
 #include "workers/BellTask.h"
 #include "workers/FollowTasks.h"

@@ -7,7 +7,7 @@
 #include "core/Math.h"
 #include "resources/UIni.h"
 #include "shell/PictureHL.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "world/ObjectFactory.h"
 #include "zora/CoconutPalm.h"
 #include "zora/CoconutPlace.h"
