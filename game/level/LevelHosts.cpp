@@ -99,6 +99,25 @@ void cGMLevelHosts::showFlyScore(const WString& text, const Vector2& terrainPoin
     new cGMFlyScore(text, terrainPoint, color);
 }
 
+void cGMLevelHosts::onNightChanged(bool night)
+{
+    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    if (night) {
+        if (trophies != nullptr)
+            trophies->onNightStarted();
+        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+            tutorial->onEvent(cGMOverlay::NIGHT_EVENT, nullptr);
+    } else if (trophies != nullptr) {
+        trophies->onNightEnded();
+    }
+}
+
+void cGMLevelHosts::onUpgradeBought(int32_t)
+{
+    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+        trophies->checkUpgradeMaster();
+}
+
 void cGMLevelHosts::onObjectBought(const WString& typeName)
 {
     cSHShopPanel* shop = m_loop.getShopPanel();
