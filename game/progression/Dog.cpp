@@ -7,7 +7,7 @@
 #include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
 #include "world/AnimationSet.h"
-#include "workers/DogTasks.h"
+#include "progression/DogTasks.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
 #include "world/ObjectHost.h"

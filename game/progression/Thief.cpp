@@ -19,7 +19,7 @@
 #include "workers/Task.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
-#include "workers/ThiefTasks.h"
+#include "progression/ThiefTasks.h"
 #include "workers/WorkTargets.h"
 #include "zora/Animal.h"
 #include "zora/Feeder.h"

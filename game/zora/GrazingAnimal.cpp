@@ -4,7 +4,7 @@
 #include "world/Overlay.h"
 #include "zora/ProductArrow.h"
 #include "world/Progress.h"
-#include "workers/BellTask.h"
+#include "zora/BellTask.h"
 #include "workers/Task.h"
 
 iGMGrazingAnimal::iGMGrazingAnimal(cComponent* parent, int32_t productItem)

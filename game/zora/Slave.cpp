@@ -3,7 +3,7 @@
 #include "resources/UIni.h"
 #include "shell/PictureHL.h"
 #include "world/AnimationSet.h"
-#include "workers/SlaveTasks.h"
+#include "zora/SlaveTasks.h"
 #include "workers/Task.h"
 #include "world/ObjectHost.h"
 #include "zora/Donkey.h"

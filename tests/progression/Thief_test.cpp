@@ -8,7 +8,7 @@
 #include "shell/CurveController.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskMoveWait.h"
-#include "workers/ThiefTasks.h"
+#include "progression/ThiefTasks.h"
 #include "world/Overlay.h"
 #include "zora/Bag.h"
 #include "zora/Feeder.h"

@@ -11,7 +11,7 @@
 #include "world/ObjectFactory.h"
 #include "zora/CoconutPalm.h"
 #include "zora/CoconutPlace.h"
-#include "workers/SlaveTasks.h"
+#include "zora/SlaveTasks.h"
 #include "workers/Task.h"
 #include "zora/Donkey.h"
 #include "zora/Factory.h"
