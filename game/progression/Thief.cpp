@@ -23,8 +23,8 @@
 #include "workers/WorkTargets.h"
 #include "zora/Animal.h"
 #include "zora/Feeder.h"
-#include "zora/FieldQueries.h"
-#include "zora/ItemSource.h"
+#include "world/FieldQueries.h"
+#include "world/ItemSource.h"
 #include "shell/Switch.h"
 
 #include <algorithm>

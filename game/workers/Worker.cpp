@@ -28,7 +28,7 @@
 #include "zora/Animal.h"
 #include "zora/Bag.h"
 #include "zora/Feeder.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 #include "shell/Switch.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/TypeNames.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 #include "world/Upgrade.h"
 
 #include <cstdint>

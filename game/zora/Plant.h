@@ -3,8 +3,8 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "progression/RandomElementSelector.h"
-#include "zora/FieldQueries.h"
-#include "zora/ItemSource.h"
+#include "world/FieldQueries.h"
+#include "world/ItemSource.h"
 #include "world/Upgrade.h"
 
 #include <cstdint>

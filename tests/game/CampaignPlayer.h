@@ -35,7 +35,7 @@
 #include "zora/HenHouse.h"
 #include "zora/Tray.h"
 #include "zora/TrayItem.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 

@@ -12,8 +12,8 @@
 #include "world/Overlay.h"
 #include "zora/Bag.h"
 #include "zora/Feeder.h"
-#include "zora/FieldQueries.h"
-#include "zora/ItemSource.h"
+#include "world/FieldQueries.h"
+#include "world/ItemSource.h"
 
 #include "workers/FieldStage.h"
 

@@ -12,7 +12,7 @@
 #include "world/ObjectFixtures.h"
 #include "world/ObjectManager.h"
 #include "world/UpgradeManager.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "workers/TakeTasks.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 #include "FieldStage.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "zora/CutHouse.h"
 #include "zora/DrinkingBowl.h"
 #include "zora/HenHouse.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 #include "zora/Goat.h"
 #include "zora/Peacock.h"
 #include "zora/Poult.h"
