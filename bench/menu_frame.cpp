@@ -31,7 +31,7 @@
 #include "platform/NullRenderDevice.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/Prefs.h"
 #include "shell/ProgramIcon.h"
 #include "progression/TutorialManager.h"

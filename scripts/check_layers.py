@@ -34,6 +34,7 @@ LAYERS = [
     ["game/progression"],
     ["game/hud"],
     ["game/frontend"],
+    ["game/level"],
 ]
 
 # Trees whose includes are only checked for known folders.

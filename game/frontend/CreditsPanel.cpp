@@ -5,7 +5,7 @@
 #include "frontend/Options.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
@@ -156,9 +156,8 @@ void cCreditsPanel::onButtonClick(cComponent* button)
     if (self == nullptr)
         return;
     if (button == self->m_ok) {
-        if (cGeneralLoop* top = cGeneralLoop::getInstance())
-            if (top->getOptions() != nullptr)
-                top->getOptions()->enable();
+        if (cGamePanel* options = iGMProgramHost::current().getOptionsWindow())
+            options->enable();
         self->disappear(true);
     } else if (button == self->m_next) {
         self->showPage(self->m_current + 1);

@@ -14,7 +14,7 @@
 #include "render/Graphics.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "shell/Prefs.h"
 #include "shell/Switch.h"
 #include "shell/UserData.h"
@@ -235,11 +235,9 @@ void cMainScreen::onButtonClick(cComponent* button)
     } else if (button == self->m_freeplay) {
         startMode(1, u"TASK_END_F_1");
     } else if (button == self->m_options) {
-        if (cGeneralLoop* top = cGeneralLoop::getInstance())
-            top->showOptions();
+        iGMProgramHost::current().showOptions();
     } else if (button == self->m_exit) {
-        if (cGeneralLoop* top = cGeneralLoop::getInstance())
-            top->showQuitConfirm();
+        iGMProgramHost::current().showQuitConfirm();
     } else if (button == self->m_player_setup) {
         openWindow(menu->getPlayerSetupScreen());
     } else if (button == self->m_trophy) {

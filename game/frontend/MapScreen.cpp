@@ -9,7 +9,7 @@
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
-#include "shell/GeneralLoop.h"
+#include "shell/MoveTowards.h"
 #include "shell/Prefs.h"
 #include "shell/Switch.h"
 #include "shell/UserData.h"

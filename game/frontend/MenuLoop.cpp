@@ -24,7 +24,7 @@
 #include "shell/ConfigCheck.h"
 #include "shell/Cursor.h"
 #include "shell/Fade.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "shell/LoadVisualizer.h"
 #include "shell/Prefs.h"
 #include "shell/Switch.h"
@@ -105,10 +105,10 @@ cMenuLoop::cMenuLoop(cComponent* parent) : cComponent(parent)
     startFadeIn();
 
     m_window_manager->showWindow(m_main_screen, true);
-    cGeneralLoop* top = cGeneralLoop::getInstance();
-    if (top != nullptr && top->isReturnToMap()) {
+    iGMProgramHost& program = iGMProgramHost::current();
+    if (program.isReturnToMap()) {
         m_main_screen->finishTransition();
-        top->setReturnToMap(false);
+        program.setReturnToMap(false);
         m_window_manager->showWindow(m_map_screen, true);
         m_map_screen->finishTransition();
     }
@@ -227,9 +227,8 @@ bool cMenuLoop::reachEnd()
 void cMenuLoop::startFadeIn()
 {
     if (g_first_menu) {
-        if (cGeneralLoop* top = cGeneralLoop::getInstance())
-            if (cLoadVisualizer* loading = top->getLoadingScreen())
-                loading->hide();
+        if (cLoadVisualizer* loading = iGMProgramHost::current().getLoadingScreen())
+            loading->hide();
         Fade::setBrightness(255.0f);
         m_first_background->setAlpha(1.0f);
         g_first_menu = false;

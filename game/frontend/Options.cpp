@@ -7,7 +7,7 @@
 #include "render/Graphics.h"
 #include "shell/ConfigCheck.h"
 #include "shell/Cursor.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "shell/Prefs.h"
 #include "ui/Button.h"
 #include "ui/CheckButton.h"
@@ -242,10 +242,7 @@ void cOptions::confirm()
     }
     if (cPrefs* prefs = cPrefs::getInstance())
         prefs->save();
-    if (cGeneralLoop* top = cGeneralLoop::getInstance())
-        top->hideOptions();
-    else
-        disappear(true);
+    close();
 }
 
 void cOptions::cancel()
@@ -253,8 +250,16 @@ void cOptions::cancel()
     applyVolumes(m_saved_music, m_saved_sound, m_saved_ambient);
     writeSetting(u"Sound", u"mute", m_saved_mute);
     m_mute->setChecked(m_saved_mute);
-    if (cGeneralLoop* top = cGeneralLoop::getInstance())
-        top->hideOptions();
+    close();
+}
+
+void cOptions::close()
+{
+    // The top loop hides its own window and wakes the phase it covered; a
+    // window without a top loop just goes.
+    iGMProgramHost& program = iGMProgramHost::current();
+    if (program.getOptionsWindow() != nullptr)
+        program.hideOptions();
     else
         disappear(true);
 }
@@ -274,9 +279,9 @@ void cOptions::switchCursor()
 
 void cOptions::openCredits()
 {
-    cGeneralLoop* top = cGeneralLoop::getInstance();
-    if (top == nullptr || top->getCredits() == nullptr)
+    cGamePanel* credits = iGMProgramHost::current().getCreditsWindow();
+    if (credits == nullptr)
         return;
     disable();
-    top->getCredits()->appear(true);
+    credits->appear(true);
 }

@@ -66,6 +66,8 @@ private:
     void applyVolumes(int music, int sound, int ambient);
     void confirm();
     void cancel();
+    // Hides the window (through the top loop that owns it, when there is one).
+    void close();
     void switchCursor();
     void openCredits();
 

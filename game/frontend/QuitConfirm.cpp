@@ -3,7 +3,7 @@
 #include "core/Input.h"
 #include "core/WindowMessages.h"
 #include "shell/ConfigCheck.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
@@ -23,8 +23,8 @@ cQuitConfirm::cQuitConfirm(cComponent* parent) : cGamePanel(parent)
         control->enable();
         control->activate();
     }
-    m_yes->setOnClick(&cGeneralLoop::onQuitYes);
-    m_no->setOnClick(&cGeneralLoop::onQuitNo);
+    m_yes->setOnClick([](cComponent*) { iGMProgramHost::current().answerQuit(true); });
+    m_no->setOnClick([](cComponent*) { iGMProgramHost::current().answerQuit(false); });
     hide();
     disable();
     deactivate();

@@ -13,7 +13,7 @@
 #include "shell/ConfigCheck.h"
 #include "shell/Cursor.h"
 #include "shell/Fade.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
 #include "ui/Button.h"
@@ -159,8 +159,7 @@ void cSceneLoop::startStage()
 
 void cSceneLoop::process()
 {
-    cGeneralLoop* top = cGeneralLoop::getInstance();
-    if (top != nullptr && !top->isAppActive())
+    if (!iGMProgramHost::current().isAppActive())
         return;
     cComponent::process();
 

@@ -3,7 +3,7 @@
 #include "core/Timer.h"
 #include "hud/DialogHost.h"
 #include "shell/ConfigCheck.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "shell/SoundPlayer.h"
 #include "ui/Button.h"
 
@@ -75,8 +75,7 @@ void cGMEscPanel::onButtonClick(cComponent* button)
     } else if (button == self->m_buttons[MAP]) {
         host.confirmMap();
     } else if (button == self->m_buttons[OPTIONS]) {
-        if (cGeneralLoop* loop = cGeneralLoop::getInstance())
-            loop->showOptions();
+        iGMProgramHost::current().showOptions();
     } else if (button == self->m_buttons[RESTART]) {
         host.confirmRestart();
     } else {

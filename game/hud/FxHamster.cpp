@@ -7,9 +7,9 @@
 #include "resources/BezierFunction.h"
 #include "resources/UIni.h"
 #include "shell/CurveController.h"
-#include "shell/GeneralLoop.h"
+#include "shell/MoveTowards.h"
 #include "ui/Picture.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 
 #include <algorithm>
 

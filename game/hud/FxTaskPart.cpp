@@ -7,7 +7,7 @@
 #include "hud/FxMoution.h"
 #include "resources/BezierFunction.h"
 #include "resources/UIni.h"
-#include "shell/GeneralLoop.h"
+#include "shell/MoveTowards.h"
 #include "shell/SplitString.h"
 #include "ui/Picture.h"
 #include "world/LerpClamped.h"

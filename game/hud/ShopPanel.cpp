@@ -12,7 +12,7 @@
 #include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "shell/WindowManager.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
@@ -209,8 +209,7 @@ void cSHShopPanel::setLevel(int level)
 {
     for (auto& [name, tab] : m_tabs)
         tab->setLevel(level);
-    const cGeneralLoop* top = cGeneralLoop::getInstance();
-    if (top != nullptr && top->isContinueGame())
+    if (iGMProgramHost::current().isContinueGame())
         for (const WString& product : m_seen)
             for (auto& [name, tab] : m_tabs)
                 tab->clearNewMark(product);

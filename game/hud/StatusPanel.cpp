@@ -17,7 +17,7 @@
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
 #include "shell/Cursor.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "ui/Button.h"
@@ -440,12 +440,11 @@ void cGMStatusPanel::onDisable()
 void cGMStatusPanel::onWindowOpened(void* user)
 {
     auto* panel = static_cast<cGMStatusPanel*>(user);
-    if (const cGeneralLoop* top = cGeneralLoop::getInstance())
-        if (cCursor* cursor = top->getCursor(); cursor != nullptr && cursor->getKind() != cCursor::NORMAL) {
-            const int state = cursor->getState();
-            cursor->setKind(cCursor::NORMAL);
-            cursor->setState(state);
-        }
+    if (cCursor* cursor = iGMProgramHost::current().getCursor(); cursor != nullptr && cursor->getKind() != cCursor::NORMAL) {
+        const int state = cursor->getState();
+        cursor->setKind(cCursor::NORMAL);
+        cursor->setState(state);
+    }
     if (panel != nullptr)
         panel->disable();
 }

@@ -7,7 +7,7 @@
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
-#include "shell/GeneralLoop.h"
+#include "shell/MoveTowards.h"
 #include "shell/SoundPlayer.h"
 #include "ui/Text.h"
 #include "ui/TmpPanel.h"

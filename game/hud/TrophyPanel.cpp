@@ -8,7 +8,7 @@
 #include "progression/TrophyManager.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "shell/TypeNames.h"
 #include "shell/WindowManager.h"
 #include "ui/Button.h"
@@ -21,8 +21,7 @@ namespace
 {
 bool cheatsEnabled()
 {
-    const cGeneralLoop* loop = cGeneralLoop::getInstance();
-    return loop != nullptr && loop->areCheatsEnabled();
+    return iGMProgramHost::current().areCheatsEnabled();
 }
 } // namespace
 

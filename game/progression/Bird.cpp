@@ -9,7 +9,7 @@
 #include "resources/UIni.h"
 #include "shell/SoundPlayer.h"
 #include "ui/Picture.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
 

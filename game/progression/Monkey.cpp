@@ -1,7 +1,7 @@
 #include "progression/Monkey.h"
 
 #include "workers/TaskMove.h"
-#include "workers/ThiefTasks.h"
+#include "progression/ThiefTasks.h"
 
 cGMMonkey::cGMMonkey(UI::cPanel* parent) : iThief(parent, THIEF_MONKEY)
 {

@@ -19,12 +19,12 @@
 #include "workers/Task.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
-#include "workers/ThiefTasks.h"
+#include "progression/ThiefTasks.h"
 #include "workers/WorkTargets.h"
 #include "zora/Animal.h"
 #include "zora/Feeder.h"
-#include "zora/FieldQueries.h"
-#include "zora/ItemSource.h"
+#include "world/FieldQueries.h"
+#include "world/ItemSource.h"
 #include "shell/Switch.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "shell/TypeNames.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "world/Actor.h"
 
 #include <cstdint>

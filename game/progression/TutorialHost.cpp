@@ -8,7 +8,7 @@
 #include "zora/DrinkingBowl.h"
 #include "zora/Factory.h"
 #include "zora/Feeder.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 #include "zora/Plant.h"
 #include "zora/ShellPool.h"
 #include "zora/Tray.h"

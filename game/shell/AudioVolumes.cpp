@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Settings.h"
-#include "shell/GeneralLoop.h"
+#include "shell/ProgramHost.h"
 #include "shell/Prefs.h"
 
 #include <algorithm>
@@ -32,8 +32,8 @@ bool isAudible()
         Utils::fromWString(mute, settings->get(u"Sound", u"mute"));
     if (mute)
         return false;
-    const cGeneralLoop* top = cGeneralLoop::getInstance();
-    return top == nullptr || (top->isAppActive() && !top->isClosing());
+    const iGMProgramHost& program = iGMProgramHost::current();
+    return program.isAppActive() && !program.isClosing();
 }
 
 float sound()

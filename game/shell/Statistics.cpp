@@ -8,7 +8,7 @@
 #include "progression/SkillManager.h"
 #include "resources/StringManager.h"
 #include "shell/GameLog.h"
-#include "shell/GeneralLoop.h"
+#include "shell/FileNameSafe.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
 

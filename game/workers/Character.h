@@ -2,7 +2,7 @@
 
 #include "workers/CharacterHands.h"
 #include "workers/Worker.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 // The player's farmer (object type 0, "Config/Game/character.ini"): he works
 // only on the player's orders, takes the character speed upgrade ("COMMON":

@@ -10,7 +10,7 @@
 #include "workers/ItemsDisplay.h"
 #include "world/TerrainObject.h"
 #include "world/UpgradeManager.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 
 #include <algorithm>
 #include <list>

@@ -3,7 +3,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "ui/Picture.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 #include <cstdint>
 #include <map>

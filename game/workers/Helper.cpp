@@ -18,7 +18,7 @@
 #include "workers/WorkTargets.h"
 #include "workers/WorkerHost.h"
 #include "world/ObjectManager.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 #include "zora/Plant.h"
 #include "shell/Switch.h"
 

@@ -4,7 +4,7 @@
 #include "core/WString.h"
 #include "workers/AI.h"
 #include "workers/Worker.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "workers/Worker.h"
 #include "workers/WorkerHost.h"
 #include "workers/TaskMove.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"
 #include "world/UpgradeManager.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 
 #include <algorithm>
 #include <initializer_list>

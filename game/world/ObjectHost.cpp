@@ -63,6 +63,10 @@ void cGMNoLevelObjectHost::onObjectBought(const WString&) {}
 
 void cGMNoLevelObjectHost::showFlyScore(const WString&, const Vector2&, const Color&) {}
 
+void cGMNoLevelObjectHost::onNightChanged(bool) {}
+
+void cGMNoLevelObjectHost::onUpgradeBought(int32_t) {}
+
 uint32_t ObjectCounts::countObjects(int32_t type)
 {
     const cGMObjectManager* manager = cGMObjectManager::getInstance();

@@ -50,6 +50,12 @@ public:
     virtual void onObjectBought(const WString& typeName) = 0;
     // A floating text over the terrain point (the price of a sale).
     virtual void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) = 0;
+    // The day-and-night overlay entered the night (true) or the day: the
+    // level's trophies count nights and its tutorial hears that night fell.
+    virtual void onNightChanged(bool night) = 0;
+    // An upgrade of the kind was bought: the level's trophies look whether
+    // every upgrade is bought now.
+    virtual void onUpgradeBought(int32_t kind) = 0;
 
     bool isSellMode() const { return getInteractionMode() == MODE_SELL; }
     bool isNormalMode() const { return getInteractionMode() == MODE_NORMAL; }
@@ -61,7 +67,7 @@ public:
 
 // What every object is told while no level runs (the host that stands until
 // a level installs its own): every object may be acted on, nothing is
-// demanded or shown, and the counts are the managers'. Not a base of the
+// demanded, shown or counted for trophies, and the counts are the managers'. Not a base of the
 // level's host, which answers every question itself.
 class cGMNoLevelObjectHost : public iGMObjectHost
 {
@@ -75,6 +81,8 @@ public:
     bool isCursorOverHud() const override;
     void onObjectBought(const WString& typeName) override;
     void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) override;
+    void onNightChanged(bool night) override;
+    void onUpgradeBought(int32_t kind) override;
 };
 
 // The counts as the running object manager and waypoint manager give them

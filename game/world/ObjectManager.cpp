@@ -25,8 +25,8 @@
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
 #include "zora/Feeder.h"
-#include "zora/FieldQueries.h"
-#include "zora/ItemSource.h"
+#include "world/FieldQueries.h"
+#include "world/ItemSource.h"
 #include "zora/Slave.h"
 #include "shell/Switch.h"
 

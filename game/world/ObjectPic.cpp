@@ -1,7 +1,7 @@
 #include "world/ObjectPic.h"
 
 #include "resources/UIni.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 
 namespace
 {

@@ -1,10 +1,9 @@
 #include "world/Overlay.h"
 
 #include "core/Convert.h"
-#include "progression/TrophyManager.h"
-#include "progression/TutorialManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
+#include "world/ObjectHost.h"
 
 cGMOverlay::cGMOverlay(cComponent* parent, const WString& iniPath) : UI::cPicture(parent)
 {
@@ -57,15 +56,7 @@ void cGMOverlay::toggleNight()
 {
     m_phase = m_phase + 1 >= 2 ? PHASE_DAY : m_phase + 1;
     m_curves_loaded = false;
-    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
-    if (m_phase == PHASE_NIGHT) {
-        if (trophies != nullptr)
-            trophies->onNightStarted();
-        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-            tutorial->onEvent(NIGHT_EVENT, nullptr);
-    } else if (trophies != nullptr) {
-        trophies->onNightEnded();
-    }
+    iGMObjectHost::current().onNightChanged(m_phase == PHASE_NIGHT);
     refreshCurves();
 }
 

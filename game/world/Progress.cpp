@@ -8,7 +8,7 @@
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
 #include "ui/Text.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "world/ObjectHost.h"
 
 #include <algorithm>

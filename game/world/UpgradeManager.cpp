@@ -1,10 +1,10 @@
 #include "world/UpgradeManager.h"
 
 #include "core/Convert.h"
-#include "progression/TrophyManager.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
-#include "zora/Upgrade.h"
+#include "world/ObjectHost.h"
+#include "world/Upgrade.h"
 
 #include <algorithm>
 
@@ -49,8 +49,7 @@ void cGMUpgradeManager::buyUpgrade(int32_t kind)
     if (!checkKind(kind, u"buyUpgrade") || m_bought[kind] != 0)
         return;
     m_bought[kind] = 1;
-    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-        trophies->checkUpgradeMaster();
+    iGMObjectHost::current().onUpgradeBought(kind);
     // A listener may unregister itself or others while it is upgraded: walk
     // a copy and skip whoever left meanwhile.
     const std::vector<iUpgrade*> listeners = m_listeners[kind];

@@ -4,7 +4,7 @@
 #include "core/WString.h"
 #include "shell/TypeNames.h"
 #include "world/Actor.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
-#include "zora/FieldQueries.h"
-#include "zora/ItemSource.h"
+#include "world/FieldQueries.h"
+#include "world/ItemSource.h"
 
 #include <cstdint>
 #include <vector>

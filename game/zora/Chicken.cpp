@@ -5,7 +5,7 @@
 #include "resources/UIni.h"
 #include "world/ObjectManager.h"
 #include "world/Progress.h"
-#include "workers/AnimalTasks.h"
+#include "zora/AnimalTasks.h"
 #include "workers/WaypointManager.h"
 #include "zora/FlockPlaces.h"
 #include "zora/HenHouseBird.h"

@@ -6,7 +6,7 @@
 #include "shell/PanelHL.h"
 #include "shell/TypeNames.h"
 #include "world/TerrainObject.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 
 #include <cstdint>
 #include <vector>

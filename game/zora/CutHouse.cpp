@@ -4,7 +4,7 @@
 #include "resources/UIni.h"
 #include "shell/PictureHL.h"
 #include "shell/SplitString.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/Worker.h"
 #include "world/ObjectManager.h"
 #include "world/Progress.h"

@@ -4,7 +4,7 @@
 #include "shell/TypeNames.h"
 #include "workers/Event.h"
 #include "world/TerrainObject.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 
 #include <cstdint>
 #include <memory>

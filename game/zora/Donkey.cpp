@@ -1,7 +1,7 @@
 #include "zora/Donkey.h"
 
 #include "shell/ConfigCheck.h"
-#include "workers/SlaveTasks.h"
+#include "zora/SlaveTasks.h"
 
 cGMDonkey::cGMDonkey(UI::cPanel* parent, iGMFeeder* feeder) : iGMSlave(parent, feeder)
 {

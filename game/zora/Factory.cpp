@@ -11,7 +11,7 @@
 #include "shell/PictureHL.h"
 #include "shell/SplitString.h"
 #include "shell/UserData.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/Event.h"
 #include "world/ObjectHost.h"
 #include "world/Progress.h"

@@ -3,7 +3,7 @@
 #include "shell/TypeNames.h"
 #include "workers/WorkTargets.h"
 #include "world/TerrainObject.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zora/Feeder.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 class cCurveController;
 class cCurveControllerSimple;

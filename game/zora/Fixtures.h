@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shell/TypeNames.h"
-#include "zora/ItemSource.h"
-#include "zora/Upgrade.h"
+#include "world/ItemSource.h"
+#include "world/Upgrade.h"
 
 #include <cstdint>
 

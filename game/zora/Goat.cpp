@@ -2,7 +2,7 @@
 
 #include "progression/TutorialManager.h"
 #include "shell/UserData.h"
-#include "workers/AnimalTasks.h"
+#include "zora/AnimalTasks.h"
 #include "workers/WaypointManager.h"
 #include "world/ObjectHost.h"
 

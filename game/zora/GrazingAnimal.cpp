@@ -2,9 +2,9 @@
 
 #include "world/ObjectManager.h"
 #include "world/Overlay.h"
-#include "world/ProductArrow.h"
+#include "zora/ProductArrow.h"
 #include "world/Progress.h"
-#include "workers/BellTask.h"
+#include "zora/BellTask.h"
 #include "workers/Task.h"
 
 iGMGrazingAnimal::iGMGrazingAnimal(cComponent* parent, int32_t productItem)

@@ -1,7 +1,7 @@
 #include "zora/Hamster.h"
 
 #include "shell/ConfigCheck.h"
-#include "workers/SlaveTasks.h"
+#include "zora/SlaveTasks.h"
 
 cGMHamster::cGMHamster(UI::cPanel* parent, iGMFeeder* feeder) : iGMSlave(parent, feeder)
 {

@@ -5,7 +5,7 @@
 #include "workers/Event.h"
 #include "workers/WorkTargets.h"
 #include "world/TerrainObject.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "zora/HenHouseBird.h"
 
-#include "workers/AnimalTasks.h"
+#include "zora/AnimalTasks.h"
 #include "world/ObjectManager.h"
 #include "zora/Animal.h"
 #include "zora/FlockPlaces.h"

@@ -1,7 +1,7 @@
 #include "zora/Peacock.h"
 
-#include "workers/AnimalTasks.h"
-#include "workers/FollowTasks.h"
+#include "zora/AnimalTasks.h"
+#include "zora/FollowTasks.h"
 
 cGMPeacock::cGMPeacock(cComponent* parent) : iGMGrazingAnimal(parent, ITEM_FEATHERS) {}
 

@@ -3,9 +3,9 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "progression/RandomElementSelector.h"
-#include "zora/FieldQueries.h"
-#include "zora/ItemSource.h"
-#include "zora/Upgrade.h"
+#include "world/FieldQueries.h"
+#include "world/ItemSource.h"
+#include "world/Upgrade.h"
 
 #include <cstdint>
 #include <vector>

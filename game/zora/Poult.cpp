@@ -11,7 +11,7 @@
 #include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"
 #include "world/Progress.h"
-#include "workers/AnimalTasks.h"
+#include "zora/AnimalTasks.h"
 #include "zora/Chicken.h"
 #include "zora/FlockPlaces.h"
 #include "zora/HenHouseBird.h"

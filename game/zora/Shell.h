@@ -3,7 +3,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "workers/Event.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "resources/UIni.h"
 #include "shell/PictureHL.h"
-#include "workers/AnimationSet.h"
-#include "workers/SlaveTasks.h"
+#include "world/AnimationSet.h"
+#include "zora/SlaveTasks.h"
 #include "workers/Task.h"
 #include "world/ObjectHost.h"
 #include "zora/Donkey.h"

@@ -5,7 +5,7 @@
 #include "shell/TypeNames.h"
 #include "ui/Panel.h"
 #include "world/TerrainObject.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "workers/Event.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 
 #include <cstdint>
 

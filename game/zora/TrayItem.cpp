@@ -10,7 +10,7 @@
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
 #include "ui/TmpPanel.h"
-#include "world/ProductArrow.h"
+#include "zora/ProductArrow.h"
 #include "zora/FarmIni.h"
 #include "zora/FarmRecord.h"
 #include "zora/TrayProgress.h"

@@ -36,7 +36,7 @@
 #include "ui/EditBox.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -35,7 +35,7 @@
 #include "ui/Text.h"
 #include "ui/UIManager.h"
 #include "support/UIFixtures.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 
 #include <gtest/gtest.h>
 

@@ -55,6 +55,8 @@ public:
         return it != objects.end() ? it->second : 0;
     }
     bool isCarrying() const override { return carrying; }
+    void onNightChanged(bool night) override { nights.push_back(night); }
+    void onUpgradeBought(int32_t kind) override { upgradesBought.push_back(kind); }
     void cancelPlacing() override
     {
         ++cancels;
@@ -97,6 +99,8 @@ public:
     bool effectAlive = false;
     std::vector<eItemType> taskParts;
     WString lessonProduct;
+    std::vector<bool> nights;
+    std::vector<int32_t> upgradesBought;
 };
 
 // The level loop's place in the tree: the parent of the panels, with the

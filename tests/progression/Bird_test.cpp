@@ -8,7 +8,7 @@
 #include "progression/AmbientStage.h"
 #include "progression/Bird.h"
 #include "ui/Picture.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "world/PathFinder.h"
 
 #include <gtest/gtest.h>

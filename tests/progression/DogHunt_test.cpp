@@ -7,7 +7,7 @@
 #include "progression/DogHouse.h"
 #include "progression/Thief.h"
 #include "progression/ThiefManager.h"
-#include "workers/DogTasks.h"
+#include "progression/DogTasks.h"
 #include "workers/TaskWait.h"
 #include "world/Overlay.h"
 

@@ -8,7 +8,7 @@
 #include "progression/Dog.h"
 #include "progression/DogHouse.h"
 #include "shell/PictureHL.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/TaskWait.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"

@@ -3,7 +3,7 @@
 // at night, following a moved house; the house's stars and their save, its
 // circle and hover, and the level's end while the dog is on a job.
 
-#include "workers/DogTasks.h"
+#include "progression/DogTasks.h"
 #include "workers/TaskMove.h"
 #include "DogStage.h"
 

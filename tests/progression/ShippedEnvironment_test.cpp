@@ -20,7 +20,7 @@
 #include "shell/PictureHL.h"
 #include "shell/TextureScroller.h"
 #include "ui/Picture.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "world/Flashlight.h"
 #include "world/Graph.h"
 #include "world/GraphManager.h"

@@ -8,12 +8,12 @@
 #include "shell/CurveController.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskMoveWait.h"
-#include "workers/ThiefTasks.h"
+#include "progression/ThiefTasks.h"
 #include "world/Overlay.h"
 #include "zora/Bag.h"
 #include "zora/Feeder.h"
-#include "zora/FieldQueries.h"
-#include "zora/ItemSource.h"
+#include "world/FieldQueries.h"
+#include "world/ItemSource.h"
 
 #include "workers/FieldStage.h"
 

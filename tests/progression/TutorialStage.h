@@ -13,7 +13,7 @@
 #include "support/StrictTutorialHost.h"
 #include "world/ObjectFixtures.h"
 #include "world/ObjectTypes.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // and the top loop built as the program builds it. The program can be ended
 // and started again on the same home (a restart keeps the player's files).
 
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "support/TempHome.h"
 
 #include <SDL.h>

@@ -22,6 +22,8 @@ public:
         std::function<bool()> isCursorOverHud;
         std::function<void(const WString&)> onObjectBought;
         std::function<void(const WString&, const Vector2&, const Color&)> showFlyScore;
+        std::function<void(bool)> onNightChanged;
+        std::function<void(int32_t)> onUpgradeBought;
     } on;
 
     int32_t getInteractionMode() const override
@@ -59,5 +61,10 @@ public:
     void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) override
     {
         Strict::answer(on.showFlyScore, "iGMObjectHost::showFlyScore", text, terrainPoint, color);
+    }
+    void onNightChanged(bool night) override { Strict::answer(on.onNightChanged, "iGMObjectHost::onNightChanged", night); }
+    void onUpgradeBought(int32_t kind) override
+    {
+        Strict::answer(on.onUpgradeBought, "iGMObjectHost::onUpgradeBought", kind);
     }
 };

@@ -41,6 +41,7 @@ protected:
         write("engine/core/Log.h", "#pragma once\n#include \"platform/Window.h\"\n");
         write("engine/render/Graphics.cpp", "#include \"core/Log.h\"\n#include \"render/Graphics.h\"\n");
         write("game/world/Object.cpp", "#include \"ui/Panel.h\"\n#include \"shell/Top.h\"\n");
+        write("game/level/GameLoop.cpp", "#include \"frontend/Menu.h\"\n#include \"world/Object.h\"\n");
         write("tests/support/Stage.h", "#pragma once\n");
         write("tests/world/Object_test.cpp", "#include \"support/Stage.h\"\n#include \"hud/Hud.h\"\n");
         write("allow", "");
@@ -89,6 +90,7 @@ TEST_F(CheckLayersTest, IncludesUpwardOrBetweenPeersFailWithFileAndLine)
         {"engine/render/Sound.cpp", "#include \"core/Log.h\"\n#include \"audio/Sound.h\"\n"},
         {"engine/ui/Panel.cpp", "\n#include \"world/Object.h\"\n"},
         {"game/workers/Task.cpp", "#include \"workers/Task.h\"\n  #  include \"zora/Plant.h\"\n"},
+        {"game/frontend/Menu.cpp", "#include \"frontend/Menu.h\"\n#include \"level/GameLoop.h\"\n"},
     };
     for (const auto& [file, text] : cases) {
         SCOPED_TRACE(file);

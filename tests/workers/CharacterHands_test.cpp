@@ -8,7 +8,7 @@
 #include "workers/ItemsDisplay.h"
 #include "world/ObjectFixtures.h"
 #include "world/UpgradeManager.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "world/ObjectTypes.h"
 #include "zora/Bag.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 #include "zora/Storehouse.h"
 #include "FieldStage.h"
 

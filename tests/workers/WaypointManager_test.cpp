@@ -12,7 +12,7 @@
 #include "world/ObjectFixtures.h"
 #include "world/ObjectManager.h"
 #include "world/UpgradeManager.h"
-#include "zora/FieldQueries.h"
+#include "world/FieldQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +116,7 @@ protected:
     {
         ObjectStage::SetUp();
         iGMObjectHost::install(&levelHost);
+        levelHost.on.onUpgradeBought = Strict::ignore;
         addTexture(u"Game/Interface/Waypoint/marker.png", 64, 32);
         addIniText(u"Config/Game/waypointer.ini",
                    "[COMMON]\npointer_offset_step=\"0,-14\"\npointer_steps_max=\"3\"\ncontrol_point=\"0,12\"\n"

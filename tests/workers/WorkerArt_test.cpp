@@ -5,7 +5,7 @@
 
 #include "resources/UIni.h"
 #include "support/PngFiles.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 
 #include <gtest/gtest.h>
 

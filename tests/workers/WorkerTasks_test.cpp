@@ -12,7 +12,7 @@
 #include "shell/UserData.h"
 #include "zora/Storehouse.h"
 #include "zora/Feeder.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 #include "FieldStage.h"
 
 #include <gtest/gtest.h>

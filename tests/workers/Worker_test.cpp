@@ -5,7 +5,7 @@
 
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/CatchTasks.h"
 #include "workers/FieldTasks.h"
 #include "workers/ItemsTablet.h"
@@ -13,7 +13,7 @@
 #include "workers/TakeTasks.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
-#include "zora/ItemSource.h"
+#include "world/ItemSource.h"
 #include "FieldStage.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "hud/TaskPanel.h"
 #include "progression/TrophyManager.h"
 #include "shell/WindowManager.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "zora/Storehouse.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "world/ObjectTypes.h"
 #include "progression/TutorialSteps.h"
 #include "workers/Task.h"

@@ -9,9 +9,9 @@
 #include "hud/TaskRequestPanel.h"
 #include "support/ComponentTree.h"
 #include "ui/UIManager.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "world/Overlay.h"
-#include "world/ProductArrow.h"
+#include "zora/ProductArrow.h"
 
 #include <gtest/gtest.h>
 

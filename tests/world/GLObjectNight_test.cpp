@@ -45,6 +45,7 @@ class Host : public StrictObjectHost
 public:
     int32_t getInteractionMode() const override { return mode; }
     uint32_t countObjects(int32_t type) const override { return type == OBJECT_TYPE_CRATES ? 2u : 0u; }
+    void onNightChanged(bool) override {}
     int32_t mode = MODE_NORMAL;
 };
 

@@ -3,9 +3,9 @@
 // animations, and a click on one plays them as the farmer comes and works.
 
 #include "core/FileManager.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "workers/WaypointManager.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectPic.h"
 #include "world/ObjectTypes.h"

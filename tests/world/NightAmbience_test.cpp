@@ -1,5 +1,5 @@
 #include "shell/AmbientPlayer.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "world/Overlay.h"
 
 namespace

@@ -39,6 +39,10 @@ public:
     }
     Vector2 getTaskPanelPosition() const override { return taskPanel; }
     bool isCursorOverHud() const override { return overHud; }
+    // What the level would hear from the field: nights falling and ending,
+    // upgrades bought.
+    void onNightChanged(bool night) override { nights.push_back(night); }
+    void onUpgradeBought(int32_t kind) override { upgradesBought.push_back(kind); }
 
     int32_t mode = MODE_NORMAL;
     bool allowed = true;
@@ -47,6 +51,8 @@ public:
     std::map<int32_t, uint32_t> needed;
     Vector2 taskPanel{0.0f, 0.0f};
     bool overHud = false;
+    std::vector<bool> nights;
+    std::vector<int32_t> upgradesBought;
 };
 
 // An object of a kind with a picture (pinned at the picture's own position)

@@ -17,8 +17,8 @@
 #include "world/PathFinder.h"
 #include "world/SoilNet.h"
 #include "zora/Feeder.h"
-#include "zora/FieldQueries.h"
-#include "zora/ItemSource.h"
+#include "world/FieldQueries.h"
+#include "world/ItemSource.h"
 #include "zora/Slave.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "ui/TmpPanel.h"
 #include "world/ObjectFixtures.h"
 #include "world/ObjectPic.h"
-#include "world/ProductArrow.h"
+#include "zora/ProductArrow.h"
 #include "world/Progress.h"
 #include "world/SellIcon.h"
 #include "zora/Tray.h"

@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "support/RaisedMessage.h"
 #include "support/ShellStage.h"
+#include "support/StrictObjectHost.h"
 #include "world/Flashlight.h"
 #include "world/Overlay.h"
 
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -43,11 +45,14 @@ protected:
                u"[COMMON]\r\ncurve = Config/Curves/sky.crv\r\n[STATE_1]\r\nfolder = lamp_day\r\n"
                u"[STATE_2]\r\nfolder = lamp_night\r\n");
         time.tickGame = 1.0f;
+        level.on.onNightChanged = [this](bool night) { level.nights.push_back(night); };
+        iGMObjectHost::install(&level);
     }
     void TearDown() override
     {
         light.reset();
         overlay.reset();
+        iGMObjectHost::install(nullptr);
         ShellStage::TearDown();
     }
 
@@ -76,6 +81,10 @@ protected:
 
     std::unique_ptr<cGMOverlay> overlay;
     std::unique_ptr<cGMFlashlight> light;
+    struct Level : StrictObjectHost
+    {
+        std::vector<bool> nights;
+    } level;
 };
 } // namespace
 
@@ -108,9 +117,13 @@ TEST_F(OverlayTest, ThePhasesTakeTurnsWhenAllTheirCurvesHaveRunOut)
         o.process();
     EXPECT_EQ(o.getPhase(), cGMOverlay::PHASE_DAY);
 
+    // The level heard the night fall and end.
+    EXPECT_EQ(level.nights, (std::vector<bool>{true, false}));
+
     // The debug key's switch works at any time.
     o.toggleNight();
     EXPECT_TRUE(o.isNight());
+    EXPECT_EQ(level.nights.back(), true);
     EXPECT_FLOAT_EQ(o.getTime(), 0.0f);
     EXPECT_EQ(Fixtures::raisedMessage([] { cGMOverlay second(nullptr, cGMOverlay::CONFIG_FILE); }),
               "Object already exists.");

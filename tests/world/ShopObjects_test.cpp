@@ -4,7 +4,7 @@
 // the field's factory makes.
 
 #include "shell/SplitString.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"

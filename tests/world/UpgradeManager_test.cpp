@@ -6,9 +6,10 @@
 #include "shell/ByteStream.h"
 #include "shell/TypeNames.h"
 #include "support/RaisedMessage.h"
+#include "support/StrictObjectHost.h"
 #include "support/UIFixtures.h"
 #include "world/UpgradeManager.h"
-#include "zora/Upgrade.h"
+#include "world/Upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,22 @@ protected:
         return n;
     }
 
+    void SetUp() override
+    {
+        UIStage::SetUp();
+        level.on.onUpgradeBought = [this](int32_t kind) { level.bought.push_back(kind); };
+        iGMObjectHost::install(&level);
+    }
+    void TearDown() override
+    {
+        iGMObjectHost::install(nullptr);
+        UIStage::TearDown();
+    }
+
+    struct Level : StrictObjectHost
+    {
+        std::vector<int32_t> bought;
+    } level;
     std::vector<std::string> log;
 };
 } // namespace
@@ -65,6 +82,8 @@ TEST_F(UpgradeManagerTest, ABoughtUpgradeReachesItsListenersOnceInOrder)
     upgrades.buyUpgrade(UPGRADE_ANIMAL);
     upgrades.buyUpgrade(UPGRADE_ANIMAL);
     EXPECT_EQ(log, (std::vector<std::string>{"goat:3", "sheep:3"}));
+    // The level hears of the purchase once (its trophies count upgrades).
+    EXPECT_EQ(level.bought, (std::vector<int32_t>{UPGRADE_ANIMAL}));
     EXPECT_TRUE(goat.isUpgraded());
     EXPECT_FALSE(farmer.isUpgraded());
     EXPECT_TRUE(upgrades.isBought(UPGRADE_ANIMAL));

@@ -6,7 +6,7 @@
 // a clock the test sets.
 
 #include "shell/ConfigCheck.h"
-#include "workers/AnimalTasks.h"
+#include "zora/AnimalTasks.h"
 #include "workers/FieldStage.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"

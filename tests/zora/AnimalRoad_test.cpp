@@ -8,7 +8,7 @@
 
 #include "core/Math.h"
 #include "workers/Character.h"
-#include "workers/BellTask.h"
+#include "zora/BellTask.h"
 #include "workers/CharacterHands.h"
 #include "workers/Task.h"
 #include "workers/WaypointManager.h"

@@ -6,7 +6,7 @@
 #include "core/Math.h"
 #include "shell/ByteStream.h"
 #include "shell/PictureHL.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "world/Progress.h"
 #include "AnimalFixtures.h"
 

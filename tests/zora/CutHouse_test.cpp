@@ -6,7 +6,7 @@
 #include "zora/CutHouse.h"
 
 #include "shell/PictureHL.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 #include "world/ObjectFactory.h"
 #include "world/Progress.h"
 #include "zora/BarnFixtures.h"

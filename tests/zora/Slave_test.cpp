@@ -6,7 +6,7 @@
 #include "zora/Hamster.h"
 
 #include "shell/PictureHL.h"
-#include "workers/SlaveTasks.h"
+#include "zora/SlaveTasks.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
 #include "workers/Task.h"

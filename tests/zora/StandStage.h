@@ -3,7 +3,7 @@
 // The whole program in a level, with objects stood on the field as a player
 // who bought them on an earlier level would have them.
 
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "world/Net.h"
 #include "world/ObjectFactory.h"
 

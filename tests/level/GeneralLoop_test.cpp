@@ -1,4 +1,4 @@
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 
 #include "core/Exception.h"
 #include "core/FileManager.h"
@@ -22,6 +22,9 @@
 #include "render/SystemCursor.h"
 #include "resources/ResourceManager.h"
 #include "shell/Cursor.h"
+#include "shell/FileNameSafe.h"
+#include "shell/MoveTowards.h"
+#include "shell/ProgramHost.h"
 #include "shell/Fade.h"
 #include "shell/LoadVisualizer.h"
 #include "audio/SoundInstance.h"
@@ -38,7 +41,7 @@
 #include "shell/UserData.h"
 #include "support/ProgramStage.h"
 #include "ui/Picture.h"
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -434,6 +437,10 @@ TEST_F(GeneralLoopTest, TheTopLoopOwnsProfilesProgressStatisticsAndAudio)
     startEngine();
     set(u"Game", u"show_logo", u"0");
     startLoop();
+    // The screens and the audio below the top loop reach it as their program host.
+    const iGMProgramHost* host = m_loop;
+    EXPECT_EQ(&iGMProgramHost::current(), host);
+    EXPECT_EQ(iGMProgramHost::current().getCursor(), m_loop->getCursor());
     EXPECT_EQ(m_loop->getPrefs(), cPrefs::getInstance());
     EXPECT_EQ(m_loop->getUserData(), cUserData::getInstance());
     EXPECT_EQ(m_loop->getStatistics(), cStatistics::getInstance());
@@ -499,6 +506,11 @@ TEST_F(GeneralLoopTest, TheTopLoopOwnsProfilesProgressStatisticsAndAudio)
     EXPECT_EQ(cSoundPlayer::getInstance(), nullptr);
     EXPECT_EQ(cMusicPlayer::getInstance(), nullptr);
     EXPECT_EQ(cAmbientPlayer::getInstance(), nullptr);
+    // Gone, it leaves the answers of no program: active, no cursor, no windows.
+    EXPECT_NE(&iGMProgramHost::current(), host);
+    EXPECT_TRUE(iGMProgramHost::current().isAppActive());
+    EXPECT_EQ(iGMProgramHost::current().getCursor(), nullptr);
+    EXPECT_EQ(iGMProgramHost::current().getOptionsWindow(), nullptr);
 }
 
 // The cutscene test line works on a memory-only profile whose one player

@@ -1,4 +1,4 @@
-#include "world/LevelHosts.h"
+#include "level/LevelHosts.h"
 
 #include "hud/ConfirmPanel.h"
 #include "hud/FlyScore.h"
@@ -32,7 +32,7 @@
 #include "hud/TaskRequestPanel.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/WindowManager.h"
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
@@ -42,8 +42,8 @@
 #include "workers/Task.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
-#include "world/GameLoop.h"
-#include "world/LevelWorld.h"
+#include "level/GameLoop.h"
+#include "level/LevelWorld.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
 #include "world/Overlay.h"
@@ -97,6 +97,25 @@ bool cGMLevelHosts::isCursorOverHud() const
 void cGMLevelHosts::showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color)
 {
     new cGMFlyScore(text, terrainPoint, color);
+}
+
+void cGMLevelHosts::onNightChanged(bool night)
+{
+    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    if (night) {
+        if (trophies != nullptr)
+            trophies->onNightStarted();
+        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+            tutorial->onEvent(cGMOverlay::NIGHT_EVENT, nullptr);
+    } else if (trophies != nullptr) {
+        trophies->onNightEnded();
+    }
+}
+
+void cGMLevelHosts::onUpgradeBought(int32_t)
+{
+    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+        trophies->checkUpgradeMaster();
 }
 
 void cGMLevelHosts::onObjectBought(const WString& typeName)

@@ -1,4 +1,4 @@
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 
 #include "core/Convert.h"
 #include "core/FileManager.h"
@@ -33,7 +33,7 @@
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
 #include "ui/UIManager.h"
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 #include "shell/Switch.h"
 
 #include <algorithm>
@@ -84,30 +84,6 @@ std::vector<WString> sortedSet(const std::list<WString>& paths)
 } // namespace
 
 // ------------------------------------------------------------------ helpers
-
-WString toFileNameSafe(const WString& text)
-{
-    static const WString unsafe = u"+=[]:;\"/\\*?<>|.,";
-    WString out = text;
-    for (char16_t& c : out)
-        if (c < 0x20 || unsafe.find(c) != WString::npos)
-            c = u'_';
-    if (out.empty())
-        out = u"_";
-    return out;
-}
-
-bool moveTowards(Vector2& point, const Vector2& target, float step)
-{
-    Vector2 way = target - point;
-    if (way.length() > step) {
-        way.normalize();
-        point += way * step;
-        return false;
-    }
-    point = target;
-    return true;
-}
 
 std::vector<ANSI::String> cGeneralLoop::splitCommandLine(const ANSI::String& commandLine)
 {
@@ -204,6 +180,8 @@ bool cGeneralLoop::isBeta()
 
 cGeneralLoop::cGeneralLoop(const ANSI::String& commandLine) : cComponent(nullptr)
 {
+    // The windows and phase loops made below already ask the top loop.
+    iGMProgramHost::install(this);
     try {
         UI::cUIManager::setPlayUISoundFunc(&cGeneralLoop::playUISound);
         m_user_data = new cUserData();
@@ -269,6 +247,8 @@ void cGeneralLoop::teardown()
     m_user_data = nullptr;
     if (UI::cUIManager::getPlayUISoundFunc() == &cGeneralLoop::playUISound)
         UI::cUIManager::setPlayUISoundFunc(nullptr);
+    if (&iGMProgramHost::current() == this)
+        iGMProgramHost::install(nullptr);
 }
 
 void cGeneralLoop::applyCommandLine(const ANSI::String& commandLine)
@@ -576,6 +556,24 @@ void cGeneralLoop::onQuitNo(cComponent*)
     top->setLoopsActive(true);
     if (top->m_game_loop != nullptr)
         top->m_game_loop->setIgnoreNextClick(true);
+}
+
+void cGeneralLoop::answerQuit(bool quit)
+{
+    if (quit)
+        onQuitYes(m_quit_confirm);
+    else
+        onQuitNo(m_quit_confirm);
+}
+
+cGamePanel* cGeneralLoop::getOptionsWindow() const
+{
+    return m_options;
+}
+
+cGamePanel* cGeneralLoop::getCreditsWindow() const
+{
+    return m_credits;
 }
 
 void cGeneralLoop::showOptions()

@@ -1,4 +1,4 @@
-#include "workers/DogTasks.h"
+#include "progression/DogTasks.h"
 
 #include "progression/Thief.h"
 #include "workers/TaskMove.h"

@@ -1,4 +1,4 @@
-#include "workers/BellTask.h"
+#include "zora/BellTask.h"
 
 #include "zora/Animal.h"
 #include "zora/FlockPlaces.h"

@@ -1,4 +1,4 @@
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 
 #include "core/Convert.h"
 #include "core/LogManager.h"

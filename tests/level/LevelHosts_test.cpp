@@ -21,6 +21,7 @@
 #include "progression/SkillManager.h"
 #include "progression/Thief.h"
 #include "progression/ThiefManager.h"
+#include "progression/TrophyManager.h"
 #include "progression/TutorialHost.h"
 #include "progression/TutorialPointers.h"
 #include "progression/TutorialSteps.h"
@@ -31,13 +32,14 @@
 #include "workers/Helper.h"
 #include "workers/Task.h"
 #include "workers/WaypointManager.h"
-#include "world/LevelHosts.h"
-#include "world/LevelStage.h"
-#include "world/LevelWorld.h"
+#include "level/LevelHosts.h"
+#include "level/LevelStage.h"
+#include "level/LevelWorld.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
 #include "world/Overlay.h"
 #include "world/SoilNet.h"
+#include "world/UpgradeManager.h"
 #include "zora/DrinkingBowl.h"
 #include "zora/FarmHost.h"
 #include "zora/Plant.h"
@@ -394,6 +396,30 @@ TEST_F(LevelHostsTest, TheLessonsResetTheNightClockAndEmptyTheFarmersHands)
     ASSERT_TRUE(frameUntil(1500, [&] { return !farmer()->getHands().getItems().empty(); }));
     lesson()->startStep(STEP_L4_TAKE_WOOD);
     EXPECT_TRUE(farmer()->getHands().getItems().empty());
+}
+
+// The night falling and ending on the field and the last upgrade bought
+// reach the level's trophies through the level's object host.
+TEST_F(LevelHostsTest, NightsAndUpgradesReachTheLevelsTrophies)
+{
+    play(1);
+    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    ASSERT_NE(trophies, nullptr);
+    cGMOverlay* overlay = game()->getOverlay();
+    ASSERT_FALSE(overlay->isNight());
+    trophies->trophies[TROPHY_NIGHT_HARVESTER].current = 2;
+    overlay->toggleNight();
+    EXPECT_TRUE(trophies->nightFlag);
+    EXPECT_EQ(trophies->trophies[TROPHY_NIGHT_HARVESTER].current, 0);
+    overlay->toggleNight();
+    EXPECT_FALSE(trophies->nightFlag);
+
+    cGMUpgradeManager* upgrades = game()->getUpgradeManager();
+    for (int kind = UPGRADE_CHARACTER_MOVE_SPEED; kind <= UPGRADE_BUCKET; ++kind) {
+        EXPECT_FALSE(trophies->earned[TROPHY_UPGRADE_MASTER]) << "before upgrade " << kind;
+        upgrades->buyUpgrade(kind);
+    }
+    EXPECT_TRUE(trophies->earned[TROPHY_UPGRADE_MASTER]);
 }
 
 // Each host of the running level answers as the level, not as the default

@@ -14,14 +14,14 @@
 #include "hud/TrophyPanel.h"
 #include "hud/WinPanel.h"
 
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 
 #include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
 #include "shell/Cursor.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/SoundPlayer.h"
-#include "world/LevelWorld.h"
+#include "level/LevelWorld.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"

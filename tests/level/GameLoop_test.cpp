@@ -1,4 +1,4 @@
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 
 #include "core/Time.h"
 #include "core/Timer.h"
@@ -32,10 +32,10 @@
 #include "shell/SoundPlayer.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
-#include "world/LevelWorld.h"
+#include "level/LevelWorld.h"
 #include "world/ObjectManager.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"

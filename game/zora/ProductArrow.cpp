@@ -1,4 +1,4 @@
-#include "world/ProductArrow.h"
+#include "zora/ProductArrow.h"
 
 #include "core/Convert.h"
 #include "core/Math.h"

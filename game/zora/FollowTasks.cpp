@@ -1,4 +1,4 @@
-#include "workers/FollowTasks.h"
+#include "zora/FollowTasks.h"
 
 #include "shell/TypeNames.h"
 #include "workers/CharacterHands.h"

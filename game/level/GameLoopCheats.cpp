@@ -1,6 +1,6 @@
 // The level's answers to the cheat codes of test builds.
 
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 
 #include "hud/TrophyPanel.h"
 #include "progression/LevelTaskManager.h"

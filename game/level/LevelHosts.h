@@ -40,6 +40,8 @@ public:
     bool isCursorOverHud() const override;
     void onObjectBought(const WString& typeName) override;
     void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) override;
+    void onNightChanged(bool night) override;
+    void onUpgradeBought(int32_t kind) override;
 
     // iGMTerrainHost
     bool isCursorOverHud() override;

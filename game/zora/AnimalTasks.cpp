@@ -1,4 +1,4 @@
-#include "workers/AnimalTasks.h"
+#include "zora/AnimalTasks.h"
 
 #include "core/Math.h"
 #include "progression/TutorialManager.h"
@@ -6,7 +6,7 @@
 #include "world/ObjectTypes.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
-#include "workers/AnimalPlaces.h"
+#include "zora/AnimalPlaces.h"
 #include "zora/Animal.h"
 #include "zora/FarmHost.h"
 #include "zora/Plant.h"

@@ -26,7 +26,7 @@
 #include "support/ProgramStage.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 #include "world/ObjectManager.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"

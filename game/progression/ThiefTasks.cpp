@@ -1,4 +1,4 @@
-#include "workers/ThiefTasks.h"
+#include "progression/ThiefTasks.h"
 
 #include "progression/Thief.h"
 #include "progression/TutorialManager.h"

@@ -19,7 +19,7 @@
 #include "ui/Button.h"
 // between levels.
 
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 
 #include "core/Convert.h"
 #include "core/FileManager.h"
@@ -35,13 +35,13 @@
 #include "progression/TutorialPointers.h"
 #include "shell/AmbientPlayer.h"
 #include "shell/Fade.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/Prefs.h"
 #include "shell/SoundPlayer.h"
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
-#include "world/LevelWorld.h"
+#include "level/LevelWorld.h"
 #include "world/Overlay.h"
 #include "world/Terrain.h"
 

@@ -6,7 +6,7 @@
 #include "core/Math.h"
 #include "support/UIFixtures.h"
 #include "ui/Picture.h"
-#include "workers/AnimationSet.h"
+#include "world/AnimationSet.h"
 
 #include <gtest/gtest.h>
 

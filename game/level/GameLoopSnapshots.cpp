@@ -17,7 +17,7 @@
 // which one a level loads.
 
 #include "workers/AI.h"
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 
 #include "core/Convert.h"
 #include "core/LogManager.h"
@@ -28,11 +28,11 @@
 #include "progression/TutorialManager.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/Prefs.h"
 #include "shell/SerializationManager.h"
 #include "shell/UserData.h"
-#include "world/LevelWorld.h"
+#include "level/LevelWorld.h"
 #include "world/Overlay.h"
 #include "world/Terrain.h"
 #include "world/UpgradeManager.h"

@@ -1,4 +1,4 @@
-#include "workers/AnimalPlaces.h"
+#include "zora/AnimalPlaces.h"
 
 #include "zora/Animal.h"
 #include "zora/Bell.h"

@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "shell/ProgramHost.h"
 #include "ui/Component.h"
 
 #include <cstdint>
@@ -42,10 +43,11 @@ class cAmbientPlayer;
 // needs, 20 ms per frame) and creates the next loop. The top loop never
 // fades: a phase fades out before it finishes and in after it starts.
 //
-// Other parts reach it through cSingleton<cGeneralLoop>::getInstance() and
-// read its flags (isAppActive, isClosing, areCheatsEnabled, isContinueGame,
-// isReturnToMap...).
-class cGeneralLoop : public cComponent, public cSingleton<cGeneralLoop>
+// The parts below the top loop reach it through the iGMProgramHost it
+// implements and installs while it lives (its flags, the cursor, the loading
+// screen, the options, credits and quit windows); the level reaches it
+// through cSingleton<cGeneralLoop>::getInstance().
+class cGeneralLoop : public cComponent, public cSingleton<cGeneralLoop>, public iGMProgramHost
 {
 public:
     enum ePhase : int32_t
@@ -89,11 +91,12 @@ public:
     void toggleFullscreen();
     // The quit confirmation: opened by the menu, closed by its two buttons
     // (click handlers: the button is the argument).
-    void showQuitConfirm();
+    void showQuitConfirm() override;
     static void onQuitYes(cComponent* button);
     static void onQuitNo(cComponent* button);
-    void showOptions();
-    void hideOptions();
+    void answerQuit(bool quit) override;
+    void showOptions() override;
+    void hideOptions() override;
     // The UI sound hook (UI::cUIManager::setPlayUISoundFunc).
     static void playUISound(const WString& name);
 
@@ -103,28 +106,30 @@ public:
     ePhase getLoadedPhase() const { return m_loaded_phase; }
     bool isSwitching() const { return m_switching; }
     // False while the game window is inactive (the audio falls silent).
-    bool isAppActive() const { return m_active; }
-    bool isClosing() const { return m_closing; }
-    bool areCheatsEnabled() const { return m_cheats_enabled; }
+    bool isAppActive() const override { return m_active; }
+    bool isClosing() const override { return m_closing; }
+    bool areCheatsEnabled() const override { return m_cheats_enabled; }
     bool isFrozen() const { return m_frozen; }
     void setFrozen(bool frozen) { m_frozen = frozen; }
     bool isFirstMenuLoad() const { return m_first_menu_load; }
-    bool isContinueGame() const { return m_continue_game; }
+    bool isContinueGame() const override { return m_continue_game; }
     // The level sets it when it stores the half-played level and clears it
     // once that level is resumed or restarted.
     void setContinueGame(bool value) { m_continue_game = value; }
-    bool isReturnToMap() const { return m_return_to_map; }
+    bool isReturnToMap() const override { return m_return_to_map; }
     // The menu loop clears it when it is built.
-    void setReturnToMap(bool value) { m_return_to_map = value; }
+    void setReturnToMap(bool value) override { m_return_to_map = value; }
     // Settings "Game" / "beta", read when the top loop was built.
     static bool isBeta();
 
     cResourceLoader* getResourceLoader() const { return m_resource_loader; }
-    cLoadVisualizer* getLoadingScreen() const { return m_loading_screen; }
-    cCursor* getCursor() const { return m_cursor; }
+    cLoadVisualizer* getLoadingScreen() const override { return m_loading_screen; }
+    cCursor* getCursor() const override { return m_cursor; }
     cQuitConfirm* getQuitConfirm() const { return m_quit_confirm; }
     cOptions* getOptions() const { return m_options; }
     cCreditsPanel* getCredits() const { return m_credits; }
+    cGamePanel* getOptionsWindow() const override;
+    cGamePanel* getCreditsWindow() const override;
     cUserData* getUserData() const { return m_user_data; }
     cPrefs* getPrefs() const { return m_prefs; }
     cStatistics* getStatistics() const { return m_statistics; }
@@ -222,11 +227,3 @@ protected:
     void onEnable() override;
     void onDisable() override;
 };
-
-// A copy of the text with each of + = [ ] : ; " / \ * ? < > | . , and every
-// control character replaced by an underscore; "_" for an empty text: safe
-// as a file or folder name.
-WString toFileNameSafe(const WString& text);
-// Moves point by step towards target and returns false; when the target is
-// no farther than step, puts point on it and returns true.
-bool moveTowards(Vector2& point, const Vector2& target, float step);

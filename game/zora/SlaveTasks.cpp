@@ -1,4 +1,4 @@
-#include "workers/SlaveTasks.h"
+#include "zora/SlaveTasks.h"
 
 #include "core/Math.h"
 #include "progression/TutorialManager.h"

@@ -1,4 +1,4 @@
-#include "world/LevelWorld.h"
+#include "level/LevelWorld.h"
 
 #include "workers/Character.h"
 #include "workers/Task.h"

@@ -4,7 +4,7 @@
 #include "core/PackKey.h"
 #include "core/SingleInstance.h"
 #include "app/TallowKiln.h"
-#include "shell/GeneralLoop.h"
+#include "level/GeneralLoop.h"
 #include "shell/ProgramIcon.h"
 
 #include <cstring>
