@@ -4,9 +4,9 @@
 // names; off the edge below the strip the arrow sits on the edge as usual.
 
 #include "hud/TaskRequestPanel.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 #include "world/ObjectTypes.h"
-#include "world/ProductArrow.h"
+#include "zora/ProductArrow.h"
 #include "world/Terrain.h"
 #include "ui/Picture.h"
 #include "zora/GrazingAnimal.h"
