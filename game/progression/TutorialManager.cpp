@@ -18,6 +18,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
+#include "zora/CoconutPalm.h"
 
 #include <algorithm>
 #include <cctype>
@@ -426,6 +427,17 @@ void cGMTutorialManager::onObjectRemoved(const iGMTerrainObject* object)
 iGMTerrainObject* cGMTutorialManager::firstOf(int32_t type) const
 {
     return host().getObject(type, 1);
+}
+
+bool cGMTutorialManager::aPalmCanBeShaken() const
+{
+    for (int32_t n = 1;; ++n) {
+        iGMTerrainObject* object = host().getObject(OBJECT_TYPE_COCONUT_PALM, n);
+        if (object == nullptr)
+            return false;
+        if (const auto* palm = dynamic_cast<const cGMCoconutPalm*>(object); palm != nullptr && palm->canShake())
+            return true;
+    }
 }
 
 iGMTerrainObject* cGMTutorialManager::firstCoconut() const
@@ -839,8 +851,11 @@ void cGMTutorialManager::checkContextHints()
             checkHintRule(STEP_C_FILL_DONKEY, forage != nullptr && host().getCount(forage) == 0);
     }
     checkHintRule(STEP_C_NEED_DOG, none(OBJECT_TYPE_DOG_HOUSE));
+    // The coconut hint holds the day until a palm is shaken: it shows only
+    // while a palm has a ripe coconut to let go (the coconuts do not grow
+    // while the day stands).
     iGMTerrainObject* coconut = firstCoconut();
-    checkHintRule(STEP_C_COCONUT, coconut != nullptr && host().getCount(coconut) == 0);
+    checkHintRule(STEP_C_COCONUT, coconut != nullptr && host().getCount(coconut) == 0 && aPalmCanBeShaken());
     checkHintRule(STEP_C_SHELLS, true);
     checkHintRule(STEP_C_NEED_CUT_HOUSE, none(OBJECT_TYPE_CUT_HOUSE));
 }

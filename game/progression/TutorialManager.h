@@ -166,6 +166,8 @@ private:
     bool allows(uint32_t groups, const iGMTerrainObject* object) const;
     iGMTerrainObject* firstOf(int32_t type) const;
     iGMTerrainObject* firstCoconut() const;
+    // Some coconut palm of the field has a ripe coconut to let go.
+    bool aPalmCanBeShaken() const;
     bool isTutorialRunLevel() const;
     static int32_t currentLevel();
     static bool isCampaign();

@@ -75,6 +75,15 @@ void cGMOverlay::process()
         update();
 }
 
+void cGMOverlay::setNightLevel(bool night)
+{
+    m_night_level = night;
+    // Its clock stands: a night it started in would never end, and the
+    // animals would sleep through the whole day.
+    if (!night && m_phase == PHASE_NIGHT)
+        restore(PHASE_DAY, 0.0f);
+}
+
 void cGMOverlay::restore(int32_t phase, float time)
 {
     m_phase = phase == PHASE_NIGHT ? PHASE_NIGHT : PHASE_DAY;

@@ -59,8 +59,9 @@ public:
     bool isThiefTime() const;
 
     // Whether the level that runs has nights (its goal table's "Night");
-    // the level loop sets it for each level.
-    void setNightLevel(bool night) { m_night_level = night; }
+    // the level loop sets it for each level. A level without nights starts
+    // in the day, also from a start stored in the night of the day before.
+    void setNightLevel(bool night);
     bool isNightLevel() const { return m_night_level; }
 
     int32_t getPhase() const { return m_phase; }

@@ -554,7 +554,7 @@ TEST_F(MenuRoadTest, TheCampaignRunsThroughItsCutscenesToTheFinalOneAndTheCredit
     ASSERT_EQ(m_loop->getPhase(), cGeneralLoop::MENU);
     // The story: the opening, three on the way, the final one.
     EXPECT_EQ(cutscenes, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(progress()->bestLevel[0], 12);
+    EXPECT_EQ(progress()->bestLevel[0], cGMLevelTaskManager::getInstance()->getLevelCount());
 
     // Options, then credits, page by page.
     ASSERT_TRUE(onTop(mainScreen(), 900));

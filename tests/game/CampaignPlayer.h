@@ -15,6 +15,7 @@
 #include "hud/ShopTab.h"
 #include "hud/StatusPanel.h"
 #include "progression/SkillManager.h"
+#include "progression/ThiefManager.h"
 #include "progression/TutorialSteps.h"
 #include "shell/TypeNames.h"
 #include "ui/CheckButton.h"
@@ -28,15 +29,20 @@
 #include "world/Terrain.h"
 #include "world/ObjectTypes.h"
 #include "zora/Animal.h"
+#include "zora/CoconutPalm.h"
+#include "zora/CoconutPlace.h"
 #include "zora/CutHouse.h"
 #include "zora/DrinkingBowl.h"
 #include "zora/Factory.h"
 #include "zora/Feeder.h"
+#include "zora/FeederForage.h"
 #include "zora/HenHouse.h"
 #include "zora/Tray.h"
 #include "zora/TrayItem.h"
 #include "world/ItemSource.h"
 #include "zora/Plant.h"
+#include "zora/Shell.h"
+#include "zora/Slave.h"
 #include "zora/Soil.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +249,12 @@ protected:
         }
         const int money = progress()->money[0];
         click(offered->getButton());
-        return frameUntil(30, [&] { return game()->getObjectManager()->getCarried() != nullptr || progress()->money[0] != money; });
+        const bool bought = frameUntil(30, [&] {
+            return game()->getObjectManager()->getCarried() != nullptr || progress()->money[0] != money;
+        });
+        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+            std::printf("t=%u bought %s: %d (money %d)\n", m_now, toUTF8(name).c_str(), int(bought), money);
+        return bought;
     }
     // The object in hand (bought and carried, or picked up to be moved)
     // put down at the first place near the terrain point that takes it,
@@ -350,6 +361,30 @@ protected:
             click(speedUp);
             return frameUntil(60, [&] { return step() != STEP_C_ACTIVATE_SPEEDUP; });
         }
+        // Hints that wait for the player: the sleeping working animal woken,
+        // a palm shaken, the ready sheep led away.
+        case STEP_C_DONKEY:
+        case STEP_C_SHEEP_READY: {
+            // The hint's panel may cover the animal: the view is moved with
+            // the arrow keys until it shows elsewhere on the screen.
+            const int32_t shown = step();
+            iGMTerrainObject* animal = target(TARGET_EVENT);
+            if (animal == nullptr)
+                return false;
+            const Vector2 at = animal->getPosition();
+            for (const Vector2 aside : {Vector2(0.0f, 0.0f), Vector2(260.0f, 0.0f), Vector2(-260.0f, 0.0f),
+                                        Vector2(0.0f, 170.0f), Vector2(0.0f, -170.0f)}) {
+                bringIntoView(at + aside);
+                if (click(animal) && frameUntil(120, [&] { return step() != shown; }))
+                    return true;
+            }
+            return false;
+        }
+        case STEP_C_COCONUT:
+            for (auto* palm : objectsOf<cGMCoconutPalm>())
+                if (palm->canShake() && click(palm))
+                    return frameUntil(120, [&] { return step() != STEP_C_COCONUT; });
+            return false;
         case STEP_L2_KICK_GOAT:
             return click(target(TARGET_GOAT));
         case STEP_L3_TAKE_WATER:
@@ -456,6 +491,7 @@ protected:
             {"repair", &CampaignPlayer::repairFactories},     {"water animals", &CampaignPlayer::waterAnimals}, {"feed animals", &CampaignPlayer::feedAnimals},
             {"milk", &CampaignPlayer::milkGoat},              {"wool", &CampaignPlayer::shearSheep},
             {"chickens", &CampaignPlayer::deliverChickens},   {"feathers", &CampaignPlayer::pluckPeacocks},              {"eggs", &CampaignPlayer::collectEggs},
+            {"coconuts", &CampaignPlayer::gatherCoconuts},    {"shells", &CampaignPlayer::gatherShells},
             {"water plants", &CampaignPlayer::waterPlants},   {"factories", &CampaignPlayer::serveFactories},
             {"harvest", &CampaignPlayer::harvest},            {"plant", &CampaignPlayer::plant},
         };
@@ -469,15 +505,19 @@ protected:
     }
     std::vector<cGMFactory*> factories() const { return objectsOf<cGMFactory>(); }
     // The feeder of a factory that makes something wanted and has room for
-    // the item, or null.
+    // the item (a working animal's trough takes any fruit), or null.
     iGMFeeder* feederWanting(int32_t item) const
     {
         for (cGMFactory* factory : factories()) {
             if (!wanted(factory->getProduct()))
                 continue;
-            for (iGMFeeder* feeder : factory->getFeeders())
-                if (feeder->getItemType() == item && feeder->getCount() + feeder->getPortion() <= feeder->getCapacity())
+            for (iGMFeeder* feeder : factory->getFeeders()) {
+                if (feeder->getItemType() == item && feeder->getCount() < feeder->getCapacity())
                     return feeder;
+                auto* forage = dynamic_cast<cGMFeederForage*>(feeder);
+                if (forage != nullptr && forage->canAcceptForage(item))
+                    return feeder;
+            }
         }
         return nullptr;
     }
@@ -488,11 +528,33 @@ protected:
             return false;
         if (needed(item) > 0)
             return true;
-        for (cGMFactory* factory : factories())
+        for (cGMFactory* factory : factories()) {
             if (factory->getRecipeCount(item) > 0 && wanted(factory->getProduct(), depth + 1))
                 return true;
+            // A working animal eats any fruit: the cheapest crop is grown
+            // for its trough.
+            if (item == FORAGE_CROP && trough(factory) != nullptr && wanted(factory->getProduct(), depth + 1))
+                return true;
+        }
         return false;
     }
+    static constexpr int32_t FORAGE_CROP = ITEM_TANGERINE;
+    static cGMFeederForage* trough(cGMFactory* factory)
+    {
+        for (iGMFeeder* feeder : factory->getFeeders())
+            if (auto* forage = dynamic_cast<cGMFeederForage*>(feeder))
+                return forage;
+        return nullptr;
+    }
+    // Goods in the hands taken where they are of use: the storehouse while
+    // the goal needs them, else a factory's feeder that takes them.
+    bool deliver(int32_t item)
+    {
+        iGMTerrainObject* to = needed(item) > 0 ? objectOfType(OBJECT_TYPE_STOREHOUSE) : feederWanting(item);
+        return click(to != nullptr ? to : objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+    }
+    // The goal or a feeder with room takes the item now.
+    bool takes(int32_t item) const { return needed(item) > 0 || feederWanting(item) != nullptr; }
     // A broken factory of something wanted mended with a repair kit from
     // the tools (bought when the farm has none).
     bool repairFactories()
@@ -512,11 +574,16 @@ protected:
     {
         for (cGMFactory* factory : factories()) {
             iGMTray* tray = factory->getTray();
-            if (tray != nullptr && tray->getCount() > 0 && wanted(tray->getItemType()) && allowed(tray)) {
-                click(tray);
-                iGMTerrainObject* to = feederWanting(tray->getItemType());
-                return click(to != nullptr ? to : objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
-            }
+            if (tray != nullptr && tray->getCount() > 0 && takes(tray->getItemType()) && allowed(tray))
+                return click(tray) && deliver(tray->getItemType());
+        }
+        // A working animal asleep by a trough with fruit is woken (a click,
+        // the farmer does not walk).
+        for (cGMFactory* factory : factories()) {
+            cGMFeederForage* forage = trough(factory);
+            if (forage != nullptr && forage->getCount() > 0 && forage->getSlave() != nullptr &&
+                forage->getSlave()->isSleeping() && wanted(factory->getProduct()) && click(forage->getSlave()))
+                return true;
         }
         for (cGMFactory* factory : factories()) {
             if (!wanted(factory->getProduct()))
@@ -530,6 +597,33 @@ protected:
                     return fetchWaterFor(feeder);
             }
         }
+        return false;
+    }
+    // Coconuts picked up from the mats under the palms, else a palm with a
+    // ripe coconut shaken (a click; the coconut falls onto its mat).
+    bool gatherCoconuts()
+    {
+        if (!takes(ITEM_COCONUT))
+            return false;
+        for (auto* mat : objectsOf<cGMCoconutPlace>())
+            if (mat->getCount() > 0 && allowed(mat))
+                return click(mat) && deliver(ITEM_COCONUT);
+        for (auto* palm : objectsOf<cGMCoconutPalm>())
+            if (palm->canShake() && click(palm)) {
+                frameUntil(200, [&] { return !palm->isLoosening(); });
+                return true;
+            }
+        return false;
+    }
+    // A shell lying on the beach picked up and stored.
+    bool gatherShells()
+    {
+        if (!takes(ITEM_SHELL))
+            return false;
+        int x = 0, y = 0;
+        for (auto* shell : objectsOf<cGMShell>())
+            if (shell->hasItem() && allowed(shell) && pointAt(shell, x, y))
+                return click(shell) && deliver(ITEM_SHELL);
         return false;
     }
     bool collectEggs()
@@ -569,20 +663,23 @@ protected:
         // One goat gives a can at a time: a second one for a goal of many.
         if (needed(ITEM_MILK) >= 3 && objectOfType(OBJECT_TYPE_ANIMAL_GOAT, 1) == nullptr)
             wishes.push_back(u"ANIMAL_GOAT");
-        if ((needed(ITEM_WOOL) > 0 || needed(ITEM_FEATHERS) > 0) && objectOfType(OBJECT_TYPE_CUT_HOUSE) == nullptr)
+        if ((wanted(ITEM_WOOL) || wanted(ITEM_FEATHERS)) && objectOfType(OBJECT_TYPE_CUT_HOUSE) == nullptr)
             wishes.push_back(u"CUT_HOUSE");
-        if (needed(ITEM_FEATHERS) > 0 && objectOfType(OBJECT_TYPE_ANIMAL_PEACOCK) == nullptr)
+        if (wanted(ITEM_FEATHERS) && objectOfType(OBJECT_TYPE_ANIMAL_PEACOCK) == nullptr)
             wishes.push_back(u"ANIMAL_PEACOCK");
-        if (needed(ITEM_WOOL) > 0 && objectOfType(OBJECT_TYPE_ANIMAL_SHEEP) == nullptr)
+        if (wanted(ITEM_WOOL) && objectOfType(OBJECT_TYPE_ANIMAL_SHEEP) == nullptr)
             wishes.push_back(u"ANIMAL_SHEEP");
         if (needed(ITEM_CHICKEN) > 0 && objectOfType(OBJECT_TYPE_COOPS) == nullptr)
             wishes.push_back(u"COOPS");
-        if (needed(ITEM_CHICKEN) > 0 && objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN) == nullptr &&
-            objectOfType(OBJECT_TYPE_ANIMAL_POULT, 1) == nullptr)
-            wishes.push_back(u"ANIMAL_POULT");
-        if (wanted(ITEM_EGG) && objectOfType(OBJECT_TYPE_HEN_HOUSE) == nullptr)
+        // Hens lay and poults sleep in a hen house.
+        if ((wanted(ITEM_EGG) || needed(ITEM_CHICKEN) > 0) && objectOfType(OBJECT_TYPE_HEN_HOUSE) == nullptr)
             wishes.push_back(u"HEN_HOUSE");
-        if (wanted(ITEM_EGG) && objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN, 1) == nullptr)
+        // Poults grow into the chickens the goal asks for; two hens stay
+        // to lay while eggs are wanted.
+        const int poults = int(countOf(OBJECT_TYPE_ANIMAL_POULT));
+        if (needed(ITEM_CHICKEN) > 0 && poults < 2 && hens() + poults < layers() + needed(ITEM_CHICKEN))
+            wishes.push_back(u"ANIMAL_POULT");
+        if (wanted(ITEM_EGG) && hens() < layers())
             wishes.push_back(u"ANIMAL_CHICKEN");
         static const std::pair<int32_t, const char16_t*> MAKERS[] = {
             {ITEM_JAM_TANGERINE, u"FACTORY_TANGERINE_JAM"}, {ITEM_JUICE_CARAMBOLA, u"FACTORY_CARAMBOLA_JUICE"},
@@ -595,9 +692,14 @@ protected:
             bool have = false;
             for (cGMFactory* factory : factories())
                 have = have || factory->getProduct() == item;
-            if (needed(item) > 0 && !have)
+            if (wanted(item) && !have)
                 wishes.push_back(maker);
         }
+        // A guard dog once thieves come, when the goal's wishes are met.
+        if (wishes.empty() && cThiefManager::getInstance() != nullptr && cThiefManager::getInstance()->allowance > 0 &&
+            objectOfType(OBJECT_TYPE_DOG_HOUSE) == nullptr &&
+            game()->getLevelTaskManager()->getUnlockLevel(u"DOG_HOUSE") <= unsigned(progress()->level[0]))
+            wishes.push_back(u"DOG_HOUSE");
         for (const char16_t* wish : wishes) {
             // A refused purchase is asked again after half a minute.
             const auto refused = m_refused.find(wish);
@@ -611,9 +713,15 @@ protected:
     }
     bool buyAndPlace(const WString& name)
     {
-        const bool bought = buy(name);
-        if (bought && game()->getObjectManager()->getCarried() != nullptr)
-            putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f), 48.0f, 170.0f);
+        bool bought = buy(name);
+        if (bought && game()->getObjectManager()->getCarried() != nullptr &&
+            !putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f), 48.0f, 170.0f)) {
+            // Nowhere takes it (a full hen house takes no more hens): the
+            // right button puts it back, unpaid.
+            rightClickAt(512, 400);
+            frameUntil(30, [&] { return game()->getObjectManager()->getCarried() == nullptr; });
+            bought = false;
+        }
         closeShop();
         return bought;
     }
@@ -648,6 +756,10 @@ protected:
                 // next crate, bucket or bag taken drops it.
                 return false;
             }
+            // A peacock carried goes to the cut house, wanted or not: the
+            // hands take nothing else while they hold it.
+            if (item == ITEM_PEACOCK && objectOfType(OBJECT_TYPE_CUT_HOUSE) != nullptr)
+                return click(objectOfType(OBJECT_TYPE_CUT_HOUSE)) && farmerDone();
             if (item == ITEM_SOIL && digBed())
                 return farmerDone();
             if (item >= ITEM_TANGERINE_SEED && item <= ITEM_GRASS_SEED && item != ITEM_SOIL) {
@@ -660,10 +772,16 @@ protected:
                 return false;
             }
         }
-        // Goods go to the storehouse; wood, kits and bags that are of no use
-        // now stay until the next crate or bucket taken drops them.
+        // Goods go to the storehouse, also those of no use now: a crate or
+        // basket that holds them takes nothing else (the storehouse's
+        // hamster eats what the goal does not need). Wood, kits and bags
+        // stay until the next crate or bucket taken drops them.
         const std::vector<int32_t> held = hands().getItems();
-        if (std::none_of(held.begin(), held.end(), [&](int32_t item) { return needed(item) > 0; }))
+        auto good = [](int32_t item) {
+            return (item >= ITEM_COCONUT && item <= ITEM_COFFEE) || item == ITEM_MILK ||
+                   (item >= ITEM_ICE && item <= ITEM_EGG);
+        };
+        if (std::none_of(held.begin(), held.end(), good))
             return false;
         const size_t before = held.size();
         return click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone() && hands().getItems().size() < before;
@@ -687,18 +805,20 @@ protected:
     {
         iGMAnimal* hungry = nullptr;
         int grazers = 0;
-        for (int32_t type : {OBJECT_TYPE_ANIMAL_GOAT, OBJECT_TYPE_ANIMAL_SHEEP, OBJECT_TYPE_ANIMAL_PEACOCK})
+        for (int32_t type : {OBJECT_TYPE_ANIMAL_GOAT, OBJECT_TYPE_ANIMAL_SHEEP, OBJECT_TYPE_ANIMAL_PEACOCK,
+                             OBJECT_TYPE_ANIMAL_CHICKEN, OBJECT_TYPE_ANIMAL_POULT})
             for (size_t n = 0; auto* animal = dynamic_cast<iGMAnimal*>(objectOfType(type, n)); ++n, ++grazers)
                 if (animal->getState() == iGMAnimal::STATE_WANTS_FOOD && hungry == nullptr)
                     hungry = animal;
         if (hungry == nullptr)
             return false;
-        // A bed of grass more than there are grazers, as each eats its bed.
+        // A bed of grass more than there are grazers, as each eats its bed
+        // (four at most: a bed feeds more than one as it grows again).
         int grass = 0;
         for (cGMSoil* bed : beds())
             if (cGMPlant* plant = plantOf(bed); plant != nullptr && plant->isGrass() && alive(plant))
                 ++grass;
-        if (grass > grazers)
+        if (grass > std::min(grazers, 3))
             return false;
         iGMItemSource* seeds = bagOf(ITEM_GRASS_SEED);
         if (seeds == nullptr)
@@ -722,16 +842,31 @@ protected:
     bool cutHouseErrand(int32_t product, int32_t animalType, iGMTray* (cGMCutHouse::*trayOf)() const)
     {
         auto* house = dynamic_cast<cGMCutHouse*>(objectOfType(OBJECT_TYPE_CUT_HOUSE));
-        if (house == nullptr || needed(product) <= 0)
+        if (house == nullptr)
             return false;
         iGMTray* tray = (house->*trayOf)();
-        if (tray != nullptr && tray->getCount() > 0 && allowed(tray))
-            return click(tray) && click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
-        int x = 0, y = 0;
-        for (size_t n = 0; auto* animal = dynamic_cast<iGMAnimal*>(objectOfType(animalType, n)); ++n) {
+        const bool full = tray != nullptr && tray->getCount() > 0;
+        // An animal waits in the queue while its tray is full: the tray is
+        // emptied then, wanted or not, or the queue takes no other animal.
+        if (!takes(product) && !(full && !house->getQueue().empty()))
+            return false;
+        if (full)
+            return allowed(tray) && click(tray) && deliver(product);
+        for (size_t n = 0; auto* animal = dynamic_cast<iGMAnimal*>(objectOfType(animalType, n)); ++n)
             if (animal->getState() == iGMAnimal::STATE_HELD)
                 return click(house) && farmerDone();
-            if (animal->isReady() && allowed(animal) && pointAt(animal, x, y))
+        // One animal at a time, led in while the queue is empty and no other
+        // animal is on its way.
+        if (!house->getQueue().empty() || !takes(product))
+            return false;
+        for (int32_t type : {OBJECT_TYPE_ANIMAL_SHEEP, OBJECT_TYPE_ANIMAL_PEACOCK})
+            for (size_t n = 0; auto* animal = dynamic_cast<iGMAnimal*>(objectOfType(type, n)); ++n)
+                if (animal->getState() == iGMAnimal::STATE_HELD)
+                    return false;
+        int x = 0, y = 0;
+        for (size_t n = 0; auto* animal = dynamic_cast<iGMAnimal*>(objectOfType(animalType, n)); ++n) {
+            if (animal->isReady() && allowed(animal) &&
+                house->canPutAnimal(static_cast<iGMTerrainObject*>(animal)) && pointAt(animal, x, y))
                 return click(animal) && farmerDone() && click(house) && farmerDone();
         }
         return false;
@@ -742,7 +877,7 @@ protected:
     // asks for them.
     bool deliverChickens()
     {
-        if (needed(ITEM_CHICKEN) <= 0 || objectOfType(OBJECT_TYPE_COOPS) == nullptr)
+        if (needed(ITEM_CHICKEN) <= 0 || objectOfType(OBJECT_TYPE_COOPS) == nullptr || hens() <= layers())
             return false;
         int x = 0, y = 0;
         for (size_t n = 0; auto* hen = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN, n)); ++n)
@@ -751,15 +886,26 @@ protected:
                        click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
         return false;
     }
+    // Objects of the type on the field, also those hidden (a hen asleep in
+    // its house).
+    size_t countOf(int32_t type) const
+    {
+        size_t n = 0;
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+            n += object->getClid() == type ? 1 : 0;
+        return n;
+    }
+    int hens() const { return int(countOf(OBJECT_TYPE_ANIMAL_CHICKEN)); }
+    // Hens kept for their eggs, not carried off as chickens.
+    int layers() const { return wanted(ITEM_EGG) ? 2 : 0; }
     bool milkGoat()
     {
-        if (needed(ITEM_MILK) <= 0)
+        if (!takes(ITEM_MILK))
             return false;
         int x = 0, y = 0;
         for (size_t n = 0; auto* goat = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT, n)); ++n)
             if (goat->isReady() && allowed(goat) && pointAt(goat, x, y))
-                return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(goat) &&
-                       click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+                return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(goat) && deliver(ITEM_MILK);
         return false;
     }
     // The thirsty trees watered in one round from the well: the bucket
@@ -798,7 +944,7 @@ protected:
         std::vector<cGMPlant*> ripe;
         for (cGMSoil* bed : beds()) {
             cGMPlant* plant = plantOf(bed);
-            if (plant != nullptr && plant->hasItem() && wanted(plant->getCropKind()) && allowed(plant))
+            if (plant != nullptr && plant->hasItem() && takes(plant->getCropKind()) && allowed(plant))
                 ripe.push_back(plant);
         }
         if (ripe.empty())

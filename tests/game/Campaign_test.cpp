@@ -4,10 +4,10 @@
 // game time used against the day and the expert's time, so one run shows the
 // campaign's balance.
 //
-// It plays the levels it wins today, WON_LEVELS; TK_CAMPAIGN_LEVELS=n plays
-// up to level n instead (the sanitized suite plays one, 12 plays them all
-// and shows where the player stops), TK_CAMPAIGN_FROM=n starts on level n,
-// TK_CAMPAIGN_TRACE=1 prints every errand and click.
+// It plays the first WON_LEVELS levels; TK_CAMPAIGN_LEVELS=n plays up to
+// level n instead (the sanitized suite plays one, 50 plays the whole
+// campaign), TK_CAMPAIGN_FROM=n starts on level n, TK_CAMPAIGN_TRACE=1 prints
+// every errand and click. A few later days are played each from its start.
 
 #include "game/CampaignPlayer.h"
 
@@ -20,9 +20,9 @@
 
 namespace
 {
-// The levels the automatic player wins in every run. It also wins the
-// sixth and seventh in most runs (a day's luck decides a bale of wool), and
-// stops on the eighth, whose three factories it does not yet keep fed.
+// The levels the automatic player plays from a new player's start in the
+// normal suite; TK_CAMPAIGN_LEVELS=n plays up to n (the whole campaign with
+// the last level's number).
 constexpr int WON_LEVELS = 5;
 
 class CampaignTest : public Fixtures::CampaignPlayer
@@ -43,27 +43,64 @@ protected:
             return std::min(WON_LEVELS, all);
         return std::clamp(std::atoi(wanted), 1, all);
     }
+    // A new player put on the first level (a later one starts from the first
+    // day's farm with the money the days before would have paid) plays
+    // level after level up to the last (0: as levelsToPlay says), each
+    // won within its day.
+    void playDays(int first, int last)
+    {
+        startWithPlayer(false);
+        enterLevel(first, 0, 3, true);
+        if (last <= 0)
+            last = std::max(first, levelsToPlay());
+        for (int level = first; level <= last; ++level) {
+            SCOPED_TRACE("level " + std::to_string(level));
+            ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+            ASSERT_EQ(progress()->level[0], level);
+            // A day at most, and the lessons' time on top (their clock stands).
+            const sLevelRun run = playLevel(int64_t(goal().time * 62.5f) * 3);
+            std::printf("level %2d: %s, %6.1f s of the clock used of %6.1f s (expert %6.1f s), %6.1f s played\n",
+                        run.level, run.won ? "won " : "lost", run.used, run.time, run.expert, run.played);
+            std::fflush(stdout);
+            ASSERT_TRUE(run.won) << describe();
+            EXPECT_LE(run.used, run.time);
+        }
+    }
 };
 
 TEST_F(CampaignTest, ANewPlayerWinsEveryLevelInTimeByClicksAlone)
 {
-    startWithPlayer(false);
-    const int first = firstLevel();
-    enterLevel(first);
-    const int levels = levelsToPlay();
-    std::vector<sLevelRun> runs;
-    for (int level = first; level <= levels; ++level) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
-        ASSERT_EQ(progress()->level[0], level);
-        // A day at most, and the lessons' time on top (their clock stands).
-        const sLevelRun run = playLevel(int64_t(goal().time * 62.5f) * 3);
-        runs.push_back(run);
-        std::printf("level %2d: %s, %6.1f s of the clock used of %6.1f s (expert %6.1f s), %6.1f s played\n",
-                    run.level, run.won ? "won " : "lost", run.used, run.time, run.expert, run.played);
-        std::fflush(stdout);
-        ASSERT_TRUE(run.won) << describe();
-        EXPECT_LE(run.used, run.time);
+    playDays(firstLevel(), 0);
+}
+
+// Later days that bring something the first five do not, each started from
+// its stored start. A run told which levels to play (the sanitized suite's,
+// a look into the campaign) plays only those.
+class CampaignLaterDayTest : public CampaignTest
+{
+protected:
+    void playDay(int level)
+    {
+        if (std::getenv("TK_CAMPAIGN_LEVELS") != nullptr || std::getenv("TK_CAMPAIGN_FROM") != nullptr)
+            GTEST_SKIP() << "TK_CAMPAIGN_LEVELS or TK_CAMPAIGN_FROM chose the levels";
+        playDays(level, level);
+    }
+};
+
+// The repair lesson's breakdown (a factory breaks once the watermelon hint
+// was seen, on the tools' first level) and the first thieves.
+TEST_F(CampaignLaterDayTest, TheRepairLessonsDay)
+{
+    playDay(9);
+    if (!IsSkipped()) {
+        ASSERT_NE(lesson(), nullptr);
+        EXPECT_TRUE(lesson()->wasShown(-13)) << "no factory broke for the repair lesson";
     }
 }
+// The working animal's trough and its hint.
+TEST_F(CampaignLaterDayTest, TheJuiceStationsDay) { playDay(12); }
+// The coconut palms and their hint.
+TEST_F(CampaignLaterDayTest, TheCoconutsDay) { playDay(14); }
+// The shells on the beach.
+TEST_F(CampaignLaterDayTest, TheShellsDay) { playDay(18); }
 } // namespace

@@ -232,7 +232,8 @@ TEST_F(LevelDialogsTest, TheWinPanelsButtonGoesOnThroughTheCutsceneThatIsDue)
     };
     // Level 3 is followed by level 4's story scene (2); level 1's next day
     // has none; the last level always leads to the final scene (5).
-    for (const Case& c : {Case{3, false, true, 2}, Case{1, false, false, 0}, Case{12, true, false, 5}}) {
+    const int last = goals->getLevelCount();
+    for (const Case& c : {Case{3, false, true, 2}, Case{1, false, false, 0}, Case{last, true, false, 5}}) {
         host.calls.clear();
         progress->cutscene[0] = 1;
         goalOf(c.level);

@@ -16,7 +16,6 @@
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/TaskRequestPanel.h"
-#include "platform/Window.h"
 #include "progression/AmbientHost.h"
 #include "progression/SkillManager.h"
 #include "progression/Thief.h"
@@ -64,20 +63,6 @@ protected:
         startWithPlayer(!lessons);
         enterLevel(level);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-    }
-    void rightClickAt(int x, int y)
-    {
-        mouse(SDL_MOUSEMOTION, x, y);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.button = SDL_BUTTON_RIGHT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = x;
-            event.button.y = y;
-            Platform::processEvent(event);
-            frame();
-        }
     }
     // The lessons of the first level between two steps: no step runs and no
     // pointer shows, so the next event the game raises is heard.

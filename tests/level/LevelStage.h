@@ -14,6 +14,7 @@
 #include "hud/StartPanel.h"
 #include "hud/TrophyPanel.h"
 #include "hud/WinPanel.h"
+#include "platform/Window.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
 #include "resources/ResourceManager.h"
@@ -61,12 +62,14 @@ protected:
     // continued one (code 2).
     // A new game on a later level starts it from the farm as the first day
     // left it (see storeStartOf), as a player who won the days before does.
-    void enterLevel(int level, int mode = 0, int exitCode = 3)
+    // With withEarnings, the start holds the money of a player who won
+    // every day before it (the start money and each day's reward).
+    void enterLevel(int level, int mode = 0, int exitCode = 3, bool withEarnings = false)
     {
         if (exitCode == 3 && level > 1) {
             progress()->mode = mode;
             if (prefs()->getSize(cGMGameLoop::startKey(level)) == 0)
-                storeStartOf(level, mode);
+                storeStartOf(level, mode, withEarnings);
         }
         openLevel(level, mode, exitCode);
         if (exitCode == 3) {
@@ -77,7 +80,7 @@ protected:
     // day directly has none, and the loop would fall back to the first day.
     // The first day's start is stored as the day's: the farm as it stands
     // when the game begins, with the day's own goal.
-    void storeStartOf(int level, int mode)
+    void storeStartOf(int level, int mode, bool withEarnings = false)
     {
         openLevel(1, mode, 3);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
@@ -89,6 +92,14 @@ protected:
         ASSERT_GE(payload.bytes.size(), sizeof(int32_t));
         const int32_t day = level;
         std::memcpy(payload.bytes.data(), &day, sizeof day);
+        if (withEarnings) {
+            ASSERT_GE(payload.bytes.size(), 2 * sizeof(int32_t));
+            int32_t money = 0;
+            std::memcpy(&money, payload.bytes.data() + sizeof day, sizeof money);
+            for (int earlier = 1; earlier < level; ++earlier)
+                money += game()->getLevelTaskManager()->getTask(earlier)->reward;
+            std::memcpy(payload.bytes.data() + sizeof day, &money, sizeof money);
+        }
         const std::vector<uint8_t> start = cGMGameLoop::wrapBlob(payload);
         prefs()->set(cGMGameLoop::startKey(level), start.data(), static_cast<unsigned>(start.size()));
         game()->confirmMenu();
@@ -195,6 +206,22 @@ protected:
         frame();
         mouse(SDL_MOUSEBUTTONUP, x, y);
         frame();
+    }
+    // A right click (it drops what the cursor carries), pressed in one
+    // frame and released in the next.
+    void rightClickAt(int x, int y)
+    {
+        mouse(SDL_MOUSEMOTION, x, y);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.button = SDL_BUTTON_RIGHT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = x;
+            event.button.y = y;
+            Platform::processEvent(event);
+            frame();
+        }
     }
     // The view scrolled with the arrow keys until the terrain point lies
     // well inside the screen, below the top bar and what hangs from it;

@@ -32,7 +32,8 @@ protected:
         ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game")) << "build the target \"data\" first";
         for (const char* path : {"config/Game/Tasks/tasks.xml", "config/Game/Tasks/tasks_freeplay.xml",
                                  "config/Game/trophies.ini", "config/Game/skills.ini",
-                                 "config/Game/Effects/fx_skill.ini", "config/strings.xml"}) {
+                                 "config/Game/Effects/fx_skill.ini", "config/strings.xml", "config/freeplay.ini",
+                                 "config/Game/helper.ini"}) {
             files.putReal(ANSI::fromUTF8(path), (DATA / path).string());
             resources->load(ANSI::fromUTF8(path), 0);
         }
@@ -125,23 +126,43 @@ TEST_F(ShippedProgressionTest, EveryContextHintWatchesALevelOfTheCampaign)
         if (rule.level > count)
             beyond.insert(rule.level);
     }
-    // Known gap: the hints of levels 13, 14, 16 and 18 (the dog house,
-    // coconuts, the cut house, shells) wait for the campaign that grows from
-    // 12 levels to 50. Only those may lie past the end, and only while the
-    // table is shorter than they need; a campaign that reaches them turns
-    // the expectation into "none past the end".
-    std::set<int> knownGap;
-    for (int level : {13, 14, 16, 18})
-        if (level > count)
-            knownGap.insert(level);
     std::string levels;
     for (int level : beyond)
         levels += " " + std::to_string(level);
-    EXPECT_EQ(beyond, knownGap) << "context hints watch levels past the campaign's last (" << count
-                                << "):" << levels;
-    if (!knownGap.empty())
-        std::cout << "[ KNOWN GAP ] context hints of levels" << levels << " lie past the campaign's " << count
-                  << " levels\n";
+    EXPECT_TRUE(beyond.empty()) << "context hints watch levels past the campaign's last (" << count << "):" << levels;
+}
+
+// What the game keys to a level number finds the table ready for it: a
+// level's hint that asks the player to buy something comes on the level
+// that brings it to the shop, the repair lesson (due once the level-9 hint
+// was seen, while the tools are new) breaks a factory on the tools' first
+// level, coconuts and shells come with their hints, the helper leaves and
+// free play opens within the campaign, the thieves grow to monkeys and each
+// cutscene of the story plays once, in order.
+TEST_F(ShippedProgressionTest, LevelKeyedRulesMeetTheTable)
+{
+    const unsigned count = unsigned(goals->getLevelCount());
+    const std::pair<unsigned, const char16_t*> keyed[] = {
+        {9, u"BAG_WATERMELON"}, {9, u"TOOLS"}, {10, u"FACTORY_ICE"}, {11, u"BAG_PINEAPPLE"},
+        {12, u"FACTORY_CARAMBOLA_JUICE"}, {13, u"DOG_HOUSE"}, {14, u"COCONUT"}, {16, u"CUT_HOUSE"},
+        {16, u"ANIMAL_SHEEP"}, {18, u"SHELL"}};
+    for (const auto& [level, name] : keyed)
+        EXPECT_EQ(goals->getUnlockLevel(name), level) << toUTF8(WString(name));
+
+    unsigned thieves = 0;
+    std::vector<unsigned> cutscenes;
+    for (unsigned level = 1; level <= count; ++level) {
+        thieves = std::max(thieves, goals->getThiefs(level));
+        if (goals->getComics(level) != 0)
+            cutscenes.push_back(goals->getComics(level));
+    }
+    EXPECT_GT(thieves, 3u) << "no level brings the monkeys";
+    EXPECT_EQ(cutscenes, (std::vector<unsigned>{2, 3, 4}));
+
+    const WString goAway = resources->getUIni(u"Config/Game/helper.ini")->get(u"COMMON", u"goaway_level");
+    EXPECT_LT(std::stoul(toUTF8(goAway)), count);
+    const WString freePlay = resources->getUIni(u"Config/freeplay.ini")->get(u"UNLOCK", u"level");
+    EXPECT_EQ(std::stoul(toUTF8(freePlay)), count) << "the last level opens free play";
 }
 
 TEST_F(ShippedProgressionTest, EveryTrophyHasAGoalPicturesAndTexts)

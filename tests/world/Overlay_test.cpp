@@ -142,6 +142,25 @@ TEST_F(OverlayTest, ADayOnlyLevelStandsStillWhereItStarts)
     EXPECT_FALSE(o.isThiefTime());
 }
 
+// A start stored while the day before was in its night, on a level without
+// nights: the day begins, and stands still there.
+TEST_F(OverlayTest, ADayOnlyLevelRestoredAtNightBeginsInTheDay)
+{
+    cGMOverlay& o = make(u"");
+    o.restore(cGMOverlay::PHASE_NIGHT, 2.5f);
+    o.setNightLevel(false);
+    EXPECT_FALSE(o.isNight());
+    EXPECT_FLOAT_EQ(o.getTime(), 0.0f);
+    for (int i = 0; i < 20; ++i)
+        o.process();
+    EXPECT_FALSE(o.isNight());
+    // A level with nights keeps the night it was stored in.
+    o.restore(cGMOverlay::PHASE_NIGHT, 2.5f);
+    o.setNightLevel(true);
+    EXPECT_TRUE(o.isNight());
+    EXPECT_FLOAT_EQ(o.getTime(), 2.5f);
+}
+
 TEST_F(OverlayTest, ThievesComeOnlyInTheirShareOfTheNight)
 {
     const struct

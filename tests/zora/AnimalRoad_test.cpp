@@ -34,7 +34,7 @@ namespace
 class AnimalRoadTest : public Fixtures::StandStage
 {
 protected:
-    static constexpr int ANIMAL_LEVEL = 7;
+    static constexpr int ANIMAL_LEVEL = 19;
 
     bool playing() const
     {
