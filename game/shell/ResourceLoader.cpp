@@ -4,6 +4,7 @@
 #include "app/TallowKiln.h"
 #include "core/Time.h"
 #include "resources/ResourceManager.h"
+#include "platform/Heap.h"
 #include "shell/LoadVisualizer.h"
 
 #include <memory>
@@ -72,6 +73,9 @@ void cResourceLoader::releaseAll(const std::list<WString>& paths)
         return;
     for (const WString& path : paths)
         resources->release(path);
+    // A phase's files go at once: give their memory back to the system.
+    if (!paths.empty())
+        Platform::trimHeap();
 }
 
 bool cResourceLoader::mayAdvance() const

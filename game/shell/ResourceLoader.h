@@ -65,7 +65,8 @@ public:
     // (the given one, or the loader's own when it is null) when withScreen is
     // set and none is set yet, and requests the start.
     void queue(const std::list<WString>& paths, bool withScreen, iLoadVisualizer* screen);
-    // Drops one reference of each path.
+    // Drops one reference of each path, then gives freed memory back to the
+    // system.
     static void releaseAll(const std::list<WString>& paths);
 
     eState getState() const { return m_state; }

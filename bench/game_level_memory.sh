@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Resident memory of the real game on a virtual display (Xvfb, so Mesa's
+# software renderer) at the first menu, in level 1 and back at the menu,
+# driven by clicks as a new player plays it.
+#
+#   bench/game_level_memory.sh [visits]
+#       A new player (named by typing) presses Play, skips the opening
+#       cutscene and starts level 1; its resident memory is read in the
+#       level, then Escape and the pause panel's menu button (and yes) lead
+#       back to the menu, where it is read again. `visits` (2) levels are
+#       played this way, the later ones through the menu's Play. Screenshots
+#       of every step go to $SHOTS (a temporary folder, removed unless set).
+#
+# BUILD (build) names the build folder, BENCH_DISPLAY (:97) the display.
+# The clicks are points of a 1024x768 window.
+# The aims: back at the menu within 10% of the first menu's memory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+visits=${1:-2}
+build=${BUILD:-build}
+display=${BENCH_DISPLAY:-:97}
+home=$(mktemp -d)
+shots=${SHOTS:-$home/shots}
+mkdir -p "$shots"
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  [[ -n "${SHOTS:-}" ]] || rm -rf "$home"
+  [[ -z "${SHOTS:-}" ]] || rm -rf "$home/Palmstead"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
+
+user="$home/Palmstead"
+log_text() {
+  for f in "$user"/*.log; do
+    [[ -f "$f" ]] || continue
+    if head -c2 "$f" | od -An -tx1 | grep -q "ff fe"; then iconv -f UTF-16 -t UTF-8 "$f"; else cat "$f"; fi
+  done
+}
+resident_mb() {
+  awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"
+}
+click() {
+  DISPLAY=$display xdotool mousemove "$1" "$2"
+  sleep 0.2
+  DISPLAY=$display xdotool click 1
+  sleep "${3:-1.5}"
+}
+shot() {
+  import -display "$display" -window root "$shots/$1.png" 2>/dev/null || true
+}
+alive() {
+  kill -0 "$game_pid" 2>/dev/null || { echo "the game ended" >&2; exit 1; }
+}
+
+(cd "$build" && DISPLAY=$display XDG_DATA_HOME=$home TMPDIR=$home exec ./Palmstead >/dev/null 2>&1) &
+game_pid=$!
+for _ in $(seq 1 600); do
+  alive
+  log_text 2>/dev/null | grep -aq "Main menu" && break
+  sleep 0.1
+done
+# The logo pictures and the menu's coming in.
+sleep 6
+alive
+shot 01-new-player
+click 512 414 0.5
+DISPLAY=$display xdotool type --delay 80 "Bench"
+sleep 0.5
+click 512 503 3
+shot 02-menu
+menu_first=$(resident_mb "$game_pid")
+echo "first menu: ${menu_first} MB"
+
+for visit in $(seq 1 "$visits"); do
+  alive
+  click 842 189 6
+  shot "03-after-play-$visit"
+  # The opening cutscene on the first visit only.
+  if ((visit == 1)); then
+    click 893 68 8
+    shot "04-start-panel-$visit"
+  fi
+  click 512 580 6
+  shot "05-level-$visit"
+  alive
+  level=$(resident_mb "$game_pid")
+  DISPLAY=$display xdotool key Escape
+  sleep 2
+  shot "06-pause-$visit"
+  click "${PAUSE_MENU_X:-512}" "${PAUSE_MENU_Y:-440}" 2
+  shot "07-confirm-$visit"
+  click "${CONFIRM_YES_X:-440}" "${CONFIRM_YES_Y:-430}" 8
+  shot "08-menu-$visit"
+  alive
+  back=$(resident_mb "$game_pid")
+  echo "visit $visit: level 1 ${level} MB, back at the menu ${back} MB" \
+    "($(awk -v a="$back" -v b="$menu_first" 'BEGIN { printf "%+.0f%%", (a - b) * 100 / b }') of the first menu)"
+done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
