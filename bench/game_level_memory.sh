@@ -10,6 +10,8 @@
 #       back to the menu, where it is read again. `visits` (2) levels are
 #       played this way, the later ones through the menu's Play. Screenshots
 #       of every step go to $SHOTS (a temporary folder, removed unless set).
+#       With MAPS=1 the largest resident mappings follow each reading
+#       (heap, anonymous ones, libraries), to tell what holds the memory.
 #
 # BUILD (build) names the build folder, BENCH_DISPLAY (:97) the display.
 # The clicks are points of a 1024x768 window.
@@ -47,6 +49,13 @@ log_text() {
 resident_mb() {
   awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"
 }
+# The largest resident mappings, in MB, when MAPS is set.
+mappings() {
+  [[ -n "${MAPS:-}" ]] || return 0
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { name = ($6 == "" ? "[anonymous]" : $6) }
+       /^Rss:/ { rss[name] += $2 }
+       END { for (n in rss) if (rss[n] >= 1024) printf "    %6.1f MB %s\n", rss[n] / 1024, n }' "/proc/$1/smaps" | sort -rn | head -8
+}
 click() {
   DISPLAY=$display xdotool mousemove "$1" "$2"
   sleep 0.2
@@ -78,29 +87,31 @@ click 512 503 3
 shot 02-menu
 menu_first=$(resident_mb "$game_pid")
 echo "first menu: ${menu_first} MB"
+mappings "$game_pid"
 
 for visit in $(seq 1 "$visits"); do
   alive
   click 842 189 6
   shot "03-after-play-$visit"
-  # The opening cutscene on the first visit only.
-  if ((visit == 1)); then
-    click 893 68 8
-    shot "04-start-panel-$visit"
-  fi
+  # The opening cutscene comes while level 1 is not won.
+  click 893 68 8
+  shot "04-start-panel-$visit"
   click 512 580 6
   shot "05-level-$visit"
   alive
   level=$(resident_mb "$game_pid")
+  echo "level 1: ${level} MB"
+  mappings "$game_pid"
   DISPLAY=$display xdotool key Escape
   sleep 2
   shot "06-pause-$visit"
-  click "${PAUSE_MENU_X:-512}" "${PAUSE_MENU_Y:-440}" 2
+  click "${PAUSE_MENU_X:-512}" "${PAUSE_MENU_Y:-384}" 2
   shot "07-confirm-$visit"
-  click "${CONFIRM_YES_X:-440}" "${CONFIRM_YES_Y:-430}" 8
+  click "${CONFIRM_YES_X:-412}" "${CONFIRM_YES_Y:-446}" 8
   shot "08-menu-$visit"
   alive
   back=$(resident_mb "$game_pid")
+  mappings "$game_pid"
   echo "visit $visit: level 1 ${level} MB, back at the menu ${back} MB" \
     "($(awk -v a="$back" -v b="$menu_first" 'BEGIN { printf "%+.0f%%", (a - b) * 100 / b }') of the first menu)"
 done
