@@ -11,13 +11,17 @@
 #       played this way, the later ones through the menu's Play. Screenshots
 #       of every step go to $SHOTS (a temporary folder, removed unless set).
 #       With MAPS=1 the largest resident mappings follow each reading
-#       (heap, anonymous ones, libraries), to tell what holds the memory.
+#       (heap, anonymous ones, libraries), to tell what holds the memory;
+#       HOLD=seconds keeps the game on the menu that long at the end, with
+#       its process id printed, for a debugger to look inside.
 #
 # BUILD (build) names the build folder, BENCH_DISPLAY (:97) the display.
 # The clicks are points of a 1024x768 window.
 # The aims: back at the menu within 10% of the first menu's memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=bench/game_bench_lib.sh
+source bench/game_bench_lib.sh
 
 visits=${1:-2}
 build=${BUILD:-build}
@@ -35,20 +39,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-sleep 1
+start_xvfb
 
-user="$home/Palmstead"
-log_text() {
-  for f in "$user"/*.log; do
-    [[ -f "$f" ]] || continue
-    if head -c2 "$f" | od -An -tx1 | grep -q "ff fe"; then iconv -f UTF-16 -t UTF-8 "$f"; else cat "$f"; fi
-  done
-}
-resident_mb() {
-  awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"
-}
 # The largest resident mappings, in MB, when MAPS is set.
 mappings() {
   [[ -n "${MAPS:-}" ]] || return 0
@@ -69,13 +61,7 @@ alive() {
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended" >&2; exit 1; }
 }
 
-(cd "$build" && DISPLAY=$display XDG_DATA_HOME=$home TMPDIR=$home exec ./Palmstead >/dev/null 2>&1) &
-game_pid=$!
-for _ in $(seq 1 600); do
-  alive
-  log_text 2>/dev/null | grep -aq "Main menu" && break
-  sleep 0.1
-done
+start_game
 # The logo pictures and the menu's coming in.
 sleep 6
 alive
@@ -116,3 +102,7 @@ for visit in $(seq 1 "$visits"); do
     "($(awk -v a="$back" -v b="$menu_first" 'BEGIN { printf "%+.0f%%", (a - b) * 100 / b }') of the first menu)"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+if [[ -n "${HOLD:-}" ]]; then
+  echo "the game runs as process $game_pid for ${HOLD} s"
+  sleep "$HOLD"
+fi

@@ -1,5 +1,7 @@
 #include "platform/Heap.h"
 
+// The C library's own header first: it is what says whether this is glibc.
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -430,6 +430,7 @@ void cGeneralLoop::process()
             cTallowKiln::disableSleep();
     }
 
+    loader.countDownToTrim();
     if (!m_frozen)
         cComponent::process();
 

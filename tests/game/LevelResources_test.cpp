@@ -4,8 +4,6 @@
 // menu's, however often a level was played.
 
 #include "audio/Sound.h"
-#include "hud/ConfirmPanel.h"
-#include "hud/EscPanel.h"
 #include "platform/RenderDeviceBase.h"
 #include "render/Graphics.h"
 #include "world/LevelStage.h"
@@ -24,20 +22,6 @@ protected:
     {
         return static_cast<cRenderDeviceBase*>(iGraphics::getInstance()->getDevice())->liveTextureCount();
     }
-    // Escape in play opens the pause panel; its menu button asks, yes goes.
-    void leaveByPausePanel()
-    {
-        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
-        key(SDL_SCANCODE_ESCAPE, true);
-        frame();
-        key(SDL_SCANCODE_ESCAPE, false);
-        cGMEscPanel* pause = game()->getEscPanel();
-        ASSERT_TRUE(frameUntil(100, [&] { return pause->isEnabled() && pause->isIdle(); }));
-        click(pause->getButton(cGMEscPanel::MENU));
-        answer(true);
-        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
-    }
-
     // The loaded files that differ from the expected ones, for the message.
     static std::string difference(const std::map<WString, uint32_t>& expected, const std::map<WString, uint32_t>& actual)
     {
@@ -71,7 +55,7 @@ TEST_F(LevelResourcesTest, BackOnTheMenuAfterLevelsTheMenusResourcesAndSoundsAre
         const std::map<WString, uint32_t> level = resources().getLoaded();
         // The level's own files are there while it runs.
         EXPECT_GT(level.size(), menu.size());
-        ASSERT_NO_FATAL_FAILURE(leaveByPausePanel());
+        ASSERT_NO_FATAL_FAILURE(leaveLevelByPausePanel());
         EXPECT_EQ(resources().getLoaded(), menu) << difference(menu, resources().getLoaded());
         EXPECT_EQ(iSound::getRegistry().size(), menuSounds);
         EXPECT_EQ(deviceTextures(), menuTextures);
