@@ -20,6 +20,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ticks=$(getconf CLK_TCK)
+# shellcheck source=bench/game_bench_lib.sh
+source bench/game_bench_lib.sh
 
 # utime + stime of a process, in clock ticks.
 cpu_ticks() {
@@ -38,11 +40,6 @@ cores() {
 
 median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-# Resident memory of a process, in MB.
-resident_mb() {
-  awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"
 }
 
 if [[ "${1:-}" == cpu ]]; then
@@ -64,50 +61,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-sleep 1
-
+start_xvfb
 user="$home/Palmstead"
-
-# The game's logs as UTF-8.
-log_text() {
-  for f in "$user"/*.log; do
-    [[ -f "$f" ]] || continue
-    if head -c2 "$f" | od -An -tx1 | grep -q "ff fe"; then iconv -f UTF-16 -t UTF-8 "$f"; else cat "$f"; fi
-  done
-}
-
-# Starts the game and waits until its log names the main menu. A start that
-# ends at once met another copy: it is tried again for up to ten minutes.
-start_game() {
-  local tries=0
-  while :; do
-    rm -f "$user"/*.log
-    (cd "$build" && DISPLAY=$display XDG_DATA_HOME=$home TMPDIR=$home exec ./Palmstead >/dev/null 2>&1) &
-    game_pid=$!
-    sleep 1
-    kill -0 "$game_pid" 2>/dev/null && break
-    tries=$((tries + 1))
-    if ((tries > 120)); then
-      echo "another copy of the game kept running" >&2
-      exit 1
-    fi
-    sleep 4
-  done
-  for _ in $(seq 1 600); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-      echo "the game ended before its main menu" >&2
-      exit 1
-    fi
-    if log_text 2>/dev/null | grep -aq "Main menu"; then
-      return
-    fi
-    sleep 0.1
-  done
-  echo "no main menu after a minute" >&2
-  exit 1
-}
 
 stop_game() {
   kill "$game_pid" 2>/dev/null || true

@@ -68,6 +68,8 @@ public:
 
     // False when the file could not be decoded.
     bool isDecodable() const { return m_decodable; }
+    // The file's bytes the sound holds.
+    size_t getByteSize() const { return m_bytes.size(); }
 
 private:
     uint32_t createStream();

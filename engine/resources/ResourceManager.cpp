@@ -223,6 +223,14 @@ void cResourceManager::releaseEntry(ResourceTable::iterator position)
         --position->second.references;
 }
 
+std::map<WString, uint32_t> cResourceManager::getLoaded() const
+{
+    std::map<WString, uint32_t> loaded;
+    for (const auto& [path, entry] : m_resources)
+        loaded.emplace(path, entry.references);
+    return loaded;
+}
+
 void cResourceManager::reload(const WString& path)
 {
     const auto it = m_resources.find(normalised(path));

@@ -132,6 +132,8 @@ public:
     uint32_t getReferenceCount(const WString& path) const;
     // The resource object of the path, any type; null when it is not loaded.
     iResource* getResource(const WString& path) const;
+    // Every loaded path (normalised, in order) with its reference count.
+    std::map<WString, uint32_t> getLoaded() const;
     // The pixel format the descriptions give the path (the default when none).
     int getTextureFormat(const WString& path) const;
     int getDefaultTextureFormat() const { return m_default_format; }

@@ -410,6 +410,7 @@ void cGeneralLoop::process()
             cTallowKiln::disableSleep();
     }
 
+    loader.countDownToTrim();
     if (!m_frozen)
         cComponent::process();
 

@@ -4,6 +4,7 @@
 #include "app/TallowKiln.h"
 #include "core/Time.h"
 #include "resources/ResourceManager.h"
+#include "platform/Heap.h"
 #include "shell/LoadVisualizer.h"
 
 #include <memory>
@@ -104,6 +105,7 @@ void cResourceLoader::advance()
         m_state = FINISH;
         break;
     case FINISH:
+        m_trim_in_frames = TRIM_DELAY_FRAMES;
         m_total = 0;
         m_visualizer = nullptr;
         m_state = IDLE;
@@ -111,6 +113,17 @@ void cResourceLoader::advance()
     case WAIT:
         break;
     }
+}
+
+void cResourceLoader::countDownToTrim()
+{
+    // What the phase before freed (its files and its world) is free once a
+    // run ends, but the new phase's loop and its first frames (textures
+    // going to the device, the pictures of its screens) are still to come
+    // and would touch freed pages again: the heap's free pages go back to
+    // the system once they are past.
+    if (m_trim_in_frames > 0 && --m_trim_in_frames == 0)
+        Platform::trimHeap();
 }
 
 void cResourceLoader::process()

@@ -54,11 +54,16 @@ public:
         FILES = 3,
     };
     static constexpr int LOAD_GROUP = 32167;
+    // Frames from the end of a run to giving free memory back.
+    static constexpr int TRIM_DELAY_FRAMES = 30;
 
     explicit cResourceLoader(cComponent* parent);
     ~cResourceLoader() override;
 
     void process() override;
+    // Once a frame, active or not (the owner calls it): some frames after a
+    // run ended, gives the heap's free memory back to the system.
+    void countDownToTrim();
 
     void appendFiles(const std::list<WString>& paths);
     // Only while idle: appends the paths, sets the total, takes the screen
@@ -99,4 +104,5 @@ private:
     eBudget m_budget_mode = MILLISECONDS;
     int64_t m_budget_left = 30;
     int64_t m_budget_per_frame = 30;
+    int m_trim_in_frames = 0;
 };

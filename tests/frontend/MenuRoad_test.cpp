@@ -107,21 +107,10 @@ protected:
         if (panel->isVisible() && panel->isReady() && panel->isEnabled() && panel->isIdle())
             click(button);
     }
-    // Escape in play opens the pause panel; its menu button asks whether to
-    // go back to the menu, and yes goes.
     void leaveLevel()
     {
         ASSERT_TRUE(inPlay());
-        key(SDL_SCANCODE_ESCAPE, true);
-        frame();
-        key(SDL_SCANCODE_ESCAPE, false);
-        cGMEscPanel* pause = game()->getEscPanel();
-        ASSERT_TRUE(frameUntil(100, [&] { return pause->isEnabled() && pause->isIdle(); }));
-        click(pause->getButton(cGMEscPanel::MENU));
-        cGMConfirmPanel* question = game()->getConfirmPanel();
-        ASSERT_TRUE(frameUntil(100, [&] { return question->isVisible() && question->isEnabled() && question->isIdle(); }));
-        click(question->getYesButton());
-        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+        leaveLevelByPausePanel();
     }
     static fs::path userFolder() { return fs::path(toUTF8(iFileManager::getInstance()->getUserPath())); }
 };

@@ -8,12 +8,16 @@
 #include "core/Settings.h"
 #include "app/TallowKiln.h"
 #include "core/WindowMessages.h"
+#include "hud/ConfirmPanel.h"
+#include "hud/EscPanel.h"
+#include "world/GameLoop.h"
 #include "render/Graphics.h"
 #include "platform/Clock.h"
 #include "platform/NullRenderDevice.h"
 #include "platform/Window.h"
 #include "resources/ResourceManager.h"
 #include "shell/ProgramIcon.h"
+#include "ui/Button.h"
 #include "ui/Control.h"
 
 #include <fstream>
@@ -165,6 +169,22 @@ void ProgramStage::pressEnter()
     frame();
     key(SDL_SCANCODE_RETURN, false);
     frame();
+}
+
+void ProgramStage::leaveLevelByPausePanel()
+{
+    cGMGameLoop* game = m_loop->getGameLoop();
+    ASSERT_NE(game, nullptr);
+    key(SDL_SCANCODE_ESCAPE, true);
+    frame();
+    key(SDL_SCANCODE_ESCAPE, false);
+    cGMEscPanel* pause = game->getEscPanel();
+    ASSERT_TRUE(frameUntil(100, [&] { return pause->isEnabled() && pause->isIdle(); }));
+    click(pause->getButton(cGMEscPanel::MENU));
+    cGMConfirmPanel* question = game->getConfirmPanel();
+    ASSERT_TRUE(frameUntil(100, [&] { return question->isVisible() && question->isEnabled() && question->isIdle(); }));
+    click(question->getYesButton());
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
 }
 
 cResourceManager& ProgramStage::resources()

@@ -70,6 +70,9 @@ protected:
     void type(const std::u16string& text);
     // Enter pressed and released, then a frame.
     void pressEnter();
+    // From a level in play back to the menu as a player goes: Escape opens
+    // the pause panel, its menu button asks whether to leave, yes leaves.
+    void leaveLevelByPausePanel();
 
     cResourceManager& resources();
     std::string gameLog() const;

@@ -1,0 +1,53 @@
+# What the game benchmarks share: sourced by them, not run. The caller sets
+# build, display, home (the private data home) and game_pid="".
+
+# Resident memory of a process, in MB.
+resident_mb() {
+  awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"
+}
+
+# Starts Xvfb on the display; the caller kills $xvfb_pid at its end.
+start_xvfb() {
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+}
+
+# The game's logs as UTF-8.
+log_text() {
+  for f in "$home"/Palmstead/*.log; do
+    [[ -f "$f" ]] || continue
+    if head -c2 "$f" | od -An -tx1 | grep -q "ff fe"; then iconv -f UTF-16 -t UTF-8 "$f"; else cat "$f"; fi
+  done
+}
+
+# Starts the game and waits until its log names the main menu. A start that
+# ends at once met another copy: it is tried again for up to ten minutes.
+start_game() {
+  local tries=0
+  while :; do
+    rm -f "$home"/Palmstead/*.log
+    (cd "$build" && DISPLAY=$display XDG_DATA_HOME=$home TMPDIR=$home exec ./Palmstead >/dev/null 2>&1) &
+    game_pid=$!
+    sleep 1
+    kill -0 "$game_pid" 2>/dev/null && break
+    tries=$((tries + 1))
+    if ((tries > 120)); then
+      echo "another copy of the game kept running" >&2
+      exit 1
+    fi
+    sleep 4
+  done
+  for _ in $(seq 1 600); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+      echo "the game ended before its main menu" >&2
+      exit 1
+    fi
+    if log_text 2>/dev/null | grep -aq "Main menu"; then
+      return
+    fi
+    sleep 0.1
+  done
+  echo "no main menu after a minute" >&2
+  exit 1
+}
