@@ -85,3 +85,40 @@ TEST_F(WorkingAnimalRoad, TheDonkeyEatsItsTroughEmptySleepsAndWorksAgainOnlyOnce
         << describe(factory, trough, donkey);
     EXPECT_EQ(trough->getCount(), 0u);
 }
+
+// The donkey lies down wherever its stroll ends, also right behind a
+// building whose picture hides all of it: the player's click on it still
+// reaches the donkey and wakes it, or a hint waiting for that click would
+// hold the day for ever.
+TEST_F(WorkingAnimalRoad, ADonkeyAsleepBehindABuildingStillWakesOnAClick)
+{
+    startWithPlayer();
+    enterLevel(LEVEL);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    iTime::getInstance()->setGameSpeed(SPEED);
+    auto* factory = dynamic_cast<cGMFactory*>(stand(OBJECT_TYPE_FACTORY_YARN, 30, 40));
+    ASSERT_NE(factory, nullptr);
+    auto* trough = dynamic_cast<cGMFeederForage*>(factory->getFeeder(ITEM_NONE));
+    ASSERT_NE(trough, nullptr);
+    frame();
+    iGMSlave* donkey = trough->getSlave();
+    ASSERT_NE(donkey, nullptr);
+    // Nothing to eat: it waits, strolls off and lies down.
+    ASSERT_TRUE(frameUntil(frames(60.0f), [&] { return donkey->isSleeping(); })) << describe(factory, trough, donkey);
+    frameUntil(frames(10.0f), [] { return false; });
+    ASSERT_TRUE(donkey->isSleeping());
+
+    iGMTerrainObject* storehouse = objectOfType(OBJECT_TYPE_STOREHOUSE);
+    ASSERT_NE(storehouse, nullptr);
+    donkey->setPosition(storehouse->getPosition() - Vector2(0.0f, 60.0f));
+    frame();
+    Poly house;
+    ASSERT_TRUE(storehouse->getClickPoly(house));
+    ASSERT_GT(storehouse->getDeep(), donkey->getDeep()) << "the storehouse is drawn over the donkey";
+    for (const Vector2 corner : {Vector2(-30.0f, -66.0f), Vector2(30.0f, -66.0f), Vector2(-30.0f, 0.0f),
+                                 Vector2(30.0f, 0.0f)})
+        ASSERT_TRUE(Math::pointInPolygon(donkey->getPosition() + corner, house)) << "the storehouse hides the donkey";
+
+    ASSERT_TRUE(clickObject(donkey)) << "the hidden donkey never answers the cursor";
+    EXPECT_FALSE(donkey->isSleeping());
+}
