@@ -25,6 +25,21 @@ protected:
     static constexpr float SPEED = 4.0f;
     static int frames(float seconds) { return static_cast<int>(seconds / (0.016f * SPEED)) + 1; }
 
+    // The day open and a yarn factory stood on it (null when either fails).
+    cGMFactory* openWithFactory()
+    {
+        startWithPlayer();
+        enterLevel(LEVEL);
+        if (!inState(cGMGameLoop::STATE_PLAY)) {
+            ADD_FAILURE() << "the level did not start";
+            return nullptr;
+        }
+        iTime::getInstance()->setGameSpeed(SPEED);
+        auto* factory = dynamic_cast<cGMFactory*>(stand(OBJECT_TYPE_FACTORY_YARN, 30, 40));
+        EXPECT_TRUE(factory != nullptr && factory->isConfigured()) << gameLog();
+        return factory != nullptr && factory->isConfigured() ? factory : nullptr;
+    }
+
     std::string describe(const cGMFactory* factory, const cGMFeederForage* trough, const iGMSlave* donkey) const
     {
         std::ostringstream out;
@@ -38,13 +53,8 @@ protected:
 
 TEST_F(WorkingAnimalRoad, TheDonkeyEatsItsTroughEmptySleepsAndWorksAgainOnlyOnceClicked)
 {
-    startWithPlayer();
-    enterLevel(LEVEL);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-    iTime::getInstance()->setGameSpeed(SPEED);
-    auto* factory = dynamic_cast<cGMFactory*>(stand(OBJECT_TYPE_FACTORY_YARN, 30, 40));
+    cGMFactory* factory = openWithFactory();
     ASSERT_NE(factory, nullptr);
-    ASSERT_TRUE(factory->isConfigured()) << gameLog();
     iGMFeeder* wool = factory->getFeeder(ITEM_WOOL);
     auto* trough = dynamic_cast<cGMFeederForage*>(factory->getFeeder(ITEM_NONE));
     ASSERT_TRUE(wool != nullptr && trough != nullptr);
@@ -92,11 +102,7 @@ TEST_F(WorkingAnimalRoad, TheDonkeyEatsItsTroughEmptySleepsAndWorksAgainOnlyOnce
 // hold the day for ever.
 TEST_F(WorkingAnimalRoad, ADonkeyAsleepBehindABuildingStillWakesOnAClick)
 {
-    startWithPlayer();
-    enterLevel(LEVEL);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-    iTime::getInstance()->setGameSpeed(SPEED);
-    auto* factory = dynamic_cast<cGMFactory*>(stand(OBJECT_TYPE_FACTORY_YARN, 30, 40));
+    cGMFactory* factory = openWithFactory();
     ASSERT_NE(factory, nullptr);
     auto* trough = dynamic_cast<cGMFeederForage*>(factory->getFeeder(ITEM_NONE));
     ASSERT_NE(trough, nullptr);
