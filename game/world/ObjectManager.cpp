@@ -355,7 +355,19 @@ void cGMObjectManager::updateHover(const Vector2& terrainCursor)
     if (!iGMObjectHost::current().isCursorOverHud()) {
         std::stable_sort(m_objects.begin(), m_objects.end(),
                          [](const iGMTerrainObject* a, const iGMTerrainObject* b) { return a->getDeep() > b->getDeep(); });
+        // A sleeping working animal answers before anything drawn over it:
+        // it lies down wherever its stroll ended, behind a building or among
+        // trees, and only a click wakes it (a hint may hold the day until
+        // then). It answers only while it sleeps.
         for (iGMTerrainObject* object : m_objects) {
+            if (object->getKind() == OBJECT_KIND_SLAVE && object->testHover(terrainCursor) && object->isVisible()) {
+                m_hovered = object;
+                break;
+            }
+        }
+        for (iGMTerrainObject* object : m_objects) {
+            if (m_hovered != nullptr)
+                break;
             const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(object);
             if (iGMTerrainObject* found = object->findHovered(terrainCursor, withLinked)) {
                 m_hovered = found;

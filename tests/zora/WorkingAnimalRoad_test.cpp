@@ -25,6 +25,21 @@ protected:
     static constexpr float SPEED = 4.0f;
     static int frames(float seconds) { return static_cast<int>(seconds / (0.016f * SPEED)) + 1; }
 
+    // The day open and a yarn factory stood on it (null when either fails).
+    cGMFactory* openWithFactory()
+    {
+        startWithPlayer();
+        enterLevel(LEVEL);
+        if (!inState(cGMGameLoop::STATE_PLAY)) {
+            ADD_FAILURE() << "the level did not start";
+            return nullptr;
+        }
+        iTime::getInstance()->setGameSpeed(SPEED);
+        auto* factory = dynamic_cast<cGMFactory*>(stand(OBJECT_TYPE_FACTORY_YARN, 30, 40));
+        EXPECT_TRUE(factory != nullptr && factory->isConfigured()) << gameLog();
+        return factory != nullptr && factory->isConfigured() ? factory : nullptr;
+    }
+
     std::string describe(const cGMFactory* factory, const cGMFeederForage* trough, const iGMSlave* donkey) const
     {
         std::ostringstream out;
@@ -38,13 +53,8 @@ protected:
 
 TEST_F(WorkingAnimalRoad, TheDonkeyEatsItsTroughEmptySleepsAndWorksAgainOnlyOnceClicked)
 {
-    startWithPlayer();
-    enterLevel(LEVEL);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-    iTime::getInstance()->setGameSpeed(SPEED);
-    auto* factory = dynamic_cast<cGMFactory*>(stand(OBJECT_TYPE_FACTORY_YARN, 30, 40));
+    cGMFactory* factory = openWithFactory();
     ASSERT_NE(factory, nullptr);
-    ASSERT_TRUE(factory->isConfigured()) << gameLog();
     iGMFeeder* wool = factory->getFeeder(ITEM_WOOL);
     auto* trough = dynamic_cast<cGMFeederForage*>(factory->getFeeder(ITEM_NONE));
     ASSERT_TRUE(wool != nullptr && trough != nullptr);
@@ -84,4 +94,37 @@ TEST_F(WorkingAnimalRoad, TheDonkeyEatsItsTroughEmptySleepsAndWorksAgainOnlyOnce
     ASSERT_TRUE(frameUntil(frames(60.0f), [&] { return factory->getState() == cGMFactory::STATE_PRODUCING; }))
         << describe(factory, trough, donkey);
     EXPECT_EQ(trough->getCount(), 0u);
+}
+
+// The donkey lies down wherever its stroll ends, also right behind a
+// building whose picture hides all of it: the player's click on it still
+// reaches the donkey and wakes it, or a hint waiting for that click would
+// hold the day for ever.
+TEST_F(WorkingAnimalRoad, ADonkeyAsleepBehindABuildingStillWakesOnAClick)
+{
+    cGMFactory* factory = openWithFactory();
+    ASSERT_NE(factory, nullptr);
+    auto* trough = dynamic_cast<cGMFeederForage*>(factory->getFeeder(ITEM_NONE));
+    ASSERT_NE(trough, nullptr);
+    frame();
+    iGMSlave* donkey = trough->getSlave();
+    ASSERT_NE(donkey, nullptr);
+    // Nothing to eat: it waits, strolls off and lies down.
+    ASSERT_TRUE(frameUntil(frames(60.0f), [&] { return donkey->isSleeping(); })) << describe(factory, trough, donkey);
+    frameUntil(frames(10.0f), [] { return false; });
+    ASSERT_TRUE(donkey->isSleeping());
+
+    iGMTerrainObject* storehouse = objectOfType(OBJECT_TYPE_STOREHOUSE);
+    ASSERT_NE(storehouse, nullptr);
+    donkey->setPosition(storehouse->getPosition() - Vector2(0.0f, 60.0f));
+    frame();
+    Poly house;
+    ASSERT_TRUE(storehouse->getClickPoly(house));
+    ASSERT_GT(storehouse->getDeep(), donkey->getDeep()) << "the storehouse is drawn over the donkey";
+    for (const Vector2 corner : {Vector2(-30.0f, -66.0f), Vector2(30.0f, -66.0f), Vector2(-30.0f, 0.0f),
+                                 Vector2(30.0f, 0.0f)})
+        ASSERT_TRUE(Math::pointInPolygon(donkey->getPosition() + corner, house)) << "the storehouse hides the donkey";
+
+    ASSERT_TRUE(clickObject(donkey)) << "the hidden donkey never answers the cursor";
+    EXPECT_FALSE(donkey->isSleeping());
 }
