@@ -6,7 +6,7 @@
 #include "audio/Sound.h"
 #include "platform/RenderDeviceBase.h"
 #include "render/Graphics.h"
-#include "world/LevelStage.h"
+#include "level/LevelStage.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "core/WindowMessages.h"
 #include "hud/ConfirmPanel.h"
 #include "hud/EscPanel.h"
-#include "world/GameLoop.h"
+#include "level/GameLoop.h"
 #include "render/Graphics.h"
 #include "platform/Clock.h"
 #include "platform/NullRenderDevice.h"
