@@ -4,7 +4,8 @@ below it (or itself). An include that runs upward fails the check with its
 file, line and text, unless it stands in the allow list; a line of the allow
 list that no longer occurs fails it too, so the list can only shrink.
 
-Folders of one layer are peers: neither may include the other. Every folder
+Folders of one layer are peers: neither may include the other. The game
+may not include the engine's platform folder at all. Every folder
 an include names must be known, so a new folder has to be placed in the
 order before it is used. Tests, tools and benchmarks may include any known
 folder (and the test folders their own support).
@@ -36,6 +37,10 @@ LAYERS = [
     ["game/frontend"],
     ["game/level"],
 ]
+
+# Folders only their own tree may include: the game reaches the platform
+# through the engine's interfaces, never directly.
+SEALED = {"engine/platform": "engine"}
 
 # Trees whose includes are only checked for known folders.
 CONSUMERS = ["tests", "tools", "bench"]
@@ -107,12 +112,14 @@ def check(root, allow, allow_path):
                 if target is None:
                     errors.append(f"{path}:{number}: {text}  (folder {name} is not in the layer order)")
                     continue
-                if target == own or rank[target] < rank[own]:
+                sealed = target in SEALED and top != SEALED[target]
+                if target == own or (rank[target] < rank[own] and not sealed):
                     continue
                 if (path, included) in allow:
                     upward.add((path, included))
                     continue
-                what = "a peer" if rank[target] == rank[own] else "upward"
+                what = ("sealed to " + SEALED[target] if sealed
+                        else "a peer" if rank[target] == rank[own] else "upward")
                 errors.append(f"{path}:{number}: {text}  ({what}: {own} -> {target})")
 
     test_folders = set()

@@ -1,5 +1,7 @@
 #include "resources/ResourceManager.h"
 
+#include "platform/Heap.h"
+
 #include "core/Convert.h"
 #include "core/Exception.h"
 #include "core/FileManager.h"
@@ -221,6 +223,11 @@ void cResourceManager::releaseEntry(ResourceTable::iterator position)
     }
     else
         --position->second.references;
+}
+
+void cResourceManager::giveBackFreedMemory()
+{
+    Platform::trimHeap();
 }
 
 std::map<WString, uint32_t> cResourceManager::getLoaded() const

@@ -134,6 +134,9 @@ public:
     iResource* getResource(const WString& path) const;
     // Every loaded path (normalised, in order) with its reference count.
     std::map<WString, uint32_t> getLoaded() const;
+    // Hands the heap's free pages back to the system: released groups leave
+    // them behind, and the allocator keeps them otherwise.
+    static void giveBackFreedMemory();
     // The pixel format the descriptions give the path (the default when none).
     int getTextureFormat(const WString& path) const;
     int getDefaultTextureFormat() const { return m_default_format; }

@@ -4,7 +4,6 @@
 #include "app/TallowKiln.h"
 #include "core/Time.h"
 #include "resources/ResourceManager.h"
-#include "platform/Heap.h"
 #include "shell/LoadVisualizer.h"
 
 #include <memory>
@@ -123,7 +122,7 @@ void cResourceLoader::countDownToTrim()
     // and would touch freed pages again: the heap's free pages go back to
     // the system once they are past.
     if (m_trim_in_frames > 0 && --m_trim_in_frames == 0)
-        Platform::trimHeap();
+        cResourceManager::giveBackFreedMemory();
 }
 
 void cResourceLoader::process()

@@ -91,6 +91,7 @@ TEST_F(CheckLayersTest, IncludesUpwardOrBetweenPeersFailWithFileAndLine)
         {"engine/ui/Panel.cpp", "\n#include \"world/Object.h\"\n"},
         {"game/workers/Task.cpp", "#include \"workers/Task.h\"\n  #  include \"zora/Plant.h\"\n"},
         {"game/frontend/Menu.cpp", "#include \"frontend/Menu.h\"\n#include \"level/GameLoop.h\"\n"},
+        {"game/shell/Loader.cpp", "#include \"core/Log.h\"\n#include \"platform/Window.h\"\n"},
     };
     for (const auto& [file, text] : cases) {
         SCOPED_TRACE(file);
