@@ -39,7 +39,7 @@
 #include "workers/AI.h"
 #include "workers/Character.h"
 #include "workers/Helper.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "level/GameLoop.h"

@@ -1,7 +1,7 @@
 #include "level/LevelWorld.h"
 
 #include "workers/Character.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/ObjectManager.h"

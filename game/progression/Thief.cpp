@@ -16,7 +16,7 @@
 #include "world/Overlay.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
 #include "progression/ThiefTasks.h"

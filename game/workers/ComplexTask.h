@@ -2,7 +2,7 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 
 #include <cstdint>
 

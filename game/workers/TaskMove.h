@@ -2,7 +2,7 @@
 
 #include "core/Poly.h"
 #include "core/Vector2.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workers/Task.h"
+#include "world/Task.h"
 
 #include <cstdint>
 

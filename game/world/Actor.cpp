@@ -1,6 +1,6 @@
 #include "world/Actor.h"
 
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "shell/Switch.h"
 
 iGMActor::iGMActor(cComponent* parent) : iGMTerrainObject(parent)

@@ -5,7 +5,7 @@
 #include "zora/ProductArrow.h"
 #include "world/Progress.h"
 #include "zora/BellTask.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 
 iGMGrazingAnimal::iGMGrazingAnimal(cComponent* parent, int32_t productItem)
     : iGMAnimal(parent), m_product_item(productItem)

@@ -4,7 +4,7 @@
 #include "shell/PictureHL.h"
 #include "world/AnimationSet.h"
 #include "zora/SlaveTasks.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "world/ObjectHost.h"
 #include "zora/Donkey.h"
 #include "zora/Feeder.h"

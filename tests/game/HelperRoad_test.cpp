@@ -8,7 +8,7 @@
 #include "hud/RatingProgress.h"
 #include "progression/SkillManager.h"
 #include "workers/Helper.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 
 #include <gtest/gtest.h>
 

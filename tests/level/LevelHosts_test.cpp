@@ -29,7 +29,7 @@
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
 #include "workers/Helper.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "workers/WaypointManager.h"
 #include "level/LevelHosts.h"
 #include "level/LevelStage.h"

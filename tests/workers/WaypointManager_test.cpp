@@ -6,7 +6,7 @@
 #include "shell/SerializationManager.h"
 #include "support/RaisedMessage.h"
 #include "workers/CharacterHands.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "workers/Waypoint.h"
 #include "workers/WaypointManager.h"
 #include "world/ObjectFixtures.h"

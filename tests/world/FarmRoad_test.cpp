@@ -10,7 +10,7 @@
 #include "level/LevelStage.h"
 #include "world/ObjectTypes.h"
 #include "progression/TutorialSteps.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "zora/Animal.h"
 #include "zora/DrinkingBowl.h"
 #include "zora/Plant.h"

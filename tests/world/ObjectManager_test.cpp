@@ -9,7 +9,7 @@
 #include "shell/SerializationManager.h"
 #include "shell/UserData.h"
 #include "support/RaisedMessage.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "world/Net.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectFixtures.h"

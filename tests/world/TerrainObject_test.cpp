@@ -14,7 +14,7 @@
 #include "platform/NullRenderDevice.h"
 #include "world/Net.h"
 #include "world/PathFinder.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "core/Convert.h"
 
 #include <gtest/gtest.h>

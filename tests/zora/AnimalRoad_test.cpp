@@ -10,7 +10,7 @@
 #include "workers/Character.h"
 #include "zora/BellTask.h"
 #include "workers/CharacterHands.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "workers/WaypointManager.h"
 #include "world/Net.h"
 #include "world/SoilNet.h"

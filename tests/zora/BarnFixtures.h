@@ -5,7 +5,7 @@
 // doing, and the level's object manager with a clock of its own.
 
 #include "core/Timer.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
 #include "zora/Animal.h"

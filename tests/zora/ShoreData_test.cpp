@@ -12,7 +12,7 @@
 #include "zora/CoconutPalm.h"
 #include "zora/CoconutPlace.h"
 #include "zora/SlaveTasks.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "zora/Donkey.h"
 #include "zora/Factory.h"
 #include "zora/FeederForage.h"

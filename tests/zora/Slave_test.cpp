@@ -9,7 +9,7 @@
 #include "zora/SlaveTasks.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
-#include "workers/Task.h"
+#include "world/Task.h"
 #include "zora/FarmFixtures.h"
 #include "zora/Feeder.h"
 
