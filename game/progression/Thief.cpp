@@ -22,7 +22,7 @@
 #include "progression/ThiefTasks.h"
 #include "workers/WorkTargets.h"
 #include "zora/Animal.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
 #include "shell/Switch.h"

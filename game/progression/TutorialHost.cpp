@@ -7,11 +7,11 @@
 #include "zora/Animal.h"
 #include "zora/DrinkingBowl.h"
 #include "zora/Factory.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "world/ItemSource.h"
 #include "zora/Plant.h"
 #include "zora/ShellPool.h"
-#include "zora/Tray.h"
+#include "workers/Tray.h"
 
 namespace
 {

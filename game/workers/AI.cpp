@@ -19,14 +19,10 @@
 #include "world/ObjectTypes.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
-#include "zora/Animal.h"
-#include "zora/Feeder.h"
+#include "workers/Tray.h"
+#include "world/Feeder.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
-#include "zora/Plant.h"
-#include "zora/Slave.h"
-#include "zora/Soil.h"
-#include "zora/Tray.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,7 +101,8 @@ bool isStorable(int32_t item)
 // A plant in growth state 5 (removed), 6 (withering) or 7 (dead).
 bool isGone(int32_t state)
 {
-    return state == cGMPlant::REMOVED || state == cGMPlant::WITHER || state == cGMPlant::DEAD;
+    return state == iGMPlantGrowth::STATE_REMOVED || state == iGMPlantGrowth::STATE_WITHER ||
+           state == iGMPlantGrowth::STATE_DEAD;
 }
 
 int32_t clampCount(uint32_t value)
@@ -152,6 +149,12 @@ iGMTerrainObject* pileOf(const cGMObjectManager* manager, int32_t type)
 {
     iGMTerrainObject* pile = manager != nullptr ? manager->getObject(type, 1) : nullptr;
     return dynamic_cast<iGMItemSource*>(pile) != nullptr ? pile : nullptr;
+}
+
+iGMWorkPlant* plantIn(iGMTerrainObject* bed)
+{
+    auto* soil = dynamic_cast<iGMWorkBed*>(bed);
+    return soil != nullptr ? soil->getWorkPlant() : nullptr;
 }
 
 uint32_t roomOf(const iGMFeeder* feeder)
@@ -422,11 +425,11 @@ void cGMAI::rebuildTables()
         for (int32_t fruit = ITEM_TANGERINE; fruit <= ITEM_COFFEE; ++fruit) {
             sSupply entry = entryFor(fruit);
             for (iGMTerrainObject* object : manager->getPlants()) {
-                auto* plant = dynamic_cast<cGMPlant*>(object);
+                auto* plant = dynamic_cast<iGMWorkPlant*>(object);
                 if (plant == nullptr || plant->getCropKind() != fruit || isGone(plant->getState()))
                     continue;
-                if (plant->getBed() != nullptr && isFreeOfFarmer(plant->getBed()))
-                    entry.sources.push_back(plant);
+                if (plant->getBedObject() != nullptr && isFreeOfFarmer(plant->getBedObject()))
+                    entry.sources.push_back(object);
             }
             file(std::move(entry), true);
         }
@@ -732,10 +735,11 @@ bool cGMAI::harvestFromEntry(const sSupply& entry, int32_t limit)
     for (iGMTerrainObject* object : entry.sources) {
         if (static_cast<int32_t>(beds.size()) >= most)
             break;
-        auto* plant = dynamic_cast<cGMPlant*>(object);
-        if (plant == nullptr || !plant->hasItem() || plant->getBed() == nullptr || !isFreeOfFarmer(plant->getBed()))
+        auto* plant = dynamic_cast<iGMWorkPlant*>(object);
+        iGMTerrainObject* bed = plant != nullptr ? plant->getBedObject() : nullptr;
+        if (bed == nullptr || !plant->hasItem() || !isFreeOfFarmer(bed))
             continue;
-        beds.push_back(plant->getBed());
+        beds.push_back(bed);
     }
     if (beds.empty() || !takeCrate())
         return false;
@@ -756,10 +760,10 @@ bool cGMAI::harvestForForage(int32_t n, bool crateFirst)
         for (iGMTerrainObject* object : plants) {
             if (queued >= n)
                 break;
-            auto* plant = dynamic_cast<cGMPlant*>(object);
+            auto* plant = dynamic_cast<iGMWorkPlant*>(object);
             if (plant == nullptr || plant->isGrass() || isGone(plant->getState()) || !plant->hasItem())
                 continue;
-            cGMSoil* bed = plant->getBed();
+            iGMTerrainObject* bed = plant->getBedObject();
             if (bed == nullptr || hasOwnOrder(bed) || !isFreeOfFarmer(bed))
                 continue;
             const int32_t fruit = plant->getCropKind();
@@ -903,13 +907,14 @@ bool cGMAI::tryWatering()
     if (!can(sAIPermissions::CAN_WATERING) || manager == nullptr)
         return false;
     for (iGMTerrainObject* object : manager->getPlants()) {
-        auto* plant = dynamic_cast<cGMPlant*>(object);
-        if (plant == nullptr || plant->getState() != cGMPlant::NEED_WATER || plant->getBed() == nullptr)
+        auto* plant = dynamic_cast<iGMWorkPlant*>(object);
+        iGMTerrainObject* bed = plant != nullptr ? plant->getBedObject() : nullptr;
+        if (bed == nullptr || plant->getState() != iGMPlantGrowth::STATE_NEED_WATER)
             continue;
-        if (!isFreeOfFarmer(plant) || !isFreeOfFarmer(plant->getBed()))
+        if (!isFreeOfFarmer(object) || !isFreeOfFarmer(bed))
             continue;
         // The first thirsty plant is the only candidate.
-        return planWaterFor(plant->getBed());
+        return planWaterFor(bed);
     }
     return false;
 }
@@ -948,7 +953,7 @@ bool cGMAI::tryLoadForage()
             continue;
         iGMFeeder* feeder = feederOf(object, ITEM_NONE);
         // A feeder without its working animal has nobody to feed.
-        iGMSlave* animal = feeder != nullptr ? feeder->getSlave() : nullptr;
+        auto* animal = feeder != nullptr ? dynamic_cast<iGMWorkSlave*>(feeder->getSlave()) : nullptr;
         if (animal == nullptr)
             continue;
         if (animal->isSleeping())
@@ -1062,25 +1067,24 @@ iGMTerrainObject* cGMAI::findBag(int32_t item) const
     return nullptr;
 }
 
-cGMSoil* cGMAI::findBedAtCell(const sCellIndex& cell) const
+iGMTerrainObject* cGMAI::findBedAtCell(const sCellIndex& cell) const
 {
     cGMObjectManager* manager = objects();
-    if (manager == nullptr)
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    cGMSoilNet* net = terrain != nullptr ? terrain->getSoilNet() : nullptr;
+    if (manager == nullptr || net == nullptr)
         return nullptr;
     for (iGMTerrainObject* object : manager->getSoils()) {
-        auto* bed = dynamic_cast<cGMSoil*>(object);
-        if (bed == nullptr)
+        auto* bed = dynamic_cast<iGMWorkBed*>(object);
+        const cGMCell* at = bed != nullptr ? net->getCell(object->getControlPos()) : nullptr;
+        if (at == nullptr || at->getColumn() != cell.column || at->getRow() != cell.row)
             continue;
-        sCellIndex at;
-        cGMSoil::soilCellAt(bed->getControlPos(), at.column, at.row);
-        if (!(at == cell))
-            continue;
-        cGMPlant* plant = bed->getPlant();
-        const bool growing =
-            plant != nullptr && plant->getState() != cGMPlant::REMOVED && plant->getState() != cGMPlant::DEAD;
+        const iGMWorkPlant* plant = bed->getWorkPlant();
+        const bool growing = plant != nullptr && plant->getState() != iGMPlantGrowth::STATE_REMOVED &&
+                             plant->getState() != iGMPlantGrowth::STATE_DEAD;
         const bool alive = bed->hasLifeCycles() || growing;
-        if (alive && isFreeOfFarmer(bed))
-            return bed;
+        if (alive && isFreeOfFarmer(object))
+            return object;
     }
     return nullptr;
 }
@@ -1094,17 +1098,17 @@ bool cGMAI::tryCreatePlants()
     const bool soil = m_hands.countItems(ITEM_SOIL) > 0;
     if (seeds && !soil) {
         size_t budget = m_hands.getItems().size();
-        std::vector<cGMSoil*> beds;
+        std::vector<iGMTerrainObject*> beds;
         for (const auto& [cell, fruit] : cells) {
             if (beds.size() >= budget)
                 break;
-            if (m_hands.countItems(cGMPlant::getSeedType(fruit)) == 0)
+            if (m_hands.countItems(iGMWorkPlant::seedOf(fruit)) == 0)
                 continue;
-            cGMSoil* bed = findBedAtCell(cell);
-            if (bed != nullptr && bed->getPlant() == nullptr)
+            iGMTerrainObject* bed = findBedAtCell(cell);
+            if (bed != nullptr && plantIn(bed) == nullptr)
                 beds.push_back(bed);
         }
-        for (cGMSoil* bed : beds)
+        for (iGMTerrainObject* bed : beds)
             order(bed);
         if (!beds.empty())
             return true;
@@ -1114,9 +1118,9 @@ bool cGMAI::tryCreatePlants()
     iGMTerrainObject* bag = nullptr;
     int32_t bagItem = ITEM_NONE;
     size_t n = 0;
-    std::vector<cGMSoil*> remembered;
+    std::vector<iGMTerrainObject*> remembered;
     for (const auto& [cell, fruit] : cells) {
-        const int32_t seed = cGMPlant::getSeedType(fruit);
+        const int32_t seed = iGMWorkPlant::seedOf(fruit);
         if (bag == nullptr) {
             bag = findBag(seed);
             if (bag == nullptr)
@@ -1130,15 +1134,15 @@ bool cGMAI::tryCreatePlants()
             break;
         if (seed != bagItem)
             continue;
-        cGMSoil* bed = findBedAtCell(cell);
-        if (bed == nullptr || bed->getPlant() != nullptr)
+        iGMTerrainObject* bed = findBedAtCell(cell);
+        if (bed == nullptr || plantIn(bed) != nullptr)
             continue;
         order(bag);
         remembered.push_back(bed);
     }
     if (remembered.empty())
         return false;
-    for (cGMSoil* bed : remembered)
+    for (iGMTerrainObject* bed : remembered)
         order(bed);
     return true;
 }
@@ -1223,7 +1227,7 @@ bool cGMAI::tryLocationItems()
 bool cGMAI::milkGoat(const sSupply& entry)
 {
     for (iGMTerrainObject* object : entry.sources) {
-        auto* goat = dynamic_cast<iGMAnimal*>(object);
+        auto* goat = dynamic_cast<iGMFieldAnimal*>(object);
         if (goat == nullptr || !goat->isReady() || !isFreeOfFarmer(object))
             continue;
         // The first ready goat is the only candidate.
@@ -1268,7 +1272,7 @@ bool cGMAI::leadToCutHouse(const sSupply& entry, int32_t limit)
     if (queue == nullptr)
         return false;
     for (iGMTerrainObject* object : entry.sources) {
-        auto* animal = dynamic_cast<iGMAnimal*>(object);
+        auto* animal = dynamic_cast<iGMFieldAnimal*>(object);
         if (animal == nullptr || !animal->isReady() || !isFreeOfFarmer(object) || !queue->canPutAnimal(object))
             continue;
         order(object);

@@ -12,8 +12,6 @@
 
 class cGMCharacterHands;
 class cGMObjectManager;
-class cGMPlant;
-class cGMSoil;
 class cGMWaypointManager;
 class iGMActor;
 class iGMFeeder;
@@ -228,7 +226,7 @@ private:
     // The first bag of the item kind with portions left, free of the farmer.
     iGMTerrainObject* findBag(int32_t item) const;
     // The living bed on the cell, free of the farmer.
-    cGMSoil* findBedAtCell(const sCellIndex& cell) const;
+    iGMTerrainObject* findBedAtCell(const sCellIndex& cell) const;
     bool planWaterFor(iGMTerrainObject* target);
     // The goal's kind first (limit = its need), then other-table kinds that
     // a chain wants (limit = their chain need).

@@ -4,18 +4,18 @@
 #include "workers/CharacterHands.h"
 #include "workers/WorkTargets.h"
 #include "workers/Worker.h"
-#include "zora/Animal.h"
+#include "world/FieldQueries.h"
 
 // ---------------------------------------------------------------- milking
 
-cGMTaskMilking::cGMTaskMilking(iGMWorker* worker, iGMAnimal* goat, cGMCharacterHands* hands, float duration)
-    : iGMWorkerTask(worker, hands), m_goat(goat), m_duration(duration)
+cGMTaskMilking::cGMTaskMilking(iGMWorker* worker, iGMTerrainObject* goat, cGMCharacterHands* hands, float duration)
+    : iGMWorkerTask(worker, hands), m_goat(goat), m_milker(dynamic_cast<iGMFieldAnimal*>(goat)), m_duration(duration)
 {
 }
 
 bool cGMTaskMilking::canMilk() const
 {
-    return m_goat->isReady() && m_hands->canTake(ITEM_MILK);
+    return m_milker != nullptr && m_milker->isReady() && m_hands->canTake(ITEM_MILK);
 }
 
 void cGMTaskMilking::nextStep()
@@ -36,7 +36,7 @@ void cGMTaskMilking::nextStep()
         m_step = 3;
         if (canMilk()) {
             worker()->onWorkDone();
-            m_goat->takeProduct();
+            m_milker->takeProduct();
             m_hands->addItem(ITEM_MILK);
             succeed();
         } else {
@@ -50,7 +50,7 @@ void cGMTaskMilking::nextStep()
 
 // ---------------------------------------------------------------- the lead
 
-cGMTaskLeadSheep::cGMTaskLeadSheep(iGMWorker* worker, iGMAnimal* sheep)
+cGMTaskLeadSheep::cGMTaskLeadSheep(iGMWorker* worker, iGMTerrainObject* sheep)
     : iGMWorkerTask(worker, nullptr), m_sheep(sheep)
 {
 }
@@ -81,7 +81,8 @@ void cGMTaskLeadSheep::nextStep()
 
 // ---------------------------------------------------------------- picking up
 
-cGMTaskTakeAnimal::cGMTaskTakeAnimal(iGMWorker* worker, iGMAnimal* animal, cGMCharacterHands* hands, int32_t type)
+cGMTaskTakeAnimal::cGMTaskTakeAnimal(iGMWorker* worker, iGMTerrainObject* animal, cGMCharacterHands* hands,
+                                     int32_t type)
     : iGMWorkerTask(worker, hands), m_animal(animal), m_type(type)
 {
 }

@@ -2,7 +2,7 @@
 
 #include "workers/WorkerTask.h"
 
-class iGMAnimal;
+class iGMFieldAnimal;
 
 // The jobs on animals: milking a goat, putting a sheep on the lead, picking
 // up a peacock or a chicken.
@@ -11,7 +11,7 @@ class cGMTaskMilking : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 8;
-    cGMTaskMilking(iGMWorker* worker, iGMAnimal* goat, cGMCharacterHands* hands, float duration);
+    cGMTaskMilking(iGMWorker* worker, iGMTerrainObject* goat, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
 protected:
@@ -20,7 +20,9 @@ protected:
 private:
     bool canMilk() const;
 
-    iGMAnimal* m_goat;
+    iGMTerrainObject* m_goat;
+    // Null for an object that is no animal: there is nothing to milk.
+    iGMFieldAnimal* m_milker;
     float m_duration;
 };
 
@@ -29,14 +31,14 @@ class cGMTaskLeadSheep : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 16;
-    cGMTaskLeadSheep(iGMWorker* worker, iGMAnimal* sheep);
+    cGMTaskLeadSheep(iGMWorker* worker, iGMTerrainObject* sheep);
     int32_t getType() const override { return TYPE; }
 
 protected:
     void nextStep() override;
 
 private:
-    iGMAnimal* m_sheep;
+    iGMTerrainObject* m_sheep;
 };
 
 // The peacock rides on the hands; the chicken leaves the field and lives on
@@ -44,14 +46,14 @@ private:
 class cGMTaskTakeAnimal : public iGMWorkerTask
 {
 public:
-    cGMTaskTakeAnimal(iGMWorker* worker, iGMAnimal* animal, cGMCharacterHands* hands, int32_t type);
+    cGMTaskTakeAnimal(iGMWorker* worker, iGMTerrainObject* animal, cGMCharacterHands* hands, int32_t type);
     int32_t getType() const override { return m_type; }
 
 protected:
     void nextStep() override;
 
 private:
-    iGMAnimal* m_animal;
+    iGMTerrainObject* m_animal;
     int32_t m_type;
 };
 
@@ -59,7 +61,7 @@ class cGMTaskTakePeacock : public cGMTaskTakeAnimal
 {
 public:
     static constexpr int32_t TYPE = 17;
-    cGMTaskTakePeacock(iGMWorker* worker, iGMAnimal* peacock, cGMCharacterHands* hands)
+    cGMTaskTakePeacock(iGMWorker* worker, iGMTerrainObject* peacock, cGMCharacterHands* hands)
         : cGMTaskTakeAnimal(worker, peacock, hands, TYPE)
     {
     }
@@ -69,7 +71,7 @@ class cGMTaskTakeChicken : public cGMTaskTakeAnimal
 {
 public:
     static constexpr int32_t TYPE = 18;
-    cGMTaskTakeChicken(iGMWorker* worker, iGMAnimal* chicken, cGMCharacterHands* hands)
+    cGMTaskTakeChicken(iGMWorker* worker, iGMTerrainObject* chicken, cGMCharacterHands* hands)
         : cGMTaskTakeAnimal(worker, chicken, hands, TYPE)
     {
     }

@@ -9,8 +9,6 @@
 #include "workers/TaskWait.h"
 #include "workers/WaypointManager.h"
 #include "workers/WorkerHost.h"
-#include "zora/Plant.h"
-#include "zora/Soil.h"
 
 #include <vector>
 

@@ -6,9 +6,8 @@
 #include "world/Terrain.h"
 #include "workers/CharacterHands.h"
 #include "workers/Worker.h"
+#include "workers/WorkTargets.h"
 #include "workers/WorkerHost.h"
-#include "zora/Plant.h"
-#include "zora/Soil.h"
 
 #include <vector>
 
@@ -61,7 +60,7 @@ void cGMTaskDigging::nextStep()
         }
         worker()->onWorkDone();
         m_hands->removeItem(ITEM_SOIL);
-        if (auto* soil = dynamic_cast<cGMSoil*>(bed))
+        if (auto* soil = dynamic_cast<iGMWorkBed*>(bed))
             soil->releaseCell();
         succeed();
         break;
@@ -73,8 +72,8 @@ void cGMTaskDigging::nextStep()
 
 // ---------------------------------------------------------------- planting
 
-cGMTaskPlanting::cGMTaskPlanting(iGMWorker* worker, cGMSoil* bed, cGMCharacterHands* hands, float duration)
-    : iGMWorkerTask(worker, hands), m_bed(bed), m_duration(duration)
+cGMTaskPlanting::cGMTaskPlanting(iGMWorker* worker, iGMTerrainObject* bed, cGMCharacterHands* hands, float duration)
+    : iGMWorkerTask(worker, hands), m_bed(bed), m_soil(dynamic_cast<iGMWorkBed*>(bed)), m_duration(duration)
 {
 }
 
@@ -88,7 +87,7 @@ void cGMTaskPlanting::nextStep()
         break;
     case 1:
         m_hands->getItems(items);
-        if (!items.empty() && isPlantableSeed(items.back())) {
+        if (m_soil != nullptr && !items.empty() && isPlantableSeed(items.back())) {
             workAt(m_bed->getPosition(), m_duration, 4, u"C_PLANTING");
         } else {
             fail();
@@ -99,7 +98,7 @@ void cGMTaskPlanting::nextStep()
         worker()->onWorkDone();
         m_hands->getItems(items);
         const int32_t seed = items.empty() ? ITEM_NONE : items.back();
-        if (isPlantableSeed(seed) && m_bed->createPlant(seed)) {
+        if (isPlantableSeed(seed) && m_soil->createPlant(seed)) {
             m_hands->removeItem(seed);
             succeed();
         } else {
@@ -114,8 +113,8 @@ void cGMTaskPlanting::nextStep()
 
 // ---------------------------------------------------------------- watering
 
-cGMTaskWatering::cGMTaskWatering(iGMWorker* worker, cGMSoil* bed, cGMCharacterHands* hands, float duration)
-    : iGMWorkerTask(worker, hands), m_bed(bed), m_duration(duration)
+cGMTaskWatering::cGMTaskWatering(iGMWorker* worker, iGMTerrainObject* bed, cGMCharacterHands* hands, float duration)
+    : iGMWorkerTask(worker, hands), m_bed(bed), m_soil(dynamic_cast<iGMWorkBed*>(bed)), m_duration(duration)
 {
 }
 
@@ -127,7 +126,7 @@ void cGMTaskWatering::nextStep()
         m_step = 1;
         break;
     case 1:
-        if (m_hands->countItems(ITEM_WATER) > 0) {
+        if (m_soil != nullptr && m_hands->countItems(ITEM_WATER) > 0) {
             workAt(m_bed->getPosition(), m_duration, 7, u"C_WATERING");
         } else {
             fail();
@@ -136,13 +135,13 @@ void cGMTaskWatering::nextStep()
     case 2:
         m_step = 3;
         // A thief may have taken the plant during the work.
-        if (m_bed->getPlant() == nullptr || m_hands->countItems(ITEM_WATER) == 0) {
+        if (m_soil->getWorkPlant() == nullptr || m_hands->countItems(ITEM_WATER) == 0) {
             fail();
             break;
         }
         worker()->onWorkDone();
         m_hands->removeItem(ITEM_WATER);
-        m_bed->getPlant()->water();
+        m_soil->getWorkPlant()->water();
         succeed();
         break;
     default:
@@ -152,29 +151,34 @@ void cGMTaskWatering::nextStep()
 
 // ---------------------------------------------------------------- harvesting
 
-cGMTaskHarvesting::cGMTaskHarvesting(iGMWorker* worker, cGMPlant* plant, cGMCharacterHands* hands, float duration)
-    : iGMWorkerTask(worker, hands), m_plant(plant), m_duration(duration)
+cGMTaskHarvesting::cGMTaskHarvesting(iGMWorker* worker, iGMTerrainObject* plant, cGMCharacterHands* hands,
+                                     float duration)
+    : iGMWorkerTask(worker, hands), m_plant(plant), m_crop(dynamic_cast<iGMWorkPlant*>(plant)), m_duration(duration)
 {
 }
 
 cGMTaskHarvesting::~cGMTaskHarvesting()
 {
     if (m_fruit_animation)
-        m_plant->completeFruitGrowth();
+        m_crop->completeFruitGrowth();
 }
 
 void cGMTaskHarvesting::nextStep()
 {
-    const int32_t fruit = m_plant->getItemType();
+    if (m_crop == nullptr) {
+        fail();
+        return;
+    }
+    const int32_t fruit = m_crop->getCropKind();
     switch (m_step) {
     case 0:
         approach(m_plant, 2);
         m_step = 1;
         break;
     case 1:
-        if (m_hands->canTake(fruit) && m_plant->hasItem()) {
+        if (m_hands->canTake(fruit) && m_crop->hasItem()) {
             workAt(m_plant->getPosition(), m_duration, 4, u"C_HARVESTING");
-            m_plant->playHarvestAnimation();
+            m_crop->playHarvestAnimation();
             m_fruit_animation = true;
         } else {
             actionAnim(m_plant);
@@ -185,12 +189,12 @@ void cGMTaskHarvesting::nextStep()
         m_step = 3;
         actionAnim(m_plant);
         bool taken = false;
-        while (m_hands->canTake(fruit) && m_plant->hasItem()) {
+        while (m_hands->canTake(fruit) && m_crop->hasItem()) {
             taken = true;
-            m_plant->completeFruitGrowth();
+            m_crop->completeFruitGrowth();
             m_fruit_animation = false;
             worker()->onWorkDone();
-            m_plant->takeItem();
+            m_crop->takeItem();
             m_hands->addItem(fruit);
             if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
                 trophies->countCollected(static_cast<eItemType>(fruit));

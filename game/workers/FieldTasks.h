@@ -3,8 +3,8 @@
 #include "core/Vector2.h"
 #include "workers/WorkerTask.h"
 
-class cGMPlant;
-class cGMSoil;
+class iGMWorkBed;
+class iGMWorkPlant;
 
 // The jobs on the field: digging a bed, planting it, watering its plant and
 // harvesting the plant's fruit.
@@ -32,14 +32,16 @@ class cGMTaskPlanting : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 5;
-    cGMTaskPlanting(iGMWorker* worker, cGMSoil* bed, cGMCharacterHands* hands, float duration);
+    cGMTaskPlanting(iGMWorker* worker, iGMTerrainObject* bed, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
 protected:
     void nextStep() override;
 
 private:
-    cGMSoil* m_bed;
+    iGMTerrainObject* m_bed;
+    // Null for an object that is no bed: the task fails.
+    iGMWorkBed* m_soil;
     float m_duration;
 };
 
@@ -49,14 +51,16 @@ class cGMTaskWatering : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 6;
-    cGMTaskWatering(iGMWorker* worker, cGMSoil* bed, cGMCharacterHands* hands, float duration);
+    cGMTaskWatering(iGMWorker* worker, iGMTerrainObject* bed, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
 protected:
     void nextStep() override;
 
 private:
-    cGMSoil* m_bed;
+    iGMTerrainObject* m_bed;
+    // Null for an object that is no bed: the task fails.
+    iGMWorkBed* m_soil;
     float m_duration;
 };
 
@@ -67,7 +71,7 @@ class cGMTaskHarvesting : public iGMWorkerTask
 {
 public:
     static constexpr int32_t TYPE = 7;
-    cGMTaskHarvesting(iGMWorker* worker, cGMPlant* plant, cGMCharacterHands* hands, float duration);
+    cGMTaskHarvesting(iGMWorker* worker, iGMTerrainObject* plant, cGMCharacterHands* hands, float duration);
     ~cGMTaskHarvesting() override;
     int32_t getType() const override { return TYPE; }
 
@@ -75,7 +79,9 @@ protected:
     void nextStep() override;
 
 private:
-    cGMPlant* m_plant;
+    iGMTerrainObject* m_plant;
+    // Null for an object that is no plant: the task fails.
+    iGMWorkPlant* m_crop;
     float m_duration;
     bool m_fruit_animation = false;
 };

@@ -19,7 +19,6 @@
 #include "workers/WorkerHost.h"
 #include "world/ObjectManager.h"
 #include "world/FieldQueries.h"
-#include "zora/Plant.h"
 #include "shell/Switch.h"
 
 #include <cmath>
@@ -188,8 +187,8 @@ uint32_t cGMHelper::countWaitingWork()
     if (count >= m_hint_tasks || objects == nullptr)
         return count;
     for (iGMTerrainObject* object : objects->getPlants()) {
-        const auto* plant = dynamic_cast<const cGMPlant*>(object);
-        if (plant != nullptr && plant->getState() == cGMPlant::NEED_WATER)
+        const auto* plant = dynamic_cast<const iGMPlantGrowth*>(object);
+        if (plant != nullptr && plant->getState() == iGMPlantGrowth::STATE_NEED_WATER)
             ++count;
     }
     if (count >= m_hint_tasks)
@@ -214,7 +213,7 @@ void cGMHelper::updateNeedBag()
     }
     const auto& plantCells = cGMAI::getPlantCells();
     if (!plantCells.empty())
-        showNeedBag(cGMPlant::getSeedType(plantCells.begin()->second));
+        showNeedBag(iGMWorkPlant::seedOf(plantCells.begin()->second));
     else if (!cGMAI::getSoilCells().empty())
         showNeedBag(ITEM_SOIL);
     else

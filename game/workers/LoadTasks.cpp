@@ -4,8 +4,7 @@
 #include "workers/CharacterHands.h"
 #include "workers/WorkTargets.h"
 #include "workers/Worker.h"
-#include "zora/Feeder.h"
-#include "zora/Storehouse.h"
+#include "world/Feeder.h"
 
 #include <algorithm>
 #include <vector>
@@ -222,7 +221,7 @@ void cGMTaskStoreItems::arrive()
 void cGMTaskStoreItems::unload()
 {
     actionAnim(m_target);
-    auto* storehouse = dynamic_cast<cGMStorehouse*>(m_target);
+    auto* storehouse = dynamic_cast<iGMWorkStorehouse*>(m_target);
     if (storehouse != nullptr && storehouse->storeItems(itemsOf(*m_hands))) {
         // Whole: also what the storehouse refused.
         m_hands->clear();

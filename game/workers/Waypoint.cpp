@@ -6,9 +6,9 @@
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"
 #include "world/Actor.h"
+#include "world/FieldQueries.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
-#include "zora/Animal.h"
 
 namespace
 {
@@ -37,7 +37,7 @@ cGMWaypoint::cGMWaypoint(iGMTerrainObject* target, iGMActor* worker)
     build();
     if (target != nullptr) {
         if (target->getKind() == OBJECT_KIND_ANIMAL)
-            if (auto* animal = dynamic_cast<iGMAnimal*>(target))
+            if (auto* animal = dynamic_cast<iGMFieldAnimal*>(target))
                 animal->startProducing();
         const Vector2 position = target->getPointerPos();
         UI::cPanel::setPosition(position);
@@ -64,7 +64,7 @@ cGMWaypoint::~cGMWaypoint()
     const bool holderGoing = m_holder != nullptr && m_holder->isInDestructor();
     if (!holderGoing) {
         if (m_holder == m_target && m_target != nullptr && m_target->getKind() == OBJECT_KIND_ANIMAL)
-            if (auto* animal = dynamic_cast<iGMAnimal*>(m_target))
+            if (auto* animal = dynamic_cast<iGMFieldAnimal*>(m_target))
                 animal->resetState();
         if (m_holder != nullptr)
             m_holder->unpinChild(this, true);

@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "workers/Event.h"
+#include "world/WorkOrders.h"
 
 #include <cstdint>
 #include <list>
@@ -21,9 +22,10 @@ class iGMTerrainObject;
 //
 // Workers are the level's actors that take orders (the farmer and the
 // helpers); they are known by identity.
-class cGMWaypointManager : public cSingleton<cGMWaypointManager>
+class cGMWaypointManager : public cSingleton<cGMWaypointManager>, public iGMWorkOrders
 {
 public:
+    using cSingleton<cGMWaypointManager>::getInstance;
     using WaypointEvent = cEvent2<void, iGMActor*, iGMTerrainObject*>;
     using Queue = std::list<cGMWaypoint*>;
 
@@ -43,25 +45,25 @@ public:
 
     cGMWaypoint* getCurrentWaypoint(iGMActor* worker) const;
     uint32_t countWaypoints(iGMActor* worker) const;
-    uint32_t countWaypointsTo(const iGMTerrainObject* object) const;
+    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override;
     // The worker's orders on the object (0 without a level's manager).
     static int countWorkerWaypointsTo(iGMActor* worker, const iGMTerrainObject* object);
 
-    void clearWaypoints(iGMActor* worker);
+    void clearWaypoints(iGMActor* worker) override;
     // Every queue emptied (the level ends).
-    void clearAll();
+    void clearAll() override;
     // The order leaves its worker's queue and is deleted; nothing for an
     // order that is not queued.
     void removeWaypoint(cGMWaypoint* waypoint);
     void removeLastWaypoint(iGMActor* worker);
     // Every order on the object, of every worker (it leaves the field).
-    void removeWaypointsTo(const iGMTerrainObject* object);
+    void removeWaypointsTo(const iGMTerrainObject* object) override;
 
     // The farmer's room after his queued orders: for milk, for a chicken,
     // and soil for a new bed.
     bool characterCanMilk() const;
     bool characterCanTakeChicken() const;
-    bool characterCanCreateSoil() const;
+    bool characterCanCreateSoil() const override;
 
     WaypointEvent& getWaypointEvent() { return m_event; }
     const std::map<iGMActor*, Queue>& getQueues() const { return m_queues; }

@@ -7,6 +7,9 @@
 // workers do not depend on the farm objects' classes. A task whose target does not have its interface fails (or,
 // for an order, the worker only walks there).
 
+#include "shell/TypeNames.h"
+#include "world/FieldQueries.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -93,4 +96,66 @@ public:
     // A chicken was picked up: it leaves the field and lives on as the
     // carried item.
     virtual void setPickedUp(bool picked) { (void)picked; }
+};
+
+// A plant (object kind 21) as its gardener tends it: its growth state
+// (iGMPlantGrowth), its fruit, its bed.
+class iGMWorkPlant : public iGMPlantGrowth
+{
+public:
+    // The fruit kind it bears; grass bears none to harvest.
+    virtual int32_t getCropKind() const = 0;
+    virtual bool isGrass() const = 0;
+    // A ripe fruit hangs on it; one is picked.
+    virtual bool hasItem() = 0;
+    virtual void takeItem() = 0;
+    // The bed it grows in.
+    virtual iGMTerrainObject* getBedObject() const = 0;
+    virtual void water() = 0;
+    // The fruits show their harvest while a worker picks them; a harvest
+    // that ends early completes their growth.
+    virtual void playHarvestAnimation() = 0;
+    virtual void completeFruitGrowth() = 0;
+
+    // The seed kind of a crop kind (grass seed for grass); any other kind is
+    // its own.
+    static int32_t seedOf(int32_t crop)
+    {
+        if (crop >= ITEM_TANGERINE && crop <= ITEM_COFFEE)
+            return crop - ITEM_TANGERINE + ITEM_TANGERINE_SEED;
+        if (crop == ITEM_GRASS)
+            return ITEM_GRASS_SEED;
+        return crop;
+    }
+};
+
+// A soil bed (object kind 20) as its gardener tends it.
+class iGMWorkBed : public iGMSoilBed
+{
+public:
+    // The plant growing in it, or null while it is empty.
+    virtual iGMWorkPlant* getWorkPlant() const = 0;
+    // The soil cell the digging reserved is the bed's own now.
+    virtual void releaseCell() = 0;
+};
+
+// A working animal (object kind 3) that must be awake before its feeder is
+// filled.
+class iGMWorkSlave
+{
+public:
+    virtual ~iGMWorkSlave() = default;
+    virtual bool isSleeping() const = 0;
+    // Stands up and hurries.
+    virtual void wakeUp() = 0;
+};
+
+// The storehouse (object kind 8): takes deliveries.
+class iGMWorkStorehouse
+{
+public:
+    virtual ~iGMWorkStorehouse() = default;
+    // Hands over the carried item kinds: true when any product was among
+    // them (the worker's hands are then emptied).
+    virtual bool storeItems(const std::vector<int32_t>& items) = 0;
 };

@@ -25,12 +25,9 @@
 #include "workers/Waypoint.h"
 #include "workers/WaypointManager.h"
 #include "workers/WorkerHost.h"
-#include "zora/Animal.h"
-#include "zora/Bag.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
+#include "world/FieldQueries.h"
 #include "world/ItemSource.h"
-#include "zora/Plant.h"
-#include "zora/Soil.h"
 #include "shell/Switch.h"
 
 #include <algorithm>
@@ -255,18 +252,18 @@ iGMTask* iGMWorker::createTaskForObject(iGMTerrainObject* target)
     cGMCharacterHands* hands = m_hands;
     const int32_t kind = target->getKind();
     if (kind == OBJECT_KIND_ANIMAL) {
-        auto* animal = dynamic_cast<iGMAnimal*>(target);
+        auto* animal = dynamic_cast<iGMFieldAnimal*>(target);
         if (animal == nullptr)
             return nullptr;
         switch (animal->getAnimalType()) {
         case ANIMAL_GOAT:
-            return new cGMTaskMilking(this, animal, hands, m_times[TIME_MILK]);
+            return new cGMTaskMilking(this, target, hands, m_times[TIME_MILK]);
         case ANIMAL_SHEEP:
-            return new cGMTaskLeadSheep(this, animal);
+            return new cGMTaskLeadSheep(this, target);
         case ANIMAL_PEACOCK:
-            return new cGMTaskTakePeacock(this, animal, hands);
+            return new cGMTaskTakePeacock(this, target, hands);
         case ANIMAL_CHICKEN:
-            return new cGMTaskTakeChicken(this, animal, hands);
+            return new cGMTaskTakeChicken(this, target, hands);
         default:
             // A poult: the position rules.
             return nullptr;
@@ -294,13 +291,15 @@ iGMTask* iGMWorker::createTaskForObject(iGMTerrainObject* target)
     case OBJECT_KIND_DRINKING_BOWL:
         return new cGMTaskFillWater(this, target, hands, m_times[TIME_WATERING]);
     case OBJECT_KIND_SOIL:
-        if (auto* bed = dynamic_cast<cGMSoil*>(target)) {
-            if (bed->getPlant() == nullptr)
-                return new cGMTaskPlanting(this, bed, hands, m_times[TIME_PLANTING]);
+        if (auto* bed = dynamic_cast<iGMWorkBed*>(target)) {
+            iGMWorkPlant* plant = bed->getWorkPlant();
+            if (plant == nullptr)
+                return new cGMTaskPlanting(this, target, hands, m_times[TIME_PLANTING]);
             if (hands->countItems(ITEM_WATER) > 0)
-                return new cGMTaskWatering(this, bed, hands, m_times[TIME_WATERING]);
+                return new cGMTaskWatering(this, target, hands, m_times[TIME_WATERING]);
             // The order stays on the bed; the harvest works its plant.
-            return new cGMTaskHarvesting(this, bed->getPlant(), hands, m_times[TIME_HARVESTING]);
+            return new cGMTaskHarvesting(this, dynamic_cast<iGMTerrainObject*>(plant), hands,
+                                         m_times[TIME_HARVESTING]);
         }
         break;
     case OBJECT_KIND_HEN_HOUSE:
@@ -328,7 +327,8 @@ iGMTask* iGMWorker::createTaskForPoint()
     if (m_hands->countItems(ITEM_SOIL) > 0 && host.canDigAt(point))
         return new cGMTaskDigging(this, m_hands, point, m_times[TIME_DIGGING]);
     if (m_hands->holdsSeeds()) {
-        if (auto* bed = dynamic_cast<cGMSoil*>(host.findFreeSoilAt(point))) {
+        iGMTerrainObject* bed = host.findFreeSoilAt(point);
+        if (dynamic_cast<iGMWorkBed*>(bed) != nullptr) {
             m_order->setTarget(bed);
             m_target = bed;
             return new cGMTaskPlanting(this, bed, m_hands, m_times[TIME_PLANTING]);
@@ -360,8 +360,11 @@ void iGMWorker::followPlant(iGMTerrainObject* object)
     // leaves or moves is the task's target.
     if (object->getKind() != OBJECT_KIND_PLANT || m_target->getKind() != OBJECT_KIND_SOIL)
         return;
-    auto* bed = dynamic_cast<cGMSoil*>(m_target);
-    if (bed != nullptr && (bed->getPlant() == object || object->getOwner() == bed))
+    auto* bed = dynamic_cast<iGMWorkBed*>(m_target);
+    if (bed == nullptr)
+        return;
+    iGMWorkPlant* plant = bed->getWorkPlant();
+    if ((plant != nullptr && plant == dynamic_cast<iGMWorkPlant*>(object)) || object->getOwner() == m_target)
         m_target = object;
 }
 
@@ -517,13 +520,13 @@ void iGMWorker::countCombo(int32_t taskType)
     }
     case TASK_TYPE_HARVESTING: {
         bool same = false;
-        auto* bed = dynamic_cast<cGMSoil*>(m_target);
-        cGMPlant* plant = bed != nullptr ? bed->getPlant() : dynamic_cast<cGMPlant*>(m_target);
-        if (plant != nullptr && plant->hasItem() && m_hands->canTake(plant->getItemType())) {
-            same = taskType == m_combo_type && plant->getItemType() == m_combo_product;
+        auto* bed = dynamic_cast<iGMWorkBed*>(m_target);
+        iGMWorkPlant* plant = bed != nullptr ? bed->getWorkPlant() : dynamic_cast<iGMWorkPlant*>(m_target);
+        if (plant != nullptr && plant->hasItem() && m_hands->canTake(plant->getCropKind())) {
+            same = taskType == m_combo_type && plant->getCropKind() == m_combo_product;
             if (!same)
                 m_combo_count = 0;
-            m_combo_product = plant->getItemType();
+            m_combo_product = plant->getCropKind();
             m_combo_type = taskType;
         }
         resetChains();

@@ -40,7 +40,11 @@ class iGMPlantGrowth
 {
 public:
     static constexpr int32_t STATE_RIPE = 2;
+    // Thirsty: it grows no further until a worker waters it.
+    static constexpr int32_t STATE_NEED_WATER = 4;
     static constexpr int32_t STATE_REMOVED = 5;
+    static constexpr int32_t STATE_WITHER = 6;
+    static constexpr int32_t STATE_DEAD = 7;
 
     virtual ~iGMPlantGrowth() = default;
 
@@ -118,4 +122,26 @@ public:
     virtual ~iGMPalmLink() = default;
 
     virtual void setCoconutPlace(iGMTerrainObject* place) = 0;
+};
+
+// A farm animal (kind 2) as the field and the workers handle it: the cursor
+// over it, the orders that hold it, and the collection of its product.
+class iGMFieldAnimal
+{
+public:
+    virtual ~iGMFieldAnimal() = default;
+
+    // 0 goat, 1 sheep, 2 peacock, 3 chicken, 4 poult.
+    virtual int32_t getAnimalType() const = 0;
+    // It has eaten enough for its product.
+    virtual bool isReady() const = 0;
+    // A click queues the collection (the KICK cursor otherwise).
+    virtual bool canBeCollected() = 0;
+    // May be picked up, led or chased now.
+    virtual bool isFree() = 0;
+    // An order on it holds it where it is; the order went away.
+    virtual void startProducing() = 0;
+    virtual void resetState() = 0;
+    // The product is collected.
+    virtual void takeProduct() = 0;
 };

@@ -1,7 +1,7 @@
 #include "world/ObjectHost.h"
 
-#include "workers/WaypointManager.h"
 #include "world/ObjectManager.h"
+#include "world/WorkOrders.h"
 
 namespace
 {
@@ -75,6 +75,6 @@ uint32_t ObjectCounts::countObjects(int32_t type)
 
 uint32_t ObjectCounts::countWaypointsTo(const iGMTerrainObject* object)
 {
-    const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+    const iGMWorkOrders* waypoints = iGMWorkOrders::getInstance();
     return waypoints != nullptr ? waypoints->countWaypointsTo(object) : 0;
 }

@@ -15,7 +15,6 @@
 #include "shell/SoundPlayer.h"
 #include "shell/TypeNames.h"
 #include "shell/UserData.h"
-#include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/Net.h"
 #include "world/ObjectHost.h"
@@ -23,11 +22,10 @@
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
-#include "zora/Animal.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
-#include "zora/Slave.h"
+#include "world/WorkOrders.h"
 #include "shell/Switch.h"
 
 #include <algorithm>
@@ -155,7 +153,7 @@ cGMObjectManager::~cGMObjectManager()
     // worker, a bell task into its bell), and orders release the animals
     // they hold: every order and every task ends while the whole field still
     // lives, then the objects go.
-    if (cGMWaypointManager* waypoints = cGMWaypointManager::getInstance())
+    if (iGMWorkOrders* waypoints = iGMWorkOrders::getInstance())
         waypoints->clearAll();
     for (size_t i = 0; i < m_objects.size(); ++i)
         if (auto* actor = dynamic_cast<iGMActor*>(m_objects[i]))
@@ -220,7 +218,7 @@ void cGMObjectManager::pauseTime(bool paused)
 
 bool cGMObjectManager::farmerCanCreateSoil()
 {
-    const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+    const iGMWorkOrders* waypoints = iGMWorkOrders::getInstance();
     return waypoints != nullptr && waypoints->characterCanCreateSoil();
 }
 
@@ -377,7 +375,7 @@ void cGMObjectManager::updateHover(const Vector2& terrainCursor)
         if (m_hovered != nullptr) {
             m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);
             const int32_t kind = m_hovered->getKind();
-            auto* animal = dynamic_cast<iGMAnimal*>(m_hovered);
+            auto* animal = dynamic_cast<iGMFieldAnimal*>(m_hovered);
             if (animal != nullptr && !animal->canBeCollected() && animal->isFree())
                 cursorKind = cCursor::KICK;
             else if (kind == OBJECT_KIND_SLAVE)
@@ -484,7 +482,7 @@ void cGMObjectManager::broadcastObjectRemoved(iGMTerrainObject* object)
     // Orders on the object are markers on it: they leave every queue before
     // the object goes, whoever the workers are; a worker leaving takes its
     // orders along.
-    if (cGMWaypointManager* waypoints = cGMWaypointManager::getInstance()) {
+    if (iGMWorkOrders* waypoints = iGMWorkOrders::getInstance()) {
         waypoints->removeWaypointsTo(object);
         if (auto* actor = dynamic_cast<iGMActor*>(object))
             waypoints->clearWaypoints(actor);
@@ -806,7 +804,7 @@ void cGMObjectManager::removeObject(iGMTerrainObject* object, bool deleteIt)
     }
     if (object->getKind() == OBJECT_KIND_FEEDER_FORAGE) {
         if (auto* feeder = dynamic_cast<iGMFeeder*>(object))
-            if (iGMSlave* slave = feeder->getSlave())
+            if (iGMActor* slave = feeder->getSlave())
                 removeObject(slave, true);
     }
     cGMTerrainHold& hold = object->getHold();

@@ -4,6 +4,7 @@
 #include "core/WString.h"
 #include "shell/TypeNames.h"
 #include "world/Actor.h"
+#include "world/FieldQueries.h"
 #include "world/Upgrade.h"
 
 #include <cstdint>
@@ -52,7 +53,7 @@ class cPicture;
 //
 // Saved: position, thirst countdown and eaten portions (16 bytes); a loaded
 // animal starts idle and becomes ready again with its first finished task.
-class iGMAnimal : public iGMActor, public iUpgrade
+class iGMAnimal : public iGMActor, public iUpgrade, public iGMFieldAnimal
 {
 public:
     enum eAnimalState : int32_t
@@ -175,21 +176,21 @@ public:
 
     // ---- what an animal is and does
     // 0 goat, 1 sheep, 2 peacock, 3 chicken, 4 poult.
-    virtual int32_t getAnimalType() const = 0;
+    int32_t getAnimalType() const override = 0;
     // A click queues the collection (the KICK cursor otherwise).
-    virtual bool canBeCollected() { return isReady(); }
+    bool canBeCollected() override { return isReady(); }
     // State 2 and the current task ends (a waypoint or a thief takes it).
-    virtual void startProducing();
+    void startProducing() override;
     // State 0 and the current task ends (its waypoint went away).
-    virtual void resetState();
+    void resetState() override;
     // It has eaten enough for its product.
-    virtual bool isReady() const;
+    bool isReady() const override;
     // The product is collected: ready icon hidden, eaten portions and
     // progress 0, state 0, current task ended.
-    virtual void takeProduct();
+    void takeProduct() override;
     // May be picked up, led or chased now (an interruptible task, not
     // hurried).
-    virtual bool isFree();
+    bool isFree() override;
     // The kick of the player or the dog: hurries the animal; a strolling one
     // goes to eat, a ready, sleeping or wanting one runs off; ends the
     // wait-for-kick task of the tutorial.

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "workers/WorkTargets.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
+#include "zora/Slave.h"
 
 #include <array>
 #include <deque>

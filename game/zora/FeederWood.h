@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "world/Upgrade.h"
 
 class cCurveController;

@@ -67,11 +67,12 @@ int32_t cGMPlant::getCropType(int32_t seedKind)
 
 int32_t cGMPlant::getSeedType(int32_t cropKind)
 {
-    if (cropKind >= ITEM_TANGERINE && cropKind <= ITEM_COFFEE)
-        return cropKind - ITEM_TANGERINE + ITEM_TANGERINE_SEED;
-    if (cropKind == ITEM_GRASS)
-        return ITEM_GRASS_SEED;
-    return cropKind;
+    return seedOf(cropKind);
+}
+
+iGMTerrainObject* cGMPlant::getBedObject() const
+{
+    return m_bed;
 }
 
 WString cGMPlant::getCropName(int32_t cropKind)

@@ -3,6 +3,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "progression/RandomElementSelector.h"
+#include "workers/WorkTargets.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
 #include "world/Upgrade.h"
@@ -36,19 +37,19 @@ class cPicture;
 // loadUIni), and the prices "PLANT_<NAME>" of the shop's product file.
 //
 // The plant is saved inside its bed's record (saveState / loadState).
-class cGMPlant : public iGMItemSource, public iUpgrade, public iGMPlantGrowth
+class cGMPlant : public iGMItemSource, public iUpgrade, public iGMWorkPlant
 {
 public:
     enum eState : int32_t
     {
         GROW_STEMS = 0,
         GROW_FRUITS = 1,
-        RIPE = 2,
+        RIPE = STATE_RIPE,
         HIDE_FRUITS = 3,
-        NEED_WATER = 4,
-        REMOVED = 5,
-        WITHER = 6,
-        DEAD = 7,
+        NEED_WATER = STATE_NEED_WATER,
+        REMOVED = STATE_REMOVED,
+        WITHER = STATE_WITHER,
+        DEAD = STATE_DEAD,
         NONE = 8,
     };
 
@@ -119,22 +120,23 @@ public:
     int32_t getState() const override { return m_state; }
     // The watering task: a plant asking for water grows on; any plant
     // restarts its count of cycles before it asks again.
-    void water();
+    void water() override;
     // An animal eats a portion of grass; false when not enough is left.
     bool eat(int32_t portion);
     // The tutorial speeds growth up or freezes it.
     void setGrowthSpeed(float speed);
     float getGrowthSpeed() const { return m_growth_speed; }
     // The harvesting task: the fruits play their harvest curve.
-    void playHarvestAnimation();
+    void playHarvestAnimation() override;
     // In RIPE: the ripe fruits jump to their end and their scale.
-    void completeFruitGrowth();
+    void completeFruitGrowth() override;
     // A harvest, or the last grass portion eaten.
     void endHarvestCycle(bool fromEating);
 
     cGMSoil* getBed() const { return m_bed; }
-    int32_t getCropKind() const { return m_item_type; }
-    bool isGrass() const { return m_item_type == ITEM_GRASS; }
+    iGMTerrainObject* getBedObject() const override;
+    int32_t getCropKind() const override { return m_item_type; }
+    bool isGrass() const override { return m_item_type == ITEM_GRASS; }
     const WString& getCropNameUpper() const { return m_name_upper; }
     float getStemGrowTimeLeft() const { return m_stem_left; }
     float getStemDieTimeLeft() const { return m_die_left; }

@@ -12,7 +12,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
-#include "zora/Tray.h"
+#include "workers/Tray.h"
 
 #include <cmath>
 

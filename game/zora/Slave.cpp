@@ -7,7 +7,7 @@
 #include "world/Task.h"
 #include "world/ObjectHost.h"
 #include "zora/Donkey.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "zora/FarmIni.h"
 #include "zora/Hamster.h"
 

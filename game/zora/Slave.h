@@ -4,6 +4,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "shell/TypeNames.h"
+#include "workers/WorkTargets.h"
 #include "world/Actor.h"
 
 #include <cstdint>
@@ -60,7 +61,7 @@ public:
 // "time_eat" 3, "time_wait" 20, "stroll_radius" 350,1200), pictures
 // "DEFAULT", "SHADOW", "ICON_SLEEP", animations "STAND", "EAT", "SLEEP",
 // "WORK" (one picture) and "RUN" (eight directions).
-class iGMSlave : public iGMActor
+class iGMSlave : public iGMActor, public iGMWorkSlave
 {
 public:
     enum eSlaveType : int32_t
@@ -116,10 +117,10 @@ public:
 
     // 0 donkey, 1 hamster.
     virtual int32_t getSlaveType() const = 0;
-    virtual bool isSleeping() const { return m_state == STATE_SLEEP; }
+    bool isSleeping() const override { return m_state == STATE_SLEEP; }
     // A sleeping animal stands up (state 0); in any state its current task
     // ends at once and it hurries (walks at double speed).
-    virtual void wakeUp();
+    void wakeUp() override;
     // It has eaten and may work (the forage feeder's hasItems asks).
     virtual bool isReadyToWork() const { return m_ready; }
     // The factory wants work: requested, unless it is eating.

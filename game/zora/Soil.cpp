@@ -202,6 +202,11 @@ void cGMSoil::fadeOut()
     host.rememberSoilCell(column, row);
 }
 
+iGMWorkPlant* cGMSoil::getWorkPlant() const
+{
+    return m_plant;
+}
+
 void cGMSoil::soilCellAt(const Vector2& point, int32_t& column, int32_t& row)
 {
     column = row = -1;

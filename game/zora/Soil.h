@@ -5,6 +5,7 @@
 #include "shell/TypeNames.h"
 #include "ui/Panel.h"
 #include "world/TerrainObject.h"
+#include "workers/WorkTargets.h"
 #include "world/FieldQueries.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class cPictureHL;
 // "BORDER_L", "BORDER_U", "BORDER_R", "BORDER_D" ("picture_none",
 // "picture_corner", "picture_first", "picture_second", "free_deep"), and
 // "PICTURE_DEAD" ("picture", "deep").
-class cGMSoil : public iGMTerrainObject, public iGMSoilBed
+class cGMSoil : public iGMTerrainObject, public iGMWorkBed
 {
 public:
     // One corner of the bed: four pictures, one shown.
@@ -101,7 +102,7 @@ public:
     }
     bool hasLifeCycles() const override { return m_life_left > 0; }
     // The digging task: the helpers no longer want a bed here.
-    void releaseCell();
+    void releaseCell() override;
     // The helpers no longer want to replant here.
     void releasePlantCell();
 
@@ -110,6 +111,7 @@ public:
     // No life cycles left and no living plant.
     bool isDead() const;
     cGMPlant* getPlant() const { return m_plant; }
+    iGMWorkPlant* getWorkPlant() const override;
     int32_t getCropSeedKind() const { return m_seed; }
     int32_t getLastCropSeedKind() const { return m_last_seed; }
     Cell* getCell(int32_t corner) const { return corner >= 0 && corner < 4 ? m_cells[corner] : nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/TypeNames.h"
+#include "workers/WorkTargets.h"
 #include "world/TerrainObject.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ class cPictureHL;
 // hamster eats them; the storehouse owns both. The products flying to the
 // goal strip are the level's effects (iGMFarmHost::emitDelivery); the
 // hamster's products follow them once they have flown.
-class cGMStorehouse : public iGMTerrainObject
+class cGMStorehouse : public iGMTerrainObject, public iGMWorkStorehouse
 {
 public:
     explicit cGMStorehouse(UI::cPanel* parent);
@@ -41,7 +42,7 @@ public:
     // goal needs is delivered, the other products are refused (for the
     // hamster); items that are no products are left alone. True when any
     // product was among them: the worker's hands are then emptied.
-    bool storeItems(const std::vector<int32_t>& items);
+    bool storeItems(const std::vector<int32_t>& items) override;
 
     // The item kinds a storehouse takes: coconut, shell, the fruits, milk,
     // the factory products, wool, feathers, egg, chicken.

@@ -3,7 +3,7 @@
 #include "core/Color.h"
 #include "core/Poly.h"
 #include "shell/TypeNames.h"
-#include "zora/Tray.h"
+#include "workers/Tray.h"
 
 #include <cstdint>
 #include <vector>

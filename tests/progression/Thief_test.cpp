@@ -11,7 +11,7 @@
 #include "progression/ThiefTasks.h"
 #include "world/Overlay.h"
 #include "zora/Bag.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
 

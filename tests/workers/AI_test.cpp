@@ -8,9 +8,9 @@
 #include "ui/TmpPanel.h"
 #include "workers/AI.h"
 #include "workers/WorkTargets.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "zora/Slave.h"
-#include "zora/Tray.h"
+#include "workers/Tray.h"
 
 #include "FieldStage.h"
 

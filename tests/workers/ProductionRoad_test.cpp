@@ -5,7 +5,7 @@
 #include "workers/Character.h"
 #include "world/ObjectTypes.h"
 #include "zora/Factory.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "zora/Storehouse.h"
 #include "zora/TrayItem.h"
 #include "FieldStage.h"

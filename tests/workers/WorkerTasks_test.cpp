@@ -11,7 +11,7 @@
 #include "workers/WorkTargets.h"
 #include "shell/UserData.h"
 #include "zora/Storehouse.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "world/ItemSource.h"
 #include "FieldStage.h"
 

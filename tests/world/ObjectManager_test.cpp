@@ -16,7 +16,7 @@
 #include "world/ObjectManager.h"
 #include "world/PathFinder.h"
 #include "world/SoilNet.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
 #include "zora/Slave.h"

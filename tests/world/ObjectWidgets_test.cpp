@@ -13,7 +13,7 @@
 #include "zora/ProductArrow.h"
 #include "world/Progress.h"
 #include "world/SellIcon.h"
-#include "zora/Tray.h"
+#include "workers/Tray.h"
 
 #include <gtest/gtest.h>
 

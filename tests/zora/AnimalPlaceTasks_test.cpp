@@ -8,7 +8,7 @@
 #include "zora/DrinkingBowl.h"
 #include "zora/HenHouse.h"
 #include "zora/Stall.h"
-#include "zora/Tray.h"
+#include "workers/Tray.h"
 
 #include <gtest/gtest.h>
 

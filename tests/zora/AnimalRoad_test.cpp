@@ -22,7 +22,7 @@
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 #include "zora/StandStage.h"
-#include "zora/Tray.h"
+#include "workers/Tray.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // before a farm object class adds its own behaviour.
 
 #include "world/ObjectFixtures.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 #include "zora/Slave.h"
-#include "zora/Tray.h"
+#include "workers/Tray.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "world/ObjectFactory.h"
 #include "world/Progress.h"
 #include "zora/BarnFixtures.h"
-#include "zora/Tray.h"
+#include "workers/Tray.h"
 
 #include <gtest/gtest.h>
 

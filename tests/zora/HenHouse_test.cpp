@@ -9,7 +9,7 @@
 #include "world/ObjectFactory.h"
 #include "zora/BarnFixtures.h"
 #include "zora/DrinkingBowl.h"
-#include "zora/Tray.h"
+#include "workers/Tray.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "workers/TaskWait.h"
 #include "world/Task.h"
 #include "zora/FarmFixtures.h"
-#include "zora/Feeder.h"
+#include "world/Feeder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class iGMSlave;
+class iGMActor;
 
 // One input of a factory: a small object on it into which workers put raw
 // products (item feeder, kind 5), wood (wood feeder, kind 5) or fruit for the
@@ -31,7 +31,7 @@ public:
     virtual void wakeSlave() {}
     // The working animal a forage feeder keeps (it leaves the field with
     // the feeder); none for the other feeders.
-    virtual iGMSlave* getSlave() const { return nullptr; }
+    virtual iGMActor* getSlave() const { return nullptr; }
     // At least n items (a forage feeder also needs its animal ready).
     virtual bool hasItems(uint32_t n) = 0;
     // Takes n items for a cycle (a forage feeder the n oldest fruits).
