@@ -35,6 +35,7 @@
 #include "ui/UIManager.h"
 #include "level/GameLoop.h"
 #include "shell/Switch.h"
+#include "zora/FarmObjectMakers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +183,8 @@ cGeneralLoop::cGeneralLoop(const ANSI::String& commandLine) : cComponent(nullptr
 {
     // The windows and phase loops made below already ask the top loop.
     iGMProgramHost::install(this);
+    // Loading a player's saved level already makes farm objects.
+    cGMFarmObjectMakers::install();
     try {
         UI::cUIManager::setPlayUISoundFunc(&cGeneralLoop::playUISound);
         m_user_data = new cUserData();

@@ -8,28 +8,8 @@
 #include "shell/TypeNames.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
-#include "workers/Character.h"
-#include "workers/Helper.h"
-#include "zora/Bag.h"
-#include "zora/Bell.h"
-#include "zora/Chicken.h"
-#include "zora/CutHouse.h"
-#include "zora/DrinkingBowl.h"
-#include "zora/Fixtures.h"
-#include "zora/Goat.h"
-#include "zora/HenHouse.h"
-#include "zora/Peacock.h"
-#include "zora/Poult.h"
-#include "zora/Sheep.h"
-#include "zora/Stall.h"
-#include "zora/CoconutPalm.h"
-#include "zora/CoconutPlace.h"
-#include "zora/ShellPool.h"
-#include "zora/Factory.h"
-#include "zora/Soil.h"
-#include "zora/Star.h"
-#include "zora/Storage.h"
-#include "zora/Storehouse.h"
+
+#include <array>
 
 Utils::WTagTable<eObjectType> cGMObjectCreator::ms_names;
 Utils::WTagTable<eObjectType> cGMObjectCreator::ms_inis;
@@ -141,89 +121,19 @@ const sTypeEntry* findEntry(int32_t type)
     return nullptr;
 }
 
-// The object of a type; null for the plants, which only their beds make.
+// The makers by type id; a type without one makes nothing.
+std::array<cGMObjectCreator::Maker, OBJECT_TYPE_NONE>& makers()
+{
+    static std::array<cGMObjectCreator::Maker, OBJECT_TYPE_NONE> table{};
+    return table;
+}
+
 iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
 {
-    switch (entry.type) {
-    case OBJECT_TYPE_CHARACTER:
-        return new cGMCharacter(parent);
-    case OBJECT_TYPE_HELPER:
-        return new cGMHelper(parent);
-    case OBJECT_TYPE_STOREHOUSE:
-        return new cGMStorehouse(parent);
-    case OBJECT_TYPE_SOIL:
-        return new cGMSoil(parent);
-    case OBJECT_TYPE_ANIMAL_GOAT:
-        return new cGMGoat(parent);
-    case OBJECT_TYPE_ANIMAL_SHEEP:
-        return new cGMSheep(parent);
-    case OBJECT_TYPE_ANIMAL_PEACOCK:
-        return new cGMPeacock(parent);
-    case OBJECT_TYPE_ANIMAL_CHICKEN:
-        return new cGMChicken(parent);
-    case OBJECT_TYPE_ANIMAL_POULT:
-        return new cGMPoult(parent);
-    case OBJECT_TYPE_BAG_SOIL:
-    case OBJECT_TYPE_BAG_GRASS:
-    case OBJECT_TYPE_BAG_TANGERINE:
-    case OBJECT_TYPE_BAG_CARAMBOLA:
-    case OBJECT_TYPE_BAG_YAVAN_APPLE:
-    case OBJECT_TYPE_BAG_MELON:
-    case OBJECT_TYPE_BAG_BANANA:
-    case OBJECT_TYPE_BAG_PINEAPPLE:
-    case OBJECT_TYPE_BAG_WATERMELON:
-    case OBJECT_TYPE_BAG_COFFEE:
-        return new cGMBag(parent);
-    case OBJECT_TYPE_BUCKETS:
-        return new cGMBucket(parent);
-    case OBJECT_TYPE_WOOD:
-        return new cGMWood(parent);
-    case OBJECT_TYPE_CRATES:
-        return new cGMCrate(parent);
-    case OBJECT_TYPE_COOPS:
-        return new cGMCoops(parent);
-    case OBJECT_TYPE_TOOLS:
-        return new cGMTools(parent);
-    case OBJECT_TYPE_WELL:
-        return new cGMWell(parent);
-    case OBJECT_TYPE_DRINKING_BOWL:
-        return new cGMDrinkingBowl(parent);
-    case OBJECT_TYPE_HEN_HOUSE:
-        return new cGMHenHouse(parent);
-    case OBJECT_TYPE_CUT_HOUSE:
-        return new cGMCutHouse(parent);
-    case OBJECT_TYPE_STALL:
-        return new cGMStall(parent);
-    case OBJECT_TYPE_BELL:
-        return new cGMBell(parent);
-    case OBJECT_TYPE_DOG_HOUSE:
+    if (entry.type == OBJECT_TYPE_DOG_HOUSE)
         return new cGMDogHouse(parent);
-    case OBJECT_TYPE_FAKE:
-        return new cGMShellPool(parent);
-    case OBJECT_TYPE_COCONUT:
-        return new cGMCoconutPlace(parent);
-    case OBJECT_TYPE_COCONUT_PALM:
-        return new cGMCoconutPalm(parent);
-    case OBJECT_TYPE_STORAGE:
-        return new cGMStorage(parent);
-    case OBJECT_TYPE_STAR:
-        return new cGMStar(parent);
-    case OBJECT_TYPE_FACTORY_ICE:
-    case OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE:
-    case OBJECT_TYPE_FACTORY_COCONUT_FLAKE:
-    case OBJECT_TYPE_FACTORY_TANGERINE_JAM:
-    case OBJECT_TYPE_FACTORY_COFFEE_FRYER:
-    case OBJECT_TYPE_FACTORY_FRUIT_ICECREAM:
-    case OBJECT_TYPE_FACTORY_COCONUT_ICECREAM:
-    case OBJECT_TYPE_FACTORY_FRUIT_MILK:
-    case OBJECT_TYPE_FACTORY_VEER:
-    case OBJECT_TYPE_FACTORY_YARN:
-        return new cGMFactory(parent);
-    default:
-        // A plant grows in its bed (the bed builds it from a seed); a plant
-        // on its own has nowhere to stand.
-        return nullptr;
-    }
+    const cGMObjectCreator::Maker maker = makers()[entry.type];
+    return maker != nullptr ? maker(parent) : nullptr;
 }
 
 cGMObjectCreator g_factory;
@@ -271,7 +181,10 @@ iGMTerrainObject* cGMObjectCreator::create(UI::cPanel* parent, int32_t type)
     }
     iGMTerrainObject* object = construct(parent, *entry);
     if (object == nullptr) {
-        GameLog::write(LOG_WARNING, u"cGMObjectCreator::create: " + WString(entry->name) + u" grows only in a soil bed");
+        // A plant grows in its bed (the bed builds it from a seed); a plant
+        // on its own has nowhere to stand.
+        const WString why = entry->kind == OBJECT_KIND_PLANT ? u" grows only in a soil bed" : u" has no maker";
+        GameLog::write(LOG_WARNING, u"cGMObjectCreator::create: " + WString(entry->name) + why);
         return nullptr;
     }
     SerializationManager::rekey(object, type);
@@ -282,6 +195,15 @@ iGMTerrainObject* cGMObjectCreator::create(UI::cPanel* parent, int32_t type)
     else
         object->loadUIni(ini, entry->section);
     return object;
+}
+
+void cGMObjectCreator::setMaker(int32_t type, Maker maker)
+{
+    if (!isValidType(type)) {
+        GameLog::write(LOG_WARNING, u"cGMObjectCreator::setMaker: no object type " + Utils::toWString(type));
+        return;
+    }
+    makers()[type] = maker;
 }
 
 void cGMObjectCreator::install(iGMObjectOwner* owner)

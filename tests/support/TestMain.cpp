@@ -2,6 +2,7 @@
 #include "platform/Debugger.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
+#include "zora/FarmObjectMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,5 +16,8 @@ int main(int argc, char** argv)
     Platform::setMessageBoxesRecorded(true);
     Platform::selectWindowBackend(Platform::WindowBackend::Null);
     Platform::selectAudioBackend(Platform::AudioBackend::Null);
+    // The farm's objects are made as the program makes them, also where a
+    // test builds a field without the program around it.
+    cGMFarmObjectMakers::install();
     return RUN_ALL_TESTS();
 }

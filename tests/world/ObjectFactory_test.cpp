@@ -9,6 +9,7 @@
 #include "ui/Picture.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectFixtures.h"
+#include "zora/FarmObjectMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,38 @@ TEST_F(ObjectFactoryTest, ObjectsAreTypedKeyedAndLoadedFromTheirSection)
     logs.log.lines.clear();
     EXPECT_EQ(cGMObjectCreator::create(&field, 27), nullptr);
     EXPECT_EQ(warnings("soil bed"), 1u);
+}
+
+TEST_F(ObjectFactoryTest, ObjectsComeFromTheMakerRegisteredForTheirType)
+{
+    cGMTerrain& field = makeTerrain();
+    // Whatever the registered maker builds is typed and keyed as the type.
+    cGMObjectCreator::setMaker(OBJECT_TYPE_CRATES, [](UI::cPanel*) -> iGMTerrainObject* {
+        return new World::TestObject(OBJECT_KIND_STAR);
+    });
+    std::unique_ptr<iGMTerrainObject> stand_in(cGMObjectCreator::create(&field, OBJECT_TYPE_CRATES));
+    ASSERT_NE(stand_in, nullptr);
+    EXPECT_EQ(stand_in->getKind(), OBJECT_KIND_STAR);
+    EXPECT_EQ(stand_in->getClid(), OBJECT_TYPE_CRATES);
+    EXPECT_EQ(SerialKey::clidOf(stand_in->getKey()), OBJECT_TYPE_CRATES);
+
+    // A type left without a maker makes nothing and says so.
+    cGMObjectCreator::setMaker(OBJECT_TYPE_CRATES, nullptr);
+    logs.log.lines.clear();
+    EXPECT_EQ(cGMObjectCreator::create(&field, OBJECT_TYPE_CRATES), nullptr);
+    EXPECT_EQ(warnings("CRATES has no maker"), 1u);
+
+    // A maker for an id outside the table is refused.
+    logs.log.lines.clear();
+    cGMObjectCreator::setMaker(51, [](UI::cPanel*) -> iGMTerrainObject* { return new World::TestObject(); });
+    EXPECT_EQ(warnings("setMaker"), 1u);
+    EXPECT_EQ(cGMObjectCreator::create(&field, 51), nullptr);
+
+    // The farm's makers again, as the program registers them.
+    cGMFarmObjectMakers::install();
+    std::unique_ptr<iGMTerrainObject> crates(cGMObjectCreator::create(&field, OBJECT_TYPE_CRATES));
+    ASSERT_NE(crates, nullptr);
+    EXPECT_EQ(crates->getKind(), OBJECT_KIND_CRATES);
 }
 
 TEST_F(ObjectFactoryTest, ASavedFieldComesBackByClassId)
