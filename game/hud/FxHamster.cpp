@@ -3,7 +3,6 @@
 #include "ui/Scavenger.h"
 #include "hud/Decorations.h"
 #include "hud/EffectMath.h"
-#include "hud/HamsterPile.h"
 #include "resources/BezierFunction.h"
 #include "resources/UIni.h"
 #include "shell/CurveController.h"
