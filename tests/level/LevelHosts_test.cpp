@@ -3,7 +3,8 @@
 // shipped data: sounds placed on the farm, the lessons' scroll lock and
 // harvest speed, the tutorial forgetting objects that leave, the hint's Buy
 // button, the price of a sale, the speed trails, the birds' walkers, a
-// thief's empty bowl, the lessons' night clock and the farmer's hands.
+// thief's empty bowl, the lessons' night clock and the farmer's hands, the
+// progression's answers and events, and the hamster's share of a delivery.
 
 #include "audio/SoundInstance.h"
 #include "core/Convert.h"
