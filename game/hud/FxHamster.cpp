@@ -3,7 +3,7 @@
 #include "ui/Scavenger.h"
 #include "hud/Decorations.h"
 #include "hud/EffectMath.h"
-#include "hud/HamsterPile.h"
+#include "hud/FxProduct.h"
 #include "resources/BezierFunction.h"
 #include "resources/UIni.h"
 #include "shell/CurveController.h"
@@ -201,6 +201,7 @@ cFxHamsterEmitter::cFxHamsterEmitter(UI::cPanel* storehouse, iGMHamsterPile* pil
 
 cFxHamsterEmitter::~cFxHamsterEmitter()
 {
+    cFxProductEmitter::forgetWaiting(this);
     hide();
     disable();
     deactivate();

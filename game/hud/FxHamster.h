@@ -4,13 +4,13 @@
 #include "hud/LiveSet.h"
 #include "shell/TypeNames.h"
 #include "ui/TmpPanel.h"
+#include "zora/HamsterPile.h"
 
 #include <list>
 #include <memory>
 
 class cAnimationSet;
 class iBezierFunction;
-class iGMHamsterPile;
 
 namespace UI
 {
@@ -34,7 +34,7 @@ class cPicture;
 class cFxHamster : public UI::cTmpPanel
 {
 public:
-    static constexpr const char16_t* CONFIG = u"Config/Game/Effects/fx_hamster.ini";
+    static constexpr const char16_t* CONFIG = cGMHamsterPile::CONFIG;
 
     enum eState
     {
@@ -118,7 +118,7 @@ private:
 // way, "scale" in percent, "angle", "alpha"), then lying there until the
 // hamster eats it, then fading out ("hiding_time", 1 s). Its texture is the
 // "PRODUCT_PICTURE" key of its item kind; decorations "FLY_PICTURE_<n>".
-class cFxHamsterProduct : public UI::cTmpPanel, public tLiveSet<cFxHamsterProduct>
+class cFxHamsterProduct : public UI::cTmpPanel, public tLiveSet<cFxHamsterProduct>, public iGMPileProduct
 {
 public:
     cFxHamsterProduct(const Vector2& start, UI::cPanel* storehouse, iGMHamsterPile* pile, eItemType item);
@@ -128,7 +128,7 @@ public:
     void process() override;
 
     // The hamster has eaten it: it fades out and goes.
-    void setTaken() { m_taken = true; }
+    void setTaken() override { m_taken = true; }
     bool isTaken() const { return m_taken; }
     bool hasLanded() const { return m_landed; }
     const Vector2& getTarget() const { return m_target; }

@@ -24,6 +24,13 @@ cFxProductEmitter::~cFxProductEmitter()
     deactivate();
 }
 
+void cFxProductEmitter::forgetWaiting(const cComponent* onFinished)
+{
+    for (cFxProductEmitter* emitter : getLive())
+        if (emitter->m_on_finished == onFinished)
+            emitter->m_on_finished = nullptr;
+}
+
 void cFxProductEmitter::loadUIni(iUIni* ini, const WString& section)
 {
     iGMTerrainEffect::loadUIni(ini, section);

@@ -41,6 +41,10 @@ public:
 
     const std::list<eItemType>& getProducts() const { return m_products; }
     float getPeriod() const { return m_period; }
+    // The component goes before the emitter could wake it (the storehouse
+    // with its hamster's products was sold while the goods fly): no emitter
+    // wakes it any more.
+    static void forgetWaiting(const cComponent* onFinished);
 
 private:
     std::list<eItemType> m_products;

@@ -2,7 +2,7 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
-#include "progression/RandomElementSelector.h"
+#include "shell/RandomElementSelector.h"
 #include "shell/GamePanel.h"
 
 #include <vector>

@@ -27,6 +27,7 @@
 #include "hud/RatingProgress.h"
 #include "hud/ZoomButton.h"
 #include "hud/FxTaskPart.h"
+#include "hud/FxTray.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/TaskRequestPanel.h"
@@ -717,15 +718,28 @@ bool cGMLevelHosts::tutorialEvent(int32_t event, iGMTerrainObject* object)
 void cGMLevelHosts::emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                                  const std::vector<int32_t>& refused)
 {
-    (void)refused;
-    if (storehouse == nullptr || accepted.empty())
+    if (storehouse == nullptr)
+        return;
+    // The refused products fly onto the storehouse's pile, where its hamster
+    // (put there with the first of them) eats them. They wait while goods
+    // fly to the goal strip: that effect starts them when its flight ends.
+    cFxHamsterEmitter* hamster = nullptr;
+    auto* house = dynamic_cast<cGMStorehouse*>(storehouse);
+    if (house != nullptr && !refused.empty()) {
+        if (house->getHamster() == nullptr)
+            house->setHamster(new cFxHamster(house, house->getPile()));
+        std::list<eItemType> products;
+        for (int32_t item : refused)
+            products.push_back(static_cast<eItemType>(item));
+        hamster = new cFxHamsterEmitter(house, house->getPile(), products);
+        if (!accepted.empty())
+            hamster->deactivate();
+    }
+    if (accepted.empty())
         return;
     std::list<eItemType> products;
     for (int32_t item : accepted)
         products.push_back(static_cast<eItemType>(item));
-    cComponent* hamster = nullptr;
-    if (auto* house = dynamic_cast<cGMStorehouse*>(storehouse))
-        hamster = house->takePendingHamster();
     new cFxProductEmitter(storehouse->getPosition(), products, hamster);
 }
 
@@ -738,6 +752,19 @@ void cGMLevelHosts::throwParticle(const sPlantParticle& particle)
 {
     new cPlantLeaf(particle.lifetime, particle.start, particle.speed, particle.texture, particle.curve,
                    particle.direction);
+}
+
+void cGMLevelHosts::showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
+                                  float deep)
+{
+    auto* number = new cFxTray(tray, color, count);
+    number->setPosition(position);
+    number->setDeep(deep);
+}
+
+void cGMLevelHosts::flyComboPoints(const Vector2& screenPoint, int32_t points)
+{
+    new cFxComboFly(screenPoint, &m_loop, points);
 }
 
 void cGMLevelHosts::rememberSoilCell(int32_t column, int32_t row)

@@ -2,6 +2,7 @@
 
 #include "hud/DialogHost.h"
 #include "hud/HudHost.h"
+#include "level/LevelProgress.h"
 #include "progression/AmbientHost.h"
 #include "progression/SkillManager.h"
 #include "zora/FarmHost.h"
@@ -15,8 +16,11 @@ class cGMGameLoop;
 
 // The level loop's answers to what the terrain, the terrain objects, the
 // trophy manager, the skill manager and the workers ask of the level around
-// them. Built and installed by the level loop for its life.
-class cGMLevelHosts : public iGMObjectHost,
+// them (what the field tells the level's progression goes on to its managers
+// as cGMLevelProgress passes it). Built and installed by the level loop for
+// its life.
+class cGMLevelHosts : public cGMLevelProgress,
+                      public iGMObjectHost,
                       public iGMTerrainHost,
                       public iGMTrophyHost,
                       public iSkillHost,
@@ -96,6 +100,9 @@ public:
                       const std::vector<int32_t>& refused) override;
     void playSound(const WString& name, const Vector2& terrainPoint) override;
     void throwParticle(const sPlantParticle& particle) override;
+    void showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
+                       float deep) override;
+    void flyComboPoints(const Vector2& screenPoint, int32_t points) override;
     // The helpers' memory: the job planners' shared tables.
     void rememberSoilCell(int32_t column, int32_t row) override;
     void releaseSoilCell(int32_t column, int32_t row) override;

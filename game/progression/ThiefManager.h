@@ -3,7 +3,7 @@
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
-#include "progression/RandomElementSelector.h"
+#include "shell/RandomElementSelector.h"
 
 #include <cstdint>
 #include <set>

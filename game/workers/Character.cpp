@@ -1,8 +1,7 @@
 #include "workers/Character.h"
 
 #include "core/Convert.h"
-#include "progression/TrophyManager.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "resources/UIni.h"
 #include "world/UpgradeManager.h"
 #include "workers/CharacterHands.h"
@@ -16,22 +15,19 @@ namespace
 {
 void completeStep(int step)
 {
-    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        tutorial->completeStep(step);
+    iGMProgressHost::current().completeTutorialStep(step);
 }
 
 // The chains of milking and cutting, and the watering run, start again.
 void resetChains(bool withChains)
 {
-    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
-    if (trophies == nullptr)
-        return;
+    iGMProgressHost& trophies = iGMProgressHost::current();
     if (withChains) {
-        trophies->setCounter(TROPHY_CHAIN_MAKER, 0);
-        trophies->setCounter(TROPHY_CHAIN_MASTER, 0);
+        trophies.setTrophyCounter(TROPHY_CHAIN_MAKER, 0);
+        trophies.setTrophyCounter(TROPHY_CHAIN_MASTER, 0);
     }
-    trophies->setCounter(TROPHY_SILVER_BUCKET, 0);
-    trophies->setCounter(TROPHY_GOLD_BUCKET, 0);
+    trophies.setTrophyCounter(TROPHY_SILVER_BUCKET, 0);
+    trophies.setTrophyCounter(TROPHY_GOLD_BUCKET, 0);
 }
 } // namespace
 
@@ -122,8 +118,7 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
         resetChains(true);
         break;
     case 6:
-        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-            trophies->countBucketTask(false);
+        iGMProgressHost::current().countBucketTask(false);
         break;
     case 7:
         if (hands.countItems(ITEM_TANGERINE) > 0)

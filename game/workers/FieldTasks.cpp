@@ -1,6 +1,6 @@
 #include "workers/FieldTasks.h"
 
-#include "progression/TrophyManager.h"
+#include "world/ProgressHost.h"
 #include "shell/TypeNames.h"
 #include "world/ObjectFactory.h"
 #include "world/Terrain.h"
@@ -196,8 +196,7 @@ void cGMTaskHarvesting::nextStep()
             worker()->onWorkDone();
             m_crop->takeItem();
             m_hands->addItem(fruit);
-            if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-                trophies->countCollected(static_cast<eItemType>(fruit));
+            iGMProgressHost::current().countCollected(static_cast<eItemType>(fruit));
         }
         finish(taken ? RESULT_DONE : RESULT_FAILED);
         break;

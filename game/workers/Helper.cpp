@@ -1,8 +1,7 @@
 #include "workers/Helper.h"
 
 #include "core/Convert.h"
-#include "progression/SkillManager.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "resources/UIni.h"
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"
@@ -39,8 +38,7 @@ bool isHelperSkill(int32_t skill)
 
 int32_t activeHelperSkill()
 {
-    const cSkillManager* skills = cSkillManager::getInstance();
-    return skills != nullptr ? skills->activeHelperSkill : HELPER_NONE;
+    return iGMProgressHost::current().getActiveHelperSkill();
 }
 } // namespace
 
@@ -143,8 +141,7 @@ void cGMHelper::restartWork()
         setSpeed(getSpeed() * m_speed_upg);
     if (m_hints_left > 0)
         --m_hints_left;
-    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        tutorial->completeStep(STEP_HELPER);
+    iGMProgressHost::current().completeTutorialStep(STEP_HELPER);
     iGMTerrainObject* farmer = iGMWorkerHost::current().getFarmer();
     cGMTerrain* terrain = cGMTerrain::getInstance();
     if (farmer != nullptr && terrain != nullptr && terrain->getPathFinder() != nullptr &&
@@ -245,17 +242,16 @@ iGMTask* cGMHelper::createTask()
 
 void cGMHelper::updateHint(float dt)
 {
-    const cSkillManager* skills = cSkillManager::getInstance();
-    if (m_hints_left == 0 || m_hint_shown || skills == nullptr || !skills->isReady(HELPER_GARDENER))
+    iGMProgressHost& progress = iGMProgressHost::current();
+    if (m_hints_left == 0 || m_hint_shown || !progress.isSkillReady(HELPER_GARDENER))
         return;
     if (countWaitingWork() < m_hint_tasks)
         return;
     m_hint_timer -= dt;
     if (m_hint_timer > 0.0f)
         return;
-    cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
     // A hint the tutorial refused (another one shows) is tried again later.
-    if (tutorial != nullptr && tutorial->onEvent(HINT_HELPER, this)) {
+    if (progress.raiseTutorialEvent(HINT_HELPER, this)) {
         m_hint_shown = true;
         m_hint_timer = m_hint_time;
     }

@@ -1,6 +1,6 @@
 #include "workers/TakeTasks.h"
 
-#include "progression/TrophyManager.h"
+#include "world/ProgressHost.h"
 #include "shell/TypeNames.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
@@ -154,8 +154,7 @@ void cGMTaskTakeItem::take()
         m_hands->addItem(item);
         taken = true;
         if (kind == OBJECT_KIND_SHELL) {
-            if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-                trophies->countCollected(static_cast<eItemType>(item));
+            iGMProgressHost::current().countCollected(static_cast<eItemType>(item));
         }
         playSound(takeSound(kind));
         // A tray, a coconut place and the wood pile give one at a time.

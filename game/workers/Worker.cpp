@@ -1,8 +1,7 @@
 #include "workers/Worker.h"
 
 #include "core/Convert.h"
-#include "progression/SkillManager.h"
-#include "progression/TrophyManager.h"
+#include "world/ProgressHost.h"
 #include "resources/ResourceManager.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
@@ -124,8 +123,7 @@ iGMWorker::~iGMWorker()
 
 bool iGMWorker::isSpeedSkillRunning()
 {
-    const cSkillManager* skills = cSkillManager::getInstance();
-    return skills != nullptr && skills->skillTime[0] != 0.0f;
+    return iGMProgressHost::current().isSpeedSkillOn();
 }
 
 void iGMWorker::loadUIni(iUIni* ini, const WString& section)
@@ -477,11 +475,11 @@ void iGMWorker::comboStep(bool same)
 
 void iGMWorker::countCombo(int32_t taskType)
 {
-    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    iGMProgressHost& trophies = iGMProgressHost::current();
     auto resetChains = [&] {
-        if (trophies != nullptr && isCharacter()) {
-            trophies->setCounter(TROPHY_CHAIN_MAKER, 0);
-            trophies->setCounter(TROPHY_CHAIN_MASTER, 0);
+        if (isCharacter()) {
+            trophies.setTrophyCounter(TROPHY_CHAIN_MAKER, 0);
+            trophies.setTrophyCounter(TROPHY_CHAIN_MASTER, 0);
         }
     };
     switch (taskType) {
@@ -496,9 +494,9 @@ void iGMWorker::countCombo(int32_t taskType)
             m_combo_product = 0;
         }
         m_combo_type = taskType;
-        if (isCharacter() && trophies != nullptr) {
+        if (isCharacter()) {
             if (taskType == TASK_TYPE_MILKING || taskType == TASK_TYPE_CUTTING)
-                trophies->countChainTask();
+                trophies.countChainTask();
             else
                 resetChains();
         }
@@ -506,12 +504,7 @@ void iGMWorker::countCombo(int32_t taskType)
             std::vector<int32_t> items;
             m_hands->getItems(items);
             if (!items.empty()) {
-                if (trophies != nullptr) {
-                    if (m_last_planted != 0 && m_last_planted != items.front())
-                        trophies->countBagTask(true);
-                    else
-                        trophies->countBagTask(false);
-                }
+                trophies.countBagTask(m_last_planted != 0 && m_last_planted != items.front());
                 m_last_planted = items.front();
             }
         }

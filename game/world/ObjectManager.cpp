@@ -4,9 +4,6 @@
 #include "core/Math.h"
 #include "core/Point2.h"
 #include "core/Timer.h"
-#include "progression/ThiefManager.h"
-#include "progression/TrophyManager.h"
-#include "progression/TutorialManager.h"
 #include "render/Graphics.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
@@ -18,6 +15,7 @@
 #include "world/Actor.h"
 #include "world/Net.h"
 #include "world/ObjectHost.h"
+#include "world/ProgressHost.h"
 #include "world/PathFinder.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
@@ -49,20 +47,17 @@ void playSound(const char16_t* name)
 
 void completeTutorialStep(int step)
 {
-    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        tutorial->completeStep(step);
+    iGMProgressHost::current().completeTutorialStep(step);
 }
 
 void rewindTutorialStep(int step)
 {
-    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        tutorial->rewindStep(step);
+    iGMProgressHost::current().rewindTutorialStep(step);
 }
 
 bool isPlaceAllowed(const Vector2& position)
 {
-    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-    return tutorial == nullptr || tutorial->isPlaceAllowed(position);
+    return iGMProgressHost::current().isPlaceAllowed(position);
 }
 
 bool isSoil(const iGMTerrainObject* object)
@@ -386,8 +381,7 @@ void cGMObjectManager::updateHover(const Vector2& terrainCursor)
     }
     // Thieves come and are scared every frame of play, also while the cursor
     // rests on the interface.
-    if (cThiefManager* thieves = cThiefManager::getInstance())
-        thieves->update(terrainCursor, getTickTimeGame());
+    iGMProgressHost::current().updateThieves(terrainCursor, getTickTimeGame());
 
     cGMTerrain* terrain = cGMTerrain::getInstance();
     const bool dragging = terrain != nullptr && terrain->getDragState() == cGMTerrain::DRAG_DRAGGING;
@@ -473,12 +467,9 @@ void cGMObjectManager::broadcastObjectRemoved(iGMTerrainObject* object)
     // By index: a receiver may take objects off the list.
     for (size_t i = 0; i < m_objects.size(); ++i)
         m_objects[i]->onObjectRemoved(object);
-    // Thieves are not on the list; their steal tasks must still let go.
-    if (cThiefManager* thieves = cThiefManager::getInstance())
-        thieves->onObjectRemoved(object);
-    // The lessons remember beds, bags and machines they point at.
-    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        tutorial->onObjectRemoved(object);
+    // Thieves are not on the list; their steal tasks must still let go. The
+    // lessons remember beds, bags and machines they point at.
+    iGMProgressHost::current().forgetObject(object);
     // Orders on the object are markers on it: they leave every queue before
     // the object goes, whoever the workers are; a worker leaving takes its
     // orders along.
@@ -557,7 +548,7 @@ bool cGMObjectManager::buyCarriedObject()
             if (auto* seats = dynamic_cast<iGMSleepHouse*>(house))
                 seats->assignSleepPlace(object);
     }
-    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    iGMProgressHost& trophies = iGMProgressHost::current();
     switch (type) {
     case OBJECT_TYPE_BAG_SOIL:
         completeTutorialStep(39);
@@ -567,15 +558,13 @@ bool cGMObjectManager::buyCarriedObject()
         break;
     case OBJECT_TYPE_FACTORY_TANGERINE_JAM:
         completeTutorialStep(36);
-        if (trophies != nullptr)
-            trophies->checkFactoryTycoon();
+        trophies.checkFactoryTycoon();
         break;
     case OBJECT_TYPE_ANIMAL_GOAT:
     case OBJECT_TYPE_ANIMAL_SHEEP:
     case OBJECT_TYPE_ANIMAL_PEACOCK:
     case OBJECT_TYPE_ANIMAL_POULT:
-        if (trophies != nullptr)
-            trophies->checkMadFarmer();
+        trophies.checkMadFarmer();
         break;
     case OBJECT_TYPE_FACTORY_ICE:
     case OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE:
@@ -586,8 +575,7 @@ bool cGMObjectManager::buyCarriedObject()
     case OBJECT_TYPE_FACTORY_FRUIT_MILK:
     case OBJECT_TYPE_FACTORY_VEER:
     case OBJECT_TYPE_FACTORY_YARN:
-        if (trophies != nullptr)
-            trophies->checkFactoryTycoon();
+        trophies.checkFactoryTycoon();
         break;
     default:
         break;

@@ -1,8 +1,7 @@
 #include "zora/Animal.h"
 
 #include "core/Math.h"
-#include "progression/TrophyManager.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
@@ -321,8 +320,7 @@ iGMTask* iGMAnimal::createTask()
     }
     switch (m_state) {
     case STATE_IDLE: {
-        const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-        if (tutorial != nullptr && tutorial->isAnimalLesson())
+        if (iGMProgressHost::current().isAnimalLesson())
             return new cGMTaskWaitKick(this);
         if (isThirsty())
             return new cGMTaskDrink(this, getPortionDrink(), getRandomDrinkTime());
@@ -447,15 +445,13 @@ void iGMAnimal::setState(int32_t state)
     case STATE_WANTS_FOOD:
         setIconShown(m_icon_eat, true);
         setIconShown(m_icon_sleep, false);
-        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-            trophies->cattlemanSpoiled = true;
+        iGMProgressHost::current().spoilTrophy(TROPHY_CAREFUL_CATTLEMAN);
         playSound(stateSound(state));
         break;
     case STATE_WANTS_WATER:
         setIconShown(m_icon_drink, true);
         setIconShown(m_icon_sleep, false);
-        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-            trophies->fillerSpoiled = true;
+        iGMProgressHost::current().spoilTrophy(TROPHY_FASTEST_FILLER);
         playSound(stateSound(state));
         break;
     default:
@@ -623,8 +619,7 @@ void iGMAnimal::onKick()
                 m_strolls_left = 1;
             finishTask();
         } else if (type == TASK_WAIT_KICK) {
-            if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-                tutorial->completeStep(KICK_LESSON_STEP);
+            iGMProgressHost::current().completeTutorialStep(KICK_LESSON_STEP);
             finishTask();
         } else if (type == TASK_READY || type == TASK_BELL || type == TASK_SLEEP || wanting) {
             m_run_away = true;

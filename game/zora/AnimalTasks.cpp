@@ -1,7 +1,7 @@
 #include "zora/AnimalTasks.h"
 
 #include "core/Math.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"
 #include "world/PathFinder.h"
@@ -630,9 +630,10 @@ void cGMTaskReady::nextStep()
     cGMTerrain* terrain = cGMTerrain::getInstance();
     if (terrain != nullptr && terrain->getPathFinder() != nullptr)
         destination = terrain->findFreePointNear(actorPosition(), Math::random(m_radius));
-    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-    if (tutorial != nullptr && tutorial->isTutorialLevel())
-        destination = nearestFree(tutorial->cowPos);
+    const iGMProgressHost& progress = iGMProgressHost::current();
+    Vector2 settle;
+    if (progress.isTutorialLevel() && progress.getLessonGoatPlace(false, settle))
+        destination = nearestFree(settle);
     walkTo(destination, iGMAnimal::PHASE_RUN, 0.0f);
 }
 
@@ -646,8 +647,9 @@ void cGMTaskWaitKick::nextStep()
 {
     switch (m_step) {
     case 0: {
-        const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-        walkTo(nearestFree(tutorial != nullptr ? tutorial->cowWaitPos : actorPosition()), iGMAnimal::PHASE_RUN, 0.0f);
+        Vector2 wait = actorPosition();
+        iGMProgressHost::current().getLessonGoatPlace(true, wait);
+        walkTo(nearestFree(wait), iGMAnimal::PHASE_RUN, 0.0f);
         m_step = 1;
         break;
     }

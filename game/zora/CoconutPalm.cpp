@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "shell/GIPicture.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
@@ -258,8 +258,7 @@ void cGMCoconutPalm::shake()
 {
     if (!canShake())
         return;
-    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        tutorial->completeStep(STEP_COCONUT);
+    iGMProgressHost::current().completeTutorialStep(STEP_COCONUT);
     for (Coconut* coconut : m_coconuts)
         if (coconut->getState() == Coconut::STATE_RIPE) {
             coconut->setState(Coconut::STATE_LOOSENING);

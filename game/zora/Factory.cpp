@@ -2,9 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "progression/LevelTaskManager.h"
-#include "progression/TrophyManager.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
@@ -60,12 +58,12 @@ std::vector<WString> names(iUIni* ini, const WString& section, const WString& ke
 // The tools can be bought on the level being played (true without a level).
 bool toolsAvailable()
 {
-    const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
     const cUserData* progress = cUserData::getInstance();
-    if (goals == nullptr || progress == nullptr)
+    uint32_t unlock = 0;
+    if (!iGMProgressHost::current().findUnlockLevel(u"TOOLS", unlock) || progress == nullptr)
         return true;
     const int mode = progress->mode == 1 ? 1 : 0;
-    return static_cast<int64_t>(goals->getUnlockLevel(u"TOOLS")) <= static_cast<int64_t>(progress->level[mode]);
+    return static_cast<int64_t>(unlock) <= static_cast<int64_t>(progress->level[mode]);
 }
 } // namespace
 
@@ -397,12 +395,10 @@ void cGMFactory::finishProduction()
     if (!tools && m_durability <= 0)
         m_durability = 1;
     if (tools)
-        if (const cGMTutorialManager* lesson = cGMTutorialManager::getInstance())
-            if (lesson->isRepairLessonDue())
-                m_durability = 0;
+        if (iGMProgressHost::current().isRepairLessonDue())
+            m_durability = 0;
     m_durability_bar->setValue(static_cast<float>(m_durability));
-    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-        trophies->countCollected(static_cast<eItemType>(getProduct()));
+    iGMProgressHost::current().countCollected(static_cast<eItemType>(getProduct()));
     playAt(m_ready_sound);
     setState(m_durability > 0 ? STATE_IDLE : STATE_BROKEN);
 }
@@ -473,10 +469,9 @@ void cGMFactory::process()
     bool workWanted = false;
     if (m_state == STATE_PRODUCING) {
         workWanted = highlight || (m_tray != nullptr && m_tray->isHighlighted());
-        if (const cGMTutorialManager* lesson = cGMTutorialManager::getInstance())
-            if (lesson->isEnabled() && cUserData::getInstance() != nullptr && cUserData::getInstance()->mode == 0 &&
-                lesson->currentStep == STEP_POPCORN_WAIT)
-                workWanted = true;
+        if (iGMProgressHost::current().isTutorialStep(STEP_POPCORN_WAIT) && cUserData::getInstance() != nullptr &&
+            cUserData::getInstance()->mode == 0)
+            workWanted = true;
     }
     m_work_bar->update(workWanted);
 

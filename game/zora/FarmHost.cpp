@@ -1,6 +1,6 @@
 #include "zora/FarmHost.h"
 
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "shell/SoundPlayer.h"
 #include "world/ObjectManager.h"
 #include "zora/Plant.h"
@@ -8,8 +8,8 @@
 
 namespace
 {
-// No level: the object manager keeps the lists and the tutorial manager
-// hears the events, when they exist; nobody keeps the helpers' memories and
+// No level: the object manager keeps the lists and the installed progress
+// host hears the tutorial's events; nobody keeps the helpers' memories and
 // no effect is made.
 class cNoLevelFarmHost final : public iGMFarmHost
 {
@@ -25,16 +25,11 @@ public:
     void rememberPlantCell(int32_t, int32_t, int32_t) override {}
     void releasePlantCell(int32_t, int32_t) override {}
     void rememberEmptiedBag(const Vector2&, int32_t) override {}
-    bool isTutorialActive() const override
-    {
-        const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-        return tutorial != nullptr && tutorial->isActive();
-    }
+    bool isTutorialActive() const override { return iGMProgressHost::current().isTutorialLevel(); }
     bool isHarvestLesson() const override { return false; }
     bool tutorialEvent(int32_t event, iGMTerrainObject* object) override
     {
-        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-            tutorial->onEvent(event, object);
+        iGMProgressHost::current().raiseTutorialEvent(event, object);
         return false;
     }
     void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>&, const std::vector<int32_t>&) override {}
@@ -43,6 +38,8 @@ public:
         FarmField::playSound(name, terrainPoint);
     }
     void throwParticle(const sPlantParticle&) override {}
+    void showTrayCount(UI::cPanel*, const Color&, int32_t, const Vector2&, float) override {}
+    void flyComboPoints(const Vector2&, int32_t) override {}
 };
 
 iGMFarmHost* g_host = nullptr;

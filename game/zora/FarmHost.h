@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Color.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
 
@@ -8,6 +9,11 @@
 
 class cGMPlant;
 class iGMTerrainObject;
+
+namespace UI
+{
+class cPanel;
+}
 
 // A falling petal or leaf a plant throws (flowers bursting, a crop dying).
 struct sPlantParticle
@@ -74,6 +80,13 @@ public:
     virtual void playSound(const WString& name, const Vector2& terrainPoint) = 0;
     // A petal or a leaf starts falling.
     virtual void throwParticle(const sPlantParticle& particle) = 0;
+    // The number of a production tray whose output is ready rises over it:
+    // under the tray's panel, at the position and depth given in it.
+    virtual void showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
+                               float deep) = 0;
+    // A collected star's combo points fly from the screen point to the
+    // skill bar.
+    virtual void flyComboPoints(const Vector2& screenPoint, int32_t points) = 0;
 
     // The host the farm objects ask; null restores the answers of no level.
     static void install(iGMFarmHost* host);

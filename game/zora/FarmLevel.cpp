@@ -1,6 +1,6 @@
 #include "zora/FarmLevel.h"
 
-#include "progression/LevelTaskManager.h"
+#include "world/ProgressHost.h"
 #include "shell/UserData.h"
 
 #include <algorithm>
@@ -17,12 +17,13 @@ int32_t currentLevel()
 
 bool isUnlocked(const WString& name)
 {
-    const cGMLevelTaskManager* tables = cGMLevelTaskManager::getInstance();
-    if (tables == nullptr)
+    const iGMProgressHost& tables = iGMProgressHost::current();
+    uint32_t byName = 0, byColumn = 0;
+    if (!tables.findUnlockLevel(name, byName) || !tables.findUnlockLevel(name.upper(), byColumn))
         return true;
     // The tables name their columns in capitals ("SHELL"); the objects ask
     // by the item's name ("shell").
-    const unsigned unlock = std::max(tables->getUnlockLevel(name), tables->getUnlockLevel(name.upper()));
+    const uint32_t unlock = std::max(byName, byColumn);
     return int64_t(currentLevel()) >= int64_t(unlock);
 }
 } // namespace FarmLevel

@@ -1,7 +1,7 @@
 #include "zora/FeederItem.h"
 
 #include "core/Convert.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
@@ -135,8 +135,7 @@ void cGMFeederItem::load()
     const uint32_t before = m_count;
     ++m_count;
     if (m_item_type == ITEM_TANGERINE && m_count >= 4)
-        if (cGMTutorialManager* lesson = cGMTutorialManager::getInstance())
-            lesson->completeStep(STEP_MAKE_POPCORN);
+        iGMProgressHost::current().completeTutorialStep(STEP_MAKE_POPCORN);
     refreshText();
     if (auto* factory = dynamic_cast<cGMFactory*>(getOwner()))
         if (factory->canStartProduction())

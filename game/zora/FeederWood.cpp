@@ -1,7 +1,7 @@
 #include "zora/FeederWood.h"
 
 #include "core/Convert.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/CurveController.h"
@@ -131,8 +131,7 @@ void cGMFeederWood::refresh()
 void cGMFeederWood::load()
 {
     m_count += m_load_count;
-    if (cGMTutorialManager* lesson = cGMTutorialManager::getInstance())
-        lesson->completeStep(STEP_PUT_WOOD);
+    iGMProgressHost::current().completeTutorialStep(STEP_PUT_WOOD);
     if (auto* factory = dynamic_cast<cGMFactory*>(getOwner()))
         if (factory->canStartProduction())
             factory->setState(cGMFactory::STATE_PRODUCING);

@@ -1,6 +1,6 @@
 #include "zora/Goat.h"
 
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "shell/UserData.h"
 #include "zora/AnimalTasks.h"
 #include "workers/WaypointManager.h"
@@ -60,10 +60,9 @@ bool cGMGoat::isFree()
     const int32_t phase = task->getPhase();
     if (phase != 0 && phase != 1 && phase != 3)
         return false;
-    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
     const cUserData* user = cUserData::getInstance();
-    return tutorial == nullptr || !tutorial->isEnabled() || (user != nullptr && user->mode == 1) ||
-           tutorial->currentStep >= FIRST_FREE_TUTORIAL_STEP;
+    return !iGMProgressHost::current().isTutorialBefore(FIRST_FREE_TUTORIAL_STEP) ||
+           (user != nullptr && user->mode == 1);
 }
 
 bool cGMGoat::keepsAtNight(int32_t taskType) const

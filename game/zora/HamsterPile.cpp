@@ -2,8 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "hud/FxHamster.h"
-#include "progression/TrophyManager.h"
+#include "world/ProgressHost.h"
 #include "resources/UIni.h"
 
 #include <algorithm>
@@ -28,9 +27,9 @@ cGMHamsterPile::cGMHamsterPile(iUIni* ini)
 
 cGMHamsterPile::~cGMHamsterPile()
 {
-    std::list<cFxHamsterProduct*> products;
+    std::list<iGMPileProduct*> products;
     products.swap(m_products);
-    for (cFxHamsterProduct* product : products)
+    for (iGMPileProduct* product : products)
         delete product;
 }
 
@@ -54,13 +53,13 @@ void cGMHamsterPile::releaseSlot(const Vector2& point)
     m_free.push_back(offset);
 }
 
-void cGMHamsterPile::addProduct(cFxHamsterProduct* product)
+void cGMHamsterPile::addProduct(iGMPileProduct* product)
 {
     if (product != nullptr && std::find(m_products.begin(), m_products.end(), product) == m_products.end())
         m_products.push_back(product);
 }
 
-void cGMHamsterPile::removeProduct(cFxHamsterProduct* product)
+void cGMHamsterPile::removeProduct(iGMPileProduct* product)
 {
     m_products.remove(product);
 }
@@ -69,11 +68,9 @@ void cGMHamsterPile::popProduct()
 {
     if (m_products.empty())
         return;
-    cFxHamsterProduct* product = m_products.front();
+    iGMPileProduct* product = m_products.front();
     m_products.pop_front();
     product->setTaken();
-    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance()) {
-        trophies->addCounter(TROPHY_HAMSTER, 1);
-        trophies->checkProgress();
-    }
+    iGMProgressHost::current().addTrophyCounter(TROPHY_HAMSTER, 1);
+    iGMProgressHost::current().checkTrophies();
 }

@@ -2,7 +2,7 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
-#include "progression/RandomElementSelector.h"
+#include "shell/RandomElementSelector.h"
 #include "workers/WorkTargets.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "resources/UIni.h"
 #include "ui/Scavenger.h"
-#include "progression/TrophyManager.h"
+#include "world/ProgressHost.h"
 #include "shell/SoundPlayer.h"
 #include "ui/Panel.h"
 #include "world/ObjectFactory.h"
@@ -108,10 +108,8 @@ iGMAnimal* cGMPoult::growUp()
     chicken->setPosition(getPosition());
     chicken->updateDeep();
     m_hen_house = nullptr;
-    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance()) {
-        trophies->addCounter(TROPHY_JOLLY_SHEPHERD, 1);
-        trophies->checkProgress();
-    }
+    iGMProgressHost::current().addTrophyCounter(TROPHY_JOLLY_SHEPHERD, 1);
+    iGMProgressHost::current().checkTrophies();
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->play(u"CHICKEN_MATURE", getPosition());
     if (objects != nullptr)

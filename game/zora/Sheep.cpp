@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "resources/UIni.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "shell/UserData.h"
 #include "ui/Picture.h"
 #include "zora/AnimalTasks.h"
@@ -59,10 +59,9 @@ void cGMSheep::process()
     if (getState() == STATE_READY) {
         const cUserData* user = cUserData::getInstance();
         const cGMObjectManager* objects = cGMObjectManager::getInstance();
-        cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-        if (user != nullptr && objects != nullptr && tutorial != nullptr && user->mode >= 0 && user->mode <= 1 &&
+        if (user != nullptr && objects != nullptr && user->mode >= 0 && user->mode <= 1 &&
             user->level[user->mode] == CUT_HOUSE_HINT_LEVEL && objects->getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
-            tutorial->onEvent(CUT_HOUSE_HINT_EVENT, this);
+            iGMProgressHost::current().raiseTutorialEvent(CUT_HOUSE_HINT_EVENT, this);
     }
     iGMAnimal::process();
 }

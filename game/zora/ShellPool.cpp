@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Delegate.h"
-#include "progression/RandomElementSelector.h"
+#include "shell/RandomElementSelector.h"
 #include "resources/UIni.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"

@@ -1,7 +1,7 @@
 #include "zora/SlaveTasks.h"
 
 #include "core/Math.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "shell/CurveController.h"
 #include "workers/TaskMove.h"
 #include "world/Terrain.h"
@@ -135,8 +135,7 @@ cGMTaskDonkeySleep::cGMTaskDonkeySleep(iGMSlave* donkey, iGMFeeder* feeder) : iG
 
 cGMTaskDonkeySleep::~cGMTaskDonkeySleep()
 {
-    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        tutorial->completeStep(STEP_WAKE_DONKEY);
+    iGMProgressHost::current().completeTutorialStep(STEP_WAKE_DONKEY);
 }
 
 void cGMTaskDonkeySleep::nextStep()

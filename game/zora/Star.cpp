@@ -2,8 +2,6 @@
 
 #include "core/Convert.h"
 #include "ui/Scavenger.h"
-#include "hud/DialogHost.h"
-#include "hud/FxCombo.h"
 #include "shell/GIPicture.h"
 #include "resources/UIni.h"
 #include "shell/ByteStream.h"
@@ -127,8 +125,7 @@ void cGMStar::collect()
 {
     if (m_gone)
         return;
-    if (cComponent* loop = iGMDialogHost::current().getLevelLoop())
-        new cFxComboFly(toScreen(getPosition()), loop, m_combo_points);
+    iGMFarmHost::current().flyComboPoints(toScreen(getPosition()), m_combo_points);
     leave();
 }
 

@@ -1,8 +1,6 @@
 #include "zora/Storehouse.h"
 
-#include "hud/FxHamster.h"
-#include "progression/LevelTaskManager.h"
-#include "progression/TrophyManager.h"
+#include "world/ProgressHost.h"
 #include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
@@ -14,7 +12,6 @@
 #include "shell/Switch.h"
 
 #include <cmath>
-#include <list>
 
 cGMStorehouse::cGMStorehouse(UI::cPanel* parent) : iGMTerrainObject(parent)
 {
@@ -24,8 +21,7 @@ cGMStorehouse::cGMStorehouse(UI::cPanel* parent) : iGMTerrainObject(parent)
     pinChild(m_base, true);
     pinChild(m_bell, true);
     setMainPicture(m_base);
-    m_pile = new cGMHamsterPile(Shell::findConfig(cFxHamster::CONFIG));
-    m_hamster = new cFxHamster(this, m_pile);
+    m_pile = new cGMHamsterPile(Shell::findConfig(cGMHamsterPile::CONFIG));
     Shell::switchOn(this);
 }
 
@@ -43,13 +39,6 @@ cGMStorehouse::~cGMStorehouse()
     delete m_pile;
     m_pile = nullptr;
     unpinFromTerrain();
-}
-
-cFxHamsterEmitter* cGMStorehouse::takePendingHamster()
-{
-    cFxHamsterEmitter* hamster = m_pending_hamster;
-    m_pending_hamster = nullptr;
-    return hamster;
 }
 
 void cGMStorehouse::loadUIni(iUIni* ini, const WString& section)
@@ -97,7 +86,7 @@ void cGMStorehouse::play(const char16_t* sound)
 
 bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
 {
-    cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
+    iGMProgressHost& progress = iGMProgressHost::current();
     std::vector<int32_t> accepted, refused;
     int32_t fruits = 0, factoryProducts = 0;
     bool anyProduct = false;
@@ -109,10 +98,10 @@ bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
         else if (item >= ITEM_ICE && item <= ITEM_VEER)
             ++factoryProducts;
         const eItemType kind = static_cast<eItemType>(item);
-        if (tasks != nullptr && tasks->currentTask.getNeeded(kind) != 0) {
+        if (progress.getGoalNeeded(kind) != 0) {
             accepted.push_back(item);
-            tasks->currentTask.deliver(kind);
-            if (tasks->currentTask.getNeeded(kind) == 0 && isBellResting()) {
+            progress.deliverToGoal(kind);
+            if (progress.getGoalNeeded(kind) == 0 && isBellResting()) {
                 m_bell->setAnimPosition(0.0f, 0);
                 play(u"STORAGE_BELL");
             }
@@ -121,39 +110,25 @@ bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
         }
         anyProduct = true;
     }
-    cFxHamsterEmitter* hamster = nullptr;
-    if (!refused.empty()) {
-        std::list<eItemType> products;
-        for (int32_t item : refused)
-            products.push_back(static_cast<eItemType>(item));
-        hamster = new cFxHamsterEmitter(this, m_pile, products);
-        hamster->deactivate();
+    if (!refused.empty())
         play(u"PRODUCT_WRONG");
-    }
     if (!accepted.empty())
         play(u"PRODUCT_DROP");
-    m_pending_hamster = accepted.empty() ? nullptr : hamster;
     if (!accepted.empty() || !refused.empty())
         iGMFarmHost::current().emitDelivery(this, accepted, refused);
-    // Nothing flies to the goal strip (or nobody chained the hamster to it):
-    // the hamster's products leave at once.
-    if (hamster != nullptr && (accepted.empty() || takePendingHamster() == hamster))
-        hamster->activate();
-    m_pending_hamster = nullptr;
-    if (anyProduct)
-        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance()) {
-            // The crate trophies count the fruit of one delivery, as the
-            // hands trophies count its goods: a flag of 1 would give the
-            // silver and the golden crate for the same first crate.
-            if (fruits > 0) {
-                trophies->setCounter(TROPHY_SILVER_CRATE, fruits);
-                trophies->setCounter(TROPHY_GOLD_CRATE, fruits);
-                trophies->checkProgress();
-            }
-            trophies->setCounter(TROPHY_SILVER_HANDS, factoryProducts);
-            trophies->setCounter(TROPHY_GOLD_HANDS, factoryProducts);
-            trophies->checkProgress();
+    if (anyProduct) {
+        // The crate trophies count the fruit of one delivery, as the hands
+        // trophies count its goods: a flag of 1 would give the silver and the
+        // golden crate for the same first crate.
+        if (fruits > 0) {
+            progress.setTrophyCounter(TROPHY_SILVER_CRATE, fruits);
+            progress.setTrophyCounter(TROPHY_GOLD_CRATE, fruits);
+            progress.checkTrophies();
         }
+        progress.setTrophyCounter(TROPHY_SILVER_HANDS, factoryProducts);
+        progress.setTrophyCounter(TROPHY_GOLD_HANDS, factoryProducts);
+        progress.checkTrophies();
+    }
     return anyProduct;
 }
 

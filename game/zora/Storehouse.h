@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-class cFxHamster;
-class cFxHamsterEmitter;
 class cGMHamsterPile;
 class cPictureHL;
 
@@ -21,9 +19,10 @@ class cPictureHL;
 // storehouse on the field is never for sale.
 //
 // The refused products fly onto the storehouse's hamster pile, where its
-// hamster eats them; the storehouse owns both. The products flying to the
-// goal strip are the level's effects (iGMFarmHost::emitDelivery); the
-// hamster's products follow them once they have flown.
+// hamster eats them; the storehouse owns the pile, and the hamster and the
+// products as its children. The products flying to the goal strip and onto
+// the pile are the level's effects (iGMFarmHost::emitDelivery); the
+// hamster's products follow the goal's once those have flown.
 class cGMStorehouse : public iGMTerrainObject, public iGMWorkStorehouse
 {
 public:
@@ -53,11 +52,10 @@ public:
     cPictureHL* getBasePicture() const { return m_base; }
     cPictureHL* getBell() const { return m_bell; }
     cGMHamsterPile* getPile() const { return m_pile; }
-    cFxHamster* getHamster() const { return m_hamster; }
-    // During a delivery: the hamster's products, waiting for the goal's
-    // products to have flown. The effect that takes it over starts it when
-    // its own flight ends; one nobody takes starts at once.
-    cFxHamsterEmitter* takePendingHamster();
+    // The hamster the level's effects put beside the storehouse with the
+    // first refused products (a child of the storehouse); null before.
+    UI::cPanel* getHamster() const { return m_hamster; }
+    void setHamster(UI::cPanel* hamster) { m_hamster = hamster; }
 
 private:
     void play(const char16_t* sound);
@@ -65,6 +63,5 @@ private:
     cPictureHL* m_base = nullptr;
     cPictureHL* m_bell = nullptr;
     cGMHamsterPile* m_pile = nullptr;
-    cFxHamster* m_hamster = nullptr;
-    cFxHamsterEmitter* m_pending_hamster = nullptr;
+    UI::cPanel* m_hamster = nullptr;
 };

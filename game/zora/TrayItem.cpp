@@ -2,8 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "hud/FxTray.h"
-#include "progression/TutorialManager.h"
+#include "world/ProgressHost.h"
 #include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/CurveController.h"
@@ -11,6 +10,7 @@
 #include "shell/PictureHL.h"
 #include "ui/TmpPanel.h"
 #include "zora/ProductArrow.h"
+#include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 #include "zora/FarmRecord.h"
 #include "zora/TrayProgress.h"
@@ -116,8 +116,7 @@ void cGMTrayItem::put(uint32_t n)
     }
     m_count += n;
     if (m_item_type == ITEM_JAM_TANGERINE)
-        if (cGMTutorialManager* lesson = cGMTutorialManager::getInstance())
-            lesson->completeStep(STEP_POPCORN_WAIT);
+        iGMProgressHost::current().completeTutorialStep(STEP_POPCORN_WAIT);
     m_progress->setValue(m_count);
     m_ready_timer = m_ready_period;
 }
@@ -152,9 +151,8 @@ void cGMTrayItem::onAppearEnded(size_t index)
         m_controllers[index - 1]->loadCurves(m_curves, m_appear_set);
         return;
     }
-    auto* effect = new cFxTray(m_panel, m_effect_color, static_cast<int>(m_count));
-    effect->setPosition(m_effect_position);
-    effect->setDeep(m_effect_deep);
+    iGMFarmHost::current().showTrayCount(m_panel, m_effect_color, static_cast<int32_t>(m_count), m_effect_position,
+                                         m_effect_deep);
     ++m_ready_effects;
 }
 

@@ -4,7 +4,7 @@
 // (growing), waits, walks back and hides, all on game time.
 
 #include "hud/FxHamster.h"
-#include "hud/HamsterPile.h"
+#include "zora/HamsterPile.h"
 #include "hud/DialogStage.h"
 #include "resources/UIni.h"
 #include "ui/Panel.h"
@@ -35,8 +35,8 @@ public:
         if (used.erase(point) > 0)
             free.push_back(point);
     }
-    void addProduct(cFxHamsterProduct* product) override { products.push_back(product); }
-    void removeProduct(cFxHamsterProduct* product) override { products.remove(product); }
+    void addProduct(iGMPileProduct* product) override { products.push_back(product); }
+    void removeProduct(iGMPileProduct* product) override { products.remove(product); }
     bool hasProducts() const override { return !products.empty(); }
     void popProduct() override
     {
@@ -50,7 +50,7 @@ public:
     Vector2 position{120, 48};
     std::list<Vector2> free{{120, 48}, {108, 52}, {132, 52}};
     std::set<Vector2> used;
-    std::list<cFxHamsterProduct*> products;
+    std::list<iGMPileProduct*> products;
     int eaten = 0;
 };
 

@@ -4,11 +4,13 @@
 // deletes what is still on its way without telling the strip.
 
 #include "core/Matrix3.h"
+#include "hud/FxHamster.h"
 #include "hud/FxMoution.h"
 #include "hud/FxProduct.h"
 #include "hud/DialogStage.h"
 #include "resources/UIni.h"
 #include "ui/Picture.h"
+#include "zora/HamsterPile.h"
 
 #include <gtest/gtest.h>
 
@@ -133,4 +135,22 @@ TEST_F(ProductEffectsTest, TheLevelsEndDeletesProductsOnTheirWayWithoutCountingT
     EXPECT_EQ(LevelEffects::countLive(), 0u);
     play(0.1f, 0.1f);
     EXPECT_TRUE(host.collected.empty());
+}
+
+// The storehouse is sold while the goods of its last delivery fly to the
+// goal strip: the hamster's products waiting for them go with it, and the
+// goods fly on and are counted in without waking them.
+TEST_F(ProductEffectsTest, GoodsFlyOnWhenTheStorehouseWithTheHamstersWaitingProductsGoes)
+{
+    cGMHamsterPile pile(nullptr);
+    auto* storehouse = new UI::cPanel(root.get());
+    auto* waiting = new cFxHamsterEmitter(storehouse, &pile, std::list<eItemType>(2, ITEM_MILK));
+    waiting->deactivate();
+    new cFxProductEmitter(Vector2(200, 300), std::list<eItemType>(3, ITEM_TANGERINE), waiting);
+    play(0.1f, 0.0f);
+    delete storehouse;
+    EXPECT_TRUE(cFxHamsterEmitter::isNoneLive());
+    EXPECT_TRUE(playUntil(0.05f, 400, [&] { return host.collected.size() == 3; }));
+    play(0.05f, 0.0f);
+    EXPECT_TRUE(cFxProductEmitter::isNoneLive());
 }

@@ -3,15 +3,19 @@
 // shipped data: sounds placed on the farm, the lessons' scroll lock and
 // harvest speed, the tutorial forgetting objects that leave, the hint's Buy
 // button, the price of a sale, the speed trails, the birds' walkers, a
-// thief's empty bowl, the lessons' night clock and the farmer's hands.
+// thief's empty bowl, the lessons' night clock and the farmer's hands, the
+// progression's answers and events, and the hamster's share of a delivery.
 
 #include "audio/SoundInstance.h"
 #include "core/Convert.h"
 #include "hud/FlyScore.h"
 #include "hud/FxCombo.h"
+#include "hud/FxHamster.h"
 #include "hud/FxMoution.h"
+#include "hud/FxProduct.h"
 #include "hud/FxSkill.h"
 #include "hud/FxTaskPart.h"
+#include "hud/FxTray.h"
 #include "hud/PlantLeaf.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
@@ -36,6 +40,7 @@
 #include "level/LevelWorld.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
+#include "world/ProgressHost.h"
 #include "world/Overlay.h"
 #include "world/SoilNet.h"
 #include "world/UpgradeManager.h"
@@ -43,6 +48,7 @@
 #include "zora/FarmHost.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
+#include "zora/Storehouse.h"
 
 #include <gtest/gtest.h>
 
@@ -495,6 +501,50 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     iGMAmbientHost::sWalker farmer, helper;
     EXPECT_TRUE(ambient.getWorkers(farmer, helper));
     EXPECT_EQ(farmer.position, objects->getCharacter()->getPosition());
+
+    iGMProgressHost& progression = *hosts;
+    EXPECT_EQ(&iGMProgressHost::current(), &progression);
+    EXPECT_FALSE(progression.isTutorialLevel());
+    EXPECT_FALSE(progression.isTutorialBefore(STEP_NONE));
+    EXPECT_TRUE(progression.isPlaceAllowed(objects->getCharacter()->getPosition()));
+    EXPECT_EQ(progression.getGoalNeeded(wanted), goal().getNeeded(wanted));
+    uint32_t unlock = 99;
+    EXPECT_TRUE(progression.findUnlockLevel(u"TOOLS", unlock));
+    EXPECT_EQ(unlock, game()->getLevelTaskManager()->getUnlockLevel(u"TOOLS"));
+    EXPECT_EQ(progression.getActiveHelperSkill(), cSkillManager::getInstance()->activeHelperSkill);
+    EXPECT_FALSE(progression.isSpeedSkillOn());
+    // A delivery reaches the goal, and the trophies count it.
+    const int32_t needed = goal().getNeeded(wanted);
+    progression.deliverToGoal(wanted);
+    EXPECT_EQ(goal().getNeeded(wanted), needed - 1);
+    cGMTrophyManager* trophyManager = cGMTrophyManager::getInstance();
+    const int32_t hamster = trophyManager->trophies[TROPHY_HAMSTER].current;
+    progression.addTrophyCounter(TROPHY_HAMSTER, 2);
+    EXPECT_EQ(trophyManager->trophies[TROPHY_HAMSTER].current, hamster + 2);
+    progression.spoilTrophy(TROPHY_CAREFUL_CATTLEMAN);
+    EXPECT_TRUE(trophyManager->cattlemanSpoiled);
+    EXPECT_FALSE(trophyManager->fillerSpoiled);
+}
+
+// With the lessons the level answers as the first lesson's tutorial: a
+// tutorial level whose goat waits where the lesson puts it, and a step the
+// player completes moves it on.
+TEST_F(LevelHostsTest, TheProgressionAnswersAsTheRunningLessons)
+{
+    play(1, true);
+    iGMProgressHost& progression = iGMProgressHost::current();
+    ASSERT_NE(dynamic_cast<cGMLevelHosts*>(&progression), nullptr);
+    EXPECT_TRUE(progression.isTutorialLevel());
+    Vector2 wait;
+    ASSERT_TRUE(progression.getLessonGoatPlace(true, wait));
+    EXPECT_EQ(wait, lesson()->cowWaitPos);
+    const int32_t step = lesson()->currentStep;
+    ASSERT_NE(step, STEP_NONE);
+    EXPECT_TRUE(progression.isTutorialStep(step));
+    EXPECT_TRUE(progression.isTutorialBefore(step + 1));
+    EXPECT_FALSE(progression.isTutorialBefore(step));
+    progression.completeTutorialStep(step);
+    EXPECT_NE(lesson()->currentStep, step);
 }
 
 // The effects the objects, workers and skills ask for are made.
@@ -528,6 +578,8 @@ TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
          [] { return cFxSkill::countLive(); }},
         {"sale price", [&] { static_cast<iGMObjectHost&>(*hosts).showFlyScore(u"5$", at, Color(1, 1, 0, 1)); },
          [] { return cGMFlyScore::countLive(); }},
+        {"star's points", [&] { static_cast<iGMFarmHost&>(*hosts).flyComboPoints(Vector2(300, 300), 4); },
+         [] { return cFxComboFly::countLive(); }},
     };
     for (const sRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -535,6 +587,52 @@ TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
         row.ask();
         EXPECT_EQ(row.live(), before + 1);
     }
+    // A ready tray's number rises under the tray's panel, where it was asked.
+    struct Tray : UI::cPanel
+    {
+        using UI::cPanel::cPanel;
+        using UI::cPanel::getChildren;
+    };
+    auto* tray = new Tray(game());
+    static_cast<iGMFarmHost&>(*hosts).showTrayCount(tray, Color(1, 0, 0, 1), 3, Vector2(12, -40), -2.0f);
+    ASSERT_EQ(tray->getChildren().size(), 1u);
+    auto* number = dynamic_cast<cFxTray*>(*tray->getChildren().begin());
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->getPosition(), Vector2(12, -40));
+    delete tray;
+}
+
+// A delivery with products the goal does not want: the wanted ones fly to
+// the goal strip, the others wait for them, then fly onto the storehouse's
+// pile, where the hamster the level put beside the storehouse eats them and
+// the level's trophies count each; without wanted ones they leave at once.
+TEST_F(LevelHostsTest, RefusedProductsGoToTheHamsterAfterTheGoalsAndFeedItsTrophy)
+{
+    play(1);
+    auto* house = dynamic_cast<cGMStorehouse*>(game()->getObjectManager()->getObject(OBJECT_TYPE_STOREHOUSE, 1));
+    ASSERT_NE(house, nullptr);
+    ASSERT_FALSE(goal().neededItems.empty());
+    const eItemType wanted = goal().neededItems.begin()->first;
+    ASSERT_EQ(goal().getNeeded(ITEM_EGG), 0);
+    EXPECT_EQ(house->getHamster(), nullptr) << "no hamster before the first refused product";
+    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    const int32_t eaten = trophies->trophies[TROPHY_HAMSTER].current;
+
+    ASSERT_TRUE(house->storeItems({wanted, ITEM_EGG, ITEM_EGG}));
+    ASSERT_NE(dynamic_cast<cFxHamster*>(house->getHamster()), nullptr);
+    EXPECT_EQ(cFxProductEmitter::countLive(), 1u);
+    ASSERT_EQ(cFxHamsterEmitter::countLive(), 1u);
+    cFxHamsterEmitter* waiting = *cFxHamsterEmitter::getLive().begin();
+    EXPECT_FALSE(waiting->isActive()) << "the refused products wait for the goal's";
+    EXPECT_TRUE(frameUntil(600, [&] { return cFxHamsterEmitter::isNoneLive() || waiting->isActive(); }));
+    EXPECT_TRUE(frameUntil(1500, [&] { return trophies->trophies[TROPHY_HAMSTER].current == eaten + 2; }))
+        << "the hamster ate " << trophies->trophies[TROPHY_HAMSTER].current - eaten;
+
+    UI::cPanel* hamster = house->getHamster();
+    ASSERT_TRUE(house->storeItems({ITEM_EGG}));
+    EXPECT_EQ(house->getHamster(), hamster) << "one hamster per storehouse";
+    ASSERT_EQ(cFxHamsterEmitter::countLive(), 1u);
+    EXPECT_TRUE((*cFxHamsterEmitter::getLive().begin())->isActive()) << "nothing flies to the goal: at once";
 }
 
 // The helper's hire hint counts as shown only when the tutorial showed it: a

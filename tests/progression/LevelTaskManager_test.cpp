@@ -5,7 +5,7 @@
 
 #include "core/Math.h"
 #include "progression/ProgressionStage.h"
-#include "progression/RandomElementSelector.h"
+#include "shell/RandomElementSelector.h"
 #include "support/RaisedMessage.h"
 
 #include <gtest/gtest.h>

@@ -30,6 +30,8 @@ public:
         std::function<void(iGMTerrainObject*, const std::vector<int32_t>&, const std::vector<int32_t>&)> emitDelivery;
         std::function<void(const WString&, const Vector2&)> playSound;
         std::function<void(const sPlantParticle&)> throwParticle;
+        std::function<void(UI::cPanel*, const Color&, int32_t, const Vector2&, float)> showTrayCount;
+        std::function<void(const Vector2&, int32_t)> flyComboPoints;
     } on;
 
     void removeObject(iGMTerrainObject* object) override
@@ -88,5 +90,14 @@ public:
     void throwParticle(const sPlantParticle& particle) override
     {
         Strict::answer(on.throwParticle, "iGMFarmHost::throwParticle", particle);
+    }
+    void showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
+                       float deep) override
+    {
+        Strict::answer(on.showTrayCount, "iGMFarmHost::showTrayCount", tray, color, count, position, deep);
+    }
+    void flyComboPoints(const Vector2& screenPoint, int32_t points) override
+    {
+        Strict::answer(on.flyComboPoints, "iGMFarmHost::flyComboPoints", screenPoint, points);
     }
 };

@@ -5,6 +5,7 @@
 // and the crop, soil and bag files of a small farm.
 
 #include "ui/Scavenger.h"
+#include "level/LevelProgress.h"
 #include "support/StrictFarmHost.h"
 #include "world/ObjectFixtures.h"
 
@@ -53,6 +54,11 @@ public:
     }
     void throwParticle(const sPlantParticle& particle) override { particles.push_back(particle); }
     void playSound(const WString& name, const Vector2&) override { sounds.push_back(toUTF8(name)); }
+    void showTrayCount(UI::cPanel*, const Color&, int32_t count, const Vector2&, float) override
+    {
+        trayCounts.push_back(count);
+    }
+    void flyComboPoints(const Vector2&, int32_t points) override { comboPoints.push_back(points); }
 
     std::vector<iGMTerrainObject*> removed, broadcast, field;
     std::vector<cGMPlant*> plants, plantsRemoved;
@@ -67,6 +73,7 @@ public:
     std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> deliveries;
     std::vector<sPlantParticle> particles;
     std::vector<std::string> sounds;
+    std::vector<int32_t> trayCounts, comboPoints;
 };
 
 // The level's part that the object manager and the sound player play, as
@@ -94,10 +101,14 @@ protected:
     {
         ObjectStage::SetUp();
         iGMFarmHost::install(&farm);
+        // What the objects tell the tutorial, the trophies, the goal and the
+        // skills reaches the managers a test makes, as in the level.
+        iGMProgressHost::install(&levelProgress);
     }
     void TearDown() override
     {
         cScavenger::flush();
+        iGMProgressHost::install(nullptr);
         iGMFarmHost::install(nullptr);
         ObjectStage::TearDown();
     }
@@ -209,6 +220,7 @@ protected:
     }
 
     RecordingFarmHost farm;
+    cGMLevelProgress levelProgress;
     bool m_crop_art = false;
 };
 } // namespace Farm

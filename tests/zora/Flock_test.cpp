@@ -700,6 +700,8 @@ TEST_F(Flock, TheBellsCallBringsReadyAnimalsToItsPlacesAndTheyGiveThemBack)
 
 TEST_F(Flock, TheFarmersNextJobAfterTheCutHousePutsHisSheepAndPeacockIn)
 {
+    // The wool the cut house puts on its tray shows its number.
+    level.on.showTrayCount = Strict::ignore;
     cGMCutHouse* house = cutHouse(centre() + Vector2(-300.0f, 0.0f));
     ASSERT_NE(house, nullptr);
     for (bool carried : {false, true}) {

@@ -60,6 +60,17 @@ TEST_F(StarTest, AStarBlinksFasterThroughItsWarningAndLeavesAtTheEndOfItsLife)
     cScavenger::flush();
 }
 
+TEST_F(StarTest, ACollectedStarSendsItsPointsFlyingOnceAndLeaves)
+{
+    cGMStar* star = makeStar();
+    star->collect();
+    star->collect();
+    EXPECT_EQ(farm.comboPoints, std::vector<int32_t>{3});
+    EXPECT_TRUE(star->isGone());
+    EXPECT_EQ(farm.removed, std::vector<iGMTerrainObject*>{star});
+    cScavenger::flush();
+}
+
 TEST_F(StarTest, ASavedStarKeepsItsTimeLeftAndCannotBeHoveredWhileMovingOrSelling)
 {
     cGMStar* star = makeStar();

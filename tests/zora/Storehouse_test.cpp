@@ -10,12 +10,14 @@
 #include "shell/PictureHL.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
+#include "support/StrictProgressHost.h"
 #include "world/ObjectFactory.h"
 #include "world/SellIcon.h"
 #include "zora/FarmFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace
@@ -158,6 +160,35 @@ TEST_F(StorehouseTest, AHandOverSetsTheCrateAndHandsTrophyCounters)
     store->storeItems({ITEM_MILK});
     EXPECT_EQ(trophies->trophies[TROPHY_SILVER_CRATE].current, 4);
     EXPECT_EQ(trophies->trophies[TROPHY_SILVER_HANDS].current, 0);
+}
+
+// What a hand-over tells the level's progression, and nothing more: each
+// demanded product goes to the goal, and the crate and hands counters take
+// the delivery's fruit and goods, each pair checked once.
+TEST_F(StorehouseTest, AHandOverTellsTheGoalAndTheTrophiesOnce)
+{
+    goal({{"tangerine", 1}});
+    StrictProgressHost progression;
+    std::map<eItemType, int32_t> demand{{ITEM_TANGERINE, 1}};
+    std::vector<eItemType> delivered;
+    std::vector<std::pair<eTrophyType, int32_t>> counters;
+    int checks = 0;
+    progression.on.getGoalNeeded = [&](eItemType item) { return demand[item]; };
+    progression.on.deliverToGoal = [&](eItemType item) {
+        delivered.push_back(item);
+        --demand[item];
+    };
+    progression.on.setTrophyCounter = [&](eTrophyType trophy, int32_t value) { counters.emplace_back(trophy, value); };
+    progression.on.checkTrophies = [&] { ++checks; };
+    iGMProgressHost::install(&progression);
+    EXPECT_TRUE(store->storeItems({ITEM_TANGERINE, ITEM_MELON, ITEM_ICE, ITEM_WATER}));
+    iGMProgressHost::install(&levelProgress);
+    EXPECT_EQ(delivered, std::vector<eItemType>{ITEM_TANGERINE});
+    EXPECT_EQ(counters, (std::vector<std::pair<eTrophyType, int32_t>>{
+                            {TROPHY_SILVER_CRATE, 2}, {TROPHY_GOLD_CRATE, 2}, {TROPHY_SILVER_HANDS, 1}, {TROPHY_GOLD_HANDS, 1}}));
+    EXPECT_EQ(checks, 2);
+    ASSERT_EQ(farm.deliveries.size(), 1u);
+    EXPECT_EQ(farm.deliveries[0].second, (std::vector<int32_t>{ITEM_MELON, ITEM_ICE}));
 }
 
 TEST_F(StorehouseTest, TheLastStorehouseIsNeverForSale)

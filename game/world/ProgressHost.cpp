@@ -1,0 +1,117 @@
+#include "world/ProgressHost.h"
+
+namespace
+{
+iGMProgressHost* g_host = nullptr;
+
+iGMProgressHost& defaultHost()
+{
+    static cGMNoLevelProgressHost host;
+    return host;
+}
+} // namespace
+
+void iGMProgressHost::install(iGMProgressHost* host)
+{
+    g_host = host;
+}
+
+iGMProgressHost& iGMProgressHost::current()
+{
+    return g_host != nullptr ? *g_host : defaultHost();
+}
+
+void cGMNoLevelProgressHost::completeTutorialStep(int32_t) {}
+
+void cGMNoLevelProgressHost::rewindTutorialStep(int32_t) {}
+
+bool cGMNoLevelProgressHost::raiseTutorialEvent(int32_t, iGMTerrainObject*)
+{
+    return false;
+}
+
+bool cGMNoLevelProgressHost::isTutorialLevel() const
+{
+    return false;
+}
+
+bool cGMNoLevelProgressHost::isTutorialStep(int32_t) const
+{
+    return false;
+}
+
+bool cGMNoLevelProgressHost::isTutorialBefore(int32_t) const
+{
+    return false;
+}
+
+bool cGMNoLevelProgressHost::isAnimalLesson() const
+{
+    return false;
+}
+
+bool cGMNoLevelProgressHost::isRepairLessonDue() const
+{
+    return false;
+}
+
+bool cGMNoLevelProgressHost::getLessonGoatPlace(bool, Vector2&) const
+{
+    return false;
+}
+
+bool cGMNoLevelProgressHost::isPlaceAllowed(const Vector2&) const
+{
+    return true;
+}
+
+void cGMNoLevelProgressHost::setTrophyCounter(eTrophyType, int32_t) {}
+
+void cGMNoLevelProgressHost::addTrophyCounter(eTrophyType, int32_t) {}
+
+void cGMNoLevelProgressHost::checkTrophies() {}
+
+void cGMNoLevelProgressHost::countCollected(eItemType) {}
+
+void cGMNoLevelProgressHost::countChainTask() {}
+
+void cGMNoLevelProgressHost::countBucketTask(bool) {}
+
+void cGMNoLevelProgressHost::countBagTask(bool) {}
+
+void cGMNoLevelProgressHost::checkMadFarmer() {}
+
+void cGMNoLevelProgressHost::checkFactoryTycoon() {}
+
+void cGMNoLevelProgressHost::spoilTrophy(eTrophyType) {}
+
+int32_t cGMNoLevelProgressHost::getGoalNeeded(eItemType) const
+{
+    return 0;
+}
+
+void cGMNoLevelProgressHost::deliverToGoal(eItemType) {}
+
+bool cGMNoLevelProgressHost::findUnlockLevel(const WString&, uint32_t&) const
+{
+    return false;
+}
+
+int32_t cGMNoLevelProgressHost::getActiveHelperSkill() const
+{
+    return HELPER_NONE;
+}
+
+bool cGMNoLevelProgressHost::isSkillReady(int32_t) const
+{
+    return false;
+}
+
+bool cGMNoLevelProgressHost::isSpeedSkillOn() const
+{
+    return false;
+}
+
+void cGMNoLevelProgressHost::updateThieves(const Vector2&, float) {}
+
+void cGMNoLevelProgressHost::forgetObject(iGMTerrainObject*) {}
