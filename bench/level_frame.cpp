@@ -32,7 +32,7 @@
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
 #include "world/UpgradeManager.h"
-#include "zora/FarmObjectMakers.h"
+#include "level/ObjectMakers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    cGMFarmObjectMakers::install();
+    cGMObjectMakers::install();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete g_level;

@@ -35,7 +35,7 @@
 #include "ui/UIManager.h"
 #include "level/GameLoop.h"
 #include "shell/Switch.h"
-#include "zora/FarmObjectMakers.h"
+#include "level/ObjectMakers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,7 +184,7 @@ cGeneralLoop::cGeneralLoop(const ANSI::String& commandLine) : cComponent(nullptr
     // The windows and phase loops made below already ask the top loop.
     iGMProgramHost::install(this);
     // Loading a player's saved level already makes farm objects.
-    cGMFarmObjectMakers::install();
+    cGMObjectMakers::install();
     try {
         UI::cUIManager::setPlayUISoundFunc(&cGeneralLoop::playUISound);
         m_user_data = new cUserData();

@@ -1,7 +1,6 @@
 #include "world/ObjectFactory.h"
 
 #include "core/Convert.h"
-#include "progression/DogHouse.h"
 #include "core/StaticInitializer.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
@@ -130,8 +129,6 @@ std::array<cGMObjectCreator::Maker, OBJECT_TYPE_NONE>& makers()
 
 iGMTerrainObject* construct(UI::cPanel* parent, const sTypeEntry& entry)
 {
-    if (entry.type == OBJECT_TYPE_DOG_HOUSE)
-        return new cGMDogHouse(parent);
     const cGMObjectCreator::Maker maker = makers()[entry.type];
     return maker != nullptr ? maker(parent) : nullptr;
 }

@@ -2,7 +2,7 @@
 #include "platform/Debugger.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
-#include "zora/FarmObjectMakers.h"
+#include "level/ObjectMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,6 @@ int main(int argc, char** argv)
     Platform::selectAudioBackend(Platform::AudioBackend::Null);
     // The farm's objects are made as the program makes them, also where a
     // test builds a field without the program around it.
-    cGMFarmObjectMakers::install();
+    cGMObjectMakers::install();
     return RUN_ALL_TESTS();
 }
