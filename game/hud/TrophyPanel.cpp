@@ -2,11 +2,11 @@
 
 #include "core/Convert.h"
 #include "core/Input.h"
+#include "core/UIni.h"
 #include "core/WindowMessages.h"
 #include "frontend/TrophyScreen.h"
 #include "hud/DialogHost.h"
 #include "progression/TrophyManager.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/ProgramHost.h"
 #include "shell/TypeNames.h"

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "progression/TrophyManager.h"
 #include "progression/TutorialManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "world/UpgradeManager.h"
 #include "workers/CharacterHands.h"
 #include "workers/TaskWait.h"

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "progression/SkillManager.h"
 #include "progression/TutorialManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"
 #include "ui/TmpPanel.h"

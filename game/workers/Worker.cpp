@@ -4,7 +4,7 @@
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
 #include "world/Flashlight.h"

@@ -8,7 +8,7 @@
 #include "progression/TrophyManager.h"
 #include "progression/TutorialManager.h"
 #include "render/Graphics.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/Cursor.h"
 #include "shell/GameLog.h"

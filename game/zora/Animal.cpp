@@ -3,7 +3,7 @@
 #include "core/Math.h"
 #include "progression/TrophyManager.h"
 #include "progression/TutorialManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"

@@ -5,7 +5,7 @@
 #include "progression/LevelTaskManager.h"
 #include "progression/TrophyManager.h"
 #include "progression/TutorialManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"

@@ -2,9 +2,9 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
+#include "core/UIni.h"
 #include "hud/FxHamster.h"
 #include "progression/TrophyManager.h"
-#include "resources/UIni.h"
 
 #include <algorithm>
 

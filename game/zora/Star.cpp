@@ -5,7 +5,7 @@
 #include "hud/DialogHost.h"
 #include "hud/FxCombo.h"
 #include "shell/GIPicture.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"

@@ -3,7 +3,7 @@
 #include "hud/FxHamster.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TrophyManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
 #include "world/SellIcon.h"

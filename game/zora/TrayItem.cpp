@@ -4,7 +4,7 @@
 #include "core/Math.h"
 #include "hud/FxTray.h"
 #include "progression/TutorialManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"

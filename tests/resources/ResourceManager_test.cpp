@@ -2,10 +2,10 @@
 
 #include "core/LogManager.h"
 #include "core/Settings.h"
+#include "core/UIni.h"
 #include "resources/BezierFunction.h"
 #include "resources/Font.h"
 #include "resources/FontFile.h"
-#include "resources/UIni.h"
 #include "resources/XML.h"
 
 #include "support/MemoryFiles.h"
