@@ -108,6 +108,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     iGMHudHost::install(m_hosts.get());
     iGMDialogHost::install(m_hosts.get());
     iGMFarmHost::install(m_hosts.get());
+    iGMStatisticsHost::install(m_hosts.get());
     m_object_manager = new cGMObjectManager(this);
     // The scenery and its creatures live over the terrain, the overlay and
     // the objects.
@@ -214,6 +215,7 @@ cGMGameLoop::~cGMGameLoop()
 
     LevelEffects::destroyAll();
     cGMAI::clearShared();
+    iGMStatisticsHost::install(nullptr);
     iGMFarmHost::install(nullptr);
     iGMDialogHost::install(nullptr);
     iGMHudHost::install(nullptr);

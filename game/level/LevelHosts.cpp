@@ -781,3 +781,16 @@ bool cGMLevelHosts::getWorkers(sWalker& farmer, sWalker& helper) const
     walker(objects->getHelper(), helper);
     return true;
 }
+
+bool cGMLevelHosts::getLevelFigures(sLevelFigures& figures) const
+{
+    if (const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance()) {
+        figures.level = goals->currentTask.level;
+        figures.dayTime = goals->currentTask.time;
+        figures.timeLeft = goals->currentTask.timeLeft;
+        figures.reward = goals->currentTask.reward;
+    }
+    if (const cSkillManager* skills = cSkillManager::getInstance())
+        figures.rating = skills->points;
+    return true;
+}

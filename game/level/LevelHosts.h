@@ -7,6 +7,7 @@
 #include "zora/FarmHost.h"
 #include "progression/TutorialHost.h"
 #include "progression/TrophyManager.h"
+#include "shell/StatisticsHost.h"
 #include "workers/WorkerHost.h"
 #include "world/ObjectHost.h"
 #include "world/TerrainHost.h"
@@ -25,7 +26,8 @@ class cGMLevelHosts : public iGMObjectHost,
                       public iGMDialogHost,
                       public iGMTutorialHost,
                       public iGMFarmHost,
-                      public iGMAmbientHost
+                      public iGMAmbientHost,
+                      public iGMStatisticsHost
 {
 public:
     explicit cGMLevelHosts(cGMGameLoop& loop);
@@ -81,6 +83,9 @@ public:
 
     // iGMAmbientHost
     bool getWorkers(sWalker& farmer, sWalker& helper) const override;
+
+    // iGMStatisticsHost
+    bool getLevelFigures(sLevelFigures& figures) const override;
 
     // iGMFarmHost
     void removeObject(iGMTerrainObject* object) override;
