@@ -4,7 +4,6 @@
 #include "core/Input.h"
 #include "core/UIni.h"
 #include "core/WindowMessages.h"
-#include "frontend/TrophyScreen.h"
 #include "hud/DialogHost.h"
 #include "progression/TrophyManager.h"
 #include "shell/ConfigCheck.h"
@@ -118,14 +117,15 @@ void cGMTrophyPanel::onButtonClick(cComponent* button)
         self->showTrophy();
         return;
     }
-    // The room needs its screen's configuration among the level's resources.
-    cWindowManager* windows = iGMDialogHost::current().getWindowManager();
-    if (windows == nullptr || Shell::findConfig(cTrophyScreen::CONFIG) == nullptr)
+    iGMDialogHost& level = iGMDialogHost::current();
+    cWindowManager* windows = level.getWindowManager();
+    if (windows == nullptr)
         return;
     // The room is built on its first visit and kept for the level.
     if (self->m_room == nullptr)
-        self->m_room = new cTrophyScreen(self->getParent());
-    windows->showWindow(self->m_room, true);
+        self->m_room = level.makeTrophyRoom(self->getParent());
+    if (self->m_room != nullptr)
+        windows->showWindow(self->m_room, true);
 }
 
 void cGMTrophyPanel::onHide()

@@ -1,5 +1,6 @@
 #include "level/LevelHosts.h"
 
+#include "frontend/TrophyScreen.h"
 #include "hud/ConfirmPanel.h"
 #include "hud/FlyScore.h"
 #include "hud/FxHamster.h"
@@ -33,6 +34,7 @@
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
 #include "level/GeneralLoop.h"
+#include "shell/ConfigCheck.h"
 #include "shell/WindowManager.h"
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
@@ -257,6 +259,14 @@ cWindowManager* cGMLevelHosts::getWindowManager() const
 cWindowManager* cGMLevelHosts::getWindowManager()
 {
     return m_loop.getWindowManager();
+}
+
+cGamePanel* cGMLevelHosts::makeTrophyRoom(cComponent* parent)
+{
+    // The room needs its screen's configuration among the level's resources.
+    if (Shell::findConfig(cTrophyScreen::CONFIG) == nullptr)
+        return nullptr;
+    return new cTrophyScreen(parent);
 }
 
 bool cGMLevelHosts::isCarrying() const

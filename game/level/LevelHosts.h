@@ -132,6 +132,7 @@ public:
     // iGMDialogHost
     cComponent* getLevelLoop() override;
     cWindowManager* getWindowManager() override;
+    cGamePanel* makeTrophyRoom(cComponent* parent) override;
     bool isPlacingObject() const override;
     bool isLastLevel() const override;
     void leaveWithExitCode(int exitCode) override;
