@@ -1,5 +1,6 @@
 #include "resources/ResourceManager.h"
 
+#include "core/IniFiles.h"
 #include "core/LogManager.h"
 #include "core/Settings.h"
 #include "core/UIni.h"
@@ -385,4 +386,9 @@ TEST_F(ResourceManagerTest, OnlyOneManager)
     make();
     EXPECT_THROW(cResourceManager(), Debug::Exception);
     EXPECT_EQ(iResourceManager::getInstance(), manager.get());
+    // The core's services share their ini files through the one manager, and
+    // read them on their own once it is gone.
+    EXPECT_EQ(iIniFiles::getInstance(), static_cast<iIniFiles*>(manager.get()));
+    manager.reset();
+    EXPECT_EQ(iIniFiles::getInstance(), nullptr);
 }
