@@ -4,10 +4,10 @@
 // the user and common folders lie inside it, and "prog/Data" holds the
 // configuration that names the application folder. The caller removes it.
 
+#include "core/UIni.h"
 #include "core/WString.h"
 #include "platform/Debugger.h"
 #include "platform/Files.h"
-#include "resources/UIni.h"
 
 #include <cstdio>
 #include <cstdlib>

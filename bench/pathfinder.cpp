@@ -6,7 +6,7 @@
 // (build the target "data" first).
 #include "core/Convert.h"
 #include "core/Poly.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "world/AstarPathfinder.h"
 
 #include <benchmark/benchmark.h>

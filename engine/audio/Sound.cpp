@@ -4,8 +4,8 @@
 #include "core/Exception.h"
 #include "core/FileManager.h"
 #include "core/LogManager.h"
+#include "core/ReadAll.h"
 #include "platform/Mixer.h"
-#include "resources/ReadAll.h"
 
 #include <memory>
 

@@ -4,17 +4,17 @@
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/FileManager.h"
+#include "core/IniFiles.h"
 #include "core/LogManager.h"
 #include "core/Settings.h"
+#include "core/TextTable.h"
+#include "core/UIni.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/RenderDevice.h"
 #include "platform/SystemInfo.h"
-#include "resources/ResourceManager.h"
-#include "resources/StringManager.h"
-#include "resources/UIni.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,15 +41,15 @@ void logLine(int level, const WString& text)
         logs->getLog(u"game")->write(level, text);
 }
 
-// Reads an ini file through the resource manager (group 0), or directly when
-// there is none. The reference taken is given back: nothing else keeps these.
+// Reads an ini file through the shared files (group 0), or directly when
+// there are none. The reference taken is given back: nothing else keeps these.
 template <class Read>
 void readIni(const WString& path, Read read)
 {
-    if (iResourceManager* resources = iResourceManager::getInstance()) {
-        resources->load(path, 0);
-        read(*resources->getUIni(path));
-        resources->release(path);
+    if (iIniFiles* files = iIniFiles::getInstance()) {
+        files->load(path, 0);
+        read(*files->getUIni(path));
+        files->release(path);
         return;
     }
     const cUIni ini(path, 0);
@@ -313,8 +313,8 @@ void checkHardwareRequirements()
     } else {
         logLine(LOG_NOTICE, u"  bad performance.\n");
         WString text;
-        if (iStringManager* strings = iStringManager::getInstance())
-            text = strings->get(u"warning_low_performance");
+        if (iTextTable* texts = iTextTable::getInstance())
+            text = texts->get(u"warning_low_performance");
         else
             text = u"warning_low_performance";
         // Shown before the game window exists, so it has no owner.

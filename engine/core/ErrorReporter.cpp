@@ -6,6 +6,7 @@
 #include "core/LogManager.h"
 #include "core/ProgramResources.h"
 #include "core/StringUtils.h"
+#include "core/TextTable.h"
 #include "core/Utils.h"
 #include "platform/Clock.h"
 #include "platform/CrashHandler.h"
@@ -15,7 +16,6 @@
 #include "platform/ReportDialog.h"
 #include "platform/SystemInfo.h"
 #include "platform/Window.h"
-#include "resources/StringManager.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,25 +59,8 @@ void forceLogLine(const WString& text)
 // not start a second report while this one is built. Empty without a table.
 WString windowTitle()
 {
-    iStringManager* strings = iStringManager::getInstance();
-    if (strings == nullptr)
-        return WString();
-    if (auto* table = dynamic_cast<cStringManager*>(strings))
-    {
-        const auto it = table->getTable().find(u"window_title");
-        if (it != table->getTable().end())
-            return it->second;
-        // Outside the strict mode a missing key stands for itself.
-        return table->getStringMode() == 1 ? WString() : WString(u"window_title");
-    }
-    try
-    {
-        return strings->get(u"window_title");
-    }
-    catch (...)
-    {
-        return WString();
-    }
+    const iTextTable* texts = iTextTable::getInstance();
+    return texts != nullptr ? texts->getQuietly(u"window_title") : WString();
 }
 
 WString computerName()

@@ -5,10 +5,10 @@
 #include "core/PackArchive.h"
 #include "core/PackedFile.h"
 #include "core/RealFile.h"
+#include "core/UIni.h"
 #include "core/Utils.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "resources/UIni.h"
 
 #include <memory>
 #include <set>

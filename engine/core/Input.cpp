@@ -1,14 +1,14 @@
 #include "core/Input.h"
 
 #include "core/Convert.h"
+#include "core/IniFiles.h"
 #include "core/LogManager.h"
+#include "core/PictureMapping.h"
 #include "core/Point2.h"
 #include "core/Settings.h"
+#include "core/UIni.h"
 #include "platform/InputDevice.h"
 #include "platform/Window.h"
-#include "render/Graphics.h"
-#include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,17 +38,17 @@ void writeLog(int level, const WString& text)
 
 void loadLayout()
 {
-    iResourceManager* resources = iResourceManager::getInstance();
-    if (resources == nullptr)
+    iIniFiles* files = iIniFiles::getInstance();
+    if (files == nullptr)
         return;
-    resources->load(LANGUAGE_FILE, 0);
-    if (iUIni* ini = resources->getUIni(LANGUAGE_FILE)) {
+    files->load(LANGUAGE_FILE, 0);
+    if (iUIni* ini = files->getUIni(LANGUAGE_FILE)) {
         WString name = ini->get(u"Localization", u"Language");
         if (!name.empty())
             s_layout.name = name;
         Utils::fromWString(s_layout.use, ini->get(u"Localization", u"use"));
     }
-    resources->release(LANGUAGE_FILE);
+    files->release(LANGUAGE_FILE);
     if (s_layout.use) {
         s_layout.chosen = s_layout.name;
         writeLog(LOG_NOTICE, u"  keyboard layout " + s_layout.name +
@@ -103,9 +103,9 @@ uintptr_t address(F* function)
 // there is no renderer (the picture is then drawn unscaled).
 bool logicalSize(void* hwnd, int& width, int& height)
 {
-    if (iGraphics* graphics = iGraphics::getInstance()) {
-        width = static_cast<int>(graphics->getWidth());
-        height = static_cast<int>(graphics->getHeight());
+    if (const iPictureMapping* picture = iPictureMapping::getInstance()) {
+        width = static_cast<int>(picture->getWidth());
+        height = static_cast<int>(picture->getHeight());
         return true;
     }
     Platform::getClientSize(hwnd, width, height);
@@ -115,8 +115,8 @@ bool logicalSize(void* hwnd, int& width, int& height)
 // A client point of the window to logical coordinates.
 Vector2 clientToLogical(int x, int y)
 {
-    if (iGraphics* graphics = iGraphics::getInstance()) {
-        Point2 logical = graphics->screenToClient(Point2(x, y));
+    if (const iPictureMapping* picture = iPictureMapping::getInstance()) {
+        Point2 logical = picture->screenToClient(Point2(x, y));
         return Vector2(static_cast<float>(logical.x), static_cast<float>(logical.y));
     }
     return Vector2(static_cast<float>(x), static_cast<float>(y));
@@ -127,15 +127,15 @@ Vector2 clientToLogical(int x, int y)
 // logical corners, so a back buffer scaled into the window is covered too.
 void pictureRect(void* hwnd, int& left, int& top, int& right, int& bottom)
 {
-    iGraphics* graphics = iGraphics::getInstance();
-    if (graphics == nullptr) {
+    const iPictureMapping* picture = iPictureMapping::getInstance();
+    if (picture == nullptr) {
         left = top = 0;
         Platform::getClientSize(hwnd, right, bottom);
         return;
     }
-    const Point2 topLeft = graphics->clientToScreen(Vector2(0.0f, 0.0f));
-    const Point2 bottomRight = graphics->clientToScreen(
-        Vector2(static_cast<float>(graphics->getWidth()), static_cast<float>(graphics->getHeight())));
+    const Point2 topLeft = picture->clientToScreen(Vector2(0.0f, 0.0f));
+    const Point2 bottomRight = picture->clientToScreen(
+        Vector2(static_cast<float>(picture->getWidth()), static_cast<float>(picture->getHeight())));
     left = topLeft.x;
     top = topLeft.y;
     right = bottomRight.x;

@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,12 +3,12 @@
 #include "core/Convert.h"
 #include "core/Exception.h"
 #include "core/FileManager.h"
+#include "core/IniFiles.h"
 #include "core/LogManager.h"
+#include "core/UIni.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -347,9 +347,9 @@ ANSI::String cSettings::keepAside(const std::vector<uint8_t>& bytes)
 
 iUIni* cSettings::load(const WString& path)
 {
-    if (iResourceManager* resources = iResourceManager::getInstance()) {
-        resources->load(path, 0);
-        return resources->getUIni(path);
+    if (iIniFiles* files = iIniFiles::getInstance()) {
+        files->load(path, 0);
+        return files->getUIni(path);
     }
     m_own_ini = std::make_unique<cUIni>(path, 0);
     return m_own_ini.get();

@@ -1,8 +1,8 @@
 #include "platform/GLRenderDevice.h"
 
+#include "platform/PixelConversion.h"
 #include "platform/Window.h"
 #include "platform/WindowInternal.h"
-#include "render/ImageDecoder.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -1154,7 +1154,7 @@ void cGLRenderDevice::uploadTexture(cRDTextureImpl* t, unsigned unit)
         }
         // Everything else is widened on the CPU.
         std::vector<uint8_t> bgra;
-        ImageDecoder::toBGRA(format, data.data(), static_cast<unsigned>(w), static_cast<unsigned>(h), bgra);
+        PixelConversion::toBGRA(format, data.data(), static_cast<unsigned>(w), static_cast<unsigned>(h), bgra);
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bgra.data());
     }
     t->uploadedVersion = t->version();

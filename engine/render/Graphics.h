@@ -10,6 +10,7 @@
 #include "base/Export.h"
 #include "core/Matrix3.h"
 #include "core/Matrix4.h"
+#include "core/PictureMapping.h"
 #include "core/Point2.h"
 #include "core/Singleton.h"
 #include "core/Vector2.h"
@@ -229,7 +230,8 @@ struct sDebugVertex
     float u0, v0, u1, v1;
 };
 
-class TK_API cGraphics : public iGraphics
+// The input reaches the picture's size and mapping as iPictureMapping.
+class TK_API cGraphics : public iGraphics, public iPictureMapping
 {
 public:
     // Creates the device on the window (a Platform::WindowHandle): the GL

@@ -1,9 +1,8 @@
 #pragma once
 
 // Image files to pixels: recognising the file type, the BMP, DDS, PNG and
-// JPEG decoders, block-compressed (DXT) pixels both ways, and converting
-// pixels to the format a texture asks for, quantising them on the CPU so a
-// texture looks as its format makes it look.
+// JPEG decoders, and converting pixels to the format a texture asks for
+// (platform/PixelConversion.h does the pixels).
 
 #include "base/Export.h"
 #include "platform/RenderDevice.h"
@@ -76,10 +75,6 @@ TK_API uint32_t automaticFormat(const sDecodedImage& image);
 // alpha bits and DXT5 8. DXT2 and DXT4 store premultiplied colour. Returns
 // false for a format a texture cannot have.
 TK_API bool convert(const sDecodedImage& source, uint32_t format, sDecodedImage& out);
-
-// Pixels of any texture format to A8R8G8B8 (B, G, R, A bytes), and back.
-TK_API bool toBGRA(uint32_t format, const uint8_t* pixels, unsigned width, unsigned height, std::vector<uint8_t>& bgra);
-TK_API bool fromBGRA(const uint8_t* bgra, unsigned width, unsigned height, uint32_t format, std::vector<uint8_t>& pixels);
 
 // Places the image in the top-left corner of a larger zero-filled one.
 TK_API void pad(sDecodedImage& image, unsigned width, unsigned height);

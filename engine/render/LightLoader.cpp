@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/LogManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 
 namespace G3D
 {

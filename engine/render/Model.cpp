@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include "core/FileManager.h"
 #include "core/LogManager.h"
+#include "core/ReadAll.h"
 #include "render/Animation.h"
 #include "render/GraphResCreator.h"
 #include "render/Graphics.h"
@@ -10,7 +11,6 @@
 #include "render/ModelInstance.h"
 #include "render/ModelNode.h"
 #include "render/XFile.h"
-#include "resources/ReadAll.h"
 #include "resources/ResourceManager.h"
 
 namespace

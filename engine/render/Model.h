@@ -11,8 +11,8 @@
 
 #include "base/Export.h"
 #include "core/Matrix4.h"
+#include "core/Resource.h"
 #include "core/WString.h"
-#include "resources/Resource.h"
 
 #include <map>
 #include <memory>

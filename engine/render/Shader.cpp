@@ -2,9 +2,9 @@
 
 #include "core/Exception.h"
 #include "core/FileManager.h"
+#include "core/ReadAll.h"
 #include "render/GraphResCreator.h"
 #include "render/Texture.h"
-#include "resources/ReadAll.h"
 #include "resources/ResourceManager.h"
 
 #include <cstring>

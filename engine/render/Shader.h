@@ -5,8 +5,8 @@
 // file's bytes are kept so the shader can be made again after a device reset.
 
 #include "base/Export.h"
+#include "core/Resource.h"
 #include "core/WString.h"
-#include "resources/Resource.h"
 
 #include <cstdint>
 #include <vector>

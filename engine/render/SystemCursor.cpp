@@ -3,9 +3,9 @@
 #include "core/FileManager.h"
 #include "core/LogManager.h"
 #include "core/ProgramResources.h"
+#include "core/ReadAll.h"
 #include "platform/Cursor.h"
 #include "render/ImageDecoder.h"
-#include "resources/ReadAll.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 
 #include "core/Exception.h"
 #include "core/FileManager.h"
+#include "core/ReadAll.h"
 #include "render/GraphResCreator.h"
-#include "resources/ReadAll.h"
 
 #include <memory>
 #include <unordered_map>

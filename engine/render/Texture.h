@@ -10,7 +10,7 @@
 #include "core/WString.h"
 #include "platform/RenderDevice.h"
 #include "platform/ImageBuffer.h"
-#include "resources/Resource.h"
+#include "core/Resource.h"
 
 class TK_API iTexture
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/Export.h"
+#include "core/Resource.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
-#include "resources/Resource.h"
 
 #include <map>
 #include <set>

@@ -11,8 +11,8 @@
 #include "core/WTagTable.h"
 #include "resources/BezierFunction.h"
 #include "resources/Font.h"
-#include "resources/ReadAll.h"
-#include "resources/UIni.h"
+#include "core/ReadAll.h"
+#include "core/UIni.h"
 #include "resources/XML.h"
 
 #include <list>

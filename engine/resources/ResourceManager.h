@@ -1,9 +1,10 @@
 #pragma once
 
 #include "base/Export.h"
+#include "core/IniFiles.h"
+#include "core/Resource.h"
 #include "core/Singleton.h"
 #include "core/WString.h"
-#include "resources/Resource.h"
 
 #include <cstdint>
 #include <functional>
@@ -97,7 +98,8 @@ public:
     static void registerTextureImageHooks(TextureFromImage create, TextureUpdate update);
 };
 
-class TK_API cResourceManager : public iResourceManager
+// The core's services reach the shared configuration files as iIniFiles.
+class TK_API cResourceManager : public iResourceManager, public iIniFiles
 {
 public:
     // Registers the standard extensions and reads "Config/texture.description".

@@ -75,6 +75,14 @@ const WString& cStringManager::get(const WString& key)
     return *m_missing.insert(key).first;
 }
 
+WString cStringManager::getQuietly(const WString& key) const
+{
+    const auto it = m_table.find(key);
+    if (it != m_table.end())
+        return it->second;
+    return m_string_mode == 1 ? WString() : key;
+}
+
 void cStringManager::load()
 {
     iResourceManager* resources = iResourceManager::getInstance();

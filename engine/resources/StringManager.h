@@ -2,6 +2,7 @@
 
 #include "base/Export.h"
 #include "core/Singleton.h"
+#include "core/TextTable.h"
 #include "core/WString.h"
 
 #include <map>
@@ -32,7 +33,8 @@ public:
 // "Game"/"str_mode" (default 1). A language file that cannot be read gives
 // way to the shipped one (iSettings::useShipped); only the shipped one
 // failing raises.
-class TK_API cStringManager : public iStringManager
+// The core's services reach the texts as iTextTable.
+class TK_API cStringManager : public iStringManager, public iTextTable
 {
 public:
     using Table = std::map<WString, WString>;
@@ -44,6 +46,7 @@ public:
     ~cStringManager() override;
 
     const WString& get(const WString& key) override;
+    WString getQuietly(const WString& key) const override;
     // A file that fails to read (missing, no "en" column, a duplicate key)
     // raises its error and leaves the previous table in place.
     void load() override;

@@ -2,7 +2,7 @@
 
 #include "core/Exception.h"
 #include "core/FileManager.h"
-#include "resources/ReadAll.h"
+#include "core/ReadAll.h"
 
 #include <expat.h>
 

@@ -3,8 +3,8 @@
 #include "core/Convert.h"
 #include "core/Exception.h"
 #include "core/Math.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 
 namespace G3D
 {

@@ -2,11 +2,11 @@
 
 #include "core/Convert.h"
 #include "core/Exception.h"
+#include "core/UIni.h"
 #include "render/Graphics.h"
 #include "render/Model.h"
 #include "render/ModelInstance.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 
 namespace G3D
 {

@@ -1,9 +1,9 @@
 #include "scene/Scene.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "scene/Entity.h"
 #include "scene/SceneManager.h"
-#include "resources/UIni.h"
 
 namespace G3D
 {

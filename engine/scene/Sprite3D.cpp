@@ -3,8 +3,8 @@
 #include "core/Convert.h"
 #include "core/Exception.h"
 #include "core/Point2.h"
+#include "core/UIni.h"
 #include "render/Texture.h"
-#include "resources/UIni.h"
 
 #include <cmath>
 

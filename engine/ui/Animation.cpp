@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Exception.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 
 namespace UI
 {

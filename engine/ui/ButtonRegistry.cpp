@@ -4,8 +4,8 @@
 
 #include "core/Exception.h"
 #include "core/LogManager.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "ui/Button.h"
 #include "ui/CloudButton.h"
 #include "ui/ExpButton.h"

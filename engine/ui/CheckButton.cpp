@@ -1,7 +1,7 @@
 #include "ui/CheckButton.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
 

@@ -5,7 +5,7 @@
 #include "core/Input.h"
 #include "ui/Scavenger.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Button.h"
 
 namespace UI

@@ -7,7 +7,7 @@
 #include "core/Time.h"
 #include "render/Graphics.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 
 std::set<cComponent*> cComponent::ms_active_components;
 std::set<cComponent*> cComponent::ms_for_deactivate;

@@ -2,10 +2,10 @@
 
 #include "core/Convert.h"
 #include "core/Exception.h"
+#include "core/UIni.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "ui/Panel.h"
 #include "ui/UIManager.h"
 

@@ -4,10 +4,10 @@
 #include "core/Input.h"
 #include "core/Math.h"
 #include "core/Rect.h"
+#include "core/UIni.h"
 #include "platform/DikCodes.h"
 #include "resources/Font.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "ui/Text.h"
 #include "ui/UIManager.h"
 

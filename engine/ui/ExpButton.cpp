@@ -1,8 +1,8 @@
 #include "ui/ExpButton.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "render/Texture.h"
-#include "resources/UIni.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
 

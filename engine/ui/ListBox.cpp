@@ -5,7 +5,7 @@
 #include "core/LogManager.h"
 #include "core/Math.h"
 #include "core/Rect.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Control.h"
 #include "ui/ScrollBar.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/Convert.h"
 #include "core/Exception.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "ui/Button.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "core/Exception.h"
 #include "core/LogManager.h"
 #include "core/Point2.h"
+#include "core/UIni.h"
 #include "render/Texture.h"
-#include "resources/UIni.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "ui/ProgressBar.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Picture.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 #include "core/Exception.h"
 #include "core/Point2.h"
 #include "core/Rect.h"
+#include "core/UIni.h"
 #include "core/Utils.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
-#include "resources/UIni.h"
 #include "ui/Picture.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/Input.h"
 #include "core/Math.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Picture.h"
 #include "ui/Slider.h"
 #include "ui/UIManager.h"

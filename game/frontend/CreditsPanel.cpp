@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "hud/Decorations.h"
 #include "frontend/Options.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/ProgramHost.h"
 #include "ui/Button.h"

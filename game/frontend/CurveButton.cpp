@@ -1,8 +1,8 @@
 #include "frontend/CurveButton.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "hud/PopupHint.h"
-#include "resources/UIni.h"
 #include "shell/Prefs.h"
 #include "ui/UIManager.h"
 

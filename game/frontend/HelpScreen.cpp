@@ -1,7 +1,7 @@
 #include "frontend/HelpScreen.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/Switch.h"
 #include "ui/Button.h"

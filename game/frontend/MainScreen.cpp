@@ -12,7 +12,7 @@
 #include "hud/GIPalm.h"
 #include "hud/PopupHint.h"
 #include "render/Graphics.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/ProgramHost.h"
 #include "shell/Prefs.h"

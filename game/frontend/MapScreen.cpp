@@ -6,7 +6,7 @@
 #include "frontend/MenuLoop.h"
 #include "frontend/MenuMusic.h"
 #include "progression/LevelTaskManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
 #include "shell/MoveTowards.h"

@@ -19,7 +19,7 @@
 #include "progression/TrophyManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/AlignedPanel.h"
 #include "shell/ConfigCheck.h"
 #include "shell/Cursor.h"

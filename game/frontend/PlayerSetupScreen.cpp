@@ -7,7 +7,7 @@
 #include "frontend/MenuLoop.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TrophyManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
 #include "shell/Prefs.h"

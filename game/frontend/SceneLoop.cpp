@@ -8,7 +8,7 @@
 #include "frontend/MenuMusic.h"
 #include "frontend/Stage.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/AlignedPanel.h"
 #include "shell/ConfigCheck.h"
 #include "shell/Cursor.h"

@@ -1,7 +1,7 @@
 #include "hud/ConfigFamilies.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 
 namespace HudConfig
 {

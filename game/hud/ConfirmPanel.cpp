@@ -1,6 +1,6 @@
 #include "hud/ConfirmPanel.h"
 
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "ui/Button.h"
 #include "ui/Text.h"

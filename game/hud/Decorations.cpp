@@ -2,8 +2,8 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
+#include "core/UIni.h"
 #include "hud/GIPalm.h"
-#include "resources/UIni.h"
 #include "ui/Text.h"
 
 namespace Decorations

@@ -2,13 +2,14 @@
 
 namespace
 {
-// No level: screen effects are roots, nothing is confirmed or left, and
-// every point of the interface is the origin.
+// No level: screen effects are roots, there is no trophy room, nothing is
+// confirmed or left, and every point of the interface is the origin.
 class cNoLevelDialogHost final : public iGMDialogHost
 {
 public:
     cComponent* getLevelLoop() override { return nullptr; }
     cWindowManager* getWindowManager() override { return nullptr; }
+    cGamePanel* makeTrophyRoom(cComponent*) override { return nullptr; }
     bool isPlacingObject() const override { return false; }
     bool isLastLevel() const override { return false; }
     void leaveWithExitCode(int) override {}

@@ -12,8 +12,8 @@ class cWindowManager;
 // machine's roads (confirmations, leaving, the end panel), and the points of
 // the HUD that effects fly to. The level loop implements it and installs it;
 // until then the answers of no level stand: no level loop (screen effects
-// are roots), no windows, nothing confirmed or left, and every HUD point at
-// the origin.
+// are roots), no windows and no trophy room, nothing confirmed or left, and
+// every HUD point at the origin.
 class iGMDialogHost
 {
 public:
@@ -23,6 +23,10 @@ public:
     // The parent of screen effects and messages; null: they are roots.
     virtual cComponent* getLevelLoop() = 0;
     virtual cWindowManager* getWindowManager() = 0;
+    // The trophy room the trophy panel visits, built under the parent (the
+    // panel keeps it for the level); null when the room's configuration is
+    // not among the level's resources.
+    virtual cGamePanel* makeTrophyRoom(cComponent* parent) = 0;
     // An object bought in the shop is being placed (the game stays paused).
     virtual bool isPlacingObject() const = 0;
     // The level just finished is the last of the goal table.

@@ -2,7 +2,7 @@
 
 #include "ui/Scavenger.h"
 #include "hud/EffectMath.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Text.h"
 
 cGMFlyScore::cGMFlyScore(const WString& text, const Vector2& position, const Color& color)

@@ -7,7 +7,7 @@
 #include "hud/FxMoution.h"
 #include "progression/SkillManager.h"
 #include "resources/BezierFunction.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/MoveTowards.h"
 #include "shell/SplitString.h"
 #include "ui/Picture.h"

@@ -5,7 +5,7 @@
 #include "hud/EffectMath.h"
 #include "hud/FxProduct.h"
 #include "resources/BezierFunction.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/CurveController.h"
 #include "shell/MoveTowards.h"
 #include "ui/Picture.h"

@@ -4,7 +4,7 @@
 #include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/FxMoution.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/CurveController.h"
 #include "ui/Picture.h"
 

@@ -6,7 +6,7 @@
 #include "hud/EffectMath.h"
 #include "hud/FxMoution.h"
 #include "resources/BezierFunction.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Picture.h"
 
 #include <algorithm>

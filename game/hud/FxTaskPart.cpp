@@ -6,7 +6,7 @@
 #include "hud/DialogHost.h"
 #include "hud/FxMoution.h"
 #include "resources/BezierFunction.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/MoveTowards.h"
 #include "shell/SplitString.h"
 #include "ui/Picture.h"

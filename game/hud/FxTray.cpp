@@ -4,7 +4,7 @@
 #include "ui/Scavenger.h"
 #include "hud/Decorations.h"
 #include "hud/EffectMath.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/CurveController.h"
 #include "ui/Text.h"
 

@@ -1,7 +1,7 @@
 #include "hud/GIPalm.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 
 cGIPalm::cGIPalm(cComponent* parent) : cGIPicture(parent)

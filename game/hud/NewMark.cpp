@@ -1,6 +1,6 @@
 #include "hud/NewMark.h"
 
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Text.h"
 
 cSHNewMark::cSHNewMark(cComponent* parent) : UI::cTmpPanel(parent)

@@ -1,8 +1,8 @@
 #include "hud/NotifyPanel.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"

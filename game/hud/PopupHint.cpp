@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "core/Matrix3.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
 #include "ui/Button.h"

@@ -2,10 +2,10 @@
 
 #include "core/Convert.h"
 #include "core/Input.h"
+#include "core/UIni.h"
 #include "hud/PopupHint.h"
 #include "hud/TimeFormat.h"
 #include "progression/SkillManager.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"

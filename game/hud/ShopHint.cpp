@@ -1,7 +1,7 @@
 #include "hud/ShopHint.h"
 
+#include "core/UIni.h"
 #include "hud/ConfigFamilies.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 
 cSHShopHint::cSHShopHint(cComponent* parent) : UI::cCloudButton(parent)

@@ -9,7 +9,7 @@
 #include "hud/NewMark.h"
 #include "hud/ShopTab.h"
 #include "progression/TutorialManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
 #include "shell/ProgramHost.h"

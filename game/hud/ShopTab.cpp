@@ -1,9 +1,9 @@
 #include "hud/ShopTab.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "hud/HudHost.h"
 #include "hud/ShopButton.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/SplitString.h"
 #include "ui/Button.h"

@@ -9,7 +9,7 @@
 #include "shell/GIPicture.h"
 #include "hud/TaskPanel.h"
 #include "progression/LevelTaskManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/SoundPlayer.h"
 #include "shell/UserData.h"

@@ -12,7 +12,7 @@
 #include "hud/ZoomButton.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/AlignedPanel.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"

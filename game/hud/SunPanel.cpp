@@ -1,9 +1,9 @@
 #include "hud/SunPanel.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"

@@ -6,7 +6,7 @@
 #include "hud/Counter.h"
 #include "shell/GIPicture.h"
 #include "progression/LevelTaskManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "ui/Text.h"
 

@@ -1,10 +1,10 @@
 #include "hud/TaskRequestPanel.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "hud/Counter.h"
 #include "hud/HudHost.h"
 #include "progression/LevelTaskManager.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
 #include "shell/MoveTowards.h"

@@ -2,11 +2,10 @@
 
 #include "core/Convert.h"
 #include "core/Input.h"
+#include "core/UIni.h"
 #include "core/WindowMessages.h"
-#include "frontend/TrophyScreen.h"
 #include "hud/DialogHost.h"
 #include "progression/TrophyManager.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/ProgramHost.h"
 #include "shell/TypeNames.h"
@@ -118,14 +117,15 @@ void cGMTrophyPanel::onButtonClick(cComponent* button)
         self->showTrophy();
         return;
     }
-    // The room needs its screen's configuration among the level's resources.
-    cWindowManager* windows = iGMDialogHost::current().getWindowManager();
-    if (windows == nullptr || Shell::findConfig(cTrophyScreen::CONFIG) == nullptr)
+    iGMDialogHost& level = iGMDialogHost::current();
+    cWindowManager* windows = level.getWindowManager();
+    if (windows == nullptr)
         return;
     // The room is built on its first visit and kept for the level.
     if (self->m_room == nullptr)
-        self->m_room = new cTrophyScreen(self->getParent());
-    windows->showWindow(self->m_room, true);
+        self->m_room = level.makeTrophyRoom(self->getParent());
+    if (self->m_room != nullptr)
+        windows->showWindow(self->m_room, true);
 }
 
 void cGMTrophyPanel::onHide()

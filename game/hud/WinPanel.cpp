@@ -2,10 +2,10 @@
 
 #include "core/Convert.h"
 #include "core/StringUtils.h"
+#include "core/UIni.h"
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"
 #include "progression/LevelTaskManager.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/UserData.h"
 #include "ui/Button.h"

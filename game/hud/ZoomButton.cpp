@@ -1,7 +1,7 @@
 #include "hud/ZoomButton.h"
 
+#include "core/UIni.h"
 #include "hud/ConfigFamilies.h"
-#include "resources/UIni.h"
 
 cZoomButton::cZoomButton(cComponent* parent) : UI::cButton(parent)
 {

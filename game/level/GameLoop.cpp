@@ -109,6 +109,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     iGMDialogHost::install(m_hosts.get());
     iGMFarmHost::install(m_hosts.get());
     iGMProgressHost::install(m_hosts.get());
+    iGMStatisticsHost::install(m_hosts.get());
     m_object_manager = new cGMObjectManager(this);
     // The scenery and its creatures live over the terrain, the overlay and
     // the objects.
@@ -215,6 +216,7 @@ cGMGameLoop::~cGMGameLoop()
 
     LevelEffects::destroyAll();
     cGMAI::clearShared();
+    iGMStatisticsHost::install(nullptr);
     iGMFarmHost::install(nullptr);
     iGMProgressHost::install(nullptr);
     iGMDialogHost::install(nullptr);

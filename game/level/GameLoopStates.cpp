@@ -26,7 +26,7 @@
 #include "app/Logic.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/SkillManager.h"
 #include "progression/ThiefManager.h"

@@ -1,5 +1,6 @@
 #include "level/LevelHosts.h"
 
+#include "frontend/TrophyScreen.h"
 #include "hud/ConfirmPanel.h"
 #include "hud/FlyScore.h"
 #include "hud/FxHamster.h"
@@ -34,6 +35,7 @@
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
 #include "level/GeneralLoop.h"
+#include "shell/ConfigCheck.h"
 #include "shell/WindowManager.h"
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
@@ -258,6 +260,14 @@ cWindowManager* cGMLevelHosts::getWindowManager() const
 cWindowManager* cGMLevelHosts::getWindowManager()
 {
     return m_loop.getWindowManager();
+}
+
+cGamePanel* cGMLevelHosts::makeTrophyRoom(cComponent* parent)
+{
+    // The room needs its screen's configuration among the level's resources.
+    if (Shell::findConfig(cTrophyScreen::CONFIG) == nullptr)
+        return nullptr;
+    return new cTrophyScreen(parent);
 }
 
 bool cGMLevelHosts::isCarrying() const
@@ -806,5 +816,18 @@ bool cGMLevelHosts::getWorkers(sWalker& farmer, sWalker& helper) const
     };
     walker(objects->getCharacter(), farmer);
     walker(objects->getHelper(), helper);
+    return true;
+}
+
+bool cGMLevelHosts::getLevelFigures(sLevelFigures& figures) const
+{
+    if (const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance()) {
+        figures.level = goals->currentTask.level;
+        figures.dayTime = goals->currentTask.time;
+        figures.timeLeft = goals->currentTask.timeLeft;
+        figures.reward = goals->currentTask.reward;
+    }
+    if (const cSkillManager* skills = cSkillManager::getInstance())
+        figures.rating = skills->points;
     return true;
 }

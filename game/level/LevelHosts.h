@@ -8,6 +8,7 @@
 #include "zora/FarmHost.h"
 #include "progression/TutorialHost.h"
 #include "progression/TrophyManager.h"
+#include "shell/StatisticsHost.h"
 #include "workers/WorkerHost.h"
 #include "world/ObjectHost.h"
 #include "world/TerrainHost.h"
@@ -29,7 +30,8 @@ class cGMLevelHosts : public cGMLevelProgress,
                       public iGMDialogHost,
                       public iGMTutorialHost,
                       public iGMFarmHost,
-                      public iGMAmbientHost
+                      public iGMAmbientHost,
+                      public iGMStatisticsHost
 {
 public:
     explicit cGMLevelHosts(cGMGameLoop& loop);
@@ -86,6 +88,9 @@ public:
     // iGMAmbientHost
     bool getWorkers(sWalker& farmer, sWalker& helper) const override;
 
+    // iGMStatisticsHost
+    bool getLevelFigures(sLevelFigures& figures) const override;
+
     // iGMFarmHost
     void removeObject(iGMTerrainObject* object) override;
     void broadcastObjectRemoved(iGMTerrainObject* object) override;
@@ -134,6 +139,7 @@ public:
     // iGMDialogHost
     cComponent* getLevelLoop() override;
     cWindowManager* getWindowManager() override;
+    cGamePanel* makeTrophyRoom(cComponent* parent) override;
     bool isPlacingObject() const override;
     bool isLastLevel() const override;
     void leaveWithExitCode(int exitCode) override;

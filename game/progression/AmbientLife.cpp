@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/LogManager.h"
 #include "core/Math.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Animation.h"
 #include "ui/Picture.h"
 #include "world/Overlay.h"

@@ -2,11 +2,11 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
+#include "core/UIni.h"
 #include "progression/AmbientHost.h"
 #include "progression/AmbientLife.h"
 #include "progression/Bird.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
 

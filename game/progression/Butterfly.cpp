@@ -2,10 +2,10 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
+#include "core/UIni.h"
 #include "progression/AmbientLife.h"
 #include "progression/ButterflyManager.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "ui/Picture.h"
 
 #include <algorithm>

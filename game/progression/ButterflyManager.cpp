@@ -3,10 +3,10 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "core/Poly.h"
+#include "core/UIni.h"
 #include "progression/AmbientLife.h"
 #include "progression/Butterfly.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
 

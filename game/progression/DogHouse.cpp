@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "progression/Dog.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectHost.h"

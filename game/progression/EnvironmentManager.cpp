@@ -1,6 +1,7 @@
 #include "progression/EnvironmentManager.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "progression/AmbientLife.h"
 #include "progression/BirdManager.h"
 #include "progression/ButterflyManager.h"
@@ -8,7 +9,6 @@
 #include "progression/Firefly.h"
 #include "progression/LocationObject.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "world/GraphManager.h"
 
 cEnvironmentManager::cEnvironmentManager(cComponent* parent) : cSingleton<cEnvironmentManager>(), cComponent(parent)

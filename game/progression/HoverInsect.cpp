@@ -2,9 +2,9 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
+#include "core/UIni.h"
 #include "progression/AmbientLife.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "ui/Picture.h"
 #include "world/Graph.h"
 

@@ -1,12 +1,12 @@
 #include "progression/SkillManager.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/ProgressionSound.h"
 #include "progression/TrophyManager.h"
 #include "progression/TutorialManager.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
 #include "shell/Statistics.h"

@@ -1,6 +1,6 @@
 #include "progression/TerrainObjectHL.h"
 
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Picture.h"
 #include "world/Terrain.h"
 

@@ -6,7 +6,7 @@
 #include "ui/Scavenger.h"
 #include "progression/ThiefManager.h"
 #include "progression/TrophyManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
 #include "shell/SoundPlayer.h"

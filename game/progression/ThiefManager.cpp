@@ -1,9 +1,9 @@
 #include "progression/ThiefManager.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "progression/HumanThief.h"
 #include "progression/Monkey.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
 #include "world/ObjectHost.h"

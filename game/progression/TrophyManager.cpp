@@ -2,10 +2,10 @@
 
 #include "core/Convert.h"
 #include "core/StringUtils.h"
+#include "core/UIni.h"
 #include "progression/LevelTaskManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
-#include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/Prefs.h"
 #include "shell/Statistics.h"

@@ -2,10 +2,10 @@
 
 #include "core/Convert.h"
 #include "core/LogManager.h"
+#include "core/UIni.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TerrainObjectHL.h"
 #include "progression/TutorialPointers.h"
-#include "resources/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "ui/Scavenger.h"
 #include "progression/TutorialManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureFX.h"
 #include "ui/Button.h"

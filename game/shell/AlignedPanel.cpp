@@ -3,8 +3,8 @@
 #include "core/Convert.h"
 #include "core/Point2.h"
 #include "core/Settings.h"
+#include "core/UIni.h"
 #include "render/Graphics.h"
-#include "resources/UIni.h"
 
 namespace
 {

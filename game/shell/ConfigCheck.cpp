@@ -2,9 +2,9 @@
 
 #include "core/Convert.h"
 #include "core/Exception.h"
+#include "core/UIni.h"
 #include "core/Vector2.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 
 #include <type_traits>
 

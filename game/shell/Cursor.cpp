@@ -7,7 +7,7 @@
 #include "app/TallowKiln.h"
 #include "render/Graphics.h"
 #include "render/SystemCursor.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "ui/Picture.h"
 

@@ -5,7 +5,7 @@
 #include "ui/Scavenger.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Control.h"
 
 #include <algorithm>

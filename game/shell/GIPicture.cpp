@@ -1,9 +1,9 @@
 #include "shell/GIPicture.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/PictureHL.h"
 
 #include <algorithm>

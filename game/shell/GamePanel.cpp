@@ -1,7 +1,7 @@
 #include "shell/GamePanel.h"
 
 #include "core/Math.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/UIManager.h"
 
 cGamePanel::cGamePanel(cComponent* parent) : cAlignedPanel(parent)

@@ -1,8 +1,8 @@
 #include "shell/LoadVisualizer.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/Fade.h"
 #include "ui/Picture.h"

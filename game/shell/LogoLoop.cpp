@@ -9,9 +9,9 @@
 #include "core/Utils.h"
 #include "core/WindowMessages.h"
 #include "render/ImageDecoder.h"
-#include "resources/ReadAll.h"
+#include "core/ReadAll.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "shell/MusicPlayer.h"
 
 #include "core/Time.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/AudioVolumes.h"
 #include "shell/MusicSetCurve.h"
 #include "shell/MusicSetFiles.h"

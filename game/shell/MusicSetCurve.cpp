@@ -6,8 +6,8 @@
 #include "core/Convert.h"
 #include "core/FileManager.h"
 #include "core/Time.h"
+#include "core/UIni.h"
 #include "resources/BezierFunction.h"
-#include "resources/UIni.h"
 #include "shell/GameLog.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "core/Math.h"
 #include "core/Time.h"
 #include "resources/BezierFunction.h"
-#include "resources/ReadAll.h"
-#include "resources/UIni.h"
+#include "core/ReadAll.h"
+#include "core/UIni.h"
 #include "shell/GameLog.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "shell/PanelFX.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "resources/BezierFunction.h"
-#include "resources/UIni.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "ui/Scavenger.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/GameLog.h"
 #include "ui/Picture.h"
 

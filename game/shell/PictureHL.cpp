@@ -1,9 +1,9 @@
 #include "shell/PictureHL.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "render/Graphics.h"
 #include "render/RenderStates.h"
-#include "resources/UIni.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "shell/ProgressDiscrete.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/SplitString.h"
 #include "ui/Picture.h"
 

@@ -1,7 +1,7 @@
 #include "shell/SoundPlayer.h"
 
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/AudioVolumes.h"
 #include "shell/ExtendedSound.h"
 #include "shell/StereoScheme.h"

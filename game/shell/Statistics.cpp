@@ -4,12 +4,11 @@
 #include "core/FileManager.h"
 #include "core/Settings.h"
 #include "core/Time.h"
-#include "progression/LevelTaskManager.h"
-#include "progression/SkillManager.h"
 #include "resources/StringManager.h"
 #include "shell/GameLog.h"
 #include "shell/FileNameSafe.h"
 #include "shell/Prefs.h"
+#include "shell/StatisticsHost.h"
 #include "shell/UserData.h"
 
 #include <algorithm>
@@ -188,21 +187,16 @@ std::string cStatistics::headerLine()
 
 std::string cStatistics::buildLevelLine() const
 {
-    int level = m_level;
-    float limit = 0, left = 0;
-    int reward = 0;
-    if (cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance()) {
-        level = goals->currentTask.level;
-        limit = goals->currentTask.time;
-        left = goals->currentTask.timeLeft;
-        reward = goals->currentTask.reward;
-    }
+    iGMStatisticsHost::sLevelFigures figures;
+    figures.level = m_level;
+    iGMStatisticsHost::current().getLevelFigures(figures);
+    const int level = figures.level;
+    const float limit = figures.dayTime, left = figures.timeLeft;
+    const int reward = figures.reward;
+    const float rating = figures.rating;
     int money = 0;
     if (const cUserData* progress = cUserData::getInstance())
         money = progress->money[progress->mode == 1 ? 1 : 0];
-    float rating = 0;
-    if (const cSkillManager* skills = cSkillManager::getInstance())
-        rating = skills->points;
     float playTime = 0;
     if (const iTime* clock = iTime::getInstance())
         playTime = clock->getTimeSinceStart();

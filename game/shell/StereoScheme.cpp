@@ -3,9 +3,9 @@
 #include "core/Convert.h"
 #include "core/FileManager.h"
 #include "core/Math.h"
+#include "core/UIni.h"
 #include "render/Graphics.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/GameLog.h"
 
 #include <algorithm>

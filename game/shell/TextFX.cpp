@@ -2,8 +2,8 @@
 
 #include "core/Color.h"
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "ui/Picture.h"
 
 #include <algorithm>

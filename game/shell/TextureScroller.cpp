@@ -3,9 +3,9 @@
 #include "core/Convert.h"
 #include "core/Point2.h"
 #include "core/Rect.h"
+#include "core/UIni.h"
 #include "render/Graphics.h"
 #include "render/Texture.h"
-#include "resources/UIni.h"
 
 namespace
 {

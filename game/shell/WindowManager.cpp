@@ -1,7 +1,7 @@
 #include "shell/WindowManager.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/GamePanel.h"
 
 #include <cstdint>

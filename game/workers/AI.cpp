@@ -4,7 +4,7 @@
 #include "core/Delegate.h"
 #include "core/LogManager.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
 #include "shell/TypeNames.h"

@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "world/UpgradeManager.h"
 #include "workers/CharacterHands.h"
 #include "workers/TaskWait.h"

@@ -1,7 +1,7 @@
 #include "workers/Waypoint.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"

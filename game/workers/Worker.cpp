@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
 #include "world/Flashlight.h"

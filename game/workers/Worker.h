@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "core/Vector2.h"
-#include "resources/UIni.h"
 #include "shell/TypeNames.h"
 #include "workers/Event.h"
 #include "world/Actor.h"

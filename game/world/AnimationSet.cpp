@@ -4,7 +4,7 @@
 #include "core/LogManager.h"
 #include "core/Math.h"
 #include "core/StringUtils.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Picture.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "core/Matrix3.h"
+#include "core/UIni.h"
 #include "render/Graphics.h"
-#include "resources/UIni.h"
 #include "ui/Control.h"
 
 #include <algorithm>

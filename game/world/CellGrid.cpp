@@ -1,7 +1,7 @@
 #include "world/CellGrid.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "world/Flashlight.h"
 
+#include "core/UIni.h"
 #include "render/Graphics.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "world/Overlay.h"
 
 cGMFlashlight::cGMFlashlight(cComponent* parent, const WString& iniPath) : UI::cPicture(parent)

@@ -1,8 +1,8 @@
 #include "world/GraphManager.h"
 
 #include "core/FileManager.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "resources/XML.h"
 
 #include <list>

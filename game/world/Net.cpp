@@ -2,8 +2,8 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "ui/Panel.h"
 #include "ui/Picture.h"
 

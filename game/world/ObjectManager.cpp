@@ -5,7 +5,7 @@
 #include "core/Point2.h"
 #include "core/Timer.h"
 #include "render/Graphics.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/Cursor.h"
 #include "shell/GameLog.h"

@@ -1,6 +1,6 @@
 #include "world/ObjectPic.h"
 
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "world/AnimationSet.h"
 
 namespace

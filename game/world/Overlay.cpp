@@ -1,8 +1,8 @@
 #include "world/Overlay.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "world/ObjectHost.h"
 
 cGMOverlay::cGMOverlay(cComponent* parent, const WString& iniPath) : UI::cPicture(parent)

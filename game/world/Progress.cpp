@@ -1,9 +1,9 @@
 #include "world/Progress.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"

@@ -1,7 +1,7 @@
 #include "world/SellIcon.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
 #include "shell/TypeNames.h"

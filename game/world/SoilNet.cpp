@@ -1,8 +1,8 @@
 #include "world/SoilNet.h"
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "ui/Panel.h"
 #include "ui/Picture.h"
 #include "world/Net.h"

@@ -1,7 +1,7 @@
 #include "world/TerrainEffect.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "world/Terrain.h"
 
 iGMTerrainEffect::iGMTerrainEffect(const Vector2& position) : UI::cPanel(cGMTerrain::getInstance())

@@ -4,7 +4,7 @@
 #include "core/Math.h"
 #include "shell/GIPicture.h"
 #include "render/Graphics.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
 #include "shell/SplitString.h"

@@ -2,7 +2,7 @@
 
 #include "core/Math.h"
 #include "world/ProgressHost.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "ui/Scavenger.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
 #include "world/Progress.h"

@@ -1,6 +1,6 @@
 #include "zora/Bell.h"
 
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectManager.h"
 #include "zora/Animal.h"

@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "ui/Scavenger.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "world/ObjectManager.h"
 #include "world/Progress.h"
 #include "zora/AnimalTasks.h"

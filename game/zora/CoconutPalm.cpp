@@ -4,7 +4,7 @@
 #include "core/Math.h"
 #include "shell/GIPicture.h"
 #include "world/ProgressHost.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"

@@ -5,7 +5,7 @@
 #include "core/Math.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
 #include "ui/TmpPanel.h"

@@ -1,7 +1,7 @@
 #include "zora/CutHouse.h"
 
 #include "core/Delegate.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/PictureHL.h"
 #include "shell/SplitString.h"
 #include "world/AnimationSet.h"

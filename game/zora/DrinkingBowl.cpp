@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "shell/GIPicture.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectTypes.h"
 #include "world/Progress.h"

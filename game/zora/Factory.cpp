@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "world/ProgressHost.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"

@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/PictureHL.h"
 #include "shell/SplitString.h"
 #include "ui/Panel.h"

@@ -1,7 +1,7 @@
 #include "zora/FeederForage.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"

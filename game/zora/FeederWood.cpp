@@ -2,7 +2,7 @@
 
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"

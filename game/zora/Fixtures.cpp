@@ -1,6 +1,6 @@
 #include "zora/Fixtures.h"
 
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectTypes.h"
 #include "world/SellIcon.h"

@@ -2,7 +2,7 @@
 
 #include "core/Delegate.h"
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"

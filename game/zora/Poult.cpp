@@ -1,7 +1,7 @@
 #include "zora/Poult.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Scavenger.h"
 #include "world/ProgressHost.h"
 #include "shell/SoundPlayer.h"

@@ -1,7 +1,7 @@
 #include "zora/Sheep.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "world/ProgressHost.h"
 #include "shell/UserData.h"
 #include "ui/Picture.h"

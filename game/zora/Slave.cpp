@@ -1,6 +1,6 @@
 #include "zora/Slave.h"
 
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/PictureHL.h"
 #include "world/AnimationSet.h"
 #include "zora/SlaveTasks.h"

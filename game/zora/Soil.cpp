@@ -2,7 +2,7 @@
 
 #include "core/Math.h"
 #include "ui/Scavenger.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"

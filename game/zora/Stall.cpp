@@ -1,7 +1,7 @@
 #include "zora/Stall.h"
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "ui/Scavenger.h"
 #include "shell/GIPicture.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"

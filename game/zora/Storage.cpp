@@ -1,6 +1,6 @@
 #include "zora/Storage.h"
 
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/PictureHL.h"
 #include "workers/CharacterHands.h"

@@ -1,7 +1,7 @@
 #include "zora/Storehouse.h"
 
 #include "world/ProgressHost.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureHL.h"
 #include "world/SellIcon.h"

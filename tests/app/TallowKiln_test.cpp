@@ -13,7 +13,7 @@
 #include "platform/Window.h"
 #include "render/Graphics.h"
 #include "render/Texture.h"
-#include "resources/Resource.h"
+#include "core/Resource.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
 

@@ -1,13 +1,13 @@
 #include "core/Checkup.h"
 #include "core/FileManager.h"
 #include "core/LogManager.h"
+#include "core/TextTable.h"
+#include "core/UIni.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "resources/ResourceManager.h"
-#include "resources/StringManager.h"
-#include "resources/UIni.h"
 #include "support/FileFixtures.h"
 #include "support/MemorySettings.h"
 
@@ -232,15 +232,18 @@ TEST_F(StorageVersionTest, FailedVersionCopyIsRetriedAndReported)
 
 namespace
 {
-class FixedStrings : public iStringManager
+class FixedStrings : public iTextTable
 {
 public:
     const WString& get(const WString& key) override
     {
-        m_text = key == u"warning_low_performance" ? WString(u"This machine is slow.") : key;
+        m_text = getQuietly(key);
         return m_text;
     }
-    void load() override {}
+    WString getQuietly(const WString& key) const override
+    {
+        return key == u"warning_low_performance" ? WString(u"This machine is slow.") : key;
+    }
 
 private:
     WString m_text;

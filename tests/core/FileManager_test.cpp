@@ -5,9 +5,9 @@
 #include "core/PackKey.h"
 #include "core/PackWriter.h"
 #include "core/RealFile.h"
+#include "core/UIni.h"
 #include "platform/Debugger.h"
 #include "platform/Files.h"
-#include "resources/UIni.h"
 #include "support/PackFixtures.h"
 #include "support/RaisedMessage.h"
 

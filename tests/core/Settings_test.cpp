@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "support/FileFixtures.h"
 #include "support/MemoryFiles.h"
 

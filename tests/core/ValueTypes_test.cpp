@@ -4,10 +4,10 @@
 #include "core/Point2.h"
 #include "core/Poly.h"
 #include "core/Rect.h"
+#include "core/UIni.h"
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 #include "platform/RenderDevice.h"
-#include "resources/UIni.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "resources/UIni.h"
+#include "core/UIni.h"
 
 #include <string>
 

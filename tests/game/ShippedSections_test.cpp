@@ -6,10 +6,10 @@
 // lacks is recorded. A section the code asks for and the data lacks is a
 // behaviour that is built and never reaches the player.
 
+#include "core/MissingSections.h"
 #include "game/CampaignPlayer.h"
 #include "hud/EscPanel.h"
 #include "progression/TutorialPointers.h"
-#include "resources/MissingSections.h"
 #include "shell/SplitString.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectTypes.h"

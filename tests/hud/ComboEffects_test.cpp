@@ -6,7 +6,7 @@
 #include "hud/FxCombo.h"
 #include "hud/DialogStage.h"
 #include "progression/SkillManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "support/StrictSkillHost.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 
 #include "core/Convert.h"
 #include "core/Timer.h"
+#include "frontend/TrophyScreen.h"
 #include "hud/LevelEffects.h"
 #include "progression/LevelTaskManager.h"
 #include "resources/ResourceManager.h"
@@ -73,6 +74,8 @@ class RecordingHost : public StrictDialogHost
 public:
     cComponent* getLevelLoop() override { return loop; }
     cWindowManager* getWindowManager() override { return windows; }
+    // The level's own trophy room (its test loads the room's configuration).
+    cGamePanel* makeTrophyRoom(cComponent* parent) override { return new cTrophyScreen(parent); }
     bool isPlacingObject() const override { return placing; }
     bool isLastLevel() const override { return lastLevel; }
     void leaveWithExitCode(int exitCode) override { calls.push_back("leave " + std::to_string(exitCode)); }

@@ -9,7 +9,7 @@
 #include "hud/FxTray.h"
 #include "hud/DialogStage.h"
 #include "hud/Message.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Text.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "hud/FxHamster.h"
 #include "zora/HamsterPile.h"
 #include "hud/DialogStage.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Panel.h"
 
 #include <gtest/gtest.h>

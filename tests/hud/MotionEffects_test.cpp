@@ -5,7 +5,7 @@
 #include "hud/FxMoution.h"
 #include "hud/DialogStage.h"
 #include "hud/PlantLeaf.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Picture.h"
 #include "ui/TmpPanel.h"
 

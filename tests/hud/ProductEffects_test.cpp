@@ -8,7 +8,7 @@
 #include "hud/FxMoution.h"
 #include "hud/FxProduct.h"
 #include "hud/DialogStage.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Picture.h"
 #include "zora/HamsterPile.h"
 

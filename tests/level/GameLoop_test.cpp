@@ -16,7 +16,7 @@
 #include "hud/TrophyPanel.h"
 #include "hud/WinPanel.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 #include "frontend/MenuLoop.h"

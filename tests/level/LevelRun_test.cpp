@@ -305,6 +305,8 @@ TEST_F(LevelRunTest, TheLastStoreAfterTheDayEndsWinsTheLevelAndRecordsIt)
     ASSERT_EQ(hands->countItems(ITEM_TANGERINE), 2u);
     goal().neededItems = {{ITEM_TANGERINE, 2}};
     const int paid = progress()->money[0] + goal().reward;
+    const std::string day = std::to_string(static_cast<long long>(goal().time));
+    const std::string reward = std::to_string(goal().reward);
 
     ASSERT_TRUE(clickObject(storehouse));
     ASSERT_TRUE(frameUntil(1500, [&] { return game()->world().isFarmerStoring(); }));
@@ -323,6 +325,14 @@ TEST_F(LevelRunTest, TheLastStoreAfterTheDayEndsWinsTheLevelAndRecordsIt)
     EXPECT_EQ(line.rfind("1\t", 0), 0u) << line;
     EXPECT_NE(line.find("\tComplete"), std::string::npos) << line;
     EXPECT_EQ(line.find("Fail"), std::string::npos) << line;
+    // The goal's figures come from the level: the day's length in seconds
+    // and the reward.
+    std::vector<std::string> columns;
+    for (size_t start = 0, tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        columns.push_back(line.substr(start, tab - start));
+    ASSERT_GE(columns.size(), 11u) << line;
+    EXPECT_EQ(columns[6], day) << line;
+    EXPECT_EQ(columns[10], reward) << line;
 }
 
 // The ripening cheat ("G") ripens every growing plant on the field: the

@@ -18,7 +18,7 @@
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ExtendedSound.h"
 #include "shell/Prefs.h"

@@ -4,6 +4,7 @@
 // again (then check them by eye).
 
 #include "platform/GLRenderDevice.h"
+#include "platform/PixelConversion.h"
 #include "platform/VertexShader.h"
 #include "render/ImageDecoder.h"
 
@@ -164,7 +165,7 @@ protected:
         std::vector<uint8_t> bgra(argb.size() * 4);
         std::memcpy(bgra.data(), argb.data(), bgra.size());
         std::vector<uint8_t> pixels;
-        EXPECT_TRUE(ImageDecoder::fromBGRA(bgra.data(), w, h, format, pixels));
+        EXPECT_TRUE(PixelConversion::fromBGRA(bgra.data(), w, h, format, pixels));
         iRDTexture* t = nullptr;
         EXPECT_EQ(device->createTexture(w, h, 1, 0, format, POOL_MANAGED, &t), RD_OK);
         sLockedRect locked;
@@ -436,7 +437,7 @@ TEST_F(GLDevice, TextureFormatsLookAsTheirCpuExpansion)
             iRDTexture* t = texture(4, 4, pixels, format);
             // What the texture holds, widened on the CPU.
             std::vector<uint8_t> want;
-            ImageDecoder::toBGRA(format, static_cast<cRDTextureImpl*>(t)->levelData().data(), 4, 4, want);
+            PixelConversion::toBGRA(format, static_cast<cRDTextureImpl*>(t)->levelData().data(), 4, 4, want);
             device->clear(0, nullptr, CLEAR_TARGET, 0, 1, 0);
             device->setTexture(0, t);
             device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);

@@ -8,10 +8,10 @@
 // table is the persistence tests' one (shell/PersistStage.h).
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/ProgressionSound.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/PersistStage.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"

@@ -6,6 +6,7 @@
 
 #include "core/Convert.h"
 #include "core/FileManager.h"
+#include "core/UIni.h"
 #include "progression/Bird.h"
 #include "progression/BirdManager.h"
 #include "progression/Butterfly.h"
@@ -16,7 +17,6 @@
 #include "progression/LocationObject.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/PictureHL.h"
 #include "shell/TextureScroller.h"
 #include "ui/Picture.h"

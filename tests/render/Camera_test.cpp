@@ -2,8 +2,8 @@
 // vectors) against hand-computed values, lazy recomputation, and loading
 // from configuration.
 
+#include "core/UIni.h"
 #include "render/Camera.h"
-#include "resources/UIni.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "core/Exception.h"
 #include "platform/NullRenderDevice.h"
+#include "platform/PixelConversion.h"
 #include "platform/VertexShader.h"
 #include "render/GraphResCreator.h"
 #include "render/ImageDecoder.h"
@@ -168,10 +169,10 @@ TEST(PixelConversion, QuantisesToEachFormatLikeTheHandComputedValues)
     // Expanding back: 5 and 6 bits widen to the nearest 8-bit value.
     std::vector<uint8_t> bgra;
     const uint8_t r565[2] = {0x00, 0xFC};
-    ASSERT_TRUE(ImageDecoder::toBGRA(PF_R5G6B5, r565, 1, 1, bgra));
+    ASSERT_TRUE(PixelConversion::toBGRA(PF_R5G6B5, r565, 1, 1, bgra));
     EXPECT_EQ(bgra, (std::vector<uint8_t>{0, 130, 255, 255}));
     const uint8_t a4[2] = {0x80, 0xCF};
-    ASSERT_TRUE(ImageDecoder::toBGRA(PF_A4R4G4B4, a4, 1, 1, bgra));
+    ASSERT_TRUE(PixelConversion::toBGRA(PF_A4R4G4B4, a4, 1, 1, bgra));
     EXPECT_EQ(bgra, (std::vector<uint8_t>{0, 136, 255, 204}));
 }
 

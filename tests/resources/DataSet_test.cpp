@@ -4,10 +4,10 @@
 
 #include "core/BuiltInTexts.h"
 #include "core/Settings.h"
+#include "core/UIni.h"
 #include "resources/Font.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
-#include "resources/UIni.h"
 
 #include "support/MemoryFiles.h"
 

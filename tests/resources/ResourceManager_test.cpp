@@ -1,11 +1,12 @@
 #include "resources/ResourceManager.h"
 
+#include "core/IniFiles.h"
 #include "core/LogManager.h"
 #include "core/Settings.h"
+#include "core/UIni.h"
 #include "resources/BezierFunction.h"
 #include "resources/Font.h"
 #include "resources/FontFile.h"
-#include "resources/UIni.h"
 #include "resources/XML.h"
 
 #include "support/MemoryFiles.h"
@@ -385,4 +386,9 @@ TEST_F(ResourceManagerTest, OnlyOneManager)
     make();
     EXPECT_THROW(cResourceManager(), Debug::Exception);
     EXPECT_EQ(iResourceManager::getInstance(), manager.get());
+    // The core's services share their ini files through the one manager, and
+    // read them on their own once it is gone.
+    EXPECT_EQ(iIniFiles::getInstance(), static_cast<iIniFiles*>(manager.get()));
+    manager.reset();
+    EXPECT_EQ(iIniFiles::getInstance(), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "resources/StringManager.h"
 
 #include "core/Settings.h"
+#include "core/TextTable.h"
 #include "resources/ResourceManager.h"
 
 #include "support/MemoryFiles.h"
@@ -156,11 +157,18 @@ TEST_F(StringManagerTest, StringModes)
     EXPECT_EQ(raisedMessage([&] { table.get(u"nope"); }), "String table key 'nope' is not found.\n");
     EXPECT_EQ(table.get(u""), WString());
     EXPECT_EQ(&table.get(u""), &WString::EMPTY);
+    // The core's services reach the table as their text table; its quiet
+    // lookup never raises: a missing key gives nothing in the strict mode.
+    iTextTable* texts = iTextTable::getInstance();
+    ASSERT_EQ(texts, static_cast<iTextTable*>(&table));
+    EXPECT_EQ(texts->getQuietly(u"a"), WString(u"A"));
+    EXPECT_EQ(texts->getQuietly(u"nope"), WString());
 
     settings.set(u"Game", u"str_mode", u"0");
     cStringManager& loose = make();
     EXPECT_EQ(loose.getStringMode(), 0);
     EXPECT_EQ(loose.get(u"nope"), WString(u"nope"));
+    EXPECT_EQ(loose.getQuietly(u"nope"), WString(u"nope"));
     EXPECT_EQ(loose.get(u"a"), WString(u"A"));
     EXPECT_EQ(loose.get(u""), WString());
     // A key that stands for itself outlives the temporary it was passed in.

@@ -6,9 +6,9 @@
 // its lines.
 
 #include "core/FileManager.h"
+#include "core/UIni.h"
 #include "platform/Files.h"
 #include "resources/StringManager.h"
-#include "resources/UIni.h"
 #include "support/FileFixtures.h"
 #include "support/MemorySettings.h"
 #include "support/UIFixtures.h"

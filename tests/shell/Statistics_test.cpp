@@ -7,6 +7,7 @@
 #include "shell/Prefs.h"
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
+#include "support/StrictStatisticsHost.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +70,20 @@ protected:
         progress = std::make_unique<cUserData>();
         goals = std::make_unique<cGMLevelTaskManager>();
         skills = std::make_unique<cSkillManager>();
+        // The figures of the level being played, as the level gives them.
+        host.on.getLevelFigures = [this](iGMStatisticsHost::sLevelFigures& figures) {
+            figures.level = goals->currentTask.level;
+            figures.dayTime = goals->currentTask.time;
+            figures.timeLeft = goals->currentTask.timeLeft;
+            figures.reward = goals->currentTask.reward;
+            figures.rating = skills->points;
+            return true;
+        };
+        iGMStatisticsHost::install(&host);
     }
     void TearDown() override
     {
+        iGMStatisticsHost::install(nullptr);
         statistics.reset();
         skills.reset();
         goals.reset();
@@ -99,6 +111,7 @@ protected:
     std::unique_ptr<cGMLevelTaskManager> goals;
     std::unique_ptr<cSkillManager> skills;
     std::unique_ptr<cStatistics> statistics;
+    StrictStatisticsHost host;
 };
 
 TEST_F(StatisticsTest, OffWritesNothing)
@@ -184,6 +197,19 @@ TEST_F(StatisticsTest, ReportsAreNumberedByTheLargestNumber)
     play(1, 0);
     statistics->endLevel(cStatistics::EXIT);
     EXPECT_EQ(Fixtures::readText(documents("Palm_stead/Cy/001.txt")).substr(0, 6), "Level\t");
+}
+
+// Without a level to ask, a line keeps the level it was started with and has
+// no figures of a goal or of skills.
+TEST_F(StatisticsTest, WithoutALevelTheLineHasNoGoalFigures)
+{
+    iGMStatisticsHost::install(nullptr);
+    start();
+    play(2, 30);
+    skills->addPoints(5);
+    statistics->endLevel(cStatistics::EXIT);
+    const std::string text = report("001.txt");
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "2\t0:00\tExit\t\t0:00\t0:00\t0\t0\t0\t0%\t0\t200\t5\t0\t\t\t\t\n");
 }
 
 TEST_F(StatisticsTest, FoldersThatCannotBeMadeDropTheLine)

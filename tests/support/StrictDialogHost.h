@@ -15,6 +15,7 @@ public:
     {
         std::function<cComponent*()> getLevelLoop;
         std::function<cWindowManager*()> getWindowManager;
+        std::function<cGamePanel*(cComponent*)> makeTrophyRoom;
         std::function<bool()> isPlacingObject;
         std::function<bool()> isLastLevel;
         std::function<void(int)> leaveWithExitCode;
@@ -39,6 +40,10 @@ public:
     cWindowManager* getWindowManager() override
     {
         return Strict::answer(on.getWindowManager, "iGMDialogHost::getWindowManager");
+    }
+    cGamePanel* makeTrophyRoom(cComponent* parent) override
+    {
+        return Strict::answer(on.makeTrophyRoom, "iGMDialogHost::makeTrophyRoom", parent);
     }
     bool isPlacingObject() const override
     {

@@ -6,11 +6,11 @@
 // vertices the tests read back.
 
 #include "core/LogManager.h"
+#include "core/UIni.h"
 #include "platform/NullRenderDevice.h"
 #include "render/Graphics.h"
 #include "render/SpriteBatch.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "support/MemoryFiles.h"
 #include "support/MemorySettings.h"
 

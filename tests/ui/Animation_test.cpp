@@ -1,7 +1,7 @@
 // Frame sequences and animation descriptions read from configuration.
 
 #include "core/Exception.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "support/RaisedMessage.h"
 #include "ui/Animation.h"
 

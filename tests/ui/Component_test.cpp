@@ -2,7 +2,7 @@
 #include "ui/Scavenger.h"
 #include "core/Timer.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "support/MemoryFiles.h"
 #include "support/MemorySettings.h"
 #include "support/MouseInput.h"

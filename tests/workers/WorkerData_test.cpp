@@ -4,7 +4,7 @@
 // exist with the frames their sections read.
 
 #include "core/Convert.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/TypeNames.h"
 #include "support/PngFiles.h"
 #include "workers/CharacterHands.h"

@@ -2,7 +2,7 @@
 // paths drawn as small maps, nearest free points and approach points.
 
 #include "core/Math.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "world/AstarPathfinder.h"
 #include "world/PathMaps.h"
 

@@ -4,7 +4,7 @@
 // end of a level while tasks still refer to other objects.
 
 #include "core/Timer.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/Cursor.h"
 #include "shell/SerializationManager.h"
 #include "shell/UserData.h"

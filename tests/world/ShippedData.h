@@ -3,8 +3,8 @@
 // Tests of the data set the build ships (the build's Data folder): its files
 // served from memory to a resource manager of their own.
 
+#include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "support/MemoryFiles.h"
 #include "support/MemorySettings.h"
 

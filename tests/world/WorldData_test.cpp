@@ -3,9 +3,9 @@
 // (a missing one would leave a channel constant), and the prices parse.
 
 #include "core/Convert.h"
+#include "core/UIni.h"
 #include "resources/BezierFunction.h"
 #include "resources/ResourceManager.h"
-#include "resources/UIni.h"
 #include "shell/SplitString.h"
 #include "support/MemoryFiles.h"
 #include "support/MemorySettings.h"

@@ -5,8 +5,8 @@
 // menu tick the test sets and the input service fed with mouse and key
 // events as the window system would send them.
 
+#include "core/UIni.h"
 #include "platform/Window.h"
-#include "resources/UIni.h"
 #include "support/KeyInput.h"
 #include "support/MouseInput.h"
 #include "support/UIFixtures.h"

@@ -5,8 +5,8 @@
 // beds join without seams, and plants stand on their root with their fruits
 // on them.
 
+#include "core/UIni.h"
 #include "core/WString.h"
-#include "resources/UIni.h"
 #include "shell/TypeNames.h"
 #include "support/PngFiles.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "resources/UIni.h"
+#include "core/UIni.h"
 #include "shell/PictureHL.h"
 #include "world/AnimationSet.h"
 #include "world/ObjectFactory.h"

@@ -4,8 +4,8 @@
 //
 //   ini2utf16 <source> <target>
 
+#include "core/UIni.h"
 #include "platform/Files.h"
-#include "resources/UIni.h"
 
 #include <cstdio>
 #include <string>

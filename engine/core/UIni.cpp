@@ -1,7 +1,7 @@
-#include "resources/UIni.h"
+#include "core/UIni.h"
 
-#include "resources/MissingSections.h"
-#include "resources/ReadAll.h"
+#include "core/MissingSections.h"
+#include "core/ReadAll.h"
 
 #include "core/Exception.h"
 #include "core/File.h"

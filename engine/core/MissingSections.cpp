@@ -1,4 +1,4 @@
-#include "resources/MissingSections.h"
+#include "core/MissingSections.h"
 
 namespace
 {

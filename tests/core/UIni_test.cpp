@@ -2,9 +2,9 @@
 #include "core/File.h"
 #include "core/FileManager.h"
 #include "core/LogManager.h"
+#include "core/UIni.h"
 #include "platform/Debugger.h"
 #include "platform/Files.h"
-#include "resources/UIni.h"
 #include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>

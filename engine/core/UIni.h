@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Export.h"
+#include "core/Resource.h"
 #include "core/WString.h"
-#include "resources/Resource.h"
 
 #include <cstddef>
 #include <cstdint>
