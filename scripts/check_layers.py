@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The layer check: every folder of engine/ and game/ may include only folders
 below it (or itself). An include that runs upward fails the check with its
-file, line and text, unless it stands in the allow list; a line of the allow
-list that no longer occurs fails it too, so the list can only shrink.
+file, line and text; there are no exceptions. A lower layer that needs a
+higher one declares an interface the higher one (or the level) implements.
 
 Folders of one layer are peers: neither may include the other. The game
 may not include the engine's platform folder at all. Every folder
@@ -10,7 +10,7 @@ an include names must be known, so a new folder has to be placed in the
 order before it is used. Tests, tools and benchmarks may include any known
 folder (and the test folders their own support).
 
-    scripts/check_layers.py [--root DIR] [--allow FILE]
+    scripts/check_layers.py [--root DIR]
 """
 
 import argparse
@@ -69,23 +69,7 @@ def includes(root, path):
                 yield number, m.group(1), included, line.strip()
 
 
-def read_allow(path):
-    allowed = []
-    if not os.path.exists(path):
-        return allowed
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            text = line.strip()
-            if not text or text.startswith("#"):
-                continue
-            file, sep, included = text.partition(": ")
-            if not sep or not included:
-                raise ValueError(f"{path}:{number}: expected 'file: include', got {text!r}")
-            allowed.append((file, included.strip()))
-    return allowed
-
-
-def check(root, allow, allow_path):
+def check(root):
     rank = {}
     for level, layer in enumerate(LAYERS):
         for folder in layer:
@@ -97,7 +81,6 @@ def check(root, allow, allow_path):
         by_name[folder.split("/", 1)[1]] = folder
 
     errors = []
-    upward = set()
     for top in ("engine", "game"):
         if not os.path.isdir(os.path.join(root, top)):
             continue
@@ -115,9 +98,6 @@ def check(root, allow, allow_path):
                 sealed = target in SEALED and top != SEALED[target]
                 if target == own or (rank[target] < rank[own] and not sealed):
                     continue
-                if (path, included) in allow:
-                    upward.add((path, included))
-                    continue
                 what = ("sealed to " + SEALED[target] if sealed
                         else "a peer" if rank[target] == rank[own] else "upward")
                 errors.append(f"{path}:{number}: {text}  ({what}: {own} -> {target})")
@@ -134,9 +114,6 @@ def check(root, allow, allow_path):
                 if name not in by_name and not (top == "tests" and name in test_folders):
                     errors.append(f"{path}:{number}: {text}  (folder {name} is not known)")
 
-    shown = os.path.relpath(allow_path, root)
-    for file, included in sorted(set(allow) - upward):
-        errors.append(f"{shown}: '{file}: {included}' no longer occurs; remove the line")
     return errors
 
 
@@ -144,15 +121,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description="Fails on an include that runs up the layers.")
     parser.add_argument("--root", default=os.path.dirname(here), help="project root")
-    parser.add_argument("--allow", help="allow list (default: ROOT/scripts/layers.allow)")
     args = parser.parse_args()
-    allow_path = args.allow or os.path.join(args.root, "scripts", "layers.allow")
-    try:
-        allow = set(read_allow(allow_path))
-    except (OSError, ValueError) as e:
-        print(f"layers: {e}", file=sys.stderr)
-        return 2
-    errors = check(args.root, allow, allow_path)
+    errors = check(args.root)
     for e in errors:
         print(e, file=sys.stderr)
     if errors:

@@ -1,6 +1,5 @@
 // The layer check on small trees: includes down the layers pass, an include
-// that runs upward or between peers fails with its file and line unless the
-// allow list holds it, an allow line that no longer occurs fails, and an
+// that runs upward or between peers fails with its file and line, and an
 // include of a folder outside the order fails wherever it stands.
 
 #include <gtest/gtest.h>
@@ -44,7 +43,6 @@ protected:
         write("game/level/GameLoop.cpp", "#include \"frontend/Menu.h\"\n#include \"world/Object.h\"\n");
         write("tests/support/Stage.h", "#pragma once\n");
         write("tests/world/Object_test.cpp", "#include \"support/Stage.h\"\n#include \"hud/Hud.h\"\n");
-        write("allow", "");
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -59,7 +57,7 @@ protected:
     {
         std::string command = "/usr/bin/python3 " + SCRIPT;
         if (onTree)
-            command += " --root " + dir.string() + " --allow " + (dir / "allow").string();
+            command += " --root " + dir.string();
         command += " 2> " + (dir / "err.txt").string();
         sCheckRun result;
         const int status = std::system(command.c_str());
@@ -103,29 +101,6 @@ TEST_F(CheckLayersTest, IncludesUpwardOrBetweenPeersFailWithFileAndLine)
     }
 }
 
-TEST_F(CheckLayersTest, AllowListHoldsTodaysUpwardIncludesAndOnlyShrinks)
-{
-    write("engine/core/Loop.cpp", "#include \"ui/Component.h\"\n#include \"render/Graphics.h\"\n");
-    write("allow", "# upward includes still to cut\nengine/core/Loop.cpp: ui/Component.h\n"
-                   "engine/core/Loop.cpp: render/Graphics.h\n");
-    sCheckRun result = run();
-    EXPECT_EQ(result.status, 0) << result.errors;
-
-    // One include cut: its allow line must go too.
-    write("engine/core/Loop.cpp", "#include \"ui/Component.h\"\n");
-    result = run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.errors.find("engine/core/Loop.cpp: render/Graphics.h' no longer occurs"), std::string::npos)
-        << result.errors;
-
-    // A new upward include in the same file is not covered by the old lines.
-    write("engine/core/Loop.cpp", "#include \"ui/Component.h\"\n#include \"render/Graphics.h\"\n#include \"audio/Sound.h\"\n");
-    result = run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.errors.find("engine/core/Loop.cpp:3: #include \"audio/Sound.h\""), std::string::npos)
-        << result.errors;
-}
-
 TEST_F(CheckLayersTest, FoldersOutsideTheOrderFail)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -142,14 +117,6 @@ TEST_F(CheckLayersTest, FoldersOutsideTheOrderFail)
         EXPECT_NE(result.errors.find("not"), std::string::npos) << result.errors;
         fs::remove(dir / file);
     }
-}
-
-TEST_F(CheckLayersTest, BrokenAllowListIsAnError)
-{
-    write("allow", "engine/core/Loop.cpp ui/Component.h\n");
-    const sCheckRun result = run();
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.errors.find(":1: expected 'file: include'"), std::string::npos) << result.errors;
 }
 
 TEST_F(CheckLayersTest, TheProjectPassesAsItStands)
