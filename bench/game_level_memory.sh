@@ -21,7 +21,8 @@
 #       level n's start panel shows; its day is started and read as above.
 #       The farm is the first day's, as a player who won the days before
 #       finds it stored; the level's own goal, night, thieves and shop come
-#       with it.
+#       with it. One visit: the key moved the player's progress on, so a
+#       second Play would not start at level 1.
 #
 # BUILD (build) names the build folder, BENCH_DISPLAY (:97) the display.
 # The clicks are points of a 1024x768 window.
@@ -35,7 +36,10 @@ source bench/game_bench_lib.sh
 visits=${1:-2}
 target=${LEVEL:-1}
 game_args=""
-((target > 1)) && game_args="use_cheats"
+if ((target > 1)); then
+  game_args="use_cheats"
+  visits=1
+fi
 build=${BUILD:-build}
 display=${BENCH_DISPLAY:-:97}
 home=$(mktemp -d)
