@@ -214,6 +214,9 @@ public:
             return "no render device";
         }
         if (m_gl) {
+            // A window asks for vsync since frames are paced; here both
+            // paths draw as fast as they can, as SDL2's does by its hint.
+            SDL_GL_SetSwapInterval(0);
             // Like with like: the same size, no scaling, no vsync.
             std::string why = comparable(static_cast<SDL_Window*>(Platform::getSDLWindow(m_window)),
                                          graphics->getDevice()->getPresentParams().backBufferWidth,
