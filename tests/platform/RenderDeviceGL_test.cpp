@@ -187,6 +187,20 @@ protected:
         ASSERT_EQ(device->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(sVertex)), RD_OK);
     }
 
+    // Clears to the colour and draws the texture's texels as they are over
+    // the whole target.
+    void drawTexels(iRDTexture* t, uint32_t clearColor)
+    {
+        device->clear(0, nullptr, CLEAR_TARGET, clearColor, 1, 0);
+        device->setTexture(0, t);
+        device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+        device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+        device->setVertexShader(SPRITE_FVF);
+        ASSERT_EQ(device->beginScene(), RD_OK);
+        quad(0, 0, 32, 32, 0xFFFFFFFF);
+        device->endScene();
+    }
+
     std::vector<uint8_t> picture()
     {
         std::vector<uint8_t> p;
@@ -437,14 +451,7 @@ TEST_F(GLDevice, TextureFormatsLookAsTheirCpuExpansion)
             // What the texture holds, widened on the CPU.
             std::vector<uint8_t> want;
             ImageDecoder::toBGRA(format, static_cast<cRDTextureImpl*>(t)->levelData().data(), 4, 4, want);
-            device->clear(0, nullptr, CLEAR_TARGET, 0, 1, 0);
-            device->setTexture(0, t);
-            device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
-            device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
-            device->setVertexShader(SPRITE_FVF);
-            ASSERT_EQ(device->beginScene(), RD_OK);
-            quad(0, 0, 32, 32, 0xFFFFFFFF);
-            device->endScene();
+            drawTexels(t, 0);
             const std::vector<uint8_t> p = picture();
             for (int i = 0; i < 16; ++i) {
                 const uint8_t* got = &p[(((i / 4) * 8 + 4) * W + (i % 4) * 8 + 4) * 4];
@@ -461,16 +468,6 @@ TEST_F(GLDevice, TextureFormatsLookAsTheirCpuExpansion)
 // back exactly, and a write through a lock reaches the screen.
 TEST_F(GLDevice, DrawnTextureLetsItsCpuCopyGoAndGivesItBackExactly)
 {
-    auto drawWith = [&](iRDTexture* t) {
-        device->clear(0, nullptr, CLEAR_TARGET, CLEAR, 1, 0);
-        device->setTexture(0, t);
-        device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
-        device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
-        device->setVertexShader(SPRITE_FVF);
-        ASSERT_EQ(device->beginScene(), RD_OK);
-        quad(0, 0, 32, 32, 0xFFFFFFFF);
-        device->endScene();
-    };
     // Four levels of 8x8 .. 1x1, every texel its own value.
     iRDTexture* t = nullptr;
     ASSERT_EQ(device->createTexture(8, 8, 4, 0, PF_A8R8G8B8, POOL_MANAGED, &t), RD_OK);
@@ -489,7 +486,7 @@ TEST_F(GLDevice, DrawnTextureLetsItsCpuCopyGoAndGivesItBackExactly)
     }
     const bool opaque = impl->isOpaque();
     EXPECT_TRUE(impl->holdsCpuCopy()) << "before its upload the copy is the only one";
-    drawWith(t);
+    drawTexels(t, CLEAR);
     EXPECT_FALSE(impl->holdsCpuCopy());
     EXPECT_EQ(impl->isOpaque(), opaque);
     sSurfaceDesc desc;
@@ -512,7 +509,7 @@ TEST_F(GLDevice, DrawnTextureLetsItsCpuCopyGoAndGivesItBackExactly)
     std::fill(texels, texels + 64, 0xFF00FF00u);
     t->unlockRect(0);
     device->setTextureStageState(0, TSS_MIPFILTER, TEXF_NONE);
-    drawWith(t);
+    drawTexels(t, CLEAR);
     EXPECT_EQ(at(picture(), 16, 16), 0xFF00FF00u);
     EXPECT_TRUE(impl->holdsCpuCopy());
 }
