@@ -1,5 +1,6 @@
 # What the game benchmarks share: sourced by them, not run. The caller sets
-# build, display, home (the private data home) and game_pid="".
+# build, display, home (the private data home) and game_pid="", and may set
+# game_args (words for the game's command line).
 
 # Resident memory of a process, in MB.
 resident_mb() {
@@ -27,7 +28,7 @@ start_game() {
   local tries=0
   while :; do
     rm -f "$home"/Palmstead/*.log
-    (cd "$build" && DISPLAY=$display XDG_DATA_HOME=$home TMPDIR=$home exec ./Palmstead >/dev/null 2>&1) &
+    (cd "$build" && DISPLAY=$display XDG_DATA_HOME=$home TMPDIR=$home exec ./Palmstead ${game_args:-} >/dev/null 2>&1) &
     game_pid=$!
     sleep 1
     kill -0 "$game_pid" 2>/dev/null && break

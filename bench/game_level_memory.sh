@@ -15,15 +15,31 @@
 #       HOLD=seconds keeps the game on the menu that long at the end, with
 #       its process id printed, for a debugger to look inside.
 #
+#   LEVEL=n bench/game_level_memory.sh [visits]
+#       The same with a late level: the game starts with its cheat keys on,
+#       and on level 1's start panel the next-level key (X) is pressed until
+#       level n's start panel shows; its day is started and read as above.
+#       The farm is the first day's, as a player who won the days before
+#       finds it stored; the level's own goal, night, thieves and shop come
+#       with it. One visit: the key moved the player's progress on, so a
+#       second Play would not start at level 1.
+#
 # BUILD (build) names the build folder, BENCH_DISPLAY (:97) the display.
 # The clicks are points of a 1024x768 window.
-# The aims: back at the menu within 10% of the first menu's memory.
+# The aims: a level under 220 MB; back at the menu within 10% of the first
+# menu's memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=bench/game_bench_lib.sh
 source bench/game_bench_lib.sh
 
 visits=${1:-2}
+target=${LEVEL:-1}
+game_args=""
+if ((target > 1)); then
+  game_args="use_cheats"
+  visits=1
+fi
 build=${BUILD:-build}
 display=${BENCH_DISPLAY:-:97}
 home=$(mktemp -d)
@@ -82,11 +98,16 @@ for visit in $(seq 1 "$visits"); do
   # The opening cutscene comes while level 1 is not won.
   click 893 68 8
   shot "04-start-panel-$visit"
+  for _ in $(seq 2 "$target"); do
+    DISPLAY=$display xdotool key x
+    sleep 1.5
+  done
+  ((target > 1)) && shot "04-start-panel-$target-$visit"
   click 512 580 6
   shot "05-level-$visit"
   alive
   level=$(resident_mb "$game_pid")
-  echo "level 1: ${level} MB"
+  echo "level ${target}: ${level} MB"
   mappings "$game_pid"
   DISPLAY=$display xdotool key Escape
   sleep 2
@@ -98,7 +119,7 @@ for visit in $(seq 1 "$visits"); do
   alive
   back=$(resident_mb "$game_pid")
   mappings "$game_pid"
-  echo "visit $visit: level 1 ${level} MB, back at the menu ${back} MB" \
+  echo "visit $visit: level ${target} ${level} MB, back at the menu ${back} MB" \
     "($(awk -v a="$back" -v b="$menu_first" 'BEGIN { printf "%+.0f%%", (a - b) * 100 / b }') of the first menu)"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"

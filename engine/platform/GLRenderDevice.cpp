@@ -810,6 +810,9 @@ cGLRenderDevice::~cGLRenderDevice()
     if (m_eventObserver >= 0)
         Platform::removeEventObserver(m_eventObserver);
     if (m_context && makeCurrent()) {
+        // Textures may outlive the device: they take their pixels back
+        // before the context that holds them goes.
+        fetchAllTextures();
         unbindAll();
         deletePrograms(true, 0);
         destroyTargets();
@@ -1115,7 +1118,8 @@ void cGLRenderDevice::uploadTexture(cRDTextureImpl* t, unsigned unit)
 {
     if (t->backendName && t->uploadedVersion == t->version())
         return;
-    if (!t->backendName)
+    const bool first = !t->backendName;
+    if (first)
         glGenTextures(1, &t->backendName);
     setActiveUnit(unit);
     glBindTexture(GL_TEXTURE_2D, t->backendName);
@@ -1158,6 +1162,37 @@ void cGLRenderDevice::uploadTexture(cRDTextureImpl* t, unsigned unit)
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bgra.data());
     }
     t->uploadedVersion = t->version();
+    // A picture that was loaded once and is only drawn from now on lives in
+    // the GL texture alone: the CPU copy would hold it twice (with a
+    // software rasterizer both in this process). It comes back exactly,
+    // read from the texture, when something locks it. Textures that change
+    // after their first upload keep their copy, so a texture written every
+    // frame is not read back every frame.
+    if (first && format == PF_A8R8G8B8 && !(t->usage() & USAGE_DYNAMIC)) {
+        // Only a picture the texture really holds; the error still fails the draw.
+        if (glGetError() == GL_NO_ERROR)
+            t->dropCpuCopy();
+        else
+            m_uploadFailed = true;
+    }
+}
+
+bool cGLRenderDevice::fetchTexture(cRDTextureImpl* t)
+{
+    if (!t->backendName || t->format() != PF_A8R8G8B8 || !makeCurrent())
+        return false;
+    std::vector<std::vector<uint8_t>> levels(t->getLevelCount());
+    setActiveUnit(0);
+    glBindTexture(GL_TEXTURE_2D, t->backendName);
+    m_cache.texture[0] = t->backendName;
+    for (uint32_t level = 0; level < levels.size(); ++level) {
+        levels[level].resize(PixelFormat::imageBytes(PF_A8R8G8B8, t->width(level), t->height(level)));
+        glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, levels[level].data());
+    }
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    t->restoreCpuCopy(std::move(levels));
+    return true;
 }
 
 void cGLRenderDevice::bindTextures()
@@ -1507,7 +1542,9 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
         break;
     }
     }
-    return glGetError() == GL_NO_ERROR ? RD_OK : RDERR_INVALIDCALL;
+    const bool uploadFailed = m_uploadFailed;
+    m_uploadFailed = false;
+    return glGetError() == GL_NO_ERROR && !uploadFailed ? RD_OK : RDERR_INVALIDCALL;
 }
 
 void cGLRenderDevice::onTextureDestroyed(cRDTextureImpl* texture)

@@ -46,6 +46,7 @@ public:
     int32_t presentUnchanged() override;
     int32_t clear(uint32_t count, const sRDRect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     void readBackBuffer(std::vector<uint8_t>& pixels) override;
+    bool fetchTexture(cRDTextureImpl* texture) override;
 
     // True when block-compressed textures are uploaded as they are (else
     // they are decoded on the CPU). Tests may force the CPU path.
@@ -111,6 +112,7 @@ private:
     std::string m_why;
     bool m_s3tc = false;
     bool m_forceCpuDecode = false;
+    bool m_uploadFailed = false;  // a texture upload of this draw failed
 
     uint32_t m_fbo = 0, m_colorBuffer = 0;
     bool m_frameStarted = false;  // the current frame chose its target

@@ -37,6 +37,8 @@ public:
     int32_t presentUnchanged() override;
     int32_t clear(uint32_t count, const sRDRect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     void readBackBuffer(std::vector<uint8_t>& pixels) override;
+    // Textures keep their CPU copy here: it is the only one.
+    bool fetchTexture(cRDTextureImpl*) override { return false; }
 
     // Every call of the interface is recorded by name with its arguments.
     int32_t beginScene() override;

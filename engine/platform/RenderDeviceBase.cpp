@@ -262,8 +262,59 @@ int32_t cRDTextureImpl::getLevelDesc(uint32_t level, sSurfaceDesc& desc)
     desc.pool = m_pool;
     desc.width = width(level);
     desc.height = height(level);
-    desc.size = static_cast<uint32_t>(m_levels[level].size());
+    desc.size = static_cast<uint32_t>(PixelFormat::imageBytes(m_format, desc.width, desc.height));
     return RD_OK;
+}
+
+const std::vector<uint8_t>& cRDTextureImpl::levelData(uint32_t level) const
+{
+    fetchBack();
+    return m_levels[level];
+}
+
+std::vector<uint8_t>& cRDTextureImpl::levelData(uint32_t level)
+{
+    fetchBack();
+    return m_levels[level];
+}
+
+void cRDTextureImpl::dropCpuCopy()
+{
+    if (m_dropped || m_device == nullptr || std::find(m_locked.begin(), m_locked.end(), true) != m_locked.end())
+        return;
+    isOpaque();
+    for (std::vector<uint8_t>& level : m_levels)
+        std::vector<uint8_t>().swap(level);
+    m_dropped = true;
+}
+
+void cRDTextureImpl::restoreCpuCopy(std::vector<std::vector<uint8_t>>&& levels)
+{
+    if (levels.size() != m_levels.size())
+        return;
+    for (size_t l = 0; l < levels.size(); ++l)
+        if (levels[l].size() != PixelFormat::imageBytes(m_format, width(static_cast<uint32_t>(l)), height(static_cast<uint32_t>(l))))
+            return;
+    m_levels = std::move(levels);
+    m_dropped = false;
+}
+
+void cRDTextureImpl::fetchBack() const
+{
+    if (!m_dropped)
+        return;
+    auto* self = const_cast<cRDTextureImpl*>(this);
+    if (m_device == nullptr || !m_device->fetchTexture(self) || m_dropped) {
+        // Nothing can give the pixels back: the texture goes on, transparent,
+        // with its size kept, rather than reading freed memory.
+        m_dropped = false;
+        uint32_t w = m_width, h = m_height;
+        for (std::vector<uint8_t>& level : m_levels) {
+            level.assign(PixelFormat::imageBytes(m_format, w, h), 0);
+            w = std::max(1u, w / 2);
+            h = std::max(1u, h / 2);
+        }
+    }
 }
 
 int32_t cRDTextureImpl::getSurfaceLevel(uint32_t level, iRDSurface** surface)
@@ -278,6 +329,7 @@ int32_t cRDTextureImpl::lockRect(uint32_t level, sLockedRect& locked, const sRDR
 {
     if (level >= m_levels.size() || m_locked[level])
         return RDERR_INVALIDCALL;
+    fetchBack();
     const uint32_t pitch = PixelFormat::rowBytes(m_format, width(level));
     size_t offset = 0;
     if (rect) {
@@ -333,7 +385,7 @@ bool cRDTextureImpl::isOpaque() const
     default: break;
     }
     for (size_t level = 0; opaque && bytes != 0 && level < m_levels.size(); ++level) {
-        const std::vector<uint8_t>& data = m_levels[level];
+        const std::vector<uint8_t>& data = levelData(static_cast<uint32_t>(level));
         for (size_t i = at; i < data.size(); i += bytes) {
             if ((data[i] & mask) != mask) {
                 opaque = false;
@@ -458,6 +510,13 @@ cRenderDeviceBase::cRenderDeviceBase(const sPresentParams& params, const sDevice
     : m_params(params), m_caps(caps), m_mode(mode)
 {
     m_state.setDefaults();
+}
+
+void cRenderDeviceBase::fetchAllTextures()
+{
+    for (cRDTextureImpl* t : m_textures)
+        if (!t->holdsCpuCopy())
+            t->levelData();
 }
 
 cRenderDeviceBase::~cRenderDeviceBase()

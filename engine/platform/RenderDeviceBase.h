@@ -1,8 +1,10 @@
 #pragma once
 
 // What both render devices share: the state tables and state blocks, the
-// CPU side of textures, surfaces and buffers (every texture keeps its pixels
-// on the CPU, so a reset or a saver can always reach them), vertex shader
+// CPU side of textures, surfaces and buffers (a texture's pixels can always
+// be reached on the CPU, so a reset or a saver finds them: a back end that
+// holds the uploaded picture itself may let the CPU copy go and fetch it
+// back when something asks for it), vertex shader
 // validation and the checks every draw call goes through. The back ends add
 // what reaches the screen.
 
@@ -57,9 +59,19 @@ public:
     uint32_t height(uint32_t level = 0) const;
     uint32_t format() const { return m_format; }
     uint32_t pool() const { return m_pool; }
-    // The CPU copy of a level, rows packed at PixelFormat::rowBytes.
-    const std::vector<uint8_t>& levelData(uint32_t level = 0) const { return m_levels[level]; }
-    std::vector<uint8_t>& levelData(uint32_t level = 0) { return m_levels[level]; }
+    uint32_t usage() const { return m_usage; }
+    // The CPU copy of a level, rows packed at PixelFormat::rowBytes (fetched
+    // back from the device first when it was let go).
+    const std::vector<uint8_t>& levelData(uint32_t level = 0) const;
+    std::vector<uint8_t>& levelData(uint32_t level = 0);
+    // Frees the CPU copy of every level; the device must be able to give the
+    // pixels back (cRenderDeviceBase::fetchTexture). Whether the texture is
+    // opaque is worked out first, as nothing changes it until a lock.
+    void dropCpuCopy();
+    // Whether the CPU copy is held now.
+    bool holdsCpuCopy() const { return !m_dropped; }
+    // Takes back the levels the device fetched (in level order).
+    void restoreCpuCopy(std::vector<std::vector<uint8_t>>&& levels);
     // Grows with every unlock; back ends upload when it changed.
     uint64_t version() const { return m_version; }
     void touch() { ++m_version; }
@@ -79,7 +91,11 @@ protected:
 private:
     cRenderDeviceBase* m_device;
     uint32_t m_width, m_height, m_usage, m_format, m_pool;
-    std::vector<std::vector<uint8_t>> m_levels;
+    // Ensures the CPU copy is held again (after dropCpuCopy).
+    void fetchBack() const;
+
+    mutable std::vector<std::vector<uint8_t>> m_levels;
+    mutable bool m_dropped = false;
     std::vector<bool> m_locked;
     uint64_t m_version = 1;
     mutable uint64_t m_opaqueVersion = 0;  // the version m_opaque holds for
@@ -376,6 +392,10 @@ public:
     // The back buffer in A8R8G8B8 (B, G, R, A bytes), top row first: the
     // null device's own copy, the GL device's read-back.
     virtual void readBackBuffer(std::vector<uint8_t>& pixels) = 0;
+    // Reads the levels of a texture whose CPU copy was let go back from the
+    // back end into it. False when the back end cannot (then the texture's
+    // pixels are lost: only a back end that can keeps them alone).
+    virtual bool fetchTexture(cRDTextureImpl* texture) = 0;
 
 protected:
     // Back-end hooks
@@ -390,6 +410,9 @@ protected:
     int32_t resetCommon(const sPresentParams& params);
     // Drops every bound object reference (destruction).
     void unbindAll();
+    // Fetches back the CPU copy of every texture that let it go; a back end
+    // calls it before its own store of pictures goes (destruction).
+    void fetchAllTextures();
 
     sPresentParams m_params;
     sDeviceCaps m_caps;

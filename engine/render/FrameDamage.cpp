@@ -163,12 +163,22 @@ bool cFrameDamage::compare(const std::vector<sSpriteBatch>& batches, const sSpri
     m_height = height;
 
     if (comparable) {
+        // Mostly changed: one whole pass costs less than many partial ones.
+        // Marks only ever grow the rectangles, so once they cover that much
+        // the rest of the pass need not be looked at (a pass where every
+        // sprite moves would otherwise cost a box per triangle).
+        auto mostlyChanged = [&] {
+            int64_t marked = 0;
+            for (const sRDRect& r : m_rects)
+                marked += area(r);
+            return marked * 10 > int64_t(width) * int64_t(height) * 6;
+        };
         const size_t common = std::min(keys.size(), m_keys.size());
         auto markBatch = [&](const sSpriteBatch& batch, const sSpriteVertex* v, const uint16_t* i) {
             if (batch.primitiveCount > 0)
                 mark(boxOf(v, i, batch, 0, batch.primitiveCount * 3));
         };
-        for (size_t b = 0; b < common; ++b) {
+        for (size_t b = 0; b < common && comparable; ++b) {
             const sSpriteBatch& now = keys[b].batch;
             const sSpriteBatch& before = m_keys[b].batch;
             if (!sameDrawing(keys[b], m_keys[b])) {
@@ -187,25 +197,30 @@ bool cFrameDamage::compare(const std::vector<sSpriteBatch>& batches, const sSpri
                 if (!same) {
                     mark(boxOf(m_vertices.data(), m_indices.data(), before, k, 3));
                     mark(boxOf(vertices, indices, now, k, 3));
+                    if (mostlyChanged()) {
+                        comparable = false;
+                        break;
+                    }
                 }
             }
+            if (comparable && mostlyChanged())
+                comparable = false;
         }
-        for (size_t b = common; b < m_keys.size(); ++b)
+        for (size_t b = common; b < m_keys.size() && comparable; ++b)
             markBatch(m_keys[b].batch, m_vertices.data(), m_indices.data());
-        for (size_t b = common; b < keys.size(); ++b)
+        for (size_t b = common; b < keys.size() && comparable; ++b)
             markBatch(keys[b].batch, vertices, indices);
-        // Mostly changed: one whole pass costs less than many partial ones.
-        int64_t marked = 0;
-        for (const sRDRect& r : m_rects)
-            marked += area(r);
-        if (marked * 10 > int64_t(width) * int64_t(height) * 6)
+        if (comparable && mostlyChanged())
             comparable = false;
     }
 
+    // Only a pass redrawn in rectangles culls batches by where they draw.
     m_batch_rects.clear();
-    for (const sSpriteBatch& batch : batches)
-        m_batch_rects.push_back(batch.primitiveCount > 0 ? toRect(boxOf(vertices, indices, batch, 0, batch.primitiveCount * 3))
-                                                         : sRDRect{});
+    if (comparable)
+        for (const sSpriteBatch& batch : batches)
+            m_batch_rects.push_back(batch.primitiveCount > 0
+                                        ? toRect(boxOf(vertices, indices, batch, 0, batch.primitiveCount * 3))
+                                        : sRDRect{});
     m_keys = std::move(keys);
     m_vertices.assign(vertices, vertices + vertexCount);
     m_indices.assign(indices, indices + indexCount);

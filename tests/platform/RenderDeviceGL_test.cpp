@@ -188,6 +188,20 @@ protected:
         ASSERT_EQ(device->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof(sVertex)), RD_OK);
     }
 
+    // Clears to the colour and draws the texture's texels as they are over
+    // the whole target.
+    void drawTexels(iRDTexture* t, uint32_t clearColor)
+    {
+        device->clear(0, nullptr, CLEAR_TARGET, clearColor, 1, 0);
+        device->setTexture(0, t);
+        device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+        device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+        device->setVertexShader(SPRITE_FVF);
+        ASSERT_EQ(device->beginScene(), RD_OK);
+        quad(0, 0, 32, 32, 0xFFFFFFFF);
+        device->endScene();
+    }
+
     std::vector<uint8_t> picture()
     {
         std::vector<uint8_t> p;
@@ -438,14 +452,7 @@ TEST_F(GLDevice, TextureFormatsLookAsTheirCpuExpansion)
             // What the texture holds, widened on the CPU.
             std::vector<uint8_t> want;
             PixelConversion::toBGRA(format, static_cast<cRDTextureImpl*>(t)->levelData().data(), 4, 4, want);
-            device->clear(0, nullptr, CLEAR_TARGET, 0, 1, 0);
-            device->setTexture(0, t);
-            device->setTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
-            device->setTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
-            device->setVertexShader(SPRITE_FVF);
-            ASSERT_EQ(device->beginScene(), RD_OK);
-            quad(0, 0, 32, 32, 0xFFFFFFFF);
-            device->endScene();
+            drawTexels(t, 0);
             const std::vector<uint8_t> p = picture();
             for (int i = 0; i < 16; ++i) {
                 const uint8_t* got = &p[(((i / 4) * 8 + 4) * W + (i % 4) * 8 + 4) * 4];
@@ -455,6 +462,95 @@ TEST_F(GLDevice, TextureFormatsLookAsTheirCpuExpansion)
         }
     }
     device->forceCpuDecoding(false);
+}
+
+// A picture drawn once lives in the GL texture alone (a software rasterizer
+// holds it in this process too); whatever locks it later gets every level
+// back exactly, and a write through a lock reaches the screen.
+TEST_F(GLDevice, DrawnTextureLetsItsCpuCopyGoAndGivesItBackExactly)
+{
+    // Four levels of 8x8 .. 1x1, every texel its own value.
+    iRDTexture* t = nullptr;
+    ASSERT_EQ(device->createTexture(8, 8, 4, 0, PF_A8R8G8B8, POOL_MANAGED, &t), RD_OK);
+    textures.push_back(t);
+    auto* impl = static_cast<cRDTextureImpl*>(t);
+    std::vector<std::vector<uint8_t>> want;
+    for (uint32_t level = 0; level < 4; ++level) {
+        sLockedRect locked;
+        ASSERT_EQ(t->lockRect(level, locked, nullptr, 0), RD_OK);
+        auto* bits = static_cast<uint8_t*>(locked.bits);
+        const size_t bytes = PixelFormat::imageBytes(PF_A8R8G8B8, 8 >> level, 8 >> level);
+        for (size_t i = 0; i < bytes; ++i)
+            bits[i] = static_cast<uint8_t>(i * 7 + level * 31 + 1);
+        want.emplace_back(bits, bits + bytes);
+        t->unlockRect(level);
+    }
+    const bool opaque = impl->isOpaque();
+    EXPECT_TRUE(impl->holdsCpuCopy()) << "before its upload the copy is the only one";
+    drawTexels(t, CLEAR);
+    EXPECT_FALSE(impl->holdsCpuCopy());
+    EXPECT_EQ(impl->isOpaque(), opaque);
+    sSurfaceDesc desc;
+    ASSERT_EQ(t->getLevelDesc(2, desc), RD_OK);
+    EXPECT_EQ(desc.size, want[2].size());
+    for (uint32_t level = 0; level < 4; ++level) {
+        SCOPED_TRACE(level);
+        sLockedRect locked;
+        ASSERT_EQ(t->lockRect(level, locked, nullptr, LOCK_READONLY), RD_OK);
+        const auto* bits = static_cast<const uint8_t*>(locked.bits);
+        EXPECT_TRUE(std::equal(want[level].begin(), want[level].end(), bits));
+        t->unlockRect(level);
+    }
+
+    // Written through a lock: drawn as written, and kept on the CPU from now
+    // on (a texture that changes is not read back at every change).
+    sLockedRect locked;
+    ASSERT_EQ(t->lockRect(0, locked, nullptr, 0), RD_OK);
+    auto* texels = static_cast<uint32_t*>(locked.bits);
+    std::fill(texels, texels + 64, 0xFF00FF00u);
+    t->unlockRect(0);
+    device->setTextureStageState(0, TSS_MIPFILTER, TEXF_NONE);
+    drawTexels(t, CLEAR);
+    EXPECT_EQ(at(picture(), 16, 16), 0xFF00FF00u);
+    EXPECT_TRUE(impl->holdsCpuCopy());
+}
+
+// A texture that outlives its device (the renderer goes before the resources
+// at the end) takes its pixels back before the context that held them goes.
+TEST_F(GLDevice, TextureOutlivingItsDeviceKeepsItsPixels)
+{
+    SDL_Window* window = SDL_CreateWindow("second", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr);
+    sPresentParams params;
+    params.backBufferWidth = W;
+    params.backBufferHeight = H;
+    cGLRenderSystem system;
+    iRenderDevice* second = nullptr;
+    ASSERT_EQ(system.createDeviceOnSDLWindow(window, params, &second), RD_OK) << system.lastError();
+    std::vector<uint32_t> argb(16);
+    for (uint32_t i = 0; i < 16; ++i)
+        argb[i] = 0x80000000u | (i * 0x0F0D0B);
+    iRDTexture* t = nullptr;
+    ASSERT_EQ(second->createTexture(4, 4, 1, 0, PF_A8R8G8B8, POOL_MANAGED, &t), RD_OK);
+    sLockedRect locked;
+    ASSERT_EQ(t->lockRect(0, locked, nullptr, 0), RD_OK);
+    std::memcpy(locked.bits, argb.data(), 64);
+    t->unlockRect(0);
+    second->setTexture(0, t);
+    second->setVertexShader(SPRITE_FVF);
+    second->setRenderState(RS_LIGHTING, 0);
+    ASSERT_EQ(second->beginScene(), RD_OK);
+    const sVertex v[3] = {{-1, -1, 0, 0xFFFFFFFF, 0, 0, 0, 0}, {1, -1, 0, 0xFFFFFFFF, 1, 0, 1, 0}, {-1, 1, 0, 0xFFFFFFFF, 0, 1, 0, 1}};
+    ASSERT_EQ(second->drawPrimitiveUP(PT_TRIANGLELIST, 1, v, sizeof(sVertex)), RD_OK);
+    second->endScene();
+    second->setTexture(0, nullptr);
+    auto* impl = static_cast<cRDTextureImpl*>(t);
+    EXPECT_FALSE(impl->holdsCpuCopy());
+    second->release();
+    SDL_DestroyWindow(window);
+    ASSERT_TRUE(impl->holdsCpuCopy());
+    EXPECT_EQ(std::memcmp(impl->levelData().data(), argb.data(), 64), 0);
+    t->release();
 }
 
 TEST_F(GLDevice, ClearWithRectanglesCountsRowsFromTheTop)
