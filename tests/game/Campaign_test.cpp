@@ -125,6 +125,8 @@ TEST_F(CampaignLaterDayTest, TheLastDayOpensFreePlay)
     playDay(50);
     if (!IsSkipped()) {
         EXPECT_TRUE(game()->isLastLevel());
+        // Opened once the win panel shows, after the trophies the day earned.
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PANEL, 1500));
         EXPECT_TRUE(prefs()->hasKey(u"freeplay_unlocked"));
     }
 }
