@@ -10,6 +10,7 @@
 #include "world/Overlay.h"
 #include "world/Terrain.h"
 
+#include <algorithm>
 #include <list>
 #include <vector>
 
@@ -74,6 +75,13 @@ void cThiefManager::createThieves()
     }
 }
 
+float cThiefManager::getLevelSpawnDelay() const
+{
+    if (allowance <= HUMAN_THIEVES)
+        return m_spawn_delay;
+    return m_spawn_delay * float(HUMAN_THIEVES) / float(allowance + 1);
+}
+
 bool cThiefManager::spawnAllowed()
 {
     if (!iGMObjectHost::current().isNormalMode())
@@ -85,9 +93,9 @@ bool cThiefManager::spawnAllowed()
 void cThiefManager::update(const Vector2& terrainCursor, float dt)
 {
     if (m_active.size() < allowance && spawnAllowed()) {
-        m_spawn_timer -= dt;
+        m_spawn_timer = std::min(m_spawn_timer, getLevelSpawnDelay()) - dt;
         if (m_spawn_timer <= 0.0f) {
-            m_spawn_timer = m_spawn_delay;
+            m_spawn_timer = getLevelSpawnDelay();
             spawn();
         }
     }

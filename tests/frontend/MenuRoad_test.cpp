@@ -504,8 +504,9 @@ TEST_F(MenuRoadTest, TheCampaignRunsThroughItsCutscenesToTheFinalOneAndTheCredit
     ASSERT_TRUE(settleIn(cGeneralLoop::CUTSCENE, 800));
 
     std::vector<int> cutscenes;
-    // Each cutscene is skipped; each level is won.
-    for (int step = 0; step < 40; ++step) {
+    // Each cutscene is skipped; each level is won: a step for every level
+    // and every cutscene, with room for a longer campaign.
+    for (int step = 0; step < 100; ++step) {
         ASSERT_TRUE(frameUntil(1500, [&] {
             return !m_loop->isSwitching() && (m_loop->getPhase() == cGeneralLoop::CUTSCENE ||
                                               m_loop->getPhase() == cGeneralLoop::MENU ||

@@ -15,7 +15,9 @@
 #include "hud/ShopTab.h"
 #include "hud/StatusPanel.h"
 #include "progression/SkillManager.h"
+#include "progression/Thief.h"
 #include "progression/ThiefManager.h"
+#include "progression/ThiefTasks.h"
 #include "progression/TutorialSteps.h"
 #include "shell/TypeNames.h"
 #include "ui/CheckButton.h"
@@ -73,6 +75,10 @@ protected:
         float played = 0.0f;
         float time = 0.0f;
         float expert = 0.0f;
+        // The monkeys that came, and the thieves and monkeys chased off.
+        int monkeys = 0;
+        int thievesChased = 0;
+        int monkeysChased = 0;
     };
 
     // ------------------------------------------------------------ reading
@@ -1016,6 +1022,52 @@ protected:
         return dug;
     }
 
+    // A thief or monkey that has reached what it came for pointed at, as a
+    // player chases one off when it is seen at the crops (it drops a star);
+    // true when it ran. The cursor only moves: the farmer goes on with his
+    // orders.
+    bool chaseThieves()
+    {
+        cThiefManager* thieves = cThiefManager::getInstance();
+        if (thieves == nullptr)
+            return false;
+        const std::vector<iThief*> active(thieves->getActive().begin(), thieves->getActive().end());
+        for (iThief* thief : active) {
+            if (thieves->getActive().count(thief) == 0 || !thief->isStealing())
+                continue;
+            // Noticed at what it came for: its last hop made, or at work.
+            const auto* visit = dynamic_cast<const cGMTaskSteal*>(thief->getTask());
+            if (visit == nullptr || visit->getTarget() == nullptr || visit->getHopsLeft() > 0)
+                continue;
+            if (!bringIntoView(thief->getPosition()))
+                continue;
+            const Vector2 at = game()->getTerrain()->terrainToScreen(thief->getPosition());
+            mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+            frame();
+            if (thief->getState() == iThief::STATE_SCARED) {
+                ++m_chased[thief->isMonkey() ? 1 : 0];
+                if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                    std::printf("t=%u chased a %s off\n", m_now, thief->isMonkey() ? "monkey" : "thief");
+                return true;
+            }
+        }
+        return false;
+    }
+    // Thieves and monkeys chased off on the level.
+    int m_chased[2] = {0, 0};
+    // Monkeys the level's thieves have made so far: each is made the first
+    // time it is wanted and kept in its pool after its visit.
+    int monkeysMade() const
+    {
+        cThiefManager* thieves = cThiefManager::getInstance();
+        if (thieves == nullptr)
+            return 0;
+        int n = int(thieves->getIdleMonkeys().size());
+        for (iThief* thief : thieves->getActive())
+            n += thief->isMonkey() ? 1 : 0;
+        return n;
+    }
+
     // When the shop last refused each product.
     std::map<std::u16string_view, uint32_t> m_refused;
 
@@ -1025,6 +1077,7 @@ protected:
     sLevelRun playLevel(int64_t frames)
     {
         sLevelRun run;
+        m_chased[0] = m_chased[1] = 0;
         run.level = progress()->level[0];
         run.time = goal().time;
         run.expert = goal().timeExpert;
@@ -1035,11 +1088,17 @@ protected:
                 std::printf("t=%u lesson step %d\n", m_now, shown = step());
             if (lessonErrand())
                 continue;
+            run.monkeys = std::max(run.monkeys, monkeysMade());
+            if (freePlay() && chaseThieves())
+                continue;
             if (freePlay() && farmerIdle() && farmErrand())
                 continue;
             for (int i = 0; i < 10; ++i)
                 frame();
         }
+        run.monkeys = std::max(run.monkeys, monkeysMade());
+        run.thievesChased = m_chased[0];
+        run.monkeysChased = m_chased[1];
         run.used = goal().time - goal().timeLeft;
         run.played = goal().played;
         frameUntil(900, [&] { return !playing(); });

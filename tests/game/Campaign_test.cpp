@@ -61,11 +61,17 @@ protected:
             const sLevelRun run = playLevel(int64_t(goal().time * 62.5f) * 3);
             std::printf("level %2d: %s, %6.1f s of the clock used of %6.1f s (expert %6.1f s), %6.1f s played\n",
                         run.level, run.won ? "won " : "lost", run.used, run.time, run.expert, run.played);
+            if (run.thievesChased + run.monkeysChased + run.monkeys > 0)
+                std::printf("          thieves chased off %d, monkeys chased off %d, %d monkeys came\n",
+                            run.thievesChased, run.monkeysChased, run.monkeys);
             std::fflush(stdout);
+            m_last = run;
             ASSERT_TRUE(run.won) << describe();
             EXPECT_LE(run.used, run.time);
         }
     }
+    // The last level played.
+    sLevelRun m_last;
 };
 
 TEST_F(CampaignTest, ANewPlayerWinsEveryLevelInTimeByClicksAlone)
@@ -103,4 +109,25 @@ TEST_F(CampaignLaterDayTest, TheJuiceStationsDay) { playDay(12); }
 TEST_F(CampaignLaterDayTest, TheCoconutsDay) { playDay(14); }
 // The shells on the beach.
 TEST_F(CampaignLaterDayTest, TheShellsDay) { playDay(18); }
+// A night of many thieves: the three human thieves are out at once and
+// monkeys come after them; the guard dog and the player, pointing at those
+// it sees at the crops, chase them off.
+TEST_F(CampaignLaterDayTest, TheMonkeysNight)
+{
+    playDay(40);
+    if (!IsSkipped()) {
+        EXPECT_GT(m_last.monkeys, 0) << "no monkey came";
+    }
+}
+// The last day, which opens free play.
+TEST_F(CampaignLaterDayTest, TheLastDayOpensFreePlay)
+{
+    playDay(50);
+    if (!IsSkipped()) {
+        EXPECT_TRUE(game()->isLastLevel());
+        // Opened once the win panel shows, after the trophies the day earned.
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PANEL, 1500));
+        EXPECT_TRUE(prefs()->hasKey(u"freeplay_unlocked"));
+    }
+}
 } // namespace

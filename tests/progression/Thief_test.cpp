@@ -221,6 +221,38 @@ TEST_F(Thieves, TheSpawnTimerRunsOnlyDuringThiefTimeAndBelowTheAllowance)
     EXPECT_FLOAT_EQ(manager.getSpawnTimer(), delay);
 }
 
+// The first half of a night is the thieves' time. A level that allows no
+// more than the three human thieves keeps the shipped pace; one that allows
+// more sends them faster, so that the humans are all out within that time
+// and monkeys follow them.
+TEST_F(Thieves, ABusyLevelsThievesComeFastEnoughForMonkeysToFollowWithinOneThiefTime)
+{
+    const float thiefTime = overlay->getPhaseLength() * overlay->getThiefCoeff();
+    ASSERT_GT(thiefTime, 0.0f) << "the shipped night";
+    struct Case
+    {
+        unsigned allowance;
+        size_t monkeys;
+    };
+    for (const Case& c : {Case{3, 0}, Case{4, 1}, Case{6, 3}}) {
+        SCOPED_TRACE(c.allowance);
+        cThiefManager& manager = makeManager(c.allowance);
+        const float delay = manager.getSpawnDelay();
+        // The comings only, with every thief staying where it came in.
+        for (float t = 0.0f; t < thiefTime - 0.5f; t += 0.5f)
+            manager.update(Vector2(-5000.0f, -5000.0f), 0.5f);
+        size_t monkeys = 0;
+        for (const iThief* thief : manager.getActive())
+            monkeys += thief->isMonkey() ? 1 : 0;
+        EXPECT_GE(monkeys, c.monkeys);
+        if (c.allowance <= cThiefManager::HUMAN_THIEVES) {
+            EXPECT_EQ(monkeys, 0u);
+            EXPECT_FLOAT_EQ(manager.getLevelSpawnDelay(), delay);
+        }
+        thieves.reset();
+    }
+}
+
 TEST_F(Thieves, AfterEverySpawnPointWasUsedTheyComeAgainInANewPass)
 {
     cThiefManager& manager = makeManager(8);
