@@ -714,10 +714,17 @@ protected:
     bool buyAndPlace(const WString& name)
     {
         bool bought = buy(name);
-        if (bought && game()->getObjectManager()->getCarried() != nullptr &&
-            !putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f), 48.0f, 170.0f)) {
-            // Nowhere takes it (a full hen house takes no more hens): the
-            // right button puts it back, unpaid.
+        // Room to spare round it first; a farm grown full over many days
+        // has such room nowhere near, so then closer to its neighbours.
+        auto placed = [&] {
+            for (const float clearance : {170.0f, 110.0f, 60.0f})
+                if (putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f), 48.0f,
+                            clearance))
+                    return true;
+            return false;
+        };
+        if (bought && game()->getObjectManager()->getCarried() != nullptr && !placed()) {
+            // Nowhere takes it: the right button puts it back, unpaid.
             rightClickAt(512, 400);
             frameUntil(30, [&] { return game()->getObjectManager()->getCarried() == nullptr; });
             bought = false;
