@@ -872,9 +872,19 @@ protected:
                     return false;
         int x = 0, y = 0;
         for (size_t n = 0; auto* animal = dynamic_cast<iGMAnimal*>(objectOfType(animalType, n)); ++n) {
+            // An animal that did not go in when led is left alone for half a
+            // minute: the other errands of the day go on meanwhile.
+            const auto stuck = m_not_led.find(animal);
+            if (stuck != m_not_led.end() && m_now < stuck->second + 30000u)
+                continue;
             if (animal->isReady() && allowed(animal) &&
-                house->canPutAnimal(static_cast<iGMTerrainObject*>(animal)) && pointAt(animal, x, y))
-                return click(animal) && farmerDone() && click(house) && farmerDone();
+                house->canPutAnimal(static_cast<iGMTerrainObject*>(animal)) && pointAt(animal, x, y)) {
+                const bool done = click(animal) && farmerDone() && click(house) && farmerDone();
+                // One that went in is hidden in the house.
+                if (animal->isVisible() && animal->getState() != iGMAnimal::STATE_HELD)
+                    m_not_led[animal] = m_now;
+                return done;
+            }
         }
         return false;
     }
@@ -1020,11 +1030,45 @@ protected:
         bool dug = false;
         while (hands().countItems(ITEM_SOIL) > 0 && digBed())
             dug = true;
-        return dug;
+        return dug || sellUselessTree();
+    }
+    // A farm grown full has no soil cell left to dig: a tree of a crop
+    // nothing wants is sold (the sell mode, a click on it, the mode off), so
+    // that its bed takes what is wanted.
+    bool sellUselessTree()
+    {
+        UI::cCheckButton* sell = game()->getStatusPanel()->getSellButton();
+        for (cGMSoil* bed : beds()) {
+            cGMPlant* tree = plantOf(bed);
+            if (!alive(tree) || tree->isGrass() || wanted(tree->getCropKind()) || !allowed(bed))
+                continue;
+            if (!sell->isVisible() || !sell->isEnabled())
+                return false;
+            const int32_t crop = tree->getCropKind();
+            click(sell);
+            frame();
+            click(bed);
+            // The bed is empty the frame after its tree went (or gone with
+            // it, at the end of its life).
+            auto cleared = [&] {
+                const std::vector<cGMSoil*> now = beds();
+                return std::find(now.begin(), now.end(), bed) == now.end() || plantOf(bed) == nullptr;
+            };
+            frameUntil(120, cleared);
+            if (game()->getInteractionMode() == cGMGameLoop::MODE_SELL)
+                click(sell);
+            frame();
+            if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                std::printf("t=%u sold a tree of %d: %d\n", m_now, crop, int(cleared()));
+            return cleared();
+        }
+        return false;
     }
 
     // When the shop last refused each product.
     std::map<std::u16string_view, uint32_t> m_refused;
+    // When an animal led to the cut house last stayed out.
+    std::map<const iGMAnimal*, uint32_t> m_not_led;
 
     // ------------------------------------------------------------ a level
 
