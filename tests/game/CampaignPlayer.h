@@ -581,9 +581,20 @@ protected:
         // the farmer does not walk).
         for (cGMFactory* factory : factories()) {
             cGMFeederForage* forage = trough(factory);
-            if (forage != nullptr && forage->getCount() > 0 && forage->getSlave() != nullptr &&
-                forage->getSlave()->isSleeping() && wanted(factory->getProduct()) && click(forage->getSlave()))
+            if (forage == nullptr || forage->getCount() == 0 || forage->getSlave() == nullptr ||
+                !forage->getSlave()->isSleeping() || !wanted(factory->getProduct()))
+                continue;
+            // One that slept on after the click is left for half a minute:
+            // the day's other errands go on meanwhile.
+            const auto* slave = forage->getSlave();
+            const auto unwoken = m_not_woken.find(slave);
+            if (unwoken != m_not_woken.end() && m_now < unwoken->second + 30000u)
+                continue;
+            if (click(forage->getSlave())) {
+                if (!frameUntil(60, [&] { return !forage->getSlave()->isSleeping(); }))
+                    m_not_woken[slave] = m_now;
                 return true;
+            }
         }
         for (cGMFactory* factory : factories()) {
             if (!wanted(factory->getProduct()))
@@ -1069,6 +1080,8 @@ protected:
     std::map<std::u16string_view, uint32_t> m_refused;
     // When an animal led to the cut house last stayed out.
     std::map<const iGMAnimal*, uint32_t> m_not_led;
+    // When a working animal last slept on after a click.
+    std::map<const void*, uint32_t> m_not_woken;
 
     // ------------------------------------------------------------ a level
 
