@@ -16,6 +16,16 @@
 
 namespace
 {
+// Whether the mouse is to be acquired now. The cursor follows the pointer
+// while the window has the focus or the pointer is over it: a plain X
+// session or a kiosk has no window manager to give the focus, and the window
+// would otherwise see only clicks. Past the window's edge without the focus
+// the mouse belongs to the other windows.
+bool mouseWanted(void* window)
+{
+    return window == nullptr || Platform::isWindowFocused(window) || Platform::isPointerInWindow(window);
+}
+
 // The keyboard layout named in "Config/language.ini", shared by every input
 // object of the process. The window system's own layout drives text input
 // here, so the layout is read, reported and remembered, not switched.
@@ -214,7 +224,9 @@ cInput::cInput(void* hwnd, void* /*hinstance*/) : m_hwnd(hwnd)
     logNotice(u"  init mouse");
     m_mouse = createInputDevice(InputDeviceKind::Mouse);
     if (m_mouse != nullptr) {
-        m_mouse->setCooperativeLevel(m_hwnd, DISCL_FOREGROUND | DISCL_NONEXCLUSIVE);
+        // The mouse is acquired and let go here, by mouseWanted, not by the
+        // focus alone.
+        m_mouse->setCooperativeLevel(m_hwnd, DISCL_BACKGROUND | DISCL_NONEXCLUSIVE);
         m_mouse->setBufferSize(BUFFER_RECORDS);
     } else {
         writeLog(LOG_WARNING, u"  no mouse device");
@@ -328,9 +340,10 @@ void cInput::initDevices()
         return;
     using namespace Platform;
     m_mouse->unacquire();
-    m_mouse->setCooperativeLevel(m_hwnd, DISCL_FOREGROUND | DISCL_NONEXCLUSIVE);
+    m_mouse->setCooperativeLevel(m_hwnd, DISCL_BACKGROUND | DISCL_NONEXCLUSIVE);
     m_mouse->setBufferSize(BUFFER_RECORDS);
-    m_mouse->acquire();
+    if (mouseWanted(m_hwnd))
+        m_mouse->acquire();
 }
 
 void cInput::reacquire(Platform::iInputDevice* device)
@@ -458,6 +471,17 @@ void cInput::readMouse()
     if (m_mouse == nullptr)
         return;
     using namespace Platform;
+
+    if (!mouseWanted(m_hwnd)) {
+        // Clicks of before are dropped with the device.
+        m_mouse->unacquire();
+        return;
+    }
+    if (!m_mouse->isAcquired()) {
+        // Taken again: this frame reports nothing, as after a focus loss.
+        m_mouse->acquire();
+        return;
+    }
 
     InputRecord records[BUFFER_RECORDS];
     uint32_t count = BUFFER_RECORDS;

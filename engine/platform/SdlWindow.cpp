@@ -88,6 +88,8 @@ bool sdlCreate(WindowObject& window, const WindowDesc& desc)
     // The window counts as focused from the start, as a freshly shown window
     // is; without a window manager no focus event may ever arrive.
     window.focused = true;
+    // A window shown under a resting pointer gets no enter event.
+    window.pointerInside = SDL_GetMouseFocus() == sdl;
     window.minimized = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) != 0;
     SDL_StartTextInput();
     return true;
@@ -174,6 +176,14 @@ bool sdlCursorPosition(const WindowObject& window, int& x, int& y)
 {
     if (!window.sdlWindow)
         return false;
+    // Over the window the position of its own mouse events counts: the
+    // global state is refreshed only by some X servers' raw input, so under
+    // a plain X server without it the cursor would follow clicks alone.
+    if (SDL_GetMouseFocus() == window.sdlWindow)
+    {
+        SDL_GetMouseState(&x, &y);
+        return true;
+    }
     int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
     SDL_GetGlobalMouseState(&globalX, &globalY);
     SDL_GetWindowPosition(window.sdlWindow, &windowX, &windowY);

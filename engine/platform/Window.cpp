@@ -247,6 +247,12 @@ bool isWindowFocused(WindowHandle handle)
     return window && window->focused;
 }
 
+bool isPointerInWindow(WindowHandle handle)
+{
+    WindowObject* window = Detail::findWindow(handle);
+    return window && window->pointerInside;
+}
+
 bool isWindowMinimized(WindowHandle handle)
 {
     WindowObject* window = Detail::findWindow(handle);

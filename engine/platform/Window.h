@@ -98,6 +98,9 @@ TK_API WindowHandle mainWindow();
 
 // Window state as the last translated events left it (focus, minimized).
 TK_API bool isWindowFocused(WindowHandle window);
+// The pointer is over the window (it entered and has not left), focused or
+// not: without a window manager nothing gives the window the focus.
+TK_API bool isPointerInWindow(WindowHandle window);
 TK_API bool isWindowMinimized(WindowHandle window);
 
 // Brings the window to the front, restoring it first when minimized.

@@ -263,6 +263,12 @@ void translateWindowEvent(const SDL_WindowEvent& event)
         post(window, WM_ACTIVATEAPP, 1, 0);
         post(window, WM_ACTIVATE, makeWParam(WA_ACTIVE, window->minimized ? 1 : 0), 0);
         break;
+    case SDL_WINDOWEVENT_ENTER:
+        window->pointerInside = true;
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        window->pointerInside = false;
+        break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         window->focused = false;
         post(window, WM_ACTIVATE, makeWParam(WA_INACTIVE, window->minimized ? 1 : 0), 0);

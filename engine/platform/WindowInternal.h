@@ -21,6 +21,7 @@ struct WindowObject
     int height = 0;
     WindowProcedure procedure = nullptr;
     bool focused = true;
+    bool pointerInside = false;
     bool minimized = false;
     bool hidden = false;
     bool cursorConfined = false;

@@ -208,7 +208,9 @@ void cSHShopButton::refresh()
                 status->showNewMark(shop->hasNewProducts());
         }
         m_state = PURCHASED;
-    } else if (m_product == u"ANIMAL_POULT" && !host.hasHenHouseWithPlace()) {
+    } else if ((m_product == u"ANIMAL_POULT" || m_product == u"ANIMAL_CHICKEN") && !host.hasHenHouseWithPlace()) {
+        // Hens and poults sleep and lay in a hen house: without a free place
+        // one would be paid for and then have no home.
         m_state = LIMITED;
     } else if (m_product == u"HELPER" && iGMObjectHost::current().countObjects(OBJECT_TYPE_HELPER) > 0) {
         // One helper works a farm: a second one would be paid for and then

@@ -326,7 +326,11 @@ void cGMStatusPanel::updateModes()
         else
             m_paused_text->hide();
     }
-    if (isFreePlay())
+    // A window over the level (the pause panel with its own "Pause" ribbon,
+    // a question) says why the day stands still: the label would peek out
+    // above its ribbon.
+    const cWindowManager* windows = host.getWindowManager();
+    if (isFreePlay() || (windows != nullptr && !windows->isEmpty()))
         m_paused_text->hide();
 }
 

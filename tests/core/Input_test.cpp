@@ -126,6 +126,15 @@ void focus(bool gained)
     Platform::processEvent(event);
 }
 
+// The pointer crosses into the window or out of it.
+void pointerInside(bool inside)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = inside ? SDL_WINDOWEVENT_ENTER : SDL_WINDOWEVENT_LEAVE;
+    Platform::processEvent(event);
+}
+
 // Delivers the translated window messages, as the main loop's pump does.
 void pump()
 {
@@ -458,6 +467,54 @@ TEST_F(InputTest, FocusLossDropsInputAndReacquiringSkipsAFrame)
     button(SDL_BUTTON_LEFT, true);
     frame();
     EXPECT_EQ(g_calls, (Calls{"bind c"}));
+}
+
+// Without a window manager no focus ever comes: the mouse follows the
+// pointer over the window all the same, and only there while unfocused.
+TEST_F(InputTest, TheMouseFollowsThePointerOverAnUnfocusedWindow)
+{
+    cComponent* c = component("c");
+    m_input->bind(mousePressed(0), &record, c);
+    m_input->addListener(&recordListener, c);
+    focus(false);
+    frame();
+
+    // Outside and unfocused: nothing arrives.
+    motion(50, 60, 5, 0);
+    button(SDL_BUTTON_LEFT, true);
+    frame();
+    EXPECT_TRUE(g_calls.empty());
+
+    // The pointer enters: from the frame after it the mouse flows, focus or
+    // not; the keyboard stays with the focus.
+    pointerInside(true);
+    frame();
+    motion(70, 80, 20, 20);
+    button(SDL_BUTTON_LEFT, true, 70, 80);
+    key(SDL_SCANCODE_A, true);
+    frame();
+    EXPECT_EQ(g_calls, (Calls{"listen c " + std::to_string(CONTROL_MOUSE_X) + " 20",
+                              "listen c " + std::to_string(CONTROL_MOUSE_Y) + " 20", "bind c"}));
+    EXPECT_EQ(m_input->getCursorPos().x, 70.0f);
+    EXPECT_EQ(m_input->getCursorPos().y, 80.0f);
+    EXPECT_FALSE(m_input->isKeyDown(DIK_A));
+
+    // It leaves the unfocused window: what came before the frame is dropped.
+    g_calls.clear();
+    button(SDL_BUTTON_LEFT, true);
+    pointerInside(false);
+    frame();
+    motion(90, 90, 3, 3);
+    frame();
+    EXPECT_TRUE(g_calls.empty());
+
+    // A focused window keeps the mouse when the pointer leaves it.
+    focus(true);
+    frame();
+    frame();
+    motion(95, 95, 1, 0);
+    frame();
+    EXPECT_EQ(g_calls, (Calls{"listen c " + std::to_string(CONTROL_MOUSE_X) + " 1"}));
 }
 
 TEST_F(InputTest, KeyStateIsReadOncePerFrame)

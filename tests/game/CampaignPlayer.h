@@ -587,9 +587,20 @@ protected:
         // the farmer does not walk).
         for (cGMFactory* factory : factories()) {
             cGMFeederForage* forage = trough(factory);
-            if (forage != nullptr && forage->getCount() > 0 && forage->getSlave() != nullptr &&
-                forage->getSlave()->isSleeping() && wanted(factory->getProduct()) && click(forage->getSlave()))
+            if (forage == nullptr || forage->getCount() == 0 || forage->getSlave() == nullptr ||
+                !forage->getSlave()->isSleeping() || !wanted(factory->getProduct()))
+                continue;
+            // One that slept on after the click is left for half a minute:
+            // the day's other errands go on meanwhile.
+            const auto* slave = forage->getSlave();
+            const auto unwoken = m_not_woken.find(slave);
+            if (unwoken != m_not_woken.end() && m_now < unwoken->second + 30000u)
+                continue;
+            if (click(forage->getSlave())) {
+                if (!frameUntil(60, [&] { return !forage->getSlave()->isSleeping(); }))
+                    m_not_woken[slave] = m_now;
                 return true;
+            }
         }
         for (cGMFactory* factory : factories()) {
             if (!wanted(factory->getProduct()))
@@ -720,10 +731,17 @@ protected:
     bool buyAndPlace(const WString& name)
     {
         bool bought = buy(name);
-        if (bought && game()->getObjectManager()->getCarried() != nullptr &&
-            !putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f), 48.0f, 170.0f)) {
-            // Nowhere takes it (a full hen house takes no more hens): the
-            // right button puts it back, unpaid.
+        // Room to spare round it first; a farm grown full over many days
+        // has such room nowhere near, so then closer to its neighbours.
+        auto placed = [&] {
+            for (const float clearance : {170.0f, 110.0f, 60.0f})
+                if (putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f), 48.0f,
+                            clearance))
+                    return true;
+            return false;
+        };
+        if (bought && game()->getObjectManager()->getCarried() != nullptr && !placed()) {
+            // Nowhere takes it: the right button puts it back, unpaid.
             rightClickAt(512, 400);
             frameUntil(30, [&] { return game()->getObjectManager()->getCarried() == nullptr; });
             bought = false;
@@ -871,9 +889,19 @@ protected:
                     return false;
         int x = 0, y = 0;
         for (size_t n = 0; auto* animal = dynamic_cast<iGMAnimal*>(objectOfType(animalType, n)); ++n) {
+            // An animal that did not go in when led is left alone for half a
+            // minute: the other errands of the day go on meanwhile.
+            const auto stuck = m_not_led.find(animal);
+            if (stuck != m_not_led.end() && m_now < stuck->second + 30000u)
+                continue;
             if (animal->isReady() && allowed(animal) &&
-                house->canPutAnimal(static_cast<iGMTerrainObject*>(animal)) && pointAt(animal, x, y))
-                return click(animal) && farmerDone() && click(house) && farmerDone();
+                house->canPutAnimal(static_cast<iGMTerrainObject*>(animal)) && pointAt(animal, x, y)) {
+                const bool done = click(animal) && farmerDone() && click(house) && farmerDone();
+                // One that went in is hidden in the house.
+                if (animal->isVisible() && animal->getState() != iGMAnimal::STATE_HELD)
+                    m_not_led[animal] = m_now;
+                return done;
+            }
         }
         return false;
     }
@@ -1019,7 +1047,39 @@ protected:
         bool dug = false;
         while (hands().countItems(ITEM_SOIL) > 0 && digBed())
             dug = true;
-        return dug;
+        return dug || sellUselessTree();
+    }
+    // A farm grown full has no soil cell left to dig: a tree of a crop
+    // nothing wants is sold (the sell mode, a click on it, the mode off), so
+    // that its bed takes what is wanted.
+    bool sellUselessTree()
+    {
+        UI::cCheckButton* sell = game()->getStatusPanel()->getSellButton();
+        for (cGMSoil* bed : beds()) {
+            cGMPlant* tree = plantOf(bed);
+            if (!alive(tree) || tree->isGrass() || wanted(tree->getCropKind()) || !allowed(bed))
+                continue;
+            if (!sell->isVisible() || !sell->isEnabled())
+                return false;
+            const int32_t crop = tree->getCropKind();
+            click(sell);
+            frame();
+            click(bed);
+            // The bed is empty the frame after its tree went (or gone with
+            // it, at the end of its life).
+            auto cleared = [&] {
+                const std::vector<cGMSoil*> now = beds();
+                return std::find(now.begin(), now.end(), bed) == now.end() || plantOf(bed) == nullptr;
+            };
+            frameUntil(120, cleared);
+            if (game()->getInteractionMode() == cGMGameLoop::MODE_SELL)
+                click(sell);
+            frame();
+            if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                std::printf("t=%u sold a tree of %d: %d\n", m_now, crop, int(cleared()));
+            return cleared();
+        }
+        return false;
     }
 
     // A thief or monkey that has reached what it came for pointed at, as a
@@ -1070,6 +1130,10 @@ protected:
 
     // When the shop last refused each product.
     std::map<std::u16string_view, uint32_t> m_refused;
+    // When an animal led to the cut house last stayed out.
+    std::map<const iGMAnimal*, uint32_t> m_not_led;
+    // When a working animal last slept on after a click.
+    std::map<const void*, uint32_t> m_not_woken;
 
     // ------------------------------------------------------------ a level
 

@@ -115,6 +115,8 @@ TEST_F(ShopTest, StateAndPriceFollowMoneyLevelFieldAndRoom)
         {u"ANIMAL_POULT", 6, 1000, 0, false, cSHShopButton::LIMITED, 30},
         {u"ANIMAL_POULT", 6, 0, 0, false, cSHShopButton::LIMITED, 30}, // room is asked before money
         {u"ANIMAL_POULT", 6, 1000, 0, true, cSHShopButton::NORMAL, 30},
+        {u"ANIMAL_CHICKEN", 6, 1000, 0, false, cSHShopButton::LIMITED, 40}, // a hen needs a place as well
+        {u"ANIMAL_CHICKEN", 6, 1000, 0, true, cSHShopButton::NORMAL, 40},
         {u"UPG_CHAR_SPEED", 2, 1000, 3, true, cSHShopButton::NORMAL, 150},
     };
     for (const auto& c : cases) {

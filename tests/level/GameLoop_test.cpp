@@ -13,6 +13,7 @@
 #include "hud/LevelEffects.h"
 #include "hud/Message.h"
 #include "hud/StartPanel.h"
+#include "hud/StatusPanel.h"
 #include "hud/TrophyPanel.h"
 #include "hud/WinPanel.h"
 #include "resources/ResourceManager.h"
@@ -401,6 +402,9 @@ TEST_F(GameLoopTest, PausePanelByEscapeAndFocusLoss)
     frame();
     key(SDL_SCANCODE_ESCAPE, false);
     ASSERT_TRUE(frameUntil(30, [&] { return pause->isVisible() && pause->isEnabled(); }));
+    // The panel's ribbon says it: the interface's own label stays hidden.
+    EXPECT_TRUE(timerPaused());
+    EXPECT_FALSE(loop->getStatusPanel()->getPausedText()->isVisible());
     key(SDL_SCANCODE_ESCAPE, true);
     frame();
     key(SDL_SCANCODE_ESCAPE, false);
