@@ -42,3 +42,14 @@ void cGMPeacock::setCarryingWorker(iGMWorker* worker)
     if (worker != nullptr && getTask() != nullptr && getTask()->getType() != cGMTaskPeacockOnHands::TYPE)
         finishTask();
 }
+
+void cGMPeacock::resetState()
+{
+    // Ending the riding task here would set the peacock down while his
+    // hands still held it, and they would take nothing else all day.
+    if (m_carrier != nullptr) {
+        setState(STATE_IDLE);
+        return;
+    }
+    iGMAnimal::resetState();
+}

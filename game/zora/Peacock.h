@@ -25,6 +25,9 @@ public:
     // iGMWorkAnimal: set by the worker's take-peacock task (the peacock is
     // hidden on his hands), cleared when the on-hands task ends.
     void setCarryingWorker(iGMWorker* worker) override;
+    // Whoever held it lets go (a thief giving up, an order cancelled): on
+    // the farmer's hands it stays there, only the hold ends.
+    void resetState() override;
     iGMWorker* getCarrier() const { return m_carrier; }
 
 private:

@@ -11,6 +11,7 @@
 #include "progression/ThiefTasks.h"
 #include "world/Overlay.h"
 #include "zora/Bag.h"
+#include "zora/Peacock.h"
 #include "world/Feeder.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
@@ -675,6 +676,40 @@ TEST_F(Thieves, AStealTaskLetsGoOfATargetThatGoesAwayOrRunsEmpty)
         EXPECT_NE(next->getTarget(), bed) << c.what;
         EXPECT_EQ(thief->getState(), iThief::STATE_STEALING) << c.what << ": nothing was stolen";
     }
+}
+
+TEST_F(Thieves, APeacockTheFarmerTookFromAThiefStaysOnHisHands)
+{
+    makeManager(1);
+    iThief* thief = stealer(THIEF_ACTION_STEAL_ANIMAL);
+    thief->setPosition(freeNear(centre() - Vector2(300.0f, 0.0f)));
+    auto* peacock = add<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, freeNear(centre() + Vector2(200.0f, 0.0f)));
+    ASSERT_NE(peacock, nullptr);
+    thief->setState(iThief::STATE_STEALING);
+    thief->finishTask();
+    // The thief's last hop holds the peacock where it stands.
+    ASSERT_TRUE(playUntil(120.0f, [&] { return peacock->getState() == iGMAnimal::STATE_HELD; }));
+    // The farmer stands at it and picks it up while the thief is on its
+    // way (the thief's frames wait: his coming would scare it off first).
+    cGMCharacter* farmer = makeFarmer(freeNear(peacock->getPosition()));
+    ASSERT_NE(farmer, nullptr);
+    order(farmer, peacock, peacock->getPosition());
+    for (float t = 0.0f; t < 30.0f && handsOf(*farmer).countItems(ITEM_PEACOCK) == 0; t += 0.05f) {
+        time->tickGame = 0.05f;
+        farmer->process();
+        peacock->process();
+    }
+    ASSERT_EQ(handsOf(*farmer).countItems(ITEM_PEACOCK), 1u);
+    peacock->process();
+    ASSERT_EQ(peacock->getCarrier(), farmer);
+    ASSERT_TRUE(peacock->isThiefTarget());
+    // The player chases the thief off with the cursor: it lets go.
+    play(0.05f, thief->getPosition());
+    play();
+    EXPECT_FALSE(peacock->isThiefTarget());
+    EXPECT_EQ(peacock->getCarrier(), farmer);
+    EXPECT_FALSE(peacock->isVisible()) << "set down while the hands still hold it";
+    EXPECT_EQ(handsOf(*farmer).countItems(ITEM_PEACOCK), 1u);
 }
 
 TEST_F(Thieves, AThiefWithNothingToStealWandersAndKeepsLooking)
