@@ -34,6 +34,7 @@
 #include "zora/CoconutPalm.h"
 #include "zora/CoconutPlace.h"
 #include "zora/CutHouse.h"
+#include "zora/Peacock.h"
 #include "zora/DrinkingBowl.h"
 #include "zora/Factory.h"
 #include "world/Feeder.h"
@@ -782,8 +783,23 @@ protected:
             }
             // A peacock carried goes to the cut house, wanted or not: the
             // hands take nothing else while they hold it.
-            if (item == ITEM_PEACOCK && objectOfType(OBJECT_TYPE_CUT_HOUSE) != nullptr)
-                return click(objectOfType(OBJECT_TYPE_CUT_HOUSE)) && farmerDone();
+            if (item == ITEM_PEACOCK && objectOfType(OBJECT_TYPE_CUT_HOUSE) != nullptr) {
+                auto* house = dynamic_cast<cGMCutHouse*>(objectOfType(OBJECT_TYPE_CUT_HOUSE));
+                cGMPeacock* peacock = carriedPeacock();
+                if (peacock == nullptr || house->canPutAnimal(static_cast<iGMTerrainObject*>(peacock)))
+                    return click(house) && farmerDone();
+                // The house's queue is full, and stays so while a full tray
+                // holds its animal; these hands cannot empty the tray while
+                // they carry the peacock, so it is set down first.
+                for (const Vector2& offset : {Vector2(90.0f, 0.0f), Vector2(-90.0f, 0.0f), Vector2(0.0f, 90.0f),
+                                              Vector2(0.0f, -90.0f)}) {
+                    clickGround(farmer()->getPosition() + offset);
+                    farmerDone();
+                    if (hands().countItems(ITEM_PEACOCK) == 0)
+                        return true;
+                }
+                return false;
+            }
             if (item == ITEM_SOIL && digBed())
                 return farmerDone();
             if (item >= ITEM_TANGERINE_SEED && item <= ITEM_GRASS_SEED && item != ITEM_SOIL) {
@@ -904,6 +920,14 @@ protected:
             }
         }
         return false;
+    }
+    // The peacock on the farmer's hands, if he carries one.
+    cGMPeacock* carriedPeacock() const
+    {
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+            if (auto* peacock = dynamic_cast<cGMPeacock*>(object); peacock != nullptr && peacock->getCarrier() == farmer())
+                return peacock;
+        return nullptr;
     }
     bool pluckPeacocks() { return cutHouseErrand(ITEM_FEATHERS, OBJECT_TYPE_ANIMAL_PEACOCK, &cGMCutHouse::getFeatherTray); }
     bool shearSheep() { return cutHouseErrand(ITEM_WOOL, OBJECT_TYPE_ANIMAL_SHEEP, &cGMCutHouse::getWoolTray); }
