@@ -109,21 +109,15 @@ TEST_F(CampaignLaterDayTest, TheJuiceStationsDay) { playDay(12); }
 TEST_F(CampaignLaterDayTest, TheCoconutsDay) { playDay(14); }
 // The shells on the beach.
 TEST_F(CampaignLaterDayTest, TheShellsDay) { playDay(18); }
-// A night of many thieves: the three human thieves are out at once and
-// monkeys come after them; the guard dog and the player, pointing at those
-// it sees at the crops, chase them off.
-TEST_F(CampaignLaterDayTest, TheMonkeysNight)
-{
-    playDay(40);
-    if (!IsSkipped()) {
-        EXPECT_GT(m_last.monkeys, 0) << "no monkey came";
-    }
-}
-// The last day, which opens free play.
-TEST_F(CampaignLaterDayTest, TheLastDayOpensFreePlay)
+// The last day: a night of the most thieves, where the three human thieves
+// are out at once and monkeys come after them (the guard dog and the player,
+// pointing at those it sees at the crops, chase them off); its win opens
+// free play.
+TEST_F(CampaignLaterDayTest, TheLastDayBringsMonkeysAndOpensFreePlay)
 {
     playDay(50);
     if (!IsSkipped()) {
+        EXPECT_GT(m_last.monkeys, 0) << "no monkey came";
         EXPECT_TRUE(game()->isLastLevel());
         // Opened once the win panel shows, after the trophies the day earned.
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PANEL, 1500));
