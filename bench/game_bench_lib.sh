@@ -52,3 +52,30 @@ start_game() {
   echo "no main menu after a minute" >&2
   exit 1
 }
+
+# How many lines of the game's logs hold the text.
+log_count() {
+  log_text 2>/dev/null | grep -acF -- "$1" || true
+}
+
+# Runs the command, then waits until the game's logs hold one more line with
+# the text than before it (two minutes at most: a loaded machine loads
+# slowly), and lets `settle` seconds (1) pass for the fades. The caller's
+# alive() ends the benchmark when the game ended meanwhile.
+act_and_wait() {
+  local text=$1 settle=$2
+  shift 2
+  local before
+  before=$(log_count "$text")
+  "$@"
+  for _ in $(seq 1 1200); do
+    alive
+    if (($(log_count "$text") > before)); then
+      sleep "$settle"
+      return
+    fi
+    sleep 0.1
+  done
+  echo "no \"$text\" in the game's log after two minutes" >&2
+  exit 1
+}

@@ -78,8 +78,10 @@ alive() {
 }
 
 start_game
-# The logo pictures and the menu's coming in.
-sleep 6
+# Each step waits for the line the game logs when it is done (a phase or a
+# level state ready), so a loaded machine gets the time it needs; only the
+# fades and the heap's trim (30 frames after a phase change) get fixed time.
+sleep 1
 alive
 shot 01-new-player
 click 512 414 0.5
@@ -93,28 +95,27 @@ mappings "$game_pid"
 
 for visit in $(seq 1 "$visits"); do
   alive
-  click 842 189 6
-  shot "03-after-play-$visit"
   # The opening cutscene comes while level 1 is not won.
-  click 893 68 8
+  act_and_wait "Phase ready: cutscene" 1 click 842 189 0
+  shot "03-after-play-$visit"
+  act_and_wait "Level 1: start panel" 1 click 893 68 0
   shot "04-start-panel-$visit"
-  for _ in $(seq 2 "$target"); do
-    DISPLAY=$display xdotool key x
-    sleep 1.5
+  for n in $(seq 2 "$target"); do
+    act_and_wait "Level $n: start panel" 0.5 env DISPLAY="$display" xdotool key x
   done
   ((target > 1)) && shot "04-start-panel-$target-$visit"
-  click 512 580 6
+  act_and_wait "Level $target: play" 3 click 512 580 0
   shot "05-level-$visit"
   alive
   level=$(resident_mb "$game_pid")
   echo "level ${target}: ${level} MB"
   mappings "$game_pid"
   DISPLAY=$display xdotool key Escape
-  sleep 2
+  sleep 1.5
   shot "06-pause-$visit"
-  click "${PAUSE_MENU_X:-512}" "${PAUSE_MENU_Y:-384}" 2
+  click "${PAUSE_MENU_X:-512}" "${PAUSE_MENU_Y:-384}" 1.5
   shot "07-confirm-$visit"
-  click "${CONFIRM_YES_X:-412}" "${CONFIRM_YES_Y:-446}" 8
+  act_and_wait "Phase ready: menu" 3 click "${CONFIRM_YES_X:-412}" "${CONFIRM_YES_Y:-446}" 0
   shot "08-menu-$visit"
   alive
   back=$(resident_mb "$game_pid")

@@ -250,6 +250,14 @@ cRDTextureImpl::cRDTextureImpl(cRenderDeviceBase* device, uint32_t width, uint32
     m_locked.assign(levels, false);
 }
 
+cRDTextureImpl::cRDTextureImpl(cRenderDeviceBase* device, uint32_t width, uint32_t height, uint32_t usage, uint32_t format,
+                               uint32_t pool, Source source)
+    : m_device(device), m_width(width), m_height(height), m_usage(usage), m_format(format), m_pool(pool),
+      m_levels(1), m_dropped(true), m_source(std::move(source))
+{
+    m_locked.assign(1, false);
+}
+
 uint32_t cRDTextureImpl::width(uint32_t level) const { return std::max(1u, m_width >> level); }
 uint32_t cRDTextureImpl::height(uint32_t level) const { return std::max(1u, m_height >> level); }
 
@@ -303,6 +311,21 @@ void cRDTextureImpl::fetchBack() const
 {
     if (!m_dropped)
         return;
+    if (m_source) {
+        // The source goes with its first use: from then on the pixels live in
+        // the CPU copy or, once the back end let that go, in the back end.
+        Source source = std::move(m_source);
+        m_source = nullptr;
+        std::vector<uint8_t> pixels;
+        if (source(pixels) && pixels.size() == PixelFormat::imageBytes(m_format, m_width, m_height)) {
+            m_levels[0] = std::move(pixels);
+            m_dropped = false;
+            return;
+        }
+        m_dropped = false;
+        m_levels[0].assign(PixelFormat::imageBytes(m_format, m_width, m_height), 0);
+        return;
+    }
     auto* self = const_cast<cRDTextureImpl*>(this);
     if (m_device == nullptr || !m_device->fetchTexture(self) || m_dropped) {
         // Nothing can give the pixels back: the texture goes on, transparent,
@@ -515,7 +538,7 @@ cRenderDeviceBase::cRenderDeviceBase(const sPresentParams& params, const sDevice
 void cRenderDeviceBase::fetchAllTextures()
 {
     for (cRDTextureImpl* t : m_textures)
-        if (!t->holdsCpuCopy())
+        if (!t->holdsCpuCopy() && !t->awaitsSource())
             t->levelData();
 }
 
@@ -806,19 +829,24 @@ int32_t cRenderDeviceBase::deleteStateBlock(uint32_t token)
     return RD_OK;
 }
 
+bool cRenderDeviceBase::textureFits(uint32_t width, uint32_t height, uint32_t format, uint32_t pool) const
+{
+    if (width == 0 || height == 0 || !PixelFormat::isTextureFormat(format) || pool > POOL_SCRATCH)
+        return false;
+    if (width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight)
+        return false;
+    if (m_caps.pow2Textures && ((width & (width - 1)) || (height & (height - 1))))
+        return false;
+    return !PixelFormat::isCompressed(format) || m_caps.compressedTextures;
+}
+
 int32_t cRenderDeviceBase::createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format,
                                          uint32_t pool, iRDTexture** texture)
 {
     if (!texture)
         return RDERR_INVALIDCALL;
     *texture = nullptr;
-    if (width == 0 || height == 0 || !PixelFormat::isTextureFormat(format) || pool > POOL_SCRATCH)
-        return RDERR_INVALIDCALL;
-    if (width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight)
-        return RDERR_INVALIDCALL;
-    if (m_caps.pow2Textures && ((width & (width - 1)) || (height & (height - 1))))
-        return RDERR_INVALIDCALL;
-    if (PixelFormat::isCompressed(format) && !m_caps.compressedTextures)
+    if (!textureFits(width, height, format, pool))
         return RDERR_INVALIDCALL;
     uint32_t maxLevels = 1;
     for (uint32_t w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
@@ -826,6 +854,21 @@ int32_t cRenderDeviceBase::createTexture(uint32_t width, uint32_t height, uint32
     if (levels == 0 || levels > maxLevels)
         levels = levels == 0 ? maxLevels : maxLevels;
     auto* t = new cRDTextureImpl(this, width, height, levels, usage, format, pool);
+    m_textures.insert(t);
+    noteTextureChange();
+    *texture = t;
+    return RD_OK;
+}
+
+int32_t cRenderDeviceBase::createTextureFromSource(uint32_t width, uint32_t height, uint32_t usage, uint32_t format,
+                                                   uint32_t pool, cRDTextureImpl::Source source, iRDTexture** texture)
+{
+    if (!texture)
+        return RDERR_INVALIDCALL;
+    *texture = nullptr;
+    if (!source || !textureFits(width, height, format, pool))
+        return RDERR_INVALIDCALL;
+    auto* t = new cRDTextureImpl(this, width, height, usage, format, pool, std::move(source));
     m_textures.insert(t);
     noteTextureChange();
     *texture = t;
@@ -977,6 +1020,10 @@ int32_t cRenderDeviceBase::validateAndDraw(sDrawCall& call)
         return RDERR_INVALIDCALL;
     if (call.primitiveCount == 0)
         return RD_OK;
+    // Pictures made without their pixels get them now, before this draw.
+    for (iRDTexture* texture : m_state.textures)
+        if (texture)
+            static_cast<const cRDTextureImpl*>(texture)->takeFromSource();
     switch (call.kind) {
     case sDrawCall::PRIMITIVE:
         if (!vertexInputOk(call.startVertex, call.vertexCountUsed, call))

@@ -12,6 +12,7 @@
 #include "platform/VertexShader.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -46,8 +47,18 @@ protected:
 class TK_API cRDTextureImpl : public cRDCounted<iRDTexture>
 {
 public:
+    // Gives the top level of a texture made without its pixels (packed rows,
+    // PixelFormat::imageBytes of them). False when it could not: the texture
+    // then stays transparent.
+    using Source = std::function<bool(std::vector<uint8_t>& pixels)>;
+
     cRDTextureImpl(cRenderDeviceBase* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                    uint32_t format, uint32_t pool);
+    // A one-level texture whose pixels the source gives the first time
+    // anything needs them (a draw, a lock, a read of its data); until then it
+    // holds no pixels.
+    cRDTextureImpl(cRenderDeviceBase* device, uint32_t width, uint32_t height, uint32_t usage, uint32_t format,
+                   uint32_t pool, Source source);
 
     uint32_t getLevelCount() override { return static_cast<uint32_t>(m_levels.size()); }
     int32_t getLevelDesc(uint32_t level, sSurfaceDesc& desc) override;
@@ -70,6 +81,15 @@ public:
     void dropCpuCopy();
     // Whether the CPU copy is held now.
     bool holdsCpuCopy() const { return !m_dropped; }
+    // Whether the pixels still wait for their source (nothing has needed them yet).
+    bool awaitsSource() const { return static_cast<bool>(m_source); }
+    // Has the source give the pixels now if it has not yet: a draw calls it
+    // first, so a picture is whole on the frame it first shows.
+    void takeFromSource() const
+    {
+        if (m_source)
+            fetchBack();
+    }
     // Takes back the levels the device fetched (in level order).
     void restoreCpuCopy(std::vector<std::vector<uint8_t>>&& levels);
     // Grows with every unlock; back ends upload when it changed.
@@ -96,6 +116,7 @@ private:
 
     mutable std::vector<std::vector<uint8_t>> m_levels;
     mutable bool m_dropped = false;
+    mutable Source m_source;  // until the pixels were first needed
     std::vector<bool> m_locked;
     uint64_t m_version = 1;
     mutable uint64_t m_opaqueVersion = 0;  // the version m_opaque holds for
@@ -348,6 +369,11 @@ public:
 
     int32_t createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format, uint32_t pool,
                           iRDTexture** texture) override;
+    // A one-level texture whose pixels the source gives when they are first
+    // needed (cRDTextureImpl's second constructor); the same checks as
+    // createTexture.
+    int32_t createTextureFromSource(uint32_t width, uint32_t height, uint32_t usage, uint32_t format, uint32_t pool,
+                                    cRDTextureImpl::Source source, iRDTexture** texture);
     int32_t createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool, iRDVertexBuffer** buffer) override;
     int32_t createIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool, iRDIndexBuffer** buffer) override;
     int32_t createImageSurface(uint32_t width, uint32_t height, uint32_t format, iRDSurface** surface) override;
@@ -448,6 +474,7 @@ private:
     };
     using StateBlock = std::vector<sBlockEntry>;
 
+    bool textureFits(uint32_t width, uint32_t height, uint32_t format, uint32_t pool) const;
     bool recording(sBlockEntry entry);
     void releaseBlock(StateBlock& block);
     int32_t validateAndDraw(sDrawCall& call);

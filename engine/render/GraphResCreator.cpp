@@ -1,12 +1,14 @@
 #include "render/GraphResCreator.h"
 
 #include "core/Exception.h"
+#include "core/LogManager.h"
 #include "core/WString.h"
 #include "platform/RenderDeviceBase.h"
 #include "render/ImageDecoder.h"
 #include "render/XFile.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -158,6 +160,73 @@ void cGraphResCreator::createTextureFromMemory(const void* data, unsigned size, 
     if (texture)
         *texture = nullptr;
     withImageMemory([&] { decodeTexture(data, size, texture, format, pool, info); });
+}
+
+void cGraphResCreator::createTextureFromFile(std::vector<uint8_t> file, iRDTexture** texture, uint32_t format,
+                                             uint32_t pool, sImageInfo* info, const WString& name)
+{
+    if (texture)
+        *texture = nullptr;
+    if (texture && deferTexture(file, texture, format, pool, info, name))
+        return;
+    createTextureFromMemory(file.data(), static_cast<unsigned>(file.size()), texture, format, pool, info);
+}
+
+bool cGraphResCreator::deferTexture(std::vector<uint8_t>& file, iRDTexture** texture, uint32_t format, uint32_t pool,
+                                    sImageInfo* info, const WString& name)
+{
+    auto* device = dynamic_cast<cRenderDeviceBase*>(m_device);
+    unsigned width = 0, height = 0;
+    if (device == nullptr || !ImageDecoder::wholePngSize(file.data(), file.size(), width, height))
+        return false;
+    // A PNG decodes to A8R8G8B8, which is also its automatic format.
+    if (format == PF_UNKNOWN)
+        format = PF_A8R8G8B8;
+    if (!PixelFormat::isTextureFormat(format))
+        return false;
+    sDeviceCaps caps;
+    device->getDeviceCaps(caps);
+    const unsigned surfaceWidth = caps.pow2Textures ? nextPow2(width) : width;
+    const unsigned surfaceHeight = caps.pow2Textures ? nextPow2(height) : height;
+    auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(file));
+    cRDTextureImpl::Source source = [bytes, format, surfaceWidth, surfaceHeight, name](std::vector<uint8_t>& pixels) {
+        std::string why;
+        try {
+            sDecodedImage decoded, converted;
+            if (ImageDecoder::decode(bytes->data(), bytes->size(), decoded, &why)) {
+                if (ImageDecoder::convert(decoded, format, converted)) {
+                    decoded = sDecodedImage();
+                    if (surfaceWidth != converted.width || surfaceHeight != converted.height)
+                        ImageDecoder::pad(converted, surfaceWidth, surfaceHeight);
+                    pixels = std::move(converted.pixels);
+                    return true;
+                }
+                why = "its pixels cannot take the texture's format";
+            }
+        } catch (const std::bad_alloc&) {
+            why = "not enough memory for the image";
+        }
+        if (iLogManager* logs = iLogManager::getInstance())
+            if (iLog* log = logs->getLog(u"game"))
+                log->write(LOG_ERROR, WString(u"The picture ") + name + u" cannot be shown: " + ANSI::fromUTF8(why));
+        return false;
+    };
+    iRDTexture* made = nullptr;
+    if (rdFailed(device->createTextureFromSource(surfaceWidth, surfaceHeight, 0, format, pool, std::move(source), &made))) {
+        // The device refuses the texture: the eager path reports why.
+        file = std::move(*bytes);
+        return false;
+    }
+    *texture = made;
+    if (info) {
+        info->width = width;
+        info->height = height;
+        info->depth = 1;
+        info->mipLevels = 1;
+        info->format = PF_A8R8G8B8;
+        info->imageFileFormat = IFF_PNG;
+    }
+    return true;
 }
 
 void cGraphResCreator::decodeTexture(const void* data, unsigned size, iRDTexture** texture, uint32_t format,

@@ -11,6 +11,7 @@
 #include "platform/ImageBuffer.h"
 
 #include <cstdint>
+#include <vector>
 
 struct sXFileModel;
 
@@ -32,6 +33,15 @@ public:
     // (PF_UNKNOWN: the file's own).
     virtual void createTextureFromMemory(const void* data, unsigned size, iRDTexture** texture, uint32_t format, uint32_t pool,
                                          sImageInfo* info) = 0;
+    // The same from a whole file the texture may keep: a PNG whose chunks are
+    // whole is decoded when its pixels are first needed (drawn or locked),
+    // so a picture loaded and never shown costs its file's bytes alone; its
+    // size and format are known at once. Anything else is decoded now, with
+    // createTextureFromMemory's errors. name names the picture in the error
+    // logged should the later decoding fail (the picture then stays
+    // transparent).
+    virtual void createTextureFromFile(std::vector<uint8_t> file, iRDTexture** texture, uint32_t format, uint32_t pool,
+                                       sImageInfo* info, const WString& name) = 0;
     virtual void releaseVertexShader(const uint32_t* handle) = 0;
 };
 
@@ -46,6 +56,8 @@ public:
     void createTextureFromPixels(const sImageBuffer& image, iRDTexture** texture, uint32_t pool, sImageInfo* info) override;
     void createTextureFromMemory(const void* data, unsigned size, iRDTexture** texture, uint32_t format, uint32_t pool,
                                  sImageInfo* info) override;
+    void createTextureFromFile(std::vector<uint8_t> file, iRDTexture** texture, uint32_t format, uint32_t pool,
+                               sImageInfo* info, const WString& name) override;
     void releaseVertexShader(const uint32_t* handle) override;
 
     iRenderDevice* getDevice() const { return m_device; }
@@ -58,6 +70,10 @@ public:
 
 private:
     void createTextureFromValidPixels(const sImageBuffer& image, iRDTexture** texture, uint32_t pool, sImageInfo* info);
+    // A texture for a whole PNG that decodes on first use; false when the
+    // file or the device does not allow it.
+    bool deferTexture(std::vector<uint8_t>& file, iRDTexture** texture, uint32_t format, uint32_t pool, sImageInfo* info,
+                      const WString& name);
     void decodeTexture(const void* data, unsigned size, iRDTexture** texture, uint32_t format, uint32_t pool,
                        sImageInfo* info);
 

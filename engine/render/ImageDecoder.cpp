@@ -15,6 +15,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace ImageDecoder
 {
@@ -430,6 +431,40 @@ ePngResult pngDecode(sPngSource* source, unsigned* widthOut, unsigned* heightOut
     return PNG_OK;
 }
 } // namespace
+
+bool wholePngSize(const void* data, size_t size, unsigned& width, unsigned& height)
+{
+    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (p == nullptr || size < 8 + 25 + 12 || std::memcmp(p, SIGNATURE, 8) != 0)
+        return false;
+    auto be32 = [p](size_t at) {
+        return (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) | uint32_t(p[at + 3]);
+    };
+    if (be32(8) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0)
+        return false;
+    width = be32(16);
+    height = be32(20);
+    if (width == 0 || height == 0 || width > MAX_DIMENSION || height > MAX_DIMENSION ||
+        static_cast<uint64_t>(width) * height * 4 > MAX_BYTES)
+        return false;
+    bool imageData = false;
+    size_t pos = 8;
+    while (pos + 12 <= size) {
+        const uint32_t length = be32(pos);
+        if (length > size - pos - 12)
+            return false;
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), p + pos + 4, static_cast<uInt>(length + 4));
+        if (crc != be32(pos + 8 + length))
+            return false;
+        if (std::memcmp(p + pos + 4, "IDAT", 4) == 0)
+            imageData = true;
+        if (std::memcmp(p + pos + 4, "IEND", 4) == 0)
+            return imageData;
+        pos += 12 + size_t(length);
+    }
+    return false;
+}
 
 namespace
 {

@@ -60,6 +60,12 @@ TK_API int32_t decodeDDS(const void* data, size_t size, sDecodedImage& out, std:
 TK_API void decodePNG(const void* data, size_t size, sDecodedImage& out);
 TK_API void decodeJPEG(const void* data, size_t size, sDecodedImage& out);
 
+// The size a PNG file's header gives, without decoding it, for a file whose
+// chunks are whole: each inside the data with its checksum right, the header
+// first, image data present and the end chunk last, and the size within the
+// caps. False for anything else (decoding it tells what is wrong).
+TK_API bool wholePngSize(const void* data, size_t size, unsigned& width, unsigned& height);
+
 // Any of the four types, recognised by sniff, without raising: false (and,
 // when why is given, the reason) for data that is not a picture of a known
 // type or cannot be decoded. For callers that must go on without the picture.

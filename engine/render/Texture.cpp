@@ -88,11 +88,9 @@ WString cTexture::releasedName(const iTexture* texture)
 
 void cTexture::loadFile()
 {
-    std::vector<uint8_t> data = readFile(m_name);
     iRDTexture* texture = nullptr;
     sImageInfo info;
-    creator()->createTextureFromMemory(data.data(), static_cast<unsigned>(data.size()), &texture, static_cast<uint32_t>(m_format),
-                                       POOL_MANAGED, &info);
+    creator()->createTextureFromFile(readFile(m_name), &texture, static_cast<uint32_t>(m_format), POOL_MANAGED, &info, m_name);
     adopt(texture, info);
 }
 

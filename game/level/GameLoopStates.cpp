@@ -27,6 +27,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
 #include "core/UIni.h"
+#include "core/Utils.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/SkillManager.h"
 #include "progression/ThiefManager.h"
@@ -35,6 +36,7 @@
 #include "progression/TutorialPointers.h"
 #include "shell/AmbientPlayer.h"
 #include "shell/Fade.h"
+#include "shell/GameLog.h"
 #include "level/GeneralLoop.h"
 #include "shell/Prefs.h"
 #include "shell/SoundPlayer.h"
@@ -331,11 +333,13 @@ void cGMGameLoop::enterState(int32_t state)
             statistics->startLevel(level());
         setLastLevelKey();
         m_last_level = m_task_manager->getLevelCount() == level();
+        GameLog::write(LOG_NOTICE, u"Level " + Utils::toWString(level()) + u": start panel");
         break;
     case STATE_PASS:
         break;
     case STATE_PLAY: {
         pauseTimer(false);
+        GameLog::write(LOG_NOTICE, u"Level " + Utils::toWString(level()) + u": play");
         cGeneralLoop* top = cGeneralLoop::getInstance();
         if (top != nullptr && top->isContinueGame())
             top->setContinueGame(false);

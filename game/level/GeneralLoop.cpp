@@ -23,6 +23,7 @@
 #include "shell/ConfigCheck.h"
 #include "shell/Cursor.h"
 #include "shell/Fade.h"
+#include "shell/GameLog.h"
 #include "shell/LoadVisualizer.h"
 #include "shell/LogoLoop.h"
 #include "shell/AmbientPlayer.h"
@@ -321,6 +322,10 @@ void cGeneralLoop::createPhaseLoop()
     }
     if (m_phase == MENU && m_first_menu_load && cTallowKiln::m_this != nullptr)
         cTallowKiln::m_this->logStartupMark(u"Main menu");
+    // What a watcher of the log (the benchmarks) waits for before it acts.
+    static const char16_t* const PHASE_NAMES[] = {u"none", u"logo", u"cutscene", u"menu", u"level"};
+    if (m_phase > NONE && m_phase <= GAME)
+        GameLog::write(LOG_NOTICE, WString(u"Phase ready: ") + PHASE_NAMES[m_phase]);
     m_switching = false;
     if (iInput* input = iInput::getInstance())
         input->flush();

@@ -515,6 +515,51 @@ TEST_F(GLDevice, DrawnTextureLetsItsCpuCopyGoAndGivesItBackExactly)
     EXPECT_TRUE(impl->holdsCpuCopy());
 }
 
+TEST_F(GLDevice, TextureFromASourceIsWholeOnTheFrameItFirstShows)
+{
+    std::vector<uint8_t> bgra(QUADRANTS.size() * 4);
+    std::memcpy(bgra.data(), QUADRANTS.data(), bgra.size());
+    int calls = 0;
+    iRDTexture* t = nullptr;
+    ASSERT_EQ(device->createTextureFromSource(4, 4, 0, PF_A8R8G8B8, POOL_MANAGED,
+                                              [&](std::vector<uint8_t>& pixels) {
+                                                  ++calls;
+                                                  pixels = bgra;
+                                                  return true;
+                                              },
+                                              &t),
+              RD_OK);
+    textures.push_back(t);
+    auto* impl = static_cast<cRDTextureImpl*>(t);
+    sSurfaceDesc desc;
+    ASSERT_EQ(t->getLevelDesc(0, desc), RD_OK);
+    EXPECT_EQ(desc.width, 4u);
+    EXPECT_EQ(calls, 0) << "nothing needed the pixels yet";
+    EXPECT_TRUE(impl->awaitsSource());
+
+    drawTexels(t, CLEAR);
+    const std::vector<uint8_t> p = picture();
+    EXPECT_EQ(at(p, 4, 4), 0xFFFF0000u) << "the first frame already shows the picture";
+    EXPECT_EQ(at(p, 28, 4), 0xFF00FF00u);
+    EXPECT_EQ(at(p, 4, 28), 0x800000FFu);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(impl->holdsCpuCopy()) << "after the upload the texture alone holds it";
+    sLockedRect locked;
+    ASSERT_EQ(t->lockRect(0, locked, nullptr, LOCK_READONLY), RD_OK);
+    EXPECT_TRUE(std::equal(bgra.begin(), bgra.end(), static_cast<const uint8_t*>(locked.bits)));
+    t->unlockRect(0);
+    EXPECT_EQ(calls, 1) << "the lock reads the texture back, not the source";
+
+    // A source that fails leaves a transparent picture of the same size.
+    iRDTexture* failed = nullptr;
+    ASSERT_EQ(device->createTextureFromSource(4, 4, 0, PF_A8R8G8B8, POOL_MANAGED,
+                                              [](std::vector<uint8_t>&) { return false; }, &failed),
+              RD_OK);
+    textures.push_back(failed);
+    drawTexels(failed, CLEAR);
+    EXPECT_EQ(at(picture(), 16, 16), 0x00000000u);
+}
+
 // A texture that outlives its device (the renderer goes before the resources
 // at the end) takes its pixels back before the context that held them goes.
 TEST_F(GLDevice, TextureOutlivingItsDeviceKeepsItsPixels)

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -50,9 +52,12 @@ std::vector<uint8_t> png(unsigned w, unsigned h)
         nullptr);
     png_set_IHDR(p, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(p, info);
-    std::vector<uint8_t> row(w * 4, 0x80);
-    for (unsigned y = 0; y < h; ++y)
+    std::vector<uint8_t> row(w * 4);
+    for (unsigned y = 0; y < h; ++y) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<uint8_t>(i * 13 + y * 29 + 0x80);
         png_write_row(p, row.data());
+    }
     png_write_end(p, nullptr);
     png_destroy_write_struct(&p, &info);
     return file;
@@ -85,6 +90,7 @@ protected:
         files.put(u"textures/field.bmp", bmp(100, 60, 0xFF336699u));
         files.put(u"textures/sky.bmp", bmp(4, 4, 0xFFFF8000u));
         files.put(u"textures/disguised.dds", png(8, 8));
+        files.put(u"textures/pattern.png", png(11, 5));
         files.put(u"shaders/wave.sh", shaderFile());
         Render::registerTextureAndShaderTypes();
         manager = std::make_unique<cResourceManager>();
@@ -247,4 +253,87 @@ TEST_F(TextureShader, AFailedShaderReloadKeepsTheWorkingShaderForLaterResets)
               "");
     EXPECT_NE(s->getHandle(), 0u);
     EXPECT_EQ(device->liveVertexShaderCount(), 1u);
+}
+
+// A PNG picture holds its file until something needs its pixels; the first
+// draw or lock decodes it (before the draw), as the file would have decoded
+// at once.
+TEST_F(TextureShader, PngPicturesDecodeWhenFirstDrawnOrLocked)
+{
+    const std::vector<uint8_t> file = png(11, 5);
+    iRDTexture* eager = nullptr;
+    creator->createTextureFromMemory(file.data(), static_cast<unsigned>(file.size()), &eager, PF_UNKNOWN, POOL_MANAGED,
+                                     nullptr);
+    ASSERT_NE(eager, nullptr);
+    const std::vector<uint8_t> want = static_cast<cRDTextureImpl*>(eager)->levelData();
+    eager->release();
+
+    manager->load(u"textures/pattern.png", 0);
+    manager->load(u"textures/disguised.dds", 0);
+    cTexture* drawn = texture(u"textures/pattern.png");
+    EXPECT_EQ(drawn->getSize(), Point2(11, 5)) << "known before decoding";
+    EXPECT_EQ(drawn->getSurfaceSize(), Point2(16, 8));
+    EXPECT_FLOAT_EQ(drawn->getUVScale().x, 11.0f / 16.0f);
+    auto* impl = static_cast<cRDTextureImpl*>(drawn->getDeviceTexture());
+    sSurfaceDesc desc;
+    impl->getLevelDesc(0, desc);
+    EXPECT_EQ(desc.format, static_cast<uint32_t>(PF_A8R8G8B8));
+    EXPECT_TRUE(impl->awaitsSource());
+
+    struct sVertex
+    {
+        float x, y, z, rhw, u, v;
+    };
+    const sVertex triangle[3] = {{0, 0, 0, 1, 0, 0}, {16, 0, 0, 1, 1, 0}, {0, 16, 0, 1, 0, 1}};
+    device->setTexture(0, impl);
+    device->setVertexShader(FVF_XYZRHW | FVF_TEX1);
+    ASSERT_EQ(device->beginScene(), RD_OK);
+    EXPECT_EQ(device->drawPrimitiveUP(PT_TRIANGLELIST, 1, triangle, sizeof(sVertex)), RD_OK);
+    device->endScene();
+    device->setTexture(0, nullptr);
+    EXPECT_FALSE(impl->awaitsSource()) << "the draw decoded it";
+    EXPECT_EQ(impl->levelData(), want);
+
+    // Locked without a draw: the lock reads the decoded pixels.
+    auto* locked = static_cast<cRDTextureImpl*>(texture(u"textures/disguised.dds")->getDeviceTexture());
+    EXPECT_TRUE(locked->awaitsSource());
+    sLockedRect rect;
+    ASSERT_EQ(locked->lockRect(0, rect, nullptr, LOCK_READONLY), RD_OK);
+    EXPECT_FALSE(locked->awaitsSource());
+    EXPECT_EQ(static_cast<const uint8_t*>(rect.bits)[3], 0x80 + 3 * 13) << "the first texel's alpha";
+    locked->unlockRect(0);
+}
+
+// Damage the chunks show is refused at load as before; damage only decoding
+// finds leaves a transparent picture of the file's size.
+TEST_F(TextureShader, DamagedPngPicturesFailAtLoadOrStayTransparent)
+{
+    std::vector<uint8_t> cut = png(11, 5);
+    cut.resize(cut.size() - 20);
+    files.put(u"textures/cut.png", cut);
+    EXPECT_NE(raisedMessage([&] { manager->load(u"textures/cut.png", 0); }), "");
+    EXPECT_FALSE(manager->isLoaded(u"textures/cut.png"));
+
+    std::vector<uint8_t> flipped = png(11, 5);
+    flipped[45] ^= 0x55;  // inside the image data: its checksum no longer holds
+    files.put(u"textures/flipped.png", flipped);
+    EXPECT_NE(raisedMessage([&] { manager->load(u"textures/flipped.png", 0); }), "");
+
+    // Image data that cannot be inflated, with its checksum made right again.
+    std::vector<uint8_t> garbled = png(11, 5);
+    const size_t idat = 8 + 25;
+    ASSERT_EQ(std::memcmp(&garbled[idat + 4], "IDAT", 4), 0);
+    const uint32_t length = (uint32_t(garbled[idat]) << 24) | (garbled[idat + 1] << 16) | (garbled[idat + 2] << 8) | garbled[idat + 3];
+    for (uint32_t i = 0; i < length; ++i)
+        garbled[idat + 8 + i] = static_cast<uint8_t>(0xFF - i);
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), &garbled[idat + 4], length + 4);
+    for (int b = 0; b < 4; ++b)
+        garbled[idat + 8 + length + b] = static_cast<uint8_t>(crc >> (24 - 8 * b));
+    files.put(u"textures/garbled.png", garbled);
+    manager->load(u"textures/garbled.png", 0);
+    cTexture* t = texture(u"textures/garbled.png");
+    EXPECT_EQ(t->getSize(), Point2(11, 5));
+    const std::vector<uint8_t>& pixels = static_cast<cRDTextureImpl*>(t->getDeviceTexture())->levelData();
+    EXPECT_EQ(pixels.size(), 16u * 8 * 4);
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t b) { return b == 0; }));
 }
