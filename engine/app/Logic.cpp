@@ -90,6 +90,11 @@ void cLogic::process()
     if (m_frame_callback != nullptr)
         m_frame_callback();
 
+    draw();
+}
+
+void cLogic::draw()
+{
     iGraphics* graphics = iGraphics::getInstance();
     if (graphics == nullptr)
         return;

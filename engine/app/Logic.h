@@ -28,6 +28,9 @@ public:
     void setPause(bool pause) override;
     bool isPaused() override { return m_paused; }
     void process() override;
+    // Draws every scene and visible control and shows the frame, without
+    // moving time, input or any component on.
+    void draw();
     void quit() override;
     void setFrameCallback(FrameCallback callback) override { m_frame_callback = callback; }
 

@@ -274,11 +274,7 @@ void cTallowKiln::process()
         }
 
         m_logic->process();
-        if (!m_first_frame_done) {
-            // How long the player waited for a picture, for start-up timings.
-            m_first_frame_done = true;
-            logStartupMark(u"First frame");
-        }
+        noteFirstFrame();
 
         uint32_t period;
         if (m_minimized && m_sleep_enabled) {
@@ -295,6 +291,23 @@ void cTallowKiln::process()
         sleepForTick(start, period);
         updateLowPriority(true);
     }
+}
+
+void cTallowKiln::presentFrame()
+{
+    if (m_logic == nullptr)
+        return;
+    m_logic->draw();
+    noteFirstFrame();
+}
+
+void cTallowKiln::noteFirstFrame()
+{
+    if (m_first_frame_done)
+        return;
+    // How long the player waited for a picture, for start-up timings.
+    m_first_frame_done = true;
+    logStartupMark(u"First frame");
 }
 
 void cTallowKiln::sleepForTick(uint32_t start, uint32_t period)

@@ -13,7 +13,7 @@ class iSettings;
 class iResourceManager;
 class iStringManager;
 class iTime;
-class iLogic;
+class cLogic;
 
 // The engine object: the one object the program creates to bring the engine
 // up. The constructor creates every service in a fixed order and logs each
@@ -34,6 +34,10 @@ public:
 
     // Runs frames until the quit message arrives.
     void process();
+    // Draws and shows what is visible now, outside the main loop, so that a
+    // picture (the loading screen) is up before a long load at the start.
+    // The first frame shown either way is the one the start-up log notes.
+    void presentFrame();
 
     virtual WndProcCallback getWndProcCallback() const { return m_wnd_proc_callback; }
     virtual void setWndProcCallback(WndProcCallback callback) { m_wnd_proc_callback = callback; }
@@ -70,6 +74,7 @@ private:
     bool isDeviceReady() const;
     void releaseServices();
     void logNotice(const char16_t* text);
+    void noteFirstFrame();
 
     iGraphics* m_graphics = nullptr;
     cInput* m_input = nullptr;
@@ -80,7 +85,7 @@ private:
     iResourceManager* m_resource_manager = nullptr;
     iStringManager* m_string_manager = nullptr;
     iTime* m_time = nullptr;
-    iLogic* m_logic = nullptr;
+    cLogic* m_logic = nullptr;
     WndProcCallback m_wnd_proc_callback = nullptr;
     bool m_sleep_enabled = true;
     bool m_minimized = false;

@@ -11,12 +11,54 @@ iSoundManager::~iSoundManager() = default;
 
 cSoundManager::cSoundManager(void* /*window*/) : m_mixer(std::make_unique<Platform::Mixer>())
 {
-    // The first device, then the system's default one, then no sound at all
-    // (every object still works; nothing is heard).
-    std::string why;
-    m_device = Platform::AudioDevice::openFirstOrDefault(*m_mixer, &why);
+    if (Platform::audioBackend() == Platform::AudioBackend::SDL) {
+        startOpening([](Platform::Mixer& mixer, std::string* why) {
+            return Platform::AudioDevice::openFirstOrDefault(mixer, why);
+        });
+        return;
+    }
+    // Null and manual outputs open at once, and tests pump the manual one
+    // straight after the manager is made.
+    m_device = Platform::AudioDevice::openFirstOrDefault(*m_mixer);
+    if (!m_device)
+        m_device = Platform::AudioDevice::open(0, *m_mixer);
+}
+
+cSoundManager::cSoundManager(void* /*window*/, DeviceOpener opener) : m_mixer(std::make_unique<Platform::Mixer>())
+{
+    startOpening(std::move(opener));
+}
+
+void cSoundManager::startOpening(DeviceOpener opener)
+{
+    // The thread touches only the mixer (which its outputs pull from on
+    // threads of their own anyway) and the hand-over fields; the log and
+    // the device member stay on the main thread.
+    m_opener = std::thread([this, opener = std::move(opener)] {
+        std::string why;
+        std::unique_ptr<Platform::AudioDevice> device = opener(*m_mixer, &why);
+        std::lock_guard<std::mutex> lock(m_opened_lock);
+        m_opened_device = std::move(device);
+        m_opened_why = std::move(why);
+        m_opened = true;
+    });
+}
+
+void cSoundManager::adoptDevice(bool wait)
+{
+    if (!m_opener.joinable())
+        return;
+    if (!wait) {
+        std::lock_guard<std::mutex> lock(m_opened_lock);
+        if (!m_opened)
+            return;
+    }
+    m_opener.join();
+    m_device = std::move(m_opened_device);
     if (m_device)
         return;
+    // The first device, then the system's default one, then no sound at all
+    // (every object still works; nothing is heard).
     m_device = Platform::AudioDevice::open(0, *m_mixer);
     // A run that asked for no real device expects the silence; anyone else
     // hears nothing and should find out why.
@@ -24,12 +66,20 @@ cSoundManager::cSoundManager(void* /*window*/) : m_mixer(std::make_unique<Platfo
         return;
     if (iLogManager* logs = iLogManager::getInstance())
         if (iLog* log = logs->getLog(u"game"))
-            log->write(LOG_WARNING, u"No sound device opens (" + ANSI::fromUTF8(why) + u"); the game runs silent.\n");
+            log->write(LOG_WARNING, u"No sound device opens (" + ANSI::fromUTF8(m_opened_why) + u"); the game runs silent.\n");
+}
+
+Platform::AudioDevice& cSoundManager::getDevice()
+{
+    adoptDevice(true);
+    return *m_device;
 }
 
 cSoundManager::~cSoundManager()
 {
     stopAll();
+    // An output still opening is waited for, so that it is closed below.
+    adoptDevice(true);
 
     // Each registry is emptied before its members go, so their own
     // unregistering finds nothing to remove.
@@ -111,5 +161,6 @@ void cSoundManager::resumeGroup(int group)
 
 void cSoundManager::update()
 {
+    adoptDevice(false);
     m_mixer->dispatchNotices();
 }

@@ -8,7 +8,11 @@
 #include "core/Singleton.h"
 #include "core/WString.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace Platform
 {
@@ -47,9 +51,20 @@ public:
 class TK_API cSoundManager : public iSoundManager
 {
 public:
+    // What opens the output on the opening thread: a device, or null with
+    // the reason in its second argument.
+    using DeviceOpener = std::function<std::unique_ptr<Platform::AudioDevice>(Platform::Mixer&, std::string*)>;
+
     // Opens the first output device, else the default one, else the null
-    // output (platform/AudioDevice.h). The window is not needed here.
+    // output (platform/AudioDevice.h). The window is not needed here. Real
+    // devices are opened on a thread of their own, since probing the sound
+    // drivers can take a good part of a second: the game goes on meanwhile,
+    // and what plays before the output is there waits in the mixer and is
+    // heard from its start once it is. Runs without real devices open theirs
+    // at once.
     explicit cSoundManager(void* window);
+    // The same with the given opener, always on the opening thread.
+    cSoundManager(void* window, DeviceOpener opener);
     // Stops every sound, deletes the live effects and sounds, closes the
     // output and detaches music objects still alive (their owners delete
     // them; every later call on them does nothing).
@@ -69,9 +84,17 @@ public:
     void update() override;
 
     Platform::Mixer& getMixer() { return *m_mixer; }
-    Platform::AudioDevice& getDevice() { return *m_device; }
+    // Waits for the output when it is still opening.
+    Platform::AudioDevice& getDevice();
+    // Whether the output is open and in use (update() takes it over).
+    bool isDeviceReady() const { return m_device != nullptr; }
 
 private:
+    void startOpening(DeviceOpener opener);
+    // Takes the opened output over on the main thread; waits for the opening
+    // thread when wait is set, else only takes over a finished one.
+    void adoptDevice(bool wait);
+
     // Calls the operation on every live sound of the group (all: any group),
     // by address; sounds deleted by a callback meanwhile are skipped.
     template <class Operation>
@@ -79,4 +102,11 @@ private:
 
     std::unique_ptr<Platform::Mixer> m_mixer;
     std::unique_ptr<Platform::AudioDevice> m_device;
+
+    // The opening thread's result, handed over under the lock.
+    std::thread m_opener;
+    std::mutex m_opened_lock;
+    bool m_opened = false;
+    std::unique_ptr<Platform::AudioDevice> m_opened_device;
+    std::string m_opened_why;
 };

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
@@ -65,6 +66,15 @@ public:
 private:
     std::set<std::pair<dev_t, ino_t>> m_seen;
 };
+
+// A folder changed this recently may change again within the same tick of
+// the file system's clock without its stamp moving: it is read again.
+constexpr int64_t SETTLED_NS = 2'000'000'000;
+
+int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 bool isSeparator(char16_t c)
 {
@@ -274,6 +284,9 @@ void cFileManager::indexFolder(const std::string& realFolder, const WString& pre
     while (!pending.empty()) {
         std::string relative = std::move(pending.back());
         pending.pop_back();
+        // The stamp is taken before reading: a change meanwhile moves it.
+        sListedFolder listed;
+        const bool stamped = Platform::folderStamp(realFolder + relative, listed.stamp);
         if (!Platform::listDirectory(realFolder + relative, entries))
             continue;
         for (const Platform::DirEntry& entry : entries) {
@@ -284,6 +297,7 @@ void cFileManager::indexFolder(const std::string& realFolder, const WString& pre
                 if (!visited.firstVisit(real))
                     continue;
                 pending.push_back(relative + entry.name + "/");
+                listed.subfolders.push_back(std::move(real));
                 continue;
             }
             WString name = ANSI::fromUTF8(entry.name);
@@ -301,6 +315,8 @@ void cFileManager::indexFolder(const std::string& realFolder, const WString& pre
             slot.pack = nullptr;
             slot.realPath = std::move(real);
         }
+        if (stamped && listed.stamp.changedNs < nowNs() - SETTLED_NS)
+            m_listed[realFolder + relative] = std::move(listed);
     }
 }
 
@@ -322,6 +338,7 @@ void cFileManager::refreshIndex()
     // freed with the file manager.
     m_packs.clear();
     m_index.clear();
+    m_listed.clear();
     indexFolder(toUTF8(m_rootPath), WString(), true);
     mergePacks();
     createDirectory(m_folders[1]);
@@ -571,6 +588,17 @@ void cFileManager::listFiles(std::list<WString>& out, const WString& pattern, bo
     while (!pending.empty()) {
         std::string folder = std::move(pending.back());
         pending.pop_back();
+        // A folder unchanged since the index pass holds no file the index
+        // lacks: only its subfolders are looked at.
+        auto known = m_listed.find(folder);
+        Platform::FolderStamp stamp;
+        if (known != m_listed.end() && Platform::folderStamp(folder, stamp) && stamp == known->second.stamp) {
+            if (recursive)
+                for (const std::string& sub : known->second.subfolders)
+                    if (visited.firstVisit(sub))
+                        pending.push_back(sub + "/");
+            continue;
+        }
         if (!Platform::listDirectory(folder, entries))
             continue;
         for (const Platform::DirEntry& entry : entries) {

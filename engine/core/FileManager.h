@@ -4,6 +4,7 @@
 #include "core/File.h"
 #include "core/Singleton.h"
 #include "core/WString.h"
+#include "platform/Files.h"
 
 #include <list>
 #include <map>
@@ -148,6 +149,14 @@ private:
         std::string realPath;         // UTF-8 name on disk (real files)
     };
 
+    // A folder as the index pass found it, so that a later listing can skip
+    // reading it again while it is unchanged.
+    struct sListedFolder
+    {
+        Platform::FolderStamp stamp;
+        std::vector<std::string> subfolders; // real paths, no trailing "/"
+    };
+
     void buildIndex();
     void indexFolder(const std::string& realFolder, const WString& prefix, bool openPacks);
     void mergePacks();
@@ -172,6 +181,8 @@ private:
     WString m_folders[5];  // common, user, documents, pictures, desktop
     WString m_prefixes[5]; // "$common$/", "$user$/", "$documents$/", "$pictures$/", "$desktop$/"
     std::map<WString, sIndexEntry> m_index;
+    // Folders of the index pass by real path (with a trailing "/").
+    std::map<std::string, sListedFolder> m_listed;
     std::vector<cPackArchive*> m_packs;    // packs of the current index
     std::vector<cPackArchive*> m_allPacks; // every pack ever opened; freed at the end
 };

@@ -20,6 +20,17 @@ struct DirEntry
 // Entries of a folder sorted by name, without "." and ".."; links count as what
 // they point at. False when the folder cannot be opened.
 TK_API bool listDirectory(const std::string& folder, std::vector<DirEntry>& out);
+// What tells a folder's state apart: which folder it is and when an entry of
+// it last came, went or was renamed (nanoseconds since 1970).
+struct FolderStamp
+{
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FolderStamp& other) const = default;
+};
+// The stamp of a folder (links followed). False when it cannot be examined.
+TK_API bool folderStamp(const std::string& folder, FolderStamp& out);
 // True for an existing path that is not a folder (links followed).
 TK_API bool fileExists(const std::string& path);
 TK_API bool directoryExists(const std::string& path);

@@ -111,6 +111,32 @@ void cGeneralLoop::collectCommonResources(std::list<WString>& out)
         files->listFiles(out, folder, true);
 }
 
+void cGeneralLoop::showLoadingScreenAtOnce()
+{
+    // One frame of the loading screen alone, shown before anything else
+    // loads, so the player sees the game coming within a moment of the
+    // start; the phases then show it (or the logos) as they always do.
+    if (cTallowKiln::m_this == nullptr)
+        return;
+    m_loading_screen->setProgress(0, 1);
+    m_loading_screen->show();
+    m_resource_loader->show();
+    show();
+    cTallowKiln::m_this->presentFrame();
+}
+
+void cGeneralLoop::keepStartScreenUntilAPictureComes()
+{
+    // The screen stays up through the logo phase's load until the first
+    // logo shows, or without logos until the menu's load takes it over. A
+    // cutscene started from the command line starts from black.
+    m_start_screen_up = m_phase == LOGO;
+    if (m_start_screen_up)
+        return;
+    m_loading_screen->hide();
+    m_resource_loader->hide();
+}
+
 void cGeneralLoop::collectPhaseResources(ePhase phase, std::list<WString>& out)
 {
     switch (phase) {
@@ -190,14 +216,17 @@ cGeneralLoop::cGeneralLoop(const ANSI::String& commandLine) : cComponent(nullptr
         UI::cUIManager::setPlayUISoundFunc(&cGeneralLoop::playUISound);
         m_user_data = new cUserData();
 
+        // The loading screen loads what it shows itself, so it goes up
+        // before the common settings, fonts and pictures load.
+        m_resource_loader = new cResourceLoader(this);
+        m_loading_screen = new cLoadVisualizer(m_resource_loader);
+        showLoadingScreenAtOnce();
+
         collectCommonResources(m_common_resources);
         if (iResourceManager* resources = iResourceManager::getInstance())
             for (const WString& path : m_common_resources)
                 resources->load(path, 0);
-
         new Fade(this);
-        m_resource_loader = new cResourceLoader(this);
-        m_loading_screen = new cLoadVisualizer(m_resource_loader);
 
         m_cursor = new cCursor(this);
         m_cursor->loadUIni(Shell::requireConfig(cCursor::CONFIG, {u"COMMON"}), u"COMMON");
@@ -205,6 +234,7 @@ cGeneralLoop::cGeneralLoop(const ANSI::String& commandLine) : cComponent(nullptr
 
         g_beta = readBool(u"Game", u"beta", false);
         applyCommandLine(commandLine);
+        keepStartScreenUntilAPictureComes();
         loadProgress();
 
         createStatistics();
@@ -358,6 +388,7 @@ void cGeneralLoop::startLoading()
             loader.requestStart();
         }
     } else if (m_target_phase == MENU && m_first_menu_load) {
+        m_start_screen_up = false;
         loader.queue(load, true, m_loading_screen);
     } else if (idle) {
         loader.appendFiles(load);
@@ -402,8 +433,11 @@ void cGeneralLoop::process()
             createPhaseLoop();
             if (m_loaded_phase == MENU)
                 m_first_menu_load = false;
+            if (m_logo_loop != nullptr && m_logo_loop->isShowLogo() && !m_logo_loop->getLogos().empty())
+                m_start_screen_up = false;
             loader.deactivate();
-            loader.hide();
+            if (!m_start_screen_up)
+                loader.hide();
         } else if (loader.getState() == cResourceLoader::FINISH) {
             m_loaded_phase = m_target_phase;
         } else if (loader.getState() == cResourceLoader::IDLE) {

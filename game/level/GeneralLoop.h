@@ -153,6 +153,10 @@ public:
     static void collectPhaseResources(ePhase phase, std::list<WString>& out);
 
 private:
+    // Shows one frame of the loading screen alone, before the rest loads.
+    void showLoadingScreenAtOnce();
+    // Hides that screen again unless the first phase starts with a load.
+    void keepStartScreenUntilAPictureComes();
     void teardown();
     void deleteLoops();
     void createPhaseLoop();
@@ -218,6 +222,8 @@ private:
     bool m_cheats_enabled = false;
     bool m_frozen = false;
     bool m_first_menu_load = true;
+    // The loading screen shown at the start is still up (see the constructor).
+    bool m_start_screen_up = false;
     cLoadVisualizer* m_loading_screen = nullptr;
     bool m_continue_game = false;
     bool m_return_to_map = false;

@@ -12,12 +12,17 @@
 
 cLoadVisualizer::cLoadVisualizer(cComponent* parent) : cGamePanel(parent)
 {
+    // The screen comes up before the game's common files load: it brings
+    // its settings, pictures and the fonts of its text along.
+    holdFile(CONFIG);
     iUIni* ini = Shell::requireConfig(CONFIG, {u"COMMON"});
     loadUIni(ini, u"COMMON");
 
     addPicture(ini, u"texture_loading", u"position_loading", 100.0f)->show();
     addPicture(ini, u"texture_background", u"position_background", 90.0f)->show();
     if (ini->hasSection(u"TEXT")) {
+        for (const char16_t* key : {u"font_regular", u"texture_regular", u"font_bold", u"texture_bold"})
+            holdFile(ini->get(u"TEXT", key));
         auto* text = new UI::cText(this);
         text->loadUIni(ini, u"TEXT");
         pinChild(text, true);
@@ -36,11 +41,7 @@ cLoadVisualizer::cLoadVisualizer(cComponent* parent) : cGamePanel(parent)
         const WString section = u"SIDE_PIC_" + Utils::toWString(n);
         if (!ini->hasSection(section))
             break;
-        const WString texture = ini->get(section, u"picture");
-        if (!texture.empty() && iResourceManager::getInstance() != nullptr) {
-            iResourceManager::getInstance()->load(texture, 0);
-            m_textures.push_back(texture);
-        }
+        holdFile(ini->get(section, u"picture"));
         auto* side = new cAlignedPanel(this);
         side->loadUIni(ini, section);
         side->show();
@@ -56,16 +57,21 @@ cLoadVisualizer::~cLoadVisualizer()
             resources->release(texture);
 }
 
+void cLoadVisualizer::holdFile(const WString& path)
+{
+    if (path.empty() || iResourceManager::getInstance() == nullptr)
+        return;
+    iResourceManager::getInstance()->load(path, 0);
+    m_textures.push_back(path);
+}
+
 UI::cPicture* cLoadVisualizer::addPicture(iUIni* ini, const char16_t* textureKey, const char16_t* positionKey,
                                           float deep)
 {
     const WString texture = ini->get(u"COMMON", textureKey);
     Vector2 position(0.0f, 0.0f);
     Utils::fromWString(position, ini->get(u"COMMON", positionKey));
-    if (!texture.empty() && iResourceManager::getInstance() != nullptr) {
-        iResourceManager::getInstance()->load(texture, 0);
-        m_textures.push_back(texture);
-    }
+    holdFile(texture);
     auto* picture = new UI::cPicture(this);
     picture->setTextureName(texture, 0);
     picture->setPosition(position);

@@ -43,6 +43,8 @@ public:
     const std::vector<cAlignedPanel*>& getSidePictures() const { return m_side_pictures; }
 
 private:
+    // Loads a file the screen needs and keeps one reference until it goes.
+    void holdFile(const WString& path);
     UI::cPicture* addPicture(iUIni* ini, const char16_t* textureKey, const char16_t* positionKey, float deep);
 
     UI::cPicture* m_progress_picture = nullptr;
@@ -51,6 +53,6 @@ private:
     bool m_shown = false;
     bool m_closed = false;
     std::vector<cAlignedPanel*> m_side_pictures;
-    // The textures this screen loaded itself, released with it.
+    // The files this screen loaded itself, released with it.
     std::vector<WString> m_textures;
 };

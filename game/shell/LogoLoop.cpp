@@ -189,6 +189,12 @@ void cLogoLoop::collectResources(std::list<WString>& out)
     iFileManager* files = iFileManager::getInstance();
     if (files == nullptr)
         return;
+    // Without logos nothing of them is drawn: the phase loads nothing.
+    bool showLogo = true;
+    if (iSettings* settings = iSettings::getInstance())
+        Utils::fromWString(showLogo, settings->get(u"Game", u"show_logo"));
+    if (!showLogo)
+        return;
     std::list<WString> all;
     files->listFiles(all, u"branding", true);
     for (const WString& path : all) {

@@ -70,7 +70,8 @@ public:
     void process() override;
 
     // Every file under "branding" that is not a splash picture that fails to
-    // decode: the resource set of the logo phase.
+    // decode: the resource set of the logo phase; nothing when the settings
+    // switch the logos off.
     static void collectResources(std::list<WString>& out);
     // The splash pictures in order: for n = 1, 2, ... the PNG, else the JPEG,
     // up to the first number with neither; undecodable ones left out.

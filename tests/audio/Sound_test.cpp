@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -421,4 +424,71 @@ TEST(SoundManagerDevice, NoSoundDeviceFallsBackToSilenceWithOneWarning)
         ::setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
     else
         ::unsetenv("SDL_AUDIODRIVER");
+}
+
+// Real outputs open on a thread of their own. A sound started before the
+// output is there is neither lost nor cut: it is heard from its start once
+// the output opens, and the frame step never waits for the opening.
+TEST(SoundManagerDevice, SoundsStartedWhileTheOutputOpensAreHeardFromTheirStart)
+{
+    const Platform::AudioBackend saved = Platform::audioBackend();
+    Platform::selectAudioBackend(Platform::AudioBackend::Manual);
+    MemoryFileManager files;
+    files.put(u"sound/short.wav", levelWav(500, 0.5f));
+    withinSeconds(20, [] {
+        std::promise<void> gate;
+        std::shared_future<void> open = gate.get_future().share();
+        cSoundManager manager(nullptr, [open](Platform::Mixer& mixer, std::string*) {
+            open.wait();
+            return Platform::AudioDevice::open(0, mixer);
+        });
+        std::unique_ptr<iSound> sound(manager.createSound(u"sound/short.wav", 0));
+        iSoundInstance* instance = sound->createInstance(1.0f);
+        manager.update();
+        EXPECT_FALSE(manager.isDeviceReady());
+        EXPECT_EQ(instance->getState(), iSoundInstance::PLAYING);
+
+        gate.set_value();
+        while (!manager.isDeviceReady())
+            manager.update();
+        const std::vector<float> out = manager.getDevice().pump(600);
+        EXPECT_NEAR(left(out, 0), 0.5f, 1e-4f);
+        EXPECT_NEAR(left(out, 499), 0.5f, 1e-4f);
+        EXPECT_EQ(left(out, 500), 0.0f);
+    });
+    Platform::selectAudioBackend(saved);
+}
+
+// A manager closed while its output is still opening waits for it and closes
+// it; one whose opening fails falls back to the silent output.
+TEST(SoundManagerDevice, AnOutputStillOpeningOrFailedIsHandledAtShutdown)
+{
+    const Platform::AudioBackend saved = Platform::audioBackend();
+    Platform::selectAudioBackend(Platform::AudioBackend::Manual);
+    withinSeconds(20, [] {
+        std::atomic<bool> opened{false};
+        {
+            std::promise<void> gate;
+            std::shared_future<void> open = gate.get_future().share();
+            auto manager = std::make_unique<cSoundManager>(nullptr, [open, &opened](Platform::Mixer& mixer, std::string*) {
+                open.wait();
+                opened = true;
+                return Platform::AudioDevice::open(0, mixer);
+            });
+            std::thread late([&gate] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                gate.set_value();
+            });
+            manager.reset();
+            late.join();
+        }
+        EXPECT_TRUE(opened);
+
+        cSoundManager failing(nullptr, [](Platform::Mixer&, std::string* why) {
+            *why = "no driver";
+            return std::unique_ptr<Platform::AudioDevice>();
+        });
+        EXPECT_EQ(failing.getDevice().kind(), Platform::AudioDevice::Kind::Manual);
+    });
+    Platform::selectAudioBackend(saved);
 }

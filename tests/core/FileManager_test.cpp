@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <list>
 #include <memory>
@@ -425,6 +427,35 @@ TEST_F(FileManagerTest, ListFilesAndRefresh)
     EXPECT_EQ(early->read(&byte, 1), 1u);
     EXPECT_EQ(byte, 'p');
     EXPECT_EQ(readAll(files.openFile(u"config/sub/c.ini")), "c");
+}
+
+// Folders unchanged since the index pass are not read again; files written
+// behind the file manager's back into old folders, or into new folders below
+// them, are still listed.
+TEST_F(FileManagerTest, ListingFindsFilesAddedToFoldersTheIndexPassSaw)
+{
+    Fixtures::writeText(m_data + "Config/A.ini", "a");
+    Fixtures::writeText(m_data + "Config/Sub/B.ini", "b");
+    Fixtures::writeText(m_data + "Config/Quiet/Q.ini", "q");
+    // Long settled, as shipped data is.
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_data))
+        if (entry.is_directory())
+            std::filesystem::last_write_time(entry.path(), past);
+    std::filesystem::last_write_time(m_data, past);
+    cFileManager& files = start();
+
+    Fixtures::writeText(m_data + "Config/Sub/Late.ini", "l");
+    Fixtures::writeText(m_data + "Config/New/Deep/Later.ini", "n");
+    for (int pass = 0; pass < 2; ++pass) {
+        std::list<WString> deep;
+        files.listFiles(deep, u"config/", true);
+        std::vector<WString> sorted(deep.begin(), deep.end());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (std::vector<WString>{u"config/a.ini", u"config/config.ini", u"config/new/deep/later.ini",
+                                                u"config/quiet/q.ini", u"config/sub/b.ini", u"config/sub/late.ini"}))
+            << "pass " << pass;
+    }
 }
 
 TEST_F(FileManagerTest, LinkedFolderLoopsAreListedOnce)

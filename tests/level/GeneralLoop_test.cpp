@@ -17,6 +17,7 @@
 #include "platform/Cursor.h"
 #include "platform/Debugger.h"
 #include "platform/MessageBox.h"
+#include "platform/NullRenderDevice.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
 #include "render/SystemCursor.h"
@@ -650,3 +651,58 @@ TEST_F(GeneralLoopTest, MissingConfigurationEndsWithTheErrorDialogNeverACrash)
         ::testing::ExitedWithCode(133), "Error Report: An error has occurred\\.[[:space:]]+.*config/common/cursor\\.ini");
 }
 } // namespace
+
+namespace
+{
+size_t countCalls(const std::vector<std::string>& calls, size_t from, size_t to, const std::string& prefix)
+{
+    size_t n = 0;
+    for (size_t i = from; i < to && i < calls.size(); ++i)
+        n += calls[i].rfind(prefix, 0) == 0 ? 1u : 0u;
+    return n;
+}
+} // namespace
+
+// The first frame is shown while the top loop is being built: the loading
+// screen alone (its own pictures and font), before the common fonts and
+// pictures load. It stays up until the first logo, or without logos the
+// menu, replaces it.
+TEST_F(GeneralLoopTest, TheFirstFrameShowsTheLoadingScreenBeforeTheCommonPicturesLoad)
+{
+    for (const bool logos : {false, true}) {
+        SCOPED_TRACE(logos ? "logos on" : "logos off");
+        startEngine();
+        set(u"Game", u"show_logo", logos ? u"1" : u"0");
+        auto* device = dynamic_cast<cNullRenderDevice*>(iGraphics::getInstance()->getDevice());
+        ASSERT_NE(device, nullptr);
+        device->setRecording(true);
+        device->clearRecords();
+        startLoop();
+
+        const std::vector<std::string>& calls = device->calls();
+        size_t present = 0;
+        while (present < calls.size() && calls[present] != "present()")
+            ++present;
+        ASSERT_LT(present, calls.size()) << "no frame was shown while the top loop was built";
+        // Background, sign, two side pictures and the letters of the text.
+        EXPECT_GE(countCalls(calls, 0, present, "draw"), 5u);
+        EXPECT_LE(countCalls(calls, 0, present, "createTexture("), 8u);
+        EXPECT_GE(countCalls(calls, present, calls.size(), "createTexture("), 30u) << "the common pictures came later";
+        EXPECT_NE(gameLog().find("First frame"), std::string::npos);
+
+        // The screen stays up until the first logo, or the menu, replaces it.
+        cLoadVisualizer* screen = m_loop->getLoadingScreen();
+        device->setRecording(false);
+        bool upUntilAPicture = true;
+        ASSERT_TRUE(frameUntil(800, [&] {
+            const bool pictureCame = logos ? m_loop->getLogoLoop() != nullptr : m_loop->getMenuLoop() != nullptr;
+            if (!pictureCame && !screen->isVisible())
+                upUntilAPicture = false;
+            return pictureCame;
+        }));
+        EXPECT_TRUE(upUntilAPicture);
+        if (logos)
+            EXPECT_FALSE(screen->isVisible());
+        stop();
+    }
+}

@@ -166,6 +166,10 @@ TEST_F(LogoTest, NoPicturesOrShowLogoOffFinishAtTheFirstUpdate)
     loop.reset();
     splash(u"branding/splash1.png", picture(false));
     settings.set(u"Game", u"show_logo", u"0");
+    // Nothing of the logos is drawn, so the phase loads none of them.
+    std::list<WString> resourceSet;
+    cLogoLoop::collectResources(resourceSet);
+    EXPECT_TRUE(resourceSet.empty());
     start();
     EXPECT_EQ(loop->getLogos().size(), 1u);
     EXPECT_EQ(logo(0)->getState(), cLogo::IDLE);
