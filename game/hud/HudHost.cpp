@@ -1,5 +1,7 @@
 #include "hud/HudHost.h"
 
+#include "shell/HostSlot.h"
+
 namespace
 {
 // No level runs: the interface's clicks do nothing, nothing is carried or
@@ -28,22 +30,10 @@ public:
     bool isBuildingsTabLocked() const override { return false; }
     bool isShopTabLocked() const override { return false; }
 };
-
-iGMHudHost* g_host = nullptr;
-
-iGMHudHost& defaultHost()
-{
-    static cNoLevelHudHost host;
-    return host;
-}
 } // namespace
 
-void iGMHudHost::install(iGMHudHost* host)
-{
-    g_host = host;
-}
+using HostSlot = cHostSlot<iGMHudHost, cNoLevelHudHost>;
 
-iGMHudHost& iGMHudHost::current()
-{
-    return g_host != nullptr ? *g_host : defaultHost();
-}
+void iGMHudHost::install(iGMHudHost* host) { HostSlot::install(host); }
+
+iGMHudHost& iGMHudHost::current() { return HostSlot::current(); }

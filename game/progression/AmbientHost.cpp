@@ -1,5 +1,7 @@
 #include "progression/AmbientHost.h"
 
+#include "shell/HostSlot.h"
+
 namespace
 {
 // No level: no farmer and helper walk, so no bird is scared.
@@ -8,22 +10,10 @@ class cNoLevelAmbientHost final : public iGMAmbientHost
 public:
     bool getWorkers(sWalker&, sWalker&) const override { return false; }
 };
-
-iGMAmbientHost* g_host = nullptr;
-
-iGMAmbientHost& defaultHost()
-{
-    static cNoLevelAmbientHost host;
-    return host;
-}
 } // namespace
 
-void iGMAmbientHost::install(iGMAmbientHost* host)
-{
-    g_host = host;
-}
+using HostSlot = cHostSlot<iGMAmbientHost, cNoLevelAmbientHost>;
 
-iGMAmbientHost& iGMAmbientHost::current()
-{
-    return g_host != nullptr ? *g_host : defaultHost();
-}
+void iGMAmbientHost::install(iGMAmbientHost* host) { HostSlot::install(host); }
+
+iGMAmbientHost& iGMAmbientHost::current() { return HostSlot::current(); }

@@ -1,5 +1,7 @@
 #include "shell/StatisticsHost.h"
 
+#include "shell/HostSlot.h"
+
 namespace
 {
 // No level: no figures to give.
@@ -8,22 +10,10 @@ class cNoLevelStatisticsHost final : public iGMStatisticsHost
 public:
     bool getLevelFigures(sLevelFigures&) const override { return false; }
 };
-
-iGMStatisticsHost* g_host = nullptr;
-
-iGMStatisticsHost& defaultHost()
-{
-    static cNoLevelStatisticsHost host;
-    return host;
-}
 } // namespace
 
-void iGMStatisticsHost::install(iGMStatisticsHost* host)
-{
-    g_host = host;
-}
+using HostSlot = cHostSlot<iGMStatisticsHost, cNoLevelStatisticsHost>;
 
-iGMStatisticsHost& iGMStatisticsHost::current()
-{
-    return g_host != nullptr ? *g_host : defaultHost();
-}
+void iGMStatisticsHost::install(iGMStatisticsHost* host) { HostSlot::install(host); }
+
+iGMStatisticsHost& iGMStatisticsHost::current() { return HostSlot::current(); }

@@ -1,18 +1,8 @@
 #include "workers/WorkerHost.h"
 
+#include "shell/HostSlot.h"
 #include "world/ObjectManager.h"
 #include "world/TerrainObject.h"
-
-namespace
-{
-iGMWorkerHost* g_host = nullptr;
-
-iGMWorkerHost& defaultHost()
-{
-    static cGMNoLevelWorkerHost host;
-    return host;
-}
-} // namespace
 
 iGMTerrainObject* cGMNoLevelWorkerHost::getFarmer() const
 {
@@ -85,12 +75,8 @@ iGMTerrainObject* WorkerField::getSoilWithPlant(int32_t item, int32_t n)
     return manager != nullptr ? manager->getSoilWithPlant(item, n) : nullptr;
 }
 
-void iGMWorkerHost::install(iGMWorkerHost* host)
-{
-    g_host = host;
-}
+using HostSlot = cHostSlot<iGMWorkerHost, cGMNoLevelWorkerHost>;
 
-iGMWorkerHost& iGMWorkerHost::current()
-{
-    return g_host != nullptr ? *g_host : defaultHost();
-}
+void iGMWorkerHost::install(iGMWorkerHost* host) { HostSlot::install(host); }
+
+iGMWorkerHost& iGMWorkerHost::current() { return HostSlot::current(); }

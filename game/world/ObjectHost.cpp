@@ -1,28 +1,14 @@
 #include "world/ObjectHost.h"
 
+#include "shell/HostSlot.h"
 #include "world/ObjectManager.h"
 #include "world/WorkOrders.h"
 
-namespace
-{
-iGMObjectHost* g_host = nullptr;
+using HostSlot = cHostSlot<iGMObjectHost, cGMNoLevelObjectHost>;
 
-iGMObjectHost& defaultHost()
-{
-    static cGMNoLevelObjectHost host;
-    return host;
-}
-} // namespace
+void iGMObjectHost::install(iGMObjectHost* host) { HostSlot::install(host); }
 
-void iGMObjectHost::install(iGMObjectHost* host)
-{
-    g_host = host;
-}
-
-iGMObjectHost& iGMObjectHost::current()
-{
-    return g_host != nullptr ? *g_host : defaultHost();
-}
+iGMObjectHost& iGMObjectHost::current() { return HostSlot::current(); }
 
 int32_t cGMNoLevelObjectHost::getInteractionMode() const
 {

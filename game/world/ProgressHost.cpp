@@ -1,25 +1,12 @@
 #include "world/ProgressHost.h"
 
-namespace
-{
-iGMProgressHost* g_host = nullptr;
+#include "shell/HostSlot.h"
 
-iGMProgressHost& defaultHost()
-{
-    static cGMNoLevelProgressHost host;
-    return host;
-}
-} // namespace
+using HostSlot = cHostSlot<iGMProgressHost, cGMNoLevelProgressHost>;
 
-void iGMProgressHost::install(iGMProgressHost* host)
-{
-    g_host = host;
-}
+void iGMProgressHost::install(iGMProgressHost* host) { HostSlot::install(host); }
 
-iGMProgressHost& iGMProgressHost::current()
-{
-    return g_host != nullptr ? *g_host : defaultHost();
-}
+iGMProgressHost& iGMProgressHost::current() { return HostSlot::current(); }
 
 void cGMNoLevelProgressHost::completeTutorialStep(int32_t) {}
 

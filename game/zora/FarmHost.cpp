@@ -1,5 +1,6 @@
 #include "zora/FarmHost.h"
 
+#include "shell/HostSlot.h"
 #include "world/ProgressHost.h"
 #include "shell/SoundPlayer.h"
 #include "world/ObjectManager.h"
@@ -41,14 +42,6 @@ public:
     void showTrayCount(UI::cPanel*, const Color&, int32_t, const Vector2&, float) override {}
     void flyComboPoints(const Vector2&, int32_t) override {}
 };
-
-iGMFarmHost* g_host = nullptr;
-
-iGMFarmHost& defaultHost()
-{
-    static cNoLevelFarmHost host;
-    return host;
-}
 } // namespace
 
 void FarmField::removeObject(iGMTerrainObject* object)
@@ -93,12 +86,8 @@ void FarmField::playSound(const WString& name, const Vector2& terrainPoint)
         player->play(name, terrainPoint);
 }
 
-void iGMFarmHost::install(iGMFarmHost* host)
-{
-    g_host = host;
-}
+using HostSlot = cHostSlot<iGMFarmHost, cNoLevelFarmHost>;
 
-iGMFarmHost& iGMFarmHost::current()
-{
-    return g_host != nullptr ? *g_host : defaultHost();
-}
+void iGMFarmHost::install(iGMFarmHost* host) { HostSlot::install(host); }
+
+iGMFarmHost& iGMFarmHost::current() { return HostSlot::current(); }
