@@ -265,6 +265,14 @@ int32_t cNullRenderDevice::createTexture(uint32_t width, uint32_t height, uint32
                 cRenderDeviceBase::createTexture(width, height, levels, usage, format, pool, texture));
 }
 
+int32_t cNullRenderDevice::createTextureFromSource(uint32_t width, uint32_t height, uint32_t usage, uint32_t format,
+                                                   uint32_t pool, cRDTextureImpl::Source source, iRDTexture** texture)
+{
+    return record(
+        [&] { return call("createTextureFromSource", width, height, usage, PixelFormat::name(format), pool); },
+        cRenderDeviceBase::createTextureFromSource(width, height, usage, format, pool, std::move(source), texture));
+}
+
 int32_t cNullRenderDevice::createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
                                               iRDVertexBuffer** buffer)
 {

@@ -56,6 +56,8 @@ public:
     int32_t deleteStateBlock(uint32_t token) override;
     int32_t createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, uint32_t format, uint32_t pool,
                           iRDTexture** texture) override;
+    int32_t createTextureFromSource(uint32_t width, uint32_t height, uint32_t usage, uint32_t format, uint32_t pool,
+                                    cRDTextureImpl::Source source, iRDTexture** texture) override;
     int32_t createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool, iRDVertexBuffer** buffer) override;
     int32_t createIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool, iRDIndexBuffer** buffer) override;
     int32_t createImageSurface(uint32_t width, uint32_t height, uint32_t format, iRDSurface** surface) override;

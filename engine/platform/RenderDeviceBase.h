@@ -372,8 +372,8 @@ public:
     // A one-level texture whose pixels the source gives when they are first
     // needed (cRDTextureImpl's second constructor); the same checks as
     // createTexture.
-    int32_t createTextureFromSource(uint32_t width, uint32_t height, uint32_t usage, uint32_t format, uint32_t pool,
-                                    cRDTextureImpl::Source source, iRDTexture** texture);
+    virtual int32_t createTextureFromSource(uint32_t width, uint32_t height, uint32_t usage, uint32_t format,
+                                            uint32_t pool, cRDTextureImpl::Source source, iRDTexture** texture);
     int32_t createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool, iRDVertexBuffer** buffer) override;
     int32_t createIndexBuffer(uint32_t length, uint32_t usage, uint32_t format, uint32_t pool, iRDIndexBuffer** buffer) override;
     int32_t createImageSurface(uint32_t width, uint32_t height, uint32_t format, iRDSurface** surface) override;

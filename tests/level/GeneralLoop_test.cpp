@@ -686,8 +686,10 @@ TEST_F(GeneralLoopTest, TheFirstFrameShowsTheLoadingScreenBeforeTheCommonPicture
         ASSERT_LT(present, calls.size()) << "no frame was shown while the top loop was built";
         // Background, sign, two side pictures and the letters of the text.
         EXPECT_GE(countCalls(calls, 0, present, "draw"), 5u);
-        EXPECT_LE(countCalls(calls, 0, present, "createTexture("), 8u);
-        EXPECT_GE(countCalls(calls, present, calls.size(), "createTexture("), 30u) << "the common pictures came later";
+        // A texture made from a picture file is made at once and decoded when
+        // first drawn: both kinds count.
+        EXPECT_LE(countCalls(calls, 0, present, "createTexture"), 8u);
+        EXPECT_GE(countCalls(calls, present, calls.size(), "createTexture"), 30u) << "the common pictures came later";
         EXPECT_NE(gameLog().find("First frame"), std::string::npos);
 
         // The screen stays up until the first logo, or the menu, replaces it.
