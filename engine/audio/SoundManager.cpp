@@ -13,7 +13,9 @@ cSoundManager::cSoundManager(void* /*window*/) : m_mixer(std::make_unique<Platfo
 {
     if (Platform::audioBackend() == Platform::AudioBackend::SDL) {
         startOpening([](Platform::Mixer& mixer, std::string* why) {
-            return Platform::AudioDevice::openFirstOrDefault(mixer, why);
+            std::unique_ptr<Platform::AudioDevice> device = Platform::AudioDevice::openFirstOrDefault(mixer, why);
+            Platform::AudioDevice::releaseThreadState();
+            return device;
         });
         return;
     }

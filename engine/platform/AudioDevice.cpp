@@ -205,4 +205,9 @@ std::unique_ptr<AudioDevice> AudioDevice::openFirstOrDefault(Mixer& mixer, std::
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return device;
 }
+
+void AudioDevice::releaseThreadState()
+{
+    SDL_TLSCleanup();
+}
 } // namespace Platform

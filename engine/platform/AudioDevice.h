@@ -50,6 +50,9 @@ public:
     // The first output device, else the system's default one; the drivers
     // are probed once for both. Null with why as above when neither opens.
     static std::unique_ptr<AudioDevice> openFirstOrDefault(Mixer& mixer, std::string* why = nullptr);
+    // Frees what the audio system kept for the calling thread (its error
+    // text); a thread that opened a device calls it before it ends.
+    static void releaseThreadState();
 
     virtual ~AudioDevice();
     virtual Kind kind() const = 0;
