@@ -59,12 +59,12 @@ public:
     // examined counts as new.
     bool firstVisit(const std::string& folder)
     {
-        struct stat info;
-        return ::stat(folder.c_str(), &info) != 0 || m_seen.insert({info.st_dev, info.st_ino}).second;
+        Platform::FolderStamp stamp;
+        return !Platform::folderStamp(folder, stamp) || m_seen.insert({stamp.device, stamp.inode}).second;
     }
 
 private:
-    std::set<std::pair<dev_t, ino_t>> m_seen;
+    std::set<std::pair<uint64_t, uint64_t>> m_seen;
 };
 
 // A folder changed this recently may change again within the same tick of
