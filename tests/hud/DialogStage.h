@@ -155,6 +155,18 @@ protected:
         ShellStage::TearDown();
     }
 
+    // The level's window manager, running under the root and known to the
+    // host, as the level loop keeps it.
+    cWindowManager* makeWindows()
+    {
+        auto* windows = new cWindowManager(root.get());
+        windows->show();
+        windows->enable();
+        windows->activate();
+        host.windows = windows;
+        return windows;
+    }
+
     void loadFile(const std::string& rel)
     {
         const std::filesystem::path path = DATA / rel;

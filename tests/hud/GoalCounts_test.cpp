@@ -110,11 +110,7 @@ protected:
     void SetUp() override
     {
         HudStage::SetUp();
-        windows = new cWindowManager(root.get());
-        windows->show();
-        windows->enable();
-        windows->activate();
-        host.windows = windows;
+        windows = makeWindows();
     }
 
     // Every count shown, with what it must stay clear of: every other shown

@@ -38,11 +38,7 @@ protected:
     void SetUp() override
     {
         HudStage::SetUp();
-        windows = new cWindowManager(root.get());
-        windows->show();
-        windows->enable();
-        windows->activate();
-        host.windows = windows;
+        windows = makeWindows();
     }
 
     // Shows the window and plays until it takes input.
