@@ -174,13 +174,31 @@ protected:
     bool click(const iGMTerrainObject* object)
     {
         const bool done = object != nullptr && clickObject(object);
+        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr && object != nullptr && !done) {
+            // What stands over it where the player aimed last.
+            iGMTerrainObject* over = game()->getObjectManager()->getHovered();
+            const Vector2 at = const_cast<iGMTerrainObject*>(object)->getTerrainOrigin();
+            const Vector2 overAt = over != nullptr ? over->getTerrainOrigin() : Vector2(0.0f, 0.0f);
+            std::printf("t=%u no point shows it (at %.0f,%.0f); hovered: type %d kind %d at %.0f,%.0f\n", m_now, at.x,
+                        at.y, over != nullptr ? over->getClid() : -1, over != nullptr ? over->getKind() : -1, overAt.x,
+                        overAt.y);
+        }
         if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
-            std::printf("t=%u step %d click type %d -> %d (orders %u idle %d)\n", m_now, step(),
-                        object != nullptr ? object->getClid() : -1, int(done),
+            std::printf("t=%u step %d click type %d kind %d -> %d (orders %u idle %d)\n", m_now, step(),
+                        object != nullptr ? object->getClid() : -1, object != nullptr ? object->getKind() : -1, int(done),
                         unsigned(game()->getWaypointManager()->countWaypoints(farmer())), int(farmer()->isIdle()));
         return done;
     }
     using LevelStage::click;
+    // An input of a factory clicked. A building put down in front of a
+    // factory can hide its inputs wholly; the player then clicks the factory
+    // itself, which takes what the farmer carries into its inputs as well.
+    bool clickInput(iGMTerrainObject* input)
+    {
+        if (click(input))
+            return true;
+        return input != nullptr && input->getOwner() != nullptr && click(input->getOwner());
+    }
     // A click on the free ground at the terrain point.
     void clickGround(const Vector2& point)
     {
@@ -502,6 +520,12 @@ protected:
             {"water plants", &CampaignPlayer::waterPlants},   {"factories", &CampaignPlayer::serveFactories},
             {"harvest", &CampaignPlayer::harvest},            {"plant", &CampaignPlayer::plant},
         };
+        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr) {
+            std::printf("t=%u hands:", m_now);
+            for (int32_t item : hands().getItems())
+                std::printf(" %d", item);
+            std::printf("\n");
+        }
         for (const auto& [name, errand] : errands) {
             if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
                 std::printf("t=%u errand %s\n", m_now, name);
@@ -558,7 +582,7 @@ protected:
     bool deliver(int32_t item)
     {
         iGMTerrainObject* to = needed(item) > 0 ? objectOfType(OBJECT_TYPE_STOREHOUSE) : feederWanting(item);
-        return click(to != nullptr ? to : objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+        return clickInput(to != nullptr ? to : objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
     }
     // The goal or a feeder with room takes the item now.
     bool takes(int32_t item) const { return needed(item) > 0 || feederWanting(item) != nullptr; }
@@ -610,7 +634,7 @@ protected:
                 if (feeder->getCount() >= feeder->getPortion() || !allowed(feeder))
                     continue;
                 if (feeder->getItemType() == ITEM_WOOD && objectOfType(OBJECT_TYPE_WOOD) != nullptr)
-                    return click(objectOfType(OBJECT_TYPE_WOOD)) && click(feeder) && farmerDone();
+                    return click(objectOfType(OBJECT_TYPE_WOOD)) && clickInput(feeder) && farmerDone();
                 if (feeder->getItemType() == ITEM_WATER)
                     return fetchWaterFor(feeder);
             }
@@ -760,7 +784,7 @@ protected:
         for (int32_t item : hands().getItems()) {
             if (needed(item) <= 0)
                 if (iGMFeeder* feeder = feederWanting(item); feeder != nullptr && allowed(feeder))
-                    return click(feeder) && farmerDone();
+                    return clickInput(feeder) && farmerDone();
             if (item == ITEM_WATER) {
                 for (cGMSoil* bed : beds())
                     if (cGMPlant* plant = plantOf(bed); plant != nullptr && plant->getState() == cGMPlant::NEED_WATER)
@@ -828,7 +852,7 @@ protected:
     }
     bool fetchWaterFor(iGMTerrainObject* object)
     {
-        return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(objectOfType(OBJECT_TYPE_WELL)) && click(object) &&
+        return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(objectOfType(OBJECT_TYPE_WELL)) && clickInput(object) &&
                farmerDone();
     }
     bool waterAnimals()
