@@ -39,6 +39,7 @@
 #include "zora/Factory.h"
 #include "world/Feeder.h"
 #include "zora/FeederForage.h"
+#include "zora/FollowTasks.h"
 #include "zora/HenHouse.h"
 #include "workers/Tray.h"
 #include "zora/TrayItem.h"
@@ -937,9 +938,28 @@ protected:
             if (animal->isReady() && allowed(animal) &&
                 house->canPutAnimal(static_cast<iGMTerrainObject*>(animal)) && pointAt(animal, x, y)) {
                 const bool done = click(animal) && farmerDone() && click(house) && farmerDone();
+                // A sheep that fell behind walks the rest of its way in after
+                // the farmer has done his errand at the house (the lead is
+                // off by then): the player watches it go in, as a click on it
+                // now would stop it short of the door.
+                if (done)
+                    frameUntil(300, [&] { return !animal->isVisible(); });
                 // One that went in is hidden in the house.
-                if (animal->isVisible() && animal->getState() != iGMAnimal::STATE_HELD)
+                if (animal->isVisible() && animal->getState() != iGMAnimal::STATE_HELD) {
                     m_not_led[animal] = m_now;
+                    const auto* lead = dynamic_cast<const iGMTaskLead*>(animal->getTask());
+                    if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                        std::printf("t=%u the animal stayed out: done %d state %d task %d step %d house %d leader %d "
+                                    "at %.0f,%.0f, farmer at %.0f,%.0f, house at %.0f,%.0f queue %zu\n",
+                                    m_now, int(done), animal->getState(),
+                                    animal->getTask() != nullptr ? animal->getTask()->getType() : -1,
+                                    lead != nullptr ? lead->getStep() : -1,
+                                    int(lead != nullptr && lead->getCutHouse() != nullptr),
+                                    int(lead != nullptr && lead->getWorker() != nullptr),
+                                    animal->getPosition().x, animal->getPosition().y, farmer()->getPosition().x,
+                                    farmer()->getPosition().y, house->getPosition().x, house->getPosition().y,
+                                    house->getQueue().size());
+                }
                 return done;
             }
         }
