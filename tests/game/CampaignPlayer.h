@@ -708,9 +708,10 @@ protected:
             wishes.push_back(u"ANIMAL_GOAT");
         if ((wanted(ITEM_WOOL) || wanted(ITEM_FEATHERS)) && objectOfType(OBJECT_TYPE_CUT_HOUSE) == nullptr)
             wishes.push_back(u"CUT_HOUSE");
-        if (wanted(ITEM_FEATHERS) && objectOfType(OBJECT_TYPE_ANIMAL_PEACOCK) == nullptr)
+        // Counted also while hidden: in the cut house, or a peacock carried.
+        if (wanted(ITEM_FEATHERS) && countOf(OBJECT_TYPE_ANIMAL_PEACOCK) == 0)
             wishes.push_back(u"ANIMAL_PEACOCK");
-        if (wanted(ITEM_WOOL) && objectOfType(OBJECT_TYPE_ANIMAL_SHEEP) == nullptr)
+        if (wanted(ITEM_WOOL) && countOf(OBJECT_TYPE_ANIMAL_SHEEP) == 0)
             wishes.push_back(u"ANIMAL_SHEEP");
         if (needed(ITEM_CHICKEN) > 0 && objectOfType(OBJECT_TYPE_COOPS) == nullptr)
             wishes.push_back(u"COOPS");
