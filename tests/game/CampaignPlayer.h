@@ -39,6 +39,7 @@
 #include "zora/Factory.h"
 #include "world/Feeder.h"
 #include "zora/FeederForage.h"
+#include "zora/FollowTasks.h"
 #include "zora/HenHouse.h"
 #include "workers/Tray.h"
 #include "zora/TrayItem.h"
@@ -174,13 +175,31 @@ protected:
     bool click(const iGMTerrainObject* object)
     {
         const bool done = object != nullptr && clickObject(object);
+        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr && object != nullptr && !done) {
+            // What stands over it where the player aimed last.
+            iGMTerrainObject* over = game()->getObjectManager()->getHovered();
+            const Vector2 at = const_cast<iGMTerrainObject*>(object)->getTerrainOrigin();
+            const Vector2 overAt = over != nullptr ? over->getTerrainOrigin() : Vector2(0.0f, 0.0f);
+            std::printf("t=%u no point shows it (at %.0f,%.0f); hovered: type %d kind %d at %.0f,%.0f\n", m_now, at.x,
+                        at.y, over != nullptr ? over->getClid() : -1, over != nullptr ? over->getKind() : -1, overAt.x,
+                        overAt.y);
+        }
         if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
-            std::printf("t=%u step %d click type %d -> %d (orders %u idle %d)\n", m_now, step(),
-                        object != nullptr ? object->getClid() : -1, int(done),
+            std::printf("t=%u step %d click type %d kind %d -> %d (orders %u idle %d)\n", m_now, step(),
+                        object != nullptr ? object->getClid() : -1, object != nullptr ? object->getKind() : -1, int(done),
                         unsigned(game()->getWaypointManager()->countWaypoints(farmer())), int(farmer()->isIdle()));
         return done;
     }
     using LevelStage::click;
+    // An input of a factory clicked. A building put down in front of a
+    // factory can hide its inputs wholly; the player then clicks the factory
+    // itself, which takes what the farmer carries into its inputs as well.
+    bool clickInput(iGMTerrainObject* input)
+    {
+        if (click(input))
+            return true;
+        return input != nullptr && input->getOwner() != nullptr && click(input->getOwner());
+    }
     // A click on the free ground at the terrain point.
     void clickGround(const Vector2& point)
     {
@@ -502,6 +521,12 @@ protected:
             {"water plants", &CampaignPlayer::waterPlants},   {"factories", &CampaignPlayer::serveFactories},
             {"harvest", &CampaignPlayer::harvest},            {"plant", &CampaignPlayer::plant},
         };
+        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr) {
+            std::printf("t=%u hands:", m_now);
+            for (int32_t item : hands().getItems())
+                std::printf(" %d", item);
+            std::printf("\n");
+        }
         for (const auto& [name, errand] : errands) {
             if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
                 std::printf("t=%u errand %s\n", m_now, name);
@@ -558,7 +583,7 @@ protected:
     bool deliver(int32_t item)
     {
         iGMTerrainObject* to = needed(item) > 0 ? objectOfType(OBJECT_TYPE_STOREHOUSE) : feederWanting(item);
-        return click(to != nullptr ? to : objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
+        return clickInput(to != nullptr ? to : objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
     }
     // The goal or a feeder with room takes the item now.
     bool takes(int32_t item) const { return needed(item) > 0 || feederWanting(item) != nullptr; }
@@ -610,7 +635,7 @@ protected:
                 if (feeder->getCount() >= feeder->getPortion() || !allowed(feeder))
                     continue;
                 if (feeder->getItemType() == ITEM_WOOD && objectOfType(OBJECT_TYPE_WOOD) != nullptr)
-                    return click(objectOfType(OBJECT_TYPE_WOOD)) && click(feeder) && farmerDone();
+                    return click(objectOfType(OBJECT_TYPE_WOOD)) && clickInput(feeder) && farmerDone();
                 if (feeder->getItemType() == ITEM_WATER)
                     return fetchWaterFor(feeder);
             }
@@ -683,9 +708,10 @@ protected:
             wishes.push_back(u"ANIMAL_GOAT");
         if ((wanted(ITEM_WOOL) || wanted(ITEM_FEATHERS)) && objectOfType(OBJECT_TYPE_CUT_HOUSE) == nullptr)
             wishes.push_back(u"CUT_HOUSE");
-        if (wanted(ITEM_FEATHERS) && objectOfType(OBJECT_TYPE_ANIMAL_PEACOCK) == nullptr)
+        // Counted also while hidden: in the cut house, or a peacock carried.
+        if (wanted(ITEM_FEATHERS) && countOf(OBJECT_TYPE_ANIMAL_PEACOCK) == 0)
             wishes.push_back(u"ANIMAL_PEACOCK");
-        if (wanted(ITEM_WOOL) && objectOfType(OBJECT_TYPE_ANIMAL_SHEEP) == nullptr)
+        if (wanted(ITEM_WOOL) && countOf(OBJECT_TYPE_ANIMAL_SHEEP) == 0)
             wishes.push_back(u"ANIMAL_SHEEP");
         if (needed(ITEM_CHICKEN) > 0 && objectOfType(OBJECT_TYPE_COOPS) == nullptr)
             wishes.push_back(u"COOPS");
@@ -760,7 +786,7 @@ protected:
         for (int32_t item : hands().getItems()) {
             if (needed(item) <= 0)
                 if (iGMFeeder* feeder = feederWanting(item); feeder != nullptr && allowed(feeder))
-                    return click(feeder) && farmerDone();
+                    return clickInput(feeder) && farmerDone();
             if (item == ITEM_WATER) {
                 for (cGMSoil* bed : beds())
                     if (cGMPlant* plant = plantOf(bed); plant != nullptr && plant->getState() == cGMPlant::NEED_WATER)
@@ -828,7 +854,7 @@ protected:
     }
     bool fetchWaterFor(iGMTerrainObject* object)
     {
-        return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(objectOfType(OBJECT_TYPE_WELL)) && click(object) &&
+        return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(objectOfType(OBJECT_TYPE_WELL)) && clickInput(object) &&
                farmerDone();
     }
     bool waterAnimals()
@@ -913,9 +939,28 @@ protected:
             if (animal->isReady() && allowed(animal) &&
                 house->canPutAnimal(static_cast<iGMTerrainObject*>(animal)) && pointAt(animal, x, y)) {
                 const bool done = click(animal) && farmerDone() && click(house) && farmerDone();
+                // A sheep that fell behind walks the rest of its way in after
+                // the farmer has done his errand at the house (the lead is
+                // off by then): the player watches it go in, as a click on it
+                // now would stop it short of the door.
+                if (done)
+                    frameUntil(300, [&] { return !animal->isVisible(); });
                 // One that went in is hidden in the house.
-                if (animal->isVisible() && animal->getState() != iGMAnimal::STATE_HELD)
+                if (animal->isVisible() && animal->getState() != iGMAnimal::STATE_HELD) {
                     m_not_led[animal] = m_now;
+                    const auto* lead = dynamic_cast<const iGMTaskLead*>(animal->getTask());
+                    if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                        std::printf("t=%u the animal stayed out: done %d state %d task %d step %d house %d leader %d "
+                                    "at %.0f,%.0f, farmer at %.0f,%.0f, house at %.0f,%.0f queue %zu\n",
+                                    m_now, int(done), animal->getState(),
+                                    animal->getTask() != nullptr ? animal->getTask()->getType() : -1,
+                                    lead != nullptr ? lead->getStep() : -1,
+                                    int(lead != nullptr && lead->getCutHouse() != nullptr),
+                                    int(lead != nullptr && lead->getWorker() != nullptr),
+                                    animal->getPosition().x, animal->getPosition().y, farmer()->getPosition().x,
+                                    farmer()->getPosition().y, house->getPosition().x, house->getPosition().y,
+                                    house->getQueue().size());
+                }
                 return done;
             }
         }

@@ -109,6 +109,10 @@ TEST_F(CampaignLaterDayTest, TheJuiceStationsDay) { playDay(12); }
 TEST_F(CampaignLaterDayTest, TheCoconutsDay) { playDay(14); }
 // The shells on the beach.
 TEST_F(CampaignLaterDayTest, TheShellsDay) { playDay(18); }
+// The coconut ice cream, made of the flakes of another factory: the
+// shop's second factory is put down in front of the first and hides its
+// fire box, so the wood goes in by a click on the factory itself.
+TEST_F(CampaignLaterDayTest, TheCoconutIceCreamDay) { playDay(26); }
 // The last day: a night of the most thieves, where the three human thieves
 // are out at once and monkeys come after them (the guard dog and the player,
 // pointing at those it sees at the crops, chase them off); its win opens
