@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/RenderDevice.h"
+#include "platform/SdlSubsystems.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -159,8 +160,8 @@ bool readVideoFromGL(int64_t& bytes)
 // subsystem is left as it was found.
 bool probeVideoWithGL(int64_t& bytes, std::string& renderer)
 {
-    const bool started = !SDL_WasInit(SDL_INIT_VIDEO);
-    if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    bool started = false;
+    if (!SdlSubsystems::startIfStopped(SDL_INIT_VIDEO, started))
         return false;
     bool found = false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -182,7 +183,7 @@ bool probeVideoWithGL(int64_t& bytes, std::string& renderer)
         SDL_DestroyWindow(window);
     }
     if (started)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SdlSubsystems::stop(SDL_INIT_VIDEO);
     return found;
 }
 
