@@ -8,6 +8,7 @@
 #include "render/XFile.h"
 
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <string>
@@ -24,6 +25,35 @@ const uint32_t cGraphResCreator::SPRITE_DECLARATION[6] = {
 namespace
 {
 const char* const CREATE_FROM_FILE_CALL = "D3DXCreateTextureFromFileInMemoryEx(...)";
+
+struct sKeptPicture
+{
+    std::vector<uint8_t> file;
+    sDecodedImage image;
+};
+
+// Enough for the pictures of one phase's probe; each holds its pixels.
+constexpr size_t KEPT_PICTURES = 4;
+
+std::deque<sKeptPicture>& keptPictures()
+{
+    static std::deque<sKeptPicture> kept;
+    return kept;
+}
+
+// The pixels kept for exactly this file, taken out of the store.
+bool takeKept(const std::vector<uint8_t>& file, sDecodedImage& out)
+{
+    auto& kept = keptPictures();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->file == file) {
+            out = std::move(it->image);
+            kept.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
 
 unsigned nextPow2(unsigned v)
 {
@@ -167,6 +197,10 @@ void cGraphResCreator::createTextureFromFile(std::vector<uint8_t> file, iRDTextu
 {
     if (texture)
         *texture = nullptr;
+    if (sDecodedImage decoded; texture && takeKept(file, decoded)) {
+        withImageMemory([&] { textureFromDecoded(decoded, texture, format, pool, info); });
+        return;
+    }
     if (texture && deferTexture(file, texture, format, pool, info, name))
         return;
     createTextureFromMemory(file.data(), static_cast<unsigned>(file.size()), texture, format, pool, info);
@@ -246,6 +280,12 @@ void cGraphResCreator::decodeTexture(const void* data, unsigned size, iRDTexture
     case ImageDecoder::IMAGE_JPEG: ImageDecoder::decodeJPEG(data, size, decoded); break;
     case ImageDecoder::IMAGE_UNKNOWN: Debug::raiseText(u"Unknown texture format");
     }
+    textureFromDecoded(decoded, texture, format, pool, info);
+}
+
+void cGraphResCreator::textureFromDecoded(sDecodedImage& decoded, iRDTexture** texture, uint32_t format, uint32_t pool,
+                                          sImageInfo* info)
+{
     if (!texture)
         Debug::throwDXError(CREATE_FROM_FILE_CALL, RDERR_INVALIDCALL);
     const unsigned imageWidth = decoded.width, imageHeight = decoded.height;
@@ -265,4 +305,19 @@ void cGraphResCreator::decodeTexture(const void* data, unsigned size, iRDTexture
         info->format = converted.fileFormat;
         info->imageFileFormat = converted.fileType;
     }
+}
+
+void cGraphResCreator::keepDecoded(std::vector<uint8_t> file, sDecodedImage image)
+{
+    auto& kept = keptPictures();
+    sDecodedImage unused;
+    takeKept(file, unused);
+    kept.push_back({std::move(file), std::move(image)});
+    while (kept.size() > KEPT_PICTURES)
+        kept.pop_front();
+}
+
+void cGraphResCreator::dropKeptDecoded()
+{
+    keptPictures().clear();
 }

@@ -6,6 +6,7 @@
 #include "platform/PixelConversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,11 @@
 
 namespace ImageDecoder
 {
+namespace
+{
+std::atomic<uint64_t> s_decoded{0};  // PNG and JPEG pictures decoded
+} // namespace
+
 namespace
 {
 uint16_t rd16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -470,6 +476,7 @@ namespace
 {
 ePngResult decodePngInto(const void* data, size_t size, sDecodedImage& out)
 {
+    ++s_decoded;
     sPngSource source{static_cast<const uint8_t*>(data), data ? size : 0, 0};
     png_bytep buffer = nullptr;
     unsigned width = 0, height = 0;
@@ -598,6 +605,7 @@ namespace
 {
 eJpegResult decodeJpegInto(const void* data, size_t size, sDecodedImage& out, sJpegError& error)
 {
+    ++s_decoded;
     uint8_t* decoded = nullptr;
     unsigned width = 0, height = 0;
     const eJpegResult result = jpegDecode(static_cast<const uint8_t*>(data), data ? size : 0, &error, &decoded, &width, &height);
@@ -634,6 +642,11 @@ void decodeJPEG(const void* data, size_t size, sDecodedImage& out)
 }
 
 // ------------------------------------------------------------------ any type
+uint64_t decodedPictures()
+{
+    return s_decoded;
+}
+
 bool decode(const void* data, size_t size, sDecodedImage& out, std::string* why)
 {
     auto fail = [why](const std::string& text) {

@@ -71,6 +71,10 @@ TK_API bool wholePngSize(const void* data, size_t size, unsigned& width, unsigne
 // type or cannot be decoded. For callers that must go on without the picture.
 TK_API bool decode(const void* data, size_t size, sDecodedImage& out, std::string* why = nullptr);
 
+// How many PNG and JPEG pictures were decoded (tried) since the start: a
+// picture is costly to decode, and one is not decoded twice where once does.
+TK_API uint64_t decodedPictures();
+
 // The texture format an image gets when none is asked for: the file's own,
 // with 24-bit colour widened to X8R8G8B8 as display hardware stores it.
 TK_API uint32_t automaticFormat(const sDecodedImage& image);
