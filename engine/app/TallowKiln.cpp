@@ -50,6 +50,16 @@ uint32_t cTallowKiln::periodFromSetting(const char16_t* text)
 cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd)
     : m_hinstance(hinstance), m_hwnd(hwnd)
 {
+    start(nullptr, dataFolder);
+}
+
+cTallowKiln::cTallowKiln(cFileManager* files, void* hinstance, void* hwnd) : m_hinstance(hinstance), m_hwnd(hwnd)
+{
+    start(files, nullptr);
+}
+
+void cTallowKiln::start(cFileManager* files, const char16_t* dataFolder)
+{
     TK::forceLog(u"Engine Creation...");
     m_this = this;
     Debug::setEngineResources(static_cast<const sProgramResources*>(m_hinstance));
@@ -57,7 +67,7 @@ cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd
     Platform::startDriverPreload();
 
     try {
-        m_file_manager = new cFileManager(u"arf", dataFolder);
+        m_file_manager = files != nullptr ? files : new cFileManager(u"arf", dataFolder);
         m_log_manager = new cLogManager();
         m_log_manager->getLog(GAME_LOG, true);
         logNotice(u"File manager & log manager have been created.\n");

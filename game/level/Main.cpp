@@ -8,6 +8,7 @@
 #include "shell/ProgramIcon.h"
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -56,16 +57,19 @@ int main(int argc, char** argv)
     // running copy to the front (or says it runs under another account) and
     // ends here, before it has touched the folder. The guard lives until
     // after the engine, holding the lock for the whole run.
+    // The data's index, built once: it names the user folder (from the
+    // shipped settings, which may be packed), and the engine goes on with it.
     TK::forceLog(u"create cSingleInstance");
     cSingleInstance guard;
-    cSingleInstance::setUserFolder(toUTF8(cFileManager::findUserFolder(u"arf", DATA_FOLDER)));
+    auto files = std::make_unique<cFileManager>(u"arf", DATA_FOLDER);
+    cSingleInstance::setUserFolder(toUTF8(files->getUserPath()));
     TK::forceLog(u"OK: create cSingleInstance");
     TK::forceLog(u"check cSingleInstance");
     if (!guard.check(instance, true))
         return 0;
     TK::forceLog(u"OK: check cSingleInstance");
 
-    auto* engine = new cTallowKiln(DATA_FOLDER, instance, nullptr);
+    auto* engine = new cTallowKiln(files.release(), instance, nullptr);
     Debug::updateCrashReportInfo();
     auto* game = new cGeneralLoop(commandLine(argc, argv));
     engine->setWndProcCallback(&cGeneralLoop::wndProcHook);
