@@ -1,5 +1,6 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/DriverPreload.h"
 #include "platform/Files.h"
 #include "platform/RenderDevice.h"
 #include "platform/SdlSubsystems.h"
@@ -438,6 +439,9 @@ bool currentGLStrings(GLStrings& out)
 
 bool isGLLibraryAvailable()
 {
+    // While the driver preloads, its answer comes without waiting for the driver.
+    if (preloadedGLLibrary() == true)
+        return true;
     for (const char* name : {"libGL.so.1", "libOpenGL.so.0"}) {
         if (void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL)) {
             ::dlclose(library);
