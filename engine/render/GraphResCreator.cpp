@@ -7,9 +7,13 @@
 #include "render/ImageDecoder.h"
 #include "render/XFile.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <new>
 #include <string>
 
@@ -32,27 +36,71 @@ struct sKeptPicture
     sDecodedImage image;
 };
 
-// Enough for the pictures of one phase's probe; each holds its pixels.
-constexpr size_t KEPT_PICTURES = 4;
+// Enough for the loading screen's pictures or one phase's probe; each holds
+// its pixels.
+constexpr size_t KEPT_PICTURES = 8;
 
-std::deque<sKeptPicture>& keptPictures()
+// The pictures kept, and the files a thread decodes ahead.
+struct sKeptStore
 {
-    static std::deque<sKeptPicture> kept;
-    return kept;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<sKeptPicture> kept;
+    std::vector<std::vector<uint8_t>> pending;
+    std::thread worker;
+
+    ~sKeptStore()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+    // Under the lock.
+    void keep(std::vector<uint8_t> file, sDecodedImage image)
+    {
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const sKeptPicture& k) { return k.file == file; }),
+                   kept.end());
+        kept.push_back({std::move(file), std::move(image)});
+        while (kept.size() > KEPT_PICTURES)
+            kept.pop_front();
+    }
+
+    void joinWorker()
+    {
+        std::thread finished;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            finished = std::move(worker);
+        }
+        if (finished.joinable())
+            finished.join();
+    }
+};
+
+sKeptStore& keptStore()
+{
+    static sKeptStore store;
+    return store;
 }
 
-// The pixels kept for exactly this file, taken out of the store.
+// The pixels kept for exactly this file, taken out of the store; a file
+// still being decoded ahead is waited for.
 bool takeKept(const std::vector<uint8_t>& file, sDecodedImage& out)
 {
-    auto& kept = keptPictures();
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it->file == file) {
-            out = std::move(it->image);
-            kept.erase(it);
-            return true;
+    sKeptStore& store = keptStore();
+    std::unique_lock<std::mutex> hold(store.lock);
+    for (;;) {
+        for (auto it = store.kept.begin(); it != store.kept.end(); ++it) {
+            if (it->file == file) {
+                out = std::move(it->image);
+                store.kept.erase(it);
+                return true;
+            }
         }
+        if (std::find(store.pending.begin(), store.pending.end(), file) == store.pending.end())
+            return false;
+        store.changed.wait(hold);
     }
-    return false;
 }
 
 unsigned nextPow2(unsigned v)
@@ -228,8 +276,7 @@ bool cGraphResCreator::deferTexture(std::vector<uint8_t>& file, iRDTexture** tex
         try {
             sDecodedImage decoded, converted;
             if (ImageDecoder::decode(bytes->data(), bytes->size(), decoded, &why)) {
-                if (ImageDecoder::convert(decoded, format, converted)) {
-                    decoded = sDecodedImage();
+                if (ImageDecoder::convert(std::move(decoded), format, converted)) {
                     if (surfaceWidth != converted.width || surfaceHeight != converted.height)
                         ImageDecoder::pad(converted, surfaceWidth, surfaceHeight);
                     pixels = std::move(converted.pixels);
@@ -290,7 +337,7 @@ void cGraphResCreator::textureFromDecoded(sDecodedImage& decoded, iRDTexture** t
         Debug::throwDXError(CREATE_FROM_FILE_CALL, RDERR_INVALIDCALL);
     const unsigned imageWidth = decoded.width, imageHeight = decoded.height;
     sDecodedImage converted;
-    if (!ImageDecoder::convert(decoded, format, converted))
+    if (!ImageDecoder::convert(std::move(decoded), format, converted))
         Debug::throwDXError(CREATE_FROM_FILE_CALL, RDERR_INVALIDCALL);
     decoded = sDecodedImage();
     fitToDevice(m_device, converted);
@@ -309,15 +356,42 @@ void cGraphResCreator::textureFromDecoded(sDecodedImage& decoded, iRDTexture** t
 
 void cGraphResCreator::keepDecoded(std::vector<uint8_t> file, sDecodedImage image)
 {
-    auto& kept = keptPictures();
-    sDecodedImage unused;
-    takeKept(file, unused);
-    kept.push_back({std::move(file), std::move(image)});
-    while (kept.size() > KEPT_PICTURES)
-        kept.pop_front();
+    sKeptStore& store = keptStore();
+    std::lock_guard<std::mutex> hold(store.lock);
+    store.keep(std::move(file), std::move(image));
+}
+
+void cGraphResCreator::decodeAhead(std::vector<std::vector<uint8_t>> files)
+{
+    sKeptStore& store = keptStore();
+    store.joinWorker();
+    std::lock_guard<std::mutex> hold(store.lock);
+    store.pending = files;
+    store.worker = std::thread([&store, files = std::move(files)]() mutable {
+        for (std::vector<uint8_t>& file : files) {
+            sDecodedImage image;
+            bool usable = false;
+            try {
+                const ImageDecoder::QuietDecoding quiet;
+                usable = ImageDecoder::decode(file.data(), file.size(), image) && !quiet.spoke();
+            } catch (const std::bad_alloc&) {
+                usable = false;
+            }
+            std::lock_guard<std::mutex> done(store.lock);
+            const auto it = std::find(store.pending.begin(), store.pending.end(), file);
+            if (it != store.pending.end())
+                store.pending.erase(it);
+            if (usable)
+                store.keep(std::move(file), std::move(image));
+            store.changed.notify_all();
+        }
+    });
 }
 
 void cGraphResCreator::dropKeptDecoded()
 {
-    keptPictures().clear();
+    sKeptStore& store = keptStore();
+    store.joinWorker();
+    std::lock_guard<std::mutex> hold(store.lock);
+    store.kept.clear();
 }

@@ -64,9 +64,14 @@ public:
     // A picture its caller had to decode already (to see that it decodes),
     // with the file it came from: the next texture made from the same file
     // takes these pixels instead of decoding the file again. The last few
-    // are kept (main thread only).
+    // are kept.
     static void keepDecoded(std::vector<uint8_t> file, sDecodedImage image);
-    // Drops the pictures kept and not taken.
+    // Decodes the files (PNG or JPEG images) on a thread of its own, each
+    // kept as above: the first pictures the program shows decode while it
+    // still starts its window. A texture made from one of them meanwhile
+    // waits for it. One that does not decode quietly is left to the texture.
+    static void decodeAhead(std::vector<std::vector<uint8_t>> files);
+    // Waits for the decoding ahead and drops the pictures kept and not taken.
     static void dropKeptDecoded();
 
     iRenderDevice* getDevice() const { return m_device; }

@@ -4,7 +4,11 @@
 #include "core/PackKey.h"
 #include "core/SingleInstance.h"
 #include "app/TallowKiln.h"
+#include "core/ReadAll.h"
+#include "core/UIni.h"
 #include "level/GeneralLoop.h"
+#include "render/GraphResCreator.h"
+#include "shell/LoadVisualizer.h"
 #include "shell/ProgramIcon.h"
 
 #include <cstring>
@@ -26,6 +30,31 @@ ANSI::String commandLine(int argc, char** argv)
         line += argv[i];
     }
     return line;
+}
+
+// The loading screen, the first picture, is drawn right after the engine has
+// made its window and device: its pictures decode on a thread of their own
+// meanwhile. Settings that cannot be read here are left to the screen itself,
+// which reports them.
+void decodeLoadingScreenAhead()
+{
+    iFileManager* files = iFileManager::getInstance();
+    if (files == nullptr || !files->fileExists(cLoadVisualizer::CONFIG))
+        return;
+    std::vector<std::vector<uint8_t>> pictures;
+    try {
+        const cUIni ini(cLoadVisualizer::CONFIG, 0);
+        for (const WString& path : cLoadVisualizer::pictures(ini)) {
+            if (!files->fileExists(path))
+                continue;
+            std::unique_ptr<iFile> file(files->openFile(path));
+            if (file)
+                pictures.push_back(Resources::readAll(*file));
+        }
+    } catch (...) {
+        return;
+    }
+    cGraphResCreator::decodeAhead(std::move(pictures));
 }
 } // namespace
 
@@ -69,6 +98,7 @@ int main(int argc, char** argv)
         return 0;
     TK::forceLog(u"OK: check cSingleInstance");
 
+    decodeLoadingScreenAhead();
     auto* engine = new cTallowKiln(files.release(), instance, nullptr);
     Debug::updateCrashReportInfo();
     auto* game = new cGeneralLoop(commandLine(argc, argv));
