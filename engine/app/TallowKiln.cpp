@@ -50,14 +50,26 @@ uint32_t cTallowKiln::periodFromSetting(const char16_t* text)
 cTallowKiln::cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd)
     : m_hinstance(hinstance), m_hwnd(hwnd)
 {
+    start(nullptr, dataFolder);
+}
+
+cTallowKiln::cTallowKiln(cFileManager* files, void* hinstance, void* hwnd) : m_hinstance(hinstance), m_hwnd(hwnd)
+{
+    start(files, nullptr);
+}
+
+void cTallowKiln::start(cFileManager* files, const char16_t* dataFolder)
+{
+    // Owned from the first moment, so that a failed start frees it too.
+    m_file_manager = files;
     TK::forceLog(u"Engine Creation...");
     m_this = this;
     Debug::setEngineResources(static_cast<const sProgramResources*>(m_hinstance));
-    // The graphics driver loads while the data is indexed and read.
-    Platform::startDriverPreload();
-
     try {
-        m_file_manager = new cFileManager(u"arf", dataFolder);
+        // The graphics driver loads while the data is indexed and read.
+        Platform::startDriverPreload();
+        if (m_file_manager == nullptr)
+            m_file_manager = new cFileManager(u"arf", dataFolder);
         m_log_manager = new cLogManager();
         m_log_manager->getLog(GAME_LOG, true);
         logNotice(u"File manager & log manager have been created.\n");

@@ -9,6 +9,7 @@ class cInput;
 class iSoundManager;
 class iLogManager;
 class iFileManager;
+class cFileManager;
 class iSettings;
 class iResourceManager;
 class iStringManager;
@@ -30,6 +31,9 @@ public:
     // dataFolder: the data folder's name ("Data"); hinstance: the program's
     // resources (opaque); hwnd: a window to use instead of creating one.
     cTallowKiln(const char16_t* dataFolder, void* hinstance, void* hwnd);
+    // The same with a file manager the program made already (to find the
+    // user folder before the engine starts); the engine owns it from here.
+    cTallowKiln(cFileManager* files, void* hinstance, void* hwnd);
     ~cTallowKiln();
 
     // Runs frames until the quit message arrives.
@@ -65,6 +69,9 @@ public:
     static uint32_t periodFromSetting(const char16_t* text);
 
 private:
+    // Creates the services; files (owned from here) or a new file manager
+    // on dataFolder.
+    void start(cFileManager* files, const char16_t* dataFolder);
     void* createWindow(void* hinstance);
     static int32_t wndProc(void* hwnd, uint32_t message, uint32_t wparam, int32_t lparam);
     static void sleepForTick(uint32_t start, uint32_t period);

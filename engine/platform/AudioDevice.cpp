@@ -1,6 +1,7 @@
 #include "platform/AudioDevice.h"
 
 #include "platform/Mixer.h"
+#include "platform/SdlSubsystems.h"
 
 #include <SDL.h>
 
@@ -22,7 +23,7 @@ class SdlAudioDevice : public AudioDevice
 public:
     static std::unique_ptr<AudioDevice> open(int device, Mixer& mixer, std::string* why)
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (!SdlSubsystems::start(SDL_INIT_AUDIO)) {
             tell(why, std::string("no audio driver: ") + SDL_GetError());
             return nullptr;
         }
@@ -30,7 +31,7 @@ public:
         if (device >= 1) {
             if (SDL_GetNumAudioDevices(0) < device) {
                 tell(why, std::string("no output device on the audio driver \"") + driverName() + "\"");
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                SdlSubsystems::stop(SDL_INIT_AUDIO);
                 return nullptr;
             }
             name = SDL_GetAudioDeviceName(device - 1, 0);
@@ -48,7 +49,7 @@ public:
         output->m_id = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
         if (output->m_id == 0) {
             tell(why, std::string("the audio driver \"") + driverName() + "\" opens no device: " + SDL_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            SdlSubsystems::stop(SDL_INIT_AUDIO);
             return nullptr;
         }
         SDL_PauseAudioDevice(output->m_id, 0);
@@ -59,7 +60,7 @@ public:
     {
         // Waits for the callback to return.
         SDL_CloseAudioDevice(m_id);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SdlSubsystems::stop(SDL_INIT_AUDIO);
     }
 
     Kind kind() const override { return Kind::SDL; }
@@ -194,7 +195,7 @@ std::unique_ptr<AudioDevice> AudioDevice::openFirstOrDefault(Mixer& mixer, std::
         return open(1, mixer, why);
     // One reference held across both tries: starting the audio subsystem
     // probes the drivers, which is slow where there is no sound at all.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!SdlSubsystems::start(SDL_INIT_AUDIO)) {
         if (why != nullptr)
             *why = std::string("no audio driver: ") + SDL_GetError();
         return nullptr;
@@ -202,7 +203,7 @@ std::unique_ptr<AudioDevice> AudioDevice::openFirstOrDefault(Mixer& mixer, std::
     std::unique_ptr<AudioDevice> device = open(1, mixer, why);
     if (!device)
         device = open(-1, mixer, why);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SdlSubsystems::stop(SDL_INIT_AUDIO);
     return device;
 }
 

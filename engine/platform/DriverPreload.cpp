@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@ namespace
 std::mutex s_lock;
 std::thread s_thread;
 std::vector<void*> s_handles;
+std::shared_future<bool> s_glLibrary;  // valid while a preload runs
 
 // The folder of Mesa's drivers: the first one the user points the loader at,
 // else "dri" beside the GLX library.
@@ -38,12 +40,15 @@ std::string driverFolder(void* glx)
     return slash == std::string::npos ? std::string() : file.substr(0, slash) + "/dri";
 }
 
-void preload()
+void preload(std::promise<bool> glLibrary)
 {
     std::vector<void*> handles;
-    for (const char* name : {"libGL.so.1", "libGLX_mesa.so.0"})
-        if (void* handle = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL))
-            handles.push_back(handle);
+    void* gl = ::dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+    glLibrary.set_value(gl != nullptr);
+    if (gl != nullptr)
+        handles.push_back(gl);
+    if (void* handle = ::dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_LOCAL))
+        handles.push_back(handle);
     // Mesa's drivers are one library under many names: the software one
     // brings in the same file a hardware one would.
     const std::string folder = driverFolder(handles.empty() ? nullptr : handles.back());
@@ -60,8 +65,23 @@ void startDriverPreload()
     if (renderBackend() != RenderBackend::GL)
         return;
     std::lock_guard<std::mutex> lock(s_lock);
-    if (!s_thread.joinable())
-        s_thread = std::thread(&preload);
+    if (s_thread.joinable())
+        return;
+    std::promise<bool> glLibrary;
+    s_glLibrary = glLibrary.get_future().share();
+    s_thread = std::thread(&preload, std::move(glLibrary));
+}
+
+std::optional<bool> preloadedGLLibrary()
+{
+    std::shared_future<bool> answer;
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        answer = s_glLibrary;
+    }
+    if (!answer.valid())
+        return std::nullopt;
+    return answer.get();
 }
 
 void finishDriverPreload()
@@ -70,6 +90,7 @@ void finishDriverPreload()
     {
         std::lock_guard<std::mutex> lock(s_lock);
         thread = std::move(s_thread);
+        s_glLibrary = std::shared_future<bool>();
     }
     if (thread.joinable())
         thread.join();

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/DialogSignals.h"
 #include "platform/MessageBox.h"
+#include "platform/SdlSubsystems.h"
 
 #include <SDL.h>
 
@@ -156,9 +157,7 @@ void runWaitDialog(const ReportDialogTexts& texts, const std::function<bool()>& 
     bool startedVideo = false;
     if (!recorded && canShowDialogs())
     {
-        if (!SDL_WasInit(SDL_INIT_VIDEO))
-            startedVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (SDL_WasInit(SDL_INIT_VIDEO))
+        if (SdlSubsystems::startIfStopped(SDL_INIT_VIDEO, startedVideo))
             window = SDL_CreateWindow(texts.pleaseWait.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320,
                                       40, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
     }
@@ -193,7 +192,7 @@ void runWaitDialog(const ReportDialogTexts& texts, const std::function<bool()>& 
     if (window != nullptr)
         SDL_DestroyWindow(window);
     if (startedVideo)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SdlSubsystems::stop(SDL_INIT_VIDEO);
 }
 
 void setReportDialogsRecorded(bool on)

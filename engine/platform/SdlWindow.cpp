@@ -1,5 +1,6 @@
 // SDL back end of the window module.
 
+#include "platform/SdlSubsystems.h"
 #include "platform/WinConst.h"
 #include "platform/WindowInternal.h"
 
@@ -20,6 +21,7 @@ int s_sdlWindowCount = 0;
 
 bool initVideo(const WindowDesc& desc)
 {
+    const SdlSubsystems::Hold hold;
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
     // The window-manager class is read once, when video starts.
@@ -32,7 +34,7 @@ bool initVideo(const WindowDesc& desc)
     // Closing the window sends its own close event; a second quit event for
     // the same click would only repeat it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!SdlSubsystems::start(SDL_INIT_VIDEO))
     {
         setLastWindowError(std::string("video start failed: ") + SDL_GetError());
         return false;
@@ -66,7 +68,7 @@ bool sdlCreate(WindowObject& window, const WindowDesc& desc)
     {
         setLastWindowError(std::string("window creation failed: ") + SDL_GetError());
         if (s_sdlWindowCount == 0)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SdlSubsystems::stop(SDL_INIT_VIDEO);
         return false;
     }
     ++s_sdlWindowCount;
@@ -105,7 +107,7 @@ void sdlDestroy(WindowObject& window)
         {
             // Drop what is still queued for it before video goes away.
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SdlSubsystems::stop(SDL_INIT_VIDEO);
         }
     }
 }

@@ -1,7 +1,9 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/DriverPreload.h"
 #include "platform/Files.h"
 #include "platform/RenderDevice.h"
+#include "platform/SdlSubsystems.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -159,8 +161,8 @@ bool readVideoFromGL(int64_t& bytes)
 // subsystem is left as it was found.
 bool probeVideoWithGL(int64_t& bytes, std::string& renderer)
 {
-    const bool started = !SDL_WasInit(SDL_INIT_VIDEO);
-    if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    bool started = false;
+    if (!SdlSubsystems::startIfStopped(SDL_INIT_VIDEO, started))
         return false;
     bool found = false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -182,7 +184,7 @@ bool probeVideoWithGL(int64_t& bytes, std::string& renderer)
         SDL_DestroyWindow(window);
     }
     if (started)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SdlSubsystems::stop(SDL_INIT_VIDEO);
     return found;
 }
 
@@ -437,6 +439,9 @@ bool currentGLStrings(GLStrings& out)
 
 bool isGLLibraryAvailable()
 {
+    // While the driver preloads, its answer comes without waiting for the driver.
+    if (preloadedGLLibrary() == true)
+        return true;
     for (const char* name : {"libGL.so.1", "libOpenGL.so.0"}) {
         if (void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL)) {
             ::dlclose(library);

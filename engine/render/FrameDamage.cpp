@@ -29,6 +29,38 @@ bool touch(const sRDRect& a, const sRDRect& b)
 {
     return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
 }
+
+// Whether the two share a pixel (x2 and y2 lie just outside).
+bool overlap(const sRDRect& a, const sRDRect& b)
+{
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+}
+
+int64_t sharedArea(const sRDRect& a, const sRDRect& b)
+{
+    const int64_t w = int64_t(std::min(a.x2, b.x2)) - std::max(a.x1, b.x1);
+    const int64_t h = int64_t(std::min(a.y2, b.y2)) - std::max(a.y1, b.y1);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The parts of r outside cut (which it overlaps): the bands above and below
+// it, and left and right of it between them.
+void subtract(const sRDRect& r, const sRDRect& cut, std::vector<sRDRect>& out)
+{
+    if (r.y1 < cut.y1)
+        out.push_back({r.x1, r.y1, r.x2, cut.y1});
+    if (cut.y2 < r.y2)
+        out.push_back({r.x1, cut.y2, r.x2, r.y2});
+    const int32_t y1 = std::max(r.y1, cut.y1), y2 = std::min(r.y2, cut.y2);
+    if (r.x1 < cut.x1)
+        out.push_back({r.x1, y1, cut.x1, y2});
+    if (cut.x2 < r.x2)
+        out.push_back({cut.x2, y1, r.x2, y2});
+}
+
+// Steps of adding one rectangle before it is simply united with what it
+// meets, so that adding always ends.
+constexpr int ADD_STEPS = 64;
 } // namespace
 
 cFrameDamage::sKey cFrameDamage::keyOf(const sSpriteBatch& batch)
@@ -93,8 +125,7 @@ void cFrameDamage::mark(const sBox& box)
     const sRDRect r = toRect(box);
     if (r.x2 <= r.x1 || r.y2 <= r.y1)
         return;
-    m_rects.push_back(r);
-    mergeOverlaps();
+    add(r);
     while (m_rects.size() > MAX_RECTS) {
         size_t bestA = 0, bestB = 1;
         int64_t bestGrowth = INT64_MAX;
@@ -108,9 +139,56 @@ void cFrameDamage::mark(const sBox& box)
                 }
             }
         }
-        m_rects[bestA] = unite(m_rects[bestA], m_rects[bestB]);
+        // The pair becomes one, which takes in whatever it now overlaps: the
+        // marks get fewer every round.
+        sRDRect joined = unite(m_rects[bestA], m_rects[bestB]);
         m_rects.erase(m_rects.begin() + std::ptrdiff_t(bestB));
-        mergeOverlaps();
+        m_rects.erase(m_rects.begin() + std::ptrdiff_t(bestA));
+        for (auto met = m_rects.begin(); met != m_rects.end();) {
+            if (overlap(joined, *met)) {
+                joined = unite(joined, *met);
+                m_rects.erase(met);
+                met = m_rects.begin();
+            } else {
+                ++met;
+            }
+        }
+        m_rects.push_back(joined);
+    }
+}
+
+void cFrameDamage::add(const sRDRect& rect)
+{
+    // Marks never share a pixel: blended sprites there would be drawn twice
+    // and come out darker. A mark that overlaps another joins it where their
+    // union adds little (a sprite that moved a little); otherwise only its
+    // parts outside the other are kept, so that marks that merely meet (a
+    // bobbing sign under a drifting cloud) do not grow into the empty
+    // corners of their union, which would be drawn for nothing.
+    std::vector<sRDRect> pending{rect};
+    for (int step = 0; !pending.empty(); ++step) {
+        if (step == ADD_STEPS) {
+            m_rects.insert(m_rects.end(), pending.begin(), pending.end());
+            mergeOverlaps();
+            return;
+        }
+        const sRDRect piece = pending.back();
+        pending.pop_back();
+        const auto met = std::find_if(m_rects.begin(), m_rects.end(),
+                                      [&](const sRDRect& other) { return overlap(piece, other); });
+        if (met == m_rects.end()) {
+            m_rects.push_back(piece);
+            continue;
+        }
+        const sRDRect other = *met;
+        const sRDRect joined = unite(piece, other);
+        const int64_t covered = area(piece) + area(other) - sharedArea(piece, other);
+        if ((area(joined) - covered) * 8 <= area(joined)) {
+            m_rects.erase(met);
+            pending.push_back(joined);
+        } else {
+            subtract(piece, other, pending);
+        }
     }
 }
 

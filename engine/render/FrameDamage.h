@@ -58,6 +58,8 @@ private:
     sBox boxOf(const sSpriteVertex* vertices, const uint16_t* indices, const sSpriteBatch& batch, uint32_t first,
                uint32_t count) const;
     void mark(const sBox& box);
+    // Adds the rectangle to the marks, which stay apart.
+    void add(const sRDRect& rect);
     sRDRect toRect(const sBox& box) const;
     void mergeOverlaps();
 

@@ -7,8 +7,13 @@
 #include "render/ImageDecoder.h"
 #include "render/XFile.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <new>
 #include <string>
 
@@ -24,6 +29,79 @@ const uint32_t cGraphResCreator::SPRITE_DECLARATION[6] = {
 namespace
 {
 const char* const CREATE_FROM_FILE_CALL = "D3DXCreateTextureFromFileInMemoryEx(...)";
+
+struct sKeptPicture
+{
+    std::vector<uint8_t> file;
+    sDecodedImage image;
+};
+
+// Enough for the loading screen's pictures or one phase's probe; each holds
+// its pixels.
+constexpr size_t KEPT_PICTURES = 8;
+
+// The pictures kept, and the files a thread decodes ahead.
+struct sKeptStore
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<sKeptPicture> kept;
+    std::vector<std::vector<uint8_t>> pending;
+    std::thread worker;
+
+    ~sKeptStore()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+    // Under the lock.
+    void keep(std::vector<uint8_t> file, sDecodedImage image)
+    {
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const sKeptPicture& k) { return k.file == file; }),
+                   kept.end());
+        kept.push_back({std::move(file), std::move(image)});
+        while (kept.size() > KEPT_PICTURES)
+            kept.pop_front();
+    }
+
+    void joinWorker()
+    {
+        std::thread finished;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            finished = std::move(worker);
+        }
+        if (finished.joinable())
+            finished.join();
+    }
+};
+
+sKeptStore& keptStore()
+{
+    static sKeptStore store;
+    return store;
+}
+
+// The pixels kept for exactly this file, taken out of the store; a file
+// still being decoded ahead is waited for.
+bool takeKept(const std::vector<uint8_t>& file, sDecodedImage& out)
+{
+    sKeptStore& store = keptStore();
+    std::unique_lock<std::mutex> hold(store.lock);
+    for (;;) {
+        for (auto it = store.kept.begin(); it != store.kept.end(); ++it) {
+            if (it->file == file) {
+                out = std::move(it->image);
+                store.kept.erase(it);
+                return true;
+            }
+        }
+        if (std::find(store.pending.begin(), store.pending.end(), file) == store.pending.end())
+            return false;
+        store.changed.wait(hold);
+    }
+}
 
 unsigned nextPow2(unsigned v)
 {
@@ -167,6 +245,10 @@ void cGraphResCreator::createTextureFromFile(std::vector<uint8_t> file, iRDTextu
 {
     if (texture)
         *texture = nullptr;
+    if (sDecodedImage decoded; texture && takeKept(file, decoded)) {
+        withImageMemory([&] { textureFromDecoded(decoded, texture, format, pool, info); });
+        return;
+    }
     if (texture && deferTexture(file, texture, format, pool, info, name))
         return;
     createTextureFromMemory(file.data(), static_cast<unsigned>(file.size()), texture, format, pool, info);
@@ -194,8 +276,7 @@ bool cGraphResCreator::deferTexture(std::vector<uint8_t>& file, iRDTexture** tex
         try {
             sDecodedImage decoded, converted;
             if (ImageDecoder::decode(bytes->data(), bytes->size(), decoded, &why)) {
-                if (ImageDecoder::convert(decoded, format, converted)) {
-                    decoded = sDecodedImage();
+                if (ImageDecoder::convert(std::move(decoded), format, converted)) {
                     if (surfaceWidth != converted.width || surfaceHeight != converted.height)
                         ImageDecoder::pad(converted, surfaceWidth, surfaceHeight);
                     pixels = std::move(converted.pixels);
@@ -246,11 +327,17 @@ void cGraphResCreator::decodeTexture(const void* data, unsigned size, iRDTexture
     case ImageDecoder::IMAGE_JPEG: ImageDecoder::decodeJPEG(data, size, decoded); break;
     case ImageDecoder::IMAGE_UNKNOWN: Debug::raiseText(u"Unknown texture format");
     }
+    textureFromDecoded(decoded, texture, format, pool, info);
+}
+
+void cGraphResCreator::textureFromDecoded(sDecodedImage& decoded, iRDTexture** texture, uint32_t format, uint32_t pool,
+                                          sImageInfo* info)
+{
     if (!texture)
         Debug::throwDXError(CREATE_FROM_FILE_CALL, RDERR_INVALIDCALL);
     const unsigned imageWidth = decoded.width, imageHeight = decoded.height;
     sDecodedImage converted;
-    if (!ImageDecoder::convert(decoded, format, converted))
+    if (!ImageDecoder::convert(std::move(decoded), format, converted))
         Debug::throwDXError(CREATE_FROM_FILE_CALL, RDERR_INVALIDCALL);
     decoded = sDecodedImage();
     fitToDevice(m_device, converted);
@@ -265,4 +352,46 @@ void cGraphResCreator::decodeTexture(const void* data, unsigned size, iRDTexture
         info->format = converted.fileFormat;
         info->imageFileFormat = converted.fileType;
     }
+}
+
+void cGraphResCreator::keepDecoded(std::vector<uint8_t> file, sDecodedImage image)
+{
+    sKeptStore& store = keptStore();
+    std::lock_guard<std::mutex> hold(store.lock);
+    store.keep(std::move(file), std::move(image));
+}
+
+void cGraphResCreator::decodeAhead(std::vector<std::vector<uint8_t>> files)
+{
+    sKeptStore& store = keptStore();
+    store.joinWorker();
+    std::lock_guard<std::mutex> hold(store.lock);
+    store.pending = files;
+    store.worker = std::thread([&store, files = std::move(files)]() mutable {
+        for (std::vector<uint8_t>& file : files) {
+            sDecodedImage image;
+            bool usable = false;
+            try {
+                const ImageDecoder::QuietDecoding quiet;
+                usable = ImageDecoder::decode(file.data(), file.size(), image) && !quiet.spoke();
+            } catch (const std::bad_alloc&) {
+                usable = false;
+            }
+            std::lock_guard<std::mutex> done(store.lock);
+            const auto it = std::find(store.pending.begin(), store.pending.end(), file);
+            if (it != store.pending.end())
+                store.pending.erase(it);
+            if (usable)
+                store.keep(std::move(file), std::move(image));
+            store.changed.notify_all();
+        }
+    });
+}
+
+void cGraphResCreator::dropKeptDecoded()
+{
+    sKeptStore& store = keptStore();
+    store.joinWorker();
+    std::lock_guard<std::mutex> hold(store.lock);
+    store.kept.clear();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 struct sXFileModel;
+struct sDecodedImage;
 
 class TK_API iGraphResourceCreator : public cSingleton<iGraphResourceCreator>
 {
@@ -60,6 +61,19 @@ public:
                                sImageInfo* info, const WString& name) override;
     void releaseVertexShader(const uint32_t* handle) override;
 
+    // A picture its caller had to decode already (to see that it decodes),
+    // with the file it came from: the next texture made from the same file
+    // takes these pixels instead of decoding the file again. The last few
+    // are kept.
+    static void keepDecoded(std::vector<uint8_t> file, sDecodedImage image);
+    // Decodes the files (PNG or JPEG images) on a thread of its own, each
+    // kept as above: the first pictures the program shows decode while it
+    // still starts its window. A texture made from one of them meanwhile
+    // waits for it. One that does not decode quietly is left to the texture.
+    static void decodeAhead(std::vector<std::vector<uint8_t>> files);
+    // Waits for the decoding ahead and drops the pictures kept and not taken.
+    static void dropKeptDecoded();
+
     iRenderDevice* getDevice() const { return m_device; }
     unsigned getVertexShaderMajorVersion() const { return m_vsMajor; }
 
@@ -76,6 +90,8 @@ private:
                       const WString& name);
     void decodeTexture(const void* data, unsigned size, iRDTexture** texture, uint32_t format, uint32_t pool,
                        sImageInfo* info);
+    void textureFromDecoded(sDecodedImage& decoded, iRDTexture** texture, uint32_t format, uint32_t pool,
+                            sImageInfo* info);
 
     iRenderDevice* m_device;  // not owned
     unsigned m_vsMajor = 0;

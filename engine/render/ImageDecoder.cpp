@@ -6,11 +6,13 @@
 #include "platform/PixelConversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -19,6 +21,29 @@
 
 namespace ImageDecoder
 {
+namespace
+{
+std::atomic<uint64_t> s_decoded{0};  // PNG and JPEG pictures decoded
+thread_local int t_quiet = 0;         // QuietDecoding objects on this thread
+thread_local bool t_spoke = false;    // a decoder had something to log meanwhile
+} // namespace
+
+QuietDecoding::QuietDecoding()
+{
+    if (t_quiet++ == 0)
+        t_spoke = false;
+}
+
+QuietDecoding::~QuietDecoding()
+{
+    --t_quiet;
+}
+
+bool QuietDecoding::spoke() const
+{
+    return t_spoke;
+}
+
 namespace
 {
 uint16_t rd16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -70,6 +95,10 @@ struct sMaskChannel
 
 void log(int level, const WString& text)
 {
+    if (t_quiet > 0) {
+        t_spoke = true;
+        return;
+    }
     if (iLogManager* lm = iLogManager::getInstance())
         if (iLog* l = lm->getLog(u"game"))
             l->write(level, text);
@@ -362,7 +391,9 @@ enum ePngResult
 
 // Only plain data lives across the setjmp below, so a longjmp out of libpng
 // skips no destructor.
-ePngResult pngDecode(sPngSource* source, unsigned* widthOut, unsigned* heightOut, png_bytep* bufferOut)
+// Decodes straight into pixels (resized to the picture), which are left as
+// they were when it fails.
+ePngResult pngDecode(sPngSource* source, unsigned* widthOut, unsigned* heightOut, std::vector<uint8_t>& pixels)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png)
@@ -372,11 +403,13 @@ ePngResult pngDecode(sPngSource* source, unsigned* widthOut, unsigned* heightOut
         png_destroy_read_struct(&png, nullptr, nullptr);
         return PNG_NO_INFO_STRUCT;
     }
-    png_bytep volatile buffer = nullptr;
+    // The picture is decoded into a buffer of its own, which replaces the
+    // pixels once it is whole.
+    std::vector<uint8_t>* volatile buffer = nullptr;
     png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         std::free(rows);
-        std::free(buffer);
+        delete buffer;
         png_destroy_read_struct(&png, &info, nullptr);
         return PNG_FAILED;
     }
@@ -415,17 +448,28 @@ ePngResult pngDecode(sPngSource* source, unsigned* widthOut, unsigned* heightOut
     const png_size_t rowBytes = png_get_rowbytes(png, info);
     if (rowBytes != static_cast<png_size_t>(width) * 4)
         png_error(png, "unexpected row size after the transforms");
-    buffer = static_cast<png_bytep>(std::malloc(rowBytes * height));
+    bool allocated = false;
+    buffer = new (std::nothrow) std::vector<uint8_t>();
+    if (buffer != nullptr) {
+        try {
+            buffer->resize(rowBytes * height);
+            allocated = true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (!allocated)
+        png_error(png, "out of memory");
     rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (!buffer || !rows)
+    if (!rows)
         png_error(png, "out of memory");
     for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = buffer + rowBytes * y;
+        rows[y] = buffer->data() + rowBytes * y;
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     std::free(rows);
     png_destroy_read_struct(&png, &info, nullptr);
-    *bufferOut = buffer;
+    pixels = std::move(*buffer);
+    delete buffer;
     *widthOut = width;
     *heightOut = height;
     return PNG_OK;
@@ -470,10 +514,11 @@ namespace
 {
 ePngResult decodePngInto(const void* data, size_t size, sDecodedImage& out)
 {
+    ++s_decoded;
     sPngSource source{static_cast<const uint8_t*>(data), data ? size : 0, 0};
-    png_bytep buffer = nullptr;
+    std::vector<uint8_t> pixels;
     unsigned width = 0, height = 0;
-    const ePngResult result = pngDecode(&source, &width, &height, &buffer);
+    const ePngResult result = pngDecode(&source, &width, &height, pixels);
     if (result != PNG_OK)
         return result;
     out = sDecodedImage();
@@ -481,8 +526,7 @@ ePngResult decodePngInto(const void* data, size_t size, sDecodedImage& out)
     out.format = out.fileFormat = PF_A8R8G8B8;
     out.width = width;
     out.height = height;
-    const std::unique_ptr<png_byte, MallocDeleter> owned(buffer);
-    out.pixels.assign(buffer, buffer + static_cast<size_t>(width) * height * 4);
+    out.pixels = std::move(pixels);
     return PNG_OK;
 }
 } // namespace
@@ -598,6 +642,7 @@ namespace
 {
 eJpegResult decodeJpegInto(const void* data, size_t size, sDecodedImage& out, sJpegError& error)
 {
+    ++s_decoded;
     uint8_t* decoded = nullptr;
     unsigned width = 0, height = 0;
     const eJpegResult result = jpegDecode(static_cast<const uint8_t*>(data), data ? size : 0, &error, &decoded, &width, &height);
@@ -634,6 +679,11 @@ void decodeJPEG(const void* data, size_t size, sDecodedImage& out)
 }
 
 // ------------------------------------------------------------------ any type
+uint64_t decodedPictures()
+{
+    return s_decoded;
+}
+
 bool decode(const void* data, size_t size, sDecodedImage& out, std::string* why)
 {
     auto fail = [why](const std::string& text) {
@@ -668,6 +718,17 @@ bool decode(const void* data, size_t size, sDecodedImage& out, std::string* why)
 uint32_t automaticFormat(const sDecodedImage& image)
 {
     return image.fileFormat == PF_R8G8B8 ? PF_X8R8G8B8 : image.fileFormat;
+}
+
+bool convert(sDecodedImage&& source, uint32_t format, sDecodedImage& out)
+{
+    const uint32_t target = format == PF_UNKNOWN ? automaticFormat(source) : format;
+    if (source.format != target || !PixelFormat::isTextureFormat(target))
+        return convert(static_cast<const sDecodedImage&>(source), format, out);
+    sDecodedImage result = std::move(source);
+    source = sDecodedImage();
+    out = std::move(result);
+    return true;
 }
 
 bool convert(const sDecodedImage& source, uint32_t format, sDecodedImage& out)

@@ -71,6 +71,24 @@ TK_API bool wholePngSize(const void* data, size_t size, unsigned& width, unsigne
 // type or cannot be decoded. For callers that must go on without the picture.
 TK_API bool decode(const void* data, size_t size, sDecodedImage& out, std::string* why = nullptr);
 
+// How many PNG and JPEG pictures were decoded (tried) since the start: a
+// picture is costly to decode, and one is not decoded twice where once does.
+TK_API uint64_t decodedPictures();
+
+// While one lives on a thread, the decoders on that thread log nothing and
+// only note that they would have: a picture decoded ahead on a thread of its
+// own is then decoded again where its messages go to the log.
+class TK_API QuietDecoding
+{
+public:
+    QuietDecoding();
+    ~QuietDecoding();
+    QuietDecoding(const QuietDecoding&) = delete;
+    QuietDecoding& operator=(const QuietDecoding&) = delete;
+    // Whether a decoder had something to say since this began.
+    bool spoke() const;
+};
+
 // The texture format an image gets when none is asked for: the file's own,
 // with 24-bit colour widened to X8R8G8B8 as display hardware stores it.
 TK_API uint32_t automaticFormat(const sDecodedImage& image);
@@ -81,6 +99,9 @@ TK_API uint32_t automaticFormat(const sDecodedImage& image);
 // alpha bits and DXT5 8. DXT2 and DXT4 store premultiplied colour. Returns
 // false for a format a texture cannot have.
 TK_API bool convert(const sDecodedImage& source, uint32_t format, sDecodedImage& out);
+// The same from an image no longer needed: where the format stays, its
+// pixels move over instead of being copied.
+TK_API bool convert(sDecodedImage&& source, uint32_t format, sDecodedImage& out);
 
 // Places the image in the top-left corner of a larger zero-filled one.
 TK_API void pad(sDecodedImage& image, unsigned width, unsigned height);

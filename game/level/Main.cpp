@@ -4,10 +4,15 @@
 #include "core/PackKey.h"
 #include "core/SingleInstance.h"
 #include "app/TallowKiln.h"
+#include "core/ReadAll.h"
+#include "core/UIni.h"
 #include "level/GeneralLoop.h"
+#include "render/GraphResCreator.h"
+#include "shell/LoadVisualizer.h"
 #include "shell/ProgramIcon.h"
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -25,6 +30,31 @@ ANSI::String commandLine(int argc, char** argv)
         line += argv[i];
     }
     return line;
+}
+
+// The loading screen, the first picture, is drawn right after the engine has
+// made its window and device: its pictures decode on a thread of their own
+// meanwhile. Settings that cannot be read here are left to the screen itself,
+// which reports them.
+void decodeLoadingScreenAhead()
+{
+    iFileManager* files = iFileManager::getInstance();
+    if (files == nullptr || !files->fileExists(cLoadVisualizer::CONFIG))
+        return;
+    std::vector<std::vector<uint8_t>> pictures;
+    try {
+        const cUIni ini(cLoadVisualizer::CONFIG, 0);
+        for (const WString& path : cLoadVisualizer::pictures(ini)) {
+            if (!files->fileExists(path))
+                continue;
+            std::unique_ptr<iFile> file(files->openFile(path));
+            if (file)
+                pictures.push_back(Resources::readAll(*file));
+        }
+    } catch (...) {
+        return;
+    }
+    cGraphResCreator::decodeAhead(std::move(pictures));
 }
 } // namespace
 
@@ -56,16 +86,20 @@ int main(int argc, char** argv)
     // running copy to the front (or says it runs under another account) and
     // ends here, before it has touched the folder. The guard lives until
     // after the engine, holding the lock for the whole run.
+    // The data's index, built once: it names the user folder (from the
+    // shipped settings, which may be packed), and the engine goes on with it.
     TK::forceLog(u"create cSingleInstance");
     cSingleInstance guard;
-    cSingleInstance::setUserFolder(toUTF8(cFileManager::findUserFolder(u"arf", DATA_FOLDER)));
+    auto files = std::make_unique<cFileManager>(u"arf", DATA_FOLDER);
+    cSingleInstance::setUserFolder(toUTF8(files->getUserPath()));
     TK::forceLog(u"OK: create cSingleInstance");
     TK::forceLog(u"check cSingleInstance");
     if (!guard.check(instance, true))
         return 0;
     TK::forceLog(u"OK: check cSingleInstance");
 
-    auto* engine = new cTallowKiln(DATA_FOLDER, instance, nullptr);
+    decodeLoadingScreenAhead();
+    auto* engine = new cTallowKiln(files.release(), instance, nullptr);
     Debug::updateCrashReportInfo();
     auto* game = new cGeneralLoop(commandLine(argc, argv));
     engine->setWndProcCallback(&cGeneralLoop::wndProcHook);

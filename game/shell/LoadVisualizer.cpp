@@ -50,6 +50,27 @@ cLoadVisualizer::cLoadVisualizer(cComponent* parent) : cGamePanel(parent)
     hide();
 }
 
+std::vector<WString> cLoadVisualizer::pictures(const iUIni& ini)
+{
+    std::vector<WString> out;
+    auto add = [&out](const WString& path) {
+        if (!path.empty())
+            out.push_back(path);
+    };
+    for (const char16_t* key : {u"texture_loading", u"texture_background", u"texture_progress"})
+        add(ini.get(u"COMMON", key));
+    if (ini.hasSection(u"TEXT"))
+        for (const char16_t* key : {u"texture_regular", u"texture_bold"})
+            add(ini.get(u"TEXT", key));
+    for (unsigned n = 1;; ++n) {
+        const WString section = u"SIDE_PIC_" + Utils::toWString(n);
+        if (!ini.hasSection(section))
+            break;
+        add(ini.get(section, u"picture"));
+    }
+    return out;
+}
+
 cLoadVisualizer::~cLoadVisualizer()
 {
     if (iResourceManager* resources = iResourceManager::getInstance())

@@ -28,6 +28,10 @@ public:
     static constexpr const char16_t* CONFIG = u"Config/Common/loader.ini";
 
     explicit cLoadVisualizer(cComponent* parent);
+
+    // The picture files the screen of these settings shows (its backdrop,
+    // sign, bar, side pictures and the pictures of its text's fonts).
+    static std::vector<WString> pictures(const iUIni& ini);
     ~cLoadVisualizer() override;
 
     void setProgress(unsigned loaded, unsigned total) override;

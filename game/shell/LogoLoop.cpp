@@ -8,6 +8,7 @@
 #include "core/StringUtils.h"
 #include "core/Utils.h"
 #include "core/WindowMessages.h"
+#include "render/GraphResCreator.h"
 #include "render/ImageDecoder.h"
 #include "core/ReadAll.h"
 #include "resources/ResourceManager.h"
@@ -127,6 +128,9 @@ cLogoLoop::cLogoLoop(cComponent* parent) : cComponent(parent)
     if (iSettings* settings = iSettings::getInstance())
         Utils::fromWString(m_show_logo, settings->get(u"Game", u"show_logo"));
     loadUIni(Shell::requireConfig(CONFIG, {}), WString());
+    // The phase's pictures are loaded by now: a probed one not taken by a
+    // texture is not kept any longer.
+    cGraphResCreator::dropKeptDecoded();
     show();
     enable();
     activate();
@@ -139,7 +143,7 @@ cLogoLoop::~cLogoLoop()
     deactivate();
 }
 
-bool cLogoLoop::isUsable(const WString& path)
+bool cLogoLoop::isUsable(const WString& path, bool forTexture)
 {
     std::vector<uint8_t> bytes;
     bool readable = false;
@@ -161,11 +165,13 @@ bool cLogoLoop::isUsable(const WString& path)
     const bool usable = readable && ImageDecoder::decode(bytes.data(), bytes.size(), image, &why);
     if (!usable)
         warn(u"cLogoLoop: the splash picture " + path + u" is skipped: " + ANSI::fromUTF8(why));
+    else if (forTexture)
+        cGraphResCreator::keepDecoded(std::move(bytes), std::move(image));  // its texture comes next
     probed()[key] = usable;
     return usable;
 }
 
-std::vector<WString> cLogoLoop::splashFiles()
+std::vector<WString> cLogoLoop::splashFiles(bool probe)
 {
     std::vector<WString> out;
     iFileManager* files = iFileManager::getInstance();
@@ -178,7 +184,7 @@ std::vector<WString> cLogoLoop::splashFiles()
             if (!files->fileExists(path))
                 break;
         }
-        if (isUsable(path))
+        if (!probe || isUsable(path, false))
             out.push_back(path);
     }
     return out;
@@ -199,7 +205,7 @@ void cLogoLoop::collectResources(std::list<WString>& out)
     files->listFiles(all, u"branding", true);
     for (const WString& path : all) {
         // A picture that would fail as a texture must not reach the loader.
-        if (isPictureFile(path) && !isUsable(path))
+        if (isPictureFile(path) && !isUsable(path, true))
             continue;
         out.push_back(path);
     }
@@ -210,7 +216,8 @@ void cLogoLoop::loadUIni(iUIni* ini, const WString& section)
     if (ini == nullptr)
         return;
     cComponent::loadUIni(ini, section);
-    for (const WString& path : splashFiles()) {
+    // Without logos none is drawn, so none needs decoding to be judged.
+    for (const WString& path : splashFiles(m_show_logo)) {
         auto* logo = new cLogo(this);
         m_logos.push_back(logo);
         logo->loadUIni(ini, u"PICTURE");

@@ -74,8 +74,9 @@ public:
     // switch the logos off.
     static void collectResources(std::list<WString>& out);
     // The splash pictures in order: for n = 1, 2, ... the PNG, else the JPEG,
-    // up to the first number with neither; undecodable ones left out.
-    static std::vector<WString> splashFiles();
+    // up to the first number with neither; with probe, undecodable ones left
+    // out.
+    static std::vector<WString> splashFiles(bool probe = true);
 
     const std::vector<cLogo*>& getLogos() const { return m_logos; }
     unsigned getCurrent() const { return m_current; }
@@ -87,7 +88,9 @@ protected:
 
 private:
     static void onBreak(cComponent* loop);
-    static bool isUsable(const WString& path);
+    // Whether the picture decodes (judged once per content); forTexture: its
+    // texture is made next, and takes the pixels decoded here.
+    static bool isUsable(const WString& path, bool forTexture);
 
     bool m_show_logo = true;
     unsigned m_current = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -60,12 +61,29 @@ bool compare(cFrameDamage& damage, const Pass& pass)
                           uint32_t(pass.indices.size()), pixelsToClip(), W, H);
 }
 
+// Whether the marks (which never share a pixel) hold every pixel of the
+// rectangle between them.
 bool covers(const std::vector<sRDRect>& rects, int x1, int y1, int x2, int y2)
 {
-    for (const sRDRect& r : rects)
-        if (r.x1 <= x1 && r.y1 <= y1 && r.x2 >= x2 && r.y2 >= y2)
-            return true;
-    return false;
+    int64_t held = 0;
+    for (const sRDRect& r : rects) {
+        const int64_t w = int64_t(std::min(r.x2, x2)) - std::max(r.x1, x1);
+        const int64_t h = int64_t(std::min(r.y2, y2)) - std::max(r.y1, y1);
+        if (w > 0 && h > 0)
+            held += w * h;
+    }
+    return held == int64_t(x2 - x1) * (y2 - y1);
+}
+
+// No pixel lies in two marks.
+bool apart(const std::vector<sRDRect>& rects)
+{
+    for (size_t a = 0; a < rects.size(); ++a)
+        for (size_t b = a + 1; b < rects.size(); ++b)
+            if (rects[a].x1 < rects[b].x2 && rects[b].x1 < rects[a].x2 && rects[a].y1 < rects[b].y2 &&
+                rects[b].y1 < rects[a].y2)
+                return false;
+    return true;
 }
 
 int64_t areaOf(const std::vector<sRDRect>& rects)
@@ -130,15 +148,33 @@ TEST(FrameDamage, MarksNeverOverlapAndStayFewWhenManySpritesMove)
         return;  // drawn whole: nothing to check about the marks
     const auto& rects = damage.rects();
     EXPECT_LE(rects.size(), cFrameDamage::MAX_RECTS);
-    for (size_t a = 0; a < rects.size(); ++a)
-        for (size_t b = a + 1; b < rects.size(); ++b)
-            EXPECT_TRUE(rects[a].x2 < rects[b].x1 || rects[b].x2 < rects[a].x1 || rects[a].y2 < rects[b].y1 ||
-                        rects[b].y2 < rects[a].y1)
-                << "a pixel in two marks would be blended twice";
+    EXPECT_TRUE(apart(rects)) << "a pixel in two marks would be blended twice";
     for (int i = 0; i < 40; ++i) {
         const int x = (i * 37) % 300, y = (i * 53) % 220;
         EXPECT_TRUE(covers(rects, x, y, x + 9, y + 8)) << "sprite " << i;
     }
+}
+
+TEST(FrameDamage, MarksThatMeetKeepApartInsteadOfGrowingIntoTheirUnion)
+{
+    // A large sign that bobs, a small cloud that drifts across its corner
+    // and a bird beyond the cloud: their union would hold much that never
+    // changed.
+    auto pass = [](float shift) {
+        Pass p;
+        p.quad(0, 0, W, H).quad(20, 20 + shift, 120, 80).quad(130 + shift, 90, 40, 20).quad(165, 100 + shift, 30, 30);
+        return p;
+    };
+    cFrameDamage damage;
+    compare(damage, pass(0));
+    ASSERT_TRUE(compare(damage, pass(1)));
+    const auto& rects = damage.rects();
+    EXPECT_TRUE(apart(rects));
+    EXPECT_TRUE(covers(rects, 20, 20, 140, 101));
+    EXPECT_TRUE(covers(rects, 130, 90, 171, 110));
+    EXPECT_TRUE(covers(rects, 165, 100, 195, 131));
+    // The three with their margins, against about 180 x 115 for the union.
+    EXPECT_LE(areaOf(rects), 125 * 86 + 46 * 25 + 35 * 36);
 }
 
 TEST(FrameDamage, PassesThatCannotBeComparedAreDrawnWhole)

@@ -434,3 +434,36 @@ TEST_F(Creator, IsASingleton)
     EXPECT_EQ(iGraphResourceCreator::getInstance(), creator.get());
     EXPECT_THROW(cGraphResCreator second(device), Debug::Exception);
 }
+
+TEST_F(Creator, PicturesDecodedAheadAreTakenByTheirTexturesAndDecodedOnce)
+{
+    const std::vector<uint8_t> jpeg = greyJpeg(20, 10);
+    const std::vector<uint8_t> other = greyJpeg(6, 4);
+    std::vector<uint8_t> broken = jpeg;
+    broken.resize(broken.size() / 2);  // a JPEG cut short
+    const uint64_t before = ImageDecoder::decodedPictures();
+    cGraphResCreator::decodeAhead({jpeg, broken, other});
+
+    // Made at once, while the thread may still be at it: each waits for its own.
+    sImageInfo info;
+    iRDTexture* texture = nullptr;
+    creator->createTextureFromFile(jpeg, &texture, PF_UNKNOWN, POOL_MANAGED, &info, u"first.jpg");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(info.width, 20u);
+    EXPECT_EQ(info.imageFileFormat, static_cast<uint32_t>(IFF_JPG));
+    EXPECT_NEAR(level0(texture)[0], 128, 2);
+    texture->release();
+    creator->createTextureFromFile(other, &texture, PF_UNKNOWN, POOL_MANAGED, &info, u"other.jpg");
+    EXPECT_EQ(info.width, 6u);
+    texture->release();
+    EXPECT_EQ(ImageDecoder::decodedPictures() - before, 3u) << "each file decoded once, on the thread";
+
+    // One that did not decode there is the texture's to decode, with its error.
+    EXPECT_THROW(creator->createTextureFromFile(broken, &texture, PF_UNKNOWN, POOL_MANAGED, &info, u"broken.jpg"),
+                 Debug::Exception);
+    // Taken pictures are not kept for a second texture.
+    creator->createTextureFromFile(jpeg, &texture, PF_UNKNOWN, POOL_MANAGED, &info, u"again.jpg");
+    texture->release();
+    EXPECT_EQ(ImageDecoder::decodedPictures() - before, 5u);
+    cGraphResCreator::dropKeptDecoded();
+}

@@ -570,3 +570,21 @@ TEST_F(ImageFiles, DecodeAnyTypeReportsFailureInsteadOfRaising)
         }
     }
 }
+
+TEST(ImageDecoderConvert, AnImageNoLongerNeededGivesUpItsPixelsOnlyWhereTheFormatStays)
+{
+    sDecodedImage image;
+    image.width = 2;
+    image.height = 1;
+    image.pixels = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x00};
+    for (const uint32_t format : {uint32_t(PF_A8R8G8B8), uint32_t(PF_UNKNOWN), uint32_t(PF_A1R5G5B5)}) {
+        sDecodedImage copied, moved, source = image;
+        ASSERT_TRUE(ImageDecoder::convert(image, format, copied)) << format;
+        ASSERT_TRUE(ImageDecoder::convert(std::move(source), format, moved)) << format;
+        EXPECT_EQ(moved.pixels, copied.pixels) << format;
+        EXPECT_EQ(moved.format, copied.format) << format;
+        EXPECT_EQ(moved.width, 2u);
+    }
+    sDecodedImage refused, source = image;
+    EXPECT_FALSE(ImageDecoder::convert(std::move(source), PF_INDEX16, refused));
+}

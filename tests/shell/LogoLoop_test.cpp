@@ -1,6 +1,8 @@
 #include "shell/LogoLoop.h"
 
 #include "core/LogManager.h"
+#include "render/ImageDecoder.h"
+#include "render/Texture.h"
 #include "render/TextureSaver.h"
 #include "support/ShellStage.h"
 
@@ -12,12 +14,12 @@
 
 namespace
 {
-std::vector<uint8_t> picture(bool jpeg)
+std::vector<uint8_t> picture(bool jpeg, uint8_t grey = 200)
 {
     sRGBImage image;
     image.width = 8;
     image.height = 6;
-    image.rgb.assign(8 * 6 * 3, 200);
+    image.rgb.assign(8 * 6 * 3, grey);
     std::vector<uint8_t> bytes;
     if (jpeg)
         cTextureSaver::encodeJPEG(image, bytes);
@@ -176,5 +178,32 @@ TEST_F(LogoTest, NoPicturesOrShowLogoOffFinishAtTheFirstUpdate)
     step(0.01f);
     EXPECT_TRUE(loop->isFinished());
     EXPECT_FALSE(logo(0)->isVisible());
+}
+TEST_F(LogoTest, EachSplashIsDecodedOnceFromTheProbeToItsTexture)
+{
+    // Contents of their own: a verdict remembered from another test would
+    // hide the probe's decoding.
+    files.put(u"branding/splash1.png", picture(false, 17));
+    files.put(u"branding/splash2.jpg", picture(true, 23));
+    const uint64_t before = ImageDecoder::decodedPictures();
+
+    std::list<WString> resourceSet;
+    cLogoLoop::collectResources(resourceSet);
+    for (const WString& path : resourceSet)
+        resources->load(path, 0);  // as the phase's loader does
+    start();
+    ASSERT_EQ(loop->getLogos().size(), 2u);
+    for (const WString& path : {WString(u"branding/splash1.png"), WString(u"branding/splash2.jpg")}) {
+        auto* texture = dynamic_cast<cTexture*>(resources->getTexture(path));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getSize(), Point2(8, 6)) << toUTF8(path);
+        // Its pixels, as the first draw needs them.
+        sLockedRect locked;
+        ASSERT_EQ(texture->getDeviceTexture()->lockRect(0, locked, nullptr, LOCK_READONLY), RD_OK);
+        const int grey = path.find(u".jpg") != WString::npos ? 23 : 17;
+        EXPECT_NEAR(static_cast<const uint8_t*>(locked.bits)[0], grey, 2) << toUTF8(path);
+        texture->getDeviceTexture()->unlockRect(0);
+    }
+    EXPECT_EQ(ImageDecoder::decodedPictures() - before, 2u);
 }
 } // namespace

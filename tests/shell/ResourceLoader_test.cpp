@@ -5,6 +5,8 @@
 #include "support/ShellStage.h"
 #include "ui/Picture.h"
 
+#include "core/UIni.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,6 +94,17 @@ TEST_F(LoaderTest, AnEmptyRunPassesEveryStateOnceWithTheScreenUpAndTheBarHidden)
     EXPECT_EQ(loader->getVisualizer(), nullptr);
     // Side pictures are numbered without gaps: 3 is never reached.
     EXPECT_EQ(screen->getSidePictures().size(), 1u);
+}
+
+TEST_F(LoaderTest, ThePicturesDecodedAheadAreThoseTheScreenShows)
+{
+    // The start decodes these before the screen exists; one left out would
+    // only decode late, one too many in vain.
+    const cUIni ini(cLoadVisualizer::CONFIG, 0);
+    const std::vector<WString> listed = cLoadVisualizer::pictures(ini);
+    EXPECT_EQ(listed, (std::vector<WString>{u"l/sign.png", u"l/back.png", u"l/bar.png", u"l/side1.png"}));
+    for (const WString& path : listed)
+        EXPECT_TRUE(resources->isLoaded(path)) << toUTF8(path);
 }
 
 TEST_F(LoaderTest, BudgetModesBoundTheFilesOfOneFrame)
