@@ -12,6 +12,7 @@
 #include "hud/ZoomButton.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
+#include "progression/TutorialPointers.h"
 #include "core/UIni.h"
 #include "shell/AlignedPanel.h"
 #include "shell/ConfigCheck.h"
@@ -329,8 +330,10 @@ void cGMStatusPanel::updateModes()
     // A window over the level (the pause panel with its own "Pause" ribbon,
     // a question) says why the day stands still: the label would peek out
     // above its ribbon.
+    // So does a lesson's hint, which holds the clock while it stands and
+    // would cover the label all but its top.
     const cWindowManager* windows = host.getWindowManager();
-    if (isFreePlay() || (windows != nullptr && !windows->isEmpty()))
+    if (isFreePlay() || (windows != nullptr && !windows->isEmpty()) || cGMTutorialHint::isShowing())
         m_paused_text->hide();
 }
 

@@ -294,6 +294,14 @@ bool cGMTutorialHint::handleClick(const Vector2& point)
     return false;
 }
 
+bool cGMTutorialHint::isShowing()
+{
+    for (const cGMTutorialHint* hint : getLive())
+        if (!hint->m_dismissed && hint->isVisible())
+            return true;
+    return false;
+}
+
 void cGMTutorialHint::onButton(cComponent* button)
 {
     auto* hint = dynamic_cast<cGMTutorialHint*>(button != nullptr ? button->getParent() : nullptr);

@@ -164,6 +164,8 @@ public:
     static void hideAll();
     // A live hint that is not going away takes a click inside its outline.
     static bool handleClick(const Vector2& point);
+    // A hint stands on the screen (not going away).
+    static bool isShowing();
 
     UI::iButton* getCloseButton() const { return m_close; }
     UI::iButton* getBuyButton() const { return m_buy; }

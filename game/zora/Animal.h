@@ -310,6 +310,9 @@ protected:
     void setStrollsLeft(int32_t strolls) { m_strolls_left = strolls; }
     // One more failed search for the watchdog.
     void addRejection() { ++m_rejections; }
+    // The failed searches so far no longer count (the animal was taken up:
+    // they were of the tasks it had on the ground).
+    void clearRejections() { m_rejections = 0; }
     // The sound of a state (4: wants food, 5: wants water) of the animal's
     // object type; empty when it has none.
     WString stateSound(int32_t state) const;

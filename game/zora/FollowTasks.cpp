@@ -188,6 +188,14 @@ cGMTaskPeacockOnHands::cGMTaskPeacockOnHands(cGMPeacock* peacock, iGMWorker* car
 
 cGMTaskPeacockOnHands::~cGMTaskPeacockOnHands()
 {
+    // Ended from outside while still carried (the peacock's watchdog, say):
+    // the hands let it go too and it is put down at the worker's feet, or
+    // they would hold a peacock that walks the farm and take nothing else.
+    if (m_worker != nullptr && m_peacock->getCarrier() == m_worker) {
+        m_worker->getHands().removeItem(ITEM_PEACOCK);
+        m_peacock->setPosition(m_worker->getPosition());
+        m_peacock->enable();
+    }
     unlisten();
     detach();
     m_peacock->show();

@@ -38,9 +38,13 @@ void cGMPeacock::setCarryingWorker(iGMWorker* worker)
 {
     m_carrier = worker;
     // Taken up from wherever it waited (the bell's place, too): the next
-    // task rides on the carrier's hands.
+    // task rides on the carrier's hands. The watchdog's count of failed
+    // searches on the ground would otherwise end the ride it never had a
+    // part in.
     if (worker != nullptr && getTask() != nullptr && getTask()->getType() != cGMTaskPeacockOnHands::TYPE)
         finishTask();
+    if (worker != nullptr)
+        clearRejections();
 }
 
 void cGMPeacock::resetState()

@@ -291,6 +291,21 @@ TEST_F(LevelHostsTest, TheHintsBuyButtonOpensTheShopAsTheShopButtonDoes)
     EXPECT_TRUE(frameUntil(10, [&] { return !timerPaused(); }));
 }
 
+// A lesson's hint holds the clock while it stands and says why: the
+// interface's "Paused" label, which it would cover all but its top, stays
+// hidden.
+TEST_F(LevelHostsTest, ALessonHintHoldsTheClockWithoutThePausedLabel)
+{
+    play(1, true);
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    betweenSteps();
+    ASSERT_TRUE(lesson()->onEvent(-10, nullptr));
+    ASSERT_TRUE(frameUntil(200, [&] { return cGMTutorialHint::isShowing(); }));
+    frame();
+    EXPECT_TRUE(timerPaused());
+    EXPECT_FALSE(game()->getStatusPanel()->getPausedText()->isVisible());
+}
+
 // Selling an object shows its price rising from where it stood.
 TEST_F(LevelHostsTest, ASaleShowsItsPriceWhereTheObjectStood)
 {

@@ -437,6 +437,25 @@ TEST_F(Flock, ACarriedPeacockIsPutDownBesideTheFarmerWhenHeTurnsToOtherWork)
     EXPECT_EQ(farmer->getNewTaskEvent().size(), 0u);
 }
 
+// A ride ended from outside (the peacock's watchdog ends its task when the
+// searches it had on the ground kept failing) lets go on both sides: the
+// hands do not keep a peacock that walks the farm.
+TEST_F(Flock, ARideEndedFromOutsideLeavesTheHandsEmpty)
+{
+    cGMCharacter* farmer = makeFarmer(centre());
+    auto* peacock = carry(farmer, animal<cGMPeacock>(OBJECT_TYPE_ANIMAL_PEACOCK, centre() + Vector2(140.0f, 0.0f)));
+    ASSERT_NE(peacock, nullptr);
+    EXPECT_EQ(peacock->getRejectionCount(), 0) << "searches on the ground do not count on the hands";
+    peacock->finishTask();
+    EXPECT_EQ(peacock->getCarrier(), nullptr);
+    EXPECT_TRUE(peacock->isVisible());
+    EXPECT_LT((peacock->getPosition() - farmer->getPosition()).length(), 80.0f);
+    EXPECT_EQ(handsOf(*farmer).countItems(ITEM_PEACOCK), 0u);
+    // The hands take other things again.
+    frames(5);
+    EXPECT_TRUE(handsOf(*farmer).getItems().empty());
+}
+
 TEST_F(Flock, AFarmerWhoLeavesTheFieldLetsHisAnimalsGo)
 {
     for (bool carried : {false, true}) {
