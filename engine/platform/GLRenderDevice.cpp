@@ -63,10 +63,10 @@ uniform vec4 uLightAttenuation[8];  // a0, a1, a2, range
 uniform vec3 uLightSpot[8];         // cos(theta / 2), cos(phi / 2), falloff
 uniform vec2 uPixelOffset;
 uniform float uPointSize;
-out vec4 vColor0;
-out vec4 vColor1;
-out vec4 vTex0;
-out vec4 vTex1;
+VARYING vec4 vColor0;
+VARYING vec4 vColor1;
+VARYING vec4 vTex0;
+VARYING vec4 vTex1;
 
 vec4 source(int which, vec4 material) {
   if (uColorVertex) {
@@ -224,10 +224,11 @@ struct sFragmentKey
     uint8_t specular = 0;
     uint8_t alphaFunc = 0;  // 0: no test
     uint8_t general = 0;    // the uniform-driven shader
+    uint8_t affine = 0;     // inputs interpolated without perspective (w is 1 everywhere)
 
     auto tie() const
     {
-        return std::tie(general, stages, colorOp[0], colorArg1[0], colorArg2[0], alphaOp[0], alphaArg1[0], alphaArg2[0],
+        return std::tie(general, affine, stages, colorOp[0], colorArg1[0], colorArg2[0], alphaOp[0], alphaArg1[0], alphaArg2[0],
                         colorOp[1], colorArg1[1], colorArg2[1], alphaOp[1], alphaArg1[1], alphaArg2[1], specular, alphaFunc);
     }
     bool operator<(const sFragmentKey& o) const { return tie() < o.tie(); }
@@ -343,11 +344,9 @@ std::string fragmentSource(const sFragmentKey& k)
         static const char* const tests[] = {"", "", "<", "==", "<=", ">", "!=", ">="};
         body += "  if (!(int(floor(current.a * 255.0 + 0.5)) " + std::string(tests[k.alphaFunc]) + " uAlphaRef)) discard;\n";
     }
-    std::string source = "#version 330 core\n"
-                         "in vec4 vColor0;\n"
-                         "in vec4 vColor1;\n"
-                         "in vec4 vTex0;\n"
-                         "in vec4 vTex1;\n"
+    const std::string in = k.affine ? "noperspective in vec4 " : "in vec4 ";
+    std::string source = "#version 330 core\n" + in + "vColor0;\n" + in + "vColor1;\n" + in + "vTex0;\n" + in +
+                         "vTex1;\n"
                          "uniform sampler2D uTexture0;\n"
                          "uniform sampler2D uTexture1;\n";
     if (factor)
@@ -368,6 +367,7 @@ enum : uint32_t
     VK_LIGHTING = 16,
     VK_TEX_INDEX0 = 32,
     VK_TEX_INDEX1 = 64,
+    VK_AFFINE = 128,  // world, view and projection keep w at 1
     VK_GENERAL = 0x80000000u,  // the uniform-driven fixed vertex shader
 };
 
@@ -389,6 +389,11 @@ uint32_t fixedVertexKeyOf(const sRDState& state)
         k |= VK_TEX_INDEX0;
     if (state.stageStates[1][TSS_TEXCOORDINDEX] & 7)
         k |= VK_TEX_INDEX1;
+    // With w 1 at every vertex, interpolating with perspective gives the
+    // same values at a higher price per pixel (the 2D passes draw so).
+    auto affine = [](const sRDMatrix& m) { return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f; };
+    if (!l.pretransformed && affine(state.world) && affine(state.view) && affine(state.projection))
+        k |= VK_AFFINE;
     return k;
 }
 
@@ -408,6 +413,7 @@ std::string fixedVertexSource(uint32_t key)
         source += std::string("#define TEX_INDEX0 ") + ((key & VK_TEX_INDEX0) ? "1\n" : "0\n");
         source += std::string("#define TEX_INDEX1 ") + ((key & VK_TEX_INDEX1) ? "1\n" : "0\n");
     }
+    source += (key & VK_AFFINE) && !(key & VK_GENERAL) ? "#define VARYING noperspective out\n" : "#define VARYING out\n";
     return source + FIXED_VERTEX_BODY;
 }
 
@@ -513,9 +519,11 @@ void colorOf(const sRDColor& c, float out[4])
 }
 
 // Binds a device buffer's GL buffer and brings it up to date: all of it the
-// first time, afterwards only the bytes written since, into fresh storage
-// when a discarding lock let go of the rest (so no draw still reading the
-// old contents holds the copy up).
+// first time, afterwards only the bytes written since. When a discarding
+// lock let go of the rest, the buffer is mapped with its contents
+// invalidated, so no draw still reading the old ones holds the copy up and
+// the driver need not make new storage (a software rasterizer would
+// allocate and fault in fresh pages for every frame's sprites).
 template <class Buffer>
 void bindAndUpload(GLenum target, Buffer* b)
 {
@@ -531,10 +539,19 @@ void bindAndUpload(GLenum target, Buffer* b)
         glBufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(), GL_DYNAMIC_DRAW);
         b->backendSize = static_cast<uint32_t>(data.size());
     } else if (b->dirtyEnd() > b->dirtyBegin()) {
-        if (b->discarded())
-            glBufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr, GL_DYNAMIC_DRAW);
-        glBufferSubData(target, static_cast<GLintptr>(b->dirtyBegin()), static_cast<GLsizeiptr>(b->dirtyEnd() - b->dirtyBegin()),
-                        data.data() + b->dirtyBegin());
+        const GLintptr begin = static_cast<GLintptr>(b->dirtyBegin());
+        const GLsizeiptr length = static_cast<GLsizeiptr>(b->dirtyEnd() - b->dirtyBegin());
+        bool written = false;
+        if (b->discarded()) {
+            if (void* mapped = glMapBufferRange(target, begin, length, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT)) {
+                std::memcpy(mapped, data.data() + begin, static_cast<size_t>(length));
+                written = glUnmapBuffer(target) == GL_TRUE;  // false: the store was lost while mapped
+            } else {
+                glBufferData(target, static_cast<GLsizeiptr>(data.size()), nullptr, GL_DYNAMIC_DRAW);
+            }
+        }
+        if (!written)
+            glBufferSubData(target, begin, length, data.data() + begin);
     }
     b->uploaded();
 }
@@ -1400,6 +1417,8 @@ cGLRenderDevice::sProgramInfo* cGLRenderDevice::programForDraw(const sVertexShad
     else
         fragment = fragmentKeyOf(m_state);
     const uint64_t vertex = entry ? (TRANSLATED | entry->handle) : m_generalOnly ? VK_GENERAL : fixedVertexKeyOf(m_state);
+    // The generated fragment shader takes its inputs as the vertex shader gives them.
+    fragment.affine = !entry && !fragment.general && (vertex & VK_AFFINE) ? 1 : 0;
     const sProgramKey key{vertex, fragment};
     if (t.haveLast && !(key < t.lastKey) && !(t.lastKey < key))
         return t.last;

@@ -86,7 +86,7 @@ bool cFrameDamage::sameDrawing(const sKey& a, const sKey& b)
            x.renderSetupCallback == y.renderSetupCallback && x.renderCallback == y.renderCallback &&
            x.primitiveCount == y.primitiveCount && x.flags == y.flags && x.shaderHandle == y.shaderHandle &&
            x.stencilValue == y.stencilValue && x.mapModeU == y.mapModeU && x.mapModeV == y.mapModeV &&
-           x.alphaFloor == y.alphaFloor && a.constants == b.constants;
+           x.colorFloor == y.colorFloor && a.constants == b.constants;
 }
 
 cFrameDamage::sBox cFrameDamage::boxOf(const sSpriteVertex* vertices, const uint16_t* indices, const sSpriteBatch& batch,

@@ -75,7 +75,7 @@ inline bool leavesNoPixel(const iGraphics::sSpriteDrawParams& params, int wirefr
 // than the rest of the pixel's work.
 bool drawsOpaque(const sSpriteBatch& batch)
 {
-    if (batch.alphaFloor != 0xFF || batch.shaderHandle != 0 || batch.renderCallback != nullptr ||
+    if ((batch.colorFloor >> 24) != 0xFF || batch.shaderHandle != 0 || batch.renderCallback != nullptr ||
         batch.renderSetupCallback != nullptr ||
         (batch.flags & (iGraphics::RF_OVERLAY | iGraphics::RF_ADDITIVE | iGraphics::RF_IGNORE_ALPHA)))
         return false;
@@ -295,7 +295,7 @@ void cSpriteBatcher::flush()
     m_open.startIndex = m_frame_indices;
     m_open.primitiveCount = 0;
     m_open.vertexCount = 0;
-    m_open.alphaFloor = 0xFF;
+    m_open.colorFloor = 0xFFFFFFFFu;
 }
 
 void cSpriteBatcher::drop()
@@ -411,7 +411,7 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
         return;
     }
     const iGraphics::sCorner* corners = sprite.corners;
-    m_open.alphaFloor &= (corners[0].color & corners[1].color & corners[2].color & corners[3].color) >> 24;
+    m_open.colorFloor &= corners[0].color & corners[1].color & corners[2].color & corners[3].color;
 
     const unsigned long n = sprite.subdivisions;
     if (n == 1) {
@@ -445,6 +445,7 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
         return;
     }
     m_open_used = true;
+    m_open.colorFloor &= 0xFF000000u;
     writeGrid(params, textures, n, halfPixel, wireframe);
 }
 
@@ -568,6 +569,9 @@ void cSpriteBatcher::render(const sSpriteRenderContext& context)
     clearTextureCache();
 
     const bool culls = context.clip != nullptr && context.batchRects != nullptr && context.batchRects->size() == m_batches.size();
+    // Stage 0's ops as the standard states leave them; changed only for
+    // untinted batches and put back after them.
+    uint32_t colorOp = TOP_MODULATE, alphaOp = TOP_MODULATE;
     for (size_t b = 0; b < m_batches.size(); ++b) {
         const sSpriteBatch& batch = m_batches[b];
         if (culls) {
@@ -623,6 +627,20 @@ void cSpriteBatcher::render(const sSpriteRenderContext& context)
             }
         }
         device->setTextureStageState(1, TSS_COLOROP, batch.textures[1] != nullptr ? TOP_MODULATE : TOP_DISABLE);
+        // White corners leave the texture as it is: the stage takes the
+        // texture alone and the pixel work has no colour to carry.
+        const bool plain = context.hasStateBlock && context.wireframe == 0 && batch.shaderHandle == 0 &&
+                           batch.renderCallback == nullptr && batch.renderSetupCallback == nullptr;
+        const uint32_t wantColor = plain && (batch.colorFloor & 0xFFFFFFu) == 0xFFFFFFu ? TOP_SELECTARG1 : TOP_MODULATE;
+        const uint32_t wantAlpha = plain && batch.colorFloor == 0xFFFFFFFFu ? TOP_SELECTARG1 : TOP_MODULATE;
+        if (wantColor != colorOp) {
+            device->setTextureStageState(0, TSS_COLOROP, wantColor);
+            colorOp = wantColor;
+        }
+        if (wantAlpha != alphaOp) {
+            device->setTextureStageState(0, TSS_ALPHAOP, wantAlpha);
+            alphaOp = wantAlpha;
+        }
 
         if (batch.renderSetupCallback != nullptr)
             batch.renderSetupCallback(device);
@@ -639,8 +657,14 @@ void cSpriteBatcher::render(const sSpriteRenderContext& context)
 
         if (batch.renderSetupCallback != nullptr && context.hasStateBlock) {
             device->applyStateBlock(context.stateBlock);
+            colorOp = alphaOp = TOP_MODULATE;
             // The block resets the stage textures' states, not the bindings; the
             // cache stays valid.
         }
     }
+    // What draws after the pass finds the standard ops.
+    if (colorOp != TOP_MODULATE)
+        device->setTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+    if (alphaOp != TOP_MODULATE)
+        device->setTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
 }

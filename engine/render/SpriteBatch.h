@@ -55,7 +55,10 @@ struct sSpriteBatch
     const std::list<iGraphics::sShaderParameter>* shaderParams = nullptr;
     unsigned long stencilValue = 0;
     uint32_t mapModeU = TMM_CLAMP, mapModeV = TMM_CLAMP;
-    uint32_t alphaFloor = 0xFF;   // the AND of its corners' alphas: 0xFF when all are opaque
+    // The AND of its corners' colours: alpha 0xFF when all are opaque, the
+    // colour 0xFFFFFF when no vertex is tinted (a subdivided sprite's inner
+    // vertices may round below white, so it counts as tinted).
+    uint32_t colorFloor = 0xFFFFFFFFu;
 };
 
 // What the renderer hands the batch rendering.

@@ -454,6 +454,57 @@ TEST_F(SpriteBatchTest, BatchesOfOpaquePixelsDrawWithoutBlending)
     EXPECT_EQ(written[0].state.renderStates[RS_ALPHABLENDENABLE], 1u);
 }
 
+// White corners leave the texture as it is: such a batch takes the texture
+// alone (no colour to interpolate per pixel), and the ops come back for what
+// draws after it.
+TEST_F(SpriteBatchTest, UntintedBatchesTakeTheTextureAlone)
+{
+    make();
+    iTexture* tex = texture(16, 16);
+    struct Case
+    {
+        const char* name;
+        uint32_t corner;
+        unsigned long subdivisions;
+        bool setup;
+        uint32_t colorOp, alphaOp;
+    } cases[] = {
+        {"white", 0xFFFFFFFFu, 1, false, TOP_SELECTARG1, TOP_SELECTARG1},
+        {"white, fading", 0x80FFFFFFu, 1, false, TOP_SELECTARG1, TOP_MODULATE},
+        {"tinted", 0xFFFFFFFEu, 1, false, TOP_MODULATE, TOP_MODULATE},
+        {"subdivided (inner vertices round)", 0xFFFFFFFFu, 3, false, TOP_MODULATE, TOP_MODULATE},
+        {"a setup callback", 0xFFFFFFFFu, 1, true, TOP_MODULATE, TOP_MODULATE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite s = rectSprite(4, 4);
+        s.corners[3].color = c.corner;
+        s.subdivisions = c.subdivisions;
+        Params p, tinted;
+        p.sprite = &s;
+        p.textures[0] = tex;
+        p.renderSetupCallback = c.setup ? &setupA : nullptr;
+        Sprite t = rectSprite(4, 4);
+        t.corners[0].color = 0xFF808080u;
+        tinted.sprite = &t;
+        const auto& draws = drawFrame({p, tinted});
+        ASSERT_EQ(draws.size(), 2u);
+        EXPECT_EQ(draws[0].state.stageStates[0][TSS_COLOROP], c.colorOp);
+        EXPECT_EQ(draws[0].state.stageStates[0][TSS_ALPHAOP], c.alphaOp);
+        EXPECT_EQ(draws[1].state.stageStates[0][TSS_COLOROP], uint32_t(TOP_MODULATE));
+        EXPECT_EQ(draws[1].state.stageStates[0][TSS_ALPHAOP], uint32_t(TOP_MODULATE));
+    }
+    // The pass leaves the standard ops behind it.
+    Sprite white = rectSprite(4, 4);
+    Params last;
+    last.sprite = &white;
+    last.textures[0] = tex;
+    drawFrame({last});
+    uint32_t op = 0;
+    graphics->getDevice()->getTextureStageState(0, TSS_COLOROP, &op);
+    EXPECT_EQ(op, uint32_t(TOP_MODULATE));
+}
+
 TEST_F(SpriteBatchTest, ATexturelessSpriteDrawsWithNoTextureAndItsCornerColours)
 {
     make();
