@@ -44,7 +44,10 @@ TEST_F(SdlSubsystemsTest, OpeningTheSoundOnItsThreadWaitsWhileAnotherThreadStart
         const Platform::SdlSubsystems::Hold hold;
         opened = std::async(std::launch::async, [&mixer] {
             std::string why;
-            return Platform::AudioDevice::openFirstOrDefault(mixer, &why);
+            std::unique_ptr<Platform::AudioDevice> device = Platform::AudioDevice::openFirstOrDefault(mixer, &why);
+            // As the game's sound thread does: SDL's state of this thread goes with it.
+            Platform::AudioDevice::releaseThreadState();
+            return device;
         });
         EXPECT_EQ(opened.wait_for(300ms), std::future_status::timeout);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "audio started past the lock";
@@ -67,7 +70,9 @@ TEST_F(SdlSubsystemsTest, TheWindowsVideoStartWaitsToo)
             desc.title = "Lock";
             desc.width = 64;
             desc.height = 48;
-            return Platform::createWindow(desc);
+            Platform::WindowHandle window = Platform::createWindow(desc);
+            Platform::AudioDevice::releaseThreadState();
+            return window;
         });
         EXPECT_EQ(made.wait_for(300ms), std::future_status::timeout);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video started past the lock";
