@@ -174,7 +174,11 @@ protected:
     // TK_CAMPAIGN_TRACE set, each click is logged with the lesson step.
     bool click(const iGMTerrainObject* object)
     {
-        const bool done = object != nullptr && clickObject(object);
+        bool done = object != nullptr && clickObject(object);
+        // A factory put down in front of it hides it wholly (a tray, an
+        // input): the player moves the factory aside and clicks again.
+        if (!done && object != nullptr && uncover(object))
+            done = clickObject(object);
         if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr && object != nullptr && !done) {
             // What stands over it where the player aimed last.
             iGMTerrainObject* over = game()->getObjectManager()->getHovered();
@@ -191,6 +195,38 @@ protected:
         return done;
     }
     using LevelStage::click;
+    // The factory that stands over the object where the player aimed last
+    // taken up in the move mode and put down further out, clear of the
+    // others; once a minute for each hidden object, and outside lessons.
+    bool uncover(const iGMTerrainObject* object)
+    {
+        cGMObjectManager* field = game()->getObjectManager();
+        auto* over = dynamic_cast<cGMFactory*>(field->getHovered());
+        UI::cCheckButton* move = game()->getStatusPanel()->getMoveButton();
+        if (over == nullptr || over == object || m_moving || step() != STEP_NONE ||
+            game()->getInteractionMode() != cGMGameLoop::MODE_NORMAL || !move->isVisible() || !move->isEnabled())
+            return false;
+        if (const auto last = m_uncovered.find(object); last != m_uncovered.end() && m_now < last->second + 60000u)
+            return false;
+        m_uncovered[object] = m_now;
+        m_moving = true;
+        const Vector2 from = const_cast<iGMTerrainObject*>(object)->getPosition();
+        Vector2 away = over->getPosition() - from;
+        away = away.length() > 1.0f ? away * (220.0f / away.length()) : Vector2(0.0f, 220.0f);
+        click(move);
+        frame();
+        const bool taken = click(over) && frameUntil(30, [&] { return field->getMoved() != nullptr; });
+        const bool put = taken && putDown(over->getPosition() + away, 48.0f, 110.0f);
+        if (field->getMoved() != nullptr)
+            putDown(over->getPosition(), 24.0f);
+        if (game()->getInteractionMode() == cGMGameLoop::MODE_MOVE)
+            click(move);
+        frame();
+        m_moving = false;
+        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+            std::printf("t=%u moved factory %d aside: %d\n", m_now, over->getClid(), int(put));
+        return put;
+    }
     // An input of a factory clicked. A building put down in front of a
     // factory can hide its inputs wholly; the player then clicks the factory
     // itself, which takes what the farmer carries into its inputs as well.
@@ -1203,6 +1239,10 @@ protected:
     std::map<const iGMAnimal*, uint32_t> m_not_led;
     // When a working animal last slept on after a click.
     std::map<const void*, uint32_t> m_not_woken;
+    // When a factory was last moved off each object it hid.
+    std::map<const iGMTerrainObject*, uint32_t> m_uncovered;
+    // A factory is being moved aside.
+    bool m_moving = false;
 
     // ------------------------------------------------------------ a level
 
