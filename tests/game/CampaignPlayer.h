@@ -175,13 +175,15 @@ protected:
     bool click(const iGMTerrainObject* object)
     {
         bool done = object != nullptr && clickObject(object);
-        // A factory put down in front of it hides it wholly (a tray, an
-        // input): the player moves the factory aside and clicks again.
+        // A building put down in front of it hides it wholly (a tray, an
+        // input): the player moves the building aside and clicks again.
         if (!done && object != nullptr && uncover(object))
             done = clickObject(object);
         if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr && object != nullptr && !done) {
             // What stands over it where the player aimed last.
             iGMTerrainObject* over = game()->getObjectManager()->getHovered();
+            if (!game()->getObjectManager()->contains(over))
+                over = nullptr;
             const Vector2 at = const_cast<iGMTerrainObject*>(object)->getTerrainOrigin();
             const Vector2 overAt = over != nullptr ? over->getTerrainOrigin() : Vector2(0.0f, 0.0f);
             std::printf("t=%u no point shows it (at %.0f,%.0f); hovered: type %d kind %d at %.0f,%.0f\n", m_now, at.x,
@@ -195,13 +197,17 @@ protected:
         return done;
     }
     using LevelStage::click;
-    // The factory that stands over the object where the player aimed last
+    // The building that stands over the object where the player aimed last
     // taken up in the move mode and put down further out, clear of the
     // others; once a minute for each hidden object, and outside lessons.
     bool uncover(const iGMTerrainObject* object)
     {
         cGMObjectManager* field = game()->getObjectManager();
-        auto* over = dynamic_cast<cGMFactory*>(field->getHovered());
+        // A building: not an actor, a bed or its plant.
+        iGMTerrainObject* over = field->contains(field->getHovered()) ? field->getHovered() : nullptr;
+        if (dynamic_cast<iGMActor*>(over) != nullptr || dynamic_cast<cGMSoil*>(over) != nullptr ||
+            dynamic_cast<cGMPlant*>(over) != nullptr)
+            over = nullptr;
         UI::cCheckButton* move = game()->getStatusPanel()->getMoveButton();
         if (over == nullptr || over == object || m_moving || step() != STEP_NONE ||
             game()->getInteractionMode() != cGMGameLoop::MODE_NORMAL || !move->isVisible() || !move->isEnabled())
@@ -224,7 +230,7 @@ protected:
         frame();
         m_moving = false;
         if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
-            std::printf("t=%u moved factory %d aside: %d\n", m_now, over->getClid(), int(put));
+            std::printf("t=%u moved building %d aside: %d\n", m_now, over->getClid(), int(put));
         return put;
     }
     // An input of a factory clicked. A building put down in front of a
@@ -1239,9 +1245,9 @@ protected:
     std::map<const iGMAnimal*, uint32_t> m_not_led;
     // When a working animal last slept on after a click.
     std::map<const void*, uint32_t> m_not_woken;
-    // When a factory was last moved off each object it hid.
+    // When a building was last moved off each object it hid.
     std::map<const iGMTerrainObject*, uint32_t> m_uncovered;
-    // A factory is being moved aside.
+    // A building is being moved aside.
     bool m_moving = false;
 
     // ------------------------------------------------------------ a level
