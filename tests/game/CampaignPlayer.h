@@ -170,6 +170,13 @@ protected:
 
     // ------------------------------------------------------------ acting
 
+    // TK_CAMPAIGN_TRACE set: errands, clicks and purchases are logged.
+    static bool tracing()
+    {
+        static const bool on = std::getenv("TK_CAMPAIGN_TRACE") != nullptr;
+        return on;
+    }
+
     // A click on the object; false when no point shows it. With
     // TK_CAMPAIGN_TRACE set, each click is logged with the lesson step.
     bool click(const iGMTerrainObject* object)
@@ -179,7 +186,7 @@ protected:
         // input): the player moves the building aside and clicks again.
         if (!done && object != nullptr && uncover(object))
             done = clickObject(object);
-        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr && object != nullptr && !done) {
+        if (tracing() && object != nullptr && !done) {
             // What stands over it where the player aimed last.
             iGMTerrainObject* over = game()->getObjectManager()->getHovered();
             if (!game()->getObjectManager()->contains(over))
@@ -190,7 +197,7 @@ protected:
                         at.y, over != nullptr ? over->getClid() : -1, over != nullptr ? over->getKind() : -1, overAt.x,
                         overAt.y);
         }
-        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+        if (tracing())
             std::printf("t=%u step %d click type %d kind %d -> %d (orders %u idle %d)\n", m_now, step(),
                         object != nullptr ? object->getClid() : -1, object != nullptr ? object->getKind() : -1, int(done),
                         unsigned(game()->getWaypointManager()->countWaypoints(farmer())), int(farmer()->isIdle()));
@@ -229,7 +236,7 @@ protected:
             click(move);
         frame();
         m_moving = false;
-        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+        if (tracing())
             std::printf("t=%u moved building %d aside: %d\n", m_now, over->getClid(), int(put));
         return put;
     }
@@ -289,7 +296,7 @@ protected:
             return false;
         cSHShopButton* offered = product(name);
         if (offered == nullptr) {
-            if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+            if (tracing())
                 std::printf("t=%u the shop has no such product\n", m_now);
             return false;
         }
@@ -310,7 +317,7 @@ protected:
         // first frame in view on.
         frameUntil(10, [&] { return offered->getButton()->isVisible() && offered->getButton()->isEnabled(); });
         if (!offered->getButton()->isVisible() || !offered->getButton()->isEnabled()) {
-            if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+            if (tracing())
                 std::printf("t=%u the shop will not sell it: visible %d enabled %d\n", m_now,
                             int(offered->getButton()->isVisible()), int(offered->getButton()->isEnabled()));
             return false;
@@ -320,7 +327,7 @@ protected:
         const bool bought = frameUntil(30, [&] {
             return game()->getObjectManager()->getCarried() != nullptr || progress()->money[0] != money;
         });
-        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+        if (tracing())
             std::printf("t=%u bought %s: %d (money %d)\n", m_now, toUTF8(name).c_str(), int(bought), money);
         return bought;
     }
@@ -563,14 +570,14 @@ protected:
             {"water plants", &CampaignPlayer::waterPlants},   {"factories", &CampaignPlayer::serveFactories},
             {"harvest", &CampaignPlayer::harvest},            {"plant", &CampaignPlayer::plant},
         };
-        if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr) {
+        if (tracing()) {
             std::printf("t=%u hands:", m_now);
             for (int32_t item : hands().getItems())
                 std::printf(" %d", item);
             std::printf("\n");
         }
         for (const auto& [name, errand] : errands) {
-            if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+            if (tracing())
                 std::printf("t=%u errand %s\n", m_now, name);
             if ((this->*errand)())
                 return true;
@@ -991,7 +998,7 @@ protected:
                 if (animal->isVisible() && animal->getState() != iGMAnimal::STATE_HELD) {
                     m_not_led[animal] = m_now;
                     const auto* lead = dynamic_cast<const iGMTaskLead*>(animal->getTask());
-                    if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                    if (tracing())
                         std::printf("t=%u the animal stayed out: done %d state %d task %d step %d house %d leader %d "
                                     "at %.0f,%.0f, farmer at %.0f,%.0f, house at %.0f,%.0f queue %zu\n",
                                     m_now, int(done), animal->getState(),
@@ -1186,7 +1193,7 @@ protected:
             if (game()->getInteractionMode() == cGMGameLoop::MODE_SELL)
                 click(sell);
             frame();
-            if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+            if (tracing())
                 std::printf("t=%u sold a tree of %d: %d\n", m_now, crop, int(cleared()));
             return cleared();
         }
@@ -1217,7 +1224,7 @@ protected:
             frame();
             if (thief->getState() == iThief::STATE_SCARED) {
                 ++m_chased[thief->isMonkey() ? 1 : 0];
-                if (std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+                if (tracing())
                     std::printf("t=%u chased a %s off\n", m_now, thief->isMonkey() ? "monkey" : "thief");
                 return true;
             }
@@ -1263,7 +1270,7 @@ protected:
         const uint64_t end = uint64_t(m_now) + uint64_t(frames) * 16u;
         int32_t shown = STEP_NONE;
         while (m_now < end && inDay() && !goalMet()) {
-            if (step() != shown && std::getenv("TK_CAMPAIGN_TRACE") != nullptr)
+            if (step() != shown && tracing())
                 std::printf("t=%u lesson step %d\n", m_now, shown = step());
             if (lessonErrand())
                 continue;
