@@ -2,6 +2,23 @@
 # build, display, home (the private data home) and game_pid="", and may set
 # game_args (words for the game's command line).
 
+ticks=$(getconf CLK_TCK)
+
+# utime + stime of a process, in clock ticks.
+cpu_ticks() {
+  # The command name may hold spaces: count fields after its closing ")".
+  sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
+
+# Cores used by the process over the seconds.
+cores() {
+  local pid=$1 seconds=$2 t0 t1 w0 w1
+  t0=$(cpu_ticks "$pid"); w0=$(date +%s.%N)
+  sleep "$seconds"
+  t1=$(cpu_ticks "$pid"); w1=$(date +%s.%N)
+  awk -v a="$t0" -v b="$t1" -v s="$w0" -v e="$w1" -v hz="$ticks" 'BEGIN { printf "%.3f", (b - a) / hz / (e - s) }'
+}
+
 # Resident memory of a process, in MB.
 resident_mb() {
   awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"

@@ -13,7 +13,8 @@
 #       With MAPS=1 the largest resident mappings follow each reading
 #       (heap, anonymous ones, libraries), to tell what holds the memory;
 #       HOLD=seconds keeps the game on the menu that long at the end, with
-#       its process id printed, for a debugger to look inside.
+#       its process id printed, for a debugger to look inside. CPU=seconds
+#       also reads the cores the game uses in the level over that time.
 #
 #   LEVEL=n bench/game_level_memory.sh [visits]
 #       The same with a late level: the game starts with its cheat keys on,
@@ -109,6 +110,10 @@ for visit in $(seq 1 "$visits"); do
   alive
   level=$(resident_mb "$game_pid")
   echo "level ${target}: ${level} MB"
+  if [[ -n "${CPU:-}" ]]; then
+    echo "level ${target}: $(cores "$game_pid" "$CPU") cores over ${CPU} s"
+    shot "05-level-after-$visit"
+  fi
   mappings "$game_pid"
   DISPLAY=$display xdotool key Escape
   sleep 1.5

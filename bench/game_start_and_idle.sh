@@ -19,24 +19,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-ticks=$(getconf CLK_TCK)
 # shellcheck source=bench/game_bench_lib.sh
 source bench/game_bench_lib.sh
 
-# utime + stime of a process, in clock ticks.
-cpu_ticks() {
-  # The command name may hold spaces: count fields after its closing ")".
-  sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
-}
-
-# Cores used by the process over the seconds.
-cores() {
-  local pid=$1 seconds=$2 t0 t1 w0 w1
-  t0=$(cpu_ticks "$pid"); w0=$(date +%s.%N)
-  sleep "$seconds"
-  t1=$(cpu_ticks "$pid"); w1=$(date +%s.%N)
-  awk -v a="$t0" -v b="$t1" -v s="$w0" -v e="$w1" -v hz="$ticks" 'BEGIN { printf "%.3f", (b - a) / hz / (e - s) }'
-}
 
 median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'

@@ -58,6 +58,10 @@ void subtract(const sRDRect& r, const sRDRect& cut, std::vector<sRDRect>& out)
         out.push_back({cut.x2, y1, r.x2, y2});
 }
 
+// How many batches on either side a changed pass is searched for the next
+// pair that draws alike before the two are taken to have parted for good.
+constexpr size_t RESYNC_REACH = 8;
+
 // Steps of adding one rectangle before it is simply united with what it
 // meets, so that adding always ends.
 constexpr int ADD_STEPS = 64;
@@ -251,43 +255,72 @@ bool cFrameDamage::compare(const std::vector<sSpriteBatch>& batches, const sSpri
                 marked += area(r);
             return marked * 10 > int64_t(width) * int64_t(height) * 6;
         };
-        const size_t common = std::min(keys.size(), m_keys.size());
         auto markBatch = [&](const sSpriteBatch& batch, const sSpriteVertex* v, const uint16_t* i) {
             if (batch.primitiveCount > 0)
                 mark(boxOf(v, i, batch, 0, batch.primitiveCount * 3));
         };
-        for (size_t b = 0; b < common && comparable; ++b) {
-            const sSpriteBatch& now = keys[b].batch;
-            const sSpriteBatch& before = m_keys[b].batch;
-            if (!sameDrawing(keys[b], m_keys[b])) {
-                markBatch(before, m_vertices.data(), m_indices.data());
-                markBatch(now, vertices, indices);
+        // The passes are walked side by side, a batch of each that draw alike
+        // compared triangle by triangle. Where they part (a sprite passed
+        // behind another and split a batch, one came or went) they are joined
+        // again at the nearest pair that draws alike, and the batches skipped
+        // on either side are marked whole. Pairs stay in order, so outside the
+        // marks both passes draw the same triangles in the same order.
+        size_t now = 0, was = 0;
+        while (comparable && now < keys.size() && was < m_keys.size()) {
+            if (!sameDrawing(keys[now], m_keys[was])) {
+                size_t skipNow = 1, skipWas = 1;
+                for (size_t cost = 1; cost <= 2 * RESYNC_REACH; ++cost) {
+                    bool found = false;
+                    for (size_t a = cost > RESYNC_REACH ? cost - RESYNC_REACH : 0; a <= std::min(cost, RESYNC_REACH);
+                         ++a) {
+                        const size_t b = cost - a;
+                        if (now + a < keys.size() && was + b < m_keys.size() &&
+                            sameDrawing(keys[now + a], m_keys[was + b])) {
+                            skipNow = a;
+                            skipWas = b;
+                            found = true;
+                            break;
+                        }
+                    }
+                    if (found)
+                        break;
+                }
+                for (size_t k = 0; k < skipWas; ++k)
+                    markBatch(m_keys[was + k].batch, m_vertices.data(), m_indices.data());
+                for (size_t k = 0; k < skipNow; ++k)
+                    markBatch(keys[now + k].batch, vertices, indices);
+                now += skipNow;
+                was += skipWas;
+                if (mostlyChanged())
+                    comparable = false;
                 continue;
             }
-            for (uint32_t k = 0; k < now.primitiveCount * 3; k += 3) {
+            const sSpriteBatch& current = keys[now].batch;
+            const sSpriteBatch& before = m_keys[was].batch;
+            for (uint32_t k = 0; k < current.primitiveCount * 3; k += 3) {
                 bool same = true;
                 for (uint32_t c = 0; c < 3 && same; ++c) {
-                    const uint32_t vNow = now.baseVertex + indices[now.startIndex + k + c];
+                    const uint32_t vNow = current.baseVertex + indices[current.startIndex + k + c];
                     const uint32_t vBefore = before.baseVertex + m_indices[before.startIndex + k + c];
-                    same = vNow - now.firstVertex == vBefore - before.firstVertex &&
+                    same = vNow - current.firstVertex == vBefore - before.firstVertex &&
                            sameVertex(vertices[vNow], m_vertices[vBefore]);
                 }
                 if (!same) {
                     mark(boxOf(m_vertices.data(), m_indices.data(), before, k, 3));
-                    mark(boxOf(vertices, indices, now, k, 3));
+                    mark(boxOf(vertices, indices, current, k, 3));
                     if (mostlyChanged()) {
                         comparable = false;
                         break;
                     }
                 }
             }
-            if (comparable && mostlyChanged())
-                comparable = false;
+            ++now;
+            ++was;
         }
-        for (size_t b = common; b < m_keys.size() && comparable; ++b)
-            markBatch(m_keys[b].batch, m_vertices.data(), m_indices.data());
-        for (size_t b = common; b < keys.size() && comparable; ++b)
-            markBatch(keys[b].batch, vertices, indices);
+        for (; was < m_keys.size() && comparable; ++was)
+            markBatch(m_keys[was].batch, m_vertices.data(), m_indices.data());
+        for (; now < keys.size() && comparable; ++now)
+            markBatch(keys[now].batch, vertices, indices);
         if (comparable && mostlyChanged())
             comparable = false;
     }

@@ -6,8 +6,10 @@
 // this finds. Two passes are compared batch by batch in order; in batches
 // that draw alike (same textures, states, shader constants and triangle
 // count) triangle by triangle, and a triangle whose corners moved or changed
-// colour or texture coordinates marks where it was and where it is. A batch
-// that draws otherwise marks all it covered and covers. Outside the marked
+// colour or texture coordinates marks where it was and where it is. Where
+// the passes part (a batch came, went or draws otherwise) they are joined
+// again at the nearest pair of batches that draw alike, and the batches in
+// between mark all they covered and cover. Outside the marked
 // rectangles both passes draw the same triangles with the same states in the
 // same order, so the pixels there are the same.
 //

@@ -5,6 +5,8 @@
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
 
+#include <cmath>
+
 namespace
 {
 const char16_t* const CHANNEL_NAMES[cGMColorCurves::CHANNEL_COUNT] = {u"r", u"g", u"b", u"a"};
@@ -46,6 +48,11 @@ Color cGMColorCurves::evaluate(float t, bool* over) const
     }
     if (over != nullptr)
         *over = any && allPast;
+    // The curves speak in whole steps of 0..255: a curve standing at 255
+    // evaluates a hair below it, which would pack to 254 on some frames and
+    // 255 on others and change the tint of the whole field between them.
+    for (float& value : values)
+        value = std::round(value);
     return Color(values[RED] / 255.0f, values[GREEN] / 255.0f, values[BLUE] / 255.0f, values[ALPHA] / 255.0f);
 }
 

@@ -131,6 +131,130 @@ TEST(FrameDamage, OnlyWhatChangedIsMarkedWhereItWasAndWhereItIs)
     }
 }
 
+TEST(FrameDamage, ABatchThatComesOrGoesMarksOnlyItselfNotTheBatchesAfterIt)
+{
+    // A sprite passing behind another splits a batch or adds one; every batch
+    // after it then sits one place further on. Those draw as they did and
+    // must not be marked (a whole frame for a bird flying past the house).
+    iRDTexture* const tex[] = {reinterpret_cast<iRDTexture*>(0x1000), reinterpret_cast<iRDTexture*>(0x2000),
+                               reinterpret_cast<iRDTexture*>(0x3000), reinterpret_cast<iRDTexture*>(0x4000)};
+    auto field = [&](bool bird, bool split) {
+        Pass p;
+        p.quad(0, 0, W, H, tex[0]).quad(10, 10, 20, 20, tex[1]);
+        if (bird)
+            p.quad(60, 60, 10, 10, tex[3]);
+        p.quad(100, 10, 20, 20, tex[2]).quad(200, 100, 30, 30, tex[1]);
+        if (split)
+            p.quad(150, 150, 10, 10, tex[3]);
+        p.quad(250, 150, 30, 30, tex[2]).quad(20, 200, 40, 30, tex[1]);
+        return p;
+    };
+    struct Case
+    {
+        const char* what;
+        Pass before, after;
+        std::vector<std::array<int, 4>> mustCover;
+    };
+    const std::vector<Case> cases = {
+        {"a batch came", field(false, false), field(true, false), {{60, 60, 70, 70}}},
+        {"a batch went", field(true, false), field(false, false), {{60, 60, 70, 70}}},
+        {"two came, apart", field(false, false), field(true, true), {{60, 60, 70, 70}, {150, 150, 160, 160}}},
+        {"one went, another came", field(true, false), field(false, true), {{60, 60, 70, 70}, {150, 150, 160, 160}}},
+    };
+    for (const Case& c : cases) {
+        cFrameDamage damage;
+        compare(damage, c.before);
+        ASSERT_TRUE(compare(damage, c.after)) << c.what;
+        int64_t most = 0;
+        for (const auto& r : c.mustCover) {
+            EXPECT_TRUE(covers(damage.rects(), r[0], r[1], r[2], r[3])) << c.what << " at " << r[0] << "," << r[1];
+            most += int64_t(r[2] - r[0] + 6) * (r[3] - r[1] + 6);  // with the marks' margin
+        }
+        EXPECT_LE(areaOf(damage.rects()), most) << c.what;
+    }
+}
+
+// Paints a pass as a renderer would, each sprite opaque in a colour of its
+// texture and its corners' colour, later sprites over earlier ones; within
+// the rectangles only when they are given.
+void paint(const Pass& pass, std::vector<uint32_t>& picture, const std::vector<sRDRect>* within)
+{
+    for (const sSpriteBatch& b : pass.batches) {
+        for (uint32_t q = 0; q < b.primitiveCount / 2; ++q) {
+            const sSpriteVertex& a = pass.vertices[b.baseVertex + pass.indices[b.startIndex + q * 6]];
+            const sSpriteVertex& d = pass.vertices[b.baseVertex + pass.indices[b.startIndex + q * 6 + 5]];
+            const uint32_t colour = a.diffuse ^ uint32_t(reinterpret_cast<uintptr_t>(b.textures[0]));
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    if (!(x + 0.5f >= a.x && x + 0.5f < d.x && y + 0.5f >= a.y && y + 0.5f < d.y))
+                        continue;
+                    bool inside = within == nullptr;
+                    for (size_t r = 0; within != nullptr && r < within->size() && !inside; ++r)
+                        inside = x >= (*within)[r].x1 && x < (*within)[r].x2 && y >= (*within)[r].y1 &&
+                                 y < (*within)[r].y2;
+                    if (inside)
+                        picture[size_t(y) * W + size_t(x)] = colour;
+                }
+        }
+    }
+}
+
+TEST(FrameDamage, APictureRedrawnInTheMarksIsTheWholeNewPicture)
+{
+    // Random passes and random changes to them (sprites moved, recoloured,
+    // retextured, come or gone): the last picture redrawn only inside the
+    // marks must equal the new pass drawn whole.
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    struct Sprite
+    {
+        float x, y, w, h;
+        uintptr_t texture;
+        uint32_t colour;
+    };
+    auto passOf = [](const std::vector<Sprite>& sprites) {
+        Pass p;
+        p.quad(0, 0, W, H, reinterpret_cast<iRDTexture*>(0x100));
+        for (const Sprite& s : sprites)
+            p.quad(s.x, s.y, s.w, s.h, reinterpret_cast<iRDTexture*>(s.texture), s.colour);
+        return p;
+    };
+    int partial = 0;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Sprite> sprites;
+        for (uint32_t i = 0, n = 5 + next(20); i < n; ++i)
+            sprites.push_back({float(next(W)), float(next(H)), float(4 + next(30)), float(4 + next(30)),
+                               uintptr_t(0x1000 * (1 + next(4))), 0xFF000000u | next(3)});
+        std::vector<Sprite> changed = sprites;
+        for (uint32_t k = 0, n = 1 + next(3); k < n && !changed.empty(); ++k) {
+            const size_t i = next(uint32_t(changed.size()));
+            switch (next(5)) {
+            case 0: changed[i].x += float(next(9)) - 4.0f; break;
+            case 1: changed[i].colour ^= 1u; break;
+            case 2: changed[i].texture = uintptr_t(0x1000 * (1 + next(4))); break;
+            case 3: changed.erase(changed.begin() + long(i)); break;
+            default:
+                changed.insert(changed.begin() + long(i), {float(next(W)), float(next(H)), 8, 8, 0x5000, 0xFF000000u});
+            }
+        }
+        const Pass before = passOf(sprites), after = passOf(changed);
+        cFrameDamage damage;
+        compare(damage, before);
+        if (!compare(damage, after))
+            continue;  // drawn whole
+        ++partial;
+        std::vector<uint32_t> kept(size_t(W) * H, 0), whole(size_t(W) * H, 0);
+        paint(before, kept, nullptr);
+        paint(after, kept, &damage.rects());
+        paint(after, whole, nullptr);
+        ASSERT_TRUE(kept == whole) << "round " << round;
+    }
+    EXPECT_GT(partial, 100) << "most small changes are drawn in part";
+}
+
 TEST(FrameDamage, MarksNeverOverlapAndStayFewWhenManySpritesMove)
 {
     Pass before, after;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,29 @@ TEST_F(OverlayTest, ADayOnlyLevelStandsStillWhereItStarts)
     EXPECT_EQ(byte(o.getColor().r), 50);
     EXPECT_EQ(byte(o.getColor().b), 50);
     EXPECT_FALSE(o.isThiefTime());
+}
+
+// A curve that stands still keeps one colour on every frame: its value is a
+// whole step, not a hair below it on some frames (each change of the tint
+// redraws the whole field).
+TEST_F(OverlayTest, ACurveThatStandsStillGivesOneColourOnEveryFrame)
+{
+    addCurves(u"Config/Curves/still.crv", {{"day.r", {{0, 0}, {200, 0}, {240, 60}}},
+                                           {"day.g", {{0, 0}, {200, 0}, {240, 45}}},
+                                           {"day.b", {{0, 0}, {200, 0}, {240, 70}}},
+                                           {"day.a", {{0, 255}, {200, 255}, {240, 110}}}});
+    addIni(u"Config/Game/Terrain/overlay.ini",
+           u"[COMMON]\r\n[DAY]\r\ncurve = Config/Curves/still.crv\r\nfolder = day\r\n"
+           u"[NIGHT]\r\ncurve = Config/Curves/still.crv\r\nfolder = day\r\n");
+    overlay = std::make_unique<cGMOverlay>(nullptr, cGMOverlay::CONFIG_FILE);
+    overlay->setNightLevel(true);
+    time.tickGame = 1.0f / 60.0f;
+    std::set<uint32_t> colours;
+    while (overlay->getTime() < 199.0f) {
+        overlay->process();
+        colours.insert(overlay->getColor().getDXColor());
+    }
+    EXPECT_EQ(colours, std::set<uint32_t>{0xFF000000u});
 }
 
 // A start stored while the day before was in its night, on a level without
