@@ -79,6 +79,9 @@ public:
     static void processHierarchy(void (*fn)(cComponent*));
 
     static const std::set<cComponent*>& getActiveRoots() { return ms_active_components; }
+    // The components this one owns, to look at (they are added and removed
+    // by their own construction and destruction).
+    const std::set<cComponent*>& getOwned() const { return m_children; }
 
 protected:
     virtual void onShow() {}

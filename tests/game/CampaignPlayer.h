@@ -181,15 +181,27 @@ protected:
     // TK_CAMPAIGN_TRACE set, each click is logged with the lesson step.
     bool click(const iGMTerrainObject* object)
     {
+        // What was listed before an errand's frames may have left the field
+        // since (a dead bed fades out): it is not followed any more.
+        auto gone = [&] {
+            const bool left = object != nullptr && !onField(object);
+            if (left && tracing())
+                std::printf("t=%u the object left the field\n", m_now);
+            return left;
+        };
+        if (gone())
+            return false;
         bool done = object != nullptr && clickObject(object);
         // A building put down in front of it hides it wholly (a tray, an
         // input): the player moves the building aside and clicks again.
-        if (!done && object != nullptr && uncover(object))
+        if (!done && object != nullptr && !gone() && uncover(object))
             done = clickObject(object);
+        if (gone())
+            return done;
         if (tracing() && object != nullptr && !done) {
             // What stands over it where the player aimed last.
             iGMTerrainObject* over = game()->getObjectManager()->getHovered();
-            if (!game()->getObjectManager()->contains(over))
+            if (!onField(over))
                 over = nullptr;
             const Vector2 at = const_cast<iGMTerrainObject*>(object)->getTerrainOrigin();
             const Vector2 overAt = over != nullptr ? over->getTerrainOrigin() : Vector2(0.0f, 0.0f);
