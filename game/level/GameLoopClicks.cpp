@@ -122,6 +122,10 @@ void cGMGameLoop::onLeftClick()
     }
 
     iGMLevelWorld& field = world();
+    // What is under the click, not what was under the cursor at this
+    // frame's hover pass: a quick move and click can arrive together.
+    if (field.getMoved() == nullptr && field.getCarried() == nullptr)
+        field.aimAt(m_terrain->screenToTerrain(at));
     switch (m_mode) {
     case MODE_NORMAL:
         if (field.getCarried() != nullptr) {

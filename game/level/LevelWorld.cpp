@@ -45,6 +45,12 @@ void iGMLevelWorld::updateHover(const Vector2& terrainPoint)
         objects->updateHover(terrainPoint);
 }
 
+void iGMLevelWorld::aimAt(const Vector2& terrainPoint)
+{
+    if (cGMObjectManager* objects = manager())
+        objects->aimAt(terrainPoint);
+}
+
 iGMTerrainObject* iGMLevelWorld::getHovered() const
 {
     const cGMObjectManager* objects = manager();

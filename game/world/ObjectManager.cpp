@@ -337,47 +337,53 @@ void cGMObjectManager::followCursor(iGMTerrainObject* object, const Vector2& ter
     snap(object, true);
 }
 
-void cGMObjectManager::updateHover(const Vector2& terrainCursor)
+void cGMObjectManager::aimAt(const Vector2& terrainPoint)
 {
     m_hovered = nullptr;
-    const int32_t mode = interactionMode();
     for (iGMTerrainObject* object : m_objects)
         object->setHover(false, true);
+    if (iGMObjectHost::current().isCursorOverHud())
+        return;
+    const int32_t mode = interactionMode();
+    std::stable_sort(m_objects.begin(), m_objects.end(),
+                     [](const iGMTerrainObject* a, const iGMTerrainObject* b) { return a->getDeep() > b->getDeep(); });
+    // A sleeping working animal answers before anything drawn over it:
+    // it lies down wherever its stroll ended, behind a building or among
+    // trees, and only a click wakes it (a hint may hold the day until
+    // then). It answers only while it sleeps.
+    for (iGMTerrainObject* object : m_objects) {
+        if (object->getKind() == OBJECT_KIND_SLAVE && object->testHover(terrainPoint) && object->isVisible()) {
+            m_hovered = object;
+            break;
+        }
+    }
+    for (iGMTerrainObject* object : m_objects) {
+        if (m_hovered != nullptr)
+            break;
+        const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(object);
+        if (iGMTerrainObject* found = object->findHovered(terrainPoint, withLinked)) {
+            m_hovered = found;
+            break;
+        }
+    }
+    if (m_hovered != nullptr)
+        m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);
+}
 
+void cGMObjectManager::updateHover(const Vector2& terrainCursor)
+{
+    aimAt(terrainCursor);
+    const int32_t mode = interactionMode();
     int32_t cursorKind = cCursor::NORMAL;
-    if (!iGMObjectHost::current().isCursorOverHud()) {
-        std::stable_sort(m_objects.begin(), m_objects.end(),
-                         [](const iGMTerrainObject* a, const iGMTerrainObject* b) { return a->getDeep() > b->getDeep(); });
-        // A sleeping working animal answers before anything drawn over it:
-        // it lies down wherever its stroll ended, behind a building or among
-        // trees, and only a click wakes it (a hint may hold the day until
-        // then). It answers only while it sleeps.
-        for (iGMTerrainObject* object : m_objects) {
-            if (object->getKind() == OBJECT_KIND_SLAVE && object->testHover(terrainCursor) && object->isVisible()) {
-                m_hovered = object;
-                break;
-            }
-        }
-        for (iGMTerrainObject* object : m_objects) {
-            if (m_hovered != nullptr)
-                break;
-            const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(object);
-            if (iGMTerrainObject* found = object->findHovered(terrainCursor, withLinked)) {
-                m_hovered = found;
-                break;
-            }
-        }
-        if (m_hovered != nullptr) {
-            m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);
-            const int32_t kind = m_hovered->getKind();
-            auto* animal = dynamic_cast<iGMFieldAnimal*>(m_hovered);
-            if (animal != nullptr && !animal->canBeCollected() && animal->isFree())
-                cursorKind = cCursor::KICK;
-            else if (kind == OBJECT_KIND_SLAVE)
-                cursorKind = cCursor::KICK;
-            else if (kind == OBJECT_KIND_COCONUT_PALM)
-                cursorKind = cCursor::COCONUT;
-        }
+    if (m_hovered != nullptr) {
+        const int32_t kind = m_hovered->getKind();
+        auto* animal = dynamic_cast<iGMFieldAnimal*>(m_hovered);
+        if (animal != nullptr && !animal->canBeCollected() && animal->isFree())
+            cursorKind = cCursor::KICK;
+        else if (kind == OBJECT_KIND_SLAVE)
+            cursorKind = cCursor::KICK;
+        else if (kind == OBJECT_KIND_COCONUT_PALM)
+            cursorKind = cCursor::COCONUT;
     }
     // Thieves come and are scared every frame of play, also while the cursor
     // rests on the interface.

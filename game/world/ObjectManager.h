@@ -48,8 +48,13 @@ public:
     // The carried and the moved object follow the cursor; net marks, the
     // soil highlight and the debug text.
     void process() override;
-    // The hover pass at the cursor's terrain position (a frame of play).
+    // The hover pass at the cursor's terrain position (a frame of play):
+    // aimAt, the cursor's look and the thieves' frame.
     void updateHover(const Vector2& terrainCursor);
+    // The object under the terrain point becomes the hovered one (none over
+    // the interface). A click aims anew where it lands: the cursor may have
+    // moved there in the same frame, after this frame's hover pass.
+    void aimAt(const Vector2& terrainPoint);
 
     // Takes the object into the list and its per-kind lists. A second farmer
     // or helper (a damaged save) is refused with a WARNING and deleted by

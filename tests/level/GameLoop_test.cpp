@@ -635,6 +635,37 @@ TEST_F(GameLoopTest, LeftClicksByModeAndTheirChecks)
     loop->setWorld(nullptr);
 }
 
+// A quick move and a click that arrive in one frame act on what lies under
+// the click, not on what lay under the cursor at that frame's hover pass.
+TEST_F(GameLoopTest, AMoveAndAClickInOneFrameActOnWhatLiesUnderTheClick)
+{
+    startWithPlayer();
+    enterLevel(5);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    cGMGameLoop* loop = game();
+    iGMTerrainObject* well = objectOfType(OBJECT_TYPE_WELL);
+    ASSERT_NE(well, nullptr);
+    int wx = 0, wy = 0;
+    ASSERT_TRUE(pointAt(well, wx, wy));
+    // The cursor rests on open ground for a frame first.
+    bool open = false;
+    for (int y = 200; y < 700 && !open; y += 40)
+        for (int x = 300; x < 800 && !open; x += 40) {
+            mouse(SDL_MOUSEMOTION, x, y);
+            frame();
+            open = loop->getObjectManager()->getHovered() == nullptr && !loop->isCursorOverHud();
+        }
+    ASSERT_TRUE(open);
+    const uint32_t before = loop->getWaypointManager()->countWaypointsTo(well);
+    // The move, the press and the release in one frame.
+    mouse(SDL_MOUSEMOTION, wx, wy);
+    mouse(SDL_MOUSEBUTTONDOWN, wx, wy);
+    mouse(SDL_MOUSEBUTTONUP, wx, wy);
+    frame();
+    frame();
+    EXPECT_EQ(loop->getWaypointManager()->countWaypointsTo(well), before + 1);
+}
+
 // The move and sell modes pause the game timer for as long as they last and
 // show their cursor; the buttons toggle; the right click cancels.
 TEST_F(GameLoopTest, ModesPauseTheTimerShowTheirCursorAndTheRightClickCancels)
