@@ -222,34 +222,41 @@ protected:
     bool uncover(const iGMTerrainObject* object)
     {
         cGMObjectManager* field = game()->getObjectManager();
-        // A building: not an actor, a bed or its plant.
         iGMTerrainObject* over = field->contains(field->getHovered()) ? field->getHovered() : nullptr;
+        // A building in front is moved away from what it hides. An animal, a
+        // bed or a tree cannot be moved: when one stands in front of a part
+        // of a building (a goat waiting before a tray), the building is moved
+        // away from it instead.
+        iGMTerrainObject* building = over;
+        Vector2 awayFrom = const_cast<iGMTerrainObject*>(object)->getPosition();
         if (dynamic_cast<iGMActor*>(over) != nullptr || dynamic_cast<cGMSoil*>(over) != nullptr ||
-            dynamic_cast<cGMPlant*>(over) != nullptr)
-            over = nullptr;
+            dynamic_cast<cGMPlant*>(over) != nullptr) {
+            iGMTerrainObject* owner = object->getOwner();
+            building = owner != nullptr && field->contains(owner) ? owner : nullptr;
+            awayFrom = over->getPosition();
+        }
         UI::cCheckButton* move = game()->getStatusPanel()->getMoveButton();
-        if (over == nullptr || over == object || m_moving || step() != STEP_NONE ||
+        if (building == nullptr || building == object || m_moving || step() != STEP_NONE ||
             game()->getInteractionMode() != cGMGameLoop::MODE_NORMAL || !move->isVisible() || !move->isEnabled())
             return false;
         if (const auto last = m_uncovered.find(object); last != m_uncovered.end() && m_now < last->second + 60000u)
             return false;
         m_uncovered[object] = m_now;
         m_moving = true;
-        const Vector2 from = const_cast<iGMTerrainObject*>(object)->getPosition();
-        Vector2 away = over->getPosition() - from;
+        Vector2 away = building->getPosition() - awayFrom;
         away = away.length() > 1.0f ? away * (220.0f / away.length()) : Vector2(0.0f, 220.0f);
         click(move);
         frame();
-        const bool taken = click(over) && frameUntil(30, [&] { return field->getMoved() != nullptr; });
-        const bool put = taken && putDown(over->getPosition() + away, 48.0f, 110.0f);
+        const bool taken = click(building) && frameUntil(30, [&] { return field->getMoved() != nullptr; });
+        const bool put = taken && putDown(building->getPosition() + away, 48.0f, 110.0f);
         if (field->getMoved() != nullptr)
-            putDown(over->getPosition(), 24.0f);
+            putDown(building->getPosition(), 24.0f);
         if (game()->getInteractionMode() == cGMGameLoop::MODE_MOVE)
             click(move);
         frame();
         m_moving = false;
         if (tracing())
-            std::printf("t=%u moved building %d aside: %d\n", m_now, over->getClid(), int(put));
+            std::printf("t=%u moved building %d aside: %d\n", m_now, building->getClid(), int(put));
         return put;
     }
     // An input of a factory clicked. A building put down in front of a
