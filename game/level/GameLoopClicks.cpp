@@ -122,9 +122,12 @@ void cGMGameLoop::onLeftClick()
     }
 
     iGMLevelWorld& field = world();
-    // What is under the click, not what was under the cursor at this
-    // frame's hover pass: a quick move and click can arrive together.
-    if (field.getMoved() == nullptr && field.getCarried() == nullptr)
+    // A quick move and click can arrive together, after this frame's hover
+    // pass: the click acts on what lies under it, not on what lay under the
+    // cursor before it moved. A cursor at rest keeps the pass's answer,
+    // which matches the picture on screen.
+    if ((!m_hover_done || at.x != m_hover_cursor.x || at.y != m_hover_cursor.y) && field.getMoved() == nullptr &&
+        field.getCarried() == nullptr)
         field.aimAt(m_terrain->screenToTerrain(at));
     switch (m_mode) {
     case MODE_NORMAL:

@@ -259,6 +259,16 @@ protected:
             std::printf("t=%u moved building %d aside: %d\n", m_now, building->getClid(), int(put));
         return put;
     }
+    // A point over an animal that waits where it stands; a building in
+    // front of it is moved aside first when no point shows it.
+    bool pointAtOrUncover(const iGMTerrainObject* animal, int& x, int& y)
+    {
+        if (pointAt(animal, x, y))
+            return true;
+        if (tracing())
+            std::printf("t=%u no point shows animal %d\n", m_now, animal->getClid());
+        return onField(animal) && uncover(animal) && pointAt(animal, x, y);
+    }
     // An input of a factory clicked. A building put down in front of a
     // factory can hide its inputs wholly; the player then clicks the factory
     // itself, which takes what the farmer carries into its inputs as well.
@@ -1005,7 +1015,7 @@ protected:
             if (stuck != m_not_led.end() && m_now < stuck->second + 30000u)
                 continue;
             if (animal->isReady() && allowed(animal) &&
-                house->canPutAnimal(static_cast<iGMTerrainObject*>(animal)) && pointAt(animal, x, y)) {
+                house->canPutAnimal(static_cast<iGMTerrainObject*>(animal)) && pointAtOrUncover(animal, x, y)) {
                 const bool done = click(animal) && farmerDone() && click(house) && farmerDone();
                 // A sheep that fell behind walks the rest of its way in after
                 // the farmer has done his errand at the house (the lead is
@@ -1075,7 +1085,7 @@ protected:
             return false;
         int x = 0, y = 0;
         for (size_t n = 0; auto* goat = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT, n)); ++n)
-            if (goat->isReady() && allowed(goat) && pointAt(goat, x, y))
+            if (goat->isReady() && allowed(goat) && pointAtOrUncover(goat, x, y))
                 return click(objectOfType(OBJECT_TYPE_BUCKETS)) && click(goat) && deliver(ITEM_MILK);
         return false;
     }
