@@ -93,6 +93,21 @@ bool cFrameDamage::sameDrawing(const sKey& a, const sKey& b)
            x.colorFloor == y.colorFloor && a.constants == b.constants;
 }
 
+bool cFrameDamage::nextAlike(const std::vector<sKey>& now, size_t at, const std::vector<sKey>& was, size_t wasAt,
+                             size_t& skipNow, size_t& skipWas)
+{
+    for (size_t cost = 1; cost <= 2 * RESYNC_REACH; ++cost)
+        for (size_t a = cost > RESYNC_REACH ? cost - RESYNC_REACH : 0; a <= std::min(cost, RESYNC_REACH); ++a) {
+            const size_t b = cost - a;
+            if (at + a < now.size() && wasAt + b < was.size() && sameDrawing(now[at + a], was[wasAt + b])) {
+                skipNow = a;
+                skipWas = b;
+                return true;
+            }
+        }
+    return false;
+}
+
 cFrameDamage::sBox cFrameDamage::boxOf(const sSpriteVertex* vertices, const uint16_t* indices, const sSpriteBatch& batch,
                                        uint32_t first, uint32_t count) const
 {
@@ -268,23 +283,9 @@ bool cFrameDamage::compare(const std::vector<sSpriteBatch>& batches, const sSpri
         size_t now = 0, was = 0;
         while (comparable && now < keys.size() && was < m_keys.size()) {
             if (!sameDrawing(keys[now], m_keys[was])) {
+                // None within reach: one batch of each is marked and passed.
                 size_t skipNow = 1, skipWas = 1;
-                for (size_t cost = 1; cost <= 2 * RESYNC_REACH; ++cost) {
-                    bool found = false;
-                    for (size_t a = cost > RESYNC_REACH ? cost - RESYNC_REACH : 0; a <= std::min(cost, RESYNC_REACH);
-                         ++a) {
-                        const size_t b = cost - a;
-                        if (now + a < keys.size() && was + b < m_keys.size() &&
-                            sameDrawing(keys[now + a], m_keys[was + b])) {
-                            skipNow = a;
-                            skipWas = b;
-                            found = true;
-                            break;
-                        }
-                    }
-                    if (found)
-                        break;
-                }
+                nextAlike(keys, now, m_keys, was, skipNow, skipWas);
                 for (size_t k = 0; k < skipWas; ++k)
                     markBatch(m_keys[was + k].batch, m_vertices.data(), m_indices.data());
                 for (size_t k = 0; k < skipNow; ++k)

@@ -57,6 +57,11 @@ private:
     };
     static sKey keyOf(const sSpriteBatch& batch);
     static bool sameDrawing(const sKey& a, const sKey& b);
+    // The nearest pair (now + skipNow, was + skipWas) past a parting whose
+    // batches draw alike, fewest skipped first; false when none lies within
+    // reach.
+    static bool nextAlike(const std::vector<sKey>& now, size_t at, const std::vector<sKey>& was, size_t wasAt,
+                          size_t& skipNow, size_t& skipWas);
     sBox boxOf(const sSpriteVertex* vertices, const uint16_t* indices, const sSpriteBatch& batch, uint32_t first,
                uint32_t count) const;
     void mark(const sBox& box);

@@ -255,7 +255,7 @@ void cGMGameLoop::process()
     if (m_flashlight != nullptr)
         m_flashlight->setPosition(getCursorPos());
 
-    m_hover_done = false;
+    m_hover_cursor.reset();
     if (!isWindowOpen() && (m_state == STATE_PLAY || m_state == STATE_EFFECTS)) {
         const cGeneralLoop* top = cGeneralLoop::getInstance();
         if (top != nullptr && !top->isAppActive()) {
@@ -264,8 +264,7 @@ void cGMGameLoop::process()
         } else if (m_state == STATE_PLAY) {
             m_terrain->updateScroll();
             m_hover_cursor = getCursorPos();
-            m_hover_done = true;
-            world().updateHover(m_terrain->screenToTerrain(m_hover_cursor));
+            world().updateHover(m_terrain->screenToTerrain(*m_hover_cursor));
         }
     }
     // The view of this frame (a zoom step or a restored level may have moved

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class cAmbientPlayer;
@@ -322,10 +323,9 @@ private:
     bool m_game_completed = false;
     bool m_last_level = false;
     bool m_swallow_next_click = false;
-    // Where the cursor was at this frame's hover pass (screen), and whether
-    // there was one: a click elsewhere aims anew.
-    Vector2 m_hover_cursor;
-    bool m_hover_done = false;
+    // Where the cursor was at this frame's hover pass (screen), if there was
+    // one: a click elsewhere aims anew.
+    std::optional<Vector2> m_hover_cursor;
 
     iGMLevelWorld* m_world = nullptr;
     std::unique_ptr<cGMLevelHosts> m_hosts;

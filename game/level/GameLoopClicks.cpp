@@ -126,8 +126,7 @@ void cGMGameLoop::onLeftClick()
     // pass: the click acts on what lies under it, not on what lay under the
     // cursor before it moved. A cursor at rest keeps the pass's answer,
     // which matches the picture on screen.
-    if ((!m_hover_done || at.x != m_hover_cursor.x || at.y != m_hover_cursor.y) && field.getMoved() == nullptr &&
-        field.getCarried() == nullptr)
+    if (m_hover_cursor != at && field.getMoved() == nullptr && field.getCarried() == nullptr)
         field.aimAt(m_terrain->screenToTerrain(at));
     switch (m_mode) {
     case MODE_NORMAL:

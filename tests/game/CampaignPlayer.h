@@ -182,22 +182,22 @@ protected:
     bool click(const iGMTerrainObject* object)
     {
         // What was listed before an errand's frames may have left the field
-        // since (a dead bed fades out): it is not followed any more.
-        auto gone = [&] {
-            const bool left = object != nullptr && !onField(object);
-            if (left && tracing())
+        // since (a dead bed fades out), or leave it during the clicks' own
+        // frames: it is not followed any more.
+        auto gone = [&] { return object != nullptr && !onField(object); };
+        bool done = false;
+        if (!gone()) {
+            done = object != nullptr && clickObject(object);
+            // A building put down in front of it hides it wholly (a tray, an
+            // input): the player moves the building aside and clicks again.
+            if (!done && object != nullptr && !gone() && uncover(object))
+                done = clickObject(object);
+        }
+        if (gone()) {
+            if (tracing())
                 std::printf("t=%u the object left the field\n", m_now);
-            return left;
-        };
-        if (gone())
-            return false;
-        bool done = object != nullptr && clickObject(object);
-        // A building put down in front of it hides it wholly (a tray, an
-        // input): the player moves the building aside and clicks again.
-        if (!done && object != nullptr && !gone() && uncover(object))
-            done = clickObject(object);
-        if (gone())
             return done;
+        }
         if (tracing() && object != nullptr && !done) {
             // What stands over it where the player aimed last.
             iGMTerrainObject* over = game()->getObjectManager()->getHovered();

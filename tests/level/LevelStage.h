@@ -267,21 +267,16 @@ protected:
         return at.x >= view.leftTop.x && at.x <= view.rightBottom.x && at.y >= view.leftTop.y &&
                at.y <= view.rightBottom.y;
     }
-    // The screen point over the object, found as a player finds it: the
-    // view is scrolled to it with the arrow keys and the cursor moved over
-    // the points around its foot (as it stands in that frame) until the
-    // field reports it under the cursor. A part of a building (a tray)
-    // stands where its building puts it.
     // Whether the object is still on the field: placed there, a part of
     // something placed (a tray, an input) or a plant. What was listed before
     // some frames may be gone after them (a dead bed fades out and leaves the
     // field); its pointer is only compared here, never followed.
     bool onField(const iGMTerrainObject* object) const
     {
-        cGMObjectManager* field = game()->getObjectManager();
-        const std::vector<iGMTerrainObject*>& plants = field->getPlants();
         if (object == nullptr)
             return false;
+        cGMObjectManager* field = game()->getObjectManager();
+        const std::vector<iGMTerrainObject*>& plants = field->getPlants();
         if (field->contains(object) || std::find(plants.begin(), plants.end(), object) != plants.end())
             return true;
         std::vector<cComponent*> open(field->getObjects().begin(), field->getObjects().end());
@@ -296,17 +291,24 @@ protected:
         }
         return false;
     }
+    // The screen point over the object, found as a player finds it: the
+    // view is scrolled to it with the arrow keys and the cursor moved over
+    // the points around its foot (as it stands in that frame) until the
+    // field reports it under the cursor. A part of a building (a tray)
+    // stands where its building puts it.
     bool pointAt(const iGMTerrainObject* object, int& x, int& y)
     {
         if (!onField(object))
             return false;
         auto* placed = const_cast<iGMTerrainObject*>(object);
         cGMTerrain* terrain = game()->getTerrain();
+        // Frames run while it is sought: it is looked for on the field after
+        // each before it is followed again.
         bringIntoView(placed->getTerrainOrigin());
+        if (!onField(object))
+            return false;
         for (int up = 0; up <= 120; up += 6) {
             for (int side : {0, -8, 8, -16, 16, -28, 28}) {
-                if (!onField(object))
-                    return false;
                 // Taken anew each time: an animal walks on while it is sought.
                 const Vector2 foot = terrain->terrainToScreen(placed->getTerrainOrigin());
                 x = static_cast<int>(foot.x) + side;
@@ -315,10 +317,10 @@ protected:
                 frame();
                 if (game()->getObjectManager()->getHovered() == object)
                     return true;
+                if (!onField(object))
+                    return false;
             }
         }
-        if (!onField(object))
-            return false;
         // Something stands in front of its foot (a tree before a hen house's
         // egg tray): any uncovered point of its click area, as a player
         // aims past what is in the way.
@@ -327,8 +329,6 @@ protected:
             return false;
         for (float dy = area.rightBottom.y; dy >= area.leftTop.y; dy -= 6.0f) {
             for (float dx = area.leftTop.x; dx <= area.rightBottom.x; dx += 6.0f) {
-                if (!onField(object))
-                    return false;
                 if (!Math::pointInPolygon(Vector2(dx, dy), placed->getClickArea()))
                     continue;
                 const Vector2 at = terrain->terrainToScreen(placed->getTerrainOrigin() + Vector2(dx, dy));
@@ -338,6 +338,8 @@ protected:
                 frame();
                 if (game()->getObjectManager()->getHovered() == object)
                     return true;
+                if (!onField(object))
+                    return false;
             }
         }
         return false;
