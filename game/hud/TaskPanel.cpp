@@ -10,6 +10,9 @@
 #include "shell/ConfigCheck.h"
 #include "ui/Text.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 cGMTaskPanel::cGMTaskPanel(cComponent* parent) : cGamePanel(parent)
@@ -57,26 +60,38 @@ void cGMTaskPanel::loadUIni(iUIni* ini, const WString&)
                                [&](const WString& section) { HudConfig::addPinned<UI::cText>(this, ini, section); });
 }
 
+const std::vector<eItemType>& cGMTaskPanel::itemOrder()
+{
+    static const std::vector<eItemType> order = [] {
+        std::vector<eItemType> out = {ITEM_COCONUT, ITEM_SHELL};
+        for (int item = ITEM_TANGERINE; item <= ITEM_COFFEE; ++item)
+            out.push_back(static_cast<eItemType>(item));
+        out.insert(out.end(), {ITEM_MILK, ITEM_FEATHERS, ITEM_WOOL, ITEM_EGG, ITEM_CHICKEN});
+        for (int item = ITEM_ICE; item <= ITEM_VEER; ++item)
+            out.push_back(static_cast<eItemType>(item));
+        return out;
+    }();
+    return order;
+}
+
 void cGMTaskPanel::fillItems()
 {
-    std::vector<eItemType> order = {ITEM_COCONUT, ITEM_SHELL};
-    for (int item = ITEM_TANGERINE; item <= ITEM_COFFEE; ++item)
-        order.push_back(static_cast<eItemType>(item));
-    order.insert(order.end(), {ITEM_MILK, ITEM_FEATHERS, ITEM_WOOL, ITEM_EGG, ITEM_CHICKEN});
-    for (int item = ITEM_ICE; item <= ITEM_VEER; ++item)
-        order.push_back(static_cast<eItemType>(item));
-
     const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
-    auto counter = m_counters.begin();
-    for (eItemType item : order) {
-        if (counter == m_counters.end())
-            break;
+    std::vector<std::pair<eItemType, int>> wanted;
+    for (eItemType item : itemOrder()) {
         const int needed = tasks != nullptr ? tasks->currentTask.getNeeded(item) : 0;
-        if (needed == 0)
-            continue;
-        (*counter)->set(item, needed);
-        ++counter;
+        if (needed != 0 && wanted.size() < m_counters.size())
+            wanted.emplace_back(item, needed);
     }
-    for (; counter != m_counters.end(); ++counter)
+    // The places are listed from the middle outwards, so that a short goal
+    // stands centred; the products on them read left to right, row by row.
+    std::vector<cGMCounter*> places(m_counters.begin(), std::next(m_counters.begin(), std::ptrdiff_t(wanted.size())));
+    std::stable_sort(places.begin(), places.end(), [](const cGMCounter* a, const cGMCounter* b) {
+        const Vector2 pa = a->getPosition(), pb = b->getPosition();
+        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+    });
+    for (size_t i = 0; i < places.size(); ++i)
+        places[i]->set(wanted[i].first, wanted[i].second);
+    for (auto counter = std::next(m_counters.begin(), std::ptrdiff_t(wanted.size())); counter != m_counters.end(); ++counter)
         (*counter)->set(ITEM_NONE, 0);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "shell/GamePanel.h"
+#include "shell/TypeNames.h"
 
 #include <list>
+#include <vector>
 
 class cGMCounter;
 
@@ -21,7 +23,10 @@ public:
     ~cGMTaskPanel() override;
 
     void loadUIni(iUIni* ini, const WString& section) override;
+    // Fills the places with the current goal's products in itemOrder().
     void fillItems();
+    // The order the start panel lists products in.
+    static const std::vector<eItemType>& itemOrder();
 
     const std::list<cGMCounter*>& getCounters() const { return m_counters; }
 

@@ -163,6 +163,20 @@ protected:
         ASSERT_TRUE(playUntil(0.05f, 100, [&] { return start->isReady() && start->isEnabled(); })) << where;
         const auto& list = start->getGoalList()->getCounters();
         checkCounts(std::vector<cGMCounter*>(list.begin(), list.end()), where + ", start panel", start->getPicture());
+        // The products read left to right, row by row, in the panel's order.
+        std::vector<const cGMCounter*> shown;
+        for (const cGMCounter* counter : list)
+            if (counter->getItem() != ITEM_NONE)
+                shown.push_back(counter);
+        EXPECT_EQ(shown.size(), std::min(goals->currentTask.neededItems.size(), list.size())) << where;
+        std::sort(shown.begin(), shown.end(), [](const cGMCounter* a, const cGMCounter* b) {
+            const Vector2 pa = a->getPosition(), pb = b->getPosition();
+            return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+        });
+        const std::vector<eItemType>& order = cGMTaskPanel::itemOrder();
+        auto rank = [&](const cGMCounter* c) { return std::find(order.begin(), order.end(), c->getItem()) - order.begin(); };
+        for (size_t i = 1; i < shown.size(); ++i)
+            EXPECT_LT(rank(shown[i - 1]), rank(shown[i])) << where << ": place " << i << " of the start panel";
         windows->closeAll();
         playUntil(0.05f, 100, [&] { return windows->isEmpty(); });
         delete start;

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 class GoalStripTest : public Hud::HudStage
@@ -155,12 +158,22 @@ TEST_F(GoalStripTest, StartPanelListsTheGoalInItsOrder)
     cGMTaskPanel list(root.get());
     demand({{ITEM_ICE, 1}, {ITEM_WOOL, 2}, {ITEM_MILK, 3}, {ITEM_TANGERINE, 4}, {ITEM_SHELL, 5}});
     list.fillItems();
+    // The first places (the middle ones) hold the goods, read left to right;
+    // the places left over stay empty.
+    std::vector<const cGMCounter*> used;
+    size_t place = 0;
+    for (const cGMCounter* counter : list.getCounters()) {
+        EXPECT_EQ(counter->getItem() != ITEM_NONE, place++ < 5) << "place " << place;
+        if (counter->getItem() != ITEM_NONE)
+            used.push_back(counter);
+    }
+    ASSERT_EQ(used.size(), 5u);
+    std::sort(used.begin(), used.end(), [](const cGMCounter* a, const cGMCounter* b) {
+        return a->getPosition().y != b->getPosition().y ? a->getPosition().y < b->getPosition().y
+                                                        : a->getPosition().x < b->getPosition().x;
+    });
     std::vector<eItemType> items;
-    for (const cGMCounter* counter : list.getCounters())
+    for (const cGMCounter* counter : used)
         items.push_back(counter->getItem());
-    // The places left over stay empty.
-    std::vector<eItemType> expected{ITEM_SHELL, ITEM_TANGERINE, ITEM_MILK, ITEM_WOOL, ITEM_ICE};
-    ASSERT_GE(items.size(), expected.size());
-    expected.resize(items.size(), ITEM_NONE);
-    EXPECT_EQ(items, expected);
+    EXPECT_EQ(items, (std::vector<eItemType>{ITEM_SHELL, ITEM_TANGERINE, ITEM_MILK, ITEM_WOOL, ITEM_ICE}));
 }
