@@ -614,15 +614,54 @@ protected:
         return false;
     }
     std::vector<cGMFactory*> factories() const { return objectsOf<cGMFactory>(); }
-    // The feeder of a factory that makes something wanted and has room for
-    // the item (a working animal's trough takes any fruit), or null.
+    // How many more of the item the goal takes, itself or made into what it
+    // takes, after what the farm already has of it: in the hands, on the
+    // trays of the factories that make it, in a cycle under way, and in the
+    // feeders of the factories that use it. A player keeps a factory as busy
+    // as the goal wants, not full: the coconuts a flake factory could hold
+    // cost the day its harvest.
+    int demand(int32_t item, int depth = 0) const
+    {
+        if (item == ITEM_NONE || depth > 3)
+            return 0;
+        int more = needed(item);
+        for (cGMFactory* factory : factories())
+            more += shortOf(factory, item, depth);
+        for (cGMFactory* factory : factories()) {
+            if (factory->getProduct() != item)
+                continue;
+            if (factory->getTray() != nullptr)
+                more -= int(factory->getTray()->getCount());
+            if (factory->getState() == cGMFactory::STATE_PRODUCING)
+                more -= int(factory->getProductionCount());
+        }
+        return std::max(0, more - int(hands().countItems(item)));
+    }
+    // What the factory's feeders still lack of the item for the cycles the
+    // goal wants of its product.
+    int shortOf(cGMFactory* factory, int32_t item, int depth = 0) const
+    {
+        const int portion = int(factory->getRecipeCount(item));
+        if (portion <= 0)
+            return 0;
+        const int products = demand(factory->getProduct(), depth + 1);
+        const int made = std::max(1, int(factory->getProductionCount()));
+        int held = 0;
+        for (iGMFeeder* feeder : factory->getFeeders())
+            if (feeder->getItemType() == item)
+                held += int(feeder->getCount());
+        return std::max(0, (products + made - 1) / made * portion - held);
+    }
+    // The feeder of a factory that makes something wanted and lacks the
+    // item for it (a working animal's trough takes any fruit), or null.
     iGMFeeder* feederWanting(int32_t item) const
     {
         for (cGMFactory* factory : factories()) {
             if (!wanted(factory->getProduct()))
                 continue;
             for (iGMFeeder* feeder : factory->getFeeders()) {
-                if (feeder->getItemType() == item && feeder->getCount() < feeder->getCapacity())
+                if (feeder->getItemType() == item && feeder->getCount() < feeder->getCapacity() &&
+                    shortOf(factory, item) > 0)
                     return feeder;
                 auto* forage = dynamic_cast<cGMFeederForage*>(feeder);
                 if (forage != nullptr && forage->canAcceptForage(item))

@@ -307,39 +307,48 @@ protected:
         bringIntoView(placed->getTerrainOrigin());
         if (!onField(object))
             return false;
+        // The cursor on the screen point for a frame: 1 when the field shows
+        // the object under it, -1 when it left the field, else 0.
+        auto tryPoint = [&](const Vector2& at) {
+            x = static_cast<int>(at.x);
+            y = static_cast<int>(at.y);
+            mouse(SDL_MOUSEMOTION, x, y);
+            frame();
+            if (game()->getObjectManager()->getHovered() == object)
+                return 1;
+            return onField(object) ? 0 : -1;
+        };
+        // A point of its click area (about its foot), where the field has
+        // it now.
+        auto onArea = [&](const Vector2& offset) {
+            return terrain->terrainToScreen(placed->getTerrainOrigin() + offset);
+        };
+        const bool hasArea = placed->getClickArea().getPointCount() >= 3;
+        // First the middle of what it shows, where a player aims at a tall
+        // thing (a palm's crown) or one whose foot another hides.
+        const Rect area = placed->getClickArea().getBoundingRect();
+        const Vector2 centre = (area.leftTop + area.rightBottom) * 0.5f;
+        if (hasArea && Math::pointInPolygon(centre, placed->getClickArea()))
+            if (const int found = tryPoint(onArea(centre)); found != 0)
+                return found > 0;
         for (int up = 0; up <= 120; up += 6) {
             for (int side : {0, -8, 8, -16, 16, -28, 28}) {
                 // Taken anew each time: an animal walks on while it is sought.
-                const Vector2 foot = terrain->terrainToScreen(placed->getTerrainOrigin());
-                x = static_cast<int>(foot.x) + side;
-                y = static_cast<int>(foot.y) - up;
-                mouse(SDL_MOUSEMOTION, x, y);
-                frame();
-                if (game()->getObjectManager()->getHovered() == object)
-                    return true;
-                if (!onField(object))
-                    return false;
+                if (const int found = tryPoint(onArea(Vector2(0.0f, 0.0f)) + Vector2(float(side), float(-up))); found != 0)
+                    return found > 0;
             }
         }
         // Something stands in front of its foot (a tree before a hen house's
         // egg tray): any uncovered point of its click area, as a player
         // aims past what is in the way.
-        const Rect area = placed->getClickArea().getBoundingRect();
-        if (placed->getClickArea().getPointCount() < 3)
+        if (!hasArea)
             return false;
         for (float dy = area.rightBottom.y; dy >= area.leftTop.y; dy -= 6.0f) {
             for (float dx = area.leftTop.x; dx <= area.rightBottom.x; dx += 6.0f) {
                 if (!Math::pointInPolygon(Vector2(dx, dy), placed->getClickArea()))
                     continue;
-                const Vector2 at = terrain->terrainToScreen(placed->getTerrainOrigin() + Vector2(dx, dy));
-                x = static_cast<int>(at.x);
-                y = static_cast<int>(at.y);
-                mouse(SDL_MOUSEMOTION, x, y);
-                frame();
-                if (game()->getObjectManager()->getHovered() == object)
-                    return true;
-                if (!onField(object))
-                    return false;
+                if (const int found = tryPoint(onArea(Vector2(dx, dy))); found != 0)
+                    return found > 0;
             }
         }
         return false;
