@@ -198,17 +198,8 @@ protected:
                 std::printf("t=%u the object left the field\n", m_now);
             return done;
         }
-        if (tracing() && object != nullptr && !done) {
-            // What stands over it where the player aimed last.
-            iGMTerrainObject* over = game()->getObjectManager()->getHovered();
-            if (!onField(over))
-                over = nullptr;
-            const Vector2 at = const_cast<iGMTerrainObject*>(object)->getTerrainOrigin();
-            const Vector2 overAt = over != nullptr ? over->getTerrainOrigin() : Vector2(0.0f, 0.0f);
-            std::printf("t=%u no point shows it (at %.0f,%.0f); hovered: type %d kind %d at %.0f,%.0f\n", m_now, at.x,
-                        at.y, over != nullptr ? over->getClid() : -1, over != nullptr ? over->getKind() : -1, overAt.x,
-                        overAt.y);
-        }
+        if (object != nullptr && !done)
+            traceHidden(object);
         if (tracing())
             std::printf("t=%u step %d click type %d kind %d -> %d (orders %u idle %d)\n", m_now, step(),
                         object != nullptr ? object->getClid() : -1, object != nullptr ? object->getKind() : -1, int(done),
@@ -216,6 +207,23 @@ protected:
         return done;
     }
     using LevelStage::click;
+    // Traced: where the object stands that no point showed, and what the
+    // field had under the cursor where the player aimed last.
+    void traceHidden(const iGMTerrainObject* object) const
+    {
+        if (!tracing())
+            return;
+        iGMTerrainObject* over = game()->getObjectManager()->getHovered();
+        if (!onField(over))
+            over = nullptr;
+        const Vector2 at = const_cast<iGMTerrainObject*>(object)->getTerrainOrigin();
+        const Vector2 screen = game()->getTerrain()->terrainToScreen(at);
+        const Vector2 overAt = over != nullptr ? over->getTerrainOrigin() : Vector2(0.0f, 0.0f);
+        std::printf("t=%u no point shows type %d (at %.0f,%.0f, on screen %.0f,%.0f); hovered: type %d kind %d at "
+                    "%.0f,%.0f\n",
+                    m_now, object->getClid(), at.x, at.y, screen.x, screen.y, over != nullptr ? over->getClid() : -1,
+                    over != nullptr ? over->getKind() : -1, overAt.x, overAt.y);
+    }
     // The building that stands over the object where the player aimed last
     // taken up in the move mode and put down further out, clear of the
     // others; once a minute for each hidden object, and outside lessons.
@@ -265,8 +273,8 @@ protected:
     {
         if (pointAt(animal, x, y))
             return true;
-        if (tracing())
-            std::printf("t=%u no point shows animal %d\n", m_now, animal->getClid());
+        if (onField(animal))
+            traceHidden(animal);
         return onField(animal) && uncover(animal) && pointAt(animal, x, y);
     }
     // An input of a factory clicked. A building put down in front of a
@@ -976,6 +984,16 @@ protected:
     }
     bool waterAnimals()
     {
+        // A thirsty hen or poult drinks from the bowl in its house (water
+        // poured on the house fills it), also where no egg is wanted: a hen
+        // waiting for water is not carried off as a chicken.
+        auto* house = dynamic_cast<cGMHenHouse*>(objectOfType(OBJECT_TYPE_HEN_HOUSE));
+        if (house != nullptr && house->getBowl() != nullptr && house->getBowl()->getWater() <= 0 && allowed(house))
+            for (int32_t type : {OBJECT_TYPE_ANIMAL_CHICKEN, OBJECT_TYPE_ANIMAL_POULT})
+                for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+                    if (auto* bird = dynamic_cast<iGMAnimal*>(object);
+                        bird != nullptr && object->getClid() == type && bird->getState() == iGMAnimal::STATE_WANTS_WATER)
+                        return fetchWaterFor(house);
         auto* bowl = dynamic_cast<cGMDrinkingBowl*>(objectOfType(OBJECT_TYPE_DRINKING_BOWL));
         auto* goat = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
         if (bowl == nullptr || goat == nullptr || bowl->getWater() > 0 || !allowed(bowl))
