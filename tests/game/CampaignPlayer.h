@@ -230,12 +230,15 @@ protected:
     bool uncover(const iGMTerrainObject* object)
     {
         cGMObjectManager* field = game()->getObjectManager();
-        iGMTerrainObject* over = field->contains(field->getHovered()) ? field->getHovered() : nullptr;
-        // A building in front is moved away from what it hides. An animal, a
-        // bed or a tree cannot be moved: when one stands in front of a part
-        // of a building (a goat waiting before a tray), the building is moved
-        // away from it instead.
+        iGMTerrainObject* over = onField(field->getHovered()) ? field->getHovered() : nullptr;
+        // A building in front is moved away from what it hides, also where
+        // only a part of it (a tray, an input before a sheep) is in front. An
+        // animal, a bed or a tree cannot be moved: when one stands in front
+        // of a part of a building (a goat waiting before a tray), the
+        // building is moved away from it instead.
         iGMTerrainObject* building = over;
+        if (over != nullptr && !field->contains(over))
+            building = over->getOwner() != nullptr && field->contains(over->getOwner()) ? over->getOwner() : nullptr;
         Vector2 awayFrom = const_cast<iGMTerrainObject*>(object)->getPosition();
         if (dynamic_cast<iGMActor*>(over) != nullptr || dynamic_cast<cGMSoil*>(over) != nullptr ||
             dynamic_cast<cGMPlant*>(over) != nullptr) {
