@@ -247,11 +247,20 @@ protected:
             awayFrom = over->getPosition();
         }
         UI::cCheckButton* move = game()->getStatusPanel()->getMoveButton();
-        if (building == nullptr || building == object || m_moving || step() != STEP_NONE ||
-            game()->getInteractionMode() != cGMGameLoop::MODE_NORMAL || !move->isVisible() || !move->isEnabled())
+        const char* refused = building == nullptr                                          ? "nothing movable in front"
+                              : building == object                                         ? "it is the building"
+                              : m_moving                                                   ? "moving already"
+                              : step() != STEP_NONE                                        ? "a lesson"
+                              : game()->getInteractionMode() != cGMGameLoop::MODE_NORMAL ? "not in the normal mode"
+                              : !move->isVisible() || !move->isEnabled()                   ? "no move button"
+                              : m_uncovered.count(object) != 0 && m_now < m_uncovered[object] + 60000u
+                                  ? "moved for it within the minute"
+                                  : nullptr;
+        if (refused != nullptr) {
+            if (tracing())
+                std::printf("t=%u nothing moved aside: %s\n", m_now, refused);
             return false;
-        if (const auto last = m_uncovered.find(object); last != m_uncovered.end() && m_now < last->second + 60000u)
-            return false;
+        }
         m_uncovered[object] = m_now;
         m_moving = true;
         Vector2 away = building->getPosition() - awayFrom;
