@@ -366,6 +366,20 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
             break;
         }
     }
+    // An animal that waits for the farmer (to be milked, shorn, plucked or
+    // led) stands still wherever its stroll ended: a bed or a tree drawn over
+    // it must not hide it from every click for the rest of the day.
+    const bool overGrowth =
+        m_hovered != nullptr && (m_hovered->getKind() == OBJECT_KIND_PLANT || m_hovered->getKind() == OBJECT_KIND_SOIL);
+    if (overGrowth && mode == iGMObjectHost::MODE_NORMAL) {
+        for (iGMTerrainObject* object : m_objects) {
+            auto* animal = dynamic_cast<iGMFieldAnimal*>(object);
+            if (animal != nullptr && animal->isReady() && object->isVisible() && object->testHover(terrainPoint)) {
+                m_hovered = object;
+                break;
+            }
+        }
+    }
     if (m_hovered != nullptr)
         m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);
 }

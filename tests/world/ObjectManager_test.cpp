@@ -673,6 +673,42 @@ TEST_F(ObjectManagerTest, HoverPicksTheFrontObjectAndInSellModeTheBedsPlant)
     EXPECT_FALSE(bed->plant->isHover());
 }
 
+// A goat waiting to be milked may stand wholly behind a bed's tree; it
+// answers before the tree while it waits, and only then.
+TEST_F(ObjectManagerTest, AWaitingAnimalAnswersBeforeABedOrTreeDrawnOverIt)
+{
+    iUIni* click = addIniText(u"Config/Test/click.ini", "[COMMON]\nclick_area=\"-30,-30; 30,-30; 30,30; -30,30\"\n");
+    auto* goat = new World::TestAnimal;
+    goat->iGMTerrainObject::loadUIni(click, u"COMMON");
+    goat->setPosition(Vector2(600, 455));
+    manager->addObject(goat);
+    auto* bed = new Bed;
+    bed->iGMTerrainObject::loadUIni(click, u"COMMON");
+    bed->setPosition(Vector2(600, 500));
+    manager->addObject(bed);
+    bed->createPlant(ITEM_TANGERINE_SEED);
+    bed->plant->iGMTerrainObject::loadUIni(click, u"COMMON");
+    bed->plant->setPosition(Vector2(0, -70));
+
+    // The tree covers 400-460, the goat 425-485, the bed 470-530.
+    const Vector2 overBoth(600, 445), overGoatAndBed(600, 478);
+    manager->updateHover(overBoth);
+    EXPECT_EQ(manager->getHovered(), bed->plant) << "a goat that does not wait stays behind the tree";
+    goat->ready = true;
+    manager->updateHover(overBoth);
+    EXPECT_EQ(manager->getHovered(), goat);
+    EXPECT_TRUE(goat->isHover());
+    manager->updateHover(overGoatAndBed);
+    EXPECT_EQ(manager->getHovered(), goat);
+    // Where the goat is not, the tree; selling picks the tree as before.
+    manager->updateHover(Vector2(600, 405));
+    EXPECT_EQ(manager->getHovered(), bed->plant);
+    levelHost.mode = iGMObjectHost::MODE_SELL;
+    manager->updateHover(overBoth);
+    EXPECT_EQ(manager->getHovered(), bed->plant);
+    levelHost.mode = iGMObjectHost::MODE_NORMAL;
+}
+
 TEST_F(ObjectManagerTest, ThePurchaseFollowsTheCursorSnappedWithTheNetsMarks)
 {
     iGMTerrainObject* bought = cGMObjectCreator::create(terrain.get(), OBJECT_TYPE_STOREHOUSE);
