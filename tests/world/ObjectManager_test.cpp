@@ -223,6 +223,19 @@ public:
 class ObjectManagerTest : public World::ObjectStage
 {
 protected:
+    // A bed at 600,500 on the field with a tree the height given above it,
+    // both clickable where the ini says.
+    Bed* bedWithTree(iUIni* click, float treeAbove)
+    {
+        auto* bed = new Bed;
+        bed->iGMTerrainObject::loadUIni(click, u"COMMON");
+        bed->setPosition(Vector2(600, 500));
+        manager->addObject(bed);
+        bed->createPlant(ITEM_TANGERINE_SEED);
+        bed->plant->iGMTerrainObject::loadUIni(click, u"COMMON");
+        bed->plant->setPosition(Vector2(0, treeAbove));
+        return bed;
+    }
     void SetUp() override
     {
         ObjectStage::SetUp();
@@ -649,13 +662,7 @@ TEST_F(ObjectManagerTest, HoverPicksTheFrontObjectAndInSellModeTheBedsPlant)
     EXPECT_FALSE(front->isHover());
     levelHost.overHud = false;
 
-    auto* bed = new Bed;
-    bed->iGMTerrainObject::loadUIni(click, u"COMMON");
-    bed->setPosition(Vector2(600, 500));
-    manager->addObject(bed);
-    bed->createPlant(ITEM_TANGERINE_SEED);
-    bed->plant->iGMTerrainObject::loadUIni(click, u"COMMON");
-    bed->plant->setPosition(Vector2(0, -40));
+    Bed* bed = bedWithTree(click, -40.0f);
 
     levelHost.mode = iGMObjectHost::MODE_SELL;
     manager->updateHover(Vector2(600, 450));
@@ -682,13 +689,7 @@ TEST_F(ObjectManagerTest, AWaitingAnimalAnswersBeforeABedOrTreeDrawnOverIt)
     goat->iGMTerrainObject::loadUIni(click, u"COMMON");
     goat->setPosition(Vector2(600, 455));
     manager->addObject(goat);
-    auto* bed = new Bed;
-    bed->iGMTerrainObject::loadUIni(click, u"COMMON");
-    bed->setPosition(Vector2(600, 500));
-    manager->addObject(bed);
-    bed->createPlant(ITEM_TANGERINE_SEED);
-    bed->plant->iGMTerrainObject::loadUIni(click, u"COMMON");
-    bed->plant->setPosition(Vector2(0, -70));
+    Bed* bed = bedWithTree(click, -70.0f);
 
     // The tree covers 400-460, the goat 425-485, the bed 470-530.
     const Vector2 overBoth(600, 445), overGoatAndBed(600, 478);
