@@ -347,16 +347,19 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
     const int32_t mode = interactionMode();
     std::stable_sort(m_objects.begin(), m_objects.end(),
                      [](const iGMTerrainObject* a, const iGMTerrainObject* b) { return a->getDeep() > b->getDeep(); });
+    // The front-most shown object under the point that the test picks, or
+    // null.
+    auto frontmost = [&](auto picks) -> iGMTerrainObject* {
+        for (iGMTerrainObject* object : m_objects)
+            if (picks(object) && object->testHover(terrainPoint) && object->isVisible())
+                return object;
+        return nullptr;
+    };
     // A sleeping working animal answers before anything drawn over it:
     // it lies down wherever its stroll ended, behind a building or among
     // trees, and only a click wakes it (a hint may hold the day until
     // then). It answers only while it sleeps.
-    for (iGMTerrainObject* object : m_objects) {
-        if (object->getKind() == OBJECT_KIND_SLAVE && object->testHover(terrainPoint) && object->isVisible()) {
-            m_hovered = object;
-            break;
-        }
-    }
+    m_hovered = frontmost([](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SLAVE; });
     for (iGMTerrainObject* object : m_objects) {
         if (m_hovered != nullptr)
             break;
@@ -372,13 +375,11 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
     const bool overGrowth =
         m_hovered != nullptr && (m_hovered->getKind() == OBJECT_KIND_PLANT || m_hovered->getKind() == OBJECT_KIND_SOIL);
     if (overGrowth && mode == iGMObjectHost::MODE_NORMAL) {
-        for (iGMTerrainObject* object : m_objects) {
-            auto* animal = dynamic_cast<iGMFieldAnimal*>(object);
-            if (animal != nullptr && animal->isReady() && object->isVisible() && object->testHover(terrainPoint)) {
-                m_hovered = object;
-                break;
-            }
-        }
+        if (iGMTerrainObject* waiting = frontmost([](iGMTerrainObject* object) {
+                auto* animal = dynamic_cast<iGMFieldAnimal*>(object);
+                return animal != nullptr && animal->isReady();
+            }))
+            m_hovered = waiting;
     }
     if (m_hovered != nullptr)
         m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);

@@ -253,9 +253,8 @@ protected:
                               : step() != STEP_NONE                                        ? "a lesson"
                               : game()->getInteractionMode() != cGMGameLoop::MODE_NORMAL ? "not in the normal mode"
                               : !move->isVisible() || !move->isEnabled()                   ? "no move button"
-                              : m_uncovered.count(object) != 0 && m_now < m_uncovered[object] + 60000u
-                                  ? "moved for it within the minute"
-                                  : nullptr;
+                              : movedFor(object)                                           ? "moved for it within the minute"
+                                                                                             : nullptr;
         if (refused != nullptr) {
             if (tracing())
                 std::printf("t=%u nothing moved aside: %s\n", m_now, refused);
@@ -278,6 +277,12 @@ protected:
         if (tracing())
             std::printf("t=%u moved building %d aside: %d\n", m_now, building->getClid(), int(put));
         return put;
+    }
+    // A building was moved aside for the object within the last minute.
+    bool movedFor(const iGMTerrainObject* object) const
+    {
+        const auto last = m_uncovered.find(object);
+        return last != m_uncovered.end() && m_now < last->second + 60000u;
     }
     // A point over an animal that waits where it stands; a building in
     // front of it is moved aside first when no point shows it.
@@ -1001,11 +1006,13 @@ protected:
         // waiting for water is not carried off as a chicken.
         auto* house = dynamic_cast<cGMHenHouse*>(objectOfType(OBJECT_TYPE_HEN_HOUSE));
         if (house != nullptr && house->getBowl() != nullptr && house->getBowl()->getWater() <= 0 && allowed(house))
-            for (int32_t type : {OBJECT_TYPE_ANIMAL_CHICKEN, OBJECT_TYPE_ANIMAL_POULT})
-                for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
-                    if (auto* bird = dynamic_cast<iGMAnimal*>(object);
-                        bird != nullptr && object->getClid() == type && bird->getState() == iGMAnimal::STATE_WANTS_WATER)
-                        return fetchWaterFor(house);
+            for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
+                const int32_t type = object->getClid();
+                auto* bird = dynamic_cast<iGMAnimal*>(object);
+                if ((type == OBJECT_TYPE_ANIMAL_CHICKEN || type == OBJECT_TYPE_ANIMAL_POULT) && bird != nullptr &&
+                    bird->getState() == iGMAnimal::STATE_WANTS_WATER)
+                    return fetchWaterFor(house);
+            }
         auto* bowl = dynamic_cast<cGMDrinkingBowl*>(objectOfType(OBJECT_TYPE_DRINKING_BOWL));
         auto* goat = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
         if (bowl == nullptr || goat == nullptr || bowl->getWater() > 0 || !allowed(bowl))
