@@ -136,6 +136,65 @@ void main() {
 }
 )";
 
+// Small sprites drawn as points, one per sprite: the point reads the
+// positions of the sprite's corners 0, 1 and 2 and the texture coordinates
+// of 0 and 3 (its vertex stride spans the four), covers the sprite's
+// bounding square and hands the fragment stage the map from a pixel to the
+// sprite's own coordinates (s along corner 0 to 1, t along 0 to 2), which
+// decide coverage and texture coordinates there. A software
+// rasterizer sets up one point where a quad costs two triangles and four
+// vertices. Only for affine transforms without lighting; the point centre
+// is kept inside the screen (a point whose centre leaves it is dropped
+// whole), which the bounding square still covers.
+const char* const QUAD_VERTEX_BODY = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 6) in vec2 aPos1;
+layout(location = 7) in vec2 aPos2;
+layout(location = 2) in vec4 aDiffuse;
+layout(location = 4) in vec2 aTex0;
+layout(location = 8) in vec2 aTex0At3;
+layout(location = 5) in vec2 aTex1;
+layout(location = 9) in vec2 aTex1At3;
+uniform mat4 uWorldView;
+uniform mat4 uProjection;
+uniform vec2 uScreen;
+uniform vec2 uPixelOffset;
+flat out vec4 vColor0;
+flat out vec4 vColor1;
+flat out vec2 qCorner;   // corner 0 in window pixels
+flat out vec4 qInverse;  // rows of the map from (pixel - corner 0) to (s, t)
+flat out vec4 qTex0;     // stage 0's coordinates at corners 0 and 3
+flat out vec4 qTex1;
+
+vec3 window(vec3 p) {
+  vec4 c = uProjection * (uWorldView * vec4(p, 1.0));
+  c.xy += uPixelOffset * c.w;
+  return vec3((c.xy / c.w * 0.5 + 0.5) * uScreen, c.z / c.w);
+}
+
+void main() {
+  vec3 w0 = window(aPos);
+  vec2 w1 = window(vec3(aPos1, aPos.z)).xy, w2 = window(vec3(aPos2, aPos.z)).xy;
+  vec2 e1 = w1 - w0.xy, e2 = w2 - w0.xy;
+  vec2 w3 = w1 + e2;
+  float det = e1.x * e2.y - e1.y * e2.x;
+  vec2 lo = max(min(min(w0.xy, w1), min(w2, w3)), vec2(0.0));
+  vec2 hi = min(max(max(w0.xy, w1), max(w2, w3)), uScreen);
+  gl_PointSize = ceil(max(hi.x - lo.x, hi.y - lo.y)) + 1.0;
+  if (abs(det) < 1e-8 || lo.x >= hi.x || lo.y >= hi.y) {
+    gl_Position = vec4(0.0, 0.0, 2.0, 1.0);  // nothing on screen: clipped
+  } else {
+    gl_Position = vec4((lo + hi) / uScreen - 1.0, 2.0 * w0.z - 1.0, 1.0);
+  }
+  qCorner = w0.xy;
+  qInverse = vec4(e2.y, -e2.x, -e1.y, e1.x) / det;
+  vColor0 = HAS_DIFFUSE ? aDiffuse : vec4(1.0);
+  vColor1 = vec4(0.0);
+  qTex0 = TEX_INDEX0 == 0 ? vec4(aTex0, aTex0At3) : vec4(aTex1, aTex1At3);
+  qTex1 = TEX_INDEX1 == 0 ? vec4(aTex0, aTex0At3) : vec4(aTex1, aTex1At3);
+}
+)";
+
 // The general fragment shader: every combiner op, argument and alpha test
 // function chosen by uniforms at run time.
 const char* const GENERAL_FRAGMENT = R"(#version 330 core
@@ -225,10 +284,11 @@ struct sFragmentKey
     uint8_t alphaFunc = 0;  // 0: no test
     uint8_t general = 0;    // the uniform-driven shader
     uint8_t affine = 0;     // inputs interpolated without perspective (w is 1 everywhere)
+    uint8_t quads = 0;      // inputs worked out per pixel for sprites drawn as points
 
     auto tie() const
     {
-        return std::tie(general, affine, stages, colorOp[0], colorArg1[0], colorArg2[0], alphaOp[0], alphaArg1[0], alphaArg2[0],
+        return std::tie(general, affine, quads, stages, colorOp[0], colorArg1[0], colorArg2[0], alphaOp[0], alphaArg1[0], alphaArg2[0],
                         colorOp[1], colorArg1[1], colorArg2[1], alphaOp[1], alphaArg1[1], alphaArg2[1], specular, alphaFunc);
     }
     bool operator<(const sFragmentKey& o) const { return tie() < o.tie(); }
@@ -344,16 +404,34 @@ std::string fragmentSource(const sFragmentKey& k)
         static const char* const tests[] = {"", "", "<", "==", "<=", ">", "!=", ">="};
         body += "  if (!(int(floor(current.a * 255.0 + 0.5)) " + std::string(tests[k.alphaFunc]) + " uAlphaRef)) discard;\n";
     }
-    const std::string in = k.affine ? "noperspective in vec4 " : "in vec4 ";
-    std::string source = "#version 330 core\n" + in + "vColor0;\n" + in + "vColor1;\n" + in + "vTex0;\n" + in +
-                         "vTex1;\n"
-                         "uniform sampler2D uTexture0;\n"
-                         "uniform sampler2D uTexture1;\n";
+    std::string source = "#version 330 core\n";
+    std::string start;
+    if (k.quads) {
+        // A pixel outside the sprite's parallelogram is not the sprite's;
+        // the sides at s and t of 1 belong to the neighbours, as a shared
+        // triangle edge belongs to one side only.
+        source += "flat in vec4 vColor0;\nflat in vec4 vColor1;\nflat in vec2 qCorner;\nflat in vec4 qInverse;\n"
+                  "flat in vec4 qTex0;\nflat in vec4 qTex1;\n";
+        start = "  vec2 d = gl_FragCoord.xy - qCorner;\n"
+                "  vec2 st = vec2(dot(qInverse.xy, d), dot(qInverse.zw, d));\n"
+                "  if (st.x < 0.0 || st.x >= 1.0 || st.y < 0.0 || st.y >= 1.0) discard;\n"
+                "  vec4 vTex0 = vec4(mix(qTex0.xy, qTex0.zw, st), 0.0, 1.0);\n"
+                "  vec4 vTex1 = vec4(mix(qTex1.xy, qTex1.zw, st), 0.0, 1.0);\n";
+    } else {
+        const std::string in = k.affine ? "noperspective in vec4 " : "in vec4 ";
+        source += in + "vColor0;\n" + in + "vColor1;\n" + in + "vTex0;\n" + in + "vTex1;\n";
+    }
+    source += "uniform sampler2D uTexture0;\n"
+              "uniform sampler2D uTexture1;\n";
     if (factor)
         source += "uniform vec4 uTextureFactor;\n";
     if (k.alphaFunc > CMP_NEVER)
         source += "uniform int uAlphaRef;\n";
-    source += "out vec4 fragColor;\n\nvoid main() {\n  vec4 current = vColor0;\n" + body + "  fragColor = current;\n}\n";
+    source += "out vec4 fragColor;\n\nvoid main() {\n";
+    source += start;
+    source += "  vec4 current = vColor0;\n";
+    source += body;
+    source += "  fragColor = current;\n}\n";
     return source;
 }
 
@@ -368,6 +446,7 @@ enum : uint32_t
     VK_TEX_INDEX0 = 32,
     VK_TEX_INDEX1 = 64,
     VK_AFFINE = 128,  // world, view and projection keep w at 1
+    VK_QUADS = 256,   // small sprites drawn as points (see QUAD_VERTEX_BODY)
     VK_GENERAL = 0x80000000u,  // the uniform-driven fixed vertex shader
 };
 
@@ -413,6 +492,8 @@ std::string fixedVertexSource(uint32_t key)
         source += std::string("#define TEX_INDEX0 ") + ((key & VK_TEX_INDEX0) ? "1\n" : "0\n");
         source += std::string("#define TEX_INDEX1 ") + ((key & VK_TEX_INDEX1) ? "1\n" : "0\n");
     }
+    if (key & VK_QUADS)
+        return source + QUAD_VERTEX_BODY;
     source += (key & VK_AFFINE) && !(key & VK_GENERAL) ? "#define VARYING noperspective out\n" : "#define VARYING out\n";
     return source + FIXED_VERTEX_BODY;
 }
@@ -802,6 +883,12 @@ cGLRenderDevice::cGLRenderDevice(const sPresentParams& params, const sDeviceCaps
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DITHER);
     glEnable(GL_PROGRAM_POINT_SIZE);
+    // A sprite of a run is at most 16 units wide, which a scaled picture
+    // may enlarge several times; a point must cover it with its margin.
+    GLfloat pointSizes[2] = {0, 0};
+    glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+    m_pointsFitSprites = pointSizes[1] >= 128.0f;
+    m_quadPoints = m_pointsFitSprites;
     // Front faces are clockwise on screen. The back buffer is read top row
     // first, so what GL sees as clockwise is clockwise on screen too.
     glFrontFace(GL_CW);
@@ -1015,6 +1102,7 @@ int32_t cGLRenderDevice::present()
     const int dx = (ww - dw) / 2, dy = (wh - dh) / 2;
     drawTarget();  // a frame with nothing drawn still shows where it would be
     m_frameStarted = false;
+    m_verticesSinceFlush = 0;  // the swap flushes
     m_state.clipped = false;
     m_keptIntoWindow = m_intoWindow;
     m_pictureKept = m_intoWindow ? m_backKept : true;
@@ -1408,7 +1496,18 @@ void cGLRenderDevice::setFixedFunctionUniforms(sProgramInfo& p, uint32_t fvf)
     p.fixedValid = true;
 }
 
-cGLRenderDevice::sProgramInfo* cGLRenderDevice::programForDraw(const sVertexShaderEntry* entry)
+bool cGLRenderDevice::drawsAsPoints(const sDrawCall& call, const sVertexShaderEntry* entry) const
+{
+    if (!m_quadPoints || m_generalOnly || entry || call.kind != sDrawCall::INDEXED || call.type != PT_TRIANGLELIST ||
+        !m_state.renderStates[RS_SPRITEQUADS] || m_state.renderStates[RS_FILLMODE] != FILL_SOLID ||
+        call.vertexCount % 4 != 0 || call.primitiveCount * 2 != call.vertexCount)
+        return false;
+    const sFVFLayout l = sFVFLayout::of(m_state.vertexShader);
+    const uint32_t key = fixedVertexKeyOf(m_state);
+    return l.position >= 0 && l.normal < 0 && l.specular < 0 && (key & VK_AFFINE) && !(key & (VK_LIGHTING | VK_PRETRANSFORMED));
+}
+
+cGLRenderDevice::sProgramInfo* cGLRenderDevice::programForDraw(const sVertexShaderEntry* entry, bool quads)
 {
     sPrograms& t = *m_programs;
     sFragmentKey fragment;
@@ -1416,14 +1515,29 @@ cGLRenderDevice::sProgramInfo* cGLRenderDevice::programForDraw(const sVertexShad
         fragment.general = 1;
     else
         fragment = fragmentKeyOf(m_state);
-    const uint64_t vertex = entry ? (TRANSLATED | entry->handle) : m_generalOnly ? VK_GENERAL : fixedVertexKeyOf(m_state);
+    uint64_t vertex = entry ? (TRANSLATED | entry->handle) : m_generalOnly ? VK_GENERAL : fixedVertexKeyOf(m_state);
     // The generated fragment shader takes its inputs as the vertex shader gives them.
     fragment.affine = !entry && !fragment.general && (vertex & VK_AFFINE) ? 1 : 0;
+    if (quads) {
+        vertex |= VK_QUADS;
+        fragment.quads = 1;
+        fragment.affine = 0;
+    }
     const sProgramKey key{vertex, fragment};
     if (t.haveLast && !(key < t.lastKey) && !(t.lastKey < key))
         return t.last;
     const size_t before = t.programs.size();
     sProgramInfo* p = t.find(vertex, fragment);
+    if (quads) {
+        // No general program draws points for sprites: the caller draws
+        // the triangles instead.
+        if (t.programs.size() != before)
+            m_cache.program = ~0u;
+        t.haveLast = p != nullptr;
+        t.lastKey = key;
+        t.last = p;
+        return p;
+    }
     // A combination that does not build falls back to the general programs.
     sFragmentKey general;
     general.general = 1;
@@ -1439,7 +1553,7 @@ cGLRenderDevice::sProgramInfo* cGLRenderDevice::programForDraw(const sVertexShad
     return p;
 }
 
-void cGLRenderDevice::setAttributes(const sVertexShaderEntry* entry, uint32_t stride)
+void cGLRenderDevice::setAttributes(const sVertexShaderEntry* entry, uint32_t stride, bool quads, uintptr_t first)
 {
     struct sAttribute
     {
@@ -1483,6 +1597,19 @@ void cGLRenderDevice::setAttributes(const sVertexShaderEntry* entry, uint32_t st
             attrib(4, 2, GL_FLOAT, false, l.texcoord[0]);
         if (l.texcoordCount > 1)
             attrib(5, 2, GL_FLOAT, false, l.texcoord[1]);
+        if (quads) {
+            // Corners 1 and 2 of each sprite beside corner 0; a point
+            // steps over all four.
+            const int next = static_cast<int>(stride);
+            attrib(6, 2, GL_FLOAT, false, l.position + next);
+            attrib(7, 2, GL_FLOAT, false, l.position + 2 * next);
+            for (unsigned set = 0; set < 2 && set < l.texcoordCount; ++set)
+                attrib(8 + set, 2, GL_FLOAT, false, l.texcoord[set] + 3 * next);
+            for (GLuint i = 0; i < 16; ++i)
+                if (enabled & (1u << i))
+                    attributes[i].offset += static_cast<int>(first);
+            stride *= 4;
+        }
     }
     // Only the enables that change; the pointers every draw (the buffer or
     // the stride may differ).
@@ -1514,7 +1641,12 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
 
     const bool shader = (m_state.vertexShader & 1) != 0;
     const sVertexShaderEntry* entry = shader ? findShader(m_state.vertexShader) : nullptr;
-    sProgramInfo* program = programForDraw(entry);
+    bool points = drawsAsPoints(call, entry);
+    sProgramInfo* program = points ? programForDraw(entry, true) : nullptr;
+    if (!program) {
+        points = false;
+        program = programForDraw(entry, false);
+    }
     if (!program)
         return RDERR_INVALIDCALL;
     if (m_cache.program != program->program) {
@@ -1533,7 +1665,8 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
         stride = m_state.streamStride;
         bindAndUpload(GL_ARRAY_BUFFER, static_cast<cRDVertexBufferImpl*>(m_state.streamSource));
     }
-    setAttributes(entry, stride);
+    const uint32_t firstVertex = m_state.baseVertexIndex + call.minIndex;
+    setAttributes(entry, stride, points, static_cast<uintptr_t>(firstVertex) * stride);
     if (entry) {
         if (!program->constantsValid || std::memcmp(program->constants, m_state.constants, sizeof program->constants) != 0) {
             glUniform4fv(program->location[U_CONSTANTS], RD_MAX_CONSTANTS, &m_state.constants[0][0]);
@@ -1552,6 +1685,10 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
     case sDrawCall::USER_POINTER: glDrawArrays(mode, 0, static_cast<GLsizei>(call.vertexCountUsed)); break;
     case sDrawCall::PRIMITIVE: glDrawArrays(mode, static_cast<GLint>(call.startVertex), static_cast<GLsizei>(call.vertexCountUsed)); break;
     case sDrawCall::INDEXED: {
+        if (points) {
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(call.vertexCount / 4));
+            break;
+        }
         auto* ib = static_cast<cRDIndexBufferImpl*>(m_state.indices);
         bindAndUpload(GL_ELEMENT_ARRAY_BUFFER, ib);
         const bool wide = ib->getFormat() == PF_INDEX32;
@@ -1560,6 +1697,15 @@ int32_t cGLRenderDevice::executeDraw(const sDrawCall& call)
                                  static_cast<GLint>(m_state.baseVertexIndex));
         break;
     }
+    }
+    // A software rasterizer starts filling only when its commands are
+    // flushed: handing it a frame's large draws as they come lets it fill
+    // them while the rest of the frame is still being set up, instead of
+    // all of it after the last draw. Small frames never reach the mark.
+    m_verticesSinceFlush += call.vertexCountUsed;
+    if (m_verticesSinceFlush >= FLUSH_VERTICES) {
+        glFlush();
+        m_verticesSinceFlush = 0;
     }
     const bool uploadFailed = m_uploadFailed;
     m_uploadFailed = false;

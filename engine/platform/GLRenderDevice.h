@@ -57,6 +57,11 @@ public:
     // Draw through the general uniform-driven programs instead of the ones
     // made for the current states (tests compare the two).
     void useGeneralPrograms(bool on) { m_generalOnly = on; }
+    // Draw sprite runs (see RS_SPRITEQUADS) as triangles like any other
+    // list, not as points (tests compare the two). Also off where the
+    // driver's points are too small to cover a sprite.
+    void drawSpriteQuadsAsPoints(bool on) { m_quadPoints = on && m_pointsFitSprites; }
+    bool drawsSpriteQuadsAsPoints() const { return m_quadPoints; }
     // Programs linked so far, and state combinations whose generated program
     // did not build (they draw through the general one).
     size_t programCount() const;
@@ -95,7 +100,8 @@ private:
     struct sPrograms;
     struct sProgramInfo;
 
-    sProgramInfo* programForDraw(const sVertexShaderEntry* entry);
+    sProgramInfo* programForDraw(const sVertexShaderEntry* entry, bool quads);
+    bool drawsAsPoints(const sDrawCall& call, const sVertexShaderEntry* entry) const;
     void deletePrograms(bool all, uint64_t vertexId);
     void invalidateStateCache();
     void setActiveUnit(unsigned unit);
@@ -104,7 +110,9 @@ private:
     void applyStates();
     void setCommonUniforms(sProgramInfo& program);
     void setFixedFunctionUniforms(sProgramInfo& program, uint32_t fvf);
-    void setAttributes(const sVertexShaderEntry* entry, uint32_t stride);
+    // stride is the vertex's; with quads every point reads four vertices
+    // from byte first on.
+    void setAttributes(const sVertexShaderEntry* entry, uint32_t stride, bool quads = false, uintptr_t first = 0);
 
     SDL_Window* m_window;
     void* m_context;
@@ -113,6 +121,9 @@ private:
     bool m_s3tc = false;
     bool m_forceCpuDecode = false;
     bool m_uploadFailed = false;  // a texture upload of this draw failed
+    // Vertices drawn since the GL commands were last flushed.
+    static constexpr uint32_t FLUSH_VERTICES = 4096;
+    uint32_t m_verticesSinceFlush = 0;
 
     uint32_t m_fbo = 0, m_colorBuffer = 0;
     bool m_frameStarted = false;  // the current frame chose its target
@@ -130,6 +141,8 @@ private:
     std::map<uint32_t, std::string> m_sources;  // shader handle -> GLSL
     sPrograms* m_programs = nullptr;            // generated shaders and programs
     bool m_generalOnly = false;
+    bool m_pointsFitSprites = false;  // the largest point covers a sprite run's sprites
+    bool m_quadPoints = false;
     Platform::FramePacer m_pacer;
 
     // What the GL context holds, so draws skip calls that change nothing

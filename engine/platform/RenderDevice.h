@@ -63,6 +63,13 @@ enum eRenderState : uint32_t
     RS_EMISSIVEMATERIALSOURCE = 148,
     RS_POINTSIZE = 154,  // a float stored bit for bit
     RS_BLENDOP = 171,
+    // Non-zero: the indexed triangle lists drawn are runs of small sprites,
+    // four vertices each in order (corners top-left, top-right, bottom-left,
+    // bottom-right, indexed 0 2 1, 1 2 3), every one a parallelogram of one
+    // colour whose texture coordinates of each set are (u0, v0), (u1, v0),
+    // (u0, v1) and (u1, v1) at its corners. A device may fill them in any
+    // way that gives the same pixels.
+    RS_SPRITEQUADS = 200,
     RS_COUNT = 256,      // size of the state table
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -122,11 +123,17 @@ inline void store4(sSpriteVertex* out, unsigned k, f4 v)
     std::memcpy(reinterpret_cast<unsigned char*>(out) + 16 * k, &v, sizeof v);
 }
 
+// Widest sprite (in either direction) a device may draw its own way, and
+// how far its fourth corner may lie from the parallelogram of the other three.
+const float QUAD_SIZE = 16.0f;
+const float QUAD_SKEW = 1.0f / 256.0f;
+
 // A sprite of one quad: four vertices at out and six indices at indices,
 // counted from base. Lanes hold the four corners while their positions are
 // worked out; the vertices are then assembled from them half by half
 // (x, y, z, colour and the two stages' u, v), which are stored whole.
-inline void writeQuad(sSpriteVertex* out, uint16_t* indices, uint32_t base, const iGraphics::sSpriteDrawParams& params,
+// True when the sprite is one small parallelogram of one colour.
+inline bool writeQuad(sSpriteVertex* out, uint16_t* indices, uint32_t base, const iGraphics::sSpriteDrawParams& params,
                       iRDTexture* const textures[], float halfPixel, int wireframe)
 {
     const iGraphics::sSprite& sprite = *params.sprite;
@@ -180,6 +187,13 @@ inline void writeQuad(sSpriteVertex* out, uint16_t* indices, uint32_t base, cons
     store4(out, 6, __builtin_shufflevector(xy23, zc23, 2, 3, 6, 7));
     store4(out, 7, __builtin_shufflevector(uv[0], uv[1], 2, 3, 6, 7));
     writeQuadIndices(indices, base);
+
+    const auto spread = [](f4 v) {
+        return std::max(std::max(v[0], v[1]), std::max(v[2], v[3])) - std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+    };
+    return colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3] && spread(px) <= QUAD_SIZE &&
+           spread(py) <= QUAD_SIZE && std::fabs(px[0] + px[3] - px[1] - px[2]) <= QUAD_SKEW &&
+           std::fabs(py[0] + py[3] - py[1] - py[2]) <= QUAD_SKEW;
 }
 } // namespace
 
@@ -296,6 +310,7 @@ void cSpriteBatcher::flush()
     m_open.primitiveCount = 0;
     m_open.vertexCount = 0;
     m_open.colorFloor = 0xFFFFFFFFu;
+    m_open.quads = true;
 }
 
 void cSpriteBatcher::drop()
@@ -424,8 +439,9 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
         }
         m_open_used = true;
         const uint32_t first = m_frame_vertices, firstIndex = m_frame_indices;
-        writeQuad(m_vertices + first, m_indices + firstIndex, first - m_open.baseVertex, params, textures, halfPixel,
-                  wireframe);
+        const bool quad = writeQuad(m_vertices + first, m_indices + firstIndex, first - m_open.baseVertex, params,
+                                    textures, halfPixel, wireframe);
+        m_open.quads = m_open.quads && quad;
         m_open.primitiveCount += 2;
         m_open.vertexCount += 4;
         m_frame_vertices = first + 4;
@@ -446,6 +462,7 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
     }
     m_open_used = true;
     m_open.colorFloor &= 0xFF000000u;
+    m_open.quads = false;
     writeGrid(params, textures, n, halfPixel, wireframe);
 }
 
@@ -572,6 +589,8 @@ void cSpriteBatcher::render(const sSpriteRenderContext& context)
     // Stage 0's ops as the standard states leave them; changed only for
     // untinted batches and put back after them.
     uint32_t colorOp = TOP_MODULATE, alphaOp = TOP_MODULATE;
+    bool quads = false;
+    device->setRenderState(RS_SPRITEQUADS, 0);
     for (size_t b = 0; b < m_batches.size(); ++b) {
         const sSpriteBatch& batch = m_batches[b];
         if (culls) {
@@ -642,6 +661,16 @@ void cSpriteBatcher::render(const sSpriteRenderContext& context)
             alphaOp = wantAlpha;
         }
 
+        // Runs of small sprites the device may fill its own way; not where
+        // a shader, a callback or a wireframe view decides (a callback's
+        // own draws are no sprite runs).
+        const bool wantQuads = batch.quads && batch.shaderHandle == 0 && batch.renderSetupCallback == nullptr &&
+                               batch.renderCallback == nullptr && context.wireframe == 0;
+        if (wantQuads != quads) {
+            device->setRenderState(RS_SPRITEQUADS, wantQuads ? 1 : 0);
+            quads = wantQuads;
+        }
+
         if (batch.renderSetupCallback != nullptr)
             batch.renderSetupCallback(device);
 
@@ -663,6 +692,8 @@ void cSpriteBatcher::render(const sSpriteRenderContext& context)
         }
     }
     // What draws after the pass finds the standard ops.
+    if (quads)
+        device->setRenderState(RS_SPRITEQUADS, 0);
     if (colorOp != TOP_MODULATE)
         device->setTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
     if (alphaOp != TOP_MODULATE)

@@ -59,6 +59,9 @@ struct sSpriteBatch
     // colour 0xFFFFFF when no vertex is tinted (a subdivided sprite's inner
     // vertices may round below white, so it counts as tinted).
     uint32_t colorFloor = 0xFFFFFFFFu;
+    // Every sprite is one small parallelogram of one colour (see
+    // RS_SPRITEQUADS): the device may draw the batch its own way.
+    bool quads = true;
 };
 
 // What the renderer hands the batch rendering.

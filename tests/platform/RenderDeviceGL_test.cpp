@@ -202,6 +202,14 @@ protected:
         device->endScene();
     }
 
+    // Ends the scene and returns its picture and the program that drew last.
+    std::vector<uint8_t> endPicture(GLint& program)
+    {
+        device->endScene();
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        return picture();
+    }
+
     std::vector<uint8_t> picture()
     {
         std::vector<uint8_t> p;
@@ -898,9 +906,7 @@ TEST_F(GLDevice, GeneratedProgramsDrawLikeTheGeneralOnes)
                         float(i & 1), float(i >> 1), float(i >> 1), float(i & 1)};
             EXPECT_EQ(device->drawPrimitiveUP(PT_TRIANGLESTRIP, 2, v, sizeof v[0]), RD_OK);
         }
-        device->endScene();
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        return picture();
+        return endPicture(program);
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -933,6 +939,118 @@ TEST_F(GLDevice, GeneratedProgramsDrawLikeTheGeneralOnes)
         EXPECT_LE(worst, 1) << "pixel " << (where / 4) % W << "," << (where / 4) / W << " channel " << where % 4 << ": "
                             << int(fast[where]) << " vs " << int(slow[where]);
     }
+}
+
+// Runs of small sprites marked as such are drawn as one point each; the
+// picture must be the one their two triangles each give: turned, stretched
+// and tiny sprites, sprites across every edge of the target, blending (a
+// pixel filled twice would show), both stages and swapped coordinate sets.
+TEST_F(GLDevice, SmallSpritesDrawnAsPointsFillWhatTheirTrianglesFill)
+{
+    if (!device->drawsSpriteQuadsAsPoints())
+        GTEST_SKIP() << "the driver's points are too small for sprites";
+    const int SPRITES = 90;
+    uint32_t seed = 12345;
+    auto next = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    std::vector<sVertex> vertices;
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < SPRITES; ++i) {
+        // Across at most 16 units, as the batcher marks them.
+        const float w = next(0.6f, 11.0f), h = next(0.6f, 11.0f), a = next(0.0f, 6.3f);
+        const float cx = next(-6.0f, W + 6.0f), cy = next(-6.0f, H + 6.0f), c = std::cos(a), sn = std::sin(a);
+        const uint32_t color = uint32_t(next(64, 255)) << 24 | uint32_t(next(0, 255)) << 16 | uint32_t(next(0, 255)) << 8 |
+                               uint32_t(next(0, 255));
+        const float u0 = next(0.0f, 0.5f), v0 = next(0.0f, 0.5f), u1 = u0 + next(0.2f, 0.5f), v1 = v0 + next(0.2f, 0.5f);
+        const float sx[4] = {-w / 2, w / 2, -w / 2, w / 2}, sy[4] = {-h / 2, -h / 2, h / 2, h / 2};
+        const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+        const uint16_t base = uint16_t(vertices.size());
+        for (int k = 0; k < 4; ++k)
+            vertices.push_back({cx + sx[k] * c - sy[k] * sn - 0.5f, cy + sx[k] * sn + sy[k] * c - 0.5f, 0, color, us[k], vs[k],
+                                1.0f - us[k], vs[k] * 0.5f});
+        for (uint16_t k : {0, 2, 1, 1, 2, 3})
+            indices.push_back(uint16_t(base + k));
+    }
+    iRDVertexBuffer* vb = nullptr;
+    iRDIndexBuffer* ib = nullptr;
+    ASSERT_EQ(device->createVertexBuffer(uint32_t(vertices.size() * sizeof(sVertex)), USAGE_WRITEONLY, SPRITE_FVF, POOL_MANAGED, &vb),
+              RD_OK);
+    ASSERT_EQ(device->createIndexBuffer(uint32_t(indices.size() * 2), USAGE_WRITEONLY, PF_INDEX16, POOL_MANAGED, &ib), RD_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->lock(0, 0, &data, 0), RD_OK);
+    std::memcpy(data, vertices.data(), vertices.size() * sizeof(sVertex));
+    vb->unlock();
+    ASSERT_EQ(ib->lock(0, 0, &data, 0), RD_OK);
+    std::memcpy(data, indices.data(), indices.size() * 2);
+    ib->unlock();
+
+    struct sCase
+    {
+        const char* name;
+        std::function<void(iRenderDevice*)> setup;
+    } cases[] = {
+        {"texture times colour", [](iRenderDevice*) {}},
+        {"second stage",
+         [this](iRenderDevice* d) {
+             d->setTexture(1, texture(4, 4, variedTexels(9)));
+             d->setTextureStageState(1, TSS_COLOROP, TOP_MODULATE2X);
+             d->setTextureStageState(1, TSS_COLORARG1, TA_TEXTURE);
+             d->setTextureStageState(1, TSS_COLORARG2, TA_CURRENT);
+         }},
+        {"coordinate sets swapped", [](iRenderDevice* d) { d->setTextureStageState(0, TSS_TEXCOORDINDEX, 1); }},
+        {"alpha test, wrapping", [](iRenderDevice* d) {
+             d->setRenderState(RS_ALPHATESTENABLE, 1);
+             d->setRenderState(RS_ALPHAFUNC, CMP_GREATER);
+             d->setRenderState(RS_ALPHAREF, 0x60);
+             d->setTextureStageState(0, TSS_ADDRESSU, TADDRESS_WRAP);
+         }},
+    };
+    auto draw = [&](const sCase& c, GLint& program) {
+        device->clear(0, nullptr, CLEAR_TARGET, CLEAR, 1, 0);
+        device->setTexture(0, texture(4, 4, variedTexels(3)));
+        device->setRenderState(RS_ALPHABLENDENABLE, 1);
+        device->setRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+        device->setRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+        device->setRenderState(RS_SPRITEQUADS, 1);
+        device->setVertexShader(SPRITE_FVF);
+        c.setup(device);
+        EXPECT_EQ(device->beginScene(), RD_OK);
+        device->setStreamSource(0, vb, sizeof(sVertex));
+        // Two draws, the second from a vertex that is not a multiple of four sprites' worth.
+        device->setIndices(ib, 0);
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 0, 4 * 33, 0, 2 * 33), RD_OK);
+        EXPECT_EQ(device->drawIndexedPrimitive(PT_TRIANGLELIST, 4 * 33, 4 * (SPRITES - 33), 6 * 33, 2 * (SPRITES - 33)), RD_OK);
+        return endPicture(program);
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(device->reset(device->getPresentParams()), RD_OK);
+        setSpriteView();
+        GLint asPoints = 0, asTriangles = 0;
+        const std::vector<uint8_t> points = draw(c, asPoints);
+        device->drawSpriteQuadsAsPoints(false);
+        const std::vector<uint8_t> triangles = draw(c, asTriangles);
+        device->drawSpriteQuadsAsPoints(true);
+        EXPECT_NE(asPoints, asTriangles);
+        EXPECT_EQ(device->failedProgramCount(), 0u);
+        // A pixel centre a hair's breadth from a sprite's edge may fall on
+        // either side: the rasterizer snaps corners to a 1/256 pixel grid,
+        // the points work in floats. Anything more than such ties shows.
+        int differing = 0;
+        for (size_t i = 0; i < points.size(); i += 4) {
+            for (size_t k = 0; k < 4; ++k) {
+                if (std::abs(int(points[i + k]) - int(triangles[i + k])) > 2) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+        EXPECT_LE(differing, 3) << "of " << W * H << " pixels";
+    }
+    vb->release();
+    ib->release();
 }
 
 // Draws that share a program but differ in uniform-only states (texture

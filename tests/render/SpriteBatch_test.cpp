@@ -505,6 +505,83 @@ TEST_F(SpriteBatchTest, UntintedBatchesTakeTheTextureAlone)
     EXPECT_EQ(op, uint32_t(TOP_MODULATE));
 }
 
+// Runs of small sprites that are each one parallelogram of one colour are
+// handed to the device as such (it may fill them its own way); anything
+// else in the batch, and the views that decide pixels otherwise, keep the
+// plain triangle list. The pass leaves the state off.
+TEST_F(SpriteBatchTest, RunsOfSmallOneColourParallelogramsAreMarkedForTheDevice)
+{
+    make();
+    iTexture* tex = texture(16, 16);
+    const Matrix3 turned = matrix(0.8f, 0.6f, -0.6f, 0.8f, 100, 50);
+    struct Case
+    {
+        const char* name;
+        float size;
+        const Matrix3* transform;
+        uint32_t lastCornerColor;
+        float skew;
+        unsigned long subdivisions;
+        bool setup;
+        int wireframe;
+        uint32_t quads;
+    } cases[] = {
+        {"small", 8, nullptr, 0xFFFFFFFFu, 0, 1, false, 0, 1},
+        {"small, turned", 10, &turned, 0xFFFFFFFFu, 0, 1, false, 0, 1},
+        {"sixteen wide", 16, nullptr, 0xFFFFFFFFu, 0, 1, false, 0, 1},
+        {"wider than sixteen", 16.5f, nullptr, 0xFFFFFFFFu, 0, 1, false, 0, 0},
+        {"turned beyond sixteen across", 15, &turned, 0xFFFFFFFFu, 0, 1, false, 0, 0},
+        {"corners of two colours", 8, nullptr, 0xFFFFFFFEu, 0, 1, false, 0, 0},
+        {"a corner pulled out of the parallelogram", 8, nullptr, 0xFFFFFFFFu, 0.5f, 1, false, 0, 0},
+        {"subdivided", 8, nullptr, 0xFFFFFFFFu, 0, 2, false, 0, 0},
+        {"a setup callback", 8, nullptr, 0xFFFFFFFFu, 0, 1, true, 0, 0},
+        {"wireframe view", 8, nullptr, 0xFFFFFFFFu, 0, 1, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graphics->setWireframe(c.wireframe);
+        // Two small sprites around the case's: one unlike sprite makes the
+        // whole batch a plain one.
+        Sprite a = rectSprite(4, 4), b = rectSprite(c.size, c.size), z = rectSprite(2, 3);
+        b.corners[3].color = c.lastCornerColor;
+        b.cornerOffsets[3].x = c.skew;
+        b.subdivisions = c.subdivisions;
+        Params pa, pb, pz, other;
+        pa.sprite = &a;
+        pb.sprite = &b;
+        pz.sprite = &z;
+        pa.textures[0] = pb.textures[0] = pz.textures[0] = tex;
+        pb.transform = c.transform;
+        pb.renderSetupCallback = pa.renderSetupCallback = pz.renderSetupCallback = c.setup ? &setupA : nullptr;
+        // A sprite of its own batch after them is small and plain.
+        Sprite o = rectSprite(4, 4);
+        other.sprite = &o;
+        other.textures[0] = texture(8, 8);
+        const auto& draws = drawFrame({pa, pb, pz, other});
+        // (The wireframe view draws each batch twice.)
+        ASSERT_EQ(draws.size(), c.wireframe == 1 ? 4u : 2u);
+        EXPECT_EQ(draws.front().state.renderStates[RS_SPRITEQUADS], c.quads);
+        EXPECT_EQ(draws.back().state.renderStates[RS_SPRITEQUADS], c.wireframe == 0 ? 1u : 0u);
+        uint32_t after = 1;
+        graphics->getDevice()->getRenderState(RS_SPRITEQUADS, &after);
+        EXPECT_EQ(after, 0u);
+    }
+    // A draw callback after a marked run draws its own geometry unmarked.
+    static uint32_t seen;
+    seen = 1;
+    Sprite a = rectSprite(4, 4), b = rectSprite(4, 4);
+    Params run, callback;
+    run.sprite = &a;
+    run.textures[0] = tex;
+    callback.sprite = &b;
+    callback.renderCallback = [](iRenderDevice* d) { d->getRenderState(RS_SPRITEQUADS, &seen); };
+    graphics->setWireframe(0);
+    const auto& draws = drawFrame({run, callback});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].state.renderStates[RS_SPRITEQUADS], 1u);
+    EXPECT_EQ(seen, 0u);
+}
+
 TEST_F(SpriteBatchTest, ATexturelessSpriteDrawsWithNoTextureAndItsCornerColours)
 {
     make();
