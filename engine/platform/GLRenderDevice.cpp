@@ -1528,22 +1528,14 @@ cGLRenderDevice::sProgramInfo* cGLRenderDevice::programForDraw(const sVertexShad
         return t.last;
     const size_t before = t.programs.size();
     sProgramInfo* p = t.find(vertex, fragment);
-    if (quads) {
-        // No general program draws points for sprites: the caller draws
-        // the triangles instead.
-        if (t.programs.size() != before)
-            m_cache.program = ~0u;
-        t.haveLast = p != nullptr;
-        t.lastKey = key;
-        t.last = p;
-        return p;
-    }
-    // A combination that does not build falls back to the general programs.
+    // A combination that does not build falls back to the general programs;
+    // none of them draws sprites as points, so there the caller draws the
+    // triangles instead.
     sFragmentKey general;
     general.general = 1;
-    if (!p && !fragment.general)
+    if (!p && !quads && !fragment.general)
         p = t.find(vertex, general);
-    if (!p && !entry && vertex != VK_GENERAL)
+    if (!p && !quads && !entry && vertex != VK_GENERAL)
         p = t.find(VK_GENERAL, general);
     if (t.programs.size() != before)
         m_cache.program = ~0u;  // linking left its own program in use

@@ -360,14 +360,9 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
     // trees, and only a click wakes it (a hint may hold the day until
     // then). It answers only while it sleeps.
     m_hovered = frontmost([](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SLAVE; });
-    for (iGMTerrainObject* object : m_objects) {
-        if (m_hovered != nullptr)
-            break;
-        const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(object);
-        if (iGMTerrainObject* found = object->findHovered(terrainPoint, withLinked)) {
-            m_hovered = found;
-            break;
-        }
+    for (auto it = m_objects.begin(); m_hovered == nullptr && it != m_objects.end(); ++it) {
+        const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(*it);
+        m_hovered = (*it)->findHovered(terrainPoint, withLinked);
     }
     // An animal that waits for the farmer (to be milked, shorn, plucked or
     // led) stands still wherever its stroll ended: a bed or a tree drawn over
