@@ -7,6 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libexpat1-dev libminizip-dev
   libsdl2-dev libepoxy-dev libvorbis-dev nettle-dev libfreetype-dev
+  # Whether an X11 session has a window manager (SDL does not say).
+  libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # Mesa's software renderer, so the GL tests run without a GPU or X server.
   libgl1-mesa-dri libegl-mesa0 libegl1

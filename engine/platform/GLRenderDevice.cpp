@@ -1019,56 +1019,72 @@ int32_t cGLRenderDevice::reset(const sPresentParams& params)
 {
     if (!makeCurrent())
         return RDERR_DEVICELOST;
+    const sPresentParams before = m_params;
     const int32_t r = resetCommon(params);
     if (rdFailed(r))
         return r;
-    destroyTargets();
-    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
-        if (params.windowed)
-            SDL_SetWindowFullscreen(m_window, 0);
-    } else if (!params.windowed) {
-        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
-    if (params.windowed) {
+    // A reset that changes nothing of the window or the buffers (the first
+    // frame's, or one after the video options were confirmed unchanged) keeps
+    // them: making them again costs a frame's time and would move a window
+    // the player placed.
+    const bool sameSize = before.backBufferWidth == params.backBufferWidth && before.backBufferHeight == params.backBufferHeight;
+    const bool sameMode = sameSize && before.windowed == params.windowed && before.presentationInterval == params.presentationInterval;
+    if (!sameSize)
+        destroyTargets();
+    Platform::Detail::sdlSetFullscreen(m_window, !params.windowed);
+    if (params.windowed && !sameMode) {
         SDL_SetWindowSize(m_window, static_cast<int>(params.backBufferWidth), static_cast<int>(params.backBufferHeight));
         SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    configureSwap(params);
+    if (!sameMode)
+        configureSwap(params);
     invalidateStateCache();
     m_frameStarted = false;
     m_pictureKept = false;
+    if (sameSize) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glViewport(0, 0, static_cast<GLsizei>(params.backBufferWidth), static_cast<GLsizei>(params.backBufferHeight));
+        return RD_OK;
+    }
     return createTargets() ? RD_OK : RDERR_INVALIDCALL;
 }
 
-bool cGLRenderDevice::probeKeptBackBuffer()
+// Three presents in a row each mark the bottom-left pixel of the window's back
+// buffer with another near-black colour just before the swap; a back buffer
+// that is copied to the window (not exchanged with another, not discarded)
+// still holds the mark after it. Checking on the game's own frames costs no
+// swap of its own at start-up. The mark shows for a frame in place of one
+// corner pixel of the picture.
+void cGLRenderDevice::markBackBuffer()
 {
-    // Three near-black fills, each swapped: a back buffer that is copied to
-    // the window (not exchanged with another, not discarded) still holds each
-    // one after its swap. Read where no bars or title could be.
-    SDL_GL_SetSwapInterval(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
+    const uint8_t level = static_cast<uint8_t>((BACK_PROBES + 1 - m_backProbesLeft) * 3);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glReadBuffer(GL_BACK);
-    bool kept = true;
-    for (int round = 1; round <= 3 && kept; ++round) {
-        const uint8_t level = static_cast<uint8_t>(round * 3);
-        glClearColor(level / 255.0f, (level + 1) / 255.0f, (level + 2) / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        SDL_GL_SwapWindow(m_window);
-        uint8_t rgba[4] = {0, 0, 0, 0};
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        kept = rgba[0] == level && rgba[1] == level + 1 && rgba[2] == level + 2;
-    }
-    glClearColor(0, 0, 0, 1);
+    glClearColor(level / 255.0f, (level + 1) / 255.0f, (level + 2) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    return kept && glGetError() == GL_NO_ERROR;
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void cGLRenderDevice::checkBackBufferMark()
+{
+    const uint8_t level = static_cast<uint8_t>((BACK_PROBES + 1 - m_backProbesLeft) * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const bool kept = glGetError() == GL_NO_ERROR && rgba[0] == level && rgba[1] == level + 1 && rgba[2] == level + 2;
+    m_backProbesLeft = kept ? m_backProbesLeft - 1 : 0;
+    // While it was unknown no frame counted the window's picture as kept, so
+    // the frame after the last check is drawn whole, over the mark.
+    m_backKept = kept && m_backProbesLeft == 0;
 }
 
 void cGLRenderDevice::configureSwap(const sPresentParams& params)
 {
-    m_backKept = m_valid && probeKeptBackBuffer();
+    m_backKept = false;
+    m_backProbesLeft = m_valid ? BACK_PROBES : 0;
     m_pictureKept = false;
     // Every interval but "immediate" waits for the display, windowed or not.
     const bool wait = params.presentationInterval != PRESENT_INTERVAL_IMMEDIATE;
@@ -1107,8 +1123,15 @@ int32_t cGLRenderDevice::present()
     m_keptIntoWindow = m_intoWindow;
     m_pictureKept = m_intoWindow ? m_backKept : true;
     m_keptTextureChanges = textureChanges();
+    const bool probe = m_backProbesLeft > 0;
     if (m_intoWindow) {
+        if (probe)
+            markBackBuffer();
         SDL_GL_SwapWindow(m_window);
+        if (probe) {
+            checkBackBufferMark();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
         m_pacer.afterSwap();
         return RD_OK;
     }
@@ -1122,7 +1145,11 @@ int32_t cGLRenderDevice::present()
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glBlitFramebuffer(0, 0, bw, bh, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT, dw == bw && dh == bh ? GL_NEAREST : GL_LINEAR);
+    if (probe)
+        markBackBuffer();
     SDL_GL_SwapWindow(m_window);
+    if (probe)
+        checkBackBufferMark();
     m_pacer.afterSwap();
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glViewport(0, 0, bw, bh);
@@ -1849,7 +1876,7 @@ int32_t cGLRenderSystem::createDeviceOnSDLWindow(SDL_Window* window, const sPres
         return RDERR_NOTAVAILABLE;
     }
     if (!params.windowed)
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        Platform::Detail::sdlSetFullscreen(window, true);
     gl->configureSwap(params);
     *device = gl;
     return RD_OK;

@@ -77,9 +77,13 @@ public:
     void configureSwap(const sPresentParams& params);
     const Platform::FramePacer& pacer() const { return m_pacer; }
     // Whether the window's back buffer was found to hold its picture through
-    // a swap (checked when the swap is configured); without it only the
-    // off-screen picture is kept from frame to frame.
+    // a swap; without it only the off-screen picture is kept from frame to
+    // frame. The first presents after the swap is configured find it out,
+    // and until then every frame is drawn whole.
     bool keepsBackBuffer() const { return m_backKept; }
+    // Presents that must still find the back buffer kept before it counts as
+    // kept (0: found out, either way).
+    int keptBackBufferProbesLeft() const { return m_backProbesLeft; }
 
 protected:
     int32_t executeDraw(const sDrawCall& call) override;
@@ -95,7 +99,10 @@ private:
     uint32_t drawTarget();
     bool createTargets();
     void destroyTargets();
-    bool probeKeptBackBuffer();
+    // Around a present's swap: marks one pixel of the window's back buffer,
+    // then reads whether the swap left it there.
+    void markBackBuffer();
+    void checkBackBufferMark();
     void applyClip();
     struct sPrograms;
     struct sProgramInfo;
@@ -130,6 +137,8 @@ private:
     bool m_intoWindow = false;    // ... and it is the window's back buffer
     bool m_forceOffscreen = false;
     bool m_backKept = false;       // the window's back buffer survives a swap
+    static constexpr int BACK_PROBES = 3;
+    int m_backProbesLeft = 0;      // presents still to check it
     bool m_pictureKept = false;    // the target holds the last presented picture
     bool m_keptIntoWindow = false; // ... and that target is the window
     uint64_t m_keptTextureChanges = 0;

@@ -5,7 +5,11 @@
 #include "platform/WindowInternal.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(TK_SANITIZE)
@@ -97,6 +101,89 @@ bool sdlCreate(WindowObject& window, const WindowDesc& desc)
     return true;
 }
 
+namespace
+{
+// The window a window manager names on a root property, if it names one.
+Window wmCheckWindow(Display* display, Window window, Atom check)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
+        named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data != nullptr)
+        XFree(data);
+    return named;
+}
+
+// Outside X11 a window manager (a compositor) is taken to be there.
+bool hasWindowManager(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    // A window manager that follows the desktop conventions names a window of
+    // its own on the root, and that window names itself.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    const Window named = wmCheckWindow(display, DefaultRootWindow(display), check);
+    return named != None && wmCheckWindow(display, named, check) == named;
+}
+} // namespace
+
+void sdlSetFullscreen(SDL_Window* window, bool on)
+{
+    WindowObject* object = windowForSdlId(SDL_GetWindowID(window));
+    if (sdlIsFullscreen(window) == on)
+        return;
+    if (object == nullptr || hasWindowManager(window))
+    {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    int to[4] = {x, y, w, h};
+    if (on)
+    {
+        object->windowedRect[0] = x;
+        object->windowedRect[1] = y;
+        object->windowedRect[2] = w;
+        object->windowedRect[3] = h;
+        SDL_Rect desktop{0, 0, 0, 0};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &desktop) == 0)
+            to[0] = desktop.x, to[1] = desktop.y, to[2] = desktop.w, to[3] = desktop.h;
+    }
+    else
+    {
+        std::copy(object->windowedRect, object->windowedRect + 4, to);
+    }
+    // SDL waits for a move or a resize to be seen; one that changes nothing
+    // would be waited for in vain.
+    if (to[2] != w || to[3] != h)
+        SDL_SetWindowSize(window, to[2], to[3]);
+    if (to[0] != x || to[1] != y)
+        SDL_SetWindowPosition(window, to[0], to[1]);
+    object->coversDesktop = on;
+}
+
+bool sdlIsFullscreen(SDL_Window* window)
+{
+    if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0)
+        return true;
+    const WindowObject* object = windowForSdlId(SDL_GetWindowID(window));
+    return object != nullptr && object->coversDesktop;
+}
+
 void sdlDestroy(WindowObject& window)
 {
     if (window.sdlWindow)
@@ -147,8 +234,7 @@ void sdlHide(WindowObject& window)
         return;
     // Leave full screen and let the cursor go first, or a dialog shown next
     // would sit behind a captured, full-screen window.
-    if (SDL_GetWindowFlags(window.sdlWindow) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
-        SDL_SetWindowFullscreen(window.sdlWindow, 0);
+    sdlSetFullscreen(window.sdlWindow, false);
     SDL_SetWindowMouseRect(window.sdlWindow, nullptr);
     SDL_SetWindowGrab(window.sdlWindow, SDL_FALSE);
     SDL_MinimizeWindow(window.sdlWindow);

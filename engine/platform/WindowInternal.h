@@ -25,6 +25,10 @@ struct WindowObject
     bool minimized = false;
     bool hidden = false;
     bool cursorConfined = false;
+    // Laid over the whole desktop in place of full screen (no window manager
+    // to make it so), and where it stood before.
+    bool coversDesktop = false;
+    int windowedRect[4] = {0, 0, 0, 0};
     int clip[4] = {0, 0, 0, 0};
     int cursorX = 0; // last position seen in a mouse event
     int cursorY = 0;
@@ -44,6 +48,12 @@ void sdlRaise(WindowObject& window);
 void sdlHide(WindowObject& window);
 void sdlClipCursor(WindowObject& window);
 bool sdlCursorPosition(const WindowObject& window, int& x, int& y);
+// Full screen over the desktop, or a window again. Under X11 without a window
+// manager nothing acts on SDL's request, and SDL waits a tenth of a second
+// for an answer each time: there the window is laid over the whole desktop
+// instead, which is all full screen is without one.
+void sdlSetFullscreen(SDL_Window* window, bool on);
+bool sdlIsFullscreen(SDL_Window* window);
 
 // Sanitizer builds only (elsewhere it does nothing): keeps every library
 // loaded so far loaded until the process ends. SDL unloads the GL and EGL

@@ -210,6 +210,21 @@ protected:
         return picture();
     }
 
+    // A device of its own on a second hidden window of the test's size,
+    // drawing into that window; the caller releases both.
+    static void secondDevice(SDL_Window*& window, sPresentParams& params, cGLRenderDevice*& device)
+    {
+        window = SDL_CreateWindow("second", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr);
+        params = sPresentParams();
+        params.backBufferWidth = W;
+        params.backBufferHeight = H;
+        cGLRenderSystem system;
+        iRenderDevice* made = nullptr;
+        ASSERT_EQ(system.createDeviceOnSDLWindow(window, params, &made), RD_OK) << system.lastError();
+        device = static_cast<cGLRenderDevice*>(made);
+    }
+
     std::vector<uint8_t> picture()
     {
         std::vector<uint8_t> p;
@@ -572,14 +587,10 @@ TEST_F(GLDevice, TextureFromASourceIsWholeOnTheFrameItFirstShows)
 // at the end) takes its pixels back before the context that held them goes.
 TEST_F(GLDevice, TextureOutlivingItsDeviceKeepsItsPixels)
 {
-    SDL_Window* window = SDL_CreateWindow("second", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr);
+    SDL_Window* window = nullptr;
     sPresentParams params;
-    params.backBufferWidth = W;
-    params.backBufferHeight = H;
-    cGLRenderSystem system;
-    iRenderDevice* second = nullptr;
-    ASSERT_EQ(system.createDeviceOnSDLWindow(window, params, &second), RD_OK) << system.lastError();
+    cGLRenderDevice* second = nullptr;
+    ASSERT_NO_FATAL_FAILURE(secondDevice(window, params, second));
     std::vector<uint32_t> argb(16);
     for (uint32_t i = 0; i < 16; ++i)
         argb[i] = 0x80000000u | (i * 0x0F0D0B);
@@ -604,6 +615,51 @@ TEST_F(GLDevice, TextureOutlivingItsDeviceKeepsItsPixels)
     ASSERT_TRUE(impl->holdsCpuCopy());
     EXPECT_EQ(std::memcmp(impl->levelData().data(), argb.data(), 64), 0);
     t->release();
+}
+
+TEST_F(GLDevice, TheWindowsBackBufferIsCheckedOnTheFirstPresentsAndItsMarkNeverStays)
+{
+    SDL_Window* window = nullptr;
+    sPresentParams params;
+    cGLRenderDevice* second = nullptr;
+    ASSERT_NO_FATAL_FAILURE(secondDevice(window, params, second));
+    EXPECT_FALSE(second->keepsBackBuffer());
+    EXPECT_EQ(second->keptBackBufferProbesLeft(), 3);
+    // Each frame drawn whole in its own colour; while the check runs none
+    // counts as kept, nor does the one that carried the last mark.
+    const uint32_t colours[5] = {0xFF203040u, 0xFF405060u, 0xFF607080u, 0xFF8090A0u, 0xFFA0B0C0u};
+    auto frame = [&](uint32_t colour) {
+        ASSERT_EQ(second->clear(0, nullptr, CLEAR_TARGET, colour, 1, 0), RD_OK);
+        ASSERT_TRUE(second->drawsIntoWindow());
+        ASSERT_EQ(second->present(), RD_OK);
+    };
+    for (int i = 0; i < 3; ++i) {
+        frame(colours[i]);
+        EXPECT_FALSE(second->keepsPicture()) << "frame " << i;
+        EXPECT_EQ(second->keptBackBufferProbesLeft(), second->keepsBackBuffer() || i == 2 ? 0 : 2 - i);
+    }
+    const bool kept = second->keepsBackBuffer();
+    frame(colours[3]);
+    EXPECT_EQ(second->keepsPicture(), kept);
+    if (kept) {
+        // What the swap left is the last frame, mark and all gone.
+        std::vector<uint8_t> p;
+        second->readBackBuffer(p);
+        ASSERT_EQ(p.size(), size_t(W) * H * 4);
+        const uint8_t* corner = &p[((H - 1) * W) * 4];
+        EXPECT_EQ((uint32_t(corner[3]) << 24) | (uint32_t(corner[2]) << 16) | (uint32_t(corner[1]) << 8) | corner[0], colours[3]);
+    }
+    // A reset that changes nothing keeps what was found; another size asks again.
+    ASSERT_EQ(second->reset(params), RD_OK);
+    EXPECT_EQ(second->keptBackBufferProbesLeft(), 0);
+    EXPECT_EQ(second->keepsBackBuffer(), kept);
+    frame(colours[4]);
+    params.backBufferWidth = W / 2;
+    ASSERT_EQ(second->reset(params), RD_OK);
+    EXPECT_EQ(second->keptBackBufferProbesLeft(), 3);
+    EXPECT_FALSE(second->keepsBackBuffer());
+    second->release();
+    SDL_DestroyWindow(window);
 }
 
 TEST_F(GLDevice, ClearWithRectanglesCountsRowsFromTheTop)
