@@ -8,7 +8,9 @@
 #       each time the milliseconds from the process start to the first frame
 #       and to the main menu (from the game's log), then the cores used by
 #       the menu standing still over `seconds` (15) and its resident memory.
-#       Medians at the end.
+#       Medians at the end. Then (with xdotool) a player is named in the
+#       new-player window, and the main menu standing still is measured
+#       `runs` times more, as the game opens once it has a player.
 #   bench/game_start_and_idle.sh cpu <pid> [seconds]
 #       The cores a running process uses over `seconds` (15), e.g. the game
 #       in a level started by hand, and its resident memory after them.
@@ -79,6 +81,32 @@ for run in $(seq 1 "$runs"); do
 done
 echo "median: first frame $(printf '%s\n' "${firsts[@]}" | median) ms," \
   "main menu $(printf '%s\n' "${menus[@]}" | median) ms," \
-  "menu standing still $(printf '%s\n' "${idles[@]}" | median) cores," \
+  "menu standing still (behind the new-player window) $(printf '%s\n' "${idles[@]}" | median) cores," \
   "$(printf '%s\n' "${rss[@]}" | median) MB resident"
+
+# With a player, as the game starts every day after the first: the name is
+# typed into the new-player window once, as a player would, and from then on
+# the game opens on the main menu itself with its buttons and decorations.
+if command -v xdotool >/dev/null; then
+  start_game
+  sleep 2
+  DISPLAY=$display xdotool mousemove 510 414 click 1
+  sleep 0.3
+  DISPLAY=$display xdotool type Bench
+  DISPLAY=$display xdotool key Return
+  sleep 2
+  stop_game
+  mains=()
+  for run in $(seq 1 "$runs"); do
+    start_game
+    sleep 2
+    main=$(cores "$game_pid" "$seconds")
+    stop_game
+    echo "run $run with a player: main menu standing still ${main} cores"
+    mains+=("$main")
+  done
+  echo "median with a player: main menu standing still $(printf '%s\n' "${mains[@]}" | median) cores"
+else
+  echo "no xdotool: the main menu with a player is not measured"
+fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"

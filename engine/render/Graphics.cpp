@@ -700,6 +700,9 @@ void cGraphics::begin2D()
         }
         return;
     }
+    // Filtering blends neighbouring texels by where the pixel lies, so only
+    // a picture drawn at its own size may move sprites to whole pixels.
+    m_sprites->setSnapToPixels(!m_scaled);
     m_sprites->begin();
     m_sprite_pass_done = true;
     m_draw_state = 2;

@@ -128,13 +128,38 @@ inline void store4(sSpriteVertex* out, unsigned k, f4 v)
 const float QUAD_SIZE = 16.0f;
 const float QUAD_SKEW = 1.0f / 256.0f;
 
+// Whether the quad at (px, py) (corners 0 top left, 1 top right, 2 bottom
+// left, 3 bottom right) shows every stage's texels one for one on pixels,
+// upright and starting at whole texels, in one colour: point sampling then
+// draws the same pixels wherever within a pixel its corners lie.
+inline bool drawsTexelForPixel(const f4& px, const f4& py, const u4& colors, const iGraphics::sSpriteDrawParams& params)
+{
+    if (!(px[0] == px[2] && px[1] == px[3] && py[0] == py[1] && py[2] == py[3]) ||
+        !(colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3]))
+        return false;
+    const float w = px[1] - px[0], h = py[2] - py[0];
+    const auto whole = [](float v) { return std::fabs(v - std::nearbyint(v)) <= 1e-3f; };
+    for (unsigned stage = 0; stage < iGraphics::TEXTURE_COUNT; ++stage) {
+        if (params.textures[stage] == nullptr)
+            continue;
+        const Point2 size = RenderAccess::imageSize(params.textures[stage]);
+        const iGraphics::sUVRect& r = params.sprite->uvRects[stage];
+        const float u0 = r.u0 * float(size.x), u1 = r.u1 * float(size.x);
+        const float v0 = r.v0 * float(size.y), v1 = r.v1 * float(size.y);
+        if (!whole(u0) || !whole(v0) || std::fabs(std::fabs(u1 - u0) - std::fabs(w)) > 1e-3f ||
+            std::fabs(std::fabs(v1 - v0) - std::fabs(h)) > 1e-3f)
+            return false;
+    }
+    return true;
+}
+
 // A sprite of one quad: four vertices at out and six indices at indices,
 // counted from base. Lanes hold the four corners while their positions are
 // worked out; the vertices are then assembled from them half by half
 // (x, y, z, colour and the two stages' u, v), which are stored whole.
 // True when the sprite is one small parallelogram of one colour.
 inline bool writeQuad(sSpriteVertex* out, uint16_t* indices, uint32_t base, const iGraphics::sSpriteDrawParams& params,
-                      iRDTexture* const textures[], float halfPixel, int wireframe)
+                      iRDTexture* const textures[], float halfPixel, int wireframe, bool snap)
 {
     const iGraphics::sSprite& sprite = *params.sprite;
     const iGraphics::sCorner* c = sprite.corners;
@@ -155,6 +180,15 @@ inline bool writeQuad(sSpriteVertex* out, uint16_t* indices, uint32_t base, cons
     } else {
         px = x + tx;
         py = y + ty;
+    }
+    if (snap && drawsTexelForPixel(px, py, colors, params)) {
+        // A pixel is covered when its centre lies on or right of (below) the
+        // left (top) edge and left of (above) the right (bottom) one, so an
+        // edge anywhere in (n - 0.5, n + 0.5] covers what an edge at n does.
+        for (unsigned k = 0; k < 4; ++k) {
+            px[k] = std::ceil(px[k] - 0.5f);
+            py[k] = std::ceil(py[k] - 0.5f);
+        }
     }
     px -= halfPixel;
     py -= halfPixel;
@@ -439,8 +473,9 @@ void cSpriteBatcher::add(const iGraphics::sSpriteDrawParams& params, float halfP
         }
         m_open_used = true;
         const uint32_t first = m_frame_vertices, firstIndex = m_frame_indices;
+        const bool snap = m_snap && wireframe == 0 && shader == 0 && !(params.flags & iGraphics::RF_USE_FILTERING);
         const bool quad = writeQuad(m_vertices + first, m_indices + firstIndex, first - m_open.baseVertex, params,
-                                    textures, halfPixel, wireframe);
+                                    textures, halfPixel, wireframe, snap);
         m_open.quads = m_open.quads && quad;
         m_open.primitiveCount += 2;
         m_open.vertexCount += 4;

@@ -99,6 +99,12 @@ inline Vector2 uvScale(iTexture* texture)
     return texture != nullptr ? static_cast<cTexture*>(texture)->cTexture::getUVScale() : Vector2(1.0f, 1.0f);
 }
 
+// The picture's own size in texels (the texture may be larger).
+inline Point2 imageSize(iTexture* texture)
+{
+    return texture != nullptr ? static_cast<cTexture*>(texture)->cTexture::getSize() : Point2(0, 0);
+}
+
 inline uint32_t shaderHandle(iShader* shader)
 {
     return shader != nullptr ? static_cast<cShader*>(shader)->getHandle() : 0;
@@ -134,6 +140,13 @@ public:
     // Queues one sprite (see the rules in the .cpp). halfPixel is subtracted
     // from every position; wireframe 1 whitens the vertex colours.
     void add(const iGraphics::sSpriteDrawParams& params, float halfPixel, int wireframe);
+    // On: a sprite that point sampling draws texel for pixel (unturned,
+    // unscaled, at whole texels, one colour, no shader, no filtering flag) is
+    // moved to the whole pixels it covers. It draws the same pixels, and a
+    // sprite drifting by fractions of a pixel then changes no vertex until
+    // its picture moves, so the frame compare finds nothing to redraw. Only
+    // for a picture drawn at its own size (no scaling filters it).
+    void setSnapToPixels(bool on) { m_snap = on; }
     // Closes the pass: unlocks and appends the open batch when it draws anything.
     void end();
     bool isOpen() const { return m_locked; }
@@ -178,6 +191,7 @@ private:
     bool m_locked = false;
     sSpriteVertex* m_vertices = nullptr;
     bool m_keep_copy = false;
+    bool m_snap = false;
     bool m_pass_copied = false;
     std::vector<sSpriteVertex> m_copy_vertices;
     std::vector<uint16_t> m_copy_indices;

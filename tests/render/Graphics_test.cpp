@@ -721,6 +721,48 @@ TEST_F(GraphicsTest, DebugKeysAreReadOnlyWithDebugFeatures)
 }
 } // namespace
 
+TEST_F(GraphicsTest, ASpriteDriftingWithinAPixelLeavesThePictureAsItIsUntilItCrossesOne)
+{
+    cGraphics& g = make();
+    device().setKeepsPictures(true);
+    iGraphics::sSprite backdrop, cloud;
+    auto quad = [](iGraphics::sSprite& s, float x, float y, float w, float h) {
+        s.corners[0] = {x, y, 0xFFFFFFFFu};
+        s.corners[1] = {x + w, y, 0xFFFFFFFFu};
+        s.corners[2] = {x, y + h, 0xFFFFFFFFu};
+        s.corners[3] = {x + w, y + h, 0xFFFFFFFFu};
+    };
+    quad(backdrop, 0, 0, 800, 600);
+    auto frameWith = [&](float cloudX, unsigned long flags) {
+        quad(cloud, cloudX, 40, 60, 20);
+        g.beginFrame();
+        g.begin2D();
+        for (iGraphics::sSprite* s : {&backdrop, &cloud}) {
+            iGraphics::sSpriteDrawParams p;
+            p.sprite = s;
+            p.flags = s == &cloud ? flags | iGraphics::RF_ADDITIVE : 0ul;  // a batch of its own
+            g.drawSprite(p);
+        }
+        g.end2D();
+        device().clearRecords();
+        g.endFrame();
+    };
+    for (int i = 0; i < 4; ++i)
+        frameWith(200.1f, 0);
+    // A tenth of a pixel a frame: the picture changes once, where the
+    // sprite's edges pass a pixel's centre.
+    size_t redrawn = 0;
+    for (int i = 2; i <= 12; ++i) {
+        frameWith(200.0f + 0.1f * float(i), 0);
+        redrawn += device().draws().empty() ? 0 : 1;
+    }
+    EXPECT_EQ(redrawn, 1u);
+    // Filtered, every fraction of a pixel shows.
+    frameWith(201.3f, iGraphics::RF_USE_FILTERING);
+    frameWith(201.4f, iGraphics::RF_USE_FILTERING);
+    EXPECT_FALSE(device().draws().empty());
+}
+
 TEST_F(GraphicsTest, OnADeviceThatKeepsItsPictureOnlyChangesAreDrawnAndAStillFrameIsNotPresented)
 {
     cGraphics& g = make();

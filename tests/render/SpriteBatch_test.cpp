@@ -186,6 +186,59 @@ TEST_F(SpriteBatchTest, CornersGoThroughOffsetsTransformTranslationAndHalfPixel)
     }
 }
 
+TEST_F(SpriteBatchTest, SpritesShowingTexelsOnPixelsMoveToTheWholePixelsTheyCover)
+{
+    make();
+    iTexture* tex = texture(100, 60);  // in 128 x 64
+    const Matrix3 doubled = matrix(2, 0, 0, 2, 0, 0);
+    const Matrix3 turned = matrix(0.8f, 0.6f, -0.6f, 0.8f, 0, 0);
+    // A 20 x 10 sprite showing texels (10, 30)-(30, 40) one for one.
+    const iGraphics::sUVRect texelForPixel{0.1f, 0.5f, 0.3f, 0.5f + 10.0f / 60.0f};
+    struct Case
+    {
+        const char* name;
+        float x, y;  // where the sprite's top left corner lies
+        unsigned long flags;
+        const Matrix3* transform;
+        float u0;
+        uint32_t lastCornerColor;
+        float snappedX, snappedY;  // where it is drawn (its corner before the half pixel)
+    } cases[] = {
+        {"a fraction under a half", 100.3f, 50.2f, 0, nullptr, 0.1f, 0xFFFFFFFFu, 100, 50},
+        {"a fraction over a half", 100.7f, 50.9f, 0, nullptr, 0.1f, 0xFFFFFFFFu, 101, 51},
+        {"a half: the pixel whose centre it touches", 100.5f, 50.5f, 0, nullptr, 0.1f, 0xFFFFFFFFu, 100, 50},
+        {"left of and above the screen", -3.2f, -0.6f, 0, nullptr, 0.1f, 0xFFFFFFFFu, -3, -1},
+        {"filtered", 100.3f, 50.2f, iGraphics::RF_USE_FILTERING, nullptr, 0.1f, 0xFFFFFFFFu, 100.3f, 50.2f},
+        {"scaled", 100.3f, 50.2f, 0, &doubled, 0.1f, 0xFFFFFFFFu, 100.3f, 50.2f},
+        {"turned", 100.3f, 50.2f, 0, &turned, 0.1f, 0xFFFFFFFFu, 100.3f, 50.2f},
+        {"starting between texels", 100.3f, 50.2f, 0, nullptr, 0.105f, 0xFFFFFFFFu, 100.3f, 50.2f},
+        {"corners of two colours", 100.3f, 50.2f, 0, nullptr, 0.1f, 0xFFFFFFFEu, 100.3f, 50.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite s = rectSprite(20, 10);
+        s.translation = Vector2(c.x, c.y);
+        s.uvRects[0] = texelForPixel;
+        s.uvRects[0].u0 = c.u0;
+        s.uvRects[0].u1 = c.u0 + 0.2f;
+        s.corners[3].color = c.lastCornerColor;
+        Params p;
+        p.sprite = &s;
+        p.flags = c.flags;
+        p.transform = c.transform;
+        p.textures[0] = tex;
+        const auto& draws = drawFrame({p});
+        ASSERT_EQ(draws.size(), 1u);
+        const sSpriteVertex v0 = vertexAt(draws[0], 0), v3 = vertexAt(draws[0], 3);
+        EXPECT_FLOAT_EQ(v0.x, c.snappedX - 0.5f);
+        EXPECT_FLOAT_EQ(v0.y, c.snappedY - 0.5f);
+        if (c.transform == nullptr) {
+            EXPECT_FLOAT_EQ(v3.x - v0.x, 20.0f) << "the size stays";
+            EXPECT_FLOAT_EQ(v3.y - v0.y, 10.0f);
+        }
+    }
+}
+
 TEST_F(SpriteBatchTest, EachStageTakesItsOwnRectangleAndScale)
 {
     make();
