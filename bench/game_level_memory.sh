@@ -50,6 +50,8 @@ xvfb_pid=""
 game_pid=""
 cleanup() {
   [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  # The game writes its settings and log as it quits: the folder goes after.
+  [[ -n "$game_pid" ]] && wait "$game_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   [[ -n "${SHOTS:-}" ]] || rm -rf "$home"
   [[ -z "${SHOTS:-}" ]] || rm -rf "$home/Palmstead"
