@@ -85,10 +85,11 @@ cFrameDamage::sKey cFrameDamage::keyOf(const sSpriteBatch& batch)
 
 bool cFrameDamage::sameDrawing(const sKey& a, const sKey& b)
 {
+    // The triangle counts may differ: the triangles are compared after.
     const sSpriteBatch &x = a.batch, &y = b.batch;
     return std::equal(std::begin(x.textures), std::end(x.textures), std::begin(y.textures)) &&
            x.renderSetupCallback == y.renderSetupCallback && x.renderCallback == y.renderCallback &&
-           x.primitiveCount == y.primitiveCount && x.flags == y.flags && x.shaderHandle == y.shaderHandle &&
+           x.flags == y.flags && x.shaderHandle == y.shaderHandle &&
            x.stencilValue == y.stencilValue && x.mapModeU == y.mapModeU && x.mapModeV == y.mapModeV &&
            x.colorFloor == y.colorFloor && a.constants == b.constants;
 }
@@ -298,6 +299,35 @@ bool cFrameDamage::compare(const std::vector<sSpriteBatch>& batches, const sSpri
             }
             const sSpriteBatch& current = keys[now].batch;
             const sSpriteBatch& before = m_keys[was].batch;
+            if (current.primitiveCount != before.primitiveCount) {
+                // Sprites came or went inside the batch (one faded out, say):
+                // the triangles alike at its start and at its end are drawn
+                // alike, in the same order; only those between are marked.
+                auto sameTriangle = [&](uint32_t kNow, uint32_t kWas) {
+                    for (uint32_t c = 0; c < 3; ++c)
+                        if (!sameVertex(vertices[current.baseVertex + indices[current.startIndex + kNow * 3 + c]],
+                                        m_vertices[before.baseVertex + m_indices[before.startIndex + kWas * 3 + c]]))
+                            return false;
+                    return true;
+                };
+                const uint32_t common = std::min(current.primitiveCount, before.primitiveCount);
+                uint32_t head = 0, tail = 0;
+                while (head < common && sameTriangle(head, head))
+                    ++head;
+                while (tail < common - head &&
+                       sameTriangle(current.primitiveCount - 1 - tail, before.primitiveCount - 1 - tail))
+                    ++tail;
+                if (before.primitiveCount > head + tail)
+                    mark(boxOf(m_vertices.data(), m_indices.data(), before, head * 3,
+                               (before.primitiveCount - head - tail) * 3));
+                if (current.primitiveCount > head + tail)
+                    mark(boxOf(vertices, indices, current, head * 3, (current.primitiveCount - head - tail) * 3));
+                if (mostlyChanged())
+                    comparable = false;
+                ++now;
+                ++was;
+                continue;
+            }
             for (uint32_t k = 0; k < current.primitiveCount * 3; k += 3) {
                 bool same = true;
                 for (uint32_t c = 0; c < 3 && same; ++c) {

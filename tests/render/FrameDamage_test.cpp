@@ -118,7 +118,10 @@ TEST(FrameDamage, OnlyWhatChangedIsMarkedWhereItWasAndWhereItIs)
          {{10, 10, 32, 30}, {200, 100, 230, 134}}, 40 * 40 + 40 * 45},
         {"a batch's texture", Pass().quad(0, 0, W, H, texA).quad(10, 10, 20, 20, texC).quad(200, 100, 30, 30, texC),
          {{10, 10, 30, 30}, {200, 100, 230, 130}}, W * H},
-        {"a sprite gone", Pass().quad(0, 0, W, H, texA).quad(10, 10, 20, 20, texB), {{200, 100, 230, 130}}, W * H},
+        {"a sprite gone", Pass().quad(0, 0, W, H, texA).quad(10, 10, 20, 20, texB), {{200, 100, 230, 130}}, 34 * 34},
+        {"a sprite come in the middle of its batch",
+         Pass().quad(0, 0, W, H, texA).quad(10, 10, 20, 20, texB).quad(100, 50, 10, 10, texB).quad(200, 100, 30, 30, texB),
+         {{100, 50, 110, 60}}, 14 * 14},
     };
     for (const Case& c : cases) {
         cFrameDamage damage;
