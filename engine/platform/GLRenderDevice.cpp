@@ -1057,7 +1057,7 @@ int32_t cGLRenderDevice::reset(const sPresentParams& params)
 // corner pixel of the picture.
 void cGLRenderDevice::markBackBuffer()
 {
-    const uint8_t level = static_cast<uint8_t>((BACK_PROBES + 1 - m_backProbesLeft) * 3);
+    const uint8_t level = backProbeLevel();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
@@ -1069,7 +1069,7 @@ void cGLRenderDevice::markBackBuffer()
 
 void cGLRenderDevice::checkBackBufferMark()
 {
-    const uint8_t level = static_cast<uint8_t>((BACK_PROBES + 1 - m_backProbesLeft) * 3);
+    const uint8_t level = backProbeLevel();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     uint8_t rgba[4] = {0, 0, 0, 0};

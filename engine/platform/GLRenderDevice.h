@@ -103,6 +103,9 @@ private:
     // then reads whether the swap left it there.
     void markBackBuffer();
     void checkBackBufferMark();
+    // The red level of this present's mark (green and blue one and two
+    // above), another for each of the checks.
+    uint8_t backProbeLevel() const { return static_cast<uint8_t>((BACK_PROBES + 1 - m_backProbesLeft) * 3); }
     void applyClip();
     struct sPrograms;
     struct sProgramInfo;

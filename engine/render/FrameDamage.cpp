@@ -299,17 +299,19 @@ bool cFrameDamage::compare(const std::vector<sSpriteBatch>& batches, const sSpri
             }
             const sSpriteBatch& current = keys[now].batch;
             const sSpriteBatch& before = m_keys[was].batch;
+            // A triangle is drawn alike when its corners are, wherever they
+            // stand in the vertex buffer.
+            auto sameTriangle = [&](uint32_t kNow, uint32_t kWas) {
+                for (uint32_t c = 0; c < 3; ++c)
+                    if (!sameVertex(vertices[current.baseVertex + indices[current.startIndex + kNow * 3 + c]],
+                                    m_vertices[before.baseVertex + m_indices[before.startIndex + kWas * 3 + c]]))
+                        return false;
+                return true;
+            };
             if (current.primitiveCount != before.primitiveCount) {
                 // Sprites came or went inside the batch (one faded out, say):
                 // the triangles alike at its start and at its end are drawn
                 // alike, in the same order; only those between are marked.
-                auto sameTriangle = [&](uint32_t kNow, uint32_t kWas) {
-                    for (uint32_t c = 0; c < 3; ++c)
-                        if (!sameVertex(vertices[current.baseVertex + indices[current.startIndex + kNow * 3 + c]],
-                                        m_vertices[before.baseVertex + m_indices[before.startIndex + kWas * 3 + c]]))
-                            return false;
-                    return true;
-                };
                 const uint32_t common = std::min(current.primitiveCount, before.primitiveCount);
                 uint32_t head = 0, tail = 0;
                 while (head < common && sameTriangle(head, head))
@@ -328,17 +330,10 @@ bool cFrameDamage::compare(const std::vector<sSpriteBatch>& batches, const sSpri
                 ++was;
                 continue;
             }
-            for (uint32_t k = 0; k < current.primitiveCount * 3; k += 3) {
-                bool same = true;
-                for (uint32_t c = 0; c < 3 && same; ++c) {
-                    const uint32_t vNow = current.baseVertex + indices[current.startIndex + k + c];
-                    const uint32_t vBefore = before.baseVertex + m_indices[before.startIndex + k + c];
-                    same = vNow - current.firstVertex == vBefore - before.firstVertex &&
-                           sameVertex(vertices[vNow], m_vertices[vBefore]);
-                }
-                if (!same) {
-                    mark(boxOf(m_vertices.data(), m_indices.data(), before, k, 3));
-                    mark(boxOf(vertices, indices, current, k, 3));
+            for (uint32_t t = 0; t < current.primitiveCount; ++t) {
+                if (!sameTriangle(t, t)) {
+                    mark(boxOf(m_vertices.data(), m_indices.data(), before, t * 3, 3));
+                    mark(boxOf(vertices, indices, current, t * 3, 3));
                     if (mostlyChanged()) {
                         comparable = false;
                         break;

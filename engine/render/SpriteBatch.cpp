@@ -128,14 +128,18 @@ inline void store4(sSpriteVertex* out, unsigned k, f4 v)
 const float QUAD_SIZE = 16.0f;
 const float QUAD_SKEW = 1.0f / 256.0f;
 
+inline bool oneColour(const u4& colors)
+{
+    return colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3];
+}
+
 // Whether the quad at (px, py) (corners 0 top left, 1 top right, 2 bottom
 // left, 3 bottom right) shows every stage's texels one for one on pixels,
 // upright and starting at whole texels, in one colour: point sampling then
 // draws the same pixels wherever within a pixel its corners lie.
 inline bool drawsTexelForPixel(const f4& px, const f4& py, const u4& colors, const iGraphics::sSpriteDrawParams& params)
 {
-    if (!(px[0] == px[2] && px[1] == px[3] && py[0] == py[1] && py[2] == py[3]) ||
-        !(colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3]))
+    if (!(px[0] == px[2] && px[1] == px[3] && py[0] == py[1] && py[2] == py[3]) || !oneColour(colors))
         return false;
     const float w = px[1] - px[0], h = py[2] - py[0];
     const auto whole = [](float v) { return std::fabs(v - std::nearbyint(v)) <= 1e-3f; };
@@ -225,7 +229,7 @@ inline bool writeQuad(sSpriteVertex* out, uint16_t* indices, uint32_t base, cons
     const auto spread = [](f4 v) {
         return std::max(std::max(v[0], v[1]), std::max(v[2], v[3])) - std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
     };
-    return colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3] && spread(px) <= QUAD_SIZE &&
+    return oneColour(colors) && spread(px) <= QUAD_SIZE &&
            spread(py) <= QUAD_SIZE && std::fabs(px[0] + px[3] - px[1] - px[2]) <= QUAD_SKEW &&
            std::fabs(py[0] + py[3] - py[1] - py[2]) <= QUAD_SKEW;
 }
