@@ -9,11 +9,12 @@
 #include "resources/ResourceManager.h"
 #include "core/UIni.h"
 
-std::set<cComponent*> cComponent::ms_active_components;
-std::set<cComponent*> cComponent::ms_for_deactivate;
-std::set<cComponent*> cComponent::ms_for_activate;
+uint64_t cComponent::ms_made = 0;
+cComponentSet cComponent::ms_active_components;
+cComponentSet cComponent::ms_for_deactivate;
+cComponentSet cComponent::ms_for_activate;
 
-cComponent::cComponent(cComponent* parent) : m_parent(parent)
+cComponent::cComponent(cComponent* parent) : m_creation_order(++ms_made), m_parent(parent)
 {
     if (m_parent != nullptr) {
         m_parent->addChild(this);
@@ -99,10 +100,11 @@ void cComponent::process()
 {
     for (auto it = m_children.begin(); it != m_children.end();) {
         cComponent* child = *it;
+        const uint64_t order = child->getCreationOrder();
         if (child->m_active && child->m_parent_active)
             child->process();
         // Look the next child up after the call: the set may have changed.
-        it = m_children.upper_bound(child);
+        it = m_children.after(order);
     }
 }
 
@@ -111,12 +113,13 @@ void cComponent::process()
 void cComponent::forEachChild(void (cComponent::*hook)())
 {
     // A hook may delete its own component (or a sibling): the next child is
-    // looked up by address after each call (only compared, never
-    // dereferenced) instead of keeping an iterator into the live set.
+    // looked up by the number kept before the call instead of keeping an
+    // iterator into the live set.
     for (auto it = m_children.begin(); it != m_children.end();) {
         cComponent* child = *it;
+        const uint64_t order = child->getCreationOrder();
         (child->*hook)();
-        it = m_children.upper_bound(child);
+        it = m_children.after(order);
     }
 }
 
@@ -300,10 +303,11 @@ void cComponent::processHierarchy(void (*fn)(cComponent*))
 
     for (auto it = ms_active_components.begin(); it != ms_active_components.end();) {
         cComponent* root = *it;
+        const uint64_t order = root->getCreationOrder();
         fn(root);
-        // fn may delete or deactivate any root: find the next one by address
-        // (only compared, never dereferenced) instead of keeping an iterator.
-        it = ms_active_components.upper_bound(root);
+        // fn may delete or deactivate any root: find the next one by the
+        // number kept before the call instead of keeping an iterator.
+        it = ms_active_components.after(order);
     }
 }
 

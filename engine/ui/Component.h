@@ -3,10 +3,9 @@
 #include "base/Export.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "ui/ComponentSet.h"
 
 #include <cstdint>
-
-#include <set>
 
 class iUIni;
 class iTimer;
@@ -78,10 +77,12 @@ public:
     // discarded components, then calls fn for every active root.
     static void processHierarchy(void (*fn)(cComponent*));
 
-    static const std::set<cComponent*>& getActiveRoots() { return ms_active_components; }
-    // The components this one owns, to look at (they are added and removed
-    // by their own construction and destruction).
-    const std::set<cComponent*>& getOwned() const { return m_children; }
+    static const cComponentSet& getActiveRoots() { return ms_active_components; }
+    // The components this one owns, in the order they were made, to look at
+    // (they are added and removed by their own construction and destruction).
+    const cComponentSet& getOwned() const { return m_children; }
+    // Counts up from the first component made; the order of the tree's walks.
+    uint64_t getCreationOrder() const { return m_creation_order; }
 
 protected:
     virtual void onShow() {}
@@ -110,7 +111,7 @@ protected:
     void bind(void (*fn)(char16_t, cComponent*), cComponent* user);
     void unbind(void (*fn)(char16_t, cComponent*), cComponent* user);
 
-    std::set<cComponent*>& getChildren() { return m_children; }
+    cComponentSet& getChildren() { return m_children; }
 
     // The include step of a loader: when the section names "ini" and "tag",
     // this object's whole chain of loaders runs on that section first. Every
@@ -136,8 +137,9 @@ private:
     void onParentActivate();
     void onParentDeactivate();
 
+    const uint64_t m_creation_order;
     cComponent* m_parent = nullptr;
-    std::set<cComponent*> m_children;
+    cComponentSet m_children;
     bool m_visible = false;
     bool m_parent_visible = true;
     bool m_enabled = false;
@@ -148,7 +150,8 @@ private:
     iTimer* m_timer = nullptr;
     bool m_in_destructor = false;
 
-    static std::set<cComponent*> ms_active_components;
-    static std::set<cComponent*> ms_for_deactivate;
-    static std::set<cComponent*> ms_for_activate;
+    static uint64_t ms_made;
+    static cComponentSet ms_active_components;
+    static cComponentSet ms_for_deactivate;
+    static cComponentSet ms_for_activate;
 };

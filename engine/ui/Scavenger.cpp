@@ -2,7 +2,7 @@
 
 #include "ui/Component.h"
 
-std::set<cComponent*> cScavenger::m_garbage;
+cComponentSet cScavenger::m_garbage;
 
 void cScavenger::discard(cComponent* component)
 {
@@ -28,7 +28,7 @@ void cScavenger::clear(cComponent* component)
 
 bool cScavenger::isQueued(const cComponent* component)
 {
-    return m_garbage.count(const_cast<cComponent*>(component)) != 0;
+    return m_garbage.contains(component);
 }
 
 bool cScavenger::isEmpty()

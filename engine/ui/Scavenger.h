@@ -1,8 +1,7 @@
 #pragma once
 
 #include "base/Export.h"
-
-#include <set>
+#include "ui/ComponentSet.h"
 
 class cComponent;
 
@@ -26,5 +25,6 @@ public:
     static bool isEmpty();
 
 private:
-    static std::set<cComponent*> m_garbage;
+    // Deleted in the order they were made.
+    static cComponentSet m_garbage;
 };

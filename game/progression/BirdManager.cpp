@@ -10,6 +10,7 @@
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
 
+#include <algorithm>
 #include <list>
 #include <utility>
 
@@ -73,7 +74,7 @@ void cGMBirdManager::sFlock::load(iUIni* file)
                 taken.insert(perch);
             }
             auto* bird = new cGMBird(file, int32_t(kind + 1));
-            birds.insert(bird);
+            birds.push_back(bird);
             bird->setPerch(perch);
             bird->placeAt(perch);
             bird->enterState(cGMBird::STATE_SIT);
@@ -176,7 +177,7 @@ void cGMBirdManager::update(float dt)
 cGMBirdManager::sFlock* cGMBirdManager::flockOf(const cGMBird* bird) const
 {
     for (const auto& flock : m_flocks)
-        if (flock->birds.count(const_cast<cGMBird*>(bird)) != 0)
+        if (std::find(flock->birds.begin(), flock->birds.end(), bird) != flock->birds.end())
             return flock.get();
     return nullptr;
 }

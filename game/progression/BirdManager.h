@@ -62,7 +62,10 @@ public:
         bool takePoint(bool raisedOnly, Vector3& out);
 
         Ambient::cTerrainWatch terrain;
-        std::set<cGMBird*> birds;
+        // In the order they were made: each draws from the shared random
+        // numbers as it is updated, so the order must not hang on where the
+        // heap put them.
+        std::vector<cGMBird*> birds;
         std::set<Vector3> taken;
         std::vector<Vector3> free;
         std::map<Vector3, Vector2> sights;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <list>
+#include <utility>
 #include <vector>
 
 cThiefManager::cThiefManager(UI::cPanel* parent)
@@ -24,9 +25,9 @@ cThiefManager::cThiefManager(UI::cPanel* parent)
 cThiefManager::~cThiefManager()
 {
     // Copies: a thief's teardown may reach back into the sets.
-    const std::vector<iThief*> active(m_active.begin(), m_active.end());
-    const std::vector<cGMMonkey*> monkeys(m_idle_monkeys.begin(), m_idle_monkeys.end());
-    const std::vector<cGMThief*> thieves(m_idle_thieves.begin(), m_idle_thieves.end());
+    const std::vector<iThief*> active = std::move(m_active);
+    const std::vector<cGMMonkey*> monkeys = std::move(m_idle_monkeys);
+    const std::vector<cGMThief*> thieves = std::move(m_idle_thieves);
     m_active.clear();
     m_idle_monkeys.clear();
     m_idle_thieves.clear();
@@ -71,8 +72,13 @@ void cThiefManager::createThieves()
     for (int32_t type : {THIEF_FAST, THIEF_MEDIUM, THIEF_FAT}) {
         auto* thief = new cGMThief(m_parent, type);
         thief->loadConfig();
-        m_idle_thieves.insert(thief);
+        m_idle_thieves.push_back(thief);
     }
+}
+
+bool cThiefManager::isActive(const iThief* thief) const
+{
+    return std::find(m_active.begin(), m_active.end(), thief) != m_active.end();
 }
 
 float cThiefManager::getLevelSpawnDelay() const
@@ -103,7 +109,7 @@ void cThiefManager::update(const Vector2& terrainCursor, float dt)
     const std::vector<iThief*> active(m_active.begin(), m_active.end());
     const bool overHud = iGMObjectHost::current().isCursorOverHud();
     for (iThief* thief : active) {
-        if (m_active.count(thief) == 0)
+        if (!isActive(thief))
             continue;
         // The cursor over the interface points at no thief; the workers
         // still scare them.
@@ -118,32 +124,34 @@ iThief* cThiefManager::spawn()
         return nullptr;
     const SpawnPoint& point = m_spawn_points.next();
     if (!m_idle_thieves.empty()) {
-        cGMThief* thief = *m_idle_thieves.begin();
+        cGMThief* thief = m_idle_thieves.front();
         m_idle_thieves.erase(m_idle_thieves.begin());
-        m_active.insert(thief);
+        m_active.push_back(thief);
         thief->appear(point.curveThief, point.folderThief, point.position);
         return thief;
     }
     if (m_idle_monkeys.empty()) {
         auto* monkey = new cGMMonkey(m_parent);
         monkey->loadConfig();
-        m_idle_monkeys.insert(monkey);
+        m_idle_monkeys.push_back(monkey);
     }
-    cGMMonkey* monkey = *m_idle_monkeys.begin();
+    cGMMonkey* monkey = m_idle_monkeys.front();
     m_idle_monkeys.erase(m_idle_monkeys.begin());
-    m_active.insert(monkey);
+    m_active.push_back(monkey);
     monkey->appear(point.curveMonkey, point.folderMonkey, point.position);
     return monkey;
 }
 
 void cThiefManager::releaseThief(iThief* thief)
 {
-    if (thief == nullptr || m_active.erase(thief) == 0)
+    const auto at = std::find(m_active.begin(), m_active.end(), thief);
+    if (thief == nullptr || at == m_active.end())
         return;
+    m_active.erase(at);
     if (thief->isMonkey())
-        m_idle_monkeys.insert(static_cast<cGMMonkey*>(thief));
+        m_idle_monkeys.push_back(static_cast<cGMMonkey*>(thief));
     else
-        m_idle_thieves.insert(static_cast<cGMThief*>(thief));
+        m_idle_thieves.push_back(static_cast<cGMThief*>(thief));
 }
 
 void cThiefManager::onObjectRemoved(iGMTerrainObject* object)

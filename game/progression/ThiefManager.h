@@ -6,7 +6,7 @@
 #include "shell/RandomElementSelector.h"
 
 #include <cstdint>
-#include <set>
+#include <vector>
 
 class iThief;
 class cGMThief;
@@ -83,9 +83,11 @@ public:
     // within the night rather than never.
     float getLevelSpawnDelay() const;
 
-    const std::set<iThief*>& getActive() const { return m_active; }
-    const std::set<cGMThief*>& getIdleThieves() const { return m_idle_thieves; }
-    const std::set<cGMMonkey*>& getIdleMonkeys() const { return m_idle_monkeys; }
+    // In the order they came; the pools in the order they went back.
+    const std::vector<iThief*>& getActive() const { return m_active; }
+    bool isActive(const iThief* thief) const;
+    const std::vector<cGMThief*>& getIdleThieves() const { return m_idle_thieves; }
+    const std::vector<cGMMonkey*>& getIdleMonkeys() const { return m_idle_monkeys; }
     float getSpawnTimer() const { return m_spawn_timer; }
     float getSpawnDelay() const { return m_spawn_delay; }
     const cRandomElementSelector<SpawnPoint>& getSpawnPoints() const { return m_spawn_points; }
@@ -96,9 +98,11 @@ private:
     static bool spawnAllowed();
 
     UI::cPanel* m_parent;
-    std::set<iThief*> m_active;
-    std::set<cGMThief*> m_idle_thieves;
-    std::set<cGMMonkey*> m_idle_monkeys;
+    // Kept in order, not by address: which thief comes next and which the
+    // dog sees first must not hang on where the heap put them.
+    std::vector<iThief*> m_active;
+    std::vector<cGMThief*> m_idle_thieves;
+    std::vector<cGMMonkey*> m_idle_monkeys;
     float m_spawn_timer = 0.0f;
     float m_spawn_delay = 0.0f;
     cRandomElementSelector<SpawnPoint> m_spawn_points;

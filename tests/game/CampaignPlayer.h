@@ -1316,7 +1316,7 @@ protected:
             return false;
         const std::vector<iThief*> active(thieves->getActive().begin(), thieves->getActive().end());
         for (iThief* thief : active) {
-            if (thieves->getActive().count(thief) == 0 || !thief->isStealing())
+            if (!thieves->isActive(thief) || !thief->isStealing())
                 continue;
             // Noticed at what it came for: its last hop made, or at work.
             const auto* visit = dynamic_cast<const cGMTaskSteal*>(thief->getTask());

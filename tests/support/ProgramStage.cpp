@@ -4,10 +4,14 @@
 #include "core/FileManager.h"
 #include "core/ForceLog.h"
 #include "core/Input.h"
+#include "core/Math.h"
 #include "app/Logic.h"
 #include "core/Settings.h"
 #include "app/TallowKiln.h"
 #include "core/WindowMessages.h"
+#include "audio/SoundManager.h"
+#include "platform/AudioDevice.h"
+#include "platform/Mixer.h"
 #include "hud/ConfirmPanel.h"
 #include "hud/EscPanel.h"
 #include "level/GameLoop.h"
@@ -39,6 +43,7 @@ void ProgramStage::SetUp()
     TK::prepareForceLogIn(m_home->tmp().string());
     Platform::setClockSource([this] { return m_now; });
     Platform::setSleepHook([this](uint32_t ms) { m_now += ms; });
+    Platform::selectAudioBackend(Platform::AudioBackend::Manual);
     Platform::clearMessageQueue();
     ASSERT_TRUE(fs::exists(fs::path(TK_BUILD_DIR) / "Data" / "config" / "config.ini"));
     fs::copy(fs::path(TK_BUILD_DIR) / "Data", m_data, fs::copy_options::recursive);
@@ -49,6 +54,7 @@ void ProgramStage::TearDown()
     stop();
     Platform::setClockSource({});
     Platform::setSleepHook({});
+    Platform::selectAudioBackend(Platform::AudioBackend::SDL);
     Platform::clearMessageQueue();
     m_home.reset();
     fs::remove_all(m_data);
@@ -70,6 +76,9 @@ void ProgramStage::startEngine()
 {
     m_engine = new cTallowKiln(ANSI::fromUTF8(m_data_name).c_str(), const_cast<sProgramResources*>(&programResources()),
                                nullptr);
+    // The engine seeds its draws from the processor's ticks; a road seeded
+    // alike on every run plays alike, so what fails once fails again.
+    Math::srand(1);
 }
 
 void ProgramStage::startLoop(const char* commandLine)
@@ -107,6 +116,14 @@ void ProgramStage::frame()
 {
     m_now += 16;
     iLogic::getInstance()->process();
+    // The mixer takes what a device would have played by now.
+    if (auto* sound = dynamic_cast<cSoundManager*>(iSoundManager::getInstance())) {
+        const uint64_t due = uint64_t(m_now) * Platform::Mixer::OUTPUT_RATE / 1000;
+        if (m_mixed_frames == 0 || due < m_mixed_frames)
+            m_mixed_frames = due;
+        sound->getDevice().pump(size_t(due - m_mixed_frames));
+        m_mixed_frames = due;
+    }
     // The null device records every call and draw for the tests that look
     // at them; a whole program played for minutes would pile up gigabytes of
     // them, and making their texts costs more than the frame itself.

@@ -84,6 +84,9 @@ protected:
     std::filesystem::path m_data;
     std::string m_data_name;
     uint32_t m_now = 5000;
+    // The sound is mixed on the test's clock, in step with the frames: a
+    // sound ends at the same frame on every run.
+    uint64_t m_mixed_frames = 0;
     cTallowKiln* m_engine = nullptr;
     cGeneralLoop* m_loop = nullptr;
 };

@@ -108,7 +108,7 @@ TEST_F(ComponentTest, RootsJoinTheUpdateAtTheNextHierarchyPass)
     cComponent::processHierarchy(&runProcess);
     cComponent::processHierarchy(&runProcess);
     EXPECT_TRUE(g_journal.empty());
-    EXPECT_EQ(cComponent::getActiveRoots().count(&root), 0u);
+    EXPECT_FALSE(cComponent::getActiveRoots().contains(&root));
     g_journal.clear();
 }
 
@@ -187,6 +187,51 @@ TEST_F(ComponentTest, ActiveChildrenAreProcessed)
             processed.push_back(line);
     EXPECT_EQ(processed, (std::vector<std::string>{"r:process", "a:process"}));
     (void)b;
+    g_journal.clear();
+}
+
+// Components draw from the shared random numbers as they are updated, so
+// the walks follow the order they were made in, not where the heap put them.
+// Made into memory freed in the order of making, the components sit at
+// falling addresses; shown, processed and deleted, roots and children still
+// go in the order of making.
+TEST_F(ComponentTest, TheTreeIsWalkedInTheOrderItWasMadeWhateverTheAddresses)
+{
+    g_journal.reserve(64); // no allocation of the journal's between the probes'
+    std::vector<Probe*> spare;
+    for (int i = 0; i < 5; ++i)
+        spare.push_back(new Probe("spare"));
+    for (Probe* probe : spare)
+        delete probe;
+    auto* root = new Probe("r");
+    std::vector<Probe*> children;
+    for (const char* name : {"a", "b", "c"})
+        children.push_back(new Probe(name, root));
+    auto* second = new Probe("r2");
+    if (!(children.front() > children.back() && root > second)) {
+        // An allocator that does not hand freed memory back at once (the
+        // address sanitizer's) leaves nothing here to show.
+        delete root;
+        delete second;
+        g_journal.clear();
+        GTEST_SKIP() << "the allocator did not reuse the freed memory";
+    }
+    g_journal.clear();
+
+    for (Probe* child : children) {
+        child->show();
+        child->activate();
+    }
+    root->show();
+    second->activate();
+    root->activate();
+    cComponent::processHierarchy(&runProcess);
+    delete root;
+    delete second;
+    EXPECT_EQ(g_journal, (std::vector<std::string>{"a:show", "b:show", "c:show", "r:show", "r2:activate", "a:activate",
+                                                   "b:activate", "c:activate", "r:activate", "r:process", "a:process",
+                                                   "b:process", "c:process", "r2:process", "r:deleted", "a:deleted",
+                                                   "b:deleted", "c:deleted", "r2:deleted"}));
     g_journal.clear();
 }
 
