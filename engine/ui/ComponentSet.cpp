@@ -4,15 +4,16 @@
 
 void cComponentSet::insert(cComponent* component)
 {
-    m_items.emplace(component->getCreationOrder(), component);
+    const uint64_t order = component->getCreationOrder();
+    if (m_orders.emplace(component, order).second)
+        m_items.emplace(order, component);
 }
 
 void cComponentSet::erase(const cComponent* component)
 {
-    m_items.erase(component->getCreationOrder());
-}
-
-bool cComponentSet::contains(const cComponent* component) const
-{
-    return m_items.count(component->getCreationOrder()) != 0;
+    const auto it = m_orders.find(component);
+    if (it == m_orders.end())
+        return;
+    m_items.erase(it->second);
+    m_orders.erase(it);
 }

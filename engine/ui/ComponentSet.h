@@ -6,15 +6,17 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 
 class cComponent;
 
 // A set of components kept in the order they were made. The tree is updated
 // in this order, and components draw from the shared random numbers as they
 // are updated: ordered by address, one run would differ from the next with
-// wherever the heap put things. A component is looked up by its creation
-// number, read while it lives; the walks that may delete the component they
-// visit keep the number and go on from it, never from the component.
+// wherever the heap put things. Its creation number is read once, as it goes
+// in; a component is looked up by its address alone (never followed, so a
+// deleted one may be asked about), and the walks that may delete the
+// component they visit keep its number and go on from that.
 class TK_API cComponentSet
 {
     using Map = std::map<uint64_t, cComponent*>;
@@ -56,16 +58,25 @@ public:
     const_iterator end() const { return const_iterator(m_items.end()); }
     size_t size() const { return m_items.size(); }
     bool empty() const { return m_items.empty(); }
-    void clear() { m_items.clear(); }
+    void clear()
+    {
+        m_items.clear();
+        m_orders.clear();
+    }
 
     // A live component (its number is read).
     void insert(cComponent* component);
     void erase(const cComponent* component);
-    bool contains(const cComponent* component) const;
-    void erase(const_iterator at) { m_items.erase(at.m_at); }
+    bool contains(const cComponent* component) const { return m_orders.count(component) != 0; }
+    void erase(const_iterator at)
+    {
+        m_orders.erase(at.m_at->second);
+        m_items.erase(at.m_at);
+    }
     // The first component made after the one of this number.
     const_iterator after(uint64_t order) const { return const_iterator(m_items.upper_bound(order)); }
 
 private:
     Map m_items;
+    std::unordered_map<const cComponent*, uint64_t> m_orders;
 };
