@@ -24,7 +24,7 @@ cThiefManager::cThiefManager(UI::cPanel* parent)
 
 cThiefManager::~cThiefManager()
 {
-    // Copies: a thief's teardown may reach back into the sets.
+    // Taken out first: a thief's teardown may reach back into the lists.
     const std::vector<iThief*> active = std::move(m_active);
     const std::vector<cGMMonkey*> monkeys = std::move(m_idle_monkeys);
     const std::vector<cGMThief*> thieves = std::move(m_idle_thieves);
@@ -144,8 +144,9 @@ iThief* cThiefManager::spawn()
 
 void cThiefManager::releaseThief(iThief* thief)
 {
+    // Null and a thief already back are never in the list.
     const auto at = std::find(m_active.begin(), m_active.end(), thief);
-    if (thief == nullptr || at == m_active.end())
+    if (at == m_active.end())
         return;
     m_active.erase(at);
     if (thief->isMonkey())

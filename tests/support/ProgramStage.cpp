@@ -119,7 +119,7 @@ void ProgramStage::frame()
     // The mixer takes what a device would have played by now.
     if (auto* sound = dynamic_cast<cSoundManager*>(iSoundManager::getInstance())) {
         const uint64_t due = uint64_t(m_now) * Platform::Mixer::OUTPUT_RATE / 1000;
-        if (m_mixed_frames == 0 || due < m_mixed_frames)
+        if (m_mixed_frames == 0)
             m_mixed_frames = due;
         sound->getDevice().pump(size_t(due - m_mixed_frames));
         m_mixed_frames = due;
