@@ -281,9 +281,18 @@ private:
     void startLevelState();
     // The end of play: the result, its statistics and the goal's record.
     void decideResult();
+    // The level was won within the goal's expert time.
+    bool isExpertFinish() const;
+    // What a decided level's end keeps in the profile, each part once,
+    // whether the result states or the level's close come to it first:
+    // through STATE_RESULT the lessons' last steps and a win's reward and
+    // end snapshots, through STATE_TROPHIES the level's trophies (a failure
+    // ends the win run).
+    void recordLevelEnd(int32_t through);
     // A won level moves the progress on to the next level (once).
     void advanceAfterWin();
-    // What the destructor keeps of the level: the current snapshot while
+    // What the destructor keeps of the level: a decided level's end is
+    // recorded as its panels would have; then the current snapshot while
     // the level is undecided, the next level's once a won one advanced,
     // nothing (and no stale one) after a failure or the last level.
     void storeOnClose();
@@ -315,6 +324,8 @@ private:
     int32_t m_state = STATE_OPENING;
     int32_t m_mode = MODE_NORMAL;
     int32_t m_result = RESULT_NONE;
+    // The last result state whose records recordLevelEnd has made.
+    int32_t m_recorded_through = STATE_PLAY;
     bool m_level_advanced = false;
     bool m_reload_data_on_leave = false;
     bool m_show_debug_text = false;

@@ -171,10 +171,16 @@ void cGMGameLoop::storeCurrent()
 
 void cGMGameLoop::storeOnClose()
 {
-    if (m_leaving || isTutorialLevel())
+    if (m_leaving)
         return;
+    // Closed between the end of play and the end of its panels, a level
+    // keeps what the panels would have recorded: the reward, the end
+    // snapshots, the trophies and the win run.
+    recordLevelEnd(STATE_TROPHIES);
     if (m_result == RESULT_WON)
         advanceAfterWin();
+    if (isTutorialLevel())
+        return;
     // A decided level is never resumed as it stands: it would win again and
     // pay again, or fail again at once with no time left. A won one goes on
     // with the next level's goal on the farm it leaves; a failed one, or the

@@ -34,6 +34,7 @@
 #include "progression/TrophyManager.h"
 #include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
+#include "progression/TutorialSteps.h"
 #include "shell/AmbientPlayer.h"
 #include "shell/Fade.h"
 #include "shell/GameLog.h"
@@ -205,6 +206,7 @@ void cGMGameLoop::decideResult()
 void cGMGameLoop::startLevelState()
 {
     m_result = RESULT_NONE;
+    m_recorded_through = STATE_PLAY;
     m_level_advanced = false;
     // Nights (and with them thieves, the dog's hunts and the fireflies)
     // come on the levels whose table says so.
@@ -213,6 +215,42 @@ void cGMGameLoop::startLevelState()
         trophies->onLevelStarted();
         // A level restored at night starts in its night.
         trophies->nightFlag = m_overlay->isNight();
+    }
+}
+
+bool cGMGameLoop::isExpertFinish() const
+{
+    const cGMLevelTask& task = m_task_manager->currentTask;
+    return task.timeExpert - (task.time - task.timeLeft) > 0.0f;
+}
+
+void cGMGameLoop::recordLevelEnd(int32_t through)
+{
+    if (m_result == RESULT_NONE)
+        return;
+    if (m_recorded_through < STATE_RESULT && through >= STATE_RESULT) {
+        m_recorded_through = STATE_RESULT;
+        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance()) {
+            tutorial->completeStep(STEP_L3_HARVEST_ALL);
+            tutorial->completeStep(STEP_L4_HARVEST_ALL);
+        }
+        if (m_result == RESULT_WON) {
+            const cGMLevelTask& task = m_task_manager->currentTask;
+            if (cUserData* data = progress()) {
+                data->money[mode()] += isExpertFinish() ? task.rewardExpert : task.reward;
+                data->save();
+            }
+            storeLevelEnd();
+        }
+    }
+    if (m_recorded_through < STATE_TROPHIES && through >= STATE_TROPHIES) {
+        m_recorded_through = STATE_TROPHIES;
+        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance()) {
+            if (m_result == RESULT_WON)
+                trophies->onLevelWon();
+            else
+                trophies->onLevelFailed();
+        }
     }
 }
 
@@ -356,35 +394,21 @@ void cGMGameLoop::enterState(int32_t state)
         pauseTimer(true);
         break;
     case STATE_RESULT:
-        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance()) {
-            tutorial->completeStep(32);
-            tutorial->completeStep(50);
-        }
+        recordLevelEnd(STATE_RESULT);
         m_notify_panel->clearQueue();
         closeEscPanelAtOnce();
         if (!task.neededItems.empty()) {
             new cGMMessage(this, FX_FAIL_INI);
             playSound(u"FAIL");
         } else {
-            const bool expert = task.timeExpert - (task.time - task.timeLeft) > 0.0f;
-            if (cUserData* data = progress()) {
-                data->money[mode()] += expert ? task.rewardExpert : task.reward;
-                data->save();
-            }
-            storeLevelEnd();
             new cGMMessage(this, FX_COMPLETE_INI);
-            playSound(expert ? u"WIN_EXPERT" : u"WIN");
+            playSound(isExpertFinish() ? u"WIN_EXPERT" : u"WIN");
         }
         pauseTimer(true);
         break;
     case STATE_TROPHIES:
         closeEscPanelAtOnce();
-        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance()) {
-            if (!task.neededItems.empty())
-                trophies->onLevelFailed();
-            else
-                trophies->onLevelWon();
-        }
+        recordLevelEnd(STATE_TROPHIES);
         // Taken after the evaluation: the trophies the level's end settles
         // are among them.
         m_trophy_panel->takeNewTrophies();

@@ -284,10 +284,9 @@ void cGMAI::tick()
     for (Search search : SEARCHES)
         if ((this->*search)())
             return;
-    // The soil plan may have queued work while reporting failure: the worker
-    // is busy then, and does not show a missing bag.
-    cGMWaypointManager* manager = waypoints();
-    m_no_job = manager == nullptr || manager->countWaypoints(&m_worker) == 0;
+    // No search found its job, even when the soil plan queued digging on
+    // the way: the helper then shows the bag it misses while it digs.
+    m_no_job = true;
 }
 
 bool cGMAI::buy(int32_t type, const Vector2& position)

@@ -1,11 +1,14 @@
 // One level loop playing level after level on the shipped data: what each
 // level start sets anew (nights, the level's trophies), how the end of play
 // is decided and recorded, what a level closed after its result keeps for
-// the menu's continue, and the ripening cheat on a planted farm.
+// the menu's continue, that a level closed at any moment of its end records
+// what its panels record, and the ripening cheat on a planted farm.
 
 #include "core/Convert.h"
 #include "core/FileManager.h"
+#include "core/ForceLog.h"
 #include "frontend/TrophyScreen.h"
+#include "hud/FxProduct.h"
 #include "progression/TrophyManager.h"
 #include "shell/Statistics.h"
 #include "shell/WindowManager.h"
@@ -14,12 +17,14 @@
 #include "workers/WaypointManager.h"
 #include "level/LevelStage.h"
 #include "level/LevelWorld.h"
+#include "support/TempHome.h"
 #include "world/Overlay.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,6 +146,106 @@ protected:
             return game()->getWaypointManager()->countWaypoints(farmer()) == 0 && farmer()->isIdle();
         });
     }
+    // The level and the money of a stored snapshot; -1 for both when the
+    // key is missing or its blob does not unwrap.
+    std::vector<int32_t> snapshotHead(const WString& key) const
+    {
+        std::vector<int32_t> head{-1, -1};
+        if (!prefs()->hasKey(key))
+            return head;
+        std::vector<uint8_t> stored(prefs()->getSize(key));
+        prefs()->get(key, stored.data(), static_cast<unsigned>(stored.size()));
+        sByteStream payload;
+        if (cGMGameLoop::unwrapBlob(stored, payload) && !(payload.readWhole(head[0]) && payload.readWhole(head[1])))
+            head = {-1, -1};
+        return head;
+    }
+
+    // What the end of level 1 leaves in the profile, read after the program
+    // closed and started again, and what the menu's continue then brings.
+    struct sKept
+    {
+        int32_t level = 0;
+        int32_t bestLevel = 0;
+        WString lastLevel;
+        std::vector<uint8_t> result;
+        std::vector<int32_t> end, nextStart, current;
+        std::vector<uint8_t> trophyChunk;
+        int32_t continuedLevel = 0;
+        int32_t continuedMoney = 0;
+        bool runningFarmer = false;
+        int32_t winRun = -1;
+    };
+    // The program started on a home of its own, as a new player's first.
+    void freshProgram()
+    {
+        stop();
+        m_home.reset();
+        m_home = std::make_unique<Fixtures::TempHome>("palmstead-program-kept-" + std::to_string(++m_homes));
+        TK::prepareForceLogIn(m_home->tmp().string());
+        ASSERT_NO_FATAL_FAILURE(begin());
+    }
+    // Level 1 played by a player on a run of one win: the day ends while
+    // the farmer stores the last two tangerines, which meet the goal (won)
+    // or leave one missing (failed). The program then closes in the state
+    // given, or, with RUN_OUT, once the panels have run to their end: the
+    // next level's start panel after a win, the fail panel after a loss.
+    static constexpr int32_t RUN_OUT = -1;
+    void playLevelEnd(bool win, int32_t closeIn, sKept& kept)
+    {
+        ASSERT_NO_FATAL_FAILURE(freshProgram());
+        enterLevel(1);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+        trophies()->setCounter(TROPHY_NOVICE, 1);
+        trophies()->setCounter(TROPHY_APPRENTICE, 1);
+        trophies()->checkProgress();
+        iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
+        ASSERT_NE(storehouse, nullptr);
+        ASSERT_NE(farmer(), nullptr);
+        cGMCharacterHands* hands = &farmer()->iGMWorker::getHands();
+        hands->addItem(ITEM_CRATE);
+        hands->addItem(ITEM_TANGERINE);
+        hands->addItem(ITEM_TANGERINE);
+        goal().neededItems = {{ITEM_TANGERINE, win ? 2 : 3}};
+        ASSERT_TRUE(clickObject(storehouse));
+        ASSERT_TRUE(frameUntil(1500, [&] { return game()->world().isFarmerStoring(); }));
+        goal().timeLeft = 0.0f;
+        ASSERT_TRUE(frameUntil(1500, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
+        ASSERT_EQ(game()->getResult(), win ? cGMGameLoop::RESULT_WON : cGMGameLoop::RESULT_FAILED);
+        if (closeIn == cGMGameLoop::STATE_EFFECTS) {
+            ASSERT_TRUE(frameUntil(200, [&] { return !cFxProductFly::isNoneLive(); }));
+            ASSERT_EQ(game()->getState(), cGMGameLoop::STATE_EFFECTS) << "the goods fly to the goal strip";
+        } else if (closeIn != RUN_OUT) {
+            trophiesShownUntil(closeIn);
+            ASSERT_EQ(game()->getState(), closeIn);
+        } else if (win) {
+            trophiesShownUntil(cGMGameLoop::STATE_START_PANEL);
+            ASSERT_EQ(goal().level, 2);
+        } else {
+            cGMFailPanel* panel = game()->getFailPanel();
+            trophiesShownUntil(cGMGameLoop::STATE_PANEL);
+            ASSERT_TRUE(frameUntil(300, [&] { return panel->isVisible() && panel->isReady(); }));
+        }
+        ASSERT_NO_FATAL_FAILURE(restart());
+
+        kept.level = progress()->level[0];
+        kept.bestLevel = progress()->bestLevel[0];
+        kept.lastLevel = prefs()->get(cGMGameLoop::lastLevelKey());
+        kept.result = levelResult(1);
+        kept.end = snapshotHead(cGMGameLoop::endKey(1));
+        kept.nextStart = snapshotHead(cGMGameLoop::startKey(2));
+        kept.current = snapshotHead(cGMGameLoop::currentKey());
+        kept.trophyChunk.resize(prefs()->getSize(cGMTrophyManager::PROFILE_KEY));
+        prefs()->get(cGMTrophyManager::PROFILE_KEY, kept.trophyChunk.data(), unsigned(kept.trophyChunk.size()));
+
+        enterLevel(kept.level, 0, 2);
+        ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() == cGMGameLoop::STATE_START_PANEL; }));
+        kept.continuedLevel = goal().level;
+        kept.continuedMoney = progress()->money[0];
+        kept.runningFarmer = trophies()->earned[TROPHY_RUNNING_FARMER];
+        kept.winRun = trophies()->trophies[TROPHY_NOVICE].current;
+    }
+    int m_homes = 0;
 };
 
 // Free play from its first level: the same loop goes on to level 2 (a day
@@ -258,6 +363,7 @@ TEST_F(LevelRunTest, AClosedLevelKeepsWhatItsResultLeft)
         EXPECT_FALSE(goal().neededItems.empty());
         EXPECT_EQ(goal().timeLeft, goal().time);
         EXPECT_EQ(progress()->money[0], paid) << "the reward is paid once";
+        EXPECT_TRUE(trophies()->earned[TROPHY_RUNNING_FARMER]) << "the trophy level 2 earned is kept";
         game()->confirmMenu();
         answer(true);
         ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
@@ -283,6 +389,61 @@ TEST_F(LevelRunTest, AClosedLevelKeepsWhatItsResultLeft)
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_EQ(game()->getState(), cGMGameLoop::STATE_PLAY) << "the level is played, not failed at once";
+}
+
+// Closed at any moment of a level's end, from the goods flying to the goal
+// strip to the win or fail panel, a level keeps in the profile what letting
+// its panels run to their end keeps: the reward once, the end and next
+// start snapshots, the progress, the level's result on the map, its
+// trophies and the win run.
+TEST_F(LevelRunTest, ALevelClosedAnywhereInItsEndRecordsWhatItsPanelsRecord)
+{
+    struct sRow
+    {
+        const char* name;
+        bool win;
+        std::vector<int32_t> closedIn;
+    };
+    const sRow rows[] = {
+        {"won", true,
+         {cGMGameLoop::STATE_EFFECTS, cGMGameLoop::STATE_RESULT, cGMGameLoop::STATE_TROPHIES, cGMGameLoop::STATE_PANEL}},
+        {"failed", false, {cGMGameLoop::STATE_EFFECTS, cGMGameLoop::STATE_RESULT}},
+    };
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        sKept ran;
+        ASSERT_NO_FATAL_FAILURE(playLevelEnd(row.win, RUN_OUT, ran));
+        // What the panels leave, so that the closes are held to a sound record.
+        if (row.win) {
+            EXPECT_EQ(ran.continuedLevel, 2);
+            EXPECT_EQ(ran.end[0], 1);
+            EXPECT_EQ(ran.nextStart[0], 2);
+            EXPECT_EQ(ran.continuedMoney, ran.end[1]) << "the continue plays on with the reward";
+            EXPECT_TRUE(ran.runningFarmer);
+            EXPECT_EQ(ran.winRun, 2);
+        } else {
+            EXPECT_EQ(ran.continuedLevel, 1);
+            EXPECT_EQ(ran.end[0], -1);
+            EXPECT_EQ(ran.winRun, 0) << "a lost day ends the run of wins";
+        }
+        for (int32_t state : row.closedIn) {
+            SCOPED_TRACE("closed in state " + std::to_string(state));
+            sKept closed;
+            ASSERT_NO_FATAL_FAILURE(playLevelEnd(row.win, state, closed));
+            EXPECT_EQ(closed.level, ran.level);
+            EXPECT_EQ(closed.bestLevel, ran.bestLevel);
+            EXPECT_EQ(toUTF8(closed.lastLevel), toUTF8(ran.lastLevel));
+            EXPECT_EQ(closed.result, ran.result);
+            EXPECT_EQ(closed.end, ran.end);
+            EXPECT_EQ(closed.nextStart, ran.nextStart);
+            EXPECT_EQ(closed.current, ran.current);
+            EXPECT_EQ(closed.trophyChunk, ran.trophyChunk);
+            EXPECT_EQ(closed.continuedLevel, ran.continuedLevel);
+            EXPECT_EQ(closed.continuedMoney, ran.continuedMoney);
+            EXPECT_EQ(closed.runningFarmer, ran.runningFarmer);
+            EXPECT_EQ(closed.winRun, ran.winRun);
+        }
+    }
 }
 
 // The day ends while the farmer carries the last products to the

@@ -5,6 +5,7 @@
 
 #include "shell/ByteStream.h"
 #include "progression/SkillManager.h"
+#include "ui/Picture.h"
 #include "ui/TmpPanel.h"
 #include "workers/AI.h"
 #include "workers/WorkTargets.h"
@@ -524,7 +525,10 @@ TEST_F(AIStage, AForageFeederWithoutItsAnimalIsSkippedAndASleepingAnimalWoken)
     (void)lonely;
 }
 
-TEST_F(AIStage, ASoilPlanFromABagLeavesRoomForLaterSearchesAndIsNoIdleness)
+// The soil plan from a bag reports failure: the searches after it go on in
+// the same tick, and when none of them finds a job the helper has none,
+// digging or not.
+TEST_F(AIStage, ASoilPlanFromABagLeavesRoomForLaterSearchesAndIsNoJobAlone)
 {
     auto* soil = field(new Bag(ITEM_SOIL, 4));
     cGMAI::rememberSoilCell({2, 3});
@@ -536,13 +540,57 @@ TEST_F(AIStage, ASoilPlanFromABagLeavesRoomForLaterSearchesAndIsNoIdleness)
     EXPECT_TRUE(cGMAI::getSoilCells().empty()) << "the planned cells are no longer reserved";
     EXPECT_FALSE(ai().hasNoJob());
 
-    // Nothing after the soil plan: orders wait all the same.
+    // Nothing after the soil plan: its orders wait, and no search found a job.
     cGMAI::rememberSoilCell({6, 7});
     need(ITEM_TANGERINE, 0);
     EXPECT_EQ(tick(), (Orders{soil, nullptr}));
-    EXPECT_FALSE(ai().hasNoJob());
+    EXPECT_TRUE(ai().hasNoJob());
     EXPECT_TRUE(tick().empty());
     EXPECT_TRUE(ai().hasNoJob());
+}
+
+// A dead bed's cell waits for a new bed and a tangerine, and the farm has
+// soil but no tangerine seed: the gardener digs, and shows the seed bag it
+// misses all the while it walks to dig.
+TEST_F(AIStage, TheMissingSeedBagShowsWhileTheHelperDigsForAReplantCell)
+{
+    cSkillManager skills;
+    skills.activeHelperSkill = HELPER_GARDENER;
+    helper->startSkill(HELPER_GARDENER);
+    ASSERT_TRUE(ai().getPermissions().can(sAIPermissions::CAN_CREATE_SOILS));
+    auto* soil = field(new Bag(ITEM_SOIL, 4));
+    const Vector2 open = freeNear(centre() + Vector2(-260.0f, 140.0f));
+    ASSERT_TRUE(cGMObjectManager::canDigAt(open));
+    sCellIndex cell;
+    cGMSoil::soilCellAt(open, cell.column, cell.row);
+    cGMAI::rememberSoilCell(cell);
+    cGMAI::rememberPlantCell(cell, ITEM_TANGERINE);
+
+    const WString seedIcon = helper->getNeedBagIcon(ITEM_TANGERINE_SEED);
+    ASSERT_FALSE(seedIcon.empty());
+    // The bubble's icon among its pictures (its own backdrop is another).
+    const auto showsIcon = [&](const WString& icon) {
+        for (cComponent* child : helper->getNeedBagPanel()->getOwned())
+            if (const auto* picture = dynamic_cast<const UI::cPicture*>(child); picture && picture->getTextureName(0) == icon)
+                return true;
+        return false;
+    };
+
+    ASSERT_TRUE(helper->isIdle());
+    time->tickGame = 0.05f;
+    helper->process();
+    EXPECT_EQ(orders(), (Orders{soil, nullptr})) << "the bed is dug";
+    EXPECT_TRUE(ai().hasNoJob());
+    // The bubble follows the planner's finding from the next frame on.
+    int busyFrames = 0;
+    for (int i = 0; i < 20; ++i, ++busyFrames) {
+        helper->process();
+        if (helper->isIdle())
+            break;
+        EXPECT_TRUE(helper->getNeedBagPanel()->isVisible()) << "frame " << i;
+        EXPECT_TRUE(showsIcon(seedIcon)) << "frame " << i;
+    }
+    EXPECT_GT(busyFrames, 0) << "the helper is on its way";
 }
 
 // A reserved cell on which a bed can no longer be dug (something stands on
