@@ -176,17 +176,20 @@ protected:
     // before acting on it, and hesitates before each click the lesson asks
     // for, as a new player does: the farm goes on meanwhile (animals get
     // hungry or ready, plants grow), and the lessons must hold up to it.
-    static constexpr float SLOW_READING = 90.0f;
-    static constexpr float SLOW_HESITATION = 5.0f;
+    static constexpr float SLOW_READING = 60.0f;
+    static constexpr float SLOW_HESITATION = 3.0f;
     bool m_slow = false;
     int32_t m_read_step = STEP_NONE;
 
     // Seconds of the clock in the longest frames it lets through (a longer
     // one is clamped), so that idling costs few frames.
-    void idle(float seconds)
+    // With a step given, the idling ends when that step does (a timed step
+    // that ends by itself leaves nothing more to read).
+    void idle(float seconds, int32_t reading = -1)
     {
         const uint32_t longest = std::max(16u, uint32_t(1000.0f / iTime::getInstance()->getMinFPS()));
-        for (float waited = 0.0f; waited < seconds && inDay(); waited += float(longest) * 0.001f) {
+        for (float waited = 0.0f; waited < seconds && inDay() && (reading < 0 || step() == reading);
+             waited += float(longest) * 0.001f) {
             m_now += longest - 16u;
             frame();
         }
@@ -206,7 +209,7 @@ protected:
             return false;
         if (tracing())
             std::printf("t=%u reading step %d\n", m_now, m_read_step);
-        idle(SLOW_READING);
+        idle(SLOW_READING, m_read_step);
         return true;
     }
     // The slow player waits a moment before a click the lesson asks for.
