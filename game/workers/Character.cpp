@@ -3,6 +3,7 @@
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
 #include "core/UIni.h"
+#include "shell/SoundPlayer.h"
 #include "world/UpgradeManager.h"
 #include "workers/CharacterHands.h"
 #include "workers/TaskWait.h"
@@ -91,7 +92,18 @@ void cGMCharacter::onTaskFinished(int32_t taskType, int32_t result)
 {
     if (result == iGMTask::RESULT_DONE)
         reactToSuccess(taskType);
+    else if (result == iGMTask::RESULT_FAILED && !isAIEnabled())
+        refuseOrder();
     iGMWorker::onTaskFinished(taskType, result);
+}
+
+void cGMCharacter::refuseOrder()
+{
+    // The player sent him to a job his hands or the target could not do
+    // (a tree without a crate, the nest with a crate, a hen house without
+    // water): he tells so, or the player sees him stand and wonders why.
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->play(REFUSED_SOUND, getPosition());
 }
 
 void cGMCharacter::reactToSuccess(int32_t taskType)

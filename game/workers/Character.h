@@ -16,6 +16,9 @@ public:
     using iGMWorker::getHands;
     cGMCharacterHands* getHands() const override { return &const_cast<cGMCharacter*>(this)->iGMWorker::getHands(); }
 
+    // The sound of an order he went for and could not carry out.
+    static constexpr const char16_t* REFUSED_SOUND = u"OBJECT_PLACE_ERROR";
+
     explicit cGMCharacter(UI::cPanel* parent);
     ~cGMCharacter() override;
 
@@ -42,6 +45,7 @@ public:
 
 private:
     void reactToSuccess(int32_t taskType);
+    void refuseOrder();
 
     float m_upgraded_speed = 0.0f;
     float m_upgraded_work_speed = 1.0f;

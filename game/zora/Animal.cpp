@@ -606,7 +606,13 @@ bool iGMAnimal::isFree()
 
 void iGMAnimal::onKick()
 {
+    // The lesson asks for a kick at the goat, whatever the goat does: one
+    // that got ready to milk (or hungry) before the lesson came to the kick
+    // never waits for it and must not hold the lesson. The step is done only
+    // while it is the current one.
     const iGMTask* task = getTask();
+    if (getAnimalType() == ANIMAL_GOAT || (task != nullptr && task->getType() == TASK_WAIT_KICK))
+        iGMProgressHost::current().completeTutorialStep(KICK_LESSON_STEP);
     if (task != nullptr) {
         const int32_t type = task->getType();
         const bool wanting = m_state == STATE_WANTS_WATER ||
@@ -619,7 +625,6 @@ void iGMAnimal::onKick()
                 m_strolls_left = 1;
             finishTask();
         } else if (type == TASK_WAIT_KICK) {
-            iGMProgressHost::current().completeTutorialStep(KICK_LESSON_STEP);
             finishTask();
         } else if (type == TASK_READY || type == TASK_BELL || type == TASK_SLEEP || wanting) {
             m_run_away = true;

@@ -9,6 +9,7 @@
 // objects, panels, the shop and free ground. It plans simply: one errand at
 // a time, the most urgent first, and waits until the farmer has done it.
 
+#include "core/Time.h"
 #include "hud/RatingProgress.h"
 #include "hud/ShopButton.h"
 #include "hud/ShopPanel.h"
@@ -18,6 +19,7 @@
 #include "progression/Thief.h"
 #include "progression/ThiefManager.h"
 #include "progression/ThiefTasks.h"
+#include "progression/TutorialPointers.h"
 #include "progression/TutorialSteps.h"
 #include "shell/TypeNames.h"
 #include "ui/CheckButton.h"
@@ -168,6 +170,74 @@ protected:
         return out.str();
     }
 
+    // ------------------------------------------------------------ a slow player
+
+    // A slow player (m_slow) reads every lesson step and hint a good while
+    // before acting on it, and hesitates before each click the lesson asks
+    // for, as a new player does: the farm goes on meanwhile (animals get
+    // hungry or ready, plants grow), and the lessons must hold up to it.
+    static constexpr float SLOW_READING = 60.0f;
+    static constexpr float SLOW_HESITATION = 3.0f;
+    bool m_slow = false;
+    int32_t m_read_step = STEP_NONE;
+
+    // Seconds of the clock in the longest frames it lets through (a longer
+    // one is clamped), so that idling costs few frames.
+    // With a step given, the idling ends when that step does (a timed step
+    // that ends by itself leaves nothing more to read).
+    void idle(float seconds, int32_t reading = -1)
+    {
+        const uint32_t longest = std::max(16u, uint32_t(1000.0f / iTime::getInstance()->getMinFPS()));
+        for (float waited = 0.0f; waited < seconds && inDay() && (reading < 0 || step() == reading);
+             waited += float(longest) * 0.001f) {
+            m_now += longest - 16u;
+            frame();
+        }
+    }
+    // A lesson step or a hint that keeps the player to what it asks.
+    bool guided() const
+    {
+        return step() != STEP_NONE && (TutorialSteps::get(step()).allowed & TutorialSteps::ALLOW_ANYTHING) == 0;
+    }
+    // The slow player, at a step or hint first seen, reads it.
+    bool readNewStep()
+    {
+        if (!m_slow || step() == m_read_step)
+            return false;
+        m_read_step = step();
+        if (m_read_step == STEP_NONE)
+            return false;
+        if (tracing())
+            std::printf("t=%u reading step %d\n", m_now, m_read_step);
+        idle(SLOW_READING, m_read_step);
+        return true;
+    }
+    // The slow player waits a moment before a click the lesson asks for.
+    void hesitate()
+    {
+        if (m_slow && guided())
+            idle(SLOW_HESITATION);
+    }
+    // A click where the step's arrow on the screen points (just under its
+    // tip), as a player follows a hint that names a button; false when the
+    // step shows no arrow on the screen.
+    bool clickUnderArrow()
+    {
+        for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive()) {
+            if (arrow->isDismissed() || dynamic_cast<iGMTerrainObject*>(arrow->getParent()) != nullptr ||
+                arrow->getParent() == static_cast<cComponent*>(game()->getTerrain()))
+                continue;
+            frameUntil(60, [&] { return arrow->isVisible() && arrow->isReady(); });
+            hesitate();
+            const Vector2 tip = arrow->getAbsolutePosition() + Vector2(0.0f, ARROW_TIP);
+            leftClickAt(int(tip.x), int(tip.y));
+            return true;
+        }
+        return false;
+    }
+    // From an arrow's centre to just under its tip.
+    static constexpr float ARROW_TIP = 52.0f;
+
     // ------------------------------------------------------------ acting
 
     // TK_CAMPAIGN_TRACE set: errands, clicks and purchases are logged.
@@ -181,6 +251,7 @@ protected:
     // TK_CAMPAIGN_TRACE set, each click is logged with the lesson step.
     bool click(const iGMTerrainObject* object)
     {
+        hesitate();
         // What was listed before an errand's frames may have left the field
         // since (a dead bed fades out), or leave it during the clicks' own
         // frames: it is not followed any more.
@@ -455,12 +526,16 @@ protected:
         case STEP_L2_OPEN_SHOP:
         case STEP_L4_OPEN_SHOP_1:
         case STEP_L4_OPEN_SHOP_2:
+            hesitate();
             return openShop();
         case STEP_L2_BUY_STRAWBERRY_SEEDS:
+            hesitate();
             return buy(u"BAG_YAVAN_APPLE");
         case STEP_L4_BUY_POPCORN_MACHINE:
+            hesitate();
             return buy(u"FACTORY_TANGERINE_JAM");
         case STEP_L4_BUY_SOIL:
+            hesitate();
             return buy(u"BAG_SOIL");
         case STEP_L2_PLACE_STRAWBERRY_SEEDS:
             return putDown(target(TARGET_BAG_HIGHLIGHT)->getPosition(), 12.0f);
@@ -484,11 +559,12 @@ protected:
             return takeFromBag(target(TARGET_GRASS_BAG), 1);
         case STEP_L2_PLANT_GRASS_SEED:
             return click(target(TARGET_BED_A)) && farmerDone();
-        case STEP_C_ACTIVATE_SPEEDUP: {
-            // The hint holds the day until the first skill is started.
-            UI::iButton* speedUp = game()->getStatusPanel()->getRating()->getButton(0);
-            click(speedUp);
-            return frameUntil(60, [&] { return step() != STEP_C_ACTIVATE_SPEEDUP; });
+        case STEP_C_ACTIVATE_SPEEDUP:
+        case STEP_C_HELPER: {
+            // The hint holds the day until the skill it names is started:
+            // the player clicks where its arrow points.
+            const int32_t shown = step();
+            return clickUnderArrow() && frameUntil(60, [&] { return step() != shown; });
         }
         // Hints that wait for the player: the sleeping working animal woken,
         // a palm shaken, the ready sheep led away.
@@ -522,6 +598,7 @@ protected:
             return click(target(TARGET_DRINKING_BOWL)) && farmerDone();
         case STEP_L3_TURN_ON_MOVE_MODE:
         case STEP_L3_TURN_OFF_MOVE_MODE:
+            hesitate();
             click(game()->getStatusPanel()->getMoveButton());
             return true;
         case STEP_L3_PICK_UP_DRINKING_BOWL:
@@ -1377,7 +1454,7 @@ protected:
         while (m_now < end && inDay() && !goalMet()) {
             if (step() != shown && tracing())
                 std::printf("t=%u lesson step %d\n", m_now, shown = step());
-            if (lessonErrand())
+            if (readNewStep() || lessonErrand())
                 continue;
             run.monkeys = std::max(run.monkeys, monkeysMade());
             if (freePlay() && chaseThieves())

@@ -53,12 +53,17 @@ protected:
         enterLevel(first, 0, 3, true);
         if (last <= 0)
             last = std::max(first, levelsToPlay());
+        // The slow player plays no further than the lesson days.
+        if (m_slow)
+            last = std::min(last, WON_LEVELS);
         for (int level = first; level <= last; ++level) {
             SCOPED_TRACE("level " + std::to_string(level));
             ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
             ASSERT_EQ(progress()->level[0], level);
             // A day at most, and the lessons' time on top (their clock stands).
-            const sLevelRun run = playLevel(int64_t(goal().time * 62.5f) * 3);
+            // A slow player's reading of every step on top.
+            const int64_t reading = m_slow ? int64_t(3600 * 62.5f) : 0;
+            const sLevelRun run = playLevel(int64_t(goal().time * 62.5f) * 3 + reading);
             std::printf("level %2d: %s, %6.1f s of the clock used of %6.1f s (expert %6.1f s), %6.1f s played\n",
                         run.level, run.won ? "won " : "lost", run.used, run.time, run.expert, run.played);
             if (run.thievesChased + run.monkeysChased + run.monkeys > 0)
@@ -77,6 +82,17 @@ protected:
 TEST_F(CampaignTest, ANewPlayerWinsEveryLevelInTimeByClicksAlone)
 {
     playDays(firstLevel(), 0);
+}
+
+// The lesson days played by a slow new player: each lesson step and hint
+// read for a minute before it is done, and a pause before each
+// click the lesson asks for, while the farm goes on (the goat gets ready to
+// milk before its kick lesson, the day's first skill hint waits). Every
+// lesson must still lead on, and every day be won.
+TEST_F(CampaignTest, ASlowNewPlayerWinsTheLessonDaysToo)
+{
+    m_slow = true;
+    playDays(1, 0);
 }
 
 // Later days that bring something the first five do not, each started from

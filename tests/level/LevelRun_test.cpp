@@ -2,7 +2,8 @@
 // level start sets anew (nights, the level's trophies), how the end of play
 // is decided and recorded, what a level closed after its result keeps for
 // the menu's continue, that a level closed at any moment of its end records
-// what its panels record, and the ripening cheat on a planted farm.
+// what its panels record, the ripening cheat on a planted farm, and the
+// orders the farmer goes for and cannot carry out.
 
 #include "core/Convert.h"
 #include "core/FileManager.h"
@@ -19,6 +20,9 @@
 #include "level/LevelWorld.h"
 #include "support/TempHome.h"
 #include "world/Overlay.h"
+#include "world/ObjectFactory.h"
+#include "workers/Tray.h"
+#include "zora/HenHouse.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 
@@ -140,6 +144,7 @@ protected:
         return chunk;
     }
     cGMCharacter* farmer() const { return dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter()); }
+    bool silent() { return frameUntil(600, [&] { return playing(cGMCharacter::REFUSED_SOUND) == 0; }); }
     bool farmerDone(int frames = 3000)
     {
         return frameUntil(frames, [&] {
@@ -526,5 +531,113 @@ TEST_F(LevelRunTest, TheRipeningCheatRipensEveryGrowingPlant)
     }
     for (iGMTerrainObject* plant : game()->getObjectManager()->getPlants())
         EXPECT_EQ(dynamic_cast<cGMPlant*>(plant)->getState(), cGMPlant::RIPE);
+}
+} // namespace
+
+namespace
+{
+// An order the farmer walks to and cannot carry out is heard when he gets
+// there: a ripe tree with no crate in his hands, the storehouse with
+// nothing to deliver. He then stands free for the next order; the same
+// tree with a crate is harvested without the sound.
+TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeard)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
+    iGMTerrainObject* crates = objectOfKind(OBJECT_KIND_CRATES);
+    iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
+    ASSERT_TRUE(bag && crates && storehouse);
+    cGMSoil* bed = nullptr;
+    for (size_t n = 0; auto* soil = dynamic_cast<cGMSoil*>(objectOfKind(OBJECT_KIND_SOIL, n)); ++n) {
+        if (soil->getPlant() == nullptr) {
+            bed = soil;
+            break;
+        }
+    }
+    ASSERT_NE(bed, nullptr);
+    ASSERT_TRUE(clickObject(bag));
+    ASSERT_TRUE(clickObject(bed));
+    ASSERT_TRUE(farmerDone());
+    ASSERT_NE(bed->getPlant(), nullptr);
+    game()->cheatRipenPlants();
+    frame();
+    ASSERT_TRUE(bed->getPlant()->hasItem());
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    ASSERT_TRUE(hands.getItems().empty());
+    ASSERT_EQ(hands.getContainer(), cGMCharacterHands::CONTAINER_HANDS);
+
+    for (iGMTerrainObject* target : {static_cast<iGMTerrainObject*>(bed), storehouse}) {
+        SCOPED_TRACE(target == storehouse ? "storehouse" : "tree");
+        // One at a time: the sound plays once over.
+        ASSERT_TRUE(silent());
+        ASSERT_TRUE(clickObject(target));
+        EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 0u) << "not at the click, he has not tried yet";
+        ASSERT_TRUE(farmerDone());
+        EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 1u);
+        EXPECT_TRUE(bed->getPlant()->hasItem());
+        EXPECT_TRUE(hands.getItems().empty());
+    }
+
+    ASSERT_TRUE(silent());
+    ASSERT_TRUE(clickObject(crates));
+    ASSERT_TRUE(clickObject(bed));
+    ASSERT_TRUE(frameUntil(3000, [&] {
+        return playing(cGMCharacter::REFUSED_SOUND) > 0 ||
+               (game()->getWaypointManager()->countWaypoints(farmer()) == 0 && farmer()->isIdle());
+    }));
+    EXPECT_GT(hands.countItems(ITEM_TANGERINE), 0u);
+    EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 0u);
+}
+
+// Day 4's eggs: with a crate of fruit in his hands the farmer can take no
+// egg from the nest, and a click on the hen house itself sends him to fill its
+// bowl, which he cannot without water; both are heard. With empty hands
+// the nest gives its egg, silently.
+TEST_F(LevelRunTest, TheNestAndTheHenHouseRefuseAFarmerWithACrate)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMObjectManager* objects = game()->getObjectManager();
+    auto* house = dynamic_cast<cGMHenHouse*>(cGMObjectCreator::create(game()->getTerrain(), OBJECT_TYPE_HEN_HOUSE));
+    ASSERT_NE(house, nullptr);
+    const Vector2 size = game()->getTerrain()->getTerrainSize();
+    bool placed = false;
+    for (float y = 300.0f; y < size.y - 300.0f && !placed; y += 48.0f)
+        for (float x = 300.0f; x < size.x - 300.0f && !placed; x += 48.0f) {
+            house->setPosition(Vector2(x, y));
+            placed = objects->canPlace(house);
+        }
+    ASSERT_TRUE(placed);
+    objects->placeObject(house, false);
+    objects->addObject(house);
+    iGMTray* nest = house->getEggTray();
+    for (int portion = 0; portion < 20 && nest->getCount() == 0; ++portion)
+        house->addEggPortion();
+    ASSERT_EQ(nest->getCount(), 1u);
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+
+    // A crate with a tangerine, as from a harvest.
+    hands.addItem(ITEM_CRATE);
+    hands.addItem(ITEM_TANGERINE);
+    ASSERT_EQ(hands.getContainer(), cGMCharacterHands::CONTAINER_CRATE);
+    for (iGMTerrainObject* target : {static_cast<iGMTerrainObject*>(nest), static_cast<iGMTerrainObject*>(house)}) {
+        SCOPED_TRACE(target == house ? "hen house" : "nest");
+        ASSERT_TRUE(silent());
+        ASSERT_TRUE(clickObject(target));
+        ASSERT_TRUE(farmerDone());
+        EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 1u);
+        EXPECT_EQ(nest->getCount(), 1u);
+        EXPECT_EQ(hands.getContainer(), cGMCharacterHands::CONTAINER_CRATE);
+    }
+
+    // The tangerine to the storehouse, then the egg.
+    ASSERT_TRUE(clickObject(objectOfKind(OBJECT_KIND_STOREHOUSE)));
+    ASSERT_TRUE(farmerDone());
+    ASSERT_TRUE(hands.getItems().empty());
+    ASSERT_TRUE(silent());
+    ASSERT_TRUE(clickObject(nest));
+    ASSERT_TRUE(farmerDone());
+    EXPECT_EQ(hands.countItems(ITEM_EGG), 1u);
+    EXPECT_EQ(nest->getCount(), 0u);
+    EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 0u);
 }
 } // namespace

@@ -98,4 +98,26 @@ TEST_F(ShippedTutorialTest, HintsHaveTheirTextsAndPointersTheirPictures)
             }
     }
 }
+// A hint holds the day while it shows. One without a time of its own waits
+// for the player to do what it names, so it must point at that: an arrow on
+// the step's object, or on the screen (over the button it names) when the
+// step has none. A Got it button would not end it: closing ends only a
+// timed step.
+TEST_F(ShippedTutorialTest, EveryHintThatHoldsTheDayPointsAtWhatEndsIt)
+{
+    iUIni* arrows = file(cGMTutorialArrow::CONFIG_FILE);
+    iUIni* hints = file(cGMTutorialHint::CONFIG_FILE);
+    for (int32_t step = STEP_CONTEXT_BEGIN + 1; step < STEP_CONTEXT_END; ++step) {
+        const TutorialSteps::sStep& row = TutorialSteps::get(step);
+        if (row.clock != TutorialSteps::CLOCK_NONE)
+            continue;
+        const WString name = TutorialSteps::names().getName(eTutorialStep(step));
+        SCOPED_TRACE(toUTF8(name));
+        ASSERT_TRUE(hints->hasSection(name));
+        ASSERT_TRUE(arrows->hasSection(name)) << "nothing points at what ends the hint";
+        EXPECT_EQ(arrows->get(name, u"type") == u"object", row.pointer != TARGET_NONE)
+            << "the arrow stands on the step's object exactly when the step has one";
+        EXPECT_NE(hints->get(name, u"show_close"), u"1") << "its Got it button would not end it";
+    }
+}
 } // namespace

@@ -9,6 +9,7 @@
 #include "world/AnimationSet.h"
 #include "world/Progress.h"
 #include "AnimalFixtures.h"
+#include "support/StrictProgressHost.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,43 @@ TEST_F(AnimalBase, AKickActsByTheTaskItInterrupts)
         EXPECT_EQ(animal->isRunAwayRequested(), c.runAway) << c.name;
         EXPECT_EQ(animal->getTask() != before, c.finished) << c.name;
         EXPECT_TRUE(animal->isKicked()) << c.name << ": the next task runs hurried";
+        manager->removeObject(animal, true);
+    }
+}
+
+// The kick lesson is done by a kick at the goat whatever the goat does: a
+// goat that got ready to milk or hungry before the lesson reached the kick
+// never takes the wait for it. Another animal does it only from that wait.
+TEST_F(AnimalBase, AKickAtTheGoatDoesTheKickLessonWhateverItDoes)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        std::function<void(FieldAnimal*)> setup;
+        bool lesson;
+    };
+    const Case cases[] = {
+        {"goat waiting for the kick", ANIMAL_GOAT, [](FieldAnimal* a) { a->next = new cGMTaskWaitKick(a); }, true},
+        {"goat ready to milk", ANIMAL_GOAT, [](FieldAnimal* a) { a->setState(iGMAnimal::STATE_READY); }, true},
+        {"goat hungry", ANIMAL_GOAT, [](FieldAnimal* a) { a->setState(iGMAnimal::STATE_WANTS_FOOD); }, true},
+        {"goat strolling", ANIMAL_GOAT, [](FieldAnimal*) {}, true},
+        {"sheep waiting for the kick", ANIMAL_SHEEP, [](FieldAnimal* a) { a->next = new cGMTaskWaitKick(a); }, true},
+        {"sheep ready", ANIMAL_SHEEP, [](FieldAnimal* a) { a->setState(iGMAnimal::STATE_READY); }, false},
+    };
+    for (const Case& c : cases) {
+        FieldAnimal* animal = addAnimal(c.type);
+        animal->setThirst(10.0f);
+        c.setup(animal);
+        start(animal);
+        StrictProgressHost progression;
+        std::vector<int32_t> done;
+        progression.on.completeTutorialStep = [&](int32_t step) { done.push_back(step); };
+        iGMProgressHost::install(&progression);
+        animal->onKick();
+        iGMProgressHost::install(&levelProgress);
+        EXPECT_EQ(done, c.lesson ? std::vector<int32_t>{iGMAnimal::KICK_LESSON_STEP} : std::vector<int32_t>{})
+            << c.name;
         manager->removeObject(animal, true);
     }
 }
