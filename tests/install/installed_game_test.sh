@@ -127,9 +127,10 @@ log_text() {
   done
 }
 
-# A loaded machine (the suite runs four tests at once) starts slowly.
+# A loaded machine (the suite runs four tests at once, perhaps sanitized)
+# starts slowly.
 ready=""
-deadline=$((SECONDS + 90))
+deadline=$((SECONDS + 120))
 while ((SECONDS < deadline)); do
   if log_text 2>/dev/null | grep -aq "Phase ready: menu"; then
     ready=yes
