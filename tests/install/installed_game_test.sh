@@ -5,7 +5,8 @@
 # menu entry's Exec line, from another folder, with the installed tree made
 # read-only, until its log says the main menu is up. The tree must come out
 # unchanged, the engine must be the installed one, and what the game wrote
-# must be in the user's folders.
+# must be in the user's folders. Last, the install's manifest must remove
+# every file it installed.
 #
 #   installed_game_test.sh <build folder> <application id> <command name>
 #
@@ -153,4 +154,10 @@ stop_game TERM
 [[ "$(snapshot)" == "$before" ]] || fail "the game changed its installed tree: $(diff <(echo "$before") <(snapshot))"
 [[ -z "$(ls -A "$elsewhere")" ]] || fail "the game wrote into its working folder: $(ls -A "$elsewhere")"
 ls "$home"/tmp/TallowKiln_*.log >/dev/null 2>&1 || fail "no start-up log in TMPDIR"
+# Uninstalled by the manifest of the install, as the README says (this one
+# installs the component that is the whole install): no file stays behind.
+chmod -R u+w "$prefix"
+xargs -d '\n' rm -f <"$build/install_manifest_game.txt"
+left=$(find "$prefix" ! -type d)
+[[ -z $left ]] || fail "the install's manifest leaves files behind: $left"
 echo "PASS: installed into \"$prefix\", validated, started to the main menu"
