@@ -11,6 +11,7 @@
 #   *.jpg.svg              vector drawing -> JPEG named without ".svg" (rsvg-convert, ImageMagick)
 #   *.sfx, *.ogg.sfx       sound-effect recipe -> <name>.wav, or <name>.ogg (soundmaker, sox)
 #   *.tune                 music written as notes -> <name>.ogg (soundmaker, sox)
+#   linux/*                not part of it: the desktop's files, installed (cmake/Install.cmake)
 #   everything else        copied as it is
 # and renders the bitmap fonts from the system's DejaVu fonts (fontmaker):
 #   fonts/regular.tkf + .png, fonts/bold.tkf + .png
@@ -29,6 +30,11 @@ foreach(rel ${TK_DATA_SOURCES})
   get_filename_component(name ${rel} NAME)
   # Hidden files and the notes for the people who make the data stay behind.
   if(name MATCHES "^\\." OR name MATCHES "\\.md$")
+    continue()
+  endif()
+  # The desktop's files (menu entry, icon, metainfo) are installed, not read
+  # by the game (cmake/Install.cmake).
+  if(rel MATCHES "^linux/")
     continue()
   endif()
   # The sheets of a workbook folder become one workbook (below).

@@ -18,6 +18,8 @@ PACKAGES=(
   librsvg2-bin sox libsox-fmt-base
   # The layer check of the include lines.
   python3
+  # The install test validates the menu entry and the software-centre metadata.
+  desktop-file-utils appstream
 )
 
 # scripts/fuzz.sh also needs clang and its libFuzzer.

@@ -538,14 +538,8 @@ void setup(const sProgramResources* resources, bool rerunForReport)
 {
     TK::forceLog(u"Debug::setup()");
     g_resources = resources;
-    std::string program;
-    if (rerunForReport)
-    {
-        char path[4096];
-        const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-        if (length > 0)
-            program.assign(path, static_cast<size_t>(length));
-    }
+    // The fault handler runs this program file again to show the report.
+    const std::string program = rerunForReport ? Platform::executablePath() : std::string();
     std::set_terminate(&onTerminate);
     if (!Platform::installCrashHandler(Platform::temporaryFolder(), program, CRASH_REPORT_ARGUMENT))
         TK::forceLog(u"Debug::setup(): not every fault handler could be installed");
