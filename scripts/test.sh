@@ -5,6 +5,8 @@
 #                                UBSan into ./build-sanitize; leaks are checked at
 #                                the exit of every test program
 # JOBS=n builds and tests on n cores instead of all.
+# TK_WERROR=ON makes every compiler warning an error in the tree it builds
+# (OFF turns that off again); under CI=true it is on unless set otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +22,22 @@ scripts/deps.sh
 JOBS="${JOBS:-$(nproc)}"
 export JOBS
 
+# CI keeps the tree free of warnings with the build's own option; elsewhere
+# the tree keeps whatever it was configured with (off at first).
+WERROR="${TK_WERROR:-}"
+if [ -z "$WERROR" ] && [ "${CI:-}" = true ]; then
+  WERROR=ON
+fi
+WERROR_ARGS=()
+if [ -n "$WERROR" ]; then
+  WERROR_ARGS=(-DTK_WERROR="$WERROR")
+fi
+
 if [ "$sanitize" -eq 0 ]; then
+  if [ ${#WERROR_ARGS[@]} -gt 0 ]; then
+    # The setting stays in the tree's cache, where scripts/build.sh finds it.
+    cmake -S . -B build -G Ninja "${WERROR_ARGS[@]}" >/dev/null
+  fi
   scripts/build.sh
   cd build
   ctest --output-on-failure -j "$JOBS" --timeout 300
@@ -31,7 +48,7 @@ LAUNCHER=()
 if command -v ccache >/dev/null 2>&1; then
   LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTK_SANITIZE=ON "${LAUNCHER[@]}" >/dev/null
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTK_SANITIZE=ON "${LAUNCHER[@]}" "${WERROR_ARGS[@]}" >/dev/null
 cmake --build build-sanitize -j "$JOBS"
 # Any finding fails its test: errors end the program, leaks fail it at exit.
 # The crash handler's tests need their own signal handlers to stay in place.

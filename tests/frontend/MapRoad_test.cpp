@@ -49,8 +49,9 @@ TEST(MapRoad, ShortAndBrokenRoads)
         const cMapRoad road(c.points);
         const std::vector<Vector2> places = road.place(c.count);
         EXPECT_EQ(places.size(), c.places) << c.count;
-        if (!places.empty())
+        if (!places.empty()) {
             EXPECT_EQ(places.front(), road.pointAt(0.0f));
+        }
     }
     // A straight road of two points: 4 stones 30 apart.
     const std::vector<Vector2> line = cMapRoad(u"0,0; 90,0").place(4);

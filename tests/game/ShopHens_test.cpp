@@ -30,8 +30,9 @@ TEST_F(ShopHensTest, AFullHenHouseTakesNoMoreHensAndTheShopSaysSo)
     EXPECT_EQ(game()->getObjectManager()->getCarried(), nullptr);
     closeShop();
 
-    if (objectOfType(OBJECT_TYPE_HEN_HOUSE) == nullptr)
+    if (objectOfType(OBJECT_TYPE_HEN_HOUSE) == nullptr) {
         ASSERT_TRUE(buyAndPlace(u"HEN_HOUSE")) << describe();
+    }
     // Hens bought and put down until the house is full, each paid.
     int bought = 0;
     while (game()->getObjectManager()->findHenHouseWithPlace() != nullptr && bought < 8) {

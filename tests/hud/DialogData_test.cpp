@@ -111,10 +111,12 @@ TEST(DialogData, EveryTextKeyAndSoundIsThere)
     }
     for (const auto& [where, value] : dialogKeys()) {
         const std::string key = where.substr(where.find(": ") + 2);
-        if (key == "string" || key == "text" || key == "title" || key == "message" || (key.rfind("button_", 0) == 0 && key != "button_type"))
+        if (key == "string" || key == "text" || key == "title" || key == "message" || (key.rfind("button_", 0) == 0 && key != "button_type")) {
             EXPECT_EQ(strings.count(value), 1u) << where << " = " << value;
-        if (key == "appear_sound" || key == "disappear_sound")
+        }
+        if (key == "appear_sound" || key == "disappear_sound") {
             EXPECT_EQ(sounds.count(value), 1u) << where << " = " << value;
+        }
     }
     for (const char* wav : {"Sound/UI/day_start.wav", "Sound/UI/trophy_show.wav"})
         EXPECT_TRUE(std::filesystem::is_regular_file(DATA / wav)) << wav;

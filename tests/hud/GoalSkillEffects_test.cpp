@@ -55,8 +55,9 @@ TEST_F(GoalSkillEffectsTest, AGoalPartGoesThroughItsMiddlePointToTheBar)
     const Vector2 middle = host.statusAnchor + part->getMiddleOffset();
     bool metMiddle = false;
     while (!cFxTaskPart::isNoneLive()) {
-        if (part->getPhase() == 0)
+        if (part->getPhase() == 0) {
             EXPECT_EQ(cFxTaskPartAdd::countLive(), 0u);
+        }
         play(0.02f, 0.0f);
         if (cFxTaskPart::isNoneLive())
             break;

@@ -116,8 +116,9 @@ TEST_F(ProductEffectsTest, WithoutMiddleDistanceAFlightGoesStraightAndArrivesAtI
     while (host.collected.empty() && frames < 100) {
         play(0.125f, 0.0f);
         ++frames;
-        if (host.collected.empty())
+        if (host.collected.empty()) {
             EXPECT_FLOAT_EQ(fly->getPosition().y, 200.0f);
+        }
     }
     // 500 units at 500 a second.
     EXPECT_EQ(frames, 8);

@@ -703,8 +703,9 @@ TEST_F(GeneralLoopTest, TheFirstFrameShowsTheLoadingScreenBeforeTheCommonPicture
             return pictureCame;
         }));
         EXPECT_TRUE(upUntilAPicture);
-        if (logos)
+        if (logos) {
             EXPECT_FALSE(screen->isVisible());
+        }
         stop();
     }
 }

@@ -181,8 +181,9 @@ protected:
     void scrollByKeyAndEdge(bool lessons)
     {
         play(1, lessons);
-        if (lessons)
+        if (lessons) {
             ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+        }
         cGMTerrain* terrain = game()->getTerrain();
         // From the middle of the field, so that each way is open.
         scrollTo(Vector2(1200.0f, 800.0f));

@@ -53,8 +53,9 @@ TEST_F(ShippedTutorialTest, EveryStepIsConfiguredAndEveryRuleCanFire)
         const WString name = TutorialSteps::names().getName(eTutorialStep(step));
         SCOPED_TRACE(toUTF8(name));
         EXPECT_TRUE(ini->hasSection(name));
-        if (TutorialSteps::get(step).clock != TutorialSteps::CLOCK_NONE)
+        if (TutorialSteps::get(step).clock != TutorialSteps::CLOCK_NONE) {
             EXPECT_GT(manager->getStepTime(step), 0.0f);
+        }
     }
     EXPECT_NE(manager->getBagCell(), manager->getBowlCell());
 }
@@ -78,8 +79,9 @@ TEST_F(ShippedTutorialTest, HintsHaveTheirTextsAndPointersTheirPictures)
         SCOPED_TRACE(toUTF8(name));
         lessonHints += TutorialSteps::isLesson(step);
         EXPECT_EQ(keys.count(hints->get(name, u"text")), 1u);
-        if (hints->get(name, u"show_buy") == u"1")
+        if (hints->get(name, u"show_buy") == u"1") {
             EXPECT_FALSE(hints->get(name, u"shop_tab").empty());
+        }
     }
     // Every lesson tells the player what to do.
     EXPECT_EQ(lessonHints, STEP_L4_HARVEST_ALL + 1);
@@ -92,9 +94,10 @@ TEST_F(ShippedTutorialTest, HintsHaveTheirTextsAndPointersTheirPictures)
         for (const WString& section : sections)
             for (const char16_t* key : {u"picture", u"picture_close"}) {
                 const WString picture = ini->get(section, key);
-                if (!picture.empty())
+                if (!picture.empty()) {
                     EXPECT_TRUE(std::filesystem::is_regular_file(DATA / toUTF8(picture).c_str()))
                         << toUTF8(picture) << " in " << toUTF8(WString(path));
+                }
             }
     }
 }

@@ -25,7 +25,7 @@ namespace
 class TestSource : public iGMItemSource
 {
 public:
-    TestSource(int32_t kind, int32_t item, int32_t count) : iGMItemSource(nullptr), m_kind(kind), left(count)
+    TestSource(int32_t kind, int32_t item, int32_t count) : iGMItemSource(nullptr), left(count), m_kind(kind)
     {
         m_item_type = item;
         show();

@@ -75,14 +75,17 @@ TEST_F(StartObjectsTest, EveryStartObjectStandsWhereTheFilePutsIt)
     ASSERT_NE(manager->getCharacter(), nullptr);
     for (iGMTerrainObject* object : manager->getObjects()) {
         const bool footprint = object->getCellsAmount().x > 0 && object->getCellsAmount().y > 0;
-        if (footprint)
+        if (footprint) {
             EXPECT_TRUE(object->getHold().holdsCells()) << object->getClid() << " refused at " << object->getPosition().x
                                                         << "," << object->getPosition().y;
-        if (object->getKind() == OBJECT_KIND_SOIL)
+        }
+        if (object->getKind() == OBJECT_KIND_SOIL) {
             EXPECT_TRUE(object->getHold().holdsSoilCell());
+        }
         // The farmer stands where he can walk.
-        if (object == manager->getCharacter())
+        if (object == manager->getCharacter()) {
             EXPECT_TRUE(terrain->getPathFinder()->isFree(object->getPosition()));
+        }
     }
     // Two beds for the first lesson, the goat's meadow, four for the second.
     EXPECT_EQ(manager->getSoils().size(), 7u);

@@ -104,8 +104,9 @@ TEST_F(WorldDataTest, PricesNameTypesAndParse)
         // are priced but no object types.
         if (section.rfind(u"TAB_", 0) == 0 || section.rfind(u"NEW_MARK", 0) == 0)
             continue;
-        if (section.rfind(u"UPG_", 0) != 0)
+        if (section.rfind(u"UPG_", 0) != 0) {
             EXPECT_NE(cGMObjectCreator::typeByName(section), 56) << toUTF8(section);
+        }
         std::vector<WString> pieces;
         Utils::splitString(pieces, prices->get(section, u"cost"), u",");
         EXPECT_FALSE(pieces.empty()) << toUTF8(section);

@@ -569,10 +569,12 @@ TEST_F(AnimalBase, HostileRecordsLeaveASaneAnimal)
         EXPECT_EQ(animal->getEatenPortions(), c.eaten) << c.name;
         EXPECT_TRUE(std::isfinite(animal->getThirst())) << c.name;
         EXPECT_TRUE(std::isfinite(animal->getPosition().x) && std::isfinite(animal->getPosition().y)) << c.name;
-        if (c.keepsPosition)
+        if (c.keepsPosition) {
             EXPECT_FLOAT_EQ(animal->getPosition().x, before.x) << c.name;
-        if (c.eaten == 0 && c.keepsPosition)
+        }
+        if (c.eaten == 0 && c.keepsPosition) {
             EXPECT_FLOAT_EQ(animal->getThirst(), thirst) << c.name;
+        }
         manager->removeObject(animal, true);
     }
 }

@@ -73,8 +73,9 @@ TEST_F(DrinkingBowlTest, TheWaterPictureShowsTheNearestFillLevel)
         EXPECT_EQ(bowl->getWater(), c.water);
         EXPECT_EQ(bowl->getWaterFrame(), c.frame);
         EXPECT_EQ(bowl->getWaterPicture()->isVisible(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(bowl->getWaterPicture()->getPosition(), base + bowl->getWaterOffsets()[size_t(c.frame)]);
+        }
         EXPECT_FLOAT_EQ(bowl->getProgress()->getValue(), float(c.water));
     }
 }

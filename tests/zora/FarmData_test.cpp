@@ -76,14 +76,16 @@ TEST_F(FarmDataTest, EveryCropGrowsRipensAndDiesOnAShippedBed)
         for (float t = 0.0f; t < 600.0f && bed->getPlant() != nullptr; t += 0.1f) {
             if (plant->getState() == cGMPlant::NEED_WATER)
                 plant->water();
-            if (plant->getState() == cGMPlant::GROW_FRUITS)
+            if (plant->getState() == cGMPlant::GROW_FRUITS) {
                 EXPECT_FLOAT_EQ(plant->getStems()[0]->getScale().x, 1.0f);
+            }
             if (plant->getState() == cGMPlant::RIPE) {
                 ++harvests;
-                if (plant->isGrass())
+                if (plant->isGrass()) {
                     EXPECT_TRUE(plant->eat(plant->getFruitsLeft()));
-                else
+                } else {
                     plant->takeItem();
+                }
             }
             frame(0.1f);
         }

@@ -417,8 +417,9 @@ TEST_F(PlantTest, APlantRestoredFromItsRecordGoesOnWithTheSavedTimers)
             EXPECT_FLOAT_EQ(restored->getFruitGrowthTotal(), 3.0f);
             EXPECT_FLOAT_EQ(restored->getWaterSecondsLeft(), 1.0f);
         }
-        if (c.state == cGMPlant::NEED_WATER)
+        if (c.state == cGMPlant::NEED_WATER) {
             EXPECT_TRUE(restored->getWaterIcon()->isVisible());
+        }
     }
 }
 
