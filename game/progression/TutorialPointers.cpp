@@ -10,6 +10,11 @@
 #include "ui/Text.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
+#include "render/Graphics.h"
+#include "shell/SplitString.h"
+#include "ui/Picture.h"
+
+#include <algorithm>
 
 #include <vector>
 
@@ -32,6 +37,35 @@ template <class T>
 std::vector<T*> liveCopy(const std::set<T*>& live)
 {
     return std::vector<T*>(live.begin(), live.end());
+}
+
+// How far an arrow beside its target stands from the target's middle, how
+// far below the foot an arrow under it keeps, and half the arrow's length.
+constexpr float SIDE_REACH = 72.0f;
+constexpr float SIDE_GAP = 8.0f;
+constexpr float ARROW_HALF = 38.0f;
+
+// A picture's rectangle on the screen (x1, y1, x2, y2); empty without a
+// picture to draw.
+std::array<float, 4> screenBox(UI::cPicture* picture)
+{
+    if (picture == nullptr)
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    const iGraphics::sSprite& sprite = picture->getSprite();
+    const Matrix3& transform = picture->getCombinedTransform();
+    std::array<float, 4> box{1e30f, 1e30f, -1e30f, -1e30f};
+    for (int k = 0; k < 4; ++k) {
+        const Vector2 corner(sprite.corners[k].x + sprite.cornerOffsets[k].x,
+                             sprite.corners[k].y + sprite.cornerOffsets[k].y);
+        const Vector2 p = transform * corner + sprite.translation;
+        box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
+    }
+    return box;
+}
+
+bool overlaps(const std::array<float, 4>& a, const std::array<float, 4>& b)
+{
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
 }
 
 bool readBool(iUIni* ini, const WString& section, const char16_t* key)
@@ -125,16 +159,108 @@ void cGMTutorialArrow::loadUIni(iUIni* ini, const WString& section)
         return;
     tPicturePointer::loadUIni(ini, section);
     Utils::fromWString(m_appear_delay, ini->get(section, u"appear_delay"));
+    m_above = getAlignedPosition();
+    m_keep_clear.clear();
+    std::vector<WString> rects;
+    Utils::splitString(rects, ini->get(u"COMMON", u"keep_clear"), u";");
+    for (const WString& text : rects) {
+        std::vector<WString> numbers;
+        Utils::splitString(numbers, text, u",");
+        if (numbers.size() != 4)
+            continue;
+        std::array<float, 4> rect{};
+        for (size_t i = 0; i < 4; ++i)
+            Utils::fromWString(rect[i], numbers[i]);
+        m_keep_clear.push_back(rect);
+    }
     hide();
+}
+
+std::array<float, 4> cGMTutorialArrow::getScreenBox()
+{
+    return screenBox(m_picture != nullptr ? m_picture->getPicture() : nullptr);
+}
+
+void cGMTutorialArrow::applyPlace(ePlace place)
+{
+    // The picture points down; below the target it is turned over, beside
+    // it a quarter turn towards the target, level with the target's middle
+    // (half the height the configured place stands above its foot).
+    const float up = -m_above.y;
+    switch (place) {
+    case PLACE_ABOVE:
+        setAlignedPosition(m_above);
+        setAngle(0.0f);
+        break;
+    case PLACE_BELOW:
+        setAlignedPosition(Vector2(m_above.x, SIDE_GAP + ARROW_HALF));
+        setAngle(180.0f);
+        break;
+    case PLACE_LEFT:
+        setAlignedPosition(Vector2(m_above.x - SIDE_REACH, -up * 0.5f));
+        setAngle(-90.0f);
+        break;
+    case PLACE_RIGHT:
+        setAlignedPosition(Vector2(m_above.x + SIDE_REACH, -up * 0.5f));
+        setAngle(90.0f);
+        break;
+    }
+    m_place = place;
+}
+
+bool cGMTutorialArrow::standsClear()
+{
+    const std::array<float, 4> box = getScreenBox();
+    if (box[2] <= box[0])
+        return true;
+    const iGraphics* graphics = iGraphics::getInstance();
+    const float width = graphics != nullptr ? float(graphics->getWidth()) : 1024.0f;
+    const float height = graphics != nullptr ? float(graphics->getHeight()) : 768.0f;
+    if (box[0] < 0.0f || box[1] < 0.0f || box[2] > width || box[3] > height)
+        return false;
+    for (const std::array<float, 4>& rect : m_keep_clear)
+        if (overlaps(box, rect))
+            return false;
+    for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+        if (!hint->isDismissed() && hint->isVisible() && hint->getPicture() != nullptr &&
+            overlaps(box, screenBox(hint->getPicture())))
+            return false;
+    return true;
+}
+
+void cGMTutorialArrow::choosePlace()
+{
+    if (!m_pinned)
+        return;
+    const ePlace current = m_place;
+    applyPlace(current);
+    if (standsClear())
+        return;
+    // A transition plays from the place the arrow had when it began: it
+    // ends first, so that the new place holds.
+    if (!isIdle())
+        finishTransition();
+    for (ePlace place : {PLACE_ABOVE, PLACE_BELOW, PLACE_LEFT, PLACE_RIGHT}) {
+        if (place == current)
+            continue;
+        applyPlace(place);
+        if (standsClear())
+            return;
+    }
+    // Nowhere clear: over the target, as configured.
+    applyPlace(PLACE_ABOVE);
 }
 
 void cGMTutorialArrow::process()
 {
+    if (!m_dismissed)
+        choosePlace();
     if (m_dismissed && isIdle()) {
         cScavenger::discard(this);
     } else if (m_appear_delay > 0.0f) {
         m_appear_delay -= getTickTimeMenu();
     } else if (!(isVisible() && isEnabled()) && isIdle() && !m_dismissed) {
+        choosePlace();
         appear(true);
     }
     cGamePanel::process();
@@ -145,8 +271,10 @@ void cGMTutorialArrow::createFromConfig(const WString& step, iGMTerrainObject* t
     createNumbered(CONFIG_FILE, step, target, [](cGMTutorialArrow* arrow) {
         // Active while hidden: it counts its delay down itself.
         arrow->activate();
-        if (arrow->m_appear_delay == 0.0f)
+        if (arrow->m_appear_delay == 0.0f) {
+            arrow->choosePlace();
             arrow->appear(true);
+        }
     });
 }
 

@@ -5,7 +5,9 @@
 #include "core/WString.h"
 #include "shell/GamePanel.h"
 
+#include <array>
 #include <set>
+#include <vector>
 
 class cPictureFX;
 class iGMTerrainObject;
@@ -102,7 +104,11 @@ protected:
 };
 
 // An animated arrow; it waits "appear_delay" seconds of menu time before it
-// appears.
+// appears. An arrow on the field stands where its section puts it, over
+// its target, unless it would cover the step's hint or the interface
+// ("COMMON" "keep_clear": screen rectangles "x1,y1,x2,y2" separated by
+// ";"); then it points from below the target, or from its left or right
+// side, whichever first stands clear on the screen.
 class cGMTutorialArrow : public tPicturePointer<cGMTutorialArrow>
 {
 public:
@@ -122,9 +128,30 @@ public:
     static void hideForObject(const iGMTerrainObject* object);
 
     float getAppearDelay() const { return m_appear_delay; }
+    // Where the arrow points from: above its target (as configured), below
+    // it, from its left or from its right.
+    enum ePlace
+    {
+        PLACE_ABOVE = 0,
+        PLACE_BELOW = 1,
+        PLACE_LEFT = 2,
+        PLACE_RIGHT = 3,
+    };
+    ePlace getPlace() const { return m_place; }
+    // The arrow's picture on the screen (x1, y1, x2, y2).
+    std::array<float, 4> getScreenBox();
 
 private:
+    // Puts the arrow on the first side that stands clear, keeping its side
+    // while that stays clear.
+    void choosePlace();
+    void applyPlace(ePlace place);
+    bool standsClear();
+
     float m_appear_delay = 0.0f;
+    Vector2 m_above{0.0f, 0.0f};
+    ePlace m_place = PLACE_ABOVE;
+    std::vector<std::array<float, 4>> m_keep_clear;
 };
 
 // An animated circle around a target; it appears at once.

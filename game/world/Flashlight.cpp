@@ -31,6 +31,11 @@ void cGMFlashlight::updateParams()
     UI::cPicture::updateParams();
 }
 
+void cGMFlashlight::setParentColor(const Color&)
+{
+    UI::cPicture::setParentColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
 void cGMFlashlight::followOverlay()
 {
     const cGMOverlay* overlay = cGMOverlay::getInstance();

@@ -33,6 +33,10 @@ public:
     // overlay runs first in a frame, the light shows the overlay's phase of
     // that frame.
     void updateParams() override;
+    // A light takes no colour from what carries it: under the brightening
+    // blend its alpha is how much of the farm shows through, so a carried
+    // object's fly alpha would lay a dark patch round it.
+    void setParentColor(const Color& color) override;
 
     const cGMColorCurves& getCurves(int32_t phase) const { return m_curves[phase == 1 ? 1 : 0]; }
     const WString& getCurveSet() const { return m_curve_set; }

@@ -89,19 +89,27 @@ TEST_F(TutorialHintPlaceTest, TheHintKeepsTheBarsAndTheShopInSightAndThePointers
     }
     EXPECT_GT(steps, 0) << "no step hints read";
 
-    // The hint, the lesson's arrows and rings and the arrow to a product
-    // off the screen lie over the shop and under the level's windows (the
-    // pause panel, the confirm question).
+    // The hint and the lesson's arrows and rings lie over the shop and
+    // under the level's windows (the pause panel, the confirm question).
     float windowsDeep = 0.0f, shopDeep = 0.0f;
     Utils::fromWString(windowsDeep, ini(u"Config/Game/Interface/window_manager.ini")->get(u"COMMON", u"start_deep"));
     Utils::fromWString(shopDeep, ini(u"Config/Game/Shop/sh_panel_shop.ini")->get(u"COMMON", u"deep"));
-    for (const char16_t* file :
-         {u"Config/Game/Interface/tutorial_hint.ini", u"Config/Game/Interface/tutorial_arrow.ini",
-          u"Config/Game/Interface/tutorial_circle.ini", u"Config/Game/Interface/product_arrow.ini"}) {
+    for (const char16_t* file : {u"Config/Game/Interface/tutorial_hint.ini", u"Config/Game/Interface/tutorial_arrow.ini",
+                                 u"Config/Game/Interface/tutorial_circle.ini"}) {
         float deep = 0.0f;
         ASSERT_NE(ini(file), nullptr);
         Utils::fromWString(deep, ini(file)->get(u"COMMON", u"deep"));
         EXPECT_LT(deep, windowsDeep) << toUTF8(file).c_str();
         EXPECT_GT(deep, shopDeep) << toUTF8(file).c_str();
     }
+    // The arrow to a product off the screen is the field's: over the night
+    // and its lights, under the whole interface (the goal strip lies
+    // lowest), so that it never covers the shop's products.
+    float arrowDeep = 0.0f, overlayDeep = 0.0f, stripDeep = 0.0f;
+    Utils::fromWString(arrowDeep, ini(u"Config/Game/Interface/product_arrow.ini")->get(u"COMMON", u"deep"));
+    Utils::fromWString(overlayDeep, ini(u"Config/Game/Terrain/overlay.ini")->get(u"COMMON", u"deep"));
+    Utils::fromWString(stripDeep, ini(u"Config/Game/Interface/gi_panel_task_request.ini")->get(u"COMMON", u"deep"));
+    EXPECT_GT(arrowDeep, overlayDeep + 1.0f);
+    // Its plate, icon and pointer lie up to 2 in front of it.
+    EXPECT_LT(arrowDeep + 2.0f, std::min(stripDeep, shopDeep));
 }

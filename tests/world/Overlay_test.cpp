@@ -8,6 +8,7 @@
 #include "support/StrictObjectHost.h"
 #include "world/Flashlight.h"
 #include "world/Overlay.h"
+#include "ui/Panel.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,27 @@ TEST_F(OverlayTest, TheLightChangesColourInTheFrameTheNightBegins)
     o.setTime(3.0f);
     light->process();
     EXPECT_EQ(byte(light->getColor().g), 180);
+}
+
+// A worker (or a stall, a star) carries its light pinned; lifted to be
+// placed it turns translucent, and its light must not: under the brightening
+// blend a light at half alpha darkens the farm round it.
+TEST_F(OverlayTest, ALightKeepsItsColourWhenWhatCarriesItFades)
+{
+    make(u"");
+    UI::cPanel carrier(nullptr);
+    light = std::make_unique<cGMFlashlight>(nullptr, cGMFlashlight::CURSOR_FILE);
+    carrier.pinChild(light.get(), false);
+    light->process();
+    const Color own = light->getColor();
+    for (float alpha : {0.5f, 0.0f}) {
+        carrier.setAlpha(alpha);
+        EXPECT_EQ(light->getCombinedColor(), own) << alpha;
+    }
+    carrier.setColor(Color(0.2f, 0.4f, 0.6f, 0.5f));
+    EXPECT_EQ(light->getCombinedColor(), own);
+    carrier.unpinChild(light.get(), true);
+    light.reset();
 }
 
 TEST_F(OverlayTest, ASavedClockComesBack)

@@ -1,0 +1,119 @@
+// Where the first lesson's arrows stand on the shipped data, step by step:
+// each points at its target without covering the step's hint or the
+// interface around the field (the status bar with the sun dial, the skill
+// bar, the goal strip), and stays on the screen. Targets under the hint
+// or near the top of the screen take the arrow below or beside them.
+
+#include "game/CampaignPlayer.h"
+#include "progression/TutorialManager.h"
+#include "progression/TutorialPointers.h"
+#include "progression/TutorialSteps.h"
+#include "shell/PictureFX.h"
+#include "ui/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace
+{
+using Box = std::array<float, 4>;
+
+Box boxOf(UI::cPicture* picture)
+{
+    const iGraphics::sSprite& sprite = picture->getSprite();
+    const Matrix3& transform = picture->getCombinedTransform();
+    Box box{1e30f, 1e30f, -1e30f, -1e30f};
+    for (int k = 0; k < 4; ++k) {
+        const Vector2 p = transform * Vector2(sprite.corners[k].x + sprite.cornerOffsets[k].x,
+                                              sprite.corners[k].y + sprite.cornerOffsets[k].y) +
+                          sprite.translation;
+        box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
+    }
+    return box;
+}
+
+bool overlaps(const Box& a, const Box& b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
+
+std::string text(const Box& b)
+{
+    return "(" + std::to_string(int(b[0])) + ", " + std::to_string(int(b[1])) + ")-(" + std::to_string(int(b[2])) +
+           ", " + std::to_string(int(b[3])) + ")";
+}
+
+class TutorialArrowPlaceTest : public Fixtures::CampaignPlayer
+{
+};
+} // namespace
+
+TEST_F(TutorialArrowPlaceTest, EveryArrowOfTheFirstLessonPointsAtItsTargetClearOfTheHintAndTheBars)
+{
+    startWithPlayer(false);
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+    // The interface the arrows keep off, on the 1024 x 768 screen.
+    const struct
+    {
+        const char* name;
+        Box box;
+    } bars[] = {{"status bar and sun dial", {0, 0, 1024, 100}}, {"skill bar", {662, 90, 862, 160}},
+                {"goal strip", {870, 90, 1024, 350}}};
+    const int32_t steps[] = {STEP_L1_TAKE_CORN_SEED, STEP_L1_PLANT_CORN_1, STEP_L1_PLANT_CORN_2,
+                             STEP_L1_TAKE_CRATE,     STEP_L1_HARVEST_CORN, STEP_L1_CORN_TO_STOREHOUSE,
+                             STEP_L1_TAKE_BUCKET,    STEP_L1_MILK_COW,     STEP_L1_MILK_TO_STOREHOUSE};
+    int places[4] = {0, 0, 0, 0};
+    for (int32_t s : steps) {
+        lesson()->startStep(s);
+        const std::string where = "step " + std::to_string(s);
+        // Shown and come in (the appear curve has run).
+        ASSERT_TRUE(frameUntil(200, [&] {
+            for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive())
+                if (!arrow->isDismissed() && arrow->isVisible() && arrow->isIdle())
+                    return true;
+            return false;
+        })) << where;
+        frame();
+        cGMTutorialHint* hint = nullptr;
+        for (cGMTutorialHint* h : cGMTutorialHint::getLive())
+            if (!h->isDismissed() && h->isVisible())
+                hint = h;
+        ASSERT_NE(hint, nullptr) << where;
+        const Box hintBox = boxOf(hint->getPicture());
+        for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive()) {
+            if (arrow->isDismissed() || !arrow->isVisible())
+                continue;
+            ++places[arrow->getPlace()];
+            UI::cPicture* picture = arrow->getPicture()->getPicture();
+            const Box box = boxOf(picture);
+            EXPECT_FALSE(overlaps(box, hintBox)) << where << ": arrow " << text(box) << " on the hint " << text(hintBox);
+            for (const auto& bar : bars)
+                EXPECT_FALSE(overlaps(box, bar.box)) << where << ": arrow " << text(box) << " on the " << bar.name;
+            EXPECT_TRUE(box[0] >= 0 && box[1] >= 0 && box[2] <= 1024 && box[3] <= 768) << where << ": " << text(box);
+            // The arrow's picture points down its own y axis; that way lies
+            // the target (its foot, or its middle for an arrow beside it).
+            auto* target = dynamic_cast<UI::cControl*>(arrow->getParent());
+            ASSERT_NE(target, nullptr) << where;
+            const Matrix3& own = picture->getCombinedTransform();
+            Vector2 tip = own * Vector2(0.0f, 1.0f) - own * Vector2(0.0f, 0.0f);
+            const Vector2 centre((box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f);
+            const Matrix3& at = target->getCombinedTransform();
+            Vector2 toFoot = at * Vector2(0.0f, 0.0f) - centre;
+            Vector2 toMiddle = at * Vector2(0.0f, -40.0f) - centre;
+            auto cosine = [](Vector2 a, Vector2 b) {
+                const float la = std::sqrt(a.x * a.x + a.y * a.y), lb = std::sqrt(b.x * b.x + b.y * b.y);
+                return la > 0 && lb > 0 ? (a.x * b.x + a.y * b.y) / (la * lb) : 0.0f;
+            };
+            EXPECT_GT(std::max(cosine(tip, toFoot), cosine(tip, toMiddle)), 0.8f)
+                << where << ": the arrow at " << text(box) << " points away from its target; place " << arrow->getPlace()
+                << " turned " << arrow->getAngle();
+        }
+    }
+    // Some targets of the lesson lie under the hint or near the top: the
+    // arrow then points from elsewhere than above.
+    EXPECT_GT(places[cGMTutorialArrow::PLACE_ABOVE], 0);
+    EXPECT_GT(places[cGMTutorialArrow::PLACE_BELOW] + places[cGMTutorialArrow::PLACE_LEFT] +
+                  places[cGMTutorialArrow::PLACE_RIGHT],
+              0);
+}
