@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,18 @@ TEST_F(LevelRunTest, AClosedLevelKeepsWhatItsResultLeft)
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_EQ(game()->getState(), cGMGameLoop::STATE_PLAY) << "the level is played, not failed at once";
+}
+
+// A balance at the top of the range (an edited save) takes a reward without
+// wrapping round into debt.
+TEST_F(LevelRunTest, ARewardOnTheMostMoneyStaysAtTheMost)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    ASSERT_GT(goal().reward, 0);
+    progress()->money[0] = std::numeric_limits<int>::max();
+    finishUntil(cGMGameLoop::STATE_TROPHIES);
+    ASSERT_EQ(game()->getResult(), cGMGameLoop::RESULT_WON);
+    EXPECT_EQ(progress()->money[0], std::numeric_limits<int>::max());
 }
 
 // The day ends while the farmer carries the last products to the
