@@ -446,6 +446,28 @@ bool renameFile(const std::string& from, const std::string& to)
     return true;
 }
 
+namespace
+{
+// Opens the regular file at the path as it stands (never through a link,
+// never waiting), or -1 when something else is there.
+int openRegularInPlace(const std::string& path, int flags)
+{
+    FileDescriptor fd(::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
+        return -1;
+    struct stat st{};
+    const int current = ::fcntl(fd.get(), F_GETFL);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || current < 0 ||
+        ::fcntl(fd.get(), F_SETFL, current & ~O_NONBLOCK) != 0)
+    {
+        fd.reset();
+        errno = NOT_REGULAR_FILE;
+        return -1;
+    }
+    return fd.release();
+}
+} // namespace
+
 int createFreshFile(const std::string& path)
 {
     // Exclusive creation never follows a link or opens what is there; what
@@ -457,13 +479,20 @@ int createFreshFile(const std::string& path)
         if (fd >= 0 || errno != EEXIST)
             return fd;
         struct stat st{};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        const bool found = ::lstat(path.c_str(), &st) == 0;
+        if (found && S_ISDIR(st.st_mode))
         {
             errno = EISDIR;
             return -1;
         }
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        {
+            // A folder that takes no new entry may still hold a regular file
+            // that can be written: it is emptied in place.
+            if (found && S_ISREG(st.st_mode))
+                return openRegularInPlace(path, O_RDWR | O_TRUNC);
             return -1;
+        }
     }
     errno = EEXIST;
     return -1;
@@ -480,20 +509,8 @@ int openFileToAppend(const std::string& path)
     }
     if (!found || !S_ISREG(st.st_mode))
         return createFreshFile(path);
-    // Non-blocking and without following links in case the file was swapped
-    // meanwhile; the descriptor is checked again before it is kept.
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd)
-        return -1;
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-    {
-        fd.reset();
-        errno = NOT_REGULAR_FILE;
-        return -1;
-    }
-    return fd.release();
+    // Checked again once open, in case the file was swapped meanwhile.
+    return openRegularInPlace(path, O_WRONLY | O_APPEND);
 }
 
 bool appendToFile(const std::string& path, const void* data, size_t size)

@@ -83,7 +83,8 @@ TK_API bool renameFile(const std::string& from, const std::string& to);
 // world-writable) and returns its descriptor, or -1 with errno telling why.
 // Whatever stands at the path (a file, a link, a named pipe, a device node)
 // is removed first, never opened or written through; a folder there is
-// refused with EISDIR.
+// refused with EISDIR. A regular file that cannot be removed (its folder
+// takes no changes) is emptied in place instead.
 TK_API int createFreshFile(const std::string& path);
 // Opens a file to append to and returns its descriptor, or -1 with errno
 // telling why. An existing regular file is appended to; nothing else is
