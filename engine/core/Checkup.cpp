@@ -6,6 +6,7 @@
 #include "core/FileManager.h"
 #include "core/IniFiles.h"
 #include "core/LogManager.h"
+#include "core/RecoverableScope.h"
 #include "core/Settings.h"
 #include "core/TextTable.h"
 #include "core/UIni.h"
@@ -148,8 +149,21 @@ void checkStorageVersion()
     if (files == nullptr)
         return;
 
-    if (files->fileExists(USER_VERSION_FILE)) {
-        const WString userVersion = versionOf(USER_VERSION_FILE);
+    // The user's version file is the player's to break: one that cannot be
+    // read at all (a named pipe, a link to a device, no permission) tells no
+    // version, like a missing, empty or damaged one.
+    bool readable = files->fileExists(USER_VERSION_FILE);
+    WString userVersion;
+    if (readable) {
+        try {
+            const Debug::RecoverableScope recoverable;
+            userVersion = versionOf(USER_VERSION_FILE);
+        } catch (const Debug::Exception& error) {
+            readable = false;
+            logLine(LOG_WARNING, u"  the version of local storage cannot be read: " + error.getMessage() + u"\n");
+        }
+    }
+    if (readable) {
         const WString dataVersion = versionOf(DATA_VERSION_FILE);
         if (userVersion == dataVersion) {
             logLine(LOG_NOTICE, u"  local storage is up-to-date.\n");

@@ -35,6 +35,11 @@ bool iFileManager::moveFile(WString, WString)
     return false;
 }
 
+bool iFileManager::canWriteUserFolder()
+{
+    return false;
+}
+
 bool iFileManager::listFolder(const WString&, std::vector<WString>& names)
 {
     names.clear();
@@ -680,6 +685,15 @@ bool cFileManager::listFolder(const WString& folder, std::vector<WString>& names
         if (!entry.isDirectory)
             names.push_back(ANSI::fromUTF8(entry.name));
     return true;
+}
+
+bool cFileManager::canWriteUserFolder()
+{
+    const std::string folder = toUTF8(getUserPath());
+    if (folder.empty())
+        return false;
+    Platform::createDirectories(folder);
+    return Platform::isWritableFolder(folder);
 }
 
 bool cFileManager::appendFile(WString path, const void* data, uint32_t size)

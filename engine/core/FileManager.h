@@ -79,6 +79,10 @@ public:
     // Appends the bytes to a real file, creating it and its folders when
     // missing (the path is indexed); false when not every byte was written.
     virtual bool appendFile(WString path, const void* data, uint32_t size);
+    // True when the user folder is (or can be made) a folder this program
+    // may create files in. A writer that finds it is not gives up at once
+    // instead of trying again and again.
+    virtual bool canWriteUserFolder();
 
 protected:
     iFileManager() = default;
@@ -129,6 +133,7 @@ public:
     bool moveFile(WString from, WString to) override;
     bool listFolder(const WString& folder, std::vector<WString>& names) override;
     bool appendFile(WString path, const void* data, uint32_t size) override;
+    bool canWriteUserFolder() override;
 
     // The packs of the current index, in the order they were found.
     const std::vector<cPackArchive*>& getPacks() const { return m_packs; }

@@ -7,7 +7,6 @@
 #include "platform/Files.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -84,9 +83,11 @@ void cLog::open(bool fresh)
     if (m_path.empty())
         return;
     // The user folder is the player's own: the file gets the usual
-    // permissions, never write access for other users.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_TRUNC : O_APPEND);
-    m_fd = ::open(toUTF8(m_path).c_str(), flags, 0644);
+    // permissions, never write access for other users. Whatever is not a
+    // regular file at the path (a named pipe would hold the start for good
+    // in the open) is replaced by a new log.
+    const std::string path = toUTF8(m_path);
+    m_fd = fresh ? Platform::createFreshFile(path) : Platform::openFileToAppend(path);
 }
 
 void cLog::write(int level, const WString& text)

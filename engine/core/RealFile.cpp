@@ -24,7 +24,9 @@ cRealFile* cRealFile::openRead(const std::string& path)
 
 cRealFile* cRealFile::create(const std::string& path)
 {
-    const int handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Created fresh: a named pipe, a link or a device left at the path is
+    // replaced, never written through.
+    const int handle = Platform::createFreshFile(path);
     const int error = errno;
     auto* file = new cRealFile(handle);
     errno = error;
@@ -46,7 +48,9 @@ uint32_t cRealFile::getSize()
     struct stat info;
     if (m_handle < 0 || ::fstat(m_handle, &info) != 0)
         return 0;
-    return uint32_t(info.st_size);
+    // A file past 4 GiB reads as the largest size, never as its size
+    // modulo 4 GiB: limits on sizes must see it too large.
+    return uint32_t(std::min<uint64_t>(uint64_t(info.st_size), UINT32_MAX));
 }
 
 uint32_t cRealFile::seek(int32_t distance, int origin)

@@ -75,6 +75,27 @@ bool hasSection(const cUIni& ini)
     return !ini.getSectionMap().empty();
 }
 
+// A section the user's file repeats (two pastes of one block, an edit
+// added at the end) keeps every key of its blocks: the keys its last block
+// replaced are laid back under it, a later value over an earlier one. One
+// WARNING names the sections.
+void restoreReplacedKeys(const cUIni& parsed, iUIni& target, const WString& path)
+{
+    const cUIni::SectionMap& replaced = parsed.getReplacedKeys();
+    if (replaced.empty())
+        return;
+    WString names;
+    for (const auto& [section, keys] : replaced) {
+        const auto last = parsed.getSectionMap().find(section);
+        for (const auto& [key, value] : keys)
+            if (last == parsed.getSectionMap().end() || last->second.count(key) == 0)
+                target.set(section, key, value);
+        names += (names.empty() ? u"[" : u", [") + section + u"]";
+    }
+    logLine(LOG_WARNING, u"  the settings file " + path + u" repeats " + names +
+                             u": the keys of every block are kept, a later value over an earlier one");
+}
+
 // "20240301-090507": the date and time of now, for names of kept files.
 std::string dateStamp()
 {
@@ -100,13 +121,15 @@ WString resolvePath(const WString& path)
 }
 
 // The user's file as it is on disk; false, with the cause, when the system
-// refuses to read it.
-bool readUserFile(const WString& path, std::vector<uint8_t>& bytes, WString& why)
+// refuses to read it or it is too large to read (tooLarge then).
+bool readUserFile(const WString& path, std::vector<uint8_t>& bytes, WString& why, bool& tooLarge)
 {
     const ANSI::String real = toUTF8(resolvePath(path));
-    if (Platform::readFile(real, bytes))
+    if (Platform::readFile(real, bytes, iSettings::MAX_USER_FILE_BYTES))
         return true;
-    why = Debug::systemCause(real, errno);
+    tooLarge = errno == EFBIG;
+    why = tooLarge ? u"the file is larger than " + Utils::toWString(iSettings::MAX_USER_FILE_BYTES >> 20) + u" MB"
+                         : Debug::systemCause(real, errno);
     return false;
 }
 
@@ -202,13 +225,15 @@ cSettings::cSettings() : m_user_path(u"$user$/config.ini"), m_default_path(u"con
     }
     std::vector<uint8_t> bytes;
     WString why;
-    if (!readUserFile(m_user_path, bytes, why)) {
-        recover(nullptr, eFileForm::UNREADABLE, why);
+    bool tooLarge = false;
+    if (!readUserFile(m_user_path, bytes, why, tooLarge)) {
+        recover(nullptr, tooLarge ? eFileForm::TOO_LARGE : eFileForm::UNREADABLE, why);
     } else {
         const eFileForm form = classifyFile(bytes, why);
-        if (form == eFileForm::INI)
+        if (form == eFileForm::INI) {
             m_ini = load(m_user_path);
-        else
+            restoreReplacedKeys(cUIni(m_user_path, bytes.data(), bytes.size()), *m_ini, m_user_path);
+        } else
             recover(&bytes, form, why);
     }
     checkUserValues();
@@ -303,8 +328,11 @@ cSettings::eFileForm cSettings::classifyFile(const std::vector<uint8_t>& bytes, 
 
 void cSettings::recover(const std::vector<uint8_t>* bytes, eFileForm form, const WString& why)
 {
-    // A file the system refuses to read cannot be copied either.
-    const ANSI::String kept = bytes != nullptr ? keepAside(*bytes) : ANSI::String();
+    // A file the system refuses to read cannot be copied either; one too
+    // large to read is renamed instead.
+    const ANSI::String kept = bytes != nullptr             ? keepAside(*bytes)
+                              : form == eFileForm::TOO_LARGE ? moveAside()
+                                                             : ANSI::String();
     m_ini = load(m_default_path);
     if (form == eFileForm::UTF8 && bytes != nullptr) {
         const std::vector<uint8_t> wide =
@@ -313,6 +341,7 @@ void cSettings::recover(const std::vector<uint8_t>* bytes, eFileForm form, const
         for (const auto& section : edited.getSectionMap())
             for (const auto& entry : section.second)
                 m_ini->set(section.first, entry.first, entry.second);
+        restoreReplacedKeys(edited, *m_ini, m_user_path);
         logLine(LOG_WARNING, u"  the settings file " + m_user_path +
                                  u" is UTF-8 text: its values are read over the shipped defaults");
     } else {
@@ -341,6 +370,19 @@ ANSI::String cSettings::keepAside(const std::vector<uint8_t>& bytes)
             return ANSI::String(name);
         if (errno != EEXIST)
             break;
+    }
+    return ANSI::String();
+}
+
+ANSI::String cSettings::moveAside()
+{
+    const ANSI::String real = toUTF8(resolvePath(m_user_path));
+    const std::string base = real + "." + dateStamp();
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (Platform::pathExists(name))
+            continue;
+        return Platform::renameFile(real, name) ? ANSI::String(name) : ANSI::String();
     }
     return ANSI::String();
 }

@@ -19,6 +19,10 @@ class cUIni;
 class TK_API iSettings : public cSingleton<iSettings>
 {
 public:
+    // The largest settings or language file of the user's that is read; a
+    // larger one is refused as damaged, not read or copied whole.
+    static constexpr uint64_t MAX_USER_FILE_BYTES = 4u << 20;
+
     virtual ~iSettings();
     // The value; empty when the section or the key is missing.
     virtual WString get(const WString& section, const WString& key) const = 0;
@@ -93,7 +97,8 @@ public:
     {
         INI,       // the written form
         UTF8,      // UTF-8 text of sections and keys
-        UNREADABLE // anything else; why says what is wrong
+        UNREADABLE, // anything else; why says what is wrong
+        TOO_LARGE   // more than MAX_USER_FILE_BYTES: not read at all
     };
     static eFileForm classifyFile(const std::vector<uint8_t>& bytes, WString& why);
 
@@ -110,6 +115,9 @@ private:
     // Copies the bytes beside the user's file under a dated name; the real
     // path of the copy, or empty when none could be made.
     ANSI::String keepAside(const std::vector<uint8_t>& bytes);
+    // Renames the user's file to a dated name beside it (never over another
+    // file), for a file too large to copy; the same result as keepAside.
+    ANSI::String moveAside();
 
     iUIni* m_ini = nullptr;
     WString m_user_path;

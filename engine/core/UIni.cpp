@@ -181,6 +181,7 @@ cUIni::~cUIni() = default;
 void cUIni::reload()
 {
     m_sections.clear();
+    m_replaced.clear();
     if (m_from_memory)
         parse(m_memory.data(), m_memory.size());
     else
@@ -245,7 +246,15 @@ void cUIni::parse(const uint8_t* data, size_t size)
             else if (in.atEnd())
                 break;
         }
-        m_sections[name] = std::move(keys);
+        const auto known = m_sections.find(name);
+        if (known == m_sections.end()) {
+            m_sections.emplace(std::move(name), std::move(keys));
+            continue;
+        }
+        KeyMap& replaced = m_replaced[name];
+        for (auto& entry : known->second)
+            replaced[entry.first] = std::move(entry.second);
+        known->second = std::move(keys);
     }
 }
 

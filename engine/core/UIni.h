@@ -83,6 +83,10 @@ public:
     void set(const WString& section, const WString& key, const WString& value) override;
 
     const SectionMap& getSectionMap() const { return m_sections; }
+    // Per repeated section, the keys of its blocks before the last one (a
+    // later block's value over an earlier one's): what the last block
+    // replaced. Empty when no section is repeated.
+    const SectionMap& getReplacedKeys() const { return m_replaced; }
 
     // ---- the file form ----
 
@@ -99,6 +103,7 @@ private:
     int m_group;
     WString m_name;
     SectionMap m_sections;
+    SectionMap m_replaced;
     bool m_from_memory = false;
     std::vector<uint8_t> m_memory;
 };

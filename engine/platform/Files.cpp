@@ -260,6 +260,18 @@ bool removeTree(const std::string& path)
     return ::rmdir(path.c_str()) == 0 && emptied;
 }
 
+bool isWritableFolder(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool removeFile(const std::string& path)
 {
     struct stat st{};
@@ -317,7 +329,7 @@ std::string errorText(int error)
     return message != nullptr ? message : "";
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& out)
+bool readFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes)
 {
     out.clear();
     FileDescriptor fd(openRegularFile(path));
@@ -330,10 +342,24 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out)
         fd.reset();
         return false;
     }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes)
+    {
+        fd.reset();
+        errno = EFBIG;
+        return false;
+    }
     out.reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[65536];
     for (;;)
     {
+        // A file that grows while it is read is held to the same limit.
+        if (out.size() > maxBytes)
+        {
+            out.clear();
+            fd.reset();
+            errno = EFBIG;
+            return false;
+        }
         const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0)
         {
@@ -420,9 +446,76 @@ bool renameFile(const std::string& from, const std::string& to)
     return true;
 }
 
+namespace
+{
+// Opens the regular file at the path as it stands (never through a link,
+// never waiting), or -1 when something else is there.
+int openRegularInPlace(const std::string& path, int flags)
+{
+    FileDescriptor fd(::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
+        return -1;
+    struct stat st{};
+    const int current = ::fcntl(fd.get(), F_GETFL);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || current < 0 ||
+        ::fcntl(fd.get(), F_SETFL, current & ~O_NONBLOCK) != 0)
+    {
+        fd.reset();
+        errno = NOT_REGULAR_FILE;
+        return -1;
+    }
+    return fd.release();
+}
+} // namespace
+
+int createFreshFile(const std::string& path)
+{
+    // Exclusive creation never follows a link or opens what is there; what
+    // stands in the way is removed and the creation tried again (once more,
+    // should something come back in between).
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        struct stat st{};
+        const bool found = ::lstat(path.c_str(), &st) == 0;
+        if (found && S_ISDIR(st.st_mode))
+        {
+            errno = EISDIR;
+            return -1;
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        {
+            // A folder that takes no new entry may still hold a regular file
+            // that can be written: it is emptied in place.
+            if (found && S_ISREG(st.st_mode))
+                return openRegularInPlace(path, O_RDWR | O_TRUNC);
+            return -1;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int openFileToAppend(const std::string& path)
+{
+    struct stat st{};
+    const bool found = ::lstat(path.c_str(), &st) == 0;
+    if (found && S_ISDIR(st.st_mode))
+    {
+        errno = EISDIR;
+        return -1;
+    }
+    if (!found || !S_ISREG(st.st_mode))
+        return createFreshFile(path);
+    // Checked again once open, in case the file was swapped meanwhile.
+    return openRegularInPlace(path, O_WRONLY | O_APPEND);
+}
+
 bool appendToFile(const std::string& path, const void* data, size_t size)
 {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
+    FileDescriptor fd(openFileToAppend(path));
     if (!fd)
         return false;
     if (!writeAll(fd.get(), data, size))

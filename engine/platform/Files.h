@@ -34,6 +34,11 @@ TK_API bool folderStamp(const std::string& folder, FolderStamp& out);
 // True for an existing path that is not a folder (links followed).
 TK_API bool fileExists(const std::string& path);
 TK_API bool directoryExists(const std::string& path);
+// True for a folder (links followed) this process may create entries in.
+TK_API bool isWritableFolder(const std::string& path);
+// True when anything at all is at the path: a file, a folder, a link (also
+// one that points nowhere), a named pipe.
+TK_API bool pathExists(const std::string& path);
 // Creates the folder and every missing parent (mode 0755); on failure errno
 // tells why.
 TK_API bool createDirectories(const std::string& path);
@@ -54,8 +59,9 @@ TK_API int openRegularFile(const std::string& path);
 // What the system says about an errno, with NOT_REGULAR_FILE named too.
 TK_API std::string errorText(int error);
 // The whole regular file; false, with errno telling why, when it cannot be
-// read (anything but a regular file as openRegularFile refuses it).
-TK_API bool readFile(const std::string& path, std::vector<uint8_t>& out);
+// read (anything but a regular file as openRegularFile refuses it). A file
+// of more than maxBytes is not read at all: false with errno EFBIG.
+TK_API bool readFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes = UINT64_MAX);
 // Writes through a temporary file in the same folder (created O_CLOEXEC, 0600),
 // flushed to disk, then renamed over the target, so a crash leaves the old or
 // the new content, never a mix. The file gets the old file's permissions
@@ -73,6 +79,19 @@ TK_API bool copyFile(const std::string& from, const std::string& to);
 // durable by syncing the target's folder. Both must lie on one file system;
 // false when the rename fails (nothing is changed then).
 TK_API bool renameFile(const std::string& from, const std::string& to);
+// Creates a new, empty file to read and write (permissions 0644, never
+// world-writable) and returns its descriptor, or -1 with errno telling why.
+// Whatever stands at the path (a file, a link, a named pipe, a device node)
+// is removed first, never opened or written through; a folder there is
+// refused with EISDIR. A regular file that cannot be removed (its folder
+// takes no changes) is emptied in place instead.
+TK_API int createFreshFile(const std::string& path);
+// Opens a file to append to and returns its descriptor, or -1 with errno
+// telling why. An existing regular file is appended to; nothing else is
+// ever opened: a missing file is created, and a link, named pipe or device
+// node at the path is replaced by a new file as createFreshFile does. Never
+// waits.
+TK_API int openFileToAppend(const std::string& path);
 // Appends the bytes to a file, creating it when missing (permissions from the
 // umask, never world-writable); false when the file cannot be opened or not
 // every byte was written.

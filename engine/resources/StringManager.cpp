@@ -2,6 +2,8 @@
 
 #include "core/Convert.h"
 #include "core/Exception.h"
+#include "core/File.h"
+#include "core/FileManager.h"
 #include "core/RecoverableScope.h"
 #include "core/Settings.h"
 #include "core/StringUtils.h"
@@ -10,6 +12,7 @@
 #include "resources/XML.h"
 
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace
@@ -91,7 +94,7 @@ void cStringManager::load()
 
     WString file = setting(u"language_file");
     if (file.empty())
-        file = u"config/strings.xml";
+        file = DEFAULT_FILE;
     WString language = setting(u"language");
     if (language.empty())
         language = u"en";
@@ -101,7 +104,9 @@ void cStringManager::load()
     Table table;
     try {
         const Debug::RecoverableScope recoverable;
+        checkSize(file);
         table = readTable(*resources, file, language);
+        checkKeys(*resources, table, file, language);
     } catch (const Debug::Exception& error) {
         // A language file of the user's that cannot be read gives way to the
         // shipped one; the shipped one failing is the game's own fault.
@@ -114,6 +119,57 @@ void cStringManager::load()
     }
     // The old table goes only once the new one is complete.
     m_table.swap(table);
+}
+
+void cStringManager::checkSize(const WString& file)
+{
+    // A file far larger than any string table is no language file; reading
+    // it whole would hold the start (or run out of memory).
+    iFileManager* files = iFileManager::getInstance();
+    if (files == nullptr || !files->fileExists(file))
+        return;
+    const std::unique_ptr<iFile> opened(files->openFile(file));
+    if (opened->getSize() > iSettings::MAX_USER_FILE_BYTES)
+        Debug::raiseText(file + u" is larger than " + Utils::toWString(unsigned(iSettings::MAX_USER_FILE_BYTES >> 20)) +
+                         u" MB");
+}
+
+void cStringManager::checkKeys(iResourceManager& resources, const Table& table, const WString& file,
+                               const WString& language)
+{
+    // Well-formed XML of any other kind, or a workbook of the header row
+    // alone, reads as a table without the texts the game asks for, and the
+    // first lookup would stop the game. A table other than the shipped one
+    // must hold every key the shipped one holds.
+    iSettings* settings = iSettings::getInstance();
+    WString shipped = settings != nullptr ? settings->getShipped(u"Game", u"language_file") : WString();
+    if (shipped.empty())
+        shipped = DEFAULT_FILE;
+    if (shipped.lower() == file.lower())
+        return;
+    resources.load(shipped, CHECK_GROUP);
+    Table needed;
+    try {
+        needed = readWorkbook(*resources.getXML(shipped), shipped, language);
+    } catch (...) {
+        resources.releaseGroup(CHECK_GROUP);
+        throw;
+    }
+    resources.releaseGroup(CHECK_GROUP);
+    size_t lacking = 0;
+    WString first;
+    for (const auto& entry : needed) {
+        if (table.count(entry.first) != 0)
+            continue;
+        if (lacking++ == 0)
+            first = entry.first;
+    }
+    if (lacking == 0)
+        return;
+    WString text = file + u" is no string table of the game: it lacks the key '" + first + u"'";
+    if (lacking > 1)
+        text += u" and " + Utils::toWString(static_cast<unsigned>(lacking - 1)) + u" more";
+    Debug::raiseText(text);
 }
 
 cStringManager::Table cStringManager::readTable(iResourceManager& resources, const WString& file,

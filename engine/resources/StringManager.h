@@ -30,9 +30,9 @@ public:
 // each worksheet names the columns ("id", "en" and one per language), every
 // further row is a key and its texts. Settings: "Game"/"language_file"
 // (default "config/strings.xml"), "Game"/"language" (default "en"),
-// "Game"/"str_mode" (default 1). A language file that cannot be read gives
-// way to the shipped one (iSettings::useShipped); only the shipped one
-// failing raises.
+// "Game"/"str_mode" (default 1). A language file that cannot be read, or
+// whose table lacks a key of the shipped one, gives way to the shipped one
+// (iSettings::useShipped); only the shipped one failing raises.
 // The core's services reach the texts as iTextTable.
 class TK_API cStringManager : public iStringManager, public iTextTable
 {
@@ -41,6 +41,9 @@ public:
 
     // The resource group the string file is kept in between loads.
     static constexpr int RESOURCE_GROUP = -321675;
+    // The resource group the shipped file is read in while another is checked.
+    static constexpr int CHECK_GROUP = -321676;
+    static constexpr const char16_t* DEFAULT_FILE = u"config/strings.xml";
 
     cStringManager();
     ~cStringManager() override;
@@ -61,6 +64,12 @@ public:
 private:
     // Loads the workbook into the string group and reads it.
     static Table readTable(iResourceManager& resources, const WString& file, const WString& language);
+    // Raises when the file is larger than a user's file may be.
+    static void checkSize(const WString& file);
+    // Raises when the table of a language file other than the shipped one
+    // lacks a key of the shipped one.
+    static void checkKeys(iResourceManager& resources, const Table& table, const WString& file,
+                          const WString& language);
 
     Table m_table;
     int m_string_mode = 1;

@@ -119,11 +119,6 @@ void cLevelButton::refresh()
     } else {
         m_text_na->show();
         usable = false;
-        if (cMapScreen::getLastLevelPlayed(0) == level) {
-            m_unpassed->show();
-            m_text->show();
-            usable = true;
-        }
     }
     if (usable)
         enableButton();
@@ -227,7 +222,12 @@ int cMapScreen::getLastLevelPlayed(int fallback)
     // Levels count from 1; anything else in the profile is no level.
     if (value < 1)
         return fallback;
-    return std::min(value, std::max(getShownLevelCount(), 1));
+    // The level loop only enters levels the player has reached, so a number
+    // past the best level is a damaged profile: it must not unlock levels.
+    int last = std::max(getShownLevelCount(), 1);
+    if (const cUserData* progress = cUserData::getInstance())
+        last = std::clamp(progress->bestLevel[modeIndex()], 1, last);
+    return std::min(value, last);
 }
 
 void cMapScreen::appear(bool withSound)

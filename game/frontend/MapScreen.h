@@ -90,7 +90,7 @@ public:
     static int getShownLevelCount();
     // The level last played in the current mode ("last_task_num" or
     // "last_task_num_f"), or fallback when there is none; kept within the
-    // shown levels.
+    // shown levels and at most the mode's best level reached.
     static int getLastLevelPlayed(int fallback);
 
     int getFirstLevel() const { return m_first_level; }

@@ -110,7 +110,11 @@ void cGMRatingProgress::updateSkills()
         if (remaining == 0.0f) {
             m_texts[i]->hide();
         } else {
-            m_texts[i]->setTextIndirect(Utils::formatTime(static_cast<int>(remaining), true));
+            // Whole seconds within what an int holds (no number reads as the
+            // most): a time from outside must not overflow the conversion.
+            constexpr float MOST = 2147483520.0f; // the largest float below 2^31
+            const int seconds = remaining < MOST ? static_cast<int>(std::max(remaining, 0.0f)) : static_cast<int>(MOST);
+            m_texts[i]->setTextIndirect(Utils::formatTime(seconds, true));
             m_texts[i]->show();
         }
     }

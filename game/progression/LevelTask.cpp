@@ -212,7 +212,7 @@ void cGMLevelTask::load(sByteStream& in)
     if (in.readWhole(left) && !std::isfinite(left))
         GameLog::write(LOG_WARNING, u"cGMLevelTask::load - the saved time left is no number; the goal keeps its day");
     else if (std::isfinite(left))
-        timeLeft = std::max(left, 0.0f);
+        timeLeft = std::clamp(left, 0.0f, std::max(time, 0.0f));
     // The block keeps no time played: what the clock counted stands for it.
     played = std::max(time - timeLeft, 0.0f);
 
@@ -221,20 +221,39 @@ void cGMLevelTask::load(sByteStream& in)
         GameLog::write(LOG_WARNING, u"cGMLevelTask::load - the block ends before its item count");
         return;
     }
-    neededItems.clear();
+    // The needed items only ever count down from what the level demands: an
+    // entry of another item, a count below 1 or above the demand, or a list
+    // that does not fit the block is a damaged save. One such entry rejects
+    // the whole list and the goal keeps the table's, since a list emptied
+    // of its bad entries would win the level at once and pay its reward.
     const int32_t fits = int32_t(std::min<uint32_t>(in.left() / 8, INT32_MAX));
-    if (count < 0 || count > fits)
+    if (count < 0 || count > fits) {
         GameLog::write(LOG_WARNING, u"cGMLevelTask::load - " + Utils::toWString(count) +
-                                        u" needed items claimed, the block holds " + Utils::toWString(fits));
-    for (int32_t i = 0; i < std::clamp(count, 0, fits); ++i) {
+                                        u" needed items claimed, the block holds " + Utils::toWString(fits) +
+                                        u"; the goal keeps its demand");
+        return;
+    }
+    std::map<eItemType, int32_t> loaded;
+    for (int32_t i = 0; i < count; ++i) {
         int32_t item = 0, needed = 0;
         in.readWhole(item);
         in.readWhole(needed);
-        if (item < 0 || item >= ITEM_TYPE_COUNT || needed < 1) {
-            GameLog::write(LOG_WARNING, u"cGMLevelTask::load - the entry of item " + Utils::toWString(item) +
-                                            u" with count " + Utils::toWString(needed) + u" is dropped");
-            continue;
+        bool sane = item >= 0 && item < ITEM_TYPE_COUNT && needed >= 1;
+        if (sane && !demandedItems.empty()) {
+            const auto demand = demandedItems.find(eItemType(item));
+            sane = demand != demandedItems.end() && needed <= demand->second;
         }
-        neededItems.emplace(eItemType(item), needed);
+        if (!sane) {
+            GameLog::write(LOG_WARNING, u"cGMLevelTask::load - the entry of item " + Utils::toWString(item) +
+                                            u" with count " + Utils::toWString(needed) +
+                                            u" is no part of the goal; the goal keeps its demand");
+            return;
+        }
+        loaded[eItemType(item)] = needed;
     }
+    if (loaded.empty() && !demandedItems.empty()) {
+        GameLog::write(LOG_WARNING, u"cGMLevelTask::load - the saved goal needs nothing; the goal keeps its demand");
+        return;
+    }
+    neededItems = std::move(loaded);
 }

@@ -209,8 +209,17 @@ void cSkillManager::load(sByteStream& in)
         GameLog::write(LOG_WARNING, u"cSkillManager::load - the saved helper skill " + Utils::toWString(helper) +
                                         u" does not exist; no helper skill runs");
     }
+    // A skill runs at most the longest delay of any skill (the helper's
+    // modes share one timer); a longer time is a damaged save and would
+    // keep the skill locked for good.
+    const float longest = *std::max_element(std::begin(delay), std::end(delay));
     for (float& t : skillTime) {
         in.readValue(t);
         t = amount(t);
+        if (t > longest) {
+            GameLog::write(LOG_WARNING, u"cSkillManager::load - the saved skill time " + Utils::toWString(t) +
+                                            u" is past the longest delay; cut to " + Utils::toWString(longest));
+            t = longest;
+        }
     }
 }

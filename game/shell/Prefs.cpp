@@ -449,6 +449,17 @@ bool cPrefs::save()
     }
     auto stop = [&](eSaveStep step) { return m_saveHook && !m_saveHook(step); };
 
+    // Retries help against a file held for a moment, never against a folder
+    // that takes no files: that fails at once, and is told once.
+    if (!files->canWriteUserFolder()) {
+        if (!m_toldUnwritable)
+            logError(u"cPrefs::save - the user folder " + files->getUserPath() +
+                     u" cannot be written: the profiles are not saved");
+        m_toldUnwritable = true;
+        return false;
+    }
+    m_toldUnwritable = false;
+
     std::unique_ptr<iFile> file(withRetries([&] { return files->tryCreateFile(TEMP_PATH); }));
     if (!file) {
         logError(u"cPrefs::save - can't open data file for saving");

@@ -181,6 +181,8 @@ private:
     bool m_persistent;
     bool m_loadFailed = false;
     bool m_saveBlocked = false;
+    // The last save found the user folder unwritable and said so.
+    bool m_toldUnwritable = false;
     WString m_damagedPath;
     static inline int ms_attempts = 11;
     static inline uint32_t ms_pauseMs = 500;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "shell/Money.h"
 
 #include <cstdint>
 
@@ -37,7 +38,7 @@ public:
     // The selected mode: 0 or 1. Every user reads and writes its column.
     int mode = 0;
     int cutscene[2] = {1, 1};
-    int money[2] = {200, 200};
+    sMoney money[2] = {sMoney(200), sMoney(200)};
     int level[2] = {1, 1};
     int bestLevel[2] = {1, 1};
 

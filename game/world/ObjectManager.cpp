@@ -66,7 +66,7 @@ bool isSoil(const iGMTerrainObject* object)
 }
 
 // The money of the current game mode.
-int* currentMoney()
+sMoney* currentMoney()
 {
     cUserData* data = cUserData::getInstance();
     if (data == nullptr)
@@ -540,7 +540,7 @@ bool cGMObjectManager::buyCarriedObject()
     if (object == nullptr)
         return false;
     const uint32_t cost = object->getCost(true);
-    int* money = currentMoney();
+    sMoney* money = currentMoney();
     // The shop's button checks the money too, but the helpers' AI buys
     // through here: a purchase never takes the money below zero.
     const bool affordable = money == nullptr || static_cast<int64_t>(*money) >= static_cast<int64_t>(cost);
@@ -549,7 +549,7 @@ bool cGMObjectManager::buyCarriedObject()
         return false;
     }
     if (money != nullptr)
-        *money -= static_cast<int>(cost);
+        *money -= cost;
     playSound(u"OBJECT_BUY");
     placeObject(object, false);
     iGMObjectHost::current().onObjectBought(cGMObjectCreator::typeName(object->getClid()));
@@ -857,8 +857,8 @@ void cGMObjectManager::sellObject(iGMTerrainObject* object)
         if (auto* house = dynamic_cast<iGMSleepHouse*>(object))
             house->sellAnimals();
     removeObject(object, true);
-    if (int* money = currentMoney())
-        *money += static_cast<int>(price);
+    if (sMoney* money = currentMoney())
+        *money += price;
     iGMObjectHost::current().showFlyScore(Utils::toWString(price) + u"$", position, Color(1.0f, 1.0f, 0.0f, 1.0f));
     playSound(u"OBJECT_SELL");
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -211,6 +212,38 @@ TEST_F(StorageVersionTest, MatchingVersionKeepsTheUserFolder)
     // The version files are not held on to.
     EXPECT_FALSE(m_resources->isLoaded(u"$user$/version.ini"));
     EXPECT_FALSE(m_resources->isLoaded(u"Config/version.ini"));
+}
+
+// A version file that is no regular file (a named pipe, a link to a device)
+// tells no version: the user folder moves to a backup as for a missing one,
+// and the start goes on with the shipped version file.
+TEST_F(StorageVersionTest, AVersionFileThatIsNoFileIsNoVersion)
+{
+    Platform::setLocalTimeSource([] { return Platform::LocalTime{2024, 3, 1, 9, 5, 7}; });
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to a device", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixtures::writeText(m_user + "/profiles/anna.sav", "save");
+        ::unlink((m_user + "/version.ini").c_str());
+        c.make(m_user + "/version.ini");
+        start();
+        Checkup::checkStorageVersion();
+        EXPECT_FALSE(exists(m_user + "/profiles/anna.sav"));
+        EXPECT_EQ(Fixtures::readBytes(m_user + "/version.ini"), Fixtures::readBytes(m_data + "Config/version.ini"));
+        const std::string log = gameLog();
+        EXPECT_NE(log.find("WARNING\t  the version of local storage cannot be read: "), std::string::npos) << log;
+        EXPECT_NE(log.find("WARNING\tCannot determine the version of local storage, perform cleanup."), std::string::npos)
+            << log;
+        stop();
+    }
+    Platform::setLocalTimeSource({});
 }
 
 // A copy that cannot be written is tried eleven times, 100 ms apart, and then

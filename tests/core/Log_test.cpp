@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -168,6 +169,33 @@ TEST_F(LogTest, FreshFlagTruncatesOnlyWhenTheChannelIsCreated)
         logs.getLog(u"ai")->write(LOG_ERROR, u"x");
     }
     EXPECT_EQ(fileBytes("ai.log"), "\n--- Log started at 3.3.2008, 10:0:0 ---\n\n<10:0:0>\tERROR\tx\n");
+}
+
+// A channel file that is a named pipe would hold the start for good in the
+// open (with no reader) or in the writes (with one that never reads): it is
+// replaced by a new log file, fresh or appending. The test keeps a reader
+// open so that a log writing into the pipe shows instead of hanging.
+TEST_F(LogTest, ANamedPipeInPlaceOfTheFileIsReplaced)
+{
+    for (bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "fresh" : "appending");
+        const std::string path = (m_dir / "game.log").string();
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        {
+            cLogManager logs(folder());
+            logs.getLog(u"game", fresh)->write(LOG_NOTICE, u"abc");
+        }
+        char buffer[16];
+        EXPECT_EQ(::read(reader, buffer, sizeof buffer), 0) << "nothing went into the pipe";
+        ::close(reader);
+        struct stat st{};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(fileBytes("game.log"), kHeader + "<9:5:7>\tNOTICE\tabc\n");
+    }
 }
 
 TEST(LogBytes, CharactersUpToFFAreSingleBytesOthersAreOneQuestionMark)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -164,6 +165,33 @@ TEST_F(SettingsTest, UnusableValuesFallBackToTheShippedOnesAlone)
     cSettings again;
     EXPECT_EQ(again.get(u"Graphics", u"width"), u"1024");
     EXPECT_EQ(again.get(u"Graphics", u"title"), u"Mine");
+}
+
+// A section the player's file repeats keeps the keys of all its blocks (a
+// later value over an earlier one), in the written form and in UTF-8 text,
+// with one WARNING naming the sections.
+TEST_F(SettingsTest, RepeatedSectionsAreMergedKeyByKey)
+{
+    writeDefaults(fileOf(DEFAULTS + u"height=\"768\"\r\n"));
+    const std::u16string text = u"[Graphics]\r\nheight=\"700\"\r\nwidth=\"800\"\r\n[Sound]\r\nvolume=\"50\"\r\n"
+                                u"[Graphics]\r\nwidth=\"900\"\r\n[Sound]\r\n[Graphics]\r\ntitle=\"Mine\"\r\n";
+    const std::string utf8 = toUTF8(WString(text));
+    for (const Bytes& file : {fileOf(text), Bytes(utf8.begin(), utf8.end())}) {
+        SCOPED_TRACE(file[0] == 0xFF ? "written form" : "UTF-8 text");
+        writeUser(file);
+        LineRecorder logs;
+        cSettings settings;
+        EXPECT_EQ(settings.get(u"Graphics", u"height"), u"700");
+        EXPECT_EQ(settings.get(u"Graphics", u"width"), u"900");
+        EXPECT_EQ(settings.get(u"Graphics", u"title"), u"Mine");
+        EXPECT_EQ(settings.get(u"Sound", u"volume"), u"50");
+        const std::vector<std::string> warnings = logs.at(LOG_WARNING);
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
+                             "  the settings file $user$/config.ini repeats [Graphics], [Sound]: the keys of every "
+                             "block are kept, a later value over an earlier one"),
+                  1)
+            << ::testing::PrintToString(warnings);
+    }
 }
 
 TEST(SettingsValues, WhatTheEngineCanRunWith)
@@ -352,6 +380,35 @@ TEST_F(SettingsTest, HandEditedAndUnreadableUserFilesStartFromTheDefaultsAndAreK
         EXPECT_EQ(next.get(u"Sound", u"volume"), u"80");
         EXPECT_TRUE(later.at(LOG_WARNING).empty()) << "the written file reads without recovery";
     }
+    Platform::setLocalTimeSource({});
+}
+
+// A user's file larger than any settings file is refused as damaged without
+// being read or copied: the shipped defaults apply and the file itself is
+// renamed aside.
+TEST_F(SettingsTest, AHugeUserFileIsMovedAsideUnread)
+{
+    Platform::setLocalTimeSource([] { return Platform::LocalTime{2024, 3, 1, 9, 5, 7}; });
+    writeDefaults(fileOf(DEFAULTS));
+    // A valid file in the written form, with a comment line past the limit.
+    writeUser(fileOf(u"[Graphics]\r\nwidth=\"800\"\r\n//" +
+                     std::u16string(size_t(iSettings::MAX_USER_FILE_BYTES / 2), u'x') + u"\r\n"));
+    struct stat before{};
+    ASSERT_EQ(::stat(userPath().c_str(), &before), 0);
+    LineRecorder logs;
+    {
+        cSettings settings;
+        EXPECT_EQ(settings.get(u"Graphics", u"width"), u"1024");
+    }
+    const std::string kept = userPath() + ".20240301-090507";
+    struct stat after{};
+    ASSERT_EQ(::stat(kept.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "renamed, not copied";
+    EXPECT_EQ(userFile(), fileOf(DEFAULTS_WRITTEN));
+    EXPECT_EQ(logs.at(LOG_WARNING),
+              (std::vector<std::string>{"  the settings file $user$/config.ini cannot be read (the file is larger "
+                                        "than 4 MB): the shipped defaults apply",
+                                        "  the old settings file is kept as " + kept}));
     Platform::setLocalTimeSource({});
 }
 

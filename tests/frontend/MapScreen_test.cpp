@@ -205,21 +205,20 @@ TEST_F(MapScreenTest, EachLevelShowsItsStateFromTheProgress)
         {4, "unpassed"},    // the best level reached counts as started
         {5, "na (locked)"}, // not yet available
         {6, "na (locked)"},
-        {7, "unpassed+na"}, // above the best, but the level last played
+        {7, "na (locked)"}, // the level last played past the best is a damaged profile
         {8, "na (locked)"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(look(level(r.level)), r.look) << r.level;
         EXPECT_EQ(level(r.level)->getLevelText()->getText(), WString(toU16(r.level))) << r.level;
     }
-    // Opening the map again goes to the level last played, which becomes
-    // the best level reached.
+    // Opening the map again does not take it as the best level reached.
     map->disappear(false);
     step(0.0f);
     open();
-    EXPECT_EQ(progress->level[0], 7);
-    EXPECT_EQ(progress->bestLevel[0], 7);
-    EXPECT_EQ(look(level(7)), "unpassed");
+    EXPECT_EQ(progress->level[0], 4);
+    EXPECT_EQ(progress->bestLevel[0], 4);
+    EXPECT_EQ(look(level(7)), "na (locked)");
 
     // Free play has its own keys: level 2 was started in the campaign only.
     map.reset();
@@ -237,14 +236,18 @@ TEST_F(MapScreenTest, ChoosingALevelMovesTheSliderAndKeepsTheBestLevel)
     tables(10);
     build(18);
     progress->bestLevel[0] = 5;
-    for (const char16_t* stored : {u"0", u"-3", u"abc"}) {
+    // Nothing a level can be, or a level past the best reached (one flipped
+    // bit turns "10" into "90"): the best level reached is opened, and no
+    // level past it unlocks.
+    for (const char16_t* stored : {u"0", u"-3", u"abc", u"9", u"90"}) {
         SCOPED_TRACE(toUTF8(stored));
-        // Nothing a level can be: the best level reached is opened.
         prefs->set(u"last_task_num", WString(stored));
         map.reset();
         build(18);
         open();
         EXPECT_EQ(progress->level[0], 5);
+        EXPECT_EQ(progress->bestLevel[0], 5);
+        EXPECT_EQ(look(level(6)), "na (locked)");
     }
     click(level(2));
     EXPECT_EQ(progress->level[0], 2);

@@ -184,7 +184,7 @@ protected:
         pressFrame(int(at.x), int(at.y));
         releaseFrame(int(at.x), int(at.y));
     }
-    int& money() { return progress->money[progress->mode]; }
+    sMoney& money() { return progress->money[progress->mode]; }
     cGMLevelTask& goal() { return tasks->currentTask; }
     // Lines of the log at the level, joined.
     std::string logged(int level) const

@@ -88,6 +88,13 @@ TEST_F(RatingTest, SkillButtonsAndTimes)
     EXPECT_TRUE(bar->getText(1)->isVisible());
     EXPECT_EQ(bar->getText(0)->getText(), u"1:01");
     EXPECT_FALSE(bar->getText(2)->isVisible());
+    // A time no int holds shows as the longest time, never wrapped round
+    // to a negative one.
+    skills->skillTime[2] = 1e30f;
+    bar->updateSkills();
+    EXPECT_EQ(bar->getText(2)->getText(), Utils::formatTime(2147483520, true));
+    EXPECT_EQ(bar->getText(2)->getText().find(u'-'), WString::npos);
+    skills->skillTime[2] = 0.0f;
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(bar->getButton(i)->isEnabled()) << i;
 

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -449,6 +450,18 @@ TEST_F(LevelRunTest, ALevelClosedAnywhereInItsEndRecordsWhatItsPanelsRecord)
             EXPECT_EQ(closed.winRun, ran.winRun);
         }
     }
+}
+
+// A balance at the top of the range (an edited save) takes a reward without
+// wrapping round into debt.
+TEST_F(LevelRunTest, ARewardOnTheMostMoneyStaysAtTheMost)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    ASSERT_GT(goal().reward, 0);
+    progress()->money[0] = std::numeric_limits<int>::max();
+    finishUntil(cGMGameLoop::STATE_TROPHIES);
+    ASSERT_EQ(game()->getResult(), cGMGameLoop::RESULT_WON);
+    EXPECT_EQ(progress()->money[0], std::numeric_limits<int>::max());
 }
 
 // The day ends while the farmer carries the last products to the

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,5 +225,54 @@ TEST_F(FilesTest, RenameReplacesTheTargetAndAppendAddsToTheEnd)
     EXPECT_EQ(st.st_mode & 0002, 0u);
     EXPECT_FALSE(Platform::appendToFile(m_root + "/missing/report.txt", "x", 1));
     EXPECT_FALSE(Platform::appendToFile(m_root, "x", 1)); // a folder
+}
+} // namespace
+
+namespace
+{
+// What the program writes is never written through what stands at the path:
+// a named pipe (which would hold the open or the write for good), a link (to
+// a file elsewhere or a device) or a file of the player's is replaced by a
+// new file; appending keeps a regular file's content. A folder is refused.
+TEST_F(FilesTest, FilesAreWrittenFreshNeverThroughWhatStandsThere)
+{
+    write(m_root + "/elsewhere.txt", "elsewhere");
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* appended; // what appending "new" leaves
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&) {}, "new"},
+        {"a regular file", [this](const std::string& p) { write(p, "old "); }, "old new"},
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "new"},
+        {"a link to a file", [this](const std::string& p) { ASSERT_EQ(::symlink((m_root + "/elsewhere.txt").c_str(), p.c_str()), 0); }, "new"},
+        {"a link to a device", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/null", p.c_str()), 0); }, "new"},
+        {"a dangling link", [this](const std::string& p) { ASSERT_EQ(::symlink((m_root + "/gone").c_str(), p.c_str()), 0); }, "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_root + "/out.dat";
+        for (bool append : {false, true}) {
+            Platform::removeFile(path);
+            c.make(path);
+            const int fd = append ? Platform::openFileToAppend(path) : Platform::createFreshFile(path);
+            ASSERT_GE(fd, 0) << Platform::errorText(errno);
+            EXPECT_TRUE(Platform::writeAll(fd, "new", 3));
+            ::close(fd);
+            struct stat st{};
+            ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0002, 0u);
+            EXPECT_EQ(read(path), append ? c.appended : "new");
+        }
+        EXPECT_EQ(read(m_root + "/elsewhere.txt"), "elsewhere");
+    }
+    errno = 0;
+    EXPECT_EQ(Platform::createFreshFile(m_root), -1);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(Platform::openFileToAppend(m_root), -1);
+    EXPECT_EQ(errno, EISDIR);
 }
 } // namespace

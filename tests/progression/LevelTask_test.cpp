@@ -218,12 +218,12 @@ TEST_F(LevelTaskTest, SaveBlockLayout)
 {
     cGMLevelTask goal = goalOfLevel3();
     goal.timeLeft = 12.5f;
-    goal.neededItems = {{ITEM_MILK, 1}, {ITEM_TANGERINE, 3}};
+    goal.neededItems = {{ITEM_TANGERINE, 1}, {ITEM_EGG, 1}};
     sByteStream out;
     goal.save(out);
     sByteStream expected;
     expected.writeValue(12.5f);
-    for (int32_t v : {2, 17, 3, 27, 1})
+    for (int32_t v : {2, 17, 1, 44, 1})
         expected.writeValue(v);
     EXPECT_EQ(out.bytes, expected.bytes);
 
@@ -237,10 +237,13 @@ TEST_F(LevelTaskTest, SaveBlockLayout)
 }
 
 // Damaged blocks never index past the item kinds, never loop over counts
-// the stream cannot hold, and keep what they do not hold.
+// the stream cannot hold, and keep what they do not hold. A list with one
+// entry the level does not demand is rejected whole: the goal keeps the
+// table's items (a list emptied of its bad entries would win at once).
 TEST_F(LevelTaskTest, HostileSaveBlocks)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::map<eItemType, int32_t> table = goalOfLevel3().neededItems;
     struct sCase
     {
         const char* name;
@@ -250,16 +253,19 @@ TEST_F(LevelTaskTest, HostileSaveBlocks)
         std::map<eItemType, int32_t> expected;
     };
     const std::vector<sCase> cases = {
-        {"a count far beyond the block", 5, {0x7FFFFFFF, 17, 3, 44, 1}, 5, {{ITEM_TANGERINE, 3}, {ITEM_EGG, 1}}},
-        {"a negative count", 5, {-4, 17, 3}, 5, {}},
-        {"unknown items and counts below 1",
-         5,
-         {4, 99, 1, -1, 2, 17, 0, 44, -3},
-         5,
-         {}},
-        {"an entry cut short", 5, {2, 17, 3, 44}, 5, {{ITEM_TANGERINE, 3}}},
-        {"a time that is no number", nan, {1, 27, 2}, 100, {{ITEM_MILK, 2}}},
-        {"a negative time", -7, {0}, 0, {}},
+        {"part of the demand met", 5, {1, 44, 1}, 5, {{ITEM_EGG, 1}}},
+        {"a count far beyond the block", 5, {0x7FFFFFFF, 17, 1, 44, 1}, 5, table},
+        {"a negative count", 5, {-4, 17, 1}, 5, table},
+        {"an unknown item", 5, {2, 99, 1, 17, 1}, 5, table},
+        {"a count of 0", 5, {1, 17, 0}, 5, table},
+        {"a negative count of an item", 5, {2, 17, 1, 44, -3}, 5, table},
+        {"an item the level does not demand", 5, {1, 27, 1}, 5, table},
+        {"more than the level demands", 5, {1, 17, 3}, 5, table},
+        {"an entry cut short", 5, {2, 17, 1, 44}, 5, table},
+        {"a time that is no number", nan, {1, 17, 2}, 100, {{ITEM_TANGERINE, 2}}},
+        {"a negative time", -7, {1, 44, 1}, 0, {{ITEM_EGG, 1}}},
+        {"nothing needed", 5, {0}, 5, table},
+        {"a time past the day", 1e30f, {1, 17, 1}, 100, {{ITEM_TANGERINE, 1}}},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -291,6 +291,7 @@ TEST_F(SkillManagerTest, HostileSaveBlocks)
         {"numbers that are no amounts", nan, 4, {-3, inf, nan, 2}, 0, HELPER_NONE, {0, 0, 0, 2}},
         {"points beyond the bar", 1e9f, 4, {0, 0, 0, 0}, 100, HELPER_NONE, {0, 0, 0, 0}},
         {"a block cut after the helper", 12, 2, {}, 12, HELPER_HERDER, {0, 9, 9, 9}},
+        {"times past the longest delay", 5, 4, {1e30f, 0, 0, 11}, 5, HELPER_NONE, {10, 0, 0, 10}},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -243,7 +243,7 @@ TEST_F(StringManagerTest, SheetsWithoutTableHeaderOrKeyColumnAddNothing)
 TEST_F(StringManagerTest, LoadAgainReplacesOrKeepsTheTable)
 {
     files.put(u"config/strings.xml", workbook({{"s", {{"id", "en", "de"}, {"a", "Apple", "Apfel"}, {"b", "Bee", "Biene"}}}}));
-    files.put(u"lang/other.xml", workbook({{"s", {{"id", "en"}, {"c", "Cow"}}}}));
+    files.put(u"lang/other.xml", workbook({{"s", {{"id", "en"}, {"a", "Acorn"}, {"b", "Bee"}, {"c", "Cow"}}}}));
     cStringManager& table = make();
     EXPECT_EQ(resources->getReferenceCount(u"config/strings.xml"), 1u);
     EXPECT_EQ(table.get(u"a"), WString(u"Apple"));
@@ -257,7 +257,7 @@ TEST_F(StringManagerTest, LoadAgainReplacesOrKeepsTheTable)
     table.load();
     EXPECT_FALSE(resources->isLoaded(u"config/strings.xml"));
     EXPECT_EQ(table.get(u"c"), WString(u"Cow"));
-    EXPECT_THROW(table.get(u"a"), Debug::Exception);
+    EXPECT_EQ(table.get(u"a"), WString(u"Acorn"));
 
     // A file that fails keeps the table that works.
     settings.set(u"Game", u"language_file", u"lang/missing.xml");
@@ -269,16 +269,24 @@ TEST_F(StringManagerTest, LoadAgainReplacesOrKeepsTheTable)
     EXPECT_EQ(table.get(u"c"), WString(u"Cow"));
 }
 
-// A language file of the user's that is no workbook (or not there) gives
-// way to the shipped one, with a WARNING naming the key; the setting takes
-// the shipped value. Only the shipped file failing stops the start.
+// A language file of the user's that is no workbook (or not there), or
+// a well-formed one without the texts the game asks for, gives way to the
+// shipped one, with a WARNING naming the key; the setting takes the shipped
+// value. Only the shipped file failing stops the start.
 TEST_F(StringManagerTest, AnUnreadableLanguageFileGivesWayToTheShippedOne)
 {
     Fixtures::RecordingLogs logs;
-    files.put(u"config/strings.xml", workbook({{"s", {{"id", "en"}, {"a", "Apple"}}}}));
+    files.put(u"config/strings.xml", workbook({{"s", {{"id", "en"}, {"a", "Apple"}, {"b", "Bee"}}}}));
     files.put(u"notes.txt", "shopping list: apples");
+    files.put(u"config/plants.xml", "<?xml version=\"1.0\"?>\n<Plants><Plant name=\"tangerine\"/></Plants>\n");
+    files.put(u"lang/header.xml", workbook({{"s", {{"id", "en"}}}}));
+    files.put(u"lang/short.xml", workbook({{"s", {{"id", "en"}, {"a", "Acorn"}}}}));
+    // A whole workbook, but larger than any string table: not read at all.
+    const std::string padding(size_t(iSettings::MAX_USER_FILE_BYTES) + 1, 'x');
+    files.put(u"lang/huge.xml", workbook({{"s", {{"id", "en"}, {"a", "Acorn"}, {"b", "Bee"}}}}) + "<!--" + padding + "-->\n");
     settings.shipped[u"Game/language_file"] = u"config/strings.xml";
-    for (const char16_t* chosen : {u"notes.txt", u"lang/missing.xml"}) {
+    for (const char16_t* chosen : {u"notes.txt", u"lang/missing.xml", u"config/plants.xml", u"lang/header.xml",
+                                   u"lang/short.xml", u"lang/huge.xml"}) {
         SCOPED_TRACE(toUTF8(chosen));
         logs.log.lines.clear();
         settings.set(u"Game", u"language_file", chosen);

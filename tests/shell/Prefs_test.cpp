@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -491,6 +495,27 @@ TEST_F(PrefsTest, FailedSaveStepsAreReportedAndKeepTheOldProfile)
     }
 }
 
+// A user folder that takes no files (here the data home is a file) fails
+// every save at once, without the retries that would hold a frame for
+// seconds, and the log says so once.
+TEST_F(PrefsTest, AnUnwritableUserFolderIsToldOnceAndNotRetried)
+{
+    Fixtures::writeText(temp / "not-a-folder", "a file");
+    setenv("XDG_DATA_HOME", (temp / "not-a-folder").c_str(), 1);
+    files.reset();
+    FailingFiles failing(u"arf", u"Data", ANSI::fromUTF8(temp / "prog"));
+    cPrefs p(true);
+    p.addUser(u"Newcomer");
+    logs.log.lines.clear();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(p.save());
+    EXPECT_EQ(failing.creates, 0) << "no attempt, no retry";
+    const std::vector<std::string> errors = logged(LOG_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot be written: the profiles are not saved"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(temp / "not-a-folder"), std::string::npos) << errors[0];
+}
+
 // A profile that cannot be opened is kept aside like a damaged one; one that
 // cannot even be kept aside is never saved over.
 TEST_F(PrefsTest, UnreadableProfilesAreNeverSavedOver)
@@ -543,6 +568,46 @@ TEST_F(PrefsTest, ProfilesAreNeverWorldWritable)
     EXPECT_EQ(st.st_mode & 0002, 0u);
     ASSERT_EQ(stat((temp / "share/TestApp").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0002, 0u);
+}
+
+// The temporary file of a save is made fresh: a named pipe left in its
+// place (which would take the profile and hold the save for good) or a link
+// to a file elsewhere is replaced, never written through.
+TEST_F(PrefsTest, WhatStandsInPlaceOfTheTemporaryFileIsReplaced)
+{
+    const std::string outside = temp / "outside.txt";
+    Fixtures::writeText(outside, "someone else's");
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to a file elsewhere", [&](const std::string& p) { ASSERT_EQ(::symlink(outside.c_str(), p.c_str()), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(restart());
+        const std::string tempFile = userFile("temp_data.ksgd");
+        c.make(tempFile);
+        // A reader on the pipe keeps a write into it from waiting.
+        struct stat made{};
+        ASSERT_EQ(::lstat(tempFile.c_str(), &made), 0);
+        const int reader = S_ISFIFO(made.st_mode) ? ::open(tempFile.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        ASSERT_TRUE(prefs->save());
+        if (reader >= 0) {
+            char buffer[16];
+            EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "nothing went into the pipe";
+            ::close(reader);
+        }
+        struct stat st{};
+        ASSERT_EQ(::lstat(userFile("data.ksgd").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_NE(::lstat(tempFile.c_str(), &st), 0);
+        EXPECT_EQ(Fixtures::readText(outside), "someone else's");
+        EXPECT_EQ(restart().users.size(), 2u);
+        std::filesystem::remove(userFile("data.ksgd"));
+    }
 }
 
 // A store that is not persistent neither reads nor writes.

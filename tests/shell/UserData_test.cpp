@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 namespace
 {
 class UserDataTest : public ::testing::Test
@@ -195,5 +199,41 @@ TEST_F(UserDataTest, EachModeIsCheckedAgainstItsOwnTable)
     data.level[0] = 40;
     data.setLevelCounts(12, 50);
     EXPECT_EQ(data.level[0], 40);
+}
+} // namespace
+
+namespace
+{
+// Money sums and differences saturate at the ends of the int range instead
+// of wrapping round (a reward on an edited balance, a sale on top of it).
+TEST(MoneyTest, ArithmeticSaturates)
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    struct sRow
+    {
+        int start;
+        int64_t add;
+        int expected;
+    };
+    const sRow rows[] = {
+        {200, 150, 350},
+        {200, -250, -50},
+        {most, 1, most},
+        {most - 5, 100, most},
+        {least, -1, least},
+        {0, int64_t(1) << 62, most},
+        {0, -(int64_t(1) << 62), least},
+        {most, -most, 0},
+    };
+    for (const sRow& r : rows) {
+        SCOPED_TRACE(std::to_string(r.start) + " + " + std::to_string(r.add));
+        sMoney sum(r.start);
+        sum += r.add;
+        EXPECT_EQ(int(sum), r.expected);
+        sMoney difference(r.start);
+        difference -= -r.add;
+        EXPECT_EQ(int(difference), r.expected);
+    }
 }
 } // namespace
