@@ -31,6 +31,11 @@ foreach(line IN LISTS tk_fuzz_manifest)
   list(APPEND TK_FUZZ_SEEDS_${target} "--ext=${endings}" "${root}")
 endforeach()
 
+# The targets of the game's own files: they link the game and the headless
+# program of the tests (the level and menu they read in), and read the data
+# set of the normal build when their own build has none (scripts/fuzz.sh).
+set(TK_GAME_FUZZ_TARGETS profile records snapshot)
+
 file(GLOB TK_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
 set(TK_FUZZ_TARGETS)
 foreach(src ${TK_FUZZ_SOURCES})
@@ -52,6 +57,9 @@ foreach(src ${TK_FUZZ_SOURCES})
     endif()
   endif()
   target_link_libraries(fuzz_${name} PRIVATE tk_fuzzsupport)
+  if(name IN_LIST TK_GAME_FUZZ_TARGETS)
+    target_link_libraries(fuzz_${name} PRIVATE tk_testsupport PkgConfig::SDL2 PkgConfig::EPOXY)
+  endif()
   list(APPEND TK_FUZZ_TARGETS fuzz_${name})
 endforeach()
 add_custom_target(fuzz_targets DEPENDS ${TK_FUZZ_TARGETS})

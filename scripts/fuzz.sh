@@ -21,6 +21,9 @@ SECONDS_PER_TARGET="${1:-120}"
 JOBS="${JOBS:-1}"
 OUT="$ROOT/build-fuzz"
 SEED_BUILD="${SEED_BUILD:-$ROOT/build}"
+# The targets of the game's own files run the headless program on the data
+# set of the normal build (build-fuzz renders none).
+export TK_DATA_BUILD="${TK_DATA_BUILD:-$SEED_BUILD}"
 
 scripts/deps.sh --fuzz
 

@@ -36,6 +36,16 @@ public:
             Debug::raise(u"error_file_not_found", {{u"#name#", path}});
         return new MemoryFile(m_bytes);
     }
+    iFile* tryOpenFile(WString path) override
+    {
+        Utils::formatPath(path);
+        return path == m_path ? new MemoryFile(m_bytes) : nullptr;
+    }
+    bool fileExists(WString path) override
+    {
+        Utils::formatPath(path);
+        return path == m_path;
+    }
 
 private:
     WString m_path;

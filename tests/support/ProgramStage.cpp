@@ -24,6 +24,7 @@
 #include "ui/Button.h"
 #include "ui/Control.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -35,7 +36,9 @@ namespace Fixtures
 {
 void ProgramStage::SetUp()
 {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A stage outside a running test (a fuzz target's) is named "stage".
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test != nullptr ? test->name() : "stage";
     m_home = std::make_unique<TempHome>("palmstead-program-" + name);
     m_data_name = "program-data-" + std::to_string(::getpid()) + "-" + name;
     m_data = fs::path(TK_BUILD_DIR) / m_data_name;
@@ -45,8 +48,12 @@ void ProgramStage::SetUp()
     Platform::setSleepHook([this](uint32_t ms) { m_now += ms; });
     Platform::selectAudioBackend(Platform::AudioBackend::Manual);
     Platform::clearMessageQueue();
-    ASSERT_TRUE(fs::exists(fs::path(TK_BUILD_DIR) / "Data" / "config" / "config.ini"));
-    fs::copy(fs::path(TK_BUILD_DIR) / "Data", m_data, fs::copy_options::recursive);
+    // A build without the data set of its own (the fuzz build) takes the
+    // one of the build named by TK_DATA_BUILD.
+    const char* other = std::getenv("TK_DATA_BUILD");
+    const fs::path source = fs::path(other != nullptr && *other != 0 ? other : TK_BUILD_DIR) / "Data";
+    ASSERT_TRUE(fs::exists(source / "config" / "config.ini")) << source;
+    fs::copy(source, m_data, fs::copy_options::recursive);
 }
 
 void ProgramStage::TearDown()
