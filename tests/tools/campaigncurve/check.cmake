@@ -1,0 +1,62 @@
+# Runs campaigncurve on the fixture campaign in Game/ and checks the numbers
+# worked by hand, then the errors of broken copies of it.
+#   cmake -DTOOL=<campaigncurve> -DFIXTURE=<this folder> -DWORK=<scratch> -P check.cmake
+#
+# Level 1 asks 2 tart. A paste is 2 berry + 1 wood (3 raw units, one step);
+# a tart cycle takes 1 paste + 1 berry and yields 2 tarts, so a tart is
+# (3 + 1) / 2 = 2 raw units, two steps deep: 4 raw in a 4-minute day, 1.00 a
+# minute. Level 2 asks 3 berry + 1 paste: 6 raw in one minute, far above its
+# neighbour, so a spike. The money at level 2 is 200 + level 1's
+# reward_expert 150; the paste factory (first price 250) is offered from
+# level 2, the well (named by no unlock column) from level 1, and the
+# untabbed CUT_HOUSE never.
+
+function(run_tool root)
+  execute_process(COMMAND ${TOOL} ${root} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(rc "${rc}" PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect text pattern)
+  string(REGEX MATCH "${pattern}" hit "${text}")
+  if(NOT hit)
+    message(FATAL_ERROR "expected /${pattern}/ in:\n${text}")
+  endif()
+endfunction()
+
+function(expect_failure name root message)
+  run_tool(${root})
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "${name}: expected exit 1, got ${rc}:\n${out}${err}")
+  endif()
+  expect("${err}" "${message}")
+endfunction()
+
+run_tool(${FIXTURE}/Game)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "campaigncurve failed (${rc}): ${err}")
+endif()
+expect("${out}" "\n  1 +4 +4:00 +3:00 +1\\.00 +2 +1 +0 +0 +200 +60  WELL +2 tart \\| BAG_BERRY\n")
+expect("${out}" "\n  2 +6 +1:00 +0:45 +6\\.00\\* +1 +2 +1 +1 +350 +250  FACTORY_PASTE +3 berry, 1 paste \\| FACTORY_PASTE\n")
+expect("${out}" "work/min by band:  1-2 3\\.50\n")
+expect("${out}" "spending is not modelled")
+
+# Broken copies: each must fail with a message that says what is wrong.
+set(cases
+  "circle|Objects/loop_maker.ini|[FACTORY]\nrecipe = \"R\"\ntray = \"T\"\n[R]\ntart = \"1\"\n[T]\nitem_type = \"berry\"\n|round in a circle"
+  "count|Tasks/tasks.workbook/Tasks.tsv|Task\treward\treward_expert\ttime\ttime_expert\tberry\n1\t1\t1\t60\t30\ttwo\n|not a whole number: \"two\""
+  "notray|Objects/bad_maker.ini|[FACTORY]\nrecipe = \"R\"\n[R]\nberry = \"1\"\n|names no product")
+foreach(case ${cases})
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 file)
+  list(GET parts 2 content)
+  list(GET parts 3 message)
+  set(root ${WORK}/${name})
+  file(REMOVE_RECURSE ${root})
+  file(COPY ${FIXTURE}/Game/ DESTINATION ${root})
+  file(WRITE ${root}/${file} "${content}")
+  expect_failure(${name} ${root} "${message}")
+endforeach()
+expect_failure(missing ${WORK}/missing "cannot read")

@@ -1,0 +1,485 @@
+// campaigncurve: prints the campaign's difficulty curve from the readable
+// data sources, one row per level, so a change to the level table, a recipe
+// or a price can be judged against its neighbours before anyone plays it.
+//
+//   campaigncurve <Game config folder>      (data/config/Game)
+//
+// It reads Tasks/tasks.workbook/Tasks.tsv and Unlock.tsv, the factories in
+// Objects/*.ini (a [FACTORY] section with its recipe and tray) and the shop
+// in Shop/sh_products.ini. It stands alone on purpose: it reads the UTF-8
+// sources, not the built data, and needs no part of the game.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The money of a new player's profile.
+constexpr long START_MONEY = 200;
+
+// A spike: work per minute this much above the mean of its neighbours.
+constexpr double SPIKE_FACTOR = 1.25;
+constexpr int SPIKE_NEIGHBOURS = 3;
+
+struct sError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+std::string trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> split(const std::string& s, char sep)
+{
+    std::vector<std::string> out;
+    std::string cell;
+    std::istringstream in(s);
+    while (std::getline(in, cell, sep))
+        out.push_back(cell);
+    if (!s.empty() && s.back() == sep)
+        out.emplace_back();
+    return out;
+}
+
+std::vector<std::string> readLines(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw sError("cannot read " + path.string());
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A whole number cell; empty counts as 0, anything else is an error that
+// names the file and the cell rather than a silently wrong curve.
+long toInt(const std::string& text, const std::string& where)
+{
+    std::string t = trim(text);
+    if (t.empty())
+        return 0;
+    size_t used = 0;
+    long v = 0;
+    try {
+        v = std::stol(t, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != t.size())
+        throw sError(where + ": not a whole number: \"" + t + "\"");
+    return v;
+}
+
+// A tab-separated sheet: '#' lines are notes, the first other line names the
+// columns.
+struct sSheet
+{
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+
+    static sSheet load(const fs::path& path)
+    {
+        sSheet sheet;
+        for (const std::string& line : readLines(path)) {
+            if (trim(line).empty() || line[0] == '#')
+                continue;
+            std::vector<std::string> cells = split(line, '\t');
+            for (std::string& c : cells)
+                c = trim(c);
+            if (sheet.header.empty())
+                sheet.header = cells;
+            else
+                sheet.rows.push_back(cells);
+        }
+        if (sheet.header.empty())
+            throw sError(path.string() + ": no header row");
+        return sheet;
+    }
+
+    int column(const std::string& name, const fs::path& path) const
+    {
+        auto it = std::find(header.begin(), header.end(), name);
+        if (it == header.end())
+            throw sError(path.string() + ": no column " + name);
+        return int(it - header.begin());
+    }
+};
+
+std::string cell(const std::vector<std::string>& row, size_t i)
+{
+    return i < row.size() ? row[i] : std::string();
+}
+
+// An ini source: [sections] of key = "value" lines, // comments.
+using tSection = std::map<std::string, std::string>;
+using tIni = std::map<std::string, tSection>;
+
+tIni loadIni(const fs::path& path)
+{
+    tIni ini;
+    tSection* current = nullptr;
+    for (const std::string& raw : readLines(path)) {
+        std::string line = trim(raw);
+        if (line.empty() || line.rfind("//", 0) == 0 || line[0] == ';')
+            continue;
+        if (line[0] == '[') {
+            size_t end = line.find(']');
+            if (end == std::string::npos)
+                throw sError(path.string() + ": broken section line: " + line);
+            current = &ini[trim(line.substr(1, end - 1))];
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos || !current)
+            continue;
+        std::string value = trim(line.substr(eq + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        (*current)[trim(line.substr(0, eq))] = value;
+    }
+    return ini;
+}
+
+std::string get(const tIni& ini, const std::string& section, const std::string& key)
+{
+    auto s = ini.find(section);
+    if (s == ini.end())
+        return {};
+    auto k = s->second.find(key);
+    return k == s->second.end() ? std::string() : k->second;
+}
+
+// ---------------------------------------------------------------- recipes
+struct sRecipe
+{
+    std::string file;
+    std::map<std::string, long> inputs;
+    long count = 1;
+};
+
+class cRecipes
+{
+public:
+    void load(const fs::path& objects)
+    {
+        std::vector<fs::path> files;
+        if (!fs::is_directory(objects))
+            throw sError("no folder " + objects.string());
+        for (const auto& e : fs::directory_iterator(objects))
+            if (e.is_regular_file() && e.path().extension() == ".ini")
+                files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& f : files) {
+            tIni ini = loadIni(f);
+            std::string recipe = get(ini, "FACTORY", "recipe");
+            if (recipe.empty())
+                continue;
+            const std::string where = f.filename().string();
+            std::string product = get(ini, get(ini, "FACTORY", "tray"), "item_type");
+            if (product.empty())
+                throw sError(where + ": the factory's tray names no product");
+            auto sec = ini.find(recipe);
+            if (sec == ini.end() || sec->second.empty())
+                throw sError(where + ": no recipe section " + recipe);
+            sRecipe r;
+            r.file = where;
+            for (const auto& [good, n] : sec->second)
+                r.inputs[good] = toInt(n, where + " [" + recipe + "] " + good);
+            std::string count = get(ini, "FACTORY", "production_count");
+            r.count = count.empty() ? 1 : toInt(count, where + " production_count");
+            if (r.count <= 0)
+                throw sError(where + ": production_count must be positive");
+            if (m_recipes.count(product))
+                throw sError(where + ": " + product + " is also made by " + m_recipes[product].file);
+            m_recipes[product] = r;
+        }
+    }
+
+    // Raw harvests and carries behind one unit of a good: a good no factory
+    // makes is one; a factory good is its inputs, per unit produced.
+    double rawUnits(const std::string& good) { return walk(good).raw; }
+
+    // Factory steps behind the good: 0 for a raw good.
+    int depth(const std::string& good) { return walk(good).depth; }
+
+private:
+    struct sCost
+    {
+        double raw = 1;
+        int depth = 0;
+    };
+
+    sCost walk(const std::string& good)
+    {
+        auto known = m_done.find(good);
+        if (known != m_done.end())
+            return known->second;
+        auto r = m_recipes.find(good);
+        if (r == m_recipes.end())
+            return m_done[good] = sCost{};
+        if (!m_open.insert(good).second)
+            throw sError("the recipes go round in a circle through " + good);
+        sCost c{0, 0};
+        for (const auto& [input, n] : r->second.inputs) {
+            sCost in = walk(input);
+            c.raw += double(n) * in.raw;
+            c.depth = std::max(c.depth, in.depth);
+        }
+        c.raw /= double(r->second.count);
+        c.depth += 1;
+        m_open.erase(good);
+        return m_done[good] = c;
+    }
+
+    std::map<std::string, sRecipe> m_recipes;
+    std::map<std::string, sCost> m_done;
+    std::set<std::string> m_open;
+};
+
+// ---------------------------------------------------------------- shop
+struct sProduct
+{
+    std::string name;
+    long cost = 0;
+};
+
+// The products the shop's tabs offer with a price, in tab order; a product
+// is priced by its first cost (what the first one of its kind costs).
+std::vector<sProduct> loadShop(const fs::path& path)
+{
+    tIni ini = loadIni(path);
+    std::vector<sProduct> out;
+    for (const auto& [section, keys] : ini) {
+        if (section.rfind("TAB_", 0) != 0)
+            continue;
+        auto p = keys.find("product");
+        if (p == keys.end())
+            continue;
+        for (std::string name : split(p->second, ',')) {
+            name = trim(name);
+            std::string cost = get(ini, name, "cost");
+            if (name.empty() || cost.empty())
+                continue;
+            out.push_back({name, toInt(split(cost, ',').front(), path.filename().string() + " [" + name + "] cost")});
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- levels
+struct sLevel
+{
+    int number = 0;
+    std::vector<std::pair<std::string, long>> goods;
+    double raw = 0;
+    double perMinute = 0;
+    int depth = 0;
+    long rewardExpert = 0;
+    long day = 0;
+    long expert = 0;
+    long thieves = 0;
+    long night = 0;
+    std::vector<std::string> unlocks;
+    long money = 0;
+    sProduct dearest;
+    bool spike = false;
+};
+
+std::string minutes(long seconds)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%ld:%02ld", seconds / 60, seconds % 60);
+    return buf;
+}
+
+std::string number(double v)
+{
+    char buf[32];
+    if (std::fabs(v - std::round(v)) < 1e-9)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+std::string join(const std::vector<std::string>& parts, const char* sep)
+{
+    std::string out;
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : sep) + p;
+    return out;
+}
+
+std::vector<sLevel> buildCurve(const fs::path& root)
+{
+    const fs::path tasksPath = root / "Tasks/tasks.workbook/Tasks.tsv";
+    const fs::path unlockPath = root / "Tasks/tasks.workbook/Unlock.tsv";
+    sSheet tasks = sSheet::load(tasksPath);
+    sSheet unlock = sSheet::load(unlockPath);
+    cRecipes recipes;
+    recipes.load(root / "Objects");
+    std::vector<sProduct> shop = loadShop(root / "Shop/sh_products.ini");
+
+    const int cTask = tasks.column("Task", tasksPath);
+    const int cRewardExpert = tasks.column("reward_expert", tasksPath);
+    const int cTime = tasks.column("time", tasksPath);
+    const int cExpert = tasks.column("time_expert", tasksPath);
+
+    std::vector<sLevel> levels;
+    for (const auto& row : tasks.rows) {
+        sLevel l;
+        const std::string where = tasksPath.filename().string() + " level " + cell(row, cTask);
+        l.number = int(toInt(cell(row, cTask), where));
+        l.rewardExpert = toInt(cell(row, cRewardExpert), where + " reward_expert");
+        l.day = toInt(cell(row, cTime), where + " time");
+        l.expert = toInt(cell(row, cExpert), where + " time_expert");
+        if (l.number <= 0 || l.day <= 0)
+            throw sError(where + ": needs a level number and a day's length above 0");
+        for (size_t c = size_t(cExpert) + 1; c < tasks.header.size(); ++c) {
+            long n = toInt(cell(row, c), where + " " + tasks.header[c]);
+            if (n <= 0)
+                continue;
+            l.goods.emplace_back(tasks.header[c], n);
+            l.raw += double(n) * recipes.rawUnits(tasks.header[c]);
+            l.depth = std::max(l.depth, recipes.depth(tasks.header[c]));
+        }
+        l.perMinute = l.raw * 60.0 / double(l.day);
+        levels.push_back(l);
+    }
+
+    // The unlock sheet: the first level that marks a thing makes it available.
+    const int uTask = unlock.column("Task", unlockPath);
+    const int uNight = unlock.column("Night", unlockPath);
+    const int uThiefs = unlock.column("Thiefs", unlockPath);
+    const std::set<std::string> LEVEL_COLUMNS = {"Task", "Night", "Thiefs", "Comics", "Helpers"};
+    std::map<std::string, long> unlockLevel;
+    std::map<long, const std::vector<std::string>*> unlockRow;
+    for (const auto& row : unlock.rows) {
+        long level = toInt(cell(row, uTask), unlockPath.filename().string() + " Task");
+        unlockRow[level] = &row;
+        for (size_t c = 0; c < unlock.header.size(); ++c) {
+            if (LEVEL_COLUMNS.count(unlock.header[c]) || cell(row, c).empty())
+                continue;
+            auto [it, fresh] = unlockLevel.emplace(unlock.header[c], level);
+            if (!fresh)
+                it->second = std::min(it->second, level);
+        }
+    }
+
+    long money = START_MONEY;
+    for (sLevel& l : levels) {
+        auto row = unlockRow.find(l.number);
+        if (row != unlockRow.end()) {
+            const std::string where = unlockPath.filename().string() + " level " + std::to_string(l.number);
+            l.night = toInt(cell(*row->second, uNight), where + " Night");
+            l.thieves = toInt(cell(*row->second, uThiefs), where + " Thiefs");
+        }
+        for (size_t c = 0; c < unlock.header.size(); ++c) {
+            auto u = unlockLevel.find(unlock.header[c]);
+            if (u != unlockLevel.end() && u->second == l.number)
+                l.unlocks.push_back(unlock.header[c]);
+        }
+        l.money = money;
+        for (const sProduct& p : shop) {
+            auto u = unlockLevel.find(p.name);
+            long from = u == unlockLevel.end() ? 0 : u->second;
+            if (from <= l.number && p.cost > l.dearest.cost)
+                l.dearest = p;
+        }
+        money += l.rewardExpert;
+    }
+
+    for (size_t i = 0; i < levels.size(); ++i) {
+        double sum = 0;
+        int n = 0;
+        for (int d = -SPIKE_NEIGHBOURS; d <= SPIKE_NEIGHBOURS; ++d) {
+            long j = long(i) + d;
+            if (d == 0 || j < 0 || j >= long(levels.size()))
+                continue;
+            sum += levels[size_t(j)].perMinute;
+            ++n;
+        }
+        levels[i].spike = n > 0 && levels[i].perMinute > SPIKE_FACTOR * sum / n;
+    }
+    return levels;
+}
+
+void print(const std::vector<sLevel>& levels)
+{
+    std::printf("The campaign's curve, one row per level.\n"
+                "raw: harvests and carries the goal takes (a factory good counted as its inputs, recursively);\n"
+                "work/min: raw per minute of the day; depth: factory steps of the goal's deepest good (raw 0);\n"
+                "kinds: different goods asked; thf: thieves; night: 1 when night falls; day, expert: m:ss;\n"
+                "money: what a player winning every level before at the expert pace holds at the start\n"
+                "(a new player's %ld plus each reward_expert; spending is not modelled), against the dearest\n"
+                "product the shop then offers (its first price); *: work/min more than %.0f%% above the mean of\n"
+                "the %d levels before and after.\n\n",
+                START_MONEY, (SPIKE_FACTOR - 1.0) * 100.0, SPIKE_NEIGHBOURS);
+    std::printf("%3s %5s %5s %6s %8s %5s %5s %3s %5s %6s %5s  %-26s %s | %s\n", "lvl", "raw", "day", "expert",
+                "work/min", "depth", "kinds", "thf", "night", "money", "price", "dearest", "goods", "unlocks");
+    for (const sLevel& l : levels) {
+        std::vector<std::string> goods;
+        for (const auto& [name, n] : l.goods)
+            goods.push_back(std::to_string(n) + " " + name);
+        std::string tail = join(goods, ", ");
+        if (!l.unlocks.empty())
+            tail += " | " + join(l.unlocks, ", ");
+        std::printf("%3d %5s %5s %6s %7.2f%c %5d %5zu %3ld %5ld %6ld %5ld  %-26s %s\n", l.number,
+                    number(l.raw).c_str(), minutes(l.day).c_str(), minutes(l.expert).c_str(), l.perMinute,
+                    l.spike ? '*' : ' ', l.depth, l.goods.size(), l.thieves, l.night, l.money, l.dearest.cost,
+                    l.dearest.name.c_str(), tail.c_str());
+    }
+    std::printf("\nwork/min by band:");
+    for (size_t b = 0; b < levels.size(); b += 10) {
+        size_t e = std::min(levels.size(), b + 10);
+        double sum = 0;
+        for (size_t i = b; i < e; ++i)
+            sum += levels[i].perMinute;
+        std::printf("  %d-%d %.2f", levels[b].number, levels[e - 1].number, sum / double(e - b));
+    }
+    std::printf("\n");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <Game config folder, e.g. data/config/Game>\n",
+                     argc > 0 ? argv[0] : "campaigncurve");
+        return 2;
+    }
+    try {
+        std::vector<sLevel> levels = buildCurve(argv[1]);
+        if (levels.empty())
+            throw sError("the level table has no levels");
+        print(levels);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "campaigncurve: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
