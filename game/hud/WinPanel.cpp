@@ -80,7 +80,7 @@ void cGMWinPanel::showResult()
     m_time->setTextIndirect(Utils::formatTime(static_cast<float>(used)));
     m_played->setTextIndirect(
         Utils::stringReplaceAll(m_played_template, u"{1}", Utils::formatTime(static_cast<float>(played))));
-    if (played != used && !m_played_template.empty())
+    if (played > used && !m_played_template.empty())
         m_played->show();
     else
         m_played->hide();
