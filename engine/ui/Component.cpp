@@ -3,6 +3,7 @@
 #include "core/Convert.h"
 #include "core/Exception.h"
 #include "core/Input.h"
+#include "ui/IncludedPass.h"
 #include "ui/Scavenger.h"
 #include "core/Time.h"
 #include "render/Graphics.h"
@@ -68,6 +69,7 @@ void cComponent::loadIncludedSection(iUIni* ini, const WString& section)
         sDepth() { ++g_include_depth; }
         ~sDepth() { --g_include_depth; }
     } depth;
+    const cIncludedPass pass(this);
     loadUIni(included, tag);
 }
 

@@ -4,13 +4,17 @@
 #include "core/Math.h"
 #include "core/UIni.h"
 #include "hud/GIPalm.h"
+#include "ui/IncludedPass.h"
 #include "ui/Text.h"
 
 namespace Decorations
 {
 int loadFamily(iUIni* ini, const WString& prefix, eKind kind, UI::cPanel* window, bool randomPhase)
 {
-    if (ini == nullptr || window == nullptr)
+    // A section pulled into the window by "ini" and "tag" brings its own
+    // keys, not its file's numbered sections: the including file names the
+    // parts it wants.
+    if (ini == nullptr || window == nullptr || cIncludedPass::isRunning(window))
         return 0;
     int count = 0;
     for (int n = 1;; ++n) {

@@ -2,6 +2,7 @@
 
 #include "hud/Decorations.h"
 #include "hud/Header.h"
+#include "ui/IncludedPass.h"
 
 cDialogWindow::cDialogWindow(cComponent* parent) : cGamePanel(parent)
 {
@@ -19,16 +20,23 @@ cDialogWindow::~cDialogWindow()
 
 void cDialogWindow::loadFrame(iUIni* ini)
 {
+    if (cIncludedPass::isRunning(this))
+        return;
     m_header->loadUIni(ini, u"HEADER");
     m_fade->loadUIni(ini, u"FADE");
     followDepth();
 }
 
-void cDialogWindow::loadDialog(iUIni* ini)
+bool cDialogWindow::loadDialog(iUIni* ini, const WString& section)
 {
+    if (cIncludedPass::isRunning(this)) {
+        cGamePanel::loadUIni(ini, section);
+        return false;
+    }
     cGamePanel::loadUIni(ini, u"COMMON");
     loadFrame(ini);
     Decorations::loadDialogFamilies(ini, this);
+    return true;
 }
 
 void cDialogWindow::pinShown(std::initializer_list<UI::cControl*> controls)

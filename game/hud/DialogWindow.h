@@ -28,12 +28,14 @@ public:
     cGamePanel* getFade() const { return m_fade; }
 
 protected:
-    // Loads "HEADER" and "FADE" of the file.
+    // Loads "HEADER" and "FADE" of the file (not in an included pass: the
+    // including file names its own frame).
     void loadFrame(iUIni* ini);
     // A level dialog's whole frame: the window's "COMMON", "HEADER", "FADE"
     // and the dialog decorations ("PICTURE_", "LAMP_", "FLAG_", "PALM_",
-    // "TEXT_").
-    void loadDialog(iUIni* ini);
+    // "TEXT_"). In an included pass only the section pulled in is applied,
+    // to the window itself, and false tells the dialog to load no parts.
+    bool loadDialog(iUIni* ini, const WString& section);
     // Pins the controls to the window at its depth, shown and running.
     void pinShown(std::initializer_list<UI::cControl*> controls);
     // One more child panel that follows the window's depth and appears and

@@ -40,10 +40,9 @@ cGMEscPanel::~cGMEscPanel()
 
 void cGMEscPanel::loadUIni(iUIni* ini, const WString& section)
 {
-    (void)section;
     if (ini == nullptr)
         return;
-    loadDialog(ini);
+    loadDialog(ini, section);
 }
 
 void cGMEscPanel::appear(bool withSound)

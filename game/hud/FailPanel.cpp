@@ -28,10 +28,9 @@ cGMFailPanel::~cGMFailPanel()
 
 void cGMFailPanel::loadUIni(iUIni* ini, const WString& section)
 {
-    (void)section;
     if (ini == nullptr)
         return;
-    loadDialog(ini);
+    loadDialog(ini, section);
 }
 
 void cGMFailPanel::onButtonClick(cComponent* button)

@@ -1,8 +1,10 @@
 #include "hud/StartPanel.h"
 
 #include "core/Convert.h"
+#include "core/Input.h"
 #include "core/StringUtils.h"
 #include "core/Timer.h"
+#include "core/WindowMessages.h"
 #include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"
@@ -13,6 +15,7 @@
 #include "shell/ConfigCheck.h"
 #include "shell/SoundPlayer.h"
 #include "shell/UserData.h"
+#include "ui/IncludedPass.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 #include "shell/Switch.h"
@@ -55,10 +58,11 @@ cGMStartPanel::cDayPanel::cDayPanel(cComponent* parent) : cGamePanel(parent)
 
 void cGMStartPanel::cDayPanel::loadUIni(iUIni* ini, const WString& section)
 {
-    (void)section;
     if (ini == nullptr)
         return;
-    cGamePanel::loadUIni(ini, u"DAY_PANEL");
+    // An included pass applies the section pulled in (its numbered parts
+    // come from the including file only).
+    cGamePanel::loadUIni(ini, cIncludedPass::isRunning(this) ? section : WString(u"DAY_PANEL"));
     Decorations::loadFamily(ini, u"DAY_PANEL_PICTURE_", Decorations::PICTURE, this, true);
     Decorations::loadFamily(ini, u"DAY_PANEL_TEXT_", Decorations::TEXT, this, false);
 }
@@ -93,10 +97,8 @@ cGMStartPanel::~cGMStartPanel()
 
 void cGMStartPanel::loadUIni(iUIni* ini, const WString& section)
 {
-    (void)section;
-    if (ini == nullptr)
+    if (ini == nullptr || !loadDialog(ini, section))
         return;
-    loadDialog(ini);
     m_day->loadUIni(ini, u"DAY_PANEL");
     for (int i = 0; i < TEXT_COUNT; ++i)
         m_texts[i]->loadUIni(ini, TEXT_SECTIONS[i]);
@@ -161,6 +163,27 @@ void cGMStartPanel::appear(bool withSound)
     tellHud();
     m_goal_list->fillItems();
     cDialogWindow::appear(withSound);
+}
+
+void cGMStartPanel::onEnable()
+{
+    cDialogWindow::onEnable();
+    bind(keyPressed(DIK_ESCAPE), &cGMStartPanel::onEscapeKey, this);
+}
+
+void cGMStartPanel::onDisable()
+{
+    unbind(keyPressed(DIK_ESCAPE), &cGMStartPanel::onEscapeKey, this);
+    cDialogWindow::onDisable();
+}
+
+void cGMStartPanel::onEscapeKey(cComponent* panel)
+{
+    auto* self = static_cast<cGMStartPanel*>(panel);
+    // Only the panel at rest on top asks: the question opens over it, and
+    // "No" comes back to it.
+    if (self->isVisible() && self->isReady() && self->isEnabled())
+        iGMDialogHost::current().confirmMenu();
 }
 
 void cGMStartPanel::onStartClick(cComponent* button)

@@ -15,7 +15,8 @@ class cText;
 // rewards of a normal and an expert finish, the goal list, a picture and a
 // text chosen for the level, and decorations; the game stays paused while
 // it is shown, and its start button closes it (then the level machine lets
-// play begin).
+// play begin). Escape asks whether to go back to the menu: the pause panel,
+// the way out of a level, opens only once the day has begun.
 //
 // "Config/Game/Interface/gi_panel_start.ini" ("gi_panel_start_freeplay.ini"
 // in free play, chosen when built): "BUTTON_START", "COMMON", "HEADER" and
@@ -77,9 +78,12 @@ public:
 protected:
     void onShow() override;
     void onHide() override;
+    void onEnable() override;
+    void onDisable() override;
 
 private:
     static void onStartClick(cComponent* button);
+    static void onEscapeKey(cComponent* panel);
     void tellHud();
 
     WString m_config;

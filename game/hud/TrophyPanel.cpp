@@ -50,10 +50,8 @@ cGMTrophyPanel::~cGMTrophyPanel()
 
 void cGMTrophyPanel::loadUIni(iUIni* ini, const WString& section)
 {
-    (void)section;
-    if (ini == nullptr)
+    if (ini == nullptr || !loadDialog(ini, section))
         return;
-    loadDialog(ini);
     m_picture->loadUIni(ini, u"TROPHY_PICTURE");
     m_name->loadUIni(ini, u"TEXT_NAME");
     m_description->loadUIni(ini, u"TEXT_DESCRIPTION");

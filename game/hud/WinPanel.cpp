@@ -22,11 +22,12 @@ cGMWinPanel::cGMWinPanel(cComponent* parent) : cDialogWindow(parent)
     m_day = new UI::cText(this);
     m_reward = new UI::cText(this);
     m_time = new UI::cText(this);
+    m_played = new UI::cText(this);
     m_info = new UI::cText(this);
     m_expert = new UI::cPicture(this);
     m_camera = new UI::cPicture(this);
     loadUIni(ini, u"COMMON");
-    pinShown({m_button, m_restart, m_day, m_reward, m_time, m_info, m_expert, m_camera});
+    pinShown({m_button, m_restart, m_day, m_reward, m_time, m_played, m_info, m_expert, m_camera});
     m_button->setOnClick(&cGMWinPanel::onButtonClick);
     m_restart->setOnClick(&cGMWinPanel::onButtonClick);
     hide();
@@ -43,16 +44,16 @@ cGMWinPanel::~cGMWinPanel()
 
 void cGMWinPanel::loadUIni(iUIni* ini, const WString& section)
 {
-    (void)section;
-    if (ini == nullptr)
+    if (ini == nullptr || !loadDialog(ini, section))
         return;
-    loadDialog(ini);
     m_expert->loadUIni(ini, u"PIC_EXPERT");
     m_camera->loadUIni(ini, u"PIC_CAMERA");
     m_day->loadUIni(ini, u"TEXT_DAY");
     m_day_template = m_day->getText();
     m_reward->loadUIni(ini, u"TEXT_REWARD");
     m_time->loadUIni(ini, u"TEXT_TIME");
+    m_played->loadUIni(ini, u"TEXT_PLAYED");
+    m_played_template = m_played->getText();
     m_info->loadUIni(ini, u"TEXT_INFO");
 }
 
@@ -70,9 +71,19 @@ void cGMWinPanel::showResult()
     if (tasks == nullptr)
         return;
     const cGMLevelTask& task = tasks->currentTask;
-    // The time played, not the clock's count: the lessons hold the clock
-    // still, and a player who took minutes must not read 0:00.
-    m_time->setTextIndirect(Utils::formatTime(static_cast<float>(static_cast<int>(task.played))));
+    // The time taken is what the day's clock used, the figure its limits
+    // and the expert mark are measured in. The lessons hold the clock while
+    // they explain: then the time played differs, and a line of its own
+    // says so.
+    const int used = static_cast<int>(task.time - task.timeLeft);
+    const int played = static_cast<int>(task.played);
+    m_time->setTextIndirect(Utils::formatTime(static_cast<float>(used)));
+    m_played->setTextIndirect(
+        Utils::stringReplaceAll(m_played_template, u"{1}", Utils::formatTime(static_cast<float>(played))));
+    if (played > used && !m_played_template.empty())
+        m_played->show();
+    else
+        m_played->hide();
     const bool expert = task.timeExpert - task.time + task.timeLeft > 0.0f;
     if (expert)
         m_expert->show();

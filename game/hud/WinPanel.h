@@ -9,7 +9,8 @@ class cPicture;
 class cText;
 } // namespace UI
 
-// The dialog of a completed level: the day, the time taken, the reward (the
+// The dialog of a completed level: the day, the time taken on the day's
+// clock (and, when the lessons held the clock, the time played), the reward (the
 // expert medal when the expert limit was met), a camera when a cutscene
 // follows, and a text chosen for the level. Its button goes on (through
 // the cutscene that is due, the final one after the last level) or, without
@@ -19,7 +20,8 @@ class cText;
 // "Config/Game/Interface/gi_panel_complete.ini" ("..._freeplay.ini" in free
 // play): "BUTTON", "BUTTON_RESTART", "COMMON", "HEADER", "FADE",
 // "PIC_EXPERT", "PIC_CAMERA", the dialog decorations, "TEXT_DAY" ("string":
-// the day template with "{1}"), "TEXT_REWARD", "TEXT_TIME", "TEXT_INFO";
+// the day template with "{1}"), "TEXT_REWARD", "TEXT_TIME", "TEXT_PLAYED"
+// ("string": the time-played line with "{1}"), "TEXT_INFO";
 // "Config/Game/Interface/end_info.ini": "DEFAULT_TEXT" and "TEXT_<level>".
 class cGMWinPanel : public cDialogWindow
 {
@@ -50,6 +52,7 @@ public:
     UI::cText* getDayText() const { return m_day; }
     UI::cText* getRewardText() const { return m_reward; }
     UI::cText* getTimeText() const { return m_time; }
+    UI::cText* getPlayedText() const { return m_played; }
     UI::cText* getInfoText() const { return m_info; }
 
 private:
@@ -58,8 +61,10 @@ private:
     UI::cText* m_day = nullptr;
     UI::cText* m_reward = nullptr;
     UI::cText* m_time = nullptr;
+    UI::cText* m_played = nullptr;
     UI::cText* m_info = nullptr;
     UI::cPicture* m_expert = nullptr;
     UI::cPicture* m_camera = nullptr;
     WString m_day_template;
+    WString m_played_template;
 };

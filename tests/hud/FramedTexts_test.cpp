@@ -1,11 +1,15 @@
 // Texts measured against the frames they are drawn in, on the shipped data
 // and fonts: every question of the confirm panel and the quit question stay
-// on their parchment above the buttons, and every trophy's hint (its name
-// in bold, then its text) stays inside the cloud.
+// on their parchment above the buttons, every trophy's hint (its name in
+// bold, then its text) stays inside the cloud and above the line along its
+// bottom, and every trophy notice keeps its name and text on its board,
+// clear of each other and of the cup.
 
 #include "frontend/TrophyScreen.h"
 #include "hud/ConfirmPanel.h"
 #include "hud/HudStage.h"
+#include "hud/NotifyPanel.h"
+#include "hud/ScreenBoxes.h"
 #include "progression/TrophyManager.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -35,6 +40,16 @@ protected:
         return Vector2(size.x * text->getScale().x, size.y * text->getScale().y);
     }
     static std::string show(const WString& text) { return toUTF8(text).c_str(); }
+    // The trophies' pictures (not among the stage's folders).
+    void loadTrophyPictures()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(Hud::DATA / "Trophy"))
+            if (entry.path().extension() == ".png") {
+                const std::string rel = "Trophy/" + entry.path().filename().string();
+                files.putReal(ANSI::fromUTF8(rel), entry.path().string());
+                resources->load(ANSI::fromUTF8(rel), 0);
+            }
+    }
 
     // The parchment of "Common/Windows/quit_panel" (480 x 260): 436 x 202
     // around the centre, 24 pixels below the frame's top.
@@ -103,7 +118,58 @@ TEST_F(FramedTextsTest, EveryTrophysHintShowsItsNameInBoldInsideTheCloud)
             const Vector2 size = drawn(text);
             EXPECT_LE(size.x, frame.x - 48.0f) << show(working);
             EXPECT_LE(size.y, frame.y - 32.0f) << show(working);
+            // On the screen the letters stand on the body, from under its
+            // top (18 of the cloud's 116) to above the line drawn along its
+            // bottom (from 86 down).
+            trophy->getHintPanel()->show();
+            play(0.05f);
+            const Hud::ScreenBox shape = Hud::screenBoxOf(cloud->getPicture());
+            const float unit = (shape.y2 - shape.y1) / 116.0f;
+            const Hud::ScreenBox letters = Hud::screenBoxOf(text);
+            ASSERT_FALSE(letters.empty()) << show(working);
+            EXPECT_GE(letters.y1, shape.y1 + 18.0f * unit) << show(working) << " " << letters << " in " << shape;
+            EXPECT_LE(letters.y2, shape.y1 + 84.0f * unit) << show(working) << " " << letters << " in " << shape;
             delete trophy;
+        }
+    }
+}
+
+TEST_F(FramedTextsTest, EveryTrophyNoticeKeepsItsNameAndTextOnTheBoardClearOfTheCup)
+{
+    loadTrophyPictures();
+    cGMTrophyManager trophies(root.get());
+    cGMNotifyPanel panel(root.get());
+    for (bool earned : {true, false}) {
+        for (int id = 0; id < TROPHY_TYPE_COUNT; ++id) {
+            const cGMTrophyManager::sTrophy& trophy = trophies.trophies[id];
+            const int reached = std::max(trophy.value - 1, 0);
+            sTrophyNotice notice{id, WString(), WString(), earned};
+            trophies.getTexts(id, trophy.value, reached, reached, earned, notice.name, notice.description);
+            panel.queueNotice(notice);
+            ASSERT_TRUE(playUntil(0.05f, 100, [&] { return panel.isVisible() && panel.isReady(); }));
+            const std::string what = show(notice.name) + (earned ? " (earned)" : " (a step)");
+
+            // The board's parchment inside its frame (11 of its 380 x 124),
+            // above the line along its bottom (from 107 down).
+            UI::cPicture* board = static_cast<UI::cTmpPanel&>(panel).getPicture();
+            ASSERT_NE(board, nullptr);
+            const Hud::ScreenBox frame = Hud::screenBoxOf(board);
+            const float unit = (frame.y2 - frame.y1) / 124.0f;
+            const Hud::ScreenBox parchment = frame.inset(11.0f * unit, 11.0f * unit, 11.0f * unit, 19.0f * unit);
+            const Hud::ScreenBox name = Hud::screenBoxOf(panel.getNameText());
+            const Hud::ScreenBox text = Hud::screenBoxOf(panel.getDescriptionText());
+            const Hud::ScreenBox cup = Hud::screenBoxOf(panel.getPicture());
+            ASSERT_FALSE(name.empty() || text.empty()) << what;
+            EXPECT_TRUE(name.inside(parchment)) << what << ": name " << name << " leaves " << parchment;
+            EXPECT_TRUE(text.inside(parchment)) << what << ": text " << text << " leaves " << parchment;
+            EXPECT_FALSE(name.overlaps(text)) << what << ": name " << name << " over the text " << text;
+            EXPECT_TRUE(cup.inside(parchment)) << what << ": cup " << cup << " leaves " << parchment;
+            EXPECT_FALSE(cup.overlaps(name)) << what << ": cup " << cup << " over the name " << name;
+            EXPECT_FALSE(cup.overlaps(text)) << what << ": cup " << cup << " over the text " << text;
+            panel.dismiss();
+            ASSERT_TRUE(playUntil(0.05f, 100, [&] { return !panel.isVisible() && panel.isIdle(); })) << what;
+            if (HasFailure())
+                return;
         }
     }
 }

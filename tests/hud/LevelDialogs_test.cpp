@@ -9,6 +9,7 @@
 #include "hud/EffectMath.h"
 #include "hud/EscPanel.h"
 #include "hud/FailPanel.h"
+#include "hud/Header.h"
 #include "shell/GIPicture.h"
 #include "shell/PictureHL.h"
 #include "hud/DialogStage.h"
@@ -18,6 +19,7 @@
 #include "hud/TrophyPanel.h"
 #include "hud/WinPanel.h"
 #include "progression/TrophyManager.h"
+#include "shell/TypeNames.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
@@ -178,6 +180,34 @@ TEST_F(LevelDialogsTest, TheGoalListShowsEveryProductTheLongestGoalCanAskFor)
     check(longest, "every product");
 }
 
+// The day's picture on the start panel, when it shows a product, shows one
+// the day asks for, on every day of both modes.
+TEST_F(LevelDialogsTest, EveryDaysStartPictureShowsOnlyAGoodTheDayAsksFor)
+{
+    const std::u16string prefix = u"Game/Items/icon_", suffix = u".png";
+    for (int mode : {0, 1}) {
+        progress->mode = mode;
+        goals->getCurrentTask();
+        auto* start = new cGMStartPanel(root.get());
+        const int levels = goals->getLevelCount();
+        ASSERT_GT(levels, 0);
+        for (int level = 1; level <= levels; ++level) {
+            progress->level[mode] = level;
+            const cGMLevelTask& goal = *goals->getCurrentTask();
+            start->showLevelInfo();
+            const WString picture = start->getLevelPicture()->getTextureName(0);
+            if (picture.rfind(prefix, 0) != 0 || !picture.ends_with(suffix))
+                continue;
+            const eItemType item =
+                cGMTypeNames::getItemType(picture.substr(prefix.size(), picture.size() - prefix.size() - suffix.size()));
+            if (cGMStorehouse::isProduct(item))
+                EXPECT_GT(goal.getNeeded(item), 0) << (mode == 0 ? "day " : "free day ") << level << ": "
+                                                   << toUTF8(picture).c_str();
+        }
+        delete start;
+    }
+}
+
 TEST_F(LevelDialogsTest, InFreePlayTheStartPanelHasItsOwnFileAndPlaces)
 {
     progress->mode = 1;
@@ -192,23 +222,86 @@ TEST_F(LevelDialogsTest, InFreePlayTheStartPanelHasItsOwnFileAndPlaces)
     delete start;
 }
 
+// The free-play files take in the campaign's panels section by section and
+// name their own titles: each panel wears its own title alone, and the
+// campaign's parts once (no part of the campaign's file is built twice
+// under the free-play one, a lamp or a sparkle doubled at another phase).
+TEST_F(LevelDialogsTest, FreePlaysPanelsWearTheirOwnTitleAloneAndTheCampaignsPartsOnce)
+{
+    struct Shape
+    {
+        std::vector<WString> titles; // the texts of the header
+        int texts = 0;
+        int pictures = 0;
+    };
+    struct Walk
+    {
+        static void count(const cComponent* component, Shape& shape)
+        {
+            for (cComponent* child : component->getOwned()) {
+                if (dynamic_cast<UI::cText*>(child) != nullptr) {
+                    ++shape.texts; // its letters are its own
+                    continue;
+                }
+                if (dynamic_cast<UI::cPicture*>(child) != nullptr)
+                    ++shape.pictures;
+                count(child, shape);
+            }
+        }
+    };
+    auto shapeOf = [](cDialogWindow* window) {
+        Shape shape;
+        for (cComponent* child : window->getHeader()->getOwned())
+            if (auto* title = dynamic_cast<UI::cText*>(child))
+                shape.titles.push_back(title->getText());
+        Walk::count(window, shape);
+        return shape;
+    };
+    Shape start[2], win[2];
+    for (int mode : {0, 1}) {
+        progress->mode = mode;
+        goals->getCurrentTask();
+        auto* startPanel = new cGMStartPanel(root.get());
+        start[mode] = shapeOf(startPanel);
+        delete startPanel;
+        auto* winPanel = new cGMWinPanel(root.get());
+        win[mode] = shapeOf(winPanel);
+        delete winPanel;
+    }
+    EXPECT_EQ(start[0].titles, std::vector<WString>{text(u"start_title")});
+    EXPECT_EQ(start[1].titles, std::vector<WString>{text(u"start_title_freeplay")});
+    EXPECT_EQ(win[0].titles, std::vector<WString>{text(u"win_title")});
+    EXPECT_EQ(win[1].titles, std::vector<WString>{text(u"win_title_freeplay")});
+    EXPECT_EQ(start[1].texts, start[0].texts);
+    EXPECT_EQ(start[1].pictures, start[0].pictures);
+    EXPECT_EQ(win[1].texts, win[0].texts);
+    EXPECT_EQ(win[1].pictures, win[0].pictures);
+}
+
 TEST_F(LevelDialogsTest, TheWinPanelShowsTheExpertRewardOnlyWithinTheExpertTime)
 {
     struct Case
     {
         float spare; // seconds left over the expert limit
         bool expert;
+        float held;  // seconds played while the lessons held the clock
     };
     auto* win = new cGMWinPanel(root.get());
-    for (const Case& c : {Case{1.0f, true}, Case{-1.0f, false}}) {
+    for (const Case& c : {Case{1.0f, true, 0.0f}, Case{-1.0f, false, 214.5f}}) {
         cGMLevelTask& goal = goalOf(1);
         goal.timeLeft = goal.time - goal.timeExpert + c.spare;
-        goal.played = goal.time - goal.timeLeft;
+        goal.played = goal.time - goal.timeLeft + c.held;
         open(win);
         EXPECT_EQ(win->getExpertPicture()->isVisible(), c.expert);
         EXPECT_EQ(win->getRewardText()->getText(),
                   u"$ " + Utils::toWString(c.expert ? goal.rewardExpert : goal.reward));
-        EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(float(int(goal.played))));
+        // The time taken is the clock's, the one the limits count; the time
+        // played has its line, which names it, only when it differs.
+        EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(goal.time - goal.timeLeft));
+        EXPECT_EQ(win->getPlayedText()->isVisible(), c.held > 0.0f);
+        if (c.held > 0.0f)
+            EXPECT_EQ(win->getPlayedText()->getText(),
+                      Utils::stringReplaceAll(text(u"win_played"), u"{1}", Utils::formatTime(goal.played)));
         EXPECT_EQ(win->getDayText()->getText(), Utils::stringReplaceAll(text(u"win_day"), u"{1}", u"1"));
         EXPECT_EQ(win->getInfoText()->getText(), text(u"win_text_1"));
         win->disappear(false);

@@ -201,8 +201,12 @@ TEST_F(StatusPanelTest, ZoomButtonSwitchesItsLook)
     EXPECT_EQ(zoom->getTextureNormal(), u"Game/Interface/Hud/btn_zoom_out.png");
     EXPECT_EQ(zoom->getTextureHover(), u"Game/Interface/Hud/btn_zoom_out_a.png");
     EXPECT_EQ(zoom->getTexturePressed(), u"Game/Interface/Hud/btn_zoom_out.png");
+    EXPECT_EQ(zoom->getTextureDisabled(), u"Game/Interface/Hud/btn_zoom_out_disabled.png");
     zoom->showZoomOut(false);
     EXPECT_EQ(zoom->getTextureHover(), u"Game/Interface/Hud/btn_zoom_in_a.png");
+    // Locked (the lessons keep the view), each look shows it.
+    EXPECT_EQ(zoom->getTextureDisabled(), u"Game/Interface/Hud/btn_zoom_in_disabled.png");
+    EXPECT_NE(zoom->getTextureDisabled(), zoom->getTextureNormal());
     EXPECT_ANY_THROW(cZoomButton second(nullptr)) << "one zoom button";
 }
 

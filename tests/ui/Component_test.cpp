@@ -1,4 +1,5 @@
 #include "core/Exception.h"
+#include "ui/IncludedPass.h"
 #include "ui/Scavenger.h"
 #include "core/Timer.h"
 #include "resources/ResourceManager.h"
@@ -414,6 +415,25 @@ protected:
     }
 };
 
+// A loader that builds a part of its own from a further section of its
+// file, as windows build their frames and numbered decorations, and notes
+// each pass of its loader: the section and whether it was an included one.
+class Builder : public cComponent
+{
+public:
+    explicit Builder(cComponent* parent = nullptr) : cComponent(parent) {}
+    ~Builder() override { deactivate(); }
+    void loadUIni(iUIni* ini, const WString& section) override
+    {
+        cComponent::loadUIni(ini, section);
+        passes.push_back(toUTF8(section).c_str() + std::string(cIncludedPass::isRunning(this) ? " included" : ""));
+        if (!cIncludedPass::isRunning(this) && ini->hasSection(section + u"_PART"))
+            parts.push_back(ini->get(section + u"_PART", u"name"));
+    }
+    std::vector<std::string> passes;
+    std::vector<WString> parts;
+};
+
 class ComponentLoadTest : public ::testing::Test
 {
 protected:
@@ -422,9 +442,14 @@ protected:
         m_files.putUTF16(u"Config/texture.description", u"[Default]\r\nAUTO\r\n");
         m_files.putUTF16(u"ui/base.ini", u"[shown]\r\nvisible=\"1\"\r\n[hidden]\r\nvisible=\"0\"\r\n");
         m_files.putUTF16(u"ui/self.ini", u"[loop]\r\nini=\"ui/self.ini\"\r\ntag=\"loop\"\r\n");
+        // A section with a part of its own, and one that includes it.
+        m_files.putUTF16(u"ui/framed.ini", u"[frame]\r\nvisible=\"1\"\r\n[frame_PART]\r\nname=\"theirs\"\r\n"
+                                           u"[outer]\r\nini=\"ui/framed.ini\"\r\ntag=\"frame\"\r\n"
+                                           u"[broken]\r\nini=\"ui/missing.ini\"\r\ntag=\"x\"\r\n");
         m_resources = std::make_unique<cResourceManager>();
         m_resources->load(u"ui/base.ini", 0);
         m_resources->load(u"ui/self.ini", 0);
+        m_resources->load(u"ui/framed.ini", 0);
     }
     void TearDown() override
     {
@@ -512,4 +537,58 @@ TEST_F(ComponentLoadTest, ASectionThatIncludesItselfRaisesInsteadOfRecursing)
     Loaded other;
     other.loadUIni(&file, u"panel");
     EXPECT_FALSE(other.isVisible());
+}
+
+TEST_F(ComponentLoadTest, AnIncludeBringsItsSectionsKeysButNotThePartsOfItsFile)
+{
+    // The including section's own part replaces nothing and is not doubled:
+    // the included file's part is not built at all, at any depth of
+    // includes, and a load on its own builds its part as before.
+    struct Case
+    {
+        std::u16string section;
+        std::vector<std::string> passes;
+        std::vector<WString> parts;
+    };
+    const Case cases[] = {
+        {u"ini=\"ui/framed.ini\"\r\ntag=\"frame\"\r\n[panel_PART]\r\nname=\"ours\"\r\n",
+         {"frame included", "panel"},
+         {u"ours"}},
+        {u"ini=\"ui/framed.ini\"\r\ntag=\"outer\"\r\n", {"frame included", "outer included", "panel"}, {}},
+    };
+    for (const Case& c : cases) {
+        cUIni file = ini(u"[panel]\r\n" + c.section);
+        Builder builder;
+        builder.loadUIni(&file, u"panel");
+        EXPECT_EQ(builder.passes, c.passes) << toUTF8(WString(c.section));
+        EXPECT_EQ(builder.parts, c.parts) << toUTF8(WString(c.section));
+        EXPECT_FALSE(cIncludedPass::isRunning(&builder));
+    }
+    Builder alone;
+    alone.loadUIni(m_resources->getUIni(u"ui/framed.ini"), u"frame");
+    EXPECT_EQ(alone.parts, std::vector<WString>{u"theirs"});
+}
+
+TEST_F(ComponentLoadTest, TheIncludedPassIsTheLoadedObjectsOwnAndEndsWithAFailedInclude)
+{
+    // A child loaded while its parent runs an included pass loads normally.
+    struct Parent : Builder
+    {
+        void loadUIni(iUIni* ini, const WString& section) override
+        {
+            Builder::loadUIni(ini, section);
+            child->loadUIni(ini, section);
+        }
+        Builder* child = new Builder(this);
+    } parent;
+    cUIni file = ini(u"[panel]\r\nini=\"ui/framed.ini\"\r\ntag=\"frame\"\r\n");
+    parent.loadUIni(&file, u"panel");
+    EXPECT_EQ(parent.child->parts, (std::vector<WString>{u"theirs"})) << "the child's own load of the included section";
+
+    // An include inside an included section fails: the object is not left
+    // in an included pass.
+    cUIni broken = ini(u"[panel]\r\nini=\"ui/framed.ini\"\r\ntag=\"broken\"\r\n");
+    Builder failed;
+    EXPECT_THROW(failed.loadUIni(&broken, u"panel"), Debug::Exception);
+    EXPECT_FALSE(cIncludedPass::isRunning(&failed));
 }

@@ -1,12 +1,14 @@
 // The end of a day and the next one's start on the shipped data, as a player
-// meets them: the win panel tells the time played (also while the lessons
-// hold the clock), "Go on" opens the next day's start panel with its goods,
+// meets them: the win panel tells the time on the day's clock and, when the
+// lessons held the clock, the time played on a line of its own, "Go on" opens the next day's start panel with its goods,
 // the crate trophies are earned by different deliveries, and a failed day
 // asks once before it goes to the map.
 
 #include "frontend/MapScreen.h"
 #include "hud/ConfirmPanel.h"
 #include "hud/Counter.h"
+#include "hud/EscPanel.h"
+#include "hud/StartPanel.h"
 #include "hud/TaskPanel.h"
 #include "progression/TrophyManager.h"
 #include "shell/WindowManager.h"
@@ -56,7 +58,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DayEndRoadTest, TheFirstDaysWinTellsTheTimePlayedAndGoOnListsTheNextDaysGoods)
+TEST_F(DayEndRoadTest, TheFirstDaysWinTellsTheClocksAndThePlayedTimeAndGoOnListsTheNextDaysGoods)
 {
     startWithPlayer(false);
     enterLevel(1);
@@ -75,7 +77,9 @@ TEST_F(DayEndRoadTest, TheFirstDaysWinTellsTheTimePlayedAndGoOnListsTheNextDaysG
         pressIfShown(game()->getTrophyPanel(), game()->getTrophyPanel()->getButton());
         return shown(win);
     }));
-    EXPECT_EQ(win->getTimeText()->getText(), u"0:40");
+    EXPECT_EQ(win->getTimeText()->getText(), u"0:00") << "the clock stood still";
+    EXPECT_TRUE(win->getPlayedText()->isVisible());
+    EXPECT_NE(win->getPlayedText()->getText().find(u"0:40"), WString::npos);
 
     press(win->getButton());
     ASSERT_TRUE(frameUntil(600, [&] { return shown(game()->getStartPanel()); }));
@@ -144,4 +148,31 @@ TEST_F(DayEndRoadTest, AFailedDayAsksOnceBeforeItGoesToTheMap)
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
     EXPECT_EQ(m_loop->getMenuLoop()->getWindowManager()->getTopWindow(),
               static_cast<cGamePanel*>(m_loop->getMenuLoop()->getMapScreen()));
+}
+
+// Before the day begins, Escape on its start panel asks whether to go back
+// to the menu: "No" returns to the panel, "Yes" leaves.
+TEST_F(DayEndRoadTest, EscapeOnTheStartPanelAsksTheWayBackToTheMenu)
+{
+    startWithPlayer();
+    openLevel(1, 0, 3);
+    cGMStartPanel* start = game()->getStartPanel();
+    ASSERT_TRUE(frameUntil(600, [&] { return shown(start); }));
+    auto escape = [&] {
+        key(SDL_SCANCODE_ESCAPE, true);
+        frame();
+        key(SDL_SCANCODE_ESCAPE, false);
+        frame();
+    };
+    escape();
+    ASSERT_TRUE(frameUntil(120, [&] { return shown(game()->getConfirmPanel()); }));
+    EXPECT_TRUE(asks(u"STRINGS_MENU"));
+    EXPECT_FALSE(game()->getEscPanel()->isVisible());
+    answer(false);
+    ASSERT_TRUE(frameUntil(120, [&] { return shown(start); })) << "back on the start panel";
+    EXPECT_NE(game()->getState(), cGMGameLoop::STATE_PLAY);
+
+    escape();
+    answer(true);
+    EXPECT_TRUE(settleIn(cGeneralLoop::MENU, 800));
 }
