@@ -200,9 +200,10 @@ TEST_F(LevelDialogsTest, EveryDaysStartPictureShowsOnlyAGoodTheDayAsksFor)
                 continue;
             const eItemType item =
                 cGMTypeNames::getItemType(picture.substr(prefix.size(), picture.size() - prefix.size() - suffix.size()));
-            if (cGMStorehouse::isProduct(item))
+            if (cGMStorehouse::isProduct(item)) {
                 EXPECT_GT(goal.getNeeded(item), 0) << (mode == 0 ? "day " : "free day ") << level << ": "
                                                    << toUTF8(picture).c_str();
+            }
         }
         delete start;
     }
@@ -299,9 +300,10 @@ TEST_F(LevelDialogsTest, TheWinPanelShowsTheExpertRewardOnlyWithinTheExpertTime)
         // played has its line, which names it, only when it differs.
         EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(goal.time - goal.timeLeft));
         EXPECT_EQ(win->getPlayedText()->isVisible(), c.held > 0.0f);
-        if (c.held > 0.0f)
+        if (c.held > 0.0f) {
             EXPECT_EQ(win->getPlayedText()->getText(),
                       Utils::stringReplaceAll(text(u"win_played"), u"{1}", Utils::formatTime(goal.played)));
+        }
         EXPECT_EQ(win->getDayText()->getText(), Utils::stringReplaceAll(text(u"win_day"), u"{1}", u"1"));
         EXPECT_EQ(win->getInfoText()->getText(), text(u"win_text_1"));
         win->disappear(false);
