@@ -206,10 +206,13 @@ bool cGMGameLoop::readStoredBlob(const WString& key, sByteStream& payload)
     if (!stored.empty())
         stored.resize(prefs->get(key, stored.data(), static_cast<unsigned>(stored.size())));
     if (unwrapBlob(stored, payload)) {
-        // The level the blob belongs to must be one of the table's.
+        // The level the blob belongs to must be one of the table's, and its
+        // money a balance play can reach.
         int32_t blobLevel = 0;
+        int32_t blobMoney = 0;
         sByteStream probe = payload;
-        if (probe.readWhole(blobLevel) && blobLevel >= 1 && blobLevel <= m_task_manager->getLevelCount())
+        if (probe.readWhole(blobLevel) && blobLevel >= 1 && blobLevel <= m_task_manager->getLevelCount() &&
+            probe.readWhole(blobMoney) && sMoney::isSaneSaved(blobMoney))
             return true;
     }
     GameLog::write(LOG_WARNING, u"cGMGameLoop::readSnapshot: damaged save in key: " + key + u"; ignored");

@@ -20,6 +20,11 @@ struct sMoney
 
     constexpr operator int() const { return m_value; }
 
+    // The most a saved balance may hold: far beyond what the campaign and
+    // free play pay out, so a larger or negative one is a damaged save.
+    static constexpr int MOST_SAVED = 100'000'000;
+    static constexpr bool isSaneSaved(int64_t value) { return value >= 0 && value <= MOST_SAVED; }
+
     constexpr sMoney& operator+=(int64_t amount)
     {
         m_value = saturate(int64_t(m_value) + clampToInt(amount));

@@ -464,6 +464,29 @@ TEST_F(LevelRunTest, ARewardOnTheMostMoneyStaysAtTheMost)
     EXPECT_EQ(progress()->money[0], std::numeric_limits<int>::max());
 }
 
+// A level kept midway whose balance no play can reach (an edited or damaged
+// save) is not continued as it stands: the level starts again from its start
+// save, with the money the player began the day with.
+TEST_F(LevelRunTest, AKeptLevelWithABalanceOutOfRangeStartsFromItsStart)
+{
+    for (const int edited : {sMoney::MOST_SAVED + 1, -1}) {
+        SCOPED_TRACE(edited);
+        ASSERT_NO_FATAL_FAILURE(begin());
+        enterLevel(5);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+        const int started = progress()->money[0];
+        progress()->money[0] = edited;
+        ASSERT_NO_FATAL_FAILURE(restart());
+        EXPECT_EQ(snapshotHead(cGMGameLoop::currentKey()).at(1), edited) << "the level was kept with the edit";
+
+        enterLevel(5, 0, 2);
+        ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() == cGMGameLoop::STATE_START_PANEL; }));
+        EXPECT_EQ(goal().level, 5);
+        EXPECT_EQ(progress()->money[0], started);
+        stop();
+    }
+}
+
 // The day ends while the farmer carries the last products to the
 // storehouse: the end waits for him, his store meets the goal, and the level
 // is won once, everywhere: the win and its reward, the result on the map and
