@@ -9,7 +9,7 @@
 #include "hud/ConfirmPanel.h"
 #include "hud/HudStage.h"
 #include "hud/NotifyPanel.h"
-#include "hud/ScreenBoxes.h"
+#include "support/ScreenBoxes.h"
 #include "progression/TrophyManager.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
@@ -123,9 +123,9 @@ TEST_F(FramedTextsTest, EveryTrophysHintShowsItsNameInBoldInsideTheCloud)
             // bottom (from 86 down).
             trophy->getHintPanel()->show();
             play(0.05f);
-            const Hud::ScreenBox shape = Hud::screenBoxOf(cloud->getPicture());
+            const Fixtures::ScreenBox shape = Fixtures::screenBoxOf(cloud->getPicture());
             const float unit = (shape.y2 - shape.y1) / 116.0f;
-            const Hud::ScreenBox letters = Hud::screenBoxOf(text);
+            const Fixtures::ScreenBox letters = Fixtures::screenBoxOf(text);
             ASSERT_FALSE(letters.empty()) << show(working);
             EXPECT_GE(letters.y1, shape.y1 + 18.0f * unit) << show(working) << " " << letters << " in " << shape;
             EXPECT_LE(letters.y2, shape.y1 + 84.0f * unit) << show(working) << " " << letters << " in " << shape;
@@ -153,12 +153,12 @@ TEST_F(FramedTextsTest, EveryTrophyNoticeKeepsItsNameAndTextOnTheBoardClearOfThe
             // above the line along its bottom (from 107 down).
             UI::cPicture* board = static_cast<UI::cTmpPanel&>(panel).getPicture();
             ASSERT_NE(board, nullptr);
-            const Hud::ScreenBox frame = Hud::screenBoxOf(board);
+            const Fixtures::ScreenBox frame = Fixtures::screenBoxOf(board);
             const float unit = (frame.y2 - frame.y1) / 124.0f;
-            const Hud::ScreenBox parchment = frame.inset(11.0f * unit, 11.0f * unit, 11.0f * unit, 19.0f * unit);
-            const Hud::ScreenBox name = Hud::screenBoxOf(panel.getNameText());
-            const Hud::ScreenBox text = Hud::screenBoxOf(panel.getDescriptionText());
-            const Hud::ScreenBox cup = Hud::screenBoxOf(panel.getPicture());
+            const Fixtures::ScreenBox parchment = frame.inset(11.0f * unit, 11.0f * unit, 11.0f * unit, 19.0f * unit);
+            const Fixtures::ScreenBox name = Fixtures::screenBoxOf(panel.getNameText());
+            const Fixtures::ScreenBox text = Fixtures::screenBoxOf(panel.getDescriptionText());
+            const Fixtures::ScreenBox cup = Fixtures::screenBoxOf(panel.getPicture());
             ASSERT_FALSE(name.empty() || text.empty()) << what;
             EXPECT_TRUE(name.inside(parchment)) << what << ": name " << name << " leaves " << parchment;
             EXPECT_TRUE(text.inside(parchment)) << what << ": text " << text << " leaves " << parchment;

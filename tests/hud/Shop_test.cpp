@@ -10,6 +10,7 @@
 #include "hud/ShopHint.h"
 #include "hud/ShopPanel.h"
 #include "hud/ShopTab.h"
+#include "support/ScreenBoxes.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
 #include "ui/Button.h"
@@ -436,32 +437,16 @@ TEST_F(ShopTest, HintOpensOverTheProductUnderTheCursor)
 // its caption on the ribbon's body, clear of its point, at a size that fits.
 TEST_F(ShopTest, NewTagsCarryTheirCaptionOnTheRibbon)
 {
-    auto boxOf = [](UI::cPicture* picture) {
-        const iGraphics::sSprite& sprite = picture->getSprite();
-        const float* e = picture->getCombinedTransform()[0];
-        float x1 = 1e9f, y1 = 1e9f, x2 = -1e9f, y2 = -1e9f;
-        for (int k = 0; k < 4; ++k) {
-            const float x = sprite.corners[k].x + sprite.cornerOffsets[k].x;
-            const float y = sprite.corners[k].y + sprite.cornerOffsets[k].y;
-            const float sx = x * e[0] + y * e[3] + e[6] + sprite.translation.x;
-            const float sy = x * e[1] + y * e[4] + e[7] + sprite.translation.y;
-            x1 = std::min(x1, sx), y1 = std::min(y1, sy), x2 = std::max(x2, sx), y2 = std::max(y2, sy);
-        }
-        return std::array<float, 4>{x1, y1, x2, y2};
-    };
     auto check = [&](cSHNewMark* tag, const std::string& where) {
         ASSERT_TRUE(tag->isVisible()) << where;
-        const std::array<float, 4> ribbon = boxOf(tag->getPicture());
+        const Fixtures::ScreenBox ribbon = Fixtures::screenBoxOf(tag->getPicture());
         UI::cText* caption = tag->getCaption();
         ASSERT_GT(caption->getLetterCount(), 0u) << where;
+        // The ribbon's body: inside its outline, left of its point.
+        const Fixtures::ScreenBox body = ribbon.inset(1.0f, 0.0f, 6.0f, 0.0f);
         for (unsigned long i = 0; i < caption->getLetterCount(); ++i) {
-            const std::array<float, 4> letter = boxOf(caption->getLetter(i));
-            // The ribbon's body: inside its outline, left of its point.
-            EXPECT_TRUE(letter[0] >= ribbon[0] + 1.0f && letter[2] <= ribbon[2] - 6.0f && letter[1] >= ribbon[1] &&
-                        letter[3] <= ribbon[3])
-                << where << ": letter " << i << " (" << letter[0] << ", " << letter[1] << ")-(" << letter[2] << ", "
-                << letter[3] << ") off the ribbon (" << ribbon[0] << ", " << ribbon[1] << ")-(" << ribbon[2] << ", "
-                << ribbon[3] << ")";
+            const Fixtures::ScreenBox letter = Fixtures::screenBoxOf(caption->getLetter(i));
+            EXPECT_TRUE(letter.inside(body)) << where << ": letter " << i << " " << letter << " off the ribbon " << ribbon;
         }
     };
     shop->setLevel(2);

@@ -10,6 +10,7 @@
 #include "workers/FieldTasks.h"
 #include "workers/ItemsTablet.h"
 #include "shell/PictureHL.h"
+#include "support/ScreenBoxes.h"
 #include "ui/Picture.h"
 #include "workers/LoadTasks.h"
 #include "workers/TakeTasks.h"
@@ -469,39 +470,22 @@ TEST_F(WorkerTest, TheTabletShowsUpToSixItemsAtTheLayoutOfTheirNumber)
 TEST_F(WorkerTest, TheTabletsItemsStayOnItsBoard)
 {
     cGMItemsTablet* tablet = farmer->getTablet();
-    auto boxOf = [](UI::cPicture* picture) {
-        const iGraphics::sSprite& sprite = picture->getSprite();
-        const float* e = picture->getCombinedTransform()[0];
-        float x1 = 1e9f, y1 = 1e9f, x2 = -1e9f, y2 = -1e9f;
-        for (int k = 0; k < 4; ++k) {
-            const float x = sprite.corners[k].x + sprite.cornerOffsets[k].x;
-            const float y = sprite.corners[k].y + sprite.cornerOffsets[k].y;
-            const float sx = x * e[0] + y * e[3] + e[6] + sprite.translation.x;
-            const float sy = x * e[1] + y * e[4] + e[7] + sprite.translation.y;
-            x1 = std::min(x1, sx), y1 = std::min(y1, sy), x2 = std::max(x2, sx), y2 = std::max(y2, sy);
-        }
-        return std::array<float, 4>{x1, y1, x2, y2};
-    };
     // The frame of the board drawing is 7 px wide.
     const float frame = 6.0f;
     for (int count = 1; count <= cGMItemsTablet::SLOT_COUNT; ++count) {
         tablet->showItems(std::vector<int32_t>(size_t(count), ITEM_COCONUT));
-        const std::array<float, 4> board = boxOf(tablet->getPicture());
-        ASSERT_GT(board[2] - board[0], 2 * frame);
-        const std::array<float, 4> worker = boxOf(farmer->getBody());
-        EXPECT_NEAR((board[0] + board[2]) * 0.5f, (worker[0] + worker[2]) * 0.5f, 4.0f) << count;
-        EXPECT_LE(board[3], worker[1] + 8.0f) << count << " items: the board covers the worker's head";
+        const Fixtures::ScreenBox board = Fixtures::screenBoxOf(tablet->getPicture());
+        ASSERT_GT(board.x2 - board.x1, 2 * frame);
+        const Fixtures::ScreenBox worker = Fixtures::screenBoxOf(farmer->getBody());
+        EXPECT_NEAR((board.x1 + board.x2) * 0.5f, (worker.x1 + worker.x2) * 0.5f, 4.0f) << count;
+        EXPECT_LE(board.y2, worker.y1 + 8.0f) << count << " items: the board covers the worker's head";
         for (int i = 0; i < count; ++i) {
-            const std::array<float, 4> item = boxOf(tablet->getSlot(i));
-            ASSERT_GT(item[2] - item[0], 0.0f) << count << " items, slot " << i;
-            EXPECT_TRUE(item[0] >= board[0] + frame && item[1] >= board[1] + frame && item[2] <= board[2] - frame &&
-                        item[3] <= board[3] - frame)
-                << count << " items, slot " << i << ": (" << item[0] << ", " << item[1] << ")-(" << item[2] << ", "
-                << item[3] << ") leaves the board (" << board[0] << ", " << board[1] << ")-(" << board[2] << ", "
-                << board[3] << ")";
+            const Fixtures::ScreenBox item = Fixtures::screenBoxOf(tablet->getSlot(i));
+            ASSERT_GT(item.x2 - item.x1, 0.0f) << count << " items, slot " << i;
+            EXPECT_TRUE(item.inside(board.inset(frame, frame, frame, frame)))
+                << count << " items, slot " << i << ": " << item << " leaves the board " << board;
             for (int j = 0; j < i; ++j) {
-                const std::array<float, 4> other = boxOf(tablet->getSlot(j));
-                EXPECT_FALSE(item[0] < other[2] && other[0] < item[2] && item[1] < other[3] && other[1] < item[3])
+                EXPECT_FALSE(item.overlaps(Fixtures::screenBoxOf(tablet->getSlot(j))))
                     << count << " items: slots " << j << " and " << i << " overlap";
             }
         }

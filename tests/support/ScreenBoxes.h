@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <ostream>
 
-namespace Hud
+namespace Fixtures
 {
 struct ScreenBox
 {
@@ -60,4 +60,4 @@ inline ScreenBox screenBoxOf(UI::cText* text)
     }
     return box;
 }
-} // namespace Hud
+} // namespace Fixtures
