@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,31 +41,35 @@ fs::path findGameLog(const fs::path& folder)
     }
     return {};
 }
-} // namespace
 
-// Runs the real program with a real (offscreen) window: it must start the
-// engine on the bundled data, run its frame loop, and shut down cleanly when
-// the window system asks it to close.
-TEST(ProgramRun, OpensItsWindowRunsFramesAndClosesCleanly)
+struct sRun
 {
-    const fs::path built = fs::path(TK_BUILD_DIR) / "Palmstead";
-    ASSERT_TRUE(fs::exists(built)) << built;
-    // A copy under its own name beside the original (same engine, same Data):
-    // the one-copy-per-machine lock is named after the program file, so a
-    // game already running on this machine cannot turn this run away.
-    const fs::path program = fs::path(TK_BUILD_DIR) / ("Palmstead-run-" + std::to_string(::getpid()));
-    fs::copy_file(built, program, fs::copy_options::overwrite_existing);
-    struct RemoveCopy
-    {
-        fs::path path;
-        ~RemoveCopy() { fs::remove(path); }
-    } removeCopy{program};
+    bool started = false;
+    bool exitedEarly = false;
+    bool closed = true;
+    int status = 0;
+    std::string log;     // the game's own log
+    std::string errors;  // what the program wrote on its standard error
+};
 
-    fs::path home = fs::temp_directory_path() / ("palmstead-run-" + std::to_string(::getpid()));
+// LeakSanitizer stops every thread with ptrace to look for leaks at exit;
+// its tracer sometimes crashes on a busy machine while a driver thread is
+// ending. That is a fault of the checker, not a finding about the program:
+// the run is made again, and a real leak or crash still fails it.
+bool checkerCrashed(const sRun& run)
+{
+    return run.errors.find("Tracer caught signal") != std::string::npos &&
+           run.errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+}
+
+sRun runProgram(const fs::path& program, const fs::path& home)
+{
+    sRun run;
     fs::remove_all(home);
     fs::create_directories(home / "data");
     fs::create_directories(home / "state");
     fs::create_directories(home / "tmp");
+    const fs::path errorsFile = home / "stderr.txt";
 
     std::string envData = "XDG_DATA_HOME=" + (home / "data").string();
     std::string envState = "XDG_STATE_HOME=" + (home / "state").string();
@@ -88,48 +94,84 @@ TEST(ProgramRun, OpensItsWindowRunsFramesAndClosesCleanly)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, TK_BUILD_DIR);
+    posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        run.errors = "posix_spawn failed";
+        run.exitedEarly = true;
+        return run;
+    }
 
     // Wait until start-up has finished and the loop runs.
-    bool started = false;
     fs::path log;
-    int status = 0;
-    bool exitedEarly = false;
-    for (int i = 0; i < 300 && !started; ++i) {
+    for (int i = 0; i < 300 && !run.started; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            exitedEarly = true;
+        if (::waitpid(pid, &run.status, WNOHANG) == pid) {
+            run.exitedEarly = true;
             break;
         }
         if (log.empty())
             log = findGameLog(home / "data");
         if (!log.empty() && readAll(log).find("Initializing logic...") != std::string::npos)
-            started = true;
+            run.started = true;
     }
-    if (!exitedEarly) {
+    if (!run.exitedEarly) {
         // Let it run frames for a moment, then close it the way the window
         // system does: SDL turns the termination signal into a quit event.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(pid, SIGTERM);
-        for (int i = 0; i < 200; ++i) {
-            if (::waitpid(pid, &status, WNOHANG) == pid)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (i == 199) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                FAIL() << "the program did not close";
-            }
+        run.closed = false;
+        for (int i = 0; i < 200 && !run.closed; ++i) {
+            if (::waitpid(pid, &run.status, WNOHANG) == pid)
+                run.closed = true;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!run.closed) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &run.status, 0);
         }
     }
-    ASSERT_TRUE(started) << "the program did not finish starting; exited early: " << exitedEarly;
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (log.empty())
+        log = findGameLog(home / "data");
+    if (!log.empty())
+        run.log = readAll(log);
+    run.errors = readAll(errorsFile);
+    return run;
+}
+} // namespace
 
-    const std::string text = readAll(log);
-    EXPECT_NE(text.find("Initializing graphics..."), std::string::npos);
-    EXPECT_NE(text.find("Release file manager..."), std::string::npos) << text;
+// Runs the real program with a real (offscreen) window: it must start the
+// engine on the bundled data, run its frame loop, and shut down cleanly when
+// the window system asks it to close.
+TEST(ProgramRun, OpensItsWindowRunsFramesAndClosesCleanly)
+{
+    const fs::path built = fs::path(TK_BUILD_DIR) / "Palmstead";
+    ASSERT_TRUE(fs::exists(built)) << built;
+    // A copy under its own name beside the original (same engine, same Data):
+    // the one-copy-per-machine lock is named after the program file, so a
+    // game already running on this machine cannot turn this run away.
+    const fs::path program = fs::path(TK_BUILD_DIR) / ("Palmstead-run-" + std::to_string(::getpid()));
+    fs::copy_file(built, program, fs::copy_options::overwrite_existing);
+    struct RemoveCopy
+    {
+        fs::path path;
+        ~RemoveCopy() { fs::remove(path); }
+    } removeCopy{program};
+    const fs::path home = fs::temp_directory_path() / ("palmstead-run-" + std::to_string(::getpid()));
+
+    sRun run = runProgram(program, home);
+    for (int again = 0; again < 2 && checkerCrashed(run); ++again)
+        run = runProgram(program, home);
+
+    ASSERT_TRUE(run.closed) << "the program did not close\n" << run.errors;
+    ASSERT_TRUE(run.started) << "the program did not finish starting; exited early: " << run.exitedEarly << "\n"
+                             << run.errors;
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << run.errors;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.errors;
+    EXPECT_NE(run.log.find("Initializing graphics..."), std::string::npos);
+    EXPECT_NE(run.log.find("Release file manager..."), std::string::npos) << run.log;
     fs::remove_all(home);
 }
