@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "core/FileManager.h"
 #include "core/ForceLog.h"
 #include "core/Input.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "core/Exception.h"
 #include "core/PackArchive.h"
 #include "core/PackKey.h"

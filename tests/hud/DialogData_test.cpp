@@ -3,6 +3,7 @@
 // the Data folder, and every text key is in the string table.
 
 
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -9,6 +9,7 @@
 // game timer is. A recording host answers what the dialogs and effects ask
 // of the level.
 
+#include "TestPaths.h"
 #include "core/Convert.h"
 #include "core/Timer.h"
 #include "frontend/TrophyScreen.h"

@@ -7,6 +7,7 @@
 // upgrade manager, a root component with the level's game timer, and a
 // level host that records what the interface asks of the level.
 
+#include "TestPaths.h"
 #include "core/Convert.h"
 #include "core/Timer.h"
 #include "shell/WindowManager.h"

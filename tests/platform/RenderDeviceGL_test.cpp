@@ -3,6 +3,7 @@
 // probe pixels. Set TK_UPDATE_REFERENCES=1 to write the reference images
 // again (then check them by eye).
 
+#include "TestPaths.h"
 #include "platform/GLRenderDevice.h"
 #include "platform/PixelConversion.h"
 #include "platform/VertexShader.h"

@@ -4,6 +4,7 @@
 // ground or in the crowns, the insects keep to their graphs, and the night
 // changes who is out.
 
+#include "TestPaths.h"
 #include "core/Convert.h"
 #include "core/FileManager.h"
 #include "core/UIni.h"

@@ -4,6 +4,7 @@
 // trophy with a goal, its pictures and texts, skills the bar can pay for,
 // and context hints whose levels the campaign reaches.
 
+#include "TestPaths.h"
 #include "progression/ProgressionStage.h"
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"

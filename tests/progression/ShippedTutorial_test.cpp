@@ -3,6 +3,7 @@
 // that lets it fire, every hint a text in the string table and its buttons,
 // and every picture the pointer files name exists.
 
+#include "TestPaths.h"
 #include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
 #include "progression/TutorialSteps.h"

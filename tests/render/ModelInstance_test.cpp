@@ -3,6 +3,7 @@
 // its placement transform, skinned vertices of a known pose, and model
 // instances queued to the renderer and drawn on the null device.
 
+#include "TestPaths.h"
 #include "render/Animation.h"
 #include "core/Math.h"
 #include "render/AnimationMath.h"

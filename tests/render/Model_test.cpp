@@ -3,6 +3,7 @@
 // per-instance draw meshes across a device reset, loading through the
 // resource manager, errors, and a model released while instances live.
 
+#include "TestPaths.h"
 #include "core/LogManager.h"
 #include "render/Animation.h"
 #include "render/Mesh.h"

@@ -2,6 +2,7 @@
 // vertices and sorted materials, bones, animation keys) and how it refuses
 // damaged or unsupported data.
 
+#include "TestPaths.h"
 #include "platform/NullRenderDevice.h"
 #include "render/SkinnedMesh.h"
 #include "render/XFile.h"

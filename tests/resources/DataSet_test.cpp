@@ -2,6 +2,7 @@
 // reads at start exists in the form its reader takes, and the string table
 // holds every key the engine raises.
 
+#include "TestPaths.h"
 #include "core/BuiltInTexts.h"
 #include "core/Settings.h"
 #include "core/UIni.h"

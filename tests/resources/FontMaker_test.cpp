@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "resources/Font.h"
 
 #include "support/MemoryFiles.h"

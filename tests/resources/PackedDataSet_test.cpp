@@ -1,6 +1,7 @@
 // The shipped data set packed into one archive, as the build writes it under
 // build/packed: the engine's start-up services read everything from the pack.
 
+#include "TestPaths.h"
 #include "core/FileManager.h"
 #include "core/LogManager.h"
 #include "core/PackKey.h"

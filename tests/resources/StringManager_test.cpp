@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "resources/StringManager.h"
 
 #include "core/Settings.h"

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "resources/XML.h"
 
 #include "core/Exception.h"

@@ -3,6 +3,7 @@
 // lights from configuration, and a frame of the frame step reaching the
 // renderer's 3D passes on the null device.
 
+#include "TestPaths.h"
 #include "app/Logic.h"
 #include "platform/Window.h"
 #include "scene/Dummy.h"

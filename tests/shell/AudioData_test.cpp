@@ -2,6 +2,7 @@
 // players: every configured file exists and decodes, every name the game's
 // main road plays is there, and the music sets are whole.
 
+#include "TestPaths.h"
 #include "audio/Sound.h"
 #include "shell/AmbientPlayer.h"
 #include "shell/ExtendedSound.h"

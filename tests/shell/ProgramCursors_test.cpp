@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "shell/ProgramCursors.h"
 
 #include "core/WString.h"

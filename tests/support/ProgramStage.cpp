@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "support/KeyInput.h"
 #include "support/ProgramStage.h"
 

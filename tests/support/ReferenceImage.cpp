@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "support/ReferenceImage.h"
 
 #include <gtest/gtest.h>

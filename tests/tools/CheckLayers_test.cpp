@@ -2,6 +2,7 @@
 // that runs upward or between peers fails with its file and line, and an
 // include of a folder outside the order fails wherever it stands.
 
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>

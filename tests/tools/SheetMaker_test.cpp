@@ -2,6 +2,7 @@
 // variants, derived parameters and separate drawings become sheets whose
 // cells hold the right frames; broken recipes fail with the place named.
 
+#include "TestPaths.h"
 #include "support/PngFiles.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // broken recipes fail with the place named; nothing a recipe says can reach
 // sox as a file name or an option.
 
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>

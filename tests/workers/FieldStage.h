@@ -7,6 +7,7 @@
 // WorkerFixtures.h. Frames are driven by hand: the game tick is set, then
 // the worker's (and any object's) process runs.
 
+#include "TestPaths.h"
 #include "core/Convert.h"
 #include "support/RaisedMessage.h"
 #include "world/ObjectFactory.h"

@@ -3,6 +3,7 @@
 // whole frames, every frame shows the figure, and the entries' offsets stand
 // the figure's feet on the worker's position.
 
+#include "TestPaths.h"
 #include "core/UIni.h"
 #include "support/PngFiles.h"
 #include "world/AnimationSet.h"

@@ -2,6 +2,7 @@
 // folder): its pictures, its walkable and placeable areas against the
 // drawing, and that the view built from it scrolls, drags and zooms.
 
+#include "TestPaths.h"
 #include "core/Convert.h"
 #include "core/Poly.h"
 #include "render/Texture.h"

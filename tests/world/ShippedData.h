@@ -3,6 +3,7 @@
 // Tests of the data set the build ships (the build's Data folder): its files
 // served from memory to a resource manager of their own.
 
+#include "TestPaths.h"
 #include "core/UIni.h"
 #include "resources/ResourceManager.h"
 #include "support/MemoryFiles.h"

@@ -1,6 +1,7 @@
 // The shipped start of a level: every start object of the first farm stands
 // on the net where the file puts it, none refused, one farmer among them.
 
+#include "TestPaths.h"
 #include "core/WString.h"
 #include "world/PathFinder.h"
 #include "resources/ResourceManager.h"

@@ -4,6 +4,7 @@
 // nest has a frame for every portion, every tray product has a slot, the
 // stall's fill has frames, the bell has places). Runs on the built data.
 
+#include "TestPaths.h"
 #include "core/Convert.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectFactory.h"

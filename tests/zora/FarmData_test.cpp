@@ -3,6 +3,7 @@
 // shipped soil file; every bag gives its portions without complaint; the
 // storehouse rests its bell. Runs on the data set the build made.
 
+#include "TestPaths.h"
 #include "core/Convert.h"
 #include "shell/PanelHL.h"
 #include "shell/PictureHL.h"

@@ -5,6 +5,7 @@
 // beds join without seams, and plants stand on their root with their fruits
 // on them.
 
+#include "TestPaths.h"
 #include "core/UIni.h"
 #include "core/WString.h"
 #include "shell/TypeNames.h"

@@ -3,6 +3,7 @@
 // onto a shipped mat and lands; the donkey and the hamster find every
 // animation they play. Runs on the data set the build made.
 
+#include "TestPaths.h"
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "core/UIni.h"
