@@ -535,14 +535,25 @@ bool cGMTutorialManager::waitsBeforeCompleting(int32_t step)
     case STEP_L2_PLANT_STRAWBERRY_SEEDS:
         return plantingWait();
     case STEP_L2_HARVEST_CORN:
-        return iGMObjectHost::current().getNeeded(ITEM_TANGERINE) > 0;
     case STEP_L2_HARVEST_STRAWBERRY:
-        return iGMObjectHost::current().getNeeded(ITEM_YAVAN_APPLE) > 0;
+        return waitsForGoods(step);
     case STEP_L1_TAKE_CRATE:
     case STEP_L1_TAKE_BUCKET:
     case STEP_L3_TAKE_BUCKET:
         host().clearWaypoints();
         return false;
+    default:
+        return false;
+    }
+}
+
+bool cGMTutorialManager::waitsForGoods(int32_t step) const
+{
+    switch (step) {
+    case STEP_L2_HARVEST_CORN:
+        return iGMObjectHost::current().getNeeded(ITEM_TANGERINE) > 0;
+    case STEP_L2_HARVEST_STRAWBERRY:
+        return iGMObjectHost::current().getNeeded(ITEM_YAVAN_APPLE) > 0;
     default:
         return false;
     }

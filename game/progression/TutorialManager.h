@@ -120,6 +120,9 @@ public:
     void onSkipTutorial();
     // A hint's button: a timed step completes at the next frame.
     void expireStepTimer() { stepTimer = 0.0f; }
+    // Whether the step stays until goods the day's goal still needs are
+    // delivered, whatever its timer: its hint is a reminder.
+    bool waitsForGoods(int32_t step) const;
 
     void process() override;
 

@@ -442,5 +442,9 @@ void cGMTutorialHint::onButton(cComponent* button)
         manager->host().showShop();
     }
     manager->expireStepTimer();
+    // Got it on a reminder of goods still to deliver puts the reminder away;
+    // its step still ends when they are delivered.
+    if (button == hint->m_close && manager->waitsForGoods(manager->currentStep))
+        hint->goAway(false);
     manager->host().consumeClick();
 }

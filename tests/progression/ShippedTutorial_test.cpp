@@ -4,6 +4,7 @@
 // and every picture the pointer files name exists.
 
 #include "TestPaths.h"
+#include "core/Convert.h"
 #include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
 #include "progression/TutorialSteps.h"
@@ -30,6 +31,7 @@ protected:
         TutorialStage::SetUp();
         ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game")) << "build the target \"data\" first";
         for (const char* path : {"config/Game/tutorial.ini", "config/Game/Interface/tutorial_arrow.ini",
+                                 "config/Game/Interface/gi_panel_status.ini",
                                  "config/Game/Interface/tutorial_circle.ini",
                                  "config/Game/Interface/tutorial_hint.ini", "config/strings.xml"}) {
             files.putReal(ANSI::fromUTF8(path), (DATA / path).string());
@@ -122,6 +124,42 @@ TEST_F(ShippedTutorialTest, EveryHintThatHoldsTheDayPointsAtWhatEndsIt)
         EXPECT_EQ(arrows->get(name, u"type") == u"object", row.pointer != TARGET_NONE)
             << "the arrow stands on the step's object exactly when the step has one";
         EXPECT_NE(hints->get(name, u"show_close"), u"1") << "its Got it button would not end it";
+    }
+}
+
+// A step that waits for a click on a button of the status bar at the top of
+// the screen has an arrow under that button, pointing up at it.
+TEST_F(ShippedTutorialTest, AStepEndedByAStatusBarButtonPointsAtIt)
+{
+    iUIni* arrows = file(cGMTutorialArrow::CONFIG_FILE);
+    iUIni* bar = file(u"config/Game/Interface/gi_panel_status.ini");
+    Vector2 barPosition, frame;
+    Utils::fromWString(barPosition, bar->get(u"COMMON", u"position"));
+    Utils::fromWString(frame, arrows->get(u"PICTURE", u"anim_frame_size"));
+    ASSERT_GT(frame.y, 0.0f);
+    const struct
+    {
+        const char16_t* step;
+        const char16_t* button;
+    } cases[] = {{u"L2_OPEN_SHOP", u"BUTTON_SHOP"},         {u"L3_TURN_ON_MOVE_MODE", u"BUTTON_MOVE"},
+                 {u"L3_TURN_OFF_MOVE_MODE", u"BUTTON_MOVE"}, {u"L4_OPEN_SHOP_1", u"BUTTON_SHOP"},
+                 {u"L4_OPEN_SHOP_2", u"BUTTON_SHOP"},       {u"C_ZOOM", u"BUTTON_ZOOM"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toUTF8(WString(c.step)));
+        ASSERT_TRUE(arrows->hasSection(c.step));
+        EXPECT_NE(arrows->get(c.step, u"type"), u"object");
+        EXPECT_EQ(arrows->get(c.step, u"angle"), u"180") << "the arrow points up";
+        Vector2 arrow, offset, size;
+        Utils::fromWString(arrow, arrows->get(c.step, u"position"));
+        Utils::fromWString(offset, bar->get(c.button, u"position"));
+        Utils::fromWString(size, bar->get(c.button, u"size"));
+        // The bar is centred on a 1024-wide screen; its buttons are placed
+        // by their middles.
+        const Vector2 middle(512.0f + barPosition.x + offset.x, barPosition.y + offset.y);
+        const float tip = arrow.y - frame.y * 0.5f;
+        EXPECT_NEAR(arrow.x, middle.x, size.x * 0.25f);
+        EXPECT_GE(tip, middle.y + size.y * 0.5f - 6.0f) << "the arrow covers its button";
+        EXPECT_LE(tip, middle.y + size.y * 0.5f + 12.0f) << "the arrow stands too far below its button";
     }
 }
 } // namespace

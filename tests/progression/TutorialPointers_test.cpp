@@ -27,7 +27,9 @@ const std::u16string HINTS = u"[COMMON]\npicture_close = \"close_back.png\"\nbou
                              u"text_scale = \"0.5, 0.5\"\nline_spacing = \"7\"\n"
                              // An untimed step on its object, with both buttons.
                              u"[L1_TAKE_CORN_SEED]\ntype = \"object\"\nposition = \"0, -40\"\nshow_close = \"1\"\n"
-                             u"show_buy = \"1\"\nshop_tab = \"TAB_SEEDS\"\n";
+                             u"show_buy = \"1\"\nshop_tab = \"TAB_SEEDS\"\n"
+                             // A reminder of goods the day still needs.
+                             u"[L2_HARVEST_CORN]\nposition = \"100, 50\"\nshow_close = \"1\"\ntext = \"bring\"\n";
 
 const std::u16string ARROWS = u"[COMMON]\ndeep = \"50\"\n[PICTURE]\n"
                               u"[L1_TAKE_CORN_SEED]\ntype = \"object\"\nposition = \"0, -80\"\n"
@@ -45,7 +47,7 @@ protected:
         ini(cGMTutorialArrow::CONFIG_FILE, ARROWS);
         ini(cGMTutorialCircle::CONFIG_FILE, u"[COMMON]\n[PICTURE]\n[L1_TAKE_CORN_SEED]\ntype = \"object\"\n");
         ini(cGMTutorialHint::CONFIG_FILE, HINTS);
-        ini(cGMTutorialManager::CONFIG_FILE, u"[COMMON]\n[L1_WELCOME]\ntime = \"10\"\n");
+        ini(cGMTutorialManager::CONFIG_FILE, u"[COMMON]\n[L1_WELCOME]\ntime = \"10\"\n[L2_HARVEST_CORN]\ntime = \"3\"\n");
         progress->level[0] = 1;
         manager = std::make_unique<cGMTutorialManager>(nullptr);
         manager->setHost(&field);
@@ -152,6 +154,31 @@ TEST_F(TutorialPointersTest, ClosingTheHintOfATimedStepEndsItAtTheNextFrame)
     EXPECT_FALSE(field.shopShown);
     manager->process();
     EXPECT_EQ(manager->currentStep, STEP_L1_TAKE_CORN_SEED);
+}
+
+// The reminder stays until the goods are in; Got it puts it away at once
+// and the step still ends with the delivery.
+TEST_F(TutorialPointersTest, GotItPutsAwayAReminderOfGoodsTheDayStillNeeds)
+{
+    World::TestHost goods;
+    goods.needed[ITEM_TANGERINE] = 2;
+    iGMObjectHost::install(&goods);
+    manager->startStep(STEP_L2_HARVEST_CORN);
+    cGMTutorialHint* hint = onlyHint();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->getCloseButton()->isVisible());
+
+    click(hint->getCloseButton());
+    EXPECT_EQ(field.consumedClicks, 1);
+    EXPECT_TRUE(stepUntil(0.1f, 10, [] { return cGMTutorialHint::getLive().empty(); }));
+    manager->process();
+    EXPECT_EQ(manager->currentStep, STEP_L2_HARVEST_CORN);
+    EXPECT_FALSE(cGMTutorialHint::isShowing());
+
+    goods.needed[ITEM_TANGERINE] = 0;
+    manager->process();
+    EXPECT_EQ(manager->currentStep, STEP_NONE);
+    iGMObjectHost::install(nullptr);
 }
 
 TEST_F(TutorialPointersTest, TheBuyButtonOpensTheShopAtItsTabWithoutEndingAnUntimedStep)
