@@ -5,6 +5,8 @@
 
 #include "shell/SplitString.h"
 #include "level/LevelStage.h"
+#include "ui/Animation.h"
+#include "ui/Picture.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"
@@ -52,6 +54,43 @@ TEST_F(ShopObjectsTest, EveryObjectForSaleHasAClickArea)
         EXPECT_GE(area.getPointCount(), 3u);
         delete object;
     }
+}
+
+// A bought object follows the cursor before it is placed, drawn as it was
+// made: a picture cut from a sheet shows one cell of it there too, never the
+// whole sheet (a factory's machine was seen as its fourteen frames at once).
+TEST_F(ShopObjectsTest, AnObjectForSaleDrawsOneCellOfEachSheetBeforeItIsPlaced)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    cGMTerrain* terrain = game()->getTerrain();
+    const Vector2 noSheet = UI::sAnimation().frameSize;
+    int sheets = 0;
+    for (int32_t type = OBJECT_TYPE_STOREHOUSE; type <= OBJECT_TYPE_FACTORY_YARN; ++type) {
+        if (type >= OBJECT_TYPE_PLANT_GRASS && type <= OBJECT_TYPE_PLANT_COFFEE)
+            continue;
+        SCOPED_TRACE("type " + std::to_string(type));
+        iGMTerrainObject* object = cGMObjectCreator::create(terrain, type);
+        ASSERT_NE(object, nullptr);
+        std::vector<cComponent*> open{object};
+        while (!open.empty()) {
+            cComponent* component = open.back();
+            open.pop_back();
+            for (cComponent* child : component->getOwned())
+                open.push_back(child);
+            auto* picture = dynamic_cast<UI::cPicture*>(component);
+            // A picture not cut from a sheet has no frame size of its own.
+            if (picture == nullptr || !picture->isVisible() || picture->getAnimFrameSize(0) == noSheet ||
+                picture->getAnimFrameSize(0) == Vector2(0.0f, 0.0f))
+                continue;
+            ++sheets;
+            EXPECT_EQ(picture->getSpriteSize(), picture->getAnimFrameSize(0))
+                << "a picture of " << std::string(picture->getTextureName(0).begin(), picture->getTextureName(0).end());
+        }
+        delete object;
+    }
+    EXPECT_GT(sheets, 10);
 }
 
 // Every product a tab of the shop lists is an upgrade or an object the field
