@@ -178,9 +178,9 @@ void cSHShopPanel::appear(bool withSound)
 void cSHShopPanel::disappear(bool withSound)
 {
     if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance()) {
-        tutorial->rewindStep(12);
-        tutorial->rewindStep(35);
-        tutorial->rewindStep(38);
+        tutorial->rewindStep(STEP_L2_BUY_STRAWBERRY_SEEDS);
+        tutorial->rewindStep(STEP_L4_BUY_POPCORN_MACHINE);
+        tutorial->rewindStep(STEP_L4_BUY_SOIL);
     }
     const iGMHudHost& host = iGMHudHost::current();
     // Placing a bought object or the pause panel keeps the game standing.

@@ -44,7 +44,7 @@ const cGMLevelTask* currentTask()
     return tasks != nullptr ? &tasks->currentTask : nullptr;
 }
 
-void completeStep(int step)
+void completeStep(eTutorialStep step)
 {
     if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
         tutorial->completeStep(step);
@@ -388,15 +388,15 @@ void cGMStatusPanel::onButtonClick(cComponent* button)
         if (shop->isVisible()) {
             shop->disappear(false);
         } else {
-            completeStep(11);
-            completeStep(34);
-            completeStep(37);
+            completeStep(STEP_L2_OPEN_SHOP);
+            completeStep(STEP_L4_OPEN_SHOP_1);
+            completeStep(STEP_L4_OPEN_SHOP_2);
             shop->appear(false);
         }
     } else if (button == panel->m_move) {
         closeShop();
         host.setInteractionMode(iGMHudHost::MODE_MOVE);
-        completeStep(28);
+        completeStep(STEP_L3_TURN_ON_MOVE_MODE);
     }
 }
 
@@ -415,14 +415,14 @@ void cGMStatusPanel::onZoomClick(cComponent*)
             index = 0;
         terrain->setZoomIndex(index);
     }
-    completeStep(88);
+    completeStep(STEP_C_ZOOM);
 }
 
 void cGMStatusPanel::onInputEvent(eControl control, int32_t value, cComponent*)
 {
     if (control != CONTROL_MOUSE_WHEEL || value == 0 || tutorialRuns() || !iGMHudHost::current().isPlaying())
         return;
-    completeStep(88);
+    completeStep(STEP_C_ZOOM);
     cGMTerrain* terrain = cGMTerrain::getInstance();
     if (terrain == nullptr)
         return;

@@ -8,6 +8,7 @@
 #include "progression/LevelTaskManager.h"
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
+#include "shell/ItemKinds.h"
 #include "ui/Text.h"
 
 #include <algorithm>
@@ -64,11 +65,9 @@ const std::vector<eItemType>& cGMTaskPanel::itemOrder()
 {
     static const std::vector<eItemType> order = [] {
         std::vector<eItemType> out = {ITEM_COCONUT, ITEM_SHELL};
-        for (int item = ITEM_TANGERINE; item <= ITEM_COFFEE; ++item)
-            out.push_back(static_cast<eItemType>(item));
+        out.insert(out.end(), ItemKinds::FRUITS.begin(), ItemKinds::FRUITS.end());
         out.insert(out.end(), {ITEM_MILK, ITEM_FEATHERS, ITEM_WOOL, ITEM_EGG, ITEM_CHICKEN});
-        for (int item = ITEM_ICE; item <= ITEM_VEER; ++item)
-            out.push_back(static_cast<eItemType>(item));
+        out.insert(out.end(), ItemKinds::FACTORY_PRODUCTS.begin(), ItemKinds::FACTORY_PRODUCTS.end());
         return out;
     }();
     return order;

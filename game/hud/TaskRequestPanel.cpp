@@ -7,6 +7,7 @@
 #include "progression/LevelTaskManager.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
+#include "shell/ItemKinds.h"
 #include "shell/MoveTowards.h"
 #include "shell/SoundPlayer.h"
 #include "ui/Text.h"
@@ -30,13 +31,11 @@ std::vector<sGroup> groups()
 {
     std::vector<sGroup> out;
     sGroup factory{{}, cGMTaskRequestPanel::GROUP_FACTORY};
-    for (int item = ITEM_ICE; item <= ITEM_VEER; ++item)
-        factory.items.push_back(static_cast<eItemType>(item));
+    factory.items.assign(ItemKinds::FACTORY_PRODUCTS.begin(), ItemKinds::FACTORY_PRODUCTS.end());
     out.push_back(factory);
     out.push_back({{ITEM_WOOL, ITEM_FEATHERS, ITEM_EGG, ITEM_CHICKEN, ITEM_MILK}, cGMTaskRequestPanel::GROUP_ANIMALS});
     sGroup fruits{{}, cGMTaskRequestPanel::GROUP_HARVEST};
-    for (int item = ITEM_TANGERINE; item <= ITEM_COFFEE; ++item)
-        fruits.items.push_back(static_cast<eItemType>(item));
+    fruits.items.assign(ItemKinds::FRUITS.begin(), ItemKinds::FRUITS.end());
     out.push_back(fruits);
     out.push_back({{ITEM_COCONUT, ITEM_SHELL}, -1});
     return out;

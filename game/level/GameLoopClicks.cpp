@@ -45,19 +45,19 @@ cCursor* cursor()
 void rewindPlacingSteps()
 {
     if (cGMTutorialManager* lesson = tutorial()) {
-        lesson->rewindStep(13);
-        lesson->rewindStep(36);
-        lesson->rewindStep(39);
+        lesson->rewindStep(STEP_L2_PLACE_STRAWBERRY_SEEDS);
+        lesson->rewindStep(STEP_L4_PLACE_POPCORN_MACHINE);
+        lesson->rewindStep(STEP_L4_PLACE_BAG_SOIL);
     }
 }
 
 const char16_t* animalSound(int32_t type)
 {
     switch (type) {
-    case 0: return u"CLICK_GOAT";
-    case 1: return u"CLICK_SHEEP";
-    case 2: return u"CLICK_PEACOCK";
-    case 3: return u"CLICK_HEN";
+    case ANIMAL_GOAT: return u"CLICK_GOAT";
+    case ANIMAL_SHEEP: return u"CLICK_SHEEP";
+    case ANIMAL_PEACOCK: return u"CLICK_PEACOCK";
+    case ANIMAL_CHICKEN: return u"CLICK_HEN";
     default: return nullptr;
     }
 }
@@ -65,8 +65,8 @@ const char16_t* animalSound(int32_t type)
 const char16_t* slaveSound(int32_t type)
 {
     switch (type) {
-    case 0: return u"CLICK_DONKEY";
-    case 1: return u"CLICK_HAMSTER";
+    case iGMSlave::SLAVE_DONKEY: return u"CLICK_DONKEY";
+    case iGMSlave::SLAVE_HAMSTER: return u"CLICK_HAMSTER";
     default: return nullptr;
     }
 }
@@ -184,7 +184,7 @@ void cGMGameLoop::onObjectClick(iGMTerrainObject* object)
             const bool collectable = animal->canBeCollected();
             if (animal->getAnimalType() == 1 && collectable) {
                 if (cGMTutorialManager* lesson = tutorial())
-                    lesson->completeStep(93);
+                    lesson->completeStep(STEP_C_SHEEP_READY);
             }
             if (!collectable) {
                 queue = false;
@@ -296,7 +296,7 @@ void cGMGameLoop::setInteractionMode(int32_t mode)
             pauseTimer(false);
             setCursorKind(cCursor::NORMAL);
             if (cGMTutorialManager* lesson = tutorial())
-                lesson->completeStep(31);
+                lesson->completeStep(STEP_L3_TURN_OFF_MOVE_MODE);
         }
         break;
     default:

@@ -17,9 +17,6 @@ cGMObjectManager* manager()
     return cGMObjectManager::getInstance();
 }
 
-// The task type of carrying goods into the storehouse.
-constexpr int32_t TASK_STORE_ITEMS = 14;
-
 iGMActor* farmer()
 {
     const cGMObjectManager* objects = manager();
@@ -154,7 +151,7 @@ void iGMLevelWorld::cancelLastOrder()
 bool iGMLevelWorld::isFarmerStoring() const
 {
     const iGMActor* worker = farmer();
-    return worker != nullptr && worker->getTask() != nullptr && worker->getTask()->getType() == TASK_STORE_ITEMS;
+    return worker != nullptr && worker->getTask() != nullptr && worker->getTask()->getType() == TASK_TYPE_STORE_ITEMS;
 }
 
 void iGMLevelWorld::ringBell(iGMTerrainObject* bell)

@@ -63,7 +63,7 @@ private:
 class cGMTaskPasture : public iGMDogChase
 {
 public:
-    static constexpr int32_t TYPE = 42;
+    static constexpr int32_t TYPE = TASK_TYPE_PASTURE;
 
     cGMTaskPasture(iGMActor* dog, int32_t waitPhase, iGMAnimal* animal, float workRadius, float firstWait);
     ~cGMTaskPasture() override;
@@ -97,7 +97,7 @@ private:
 class cGMTaskThiefHunting : public iGMDogChase
 {
 public:
-    static constexpr int32_t TYPE = 43;
+    static constexpr int32_t TYPE = TASK_TYPE_THIEF_HUNTING;
 
     cGMTaskThiefHunting(iThief* thief, iGMActor* dog, float workRadius, float firstWait);
 

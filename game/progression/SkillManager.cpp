@@ -32,7 +32,8 @@ cNoSkillHost g_noHost;
 
 // The tutorial step each skill completes when it starts, and the context
 // event it raises while it is ready.
-constexpr int SKILL_STEP[cSkillManager::SKILL_COUNT] = {76, 77, 78, 79};
+constexpr eTutorialStep SKILL_STEP[cSkillManager::SKILL_COUNT] = {STEP_C_ACTIVATE_SPEEDUP, STEP_C_SKILL_GARDENER,
+                                                              STEP_C_SKILL_HARVESTER, STEP_C_SKILL_FULL};
 constexpr int SKILL_READY_EVENT[cSkillManager::SKILL_COUNT] = {-24, -25, -26, -27};
 constexpr unsigned DEFAULT_EFFECT_COUNT = 10;
 

@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "shell/GameLog.h"
+#include "shell/ItemKinds.h"
 #include "core/Math.h"
 #include "ui/Scavenger.h"
 #include "progression/ThiefManager.h"
@@ -546,7 +547,7 @@ iGMTerrainObject* iThief::findFeeder()
         auto* feeder = dynamic_cast<iGMFeeder*>(part);
         // Products only: never wood, never forage.
         const int32_t item = feeder != nullptr ? feeder->getItemType() : ITEM_NONE;
-        return item >= 1 && item <= 46 && feeder->hasItems(1);
+        return ItemKinds::isItem(item) && item != ITEM_WOOD && feeder->hasItems(1);
     }));
 }
 

@@ -18,7 +18,7 @@ class iGMTerrainObject;
 class cGMTaskSpawn : public iGMTask
 {
 public:
-    static constexpr int32_t TYPE = 44;
+    static constexpr int32_t TYPE = TASK_TYPE_SPAWN;
 
     cGMTaskSpawn(iGMActor* actor, const WString& curve, const WString& folder, bool backwards);
     ~cGMTaskSpawn() override;
@@ -45,7 +45,7 @@ private:
 class cGMTaskSteal : public iGMComplexTask
 {
 public:
-    static constexpr int32_t TYPE = 45;
+    static constexpr int32_t TYPE = TASK_TYPE_STEAL;
     // Tutorial events: a hop ended / the stealing begins.
     static constexpr int EVENT_HOP = -34;
     static constexpr int EVENT_STEAL = -35;

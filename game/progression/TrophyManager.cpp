@@ -7,6 +7,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
 #include "shell/ByteStream.h"
+#include "shell/ItemKinds.h"
 #include "shell/Prefs.h"
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
@@ -46,11 +47,6 @@ int currentLevel()
 {
     const cUserData* progress = cUserData::getInstance();
     return progress != nullptr ? progress->level[progress->mode == 1 ? 1 : 0] : 1;
-}
-
-bool isIn(eItemType item, eItemType first, eItemType last)
-{
-    return item >= first && item <= last;
 }
 } // namespace
 
@@ -316,9 +312,9 @@ void cGMTrophyManager::countCollected(eItemType item)
         addCounter(TROPHY_WEAVER, 1);
     if (item == ITEM_CHICKEN)
         addCounter(TROPHY_JOLLY_SHEPHERD, 1);
-    if (isIn(item, ITEM_ICE, ITEM_VEER))
+    if (ItemKinds::isFactoryProduct(item))
         addCounter(TROPHY_EXCELLENT_SELLER, 1);
-    else if (isIn(item, ITEM_TANGERINE, ITEM_COFFEE))
+    else if (ItemKinds::isFruit(item))
         addCounter(TROPHY_BEAUTIFUL_HERBARIUM, 1);
     checkProgress();
 }

@@ -112,17 +112,63 @@ enum eAnimalType : int32_t
     ANIMAL_POULT = 4,
 };
 
-// The task type ids of the kinds of work that effects and configuration name.
+// The task type ids (what iGMTask::getType answers). The id names the kind
+// of job; several task classes may share one, each for its own actor. Effects
+// and configuration name the work steps that count towards a combo (the
+// table below), and a saved worker keeps the id of its last combo, so the
+// values never change. 30, 31 and 33 belong to no task.
 enum eTaskType : int32_t
 {
     TASK_TYPE_NONE = 0,
+    TASK_TYPE_MOVE = 1,
+    TASK_TYPE_WAIT = 2,
+    TASK_TYPE_MOVE_WAIT = 3,
     TASK_TYPE_DIGGING = 4,
     TASK_TYPE_PLANTING = 5,
     TASK_TYPE_WATERING = 6,
     TASK_TYPE_HARVESTING = 7,
     TASK_TYPE_MILKING = 8,
+    // Taking from a bag or an item source.
+    TASK_TYPE_TAKE = 9,
+    // Loading an item or wood feeder.
+    TASK_TYPE_LOAD_RAW = 10,
+    // Loading or repairing a factory.
     TASK_TYPE_REPAIR = 11,
+    TASK_TYPE_LOAD_STALL = 12,
+    TASK_TYPE_LOAD_FORAGE = 13,
+    TASK_TYPE_STORE_ITEMS = 14,
+    TASK_TYPE_FILL_WATER = 15,
+    TASK_TYPE_LEAD_SHEEP = 16,
+    TASK_TYPE_TAKE_PEACOCK = 17,
+    TASK_TYPE_TAKE_CHICKEN = 18,
+    // No task: the shearing house counts it towards the farmer's combo.
     TASK_TYPE_CUTTING = 19,
+    TASK_TYPE_SWAP_HANDS = 20,
+    TASK_TYPE_HELPER_GOAWAY = 21,
+    // An animal's own doings.
+    TASK_TYPE_STROLL = 22,
+    TASK_TYPE_EAT = 23,
+    TASK_TYPE_DRINK = 24,
+    TASK_TYPE_SLEEP = 25,
+    TASK_TYPE_READY = 26,
+    TASK_TYPE_FOLLOW = 27,
+    TASK_TYPE_NIGHT_WORK = 28,
+    TASK_TYPE_PEACOCK_ON_HANDS = 29,
+    TASK_TYPE_PEACOCK_WANT = 32,
+    TASK_TYPE_CHICKEN_WANT_DRINK = 34,
+    TASK_TYPE_LAY_EGGS = 35,
+    TASK_TYPE_WAIT_KICK = 36,
+    TASK_TYPE_BELL = 37,
+    // A working animal's (donkey, hamster).
+    TASK_TYPE_SLAVE_WORK = 38,
+    TASK_TYPE_SLAVE_SLEEP = 39,
+    TASK_TYPE_SLAVE_WAIT = 40,
+    TASK_TYPE_SLAVE_EAT = 41,
+    // The guard dog's and the thieves'.
+    TASK_TYPE_PASTURE = 42,
+    TASK_TYPE_THIEF_HUNTING = 43,
+    TASK_TYPE_SPAWN = 44,
+    TASK_TYPE_STEAL = 45,
 };
 
 enum eFactoryType : int32_t

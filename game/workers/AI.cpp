@@ -7,6 +7,7 @@
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
+#include "shell/ItemKinds.h"
 #include "shell/TypeNames.h"
 #include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
@@ -78,24 +79,6 @@ const sAIPermissions& noPermissions()
 {
     static const sAIPermissions none;
     return none;
-}
-
-bool isFruit(int32_t item)
-{
-    return item >= ITEM_TANGERINE && item <= ITEM_COFFEE;
-}
-
-bool isFactoryProduct(int32_t item)
-{
-    return item >= ITEM_ICE && item <= ITEM_VEER;
-}
-
-// What the storehouse takes.
-bool isStorable(int32_t item)
-{
-    return item == ITEM_COCONUT || item == ITEM_SHELL || isFruit(item) || item == ITEM_MILK ||
-           isFactoryProduct(item) || item == ITEM_WOOL || item == ITEM_FEATHERS || item == ITEM_EGG ||
-           item == ITEM_CHICKEN;
 }
 
 // A plant in growth state 5 (removed), 6 (withering) or 7 (dead).
@@ -421,7 +404,7 @@ void cGMAI::rebuildTables()
     const bool buckets = pileOf(manager, OBJECT_TYPE_BUCKETS) != nullptr;
 
     if (can(sAIPermissions::CAN_HARVEST) && pileOf(manager, OBJECT_TYPE_CRATES) != nullptr) {
-        for (int32_t fruit = ITEM_TANGERINE; fruit <= ITEM_COFFEE; ++fruit) {
+        for (int32_t fruit : ItemKinds::FRUITS) {
             sSupply entry = entryFor(fruit);
             for (iGMTerrainObject* object : manager->getPlants()) {
                 auto* plant = dynamic_cast<iGMWorkPlant*>(object);
@@ -476,7 +459,7 @@ void cGMAI::rebuildTables()
     if (can(sAIPermissions::CAN_LOAD_WOOD) && pileOf(manager, OBJECT_TYPE_WOOD) != nullptr)
         file(entryFor(ITEM_WOOD), true);
     if (can(sAIPermissions::CAN_TAKE_FACTORY)) {
-        for (int32_t product = ITEM_ICE; product <= ITEM_VEER; ++product) {
+        for (int32_t product : ItemKinds::FACTORY_PRODUCTS) {
             sSupply entry = entryFor(product);
             for (iGMTerrainObject* object : list) {
                 if (object->getKind() != OBJECT_KIND_FACTORY)
@@ -671,7 +654,7 @@ bool cGMAI::collectFromSources(const sSupply& entry, int32_t limit)
     for (iGMTerrainObject* object : entry.sources) {
         if (static_cast<int32_t>(targets.size()) >= most)
             break;
-        iGMTerrainObject* source = isFactoryProduct(entry.item) ? productTrayOf(object) : object;
+        iGMTerrainObject* source = ItemKinds::isFactoryProduct(entry.item) ? productTrayOf(object) : object;
         auto* items = dynamic_cast<iGMItemSource*>(source);
         if (items == nullptr || !items->hasItem() || !isFreeOfFarmer(source) || !m_hands.canTake(items->getItemType()))
             continue;
@@ -786,7 +769,7 @@ bool cGMAI::tryStoreItems()
     if (!can(sAIPermissions::CAN_STORE_ITEMS))
         return false;
     for (int32_t item : m_hands.getItems()) {
-        if (!isStorable(item) || !goalDemands(item))
+        if (!ItemKinds::isStorable(item) || !goalDemands(item))
             continue;
         cGMObjectManager* manager = objects();
         iGMTerrainObject* storehouse = manager != nullptr ? manager->getObject(OBJECT_TYPE_STOREHOUSE, 1) : nullptr;

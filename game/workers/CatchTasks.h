@@ -10,7 +10,7 @@ class iGMFieldAnimal;
 class cGMTaskMilking : public iGMWorkerTask
 {
 public:
-    static constexpr int32_t TYPE = 8;
+    static constexpr int32_t TYPE = TASK_TYPE_MILKING;
     cGMTaskMilking(iGMWorker* worker, iGMTerrainObject* goat, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
@@ -30,7 +30,7 @@ private:
 class cGMTaskLeadSheep : public iGMWorkerTask
 {
 public:
-    static constexpr int32_t TYPE = 16;
+    static constexpr int32_t TYPE = TASK_TYPE_LEAD_SHEEP;
     cGMTaskLeadSheep(iGMWorker* worker, iGMTerrainObject* sheep);
     int32_t getType() const override { return TYPE; }
 
@@ -60,7 +60,7 @@ private:
 class cGMTaskTakePeacock : public cGMTaskTakeAnimal
 {
 public:
-    static constexpr int32_t TYPE = 17;
+    static constexpr int32_t TYPE = TASK_TYPE_TAKE_PEACOCK;
     cGMTaskTakePeacock(iGMWorker* worker, iGMTerrainObject* peacock, cGMCharacterHands* hands)
         : cGMTaskTakeAnimal(worker, peacock, hands, TYPE)
     {
@@ -70,7 +70,7 @@ public:
 class cGMTaskTakeChicken : public cGMTaskTakeAnimal
 {
 public:
-    static constexpr int32_t TYPE = 18;
+    static constexpr int32_t TYPE = TASK_TYPE_TAKE_CHICKEN;
     cGMTaskTakeChicken(iGMWorker* worker, iGMTerrainObject* chicken, cGMCharacterHands* hands)
         : cGMTaskTakeAnimal(worker, chicken, hands, TYPE)
     {

@@ -4,6 +4,7 @@
 #include "world/ProgressHost.h"
 #include "core/UIni.h"
 #include "shell/SoundPlayer.h"
+#include "world/TutorialStep.h"
 #include "world/UpgradeManager.h"
 #include "workers/CharacterHands.h"
 #include "workers/TaskWait.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-void completeStep(int step)
+void completeStep(eTutorialStep step)
 {
     iGMProgressHost::current().completeTutorialStep(step);
 }
@@ -112,68 +113,70 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
     cGMCharacterHands& hands = getHands();
     iGMTerrainObject* target = getCurrentTarget();
     switch (taskType) {
-    case 1:
-    case 2:
+    case TASK_TYPE_MOVE:
+    case TASK_TYPE_WAIT:
         break;
-    case 4:
+    case TASK_TYPE_DIGGING:
         if (host.getSoilWithPlant(ITEM_NONE, 4) != nullptr)
-            completeStep(41);
+            completeStep(STEP_L4_MAKE_SOILS);
         resetChains(true);
         break;
-    case 5:
+    case TASK_TYPE_PLANTING:
         if (target != nullptr && target->getKind() == OBJECT_KIND_SOIL) {
-            for (int step : {18, 15, 3, 2})
+            for (eTutorialStep step : {STEP_L2_PLANT_GRASS_SEED, STEP_L2_PLANT_STRAWBERRY_SEEDS, STEP_L1_PLANT_CORN_2,
+                                       STEP_L1_PLANT_CORN_1})
                 completeStep(step);
             if (host.getSoilWithPlant(ITEM_TANGERINE, 6) != nullptr)
-                completeStep(42);
+                completeStep(STEP_L4_PLANT_CORN);
         }
         resetChains(true);
         break;
-    case 6:
+    case TASK_TYPE_WATERING:
         iGMProgressHost::current().countBucketTask(false);
         break;
-    case 7:
+    case TASK_TYPE_HARVESTING:
         if (hands.countItems(ITEM_TANGERINE) > 0)
-            completeStep(5);
+            completeStep(STEP_L1_HARVEST_CORN);
         resetChains(false);
         break;
-    case 8:
-        completeStep(8);
+    case TASK_TYPE_MILKING:
+        completeStep(STEP_L1_MILK_COW);
         resetChains(false);
         break;
-    case 9: {
+    case TASK_TYPE_TAKE: {
         const int32_t kind = target != nullptr ? target->getKind() : OBJECT_KIND_NONE;
         if (hands.countItems(ITEM_TANGERINE_SEED) == 2) {
-            completeStep(1);
+            completeStep(STEP_L1_TAKE_CORN_SEED);
         } else if (kind == OBJECT_KIND_CRATES) {
-            completeStep(4);
+            completeStep(STEP_L1_TAKE_CRATE);
         } else if (kind == OBJECT_KIND_BUCKETS) {
-            completeStep(25);
-            completeStep(7);
+            completeStep(STEP_L3_TAKE_BUCKET);
+            completeStep(STEP_L1_TAKE_BUCKET);
         } else if (hands.countItems(ITEM_YAVAN_APPLE_SEED) == 4) {
-            completeStep(14);
+            completeStep(STEP_L2_TAKE_STRAWBERRY_SEEDS);
         } else if (hands.countItems(ITEM_GRASS_SEED) == 1) {
-            completeStep(17);
+            completeStep(STEP_L2_TAKE_GRASS_SEED);
         } else if (hands.countItems(ITEM_WATER) > 0) {
-            completeStep(26);
+            completeStep(STEP_L3_TAKE_WATER);
         } else if (hands.countItems(ITEM_SOIL) == 4) {
-            completeStep(40);
+            completeStep(STEP_L4_TAKE_BAG_SOIL);
         } else if (hands.countItems(ITEM_WOOD) > 0) {
-            completeStep(44);
+            completeStep(STEP_L4_TAKE_WOOD);
         }
         resetChains(true);
         break;
     }
-    case 14:
-        for (int step : {9, 6, 47})
+    case TASK_TYPE_STORE_ITEMS:
+        for (eTutorialStep step :
+             {STEP_L1_MILK_TO_STOREHOUSE, STEP_L1_CORN_TO_STOREHOUSE, STEP_L4_POPCORN_TO_STOREHOUSE})
             completeStep(step);
         resetChains(false);
         break;
-    case 15:
-        completeStep(27);
+    case TASK_TYPE_FILL_WATER:
+        completeStep(STEP_L3_FILL_DRINKING_BOWL);
         resetChains(true);
         break;
-    case 18:
+    case TASK_TYPE_TAKE_CHICKEN:
         resetChains(true);
         break;
     default:

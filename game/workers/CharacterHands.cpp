@@ -6,6 +6,7 @@
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
+#include "shell/ItemKinds.h"
 #include "shell/TypeNames.h"
 #include "workers/ItemsDisplay.h"
 #include "world/TerrainObject.h"
@@ -46,7 +47,7 @@ int32_t itemKindFromName(const WString& name)
 
 int32_t cGMCharacterHands::getContainerKind(int32_t item)
 {
-    if (item == ITEM_CRATE || (item >= ITEM_TANGERINE && item <= ITEM_COFFEE))
+    if (item == ITEM_CRATE || ItemKinds::isFruit(item))
         return CONTAINER_CRATE;
     if (item == ITEM_BUCKET)
         return CONTAINER_BUCKET;
@@ -54,9 +55,9 @@ int32_t cGMCharacterHands::getContainerKind(int32_t item)
         return CONTAINER_WATER;
     if (item == ITEM_MILK)
         return CONTAINER_MILK;
-    if (item == ITEM_COCONUT || item == ITEM_SHELL || (item >= ITEM_ICE && item <= ITEM_EGG))
+    if (ItemKinds::isBasketGoods(item))
         return CONTAINER_BASKET;
-    if (item >= ITEM_TANGERINE_SEED && item <= ITEM_GRASS_SEED)
+    if (ItemKinds::isBagContent(item))
         return CONTAINER_BAGS;
     if (item == ITEM_WOOD)
         return CONTAINER_WOOD;
@@ -222,7 +223,7 @@ uint32_t cGMCharacterHands::countItems(int32_t item) const
 
 bool cGMCharacterHands::holdsSeeds() const
 {
-    return !m_items.empty() && m_items.front() >= ITEM_TANGERINE_SEED && m_items.front() <= ITEM_GRASS_SEED;
+    return !m_items.empty() && ItemKinds::isBagContent(m_items.front());
 }
 
 bool cGMCharacterHands::isMixed() const

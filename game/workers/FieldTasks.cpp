@@ -2,6 +2,7 @@
 
 #include "world/ProgressHost.h"
 #include "shell/TypeNames.h"
+#include "shell/ItemKinds.h"
 #include "world/ObjectFactory.h"
 #include "world/Terrain.h"
 #include "workers/CharacterHands.h"
@@ -10,14 +11,6 @@
 #include "workers/WorkerHost.h"
 
 #include <vector>
-
-namespace
-{
-bool isPlantableSeed(int32_t item)
-{
-    return item >= ITEM_TANGERINE_SEED && item <= ITEM_GRASS_SEED && item != ITEM_SOIL;
-}
-} // namespace
 
 // ---------------------------------------------------------------- digging
 
@@ -87,7 +80,7 @@ void cGMTaskPlanting::nextStep()
         break;
     case 1:
         m_hands->getItems(items);
-        if (m_soil != nullptr && !items.empty() && isPlantableSeed(items.back())) {
+        if (m_soil != nullptr && !items.empty() && ItemKinds::isSeed(items.back())) {
             workAt(m_bed->getPosition(), m_duration, 4, u"C_PLANTING");
         } else {
             fail();
@@ -98,7 +91,7 @@ void cGMTaskPlanting::nextStep()
         worker()->onWorkDone();
         m_hands->getItems(items);
         const int32_t seed = items.empty() ? ITEM_NONE : items.back();
-        if (isPlantableSeed(seed) && m_soil->createPlant(seed)) {
+        if (ItemKinds::isSeed(seed) && m_soil->createPlant(seed)) {
             m_hands->removeItem(seed);
             succeed();
         } else {

@@ -15,7 +15,7 @@ class iGMWorkPlant;
 class cGMTaskDigging : public iGMWorkerTask
 {
 public:
-    static constexpr int32_t TYPE = 4;
+    static constexpr int32_t TYPE = TASK_TYPE_DIGGING;
     cGMTaskDigging(iGMWorker* worker, cGMCharacterHands* hands, const Vector2& point, float duration);
     int32_t getType() const override { return TYPE; }
 
@@ -31,7 +31,7 @@ private:
 class cGMTaskPlanting : public iGMWorkerTask
 {
 public:
-    static constexpr int32_t TYPE = 5;
+    static constexpr int32_t TYPE = TASK_TYPE_PLANTING;
     cGMTaskPlanting(iGMWorker* worker, iGMTerrainObject* bed, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
@@ -50,7 +50,7 @@ private:
 class cGMTaskWatering : public iGMWorkerTask
 {
 public:
-    static constexpr int32_t TYPE = 6;
+    static constexpr int32_t TYPE = TASK_TYPE_WATERING;
     cGMTaskWatering(iGMWorker* worker, iGMTerrainObject* bed, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
@@ -70,7 +70,7 @@ private:
 class cGMTaskHarvesting : public iGMWorkerTask
 {
 public:
-    static constexpr int32_t TYPE = 7;
+    static constexpr int32_t TYPE = TASK_TYPE_HARVESTING;
     cGMTaskHarvesting(iGMWorker* worker, iGMTerrainObject* plant, cGMCharacterHands* hands, float duration);
     ~cGMTaskHarvesting() override;
     int32_t getType() const override { return TYPE; }

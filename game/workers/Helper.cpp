@@ -2,8 +2,10 @@
 
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/TypeNames.h"
+#include "shell/ItemKinds.h"
 #include "ui/Picture.h"
 #include "ui/TmpPanel.h"
 #include "world/PathFinder.h"
@@ -27,8 +29,6 @@ namespace
 const WString NO_ICON;
 // The tutorial's context hint of the helper.
 constexpr int32_t HINT_HELPER = -666;
-// The tutorial step the first start of work completes.
-constexpr int STEP_HELPER = 80;
 constexpr float NEAR = 0.00001f;
 
 bool isHelperSkill(int32_t skill)
@@ -105,7 +105,7 @@ const WString& cGMHelper::getNeedBagIcon(int32_t item) const
 
 void cGMHelper::showNeedBag(int32_t item)
 {
-    if (item <= ITEM_NONE || item >= ITEM_TYPE_COUNT) {
+    if (!ItemKinds::isItem(item)) {
         m_need_panel->hide();
         return;
     }
@@ -141,7 +141,7 @@ void cGMHelper::restartWork()
         setSpeed(getSpeed() * m_speed_upg);
     if (m_hints_left > 0)
         --m_hints_left;
-    iGMProgressHost::current().completeTutorialStep(STEP_HELPER);
+    iGMProgressHost::current().completeTutorialStep(STEP_C_HELPER);
     iGMTerrainObject* farmer = iGMWorkerHost::current().getFarmer();
     cGMTerrain* terrain = cGMTerrain::getInstance();
     if (farmer != nullptr && terrain != nullptr && terrain->getPathFinder() != nullptr &&

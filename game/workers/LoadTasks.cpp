@@ -1,6 +1,7 @@
 #include "workers/LoadTasks.h"
 
 #include "shell/TypeNames.h"
+#include "shell/ItemKinds.h"
 #include "workers/CharacterHands.h"
 #include "workers/WorkTargets.h"
 #include "workers/Worker.h"
@@ -11,18 +12,6 @@
 
 namespace
 {
-// Item kinds a factory's item feeders take.
-bool isFactoryInput(int32_t item)
-{
-    return (item >= ITEM_COCONUT && item <= ITEM_COFFEE) || item == ITEM_WATER || item == ITEM_MILK ||
-           (item >= ITEM_ICE && item <= ITEM_EGG) || item == ITEM_CHICKEN || item == ITEM_WOOD;
-}
-
-bool isFruit(int32_t item)
-{
-    return item >= ITEM_TANGERINE && item <= ITEM_COFFEE;
-}
-
 std::vector<int32_t> itemsOf(const cGMCharacterHands& hands)
 {
     std::vector<int32_t> items;
@@ -128,7 +117,7 @@ void cGMTaskLoadFactory::unload()
     }
     const std::vector<int32_t> items = itemsOf(*m_hands);
     for (int32_t item : items) {
-        if (!isFactoryInput(item))
+        if (!ItemKinds::isFactoryInput(item))
             continue;
         iGMFeeder* feeder = factory->getFeeder(item);
         if (feeder != nullptr && feeder->canLoad()) {
@@ -168,7 +157,7 @@ void cGMTaskLoadStall::unload()
     if (stall != nullptr) {
         for (int32_t item : itemsOf(*m_hands)) {
             const uint32_t portion = stall->getLoadPortion();
-            if (!isFruit(item) || stall->getLoad() + portion > stall->getCapacity())
+            if (!ItemKinds::isFruit(item) || stall->getLoad() + portion > stall->getCapacity())
                 continue;
             m_hands->removeItem(item);
             stall->setLoad(std::min(stall->getCapacity(), stall->getLoad() + portion));

@@ -29,7 +29,7 @@ protected:
 class cGMTaskLoadRaw : public iGMTaskLoad
 {
 public:
-    static constexpr int32_t TYPE = 10;
+    static constexpr int32_t TYPE = TASK_TYPE_LOAD_RAW;
     cGMTaskLoadRaw(iGMWorker* worker, iGMFeeder* feeder, cGMCharacterHands* hands);
     int32_t getType() const override { return TYPE; }
 
@@ -45,7 +45,7 @@ private:
 class cGMTaskLoadFactory : public iGMTaskLoad
 {
 public:
-    static constexpr int32_t TYPE = 11;
+    static constexpr int32_t TYPE = TASK_TYPE_REPAIR;
     cGMTaskLoadFactory(iGMWorker* worker, iGMTerrainObject* factory, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
@@ -60,7 +60,7 @@ private:
 class cGMTaskLoadStall : public iGMTaskLoad
 {
 public:
-    static constexpr int32_t TYPE = 12;
+    static constexpr int32_t TYPE = TASK_TYPE_LOAD_STALL;
     cGMTaskLoadStall(iGMWorker* worker, iGMTerrainObject* stall, cGMCharacterHands* hands);
     int32_t getType() const override { return TYPE; }
 
@@ -71,7 +71,7 @@ protected:
 class cGMTaskLoadForage : public iGMTaskLoad
 {
 public:
-    static constexpr int32_t TYPE = 13;
+    static constexpr int32_t TYPE = TASK_TYPE_LOAD_FORAGE;
     cGMTaskLoadForage(iGMWorker* worker, iGMTerrainObject* feeder, cGMCharacterHands* hands);
     int32_t getType() const override { return TYPE; }
 
@@ -83,7 +83,7 @@ protected:
 class cGMTaskStoreItems : public iGMTaskLoad
 {
 public:
-    static constexpr int32_t TYPE = 14;
+    static constexpr int32_t TYPE = TASK_TYPE_STORE_ITEMS;
     cGMTaskStoreItems(iGMWorker* worker, iGMTerrainObject* storehouse, cGMCharacterHands* hands);
     int32_t getType() const override { return TYPE; }
 
@@ -95,7 +95,7 @@ protected:
 class cGMTaskFillWater : public iGMTaskLoad
 {
 public:
-    static constexpr int32_t TYPE = 15;
+    static constexpr int32_t TYPE = TASK_TYPE_FILL_WATER;
     cGMTaskFillWater(iGMWorker* worker, iGMTerrainObject* bowl, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
 
@@ -111,7 +111,7 @@ private:
 class cGMTaskSwapHands : public iGMTaskLoad
 {
 public:
-    static constexpr int32_t TYPE = 20;
+    static constexpr int32_t TYPE = TASK_TYPE_SWAP_HANDS;
     cGMTaskSwapHands(iGMWorker* worker, iGMTerrainObject* storage, cGMCharacterHands* hands);
     int32_t getType() const override { return TYPE; }
 

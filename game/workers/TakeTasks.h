@@ -12,7 +12,7 @@ class iGMItemSource;
 class iGMTaskTake : public iGMWorkerTask
 {
 public:
-    static constexpr int32_t TYPE = 9;
+    static constexpr int32_t TYPE = TASK_TYPE_TAKE;
     iGMTaskTake(iGMWorker* worker, iGMItemSource* source, cGMCharacterHands* hands, float duration);
     int32_t getType() const override { return TYPE; }
     int32_t getPhase() const override;

@@ -11,7 +11,7 @@
 class cGMTaskHelperGoaway : public iGMComplexTask
 {
 public:
-    static constexpr int32_t TYPE = 21;
+    static constexpr int32_t TYPE = TASK_TYPE_HELPER_GOAWAY;
     // The wait that lasts until the task ends it.
     static constexpr float FOREVER = 1000000000.0f;
 

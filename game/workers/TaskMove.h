@@ -17,7 +17,7 @@
 class cGMTaskMove : public iGMTask
 {
 public:
-    static constexpr int32_t TYPE = 1;
+    static constexpr int32_t TYPE = TASK_TYPE_MOVE;
 
     cGMTaskMove(iGMActor* actor, int32_t phase, const Vector2& destination, float arrivalRadius);
     ~cGMTaskMove() override;

@@ -10,7 +10,7 @@
 class cGMTaskMoveWait : public iGMComplexTask
 {
 public:
-    static constexpr int32_t TYPE = 3;
+    static constexpr int32_t TYPE = TASK_TYPE_MOVE_WAIT;
 
     cGMTaskMoveWait(iGMActor* actor, const Vector2& destination, float waitDuration);
 

@@ -10,7 +10,7 @@
 class cGMTaskWait : public iGMTask
 {
 public:
-    static constexpr int32_t TYPE = 2;
+    static constexpr int32_t TYPE = TASK_TYPE_WAIT;
 
     cGMTaskWait(iGMActor* actor, int32_t phase, float duration);
 

@@ -8,6 +8,7 @@
 // for an order, the worker only walks there).
 
 #include "shell/TypeNames.h"
+#include "shell/ItemKinds.h"
 #include "world/FieldQueries.h"
 
 #include <cstdint>
@@ -121,11 +122,7 @@ public:
     // its own.
     static int32_t seedOf(int32_t crop)
     {
-        if (crop >= ITEM_TANGERINE && crop <= ITEM_COFFEE)
-            return crop - ITEM_TANGERINE + ITEM_TANGERINE_SEED;
-        if (crop == ITEM_GRASS)
-            return ITEM_GRASS_SEED;
-        return crop;
+        return ItemKinds::seedOfCrop(crop);
     }
 };
 

@@ -491,7 +491,7 @@ void iGMWorker::countCombo(int32_t taskType)
         const bool same = taskType == m_combo_type;
         if (!same) {
             m_combo_count = 0;
-            m_combo_product = 0;
+            m_combo_product = ITEM_NONE;
         }
         m_combo_type = taskType;
         if (isCharacter()) {
@@ -535,8 +535,8 @@ void iGMWorker::countCombo(int32_t taskType)
             m_combo_type = taskType;
             comboStep(same);
         } else {
-            m_combo_type = 0;
-            m_combo_product = 0;
+            m_combo_type = TASK_TYPE_NONE;
+            m_combo_product = ITEM_NONE;
             m_combo_count = 0;
         }
         break;

@@ -165,9 +165,9 @@ private:
     cGMItemsTablet* m_tablet = nullptr;
     cGMCharacterHands* m_hands = nullptr;
     std::unique_ptr<cGMAI> m_ai;
-    int32_t m_combo_type = 0;
+    int32_t m_combo_type = TASK_TYPE_NONE;
     uint32_t m_combo_count = 0;
-    int32_t m_combo_product = 0;
+    int32_t m_combo_product = ITEM_NONE;
     int32_t m_last_planted = 0;
     uint32_t m_combo_cap = 999;
     cGMWaypoint* m_order = nullptr;

@@ -20,6 +20,7 @@
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
+#include "world/TutorialStep.h"
 #include "world/Feeder.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
@@ -45,12 +46,12 @@ void playSound(const char16_t* name)
         player->play(name);
 }
 
-void completeTutorialStep(int step)
+void completeTutorialStep(eTutorialStep step)
 {
     iGMProgressHost::current().completeTutorialStep(step);
 }
 
-void rewindTutorialStep(int step)
+void rewindTutorialStep(eTutorialStep step)
 {
     iGMProgressHost::current().rewindTutorialStep(step);
 }
@@ -519,13 +520,13 @@ void cGMObjectManager::beginPlacing(iGMTerrainObject* object)
     object->deactivate();
     switch (object->getClid()) {
     case OBJECT_TYPE_BAG_YAVAN_APPLE:
-        completeTutorialStep(12);
+        completeTutorialStep(STEP_L2_BUY_STRAWBERRY_SEEDS);
         break;
     case OBJECT_TYPE_FACTORY_TANGERINE_JAM:
-        completeTutorialStep(35);
+        completeTutorialStep(STEP_L4_BUY_POPCORN_MACHINE);
         break;
     case OBJECT_TYPE_BAG_SOIL:
-        completeTutorialStep(38);
+        completeTutorialStep(STEP_L4_BUY_SOIL);
         break;
     default:
         break;
@@ -567,13 +568,13 @@ bool cGMObjectManager::buyCarriedObject()
     iGMProgressHost& trophies = iGMProgressHost::current();
     switch (type) {
     case OBJECT_TYPE_BAG_SOIL:
-        completeTutorialStep(39);
+        completeTutorialStep(STEP_L4_PLACE_BAG_SOIL);
         break;
     case OBJECT_TYPE_BAG_YAVAN_APPLE:
-        completeTutorialStep(13);
+        completeTutorialStep(STEP_L2_PLACE_STRAWBERRY_SEEDS);
         break;
     case OBJECT_TYPE_FACTORY_TANGERINE_JAM:
-        completeTutorialStep(36);
+        completeTutorialStep(STEP_L4_PLACE_POPCORN_MACHINE);
         trophies.checkFactoryTycoon();
         break;
     case OBJECT_TYPE_ANIMAL_GOAT:
@@ -607,13 +608,13 @@ void cGMObjectManager::cancelPlacing()
     if (m_carried != nullptr) {
         switch (m_carried->getClid()) {
         case OBJECT_TYPE_BAG_YAVAN_APPLE:
-            rewindTutorialStep(13);
+            rewindTutorialStep(STEP_L2_PLACE_STRAWBERRY_SEEDS);
             break;
         case OBJECT_TYPE_FACTORY_TANGERINE_JAM:
-            rewindTutorialStep(36);
+            rewindTutorialStep(STEP_L4_PLACE_POPCORN_MACHINE);
             break;
         case OBJECT_TYPE_BAG_SOIL:
-            rewindTutorialStep(39);
+            rewindTutorialStep(STEP_L4_PLACE_BAG_SOIL);
             break;
         default:
             break;
@@ -646,7 +647,7 @@ void cGMObjectManager::takeObject(iGMTerrainObject* object)
         updateSoilBorders();
     }
     if (object->getKind() == OBJECT_KIND_DRINKING_BOWL)
-        completeTutorialStep(29);
+        completeTutorialStep(STEP_L3_PICK_UP_DRINKING_BOWL);
     // The bed's plant's area and the object's own, whatever it holds.
     if (iGMPathFinder* finder = pathFinder())
         hold.removeObstacles(*finder);
@@ -664,9 +665,9 @@ void cGMObjectManager::cancelMove()
     object->setPosition(m_taken_from);
     playSound(u"OBJECT_PLACE_ERROR");
     if (object->getKind() == OBJECT_KIND_DRINKING_BOWL)
-        rewindTutorialStep(30);
+        rewindTutorialStep(STEP_L3_PUT_DOWN_DRINKING_BOWL);
     if (object->getKind() == OBJECT_KIND_BAG)
-        rewindTutorialStep(38);
+        rewindTutorialStep(STEP_L4_BUY_SOIL);
     placeObject(object, false);
     if (m_moved != object)
         return;
@@ -746,7 +747,7 @@ void cGMObjectManager::placeObject(iGMTerrainObject* object, bool withSound)
             hold.addObstacle(*finder, area);
         pushActorsToFreeCells();
         if (object->getKind() == OBJECT_KIND_DRINKING_BOWL)
-            completeTutorialStep(30);
+            completeTutorialStep(STEP_L3_PUT_DOWN_DRINKING_BOWL);
     }
     object->activate();
     broadcastObjectPlaced(object);

@@ -13,6 +13,8 @@
 // 3 sleeping or waiting with a want, 4 working, 5 resting, 6 repairing,
 // 7 watering, 8 taking a bag).
 
+#include "shell/TypeNames.h"
+
 #include <cstdint>
 
 class iGMActor;
@@ -33,7 +35,7 @@ public:
     iGMTask& operator=(const iGMTask&) = delete;
     virtual ~iGMTask() = default;
 
-    // The task type id (1 move, 2 wait, ... 45 steal).
+    // The task type id (eTaskType).
     virtual int32_t getType() const = 0;
     // Advances the task by dt seconds of game time.
     virtual void update(float dt) = 0;

@@ -2,6 +2,7 @@
 
 #include "core/Math.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
@@ -242,7 +243,7 @@ void iGMAnimal::process()
             m_thirst -= dt;
         updateReadyEffect(dt);
         const iGMTask* task = getTask();
-        if (task != nullptr && task->getType() == TASK_NIGHT_WORK && !isNight()) {
+        if (task != nullptr && task->getType() == TASK_TYPE_NIGHT_WORK && !isNight()) {
             setState(STATE_IDLE);
             finishTask();
         }
@@ -348,10 +349,10 @@ iGMTask* iGMAnimal::createTask()
 void iGMAnimal::onTaskFinished(int32_t taskType, int32_t result)
 {
     switch (taskType) {
-    case TASK_STROLL:
+    case TASK_TYPE_STROLL:
         --m_strolls_left;
         break;
-    case TASK_EAT:
+    case TASK_TYPE_EAT:
         // A held animal's task ends from outside without a result: that is
         // no want (the worker or thief that holds it is on the way).
         if (result == iGMTask::RESULT_NOTHING && m_state != STATE_HELD) {
@@ -361,7 +362,7 @@ void iGMAnimal::onTaskFinished(int32_t taskType, int32_t result)
             m_strolls_left = getRandomStrollPoints();
         }
         break;
-    case TASK_DRINK:
+    case TASK_TYPE_DRINK:
         if (result == iGMTask::RESULT_NOTHING && m_state != STATE_HELD) {
             setState(STATE_WANTS_WATER);
         } else if (result == iGMTask::RESULT_DONE) {
@@ -369,7 +370,7 @@ void iGMAnimal::onTaskFinished(int32_t taskType, int32_t result)
             m_thirst = getRandomWantToDrinkTime();
         }
         break;
-    case TASK_SLEEP:
+    case TASK_TYPE_SLEEP:
         if (m_state != STATE_HELD)
             setState(STATE_IDLE);
         break;
@@ -574,7 +575,7 @@ bool iGMAnimal::isWaitingForCollect()
     const iGMTask* task = getTask();
     if (!isReady() || task == nullptr || m_bell_target != nullptr)
         return false;
-    return task->getType() == TASK_READY || task->getType() == TASK_SLEEP;
+    return task->getType() == TASK_TYPE_READY || task->getType() == TASK_TYPE_SLEEP;
 }
 
 bool iGMAnimal::isFree()
@@ -585,12 +586,12 @@ bool iGMAnimal::isFree()
     const int32_t type = task->getType();
     if (m_state == STATE_IDLE || m_state == STATE_SLEEPING) {
         switch (type) {
-        case TASK_STROLL:
-        case TASK_EAT:
-        case TASK_DRINK:
-        case TASK_SLEEP:
-        case TASK_NIGHT_WORK:
-        case TASK_WAIT_KICK:
+        case TASK_TYPE_STROLL:
+        case TASK_TYPE_EAT:
+        case TASK_TYPE_DRINK:
+        case TASK_TYPE_SLEEP:
+        case TASK_TYPE_NIGHT_WORK:
+        case TASK_TYPE_WAIT_KICK:
             return true;
         default:
             break;
@@ -600,7 +601,7 @@ bool iGMAnimal::isFree()
     if (phase != PHASE_STAND && phase != PHASE_RUN)
         return false;
     if (m_state == STATE_WANTS_FOOD)
-        return type == TASK_PEACOCK_WANT || type == TASK_CHICKEN_WANT_DRINK || type == TASK_STROLL;
+        return type == TASK_TYPE_PEACOCK_WANT || type == TASK_TYPE_CHICKEN_WANT_DRINK || type == TASK_TYPE_STROLL;
     return m_state == STATE_WANTS_WATER;
 }
 
@@ -611,22 +612,22 @@ void iGMAnimal::onKick()
     // never waits for it and must not hold the lesson. The step is done only
     // while it is the current one.
     const iGMTask* task = getTask();
-    if (getAnimalType() == ANIMAL_GOAT || (task != nullptr && task->getType() == TASK_WAIT_KICK))
-        iGMProgressHost::current().completeTutorialStep(KICK_LESSON_STEP);
+    if (getAnimalType() == ANIMAL_GOAT || (task != nullptr && task->getType() == TASK_TYPE_WAIT_KICK))
+        iGMProgressHost::current().completeTutorialStep(STEP_L2_KICK_GOAT);
     if (task != nullptr) {
         const int32_t type = task->getType();
         const bool wanting = m_state == STATE_WANTS_WATER ||
                              (m_state == STATE_WANTS_FOOD &&
-                              (type == TASK_PEACOCK_WANT || type == TASK_CHICKEN_WANT_DRINK));
-        if (type == TASK_STROLL) {
+                              (type == TASK_TYPE_PEACOCK_WANT || type == TASK_TYPE_CHICKEN_WANT_DRINK));
+        if (type == TASK_TYPE_STROLL) {
             if (m_state == STATE_READY)
                 m_run_away = true;
             else
                 m_strolls_left = 1;
             finishTask();
-        } else if (type == TASK_WAIT_KICK) {
+        } else if (type == TASK_TYPE_WAIT_KICK) {
             finishTask();
-        } else if (type == TASK_READY || type == TASK_BELL || type == TASK_SLEEP || wanting) {
+        } else if (type == TASK_TYPE_READY || type == TASK_TYPE_BELL || type == TASK_TYPE_SLEEP || wanting) {
             m_run_away = true;
             finishTask();
         }

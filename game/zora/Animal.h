@@ -66,26 +66,6 @@ public:
         STATE_WANTS_WATER = 5,
     };
 
-    // The task types an animal runs (and reacts to when they end).
-    enum eTaskType : int32_t
-    {
-        TASK_MOVE = 1,
-        TASK_WAIT = 2,
-        TASK_STROLL = 22,
-        TASK_EAT = 23,
-        TASK_DRINK = 24,
-        TASK_SLEEP = 25,
-        TASK_READY = 26,
-        TASK_FOLLOW = 27,
-        TASK_NIGHT_WORK = 28,
-        TASK_PEACOCK_ON_HANDS = 29,
-        TASK_PEACOCK_WANT = 32,
-        TASK_CHICKEN_WANT_DRINK = 34,
-        TASK_LAY_EGGS = 35,
-        TASK_WAIT_KICK = 36,
-        TASK_BELL = 37,
-    };
-
     // Task phases as the animation entries read them.
     enum ePhase : int32_t
     {
@@ -131,8 +111,6 @@ public:
     static constexpr float WANT_WAIT = 5.0f;
     static constexpr float BODY_DEPTH = 0.01f;
     static constexpr float SHADOW_DEPTH = 0.001f;
-    // The tutorial's step that a kick at the lesson's animal completes.
-    static constexpr int32_t KICK_LESSON_STEP = 19;
 
     // Pinned to the terrain panel (or to the parent while there is none),
     // children made, shown, enabled and active.

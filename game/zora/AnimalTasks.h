@@ -66,7 +66,7 @@ protected:
 class cGMTaskStroll : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 22;
+    static constexpr int32_t TYPE = TASK_TYPE_STROLL;
     cGMTaskStroll(iGMAnimal* animal, float strollRadius, float standTime);
     int32_t getType() const override { return TYPE; }
 
@@ -85,7 +85,7 @@ private:
 class cGMTaskEat : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 23;
+    static constexpr int32_t TYPE = TASK_TYPE_EAT;
     cGMTaskEat(iGMAnimal* animal, int32_t portion, float eatTime, float seekRadius);
     int32_t getType() const override { return TYPE; }
     void onObjectRemoved(iGMTerrainObject* object) override;
@@ -112,7 +112,7 @@ private:
 class cGMTaskDrink : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 24;
+    static constexpr int32_t TYPE = TASK_TYPE_DRINK;
     cGMTaskDrink(iGMAnimal* animal, int32_t portion, float drinkTime);
     int32_t getType() const override { return TYPE; }
     void onObjectRemoved(iGMTerrainObject* object) override;
@@ -138,7 +138,7 @@ private:
 class cGMTaskChickenDrink : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 24;
+    static constexpr int32_t TYPE = TASK_TYPE_DRINK;
     cGMTaskChickenDrink(iGMAnimal* animal, cGMDrinkingBowl* bowl, int32_t portion, float drinkTime);
     int32_t getType() const override { return TYPE; }
     void onObjectRemoved(iGMTerrainObject* object) override;
@@ -161,7 +161,7 @@ private:
 class cGMTaskChickenWantDrink : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 34;
+    static constexpr int32_t TYPE = TASK_TYPE_CHICKEN_WANT_DRINK;
     cGMTaskChickenWantDrink(iGMAnimal* animal, cGMDrinkingBowl* bowl);
     int32_t getType() const override { return TYPE; }
     void onObjectRemoved(iGMTerrainObject* object) override;
@@ -181,7 +181,7 @@ private:
 class cGMTaskSleep : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 25;
+    static constexpr int32_t TYPE = TASK_TYPE_SLEEP;
     // The tutorial's event when the animal lies down.
     static constexpr int32_t EVENT_LIES_DOWN = -31;
     cGMTaskSleep(iGMAnimal* animal, float strollRadius, float wakeUpTime);
@@ -201,7 +201,7 @@ protected:
 class cGMTaskChickenSleep : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 25;
+    static constexpr int32_t TYPE = TASK_TYPE_SLEEP;
     cGMTaskChickenSleep(iGMAnimal* animal, cGMHenHouse* henHouse, float wakeUpTime);
     ~cGMTaskChickenSleep() override;
     int32_t getType() const override { return TYPE; }
@@ -224,7 +224,7 @@ private:
 class cGMTaskLayEggs : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 35;
+    static constexpr int32_t TYPE = TASK_TYPE_LAY_EGGS;
     cGMTaskLayEggs(iGMAnimal* animal, cGMHenHouse* henHouse, float layTime);
     int32_t getType() const override { return TYPE; }
     void onObjectRemoved(iGMTerrainObject* object) override;
@@ -248,7 +248,7 @@ private:
 class cGMTaskNightWork : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 28;
+    static constexpr int32_t TYPE = TASK_TYPE_NIGHT_WORK;
     static constexpr float ARRIVAL_RADIUS = 35.0f;
     cGMTaskNightWork(iGMAnimal* animal, cGMStall* stall);
     ~cGMTaskNightWork() override;
@@ -272,7 +272,7 @@ private:
 class cGMTaskPeacockWant : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 32;
+    static constexpr int32_t TYPE = TASK_TYPE_PEACOCK_WANT;
     cGMTaskPeacockWant(iGMAnimal* animal, float strollRadius);
     int32_t getType() const override { return TYPE; }
 
@@ -288,7 +288,7 @@ private:
 class cGMTaskReady : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 26;
+    static constexpr int32_t TYPE = TASK_TYPE_READY;
     cGMTaskReady(iGMAnimal* animal, float strollRadius, float safeRadius);
     int32_t getType() const override { return TYPE; }
     // Phase 3 while it waits without a walk.
@@ -312,7 +312,7 @@ private:
 class cGMTaskWaitKick : public iGMAnimalTask
 {
 public:
-    static constexpr int32_t TYPE = 36;
+    static constexpr int32_t TYPE = TASK_TYPE_WAIT_KICK;
     explicit cGMTaskWaitKick(iGMAnimal* animal);
     int32_t getType() const override { return TYPE; }
 

@@ -13,7 +13,7 @@ class iGMAnimal;
 class cGMTaskBell : public iGMComplexTask
 {
 public:
-    static constexpr int32_t TYPE = 37;
+    static constexpr int32_t TYPE = TASK_TYPE_BELL;
     // The stand at the place: longer than any level.
     static constexpr float STAND_TIME = 100000000.0f;
 

@@ -94,7 +94,8 @@ bool cGMChicken::isFree()
     case STATE_IDLE:
     case STATE_SLEEPING:
         // A sleeping hen sits in its house: not free (unlike the others).
-        return type == 22 || type == 23 || type == 24 || type == 28 || type == 36;
+        return type == TASK_TYPE_STROLL || type == TASK_TYPE_EAT || type == TASK_TYPE_DRINK ||
+               type == TASK_TYPE_NIGHT_WORK || type == TASK_TYPE_WAIT_KICK;
     default:
         return iGMAnimal::isFree();
     }

@@ -4,6 +4,7 @@
 #include "core/Math.h"
 #include "shell/GIPicture.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
@@ -258,7 +259,7 @@ void cGMCoconutPalm::shake()
 {
     if (!canShake())
         return;
-    iGMProgressHost::current().completeTutorialStep(STEP_COCONUT);
+    iGMProgressHost::current().completeTutorialStep(STEP_C_COCONUT);
     for (Coconut* coconut : m_coconuts)
         if (coconut->getState() == Coconut::STATE_RIPE) {
             coconut->setState(Coconut::STATE_LOOSENING);

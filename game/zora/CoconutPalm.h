@@ -91,7 +91,6 @@ class cGMCoconutPalm : public iGMTerrainObject, public iGMPalmLink
 {
 public:
     static constexpr const char16_t* FILE = u"Config/Game/Objects/coconut_palm.ini";
-    static constexpr int32_t STEP_COCONUT = 90;
     // Coconuts beyond this are refused (the file is logged).
     static constexpr uint32_t MAX_COCONUTS = 64;
 

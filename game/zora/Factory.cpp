@@ -3,6 +3,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
@@ -30,10 +31,8 @@ namespace
 {
 const WString COMMON = u"COMMON";
 const WString FACTORY = u"FACTORY";
-// The tutorial event of a broken factory, and the step that waits for the
-// first jam (the work bar shows through it).
+// The tutorial event of a broken factory.
 constexpr int32_t EVENT_FACTORY_BROKEN = -13;
-constexpr int32_t STEP_POPCORN_WAIT = 46;
 
 float gameRandom()
 {
@@ -469,7 +468,7 @@ void cGMFactory::process()
     bool workWanted = false;
     if (m_state == STATE_PRODUCING) {
         workWanted = highlight || (m_tray != nullptr && m_tray->isHighlighted());
-        if (iGMProgressHost::current().isTutorialStep(STEP_POPCORN_WAIT) && cUserData::getInstance() != nullptr &&
+        if (iGMProgressHost::current().isTutorialStep(STEP_L4_POPCORN_WAIT) && cUserData::getInstance() != nullptr &&
             cUserData::getInstance()->mode == 0)
             workWanted = true;
     }

@@ -5,6 +5,7 @@
 #include "shell/ByteStream.h"
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"
+#include "shell/ItemKinds.h"
 #include "shell/PictureHL.h"
 #include "shell/ProgressDiscrete.h"
 #include "ui/TmpPanel.h"
@@ -25,11 +26,6 @@ std::map<WString, cGMFeederForage::SlaveCreator>& slaveCreators()
 {
     static std::map<WString, cGMFeederForage::SlaveCreator> creators;
     return creators;
-}
-
-bool isFruit(int32_t item)
-{
-    return item >= ITEM_TANGERINE && item <= ITEM_COFFEE;
 }
 } // namespace
 
@@ -180,7 +176,7 @@ void cGMFeederForage::showFill()
 
 bool cGMFeederForage::canAcceptForage(int32_t item)
 {
-    return isFruit(item) && m_fruits.size() < m_capacity;
+    return ItemKinds::isFruit(item) && m_fruits.size() < m_capacity;
 }
 
 void cGMFeederForage::loadForage(int32_t item)
@@ -272,7 +268,7 @@ bool cGMFeederForage::loadFields(sByteStream& in)
         int32_t item = ITEM_NONE;
         if (!in.readWhole(item))
             return false;
-        if (!isFruit(item)) {
+        if (!ItemKinds::isFruit(item)) {
             GameLog::write(LOG_WARNING, u"cGMFeederForage::load - item " + Utils::toWString(item) +
                                             u" is no fruit; the rest of the trough is dropped");
             return false;

@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
@@ -16,12 +17,6 @@
 #include "zora/FarmRecord.h"
 #include "zora/TrayProgress.h"
 #include "shell/Switch.h"
-
-namespace
-{
-// The lesson step that waits for four tangerines in the jam maker.
-constexpr int32_t STEP_MAKE_POPCORN = 43;
-} // namespace
 
 cGMFeederItem::cGMFeederItem(cComponent* parent) : iGMFeeder(parent)
 {
@@ -135,7 +130,7 @@ void cGMFeederItem::load()
     const uint32_t before = m_count;
     ++m_count;
     if (m_item_type == ITEM_TANGERINE && m_count >= 4)
-        iGMProgressHost::current().completeTutorialStep(STEP_MAKE_POPCORN);
+        iGMProgressHost::current().completeTutorialStep(STEP_L4_MAKE_POPCORN);
     refreshText();
     if (auto* factory = dynamic_cast<cGMFactory*>(getOwner()))
         if (factory->canStartProduction())

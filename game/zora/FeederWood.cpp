@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/CurveController.h"
@@ -14,12 +15,6 @@
 #include "zora/FarmIni.h"
 #include "zora/FarmRecord.h"
 #include "shell/Switch.h"
-
-namespace
-{
-// The lesson step that waits for wood in the fire box.
-constexpr int32_t STEP_PUT_WOOD = 45;
-} // namespace
 
 cGMFeederWood::cGMFeederWood(cComponent* parent) : iGMFeeder(parent)
 {
@@ -131,7 +126,7 @@ void cGMFeederWood::refresh()
 void cGMFeederWood::load()
 {
     m_count += m_load_count;
-    iGMProgressHost::current().completeTutorialStep(STEP_PUT_WOOD);
+    iGMProgressHost::current().completeTutorialStep(STEP_L4_PUT_WOOD);
     if (auto* factory = dynamic_cast<cGMFactory*>(getOwner()))
         if (factory->canStartProduction())
             factory->setState(cGMFactory::STATE_PRODUCING);

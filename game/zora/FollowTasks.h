@@ -66,7 +66,7 @@ private:
 class cGMTaskFollow : public iGMTaskLead
 {
 public:
-    static constexpr int32_t TYPE = 27;
+    static constexpr int32_t TYPE = TASK_TYPE_FOLLOW;
     static constexpr float FOLLOW_DISTANCE = 50.0f;
     static constexpr float ARRIVAL_RADIUS = 0.8f;
     static constexpr float FIRST_REPLAN = 0.1f;
@@ -97,7 +97,7 @@ private:
 class cGMTaskPeacockOnHands : public iGMTaskLead
 {
 public:
-    static constexpr int32_t TYPE = 29;
+    static constexpr int32_t TYPE = TASK_TYPE_PEACOCK_ON_HANDS;
     static constexpr float RIDE_WAIT = 99999.0f;
 
     cGMTaskPeacockOnHands(cGMPeacock* peacock, iGMWorker* carrier);

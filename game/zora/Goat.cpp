@@ -1,17 +1,11 @@
 #include "zora/Goat.h"
 
 #include "world/ProgressHost.h"
+#include "world/TutorialStep.h"
 #include "shell/UserData.h"
 #include "zora/AnimalTasks.h"
 #include "workers/WaypointManager.h"
 #include "world/ObjectHost.h"
-
-namespace
-{
-// The tutorial's goat lesson ends with the kick of step 19; before that the
-// lesson's goat must not run off with a worker.
-constexpr int32_t FIRST_FREE_TUTORIAL_STEP = 19;
-} // namespace
 
 cGMGoat::cGMGoat(cComponent* parent) : iGMGrazingAnimal(parent, ITEM_MILK) {}
 
@@ -45,14 +39,14 @@ bool cGMGoat::isFree()
     if (state == STATE_HELD || state < STATE_IDLE || state > STATE_WANTS_WATER)
         return false;
     switch (task->getType()) {
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 28:
-    case 36:
-    case 37:
+    case TASK_TYPE_STROLL:
+    case TASK_TYPE_EAT:
+    case TASK_TYPE_DRINK:
+    case TASK_TYPE_SLEEP:
+    case TASK_TYPE_READY:
+    case TASK_TYPE_NIGHT_WORK:
+    case TASK_TYPE_WAIT_KICK:
+    case TASK_TYPE_BELL:
         break;
     default:
         return false;
@@ -61,11 +55,13 @@ bool cGMGoat::isFree()
     if (phase != 0 && phase != 1 && phase != 3)
         return false;
     const cUserData* user = cUserData::getInstance();
-    return !iGMProgressHost::current().isTutorialBefore(FIRST_FREE_TUTORIAL_STEP) ||
+    // The tutorial's goat lesson ends with the kick; before that the lesson's
+    // goat must not run off with a worker.
+    return !iGMProgressHost::current().isTutorialBefore(STEP_L2_KICK_GOAT) ||
            (user != nullptr && user->mode == 1);
 }
 
 bool cGMGoat::keepsAtNight(int32_t taskType) const
 {
-    return inNightList(taskType, {1, 25, 28, 37});
+    return inNightList(taskType, {TASK_TYPE_MOVE, TASK_TYPE_SLEEP, TASK_TYPE_NIGHT_WORK, TASK_TYPE_BELL});
 }

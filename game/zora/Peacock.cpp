@@ -31,7 +31,8 @@ iGMTask* cGMPeacock::createTask()
 
 bool cGMPeacock::keepsAtNight(int32_t taskType) const
 {
-    return inNightList(taskType, {1, 25, 28, 29, 37});
+    return inNightList(taskType, {TASK_TYPE_MOVE, TASK_TYPE_SLEEP, TASK_TYPE_NIGHT_WORK, TASK_TYPE_PEACOCK_ON_HANDS,
+                                  TASK_TYPE_BELL});
 }
 
 void cGMPeacock::setCarryingWorker(iGMWorker* worker)

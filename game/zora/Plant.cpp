@@ -7,6 +7,7 @@
 #include "shell/ByteStream.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
+#include "shell/ItemKinds.h"
 #include "shell/PanelHL.h"
 #include "shell/PictureHL.h"
 #include "world/Progress.h"
@@ -58,11 +59,7 @@ float finiteOr(float value, float fallback)
 
 int32_t cGMPlant::getCropType(int32_t seedKind)
 {
-    if (seedKind >= ITEM_TANGERINE_SEED && seedKind <= ITEM_COFFEE_SEED)
-        return seedKind - ITEM_TANGERINE_SEED + ITEM_TANGERINE;
-    if (seedKind == ITEM_GRASS_SEED)
-        return ITEM_GRASS;
-    return seedKind;
+    return ItemKinds::cropOfSeed(seedKind);
 }
 
 int32_t cGMPlant::getSeedType(int32_t cropKind)
@@ -77,7 +74,7 @@ iGMTerrainObject* cGMPlant::getBedObject() const
 
 WString cGMPlant::getCropName(int32_t cropKind)
 {
-    if (cropKind < ITEM_TANGERINE || cropKind > ITEM_GRASS)
+    if (!ItemKinds::isCrop(cropKind))
         return WString();
     return cGMTypeNames::ms_item_types.getName(static_cast<eItemType>(cropKind));
 }

@@ -93,7 +93,8 @@ float cGMSheep::getMoveSpeed(int32_t phase)
 
 bool cGMSheep::keepsAtNight(int32_t taskType) const
 {
-    return inNightList(taskType, {1, 25, 27, 28, 37});
+    return inNightList(taskType,
+                       {TASK_TYPE_MOVE, TASK_TYPE_SLEEP, TASK_TYPE_FOLLOW, TASK_TYPE_NIGHT_WORK, TASK_TYPE_BELL});
 }
 
 void cGMSheep::setLeadingWorker(iGMWorker* worker)

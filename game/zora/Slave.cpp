@@ -273,15 +273,15 @@ iGMTask* iGMSlave::createTask()
 void iGMSlave::onTaskFinished(int32_t taskType, int32_t result)
 {
     switch (taskType) {
-    case TASK_WORK:
+    case TASK_TYPE_SLAVE_WORK:
         m_ready = false;
         break;
-    case TASK_WAIT:
+    case TASK_TYPE_SLAVE_WAIT:
         // A wait ends on its own only once the feeder is empty.
         if (result == iGMTask::RESULT_DONE && getForageCount() == 0)
             setState(STATE_SLEEP);
         break;
-    case TASK_EAT:
+    case TASK_TYPE_SLAVE_EAT:
         if (result == iGMTask::RESULT_DONE) {
             m_ready = true;
             // The factory's start sets the animal to work through its feeder;

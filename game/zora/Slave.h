@@ -76,14 +76,6 @@ public:
         STATE_WORK = 2,
         STATE_EAT = 3,
     };
-    // The task type ids of the working animal's tasks.
-    enum eTaskType : int32_t
-    {
-        TASK_WORK = 38,
-        TASK_SLEEP = 39,
-        TASK_WAIT = 40,
-        TASK_EAT = 41,
-    };
     // Animation entries (a task's phase selects the entry of that index).
     enum eAnim : int32_t
     {

@@ -2,6 +2,7 @@
 
 #include "core/Math.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialStep.h"
 #include "shell/CurveController.h"
 #include "workers/TaskMove.h"
 #include "world/Terrain.h"
@@ -135,7 +136,7 @@ cGMTaskDonkeySleep::cGMTaskDonkeySleep(iGMSlave* donkey, iGMFeeder* feeder) : iG
 
 cGMTaskDonkeySleep::~cGMTaskDonkeySleep()
 {
-    iGMProgressHost::current().completeTutorialStep(STEP_WAKE_DONKEY);
+    iGMProgressHost::current().completeTutorialStep(STEP_C_DONKEY);
 }
 
 void cGMTaskDonkeySleep::nextStep()

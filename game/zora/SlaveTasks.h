@@ -34,7 +34,7 @@ protected:
 class cGMTaskSlaveWait : public iGMSlaveTask
 {
 public:
-    static constexpr int32_t TYPE = 40;
+    static constexpr int32_t TYPE = TASK_TYPE_SLAVE_WAIT;
 
     cGMTaskSlaveWait(iGMFeeder* feeder, iGMSlave* slave);
 
@@ -50,7 +50,7 @@ protected:
 class cGMTaskSlaveEat : public iGMSlaveTask
 {
 public:
-    static constexpr int32_t TYPE = 41;
+    static constexpr int32_t TYPE = TASK_TYPE_SLAVE_EAT;
 
     cGMTaskSlaveEat(iGMSlave* slave, iGMFeeder* feeder);
 
@@ -63,13 +63,12 @@ protected:
 // Type 39: the donkey strolls off (from the entrance when it stood at the
 // eating place) and sleeps in phase 3 until woken. While it sleeps with work
 // requested and forage present it hints the tutorial (event -30); its end
-// completes tutorial step 82.
+// completes the tutorial's donkey hint.
 class cGMTaskDonkeySleep : public iGMSlaveTask
 {
 public:
-    static constexpr int32_t TYPE = 39;
+    static constexpr int32_t TYPE = TASK_TYPE_SLAVE_SLEEP;
     static constexpr int32_t EVENT_CAN_WORK = -30;
-    static constexpr int32_t STEP_WAKE_DONKEY = 82;
 
     cGMTaskDonkeySleep(iGMSlave* donkey, iGMFeeder* feeder);
     ~cGMTaskDonkeySleep() override;
@@ -85,7 +84,7 @@ protected:
 class cGMTaskHamsterSleep : public iGMSlaveTask
 {
 public:
-    static constexpr int32_t TYPE = 39;
+    static constexpr int32_t TYPE = TASK_TYPE_SLAVE_SLEEP;
 
     cGMTaskHamsterSleep(iGMSlave* hamster, iGMFeeder* feeder);
 
@@ -102,7 +101,7 @@ protected:
 class cGMTaskDonkeyWork : public iGMSlaveTask
 {
 public:
-    static constexpr int32_t TYPE = 38;
+    static constexpr int32_t TYPE = TASK_TYPE_SLAVE_WORK;
 
     cGMTaskDonkeyWork(iGMFeeder* feeder, iGMSlave* donkey);
     ~cGMTaskDonkeyWork() override;
@@ -129,7 +128,7 @@ private:
 class cGMTaskHamsterWork : public iGMSlaveTask
 {
 public:
-    static constexpr int32_t TYPE = 38;
+    static constexpr int32_t TYPE = TASK_TYPE_SLAVE_WORK;
 
     cGMTaskHamsterWork(iGMSlave* hamster, iGMFeeder* feeder);
     ~cGMTaskHamsterWork() override;

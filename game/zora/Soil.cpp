@@ -177,11 +177,11 @@ void cGMSoil::removeDeadPlant()
     // A plant taken off its bed leaves nothing to replant; a dead one leaves
     // its kind, so the helpers know what grew here.
     if (state == cGMPlant::REMOVED)
-        m_last_seed = 0;
+        m_last_seed = ITEM_NONE;
     cGMPlant* plant = m_plant;
     iGMFarmHost::current().broadcastObjectRemoved(plant);
     destroyPlant();
-    m_seed = 0;
+    m_seed = ITEM_NONE;
     getSellIcon()->setNoSale(false);
 }
 
@@ -340,7 +340,7 @@ void cGMSoil::save(sSerializationRecord& record)
     record.data.writeValue(m_seed);
     record.data.writeValue(m_life_left);
     record.data.writeValue(m_last_seed);
-    if (m_seed != 0 && m_plant != nullptr)
+    if (m_seed != ITEM_NONE && m_plant != nullptr)
         m_plant->saveState(record.data);
 }
 
@@ -350,13 +350,13 @@ void cGMSoil::load(sSerializationRecord& record)
     if (!record.data.readWhole(position) || !std::isfinite(position.x) || !std::isfinite(position.y))
         return;
     setPosition(position);
-    int32_t seed = 0, life = 0, last = 0;
+    int32_t seed = ITEM_NONE, life = 0, last = ITEM_NONE;
     if (!record.data.readWhole(seed) || !record.data.readWhole(life) || !record.data.readWhole(last))
         return;
     setLifeCycles(life);
     // Only kinds that grow a crop are taken: any other saved kind means no
     // plant (a damaged record must not name a crop file).
-    m_last_seed = cGMPlant::getCropName(cGMPlant::getCropType(last)).empty() ? 0 : last;
-    if (seed != 0 && !cGMPlant::getCropName(cGMPlant::getCropType(seed)).empty() && createPlant(seed))
+    m_last_seed = cGMPlant::getCropName(cGMPlant::getCropType(last)).empty() ? ITEM_NONE : last;
+    if (seed != ITEM_NONE && !cGMPlant::getCropName(cGMPlant::getCropType(seed)).empty() && createPlant(seed))
         m_plant->loadState(record.data);
 }

@@ -131,8 +131,8 @@ private:
     WString m_dead_texture;
     float m_dead_depth = 0.0f;
     Cell* m_cells[4] = {};
-    int32_t m_seed = 0;
-    int32_t m_last_seed = 0;
+    int32_t m_seed = ITEM_NONE;
+    int32_t m_last_seed = ITEM_NONE;
     float m_dead_fade_speed = 1.0f;
     cPictureHL* m_base = nullptr;
     bool m_gone = false;

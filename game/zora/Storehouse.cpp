@@ -3,6 +3,7 @@
 #include "world/ProgressHost.h"
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
+#include "shell/ItemKinds.h"
 #include "shell/PictureHL.h"
 #include "world/SellIcon.h"
 #include "world/ObjectTypes.h"
@@ -75,8 +76,7 @@ void cGMStorehouse::process()
 
 bool cGMStorehouse::isProduct(int32_t item)
 {
-    return item == ITEM_COCONUT || item == ITEM_SHELL || (item >= ITEM_TANGERINE && item <= ITEM_COFFEE) ||
-           item == ITEM_MILK || (item >= ITEM_ICE && item <= ITEM_EGG) || item == ITEM_CHICKEN;
+    return ItemKinds::isStorable(item);
 }
 
 void cGMStorehouse::play(const char16_t* sound)
@@ -93,9 +93,9 @@ bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
     for (int32_t item : items) {
         if (!isProduct(item))
             continue;
-        if (item >= ITEM_TANGERINE && item <= ITEM_COFFEE)
+        if (ItemKinds::isFruit(item))
             ++fruits;
-        else if (item >= ITEM_ICE && item <= ITEM_VEER)
+        else if (ItemKinds::isFactoryProduct(item))
             ++factoryProducts;
         const eItemType kind = static_cast<eItemType>(item);
         if (progress.getGoalNeeded(kind) != 0) {

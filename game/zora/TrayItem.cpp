@@ -3,6 +3,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/CurveController.h"
@@ -17,12 +18,6 @@
 #include "shell/Switch.h"
 
 #include <cmath>
-
-namespace
-{
-// The step of the first factory lesson that waits for the jam.
-constexpr int32_t STEP_POPCORN_WAIT = 46;
-} // namespace
 
 cGMTrayItem::cGMTrayItem(cComponent* parent) : iGMTray(parent)
 {
@@ -116,7 +111,7 @@ void cGMTrayItem::put(uint32_t n)
     }
     m_count += n;
     if (m_item_type == ITEM_JAM_TANGERINE)
-        iGMProgressHost::current().completeTutorialStep(STEP_POPCORN_WAIT);
+        iGMProgressHost::current().completeTutorialStep(STEP_L4_POPCORN_WAIT);
     m_progress->setValue(m_count);
     m_ready_timer = m_ready_period;
 }

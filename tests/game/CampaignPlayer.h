@@ -21,6 +21,7 @@
 #include "progression/ThiefTasks.h"
 #include "progression/TutorialPointers.h"
 #include "progression/TutorialSteps.h"
+#include "shell/ItemKinds.h"
 #include "shell/TypeNames.h"
 #include "ui/CheckButton.h"
 #include "workers/Character.h"
@@ -910,7 +911,7 @@ protected:
     {
         if (lesson() != nullptr && lesson()->isShopButtonLocked())
             return false;
-        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop) {
+        for (int32_t crop : ItemKinds::FRUITS) {
             if (!wanted(crop) || bagOf(cGMPlant::getSeedType(crop)) != nullptr)
                 continue;
             WString bag = cGMTypeNames::ms_item_types.getName(eItemType(crop));
@@ -1047,7 +1048,7 @@ protected:
             }
             if (item == ITEM_SOIL && digBed())
                 return farmerDone();
-            if (item >= ITEM_TANGERINE_SEED && item <= ITEM_GRASS_SEED && item != ITEM_SOIL) {
+            if (ItemKinds::isSeed(item)) {
                 // Sown where a bed is free and in reach; else the seeds stay
                 // until the next crate or bucket taken drops them.
                 const size_t before = hands().getItems().size();
@@ -1063,8 +1064,7 @@ protected:
         // stay until the next crate or bucket taken drops them.
         const std::vector<int32_t> held = hands().getItems();
         auto good = [](int32_t item) {
-            return (item >= ITEM_COCONUT && item <= ITEM_COFFEE) || item == ITEM_MILK ||
-                   (item >= ITEM_ICE && item <= ITEM_EGG);
+            return ItemKinds::isStorable(item) && item != ITEM_CHICKEN;
         };
         if (std::none_of(held.begin(), held.end(), good))
             return false;
@@ -1304,7 +1304,7 @@ protected:
     {
         int32_t best = ITEM_NONE;
         int fewest = 3;
-        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop) {
+        for (int32_t crop : ItemKinds::FRUITS) {
             if (!wanted(crop))
                 continue;
             int trees = 0;

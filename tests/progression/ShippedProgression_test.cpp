@@ -9,6 +9,7 @@
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
 #include "progression/TutorialSteps.h"
+#include "shell/ItemKinds.h"
 #include "shell/Spreadsheet.h"
 
 #include <gtest/gtest.h>
@@ -64,10 +65,8 @@ TEST_F(ShippedProgressionTest, TheCampaignBringsInEverything)
 
     const std::set<eItemType> items = demanded();
     std::vector<eItemType> wanted = {ITEM_COCONUT, ITEM_SHELL, ITEM_MILK, ITEM_WOOL, ITEM_FEATHERS, ITEM_EGG, ITEM_CHICKEN};
-    for (int item = ITEM_TANGERINE; item <= ITEM_COFFEE; ++item)
-        wanted.push_back(eItemType(item));
-    for (int item = ITEM_ICE; item <= ITEM_VEER; ++item)
-        wanted.push_back(eItemType(item));
+    wanted.insert(wanted.end(), ItemKinds::FRUITS.begin(), ItemKinds::FRUITS.end());
+    wanted.insert(wanted.end(), ItemKinds::FACTORY_PRODUCTS.begin(), ItemKinds::FACTORY_PRODUCTS.end());
     for (eItemType item : wanted)
         EXPECT_EQ(items.count(item), 1u) << toUTF8(cGMTypeNames::ms_item_types.getName(item)) << " is never demanded";
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 // Every name gives back its value and every value its name, and the table
@@ -62,6 +64,38 @@ TEST(TypeNamesTest, NamesAreTheConfigurationWords)
     EXPECT_EQ(cGMTypeNames::ms_obstacle_types.getName(OBSTACLE_MOVABLE), WString(u"movable_obstacle"));
     EXPECT_EQ(cGMTypeNames::ms_trophy_types.getName(TROPHY_HAMSTER), WString(u"TROPHY_HAMSTER"));
     EXPECT_EQ(cGMTypeNames::ms_trophy_types.getName(TROPHY_SILVER_WOODCUTTER), WString(u"TROPHY_SILVER_WOODCUTTER"));
+}
+
+// A saved worker keeps the task type id of its last combo, so the ids are
+// pinned: a renumbered id would read old saves as another kind of work.
+TEST(TypeNamesTest, TaskTypeIdsKeepTheirValues)
+{
+    const std::pair<eTaskType, int32_t> ids[] = {
+        {TASK_TYPE_NONE, 0},           {TASK_TYPE_MOVE, 1},
+        {TASK_TYPE_WAIT, 2},           {TASK_TYPE_MOVE_WAIT, 3},
+        {TASK_TYPE_DIGGING, 4},        {TASK_TYPE_PLANTING, 5},
+        {TASK_TYPE_WATERING, 6},       {TASK_TYPE_HARVESTING, 7},
+        {TASK_TYPE_MILKING, 8},        {TASK_TYPE_TAKE, 9},
+        {TASK_TYPE_LOAD_RAW, 10},      {TASK_TYPE_REPAIR, 11},
+        {TASK_TYPE_LOAD_STALL, 12},    {TASK_TYPE_LOAD_FORAGE, 13},
+        {TASK_TYPE_STORE_ITEMS, 14},   {TASK_TYPE_FILL_WATER, 15},
+        {TASK_TYPE_LEAD_SHEEP, 16},    {TASK_TYPE_TAKE_PEACOCK, 17},
+        {TASK_TYPE_TAKE_CHICKEN, 18},  {TASK_TYPE_CUTTING, 19},
+        {TASK_TYPE_SWAP_HANDS, 20},    {TASK_TYPE_HELPER_GOAWAY, 21},
+        {TASK_TYPE_STROLL, 22},        {TASK_TYPE_EAT, 23},
+        {TASK_TYPE_DRINK, 24},         {TASK_TYPE_SLEEP, 25},
+        {TASK_TYPE_READY, 26},         {TASK_TYPE_FOLLOW, 27},
+        {TASK_TYPE_NIGHT_WORK, 28},    {TASK_TYPE_PEACOCK_ON_HANDS, 29},
+        {TASK_TYPE_PEACOCK_WANT, 32},  {TASK_TYPE_CHICKEN_WANT_DRINK, 34},
+        {TASK_TYPE_LAY_EGGS, 35},      {TASK_TYPE_WAIT_KICK, 36},
+        {TASK_TYPE_BELL, 37},          {TASK_TYPE_SLAVE_WORK, 38},
+        {TASK_TYPE_SLAVE_SLEEP, 39},   {TASK_TYPE_SLAVE_WAIT, 40},
+        {TASK_TYPE_SLAVE_EAT, 41},     {TASK_TYPE_PASTURE, 42},
+        {TASK_TYPE_THIEF_HUNTING, 43}, {TASK_TYPE_SPAWN, 44},
+        {TASK_TYPE_STEAL, 45},
+    };
+    for (const auto& [id, value] : ids)
+        EXPECT_EQ(int32_t(id), value);
 }
 
 // Names are case-sensitive; an unknown name gives the table's none value and

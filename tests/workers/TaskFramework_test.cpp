@@ -312,7 +312,7 @@ TEST_F(TaskFramework, AMoveWaitWalksThenWaitsStanding)
     TestActor actor;
     actor.setPosition(freePoint({200, 200}));
     cGMTaskMoveWait task(&actor, freePoint({300, 200}), 2.0f);
-    EXPECT_EQ(task.getType(), 3);
+    EXPECT_EQ(task.getType(), TASK_TYPE_MOVE_WAIT);
     EXPECT_EQ(task.getPhase(), 2);
     task.update(5.0f); // walks all the way
     task.update(0.0f); // the walk succeeded: the wait starts

@@ -8,6 +8,7 @@
 #include "shell/PictureHL.h"
 #include "world/AnimationSet.h"
 #include "world/Progress.h"
+#include "world/TutorialStep.h"
 #include "AnimalFixtures.h"
 #include "support/StrictProgressHost.h"
 
@@ -272,7 +273,7 @@ TEST_F(AnimalBase, AKickAtTheGoatDoesTheKickLessonWhateverItDoes)
         iGMProgressHost::install(&progression);
         animal->onKick();
         iGMProgressHost::install(&levelProgress);
-        EXPECT_EQ(done, c.lesson ? std::vector<int32_t>{iGMAnimal::KICK_LESSON_STEP} : std::vector<int32_t>{})
+        EXPECT_EQ(done, c.lesson ? std::vector<int32_t>{STEP_L2_KICK_GOAT} : std::vector<int32_t>{})
             << c.name;
         manager->removeObject(animal, true);
     }

@@ -5,6 +5,7 @@
 
 #include "TestPaths.h"
 #include "core/Convert.h"
+#include "shell/ItemKinds.h"
 #include "shell/PanelHL.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectFactory.h"
@@ -37,7 +38,7 @@ protected:
               u"Config/Game/Objects/Plants/common.ini", u"Config/Game/Shop/sh_products.ini",
               u"Config/Curves/plants.crv"})
             resources->load(path, 0);
-        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_GRASS; ++crop)
+        for (int32_t crop : ItemKinds::kindsWhere<ItemKinds::isCrop>())
             resources->load(cGMPlant::getCropFile(crop), 0);
         // The pictures of the objects (their badges are not loaded here).
         for (const char* folder : {"Game/Objects"})
@@ -58,7 +59,7 @@ protected:
 
 TEST_F(FarmDataTest, EveryCropGrowsRipensAndDiesOnAShippedBed)
 {
-    for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_GRASS; ++crop) {
+    for (int32_t crop : ItemKinds::kindsWhere<ItemKinds::isCrop>()) {
         const int32_t seed = cGMPlant::getSeedType(crop);
         SCOPED_TRACE(toUTF8(cGMPlant::getCropName(crop)));
         logs.log.lines.clear();

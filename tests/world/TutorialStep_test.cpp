@@ -1,0 +1,120 @@
+// The tutorial's steps are compared by order (a lesson runs "before" a
+// step, the context hints lie between two markers) and named in the
+// tutorial's files by their section names. The table pins both: the value of
+// every step is its row, and the name the tutorial reads it by.
+
+#include "progression/TutorialSteps.h"
+#include "world/TutorialStep.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+TEST(TutorialStepTest, EveryStepKeepsItsPlaceAndItsSectionName)
+{
+    const std::pair<eTutorialStep, const char16_t*> steps[] = {
+        {STEP_L1_WELCOME, u"L1_WELCOME"},
+        {STEP_L1_TAKE_CORN_SEED, u"L1_TAKE_CORN_SEED"},
+        {STEP_L1_PLANT_CORN_1, u"L1_PLANT_CORN_1"},
+        {STEP_L1_PLANT_CORN_2, u"L1_PLANT_CORN_2"},
+        {STEP_L1_TAKE_CRATE, u"L1_TAKE_CRATE"},
+        {STEP_L1_HARVEST_CORN, u"L1_HARVEST_CORN"},
+        {STEP_L1_CORN_TO_STOREHOUSE, u"L1_CORN_TO_STOREHOUSE"},
+        {STEP_L1_TAKE_BUCKET, u"L1_TAKE_BUCKET"},
+        {STEP_L1_MILK_COW, u"L1_MILK_COW"},
+        {STEP_L1_MILK_TO_STOREHOUSE, u"L1_MILK_TO_STOREHOUSE"},
+        {STEP_L2_WELCOME, u"L2_WELCOME"},
+        {STEP_L2_OPEN_SHOP, u"L2_OPEN_SHOP"},
+        {STEP_L2_BUY_STRAWBERRY_SEEDS, u"L2_BUY_STRAWBERRY_SEEDS"},
+        {STEP_L2_PLACE_STRAWBERRY_SEEDS, u"L2_PLACE_STRAWBERRY_SEEDS"},
+        {STEP_L2_TAKE_STRAWBERRY_SEEDS, u"L2_TAKE_STRAWBERRY_SEEDS"},
+        {STEP_L2_PLANT_STRAWBERRY_SEEDS, u"L2_PLANT_STRAWBERRY_SEEDS"},
+        {STEP_L2_COW_WISH_EAT, u"L2_COW_WISH_EAT"},
+        {STEP_L2_TAKE_GRASS_SEED, u"L2_TAKE_GRASS_SEED"},
+        {STEP_L2_PLANT_GRASS_SEED, u"L2_PLANT_GRASS_SEED"},
+        {STEP_L2_KICK_GOAT, u"L2_KICK_GOAT"},
+        {STEP_L2_HARVEST_ALL, u"L2_HARVEST_ALL"},
+        {STEP_L2_HARVEST_CORN, u"L2_HARVEST_CORN"},
+        {STEP_L2_HARVEST_STRAWBERRY, u"L2_HARVEST_STRAWBERRY"},
+        {STEP_L3_WELCOME, u"L3_WELCOME"},
+        {STEP_L3_COW_WISH_DRINK, u"L3_COW_WISH_DRINK"},
+        {STEP_L3_TAKE_BUCKET, u"L3_TAKE_BUCKET"},
+        {STEP_L3_TAKE_WATER, u"L3_TAKE_WATER"},
+        {STEP_L3_FILL_DRINKING_BOWL, u"L3_FILL_DRINKING_BOWL"},
+        {STEP_L3_TURN_ON_MOVE_MODE, u"L3_TURN_ON_MOVE_MODE"},
+        {STEP_L3_PICK_UP_DRINKING_BOWL, u"L3_PICK_UP_DRINKING_BOWL"},
+        {STEP_L3_PUT_DOWN_DRINKING_BOWL, u"L3_PUT_DOWN_DRINKING_BOWL"},
+        {STEP_L3_TURN_OFF_MOVE_MODE, u"L3_TURN_OFF_MOVE_MODE"},
+        {STEP_L3_HARVEST_ALL, u"L3_HARVEST_ALL"},
+        {STEP_L4_WELCOME, u"L4_WELCOME"},
+        {STEP_L4_OPEN_SHOP_1, u"L4_OPEN_SHOP_1"},
+        {STEP_L4_BUY_POPCORN_MACHINE, u"L4_BUY_POPCORN_MACHINE"},
+        {STEP_L4_PLACE_POPCORN_MACHINE, u"L4_PLACE_POPCORN_MACHINE"},
+        {STEP_L4_OPEN_SHOP_2, u"L4_OPEN_SHOP_2"},
+        {STEP_L4_BUY_SOIL, u"L4_BUY_SOIL"},
+        {STEP_L4_PLACE_BAG_SOIL, u"L4_PLACE_BAG_SOIL"},
+        {STEP_L4_TAKE_BAG_SOIL, u"L4_TAKE_BAG_SOIL"},
+        {STEP_L4_MAKE_SOILS, u"L4_MAKE_SOILS"},
+        {STEP_L4_PLANT_CORN, u"L4_PLANT_CORN"},
+        {STEP_L4_MAKE_POPCORN, u"L4_MAKE_POPCORN"},
+        {STEP_L4_TAKE_WOOD, u"L4_TAKE_WOOD"},
+        {STEP_L4_PUT_WOOD, u"L4_PUT_WOOD"},
+        {STEP_L4_POPCORN_WAIT, u"L4_POPCORN_WAIT"},
+        {STEP_L4_POPCORN_TO_STOREHOUSE, u"L4_POPCORN_TO_STOREHOUSE"},
+        {STEP_L4_COMPLETE_ORDER, u"L4_COMPLETE_ORDER"},
+        {STEP_L4_TIMER, u"L4_TIMER"},
+        {STEP_L4_HARVEST_ALL, u"L4_HARVEST_ALL"},
+        {STEP_CONTEXT_BEGIN, u"CONTEXT_BEGIN"},
+        {STEP_C_PLANT_WATER, u"C_PLANT_WATER"},
+        {STEP_C_PLANT_DIE, u"C_PLANT_DIE"},
+        {STEP_C_NO_ANIMALS_FOOD, u"C_NO_ANIMALS_FOOD"},
+        {STEP_C_NO_ANIMALS_WATER, u"C_NO_ANIMALS_WATER"},
+        {STEP_C_NO_CHICKEN_WATER, u"C_NO_CHICKEN_WATER"},
+        {STEP_C_FIRST_EGGS, u"C_FIRST_EGGS"},
+        {STEP_C_GOOSE_TO_CUTHOUSE, u"C_GOOSE_TO_CUTHOUSE"},
+        {STEP_C_FIRST_PLUMAGE, u"C_FIRST_PLUMAGE"},
+        {STEP_C_BAG_DIE, u"C_BAG_DIE"},
+        {STEP_C_NEED_MORE_COWS, u"C_NEED_MORE_COWS"},
+        {STEP_C_NEED_CARAMBOLA, u"C_NEED_CARAMBOLA"},
+        {STEP_C_NEED_FRUIT_MIXER, u"C_NEED_FRUIT_MIXER"},
+        {STEP_C_NEED_REPAIR_KIT, u"C_NEED_REPAIR_KIT"},
+        {STEP_C_NEED_HEN_HOUSE_AND_HEN, u"C_NEED_HEN_HOUSE_AND_HEN"},
+        {STEP_C_NEED_HEN, u"C_NEED_HEN"},
+        {STEP_C_NEED_WATERMELON_SEEDS, u"C_NEED_WATERMELON_SEEDS"},
+        {STEP_C_NEED_PEACOCK, u"C_NEED_PEACOCK"},
+        {STEP_C_NEED_PINEAPPLE_SEEDS, u"C_NEED_PINEAPPLE_SEEDS"},
+        {STEP_C_NEED_CARAMBOLA_JUICE_STATION, u"C_NEED_CARAMBOLA_JUICE_STATION"},
+        {STEP_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION, u"C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION"},
+        {STEP_C_NEED_ICE_MAKER, u"C_NEED_ICE_MAKER"},
+        {STEP_C_NEED_ICECREAM_FRUIT_STATION, u"C_NEED_ICECREAM_FRUIT_STATION"},
+        {STEP_C_NEED_COFFEE_SEEDS, u"C_NEED_COFFEE_SEEDS"},
+        {STEP_C_NEED_DOG, u"C_NEED_DOG"},
+        {STEP_C_ACTIVATE_SPEEDUP, u"C_ACTIVATE_SPEEDUP"},
+        {STEP_C_SKILL_GARDENER, u"C_SKILL_GARDENER"},
+        {STEP_C_SKILL_HARVESTER, u"C_SKILL_HARVESTER"},
+        {STEP_C_SKILL_FULL, u"C_SKILL_FULL"},
+        {STEP_C_HELPER, u"C_HELPER"},
+        {STEP_C_NIGHT, u"C_NIGHT"},
+        {STEP_C_DONKEY, u"C_DONKEY"},
+        {STEP_C_GOAT_SLEEP, u"C_GOAT_SLEEP"},
+        {STEP_C_FILL_NIGHT_STALL, u"C_FILL_NIGHT_STALL"},
+        {STEP_C_NEED_NIGHT_STALL, u"C_NEED_NIGHT_STALL"},
+        {STEP_C_FIRST_THIEF, u"C_FIRST_THIEF"},
+        {STEP_C_THIEF_WORK, u"C_THIEF_WORK"},
+        {STEP_C_ZOOM, u"C_ZOOM"},
+        {STEP_C_FILL_DONKEY, u"C_FILL_DONKEY"},
+        {STEP_C_COCONUT, u"C_COCONUT"},
+        {STEP_C_SHELLS, u"C_SHELLS"},
+        {STEP_C_NEED_CUT_HOUSE, u"C_NEED_CUT_HOUSE"},
+        {STEP_C_SHEEP_READY, u"C_SHEEP_READY"},
+        {STEP_C_COOPS, u"C_COOPS"},
+        {STEP_CONTEXT_END, u"CONTEXT_END"},
+        {STEP_NONE, u"NONE"},
+    };
+    ASSERT_EQ(std::size(steps), size_t(TUTORIAL_STEP_COUNT));
+    for (size_t row = 0; row < std::size(steps); ++row) {
+        const auto& [step, name] = steps[row];
+        EXPECT_EQ(size_t(step), row) << toUTF8(name);
+        EXPECT_EQ(TutorialSteps::names().getName(step), WString(name)) << row;
+    }
+}
