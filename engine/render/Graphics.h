@@ -278,6 +278,7 @@ public:
     int getWireframe() const override { return m_wireframe; }
     float getFadeAlpha() const override { return m_fade_alpha; }
     void setFadeAlpha(float alpha) override;
+    // A slot of the interface this system gives no meaning: always false.
     bool getReservedFlag() const override { return false; }
     void setReservedFlag(bool) override {}
     void requestScreenshot() override;

@@ -125,11 +125,6 @@ void cControl::loadUIni(iUIni* ini, const WString& section)
     changed();
 }
 
-cControl* cControl::clone(cComponent*)
-{
-    Debug::raiseText(u"clone() method not implemented");
-}
-
 const cControl& cControl::operator=(const cControl& source)
 {
     if (&source == this)

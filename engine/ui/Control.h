@@ -52,7 +52,10 @@ public:
     bool isClassID(eClassID id) const override { return id == CLASS_COMPONENT || id == CLASS_CONTROL; }
     void loadUIni(iUIni* ini, const WString& section) override;
 
-    virtual cControl* clone(cComponent* parent);
+    // A new control of the same class under parent, built on operator=.
+    // Every concrete control makes its own copy: one that does not cannot
+    // be built.
+    virtual cControl* clone(cComponent* parent) = 0;
     virtual void draw() = 0;
 
     virtual const Vector2& getPosition() const { return m_position; }

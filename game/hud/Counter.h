@@ -33,7 +33,7 @@ public:
     explicit cGMCounter(cComponent* parent);
     ~cGMCounter() override;
 
-    // The layout comes from load.
+    // Nothing: the layout comes from load, which needs the owner's section.
     void loadUIni(iUIni*, const WString&) override {}
     void load(iUIni* owner, const WString& section);
     // Sets the item and the count and refreshes the counter.

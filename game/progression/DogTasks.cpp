@@ -37,7 +37,8 @@ void iGMDogChase::nextStep()
             m_step = 2;
             return;
         }
-        onChase();
+        if (m_chase_sound != nullptr)
+            playSound(m_chase_sound);
         walkTo(target, PHASE_RUN, m_work_radius * ARRIVAL_FACTOR);
         return;
     }
@@ -118,7 +119,7 @@ void cGMTaskPasture::onObjectPlaced(iGMTerrainObject* object)
 // ---------------------------------------------------------------- thief hunt
 
 cGMTaskThiefHunting::cGMTaskThiefHunting(iThief* thief, iGMActor* dog, float workRadius, float firstWait)
-    : iGMDogChase(dog, workRadius), m_first_wait(firstWait), m_thief(thief)
+    : iGMDogChase(dog, workRadius, u"DOG_SNARL"), m_first_wait(firstWait), m_thief(thief)
 {
     if (m_thief == nullptr) {
         giveUp();
@@ -135,11 +136,6 @@ bool cGMTaskThiefHunting::isTargetWanted()
 Vector2 cGMTaskThiefHunting::getTargetPosition() const
 {
     return m_thief->getPosition();
-}
-
-void cGMTaskThiefHunting::onChase()
-{
-    playSound(u"DOG_SNARL");
 }
 
 bool cGMTaskThiefHunting::strike()

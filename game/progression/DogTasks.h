@@ -35,7 +35,12 @@ public:
     float getWorkRadius() const { return m_work_radius; }
 
 protected:
-    iGMDogChase(iGMActor* dog, float workRadius) : iGMComplexTask(dog), m_work_radius(workRadius) {}
+    // chaseSound: played as each new plan of the chase begins (none when
+    // null).
+    iGMDogChase(iGMActor* dog, float workRadius, const char16_t* chaseSound = nullptr)
+        : iGMComplexTask(dog), m_work_radius(workRadius), m_chase_sound(chaseSound)
+    {
+    }
 
     void nextStep() override;
 
@@ -44,8 +49,6 @@ protected:
     // ... and still what the job is after (free, stealing).
     virtual bool isTargetWanted() = 0;
     virtual Vector2 getTargetPosition() const = 0;
-    // A new plan of the chase begins.
-    virtual void onChase() {}
     // Within reach: true when the strike came off.
     virtual bool strike() = 0;
 
@@ -53,6 +56,7 @@ private:
     int32_t m_step = 1;
     float m_replan_timer = 0.0f;
     float m_work_radius;
+    const char16_t* m_chase_sound;
 };
 
 // Type 42: the dog hurries a free animal on. The animal's taken-by-dog flag
@@ -111,7 +115,6 @@ protected:
     bool hasTarget() const override { return m_thief != nullptr; }
     bool isTargetWanted() override;
     Vector2 getTargetPosition() const override;
-    void onChase() override;
     bool strike() override;
 
 private:

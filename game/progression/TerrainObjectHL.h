@@ -26,6 +26,7 @@ public:
     void loadUIni(iUIni* ini, const WString& section) override;
     void setDeep(float deep) override;
     int32_t getKind() const override { return OBJECT_KIND_HIGHLIGHT; }
+    // Nothing: a highlight has no debug drawing of its own.
     void drawDebug() override {}
 
     UI::cPicture* getPicture() const { return m_picture; }

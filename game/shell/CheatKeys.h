@@ -7,7 +7,7 @@
 #include <string>
 
 // What the level loop does for the one-letter cheat codes typed during a
-// level. Defaults do nothing; the level loop implements it.
+// level. The level loop implements it.
 class iGMLevelCheats
 {
 public:
@@ -23,39 +23,39 @@ public:
     virtual ~iGMLevelCheats() = default;
 
     // "R": the configuration is reloaded and the level starts again.
-    virtual void cheatRestartLevel() {}
+    virtual void cheatRestartLevel() = 0;
     // "U": the configuration is reloaded when the level is left.
-    virtual void cheatReloadConfig() {}
+    virtual void cheatReloadConfig() = 0;
     // "M": 1000 more money in the current mode.
-    virtual void cheatAddMoney() {}
+    virtual void cheatAddMoney() = 0;
     // "T": the goal's day starts again.
-    virtual void cheatResetTime() {}
+    virtual void cheatResetTime() = 0;
     // "S": every shop product unlocked.
-    virtual void cheatUnlockProducts() {}
-    virtual void cheatToggleDebug(int32_t drawing) { (void)drawing; }
+    virtual void cheatUnlockProducts() = 0;
+    virtual void cheatToggleDebug(int32_t drawing) = 0;
     // "1": the goal finished as an expert.
-    virtual void cheatFinishExpert() {}
+    virtual void cheatFinishExpert() = 0;
     // "2" the goal completed, "3" the goal failed.
-    virtual void cheatCompleteTask() {}
-    virtual void cheatFailTask() {}
+    virtual void cheatCompleteTask() = 0;
+    virtual void cheatFailTask() = 0;
     // "J": night and day swap (nothing without a night overlay).
-    virtual void cheatToggleNight() {}
+    virtual void cheatToggleNight() = 0;
     // "Z", "X".
-    virtual void cheatPreviousLevel() {}
-    virtual void cheatNextLevel() {}
+    virtual void cheatPreviousLevel() = 0;
+    virtual void cheatNextLevel() = 0;
     // "A": the farmer's job planning on or off.
-    virtual void cheatToggleFarmerAI() {}
+    virtual void cheatToggleFarmerAI() = 0;
     // "H": skill points.
-    virtual void cheatAddSkillPoints(unsigned points) { (void)points; }
+    virtual void cheatAddSkillPoints(unsigned points) = 0;
     // "P": the goal finished, then the debug trophy shows.
-    virtual void cheatShowDebugTrophy() {}
+    virtual void cheatShowDebugTrophy() = 0;
     // "G": every plant ripens.
-    virtual void cheatRipenPlants() {}
+    virtual void cheatRipenPlants() = 0;
     // "I", "O" trophies; "L", "K" trophy steps (+1 next, -1 previous).
-    virtual void cheatBrowseTrophies(int32_t direction) { (void)direction; }
-    virtual void cheatBrowseSteps(int32_t direction) { (void)direction; }
+    virtual void cheatBrowseTrophies(int32_t direction) = 0;
+    virtual void cheatBrowseSteps(int32_t direction) = 0;
     // The level's copy of the cheats switch (F1 toggles it).
-    virtual void setCheatsEnabled(bool enabled) { (void)enabled; }
+    virtual void setCheatsEnabled(bool enabled) = 0;
 };
 
 // What the menu loop does for the menu's cheat codes.
@@ -64,11 +64,11 @@ class iGMMenuCheats
 public:
     virtual ~iGMMenuCheats() = default;
     // "R".
-    virtual void cheatReloadConfigs() {}
+    virtual void cheatReloadConfigs() = 0;
     // "M": every trophy earned.
-    virtual void cheatEarnAllTrophies() {}
+    virtual void cheatEarnAllTrophies() = 0;
     // "F": free play unlocked or locked again.
-    virtual void cheatToggleFreeplay() {}
+    virtual void cheatToggleFreeplay() = 0;
 };
 
 // The cheat codes, clock-speed keys and debug keys of test builds. Every

@@ -283,6 +283,7 @@ public:
     static Utils::WTagTable<eItemType> ms_item_types;
     static Utils::WTagTable<eAnimalType> ms_animal_types;
     static Utils::WTagTable<eTaskType> ms_task_types;
+    // Filled as the others, though no reader tells factories apart by it.
     static Utils::WTagTable<eFactoryType> ms_factory_types;
     static Utils::WTagTable<eUpgradeType> ms_upgrade_types;
     static Utils::WTagTable<eHelperType> ms_helper_types;

@@ -260,7 +260,12 @@ cGMTaskSwapHands::cGMTaskSwapHands(iGMWorker* worker, iGMTerrainObject* storage,
 
 void cGMTaskSwapHands::arrive()
 {
-    m_step = 2;
+    m_step = 3;
+    unload();
+}
+
+void cGMTaskSwapHands::unload()
+{
     auto* storage = dynamic_cast<iGMWorkStorage*>(m_target);
     if (storage == nullptr) {
         fail();

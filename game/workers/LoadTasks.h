@@ -116,6 +116,7 @@ public:
     int32_t getType() const override { return TYPE; }
 
 protected:
+    // The swap needs no turn: it happens on arrival.
     void arrive() override;
-    void unload() override {}
+    void unload() override;
 };

@@ -54,6 +54,7 @@ public:
     void startWork() override;
     void stopWork() override;
     bool canLoad() override { return false; }
+    // Nothing: fruit comes in through loadForage, never as a carried item.
     void load() override {}
     void wakeSlave() override;
     iGMSlave* getSlave() const override { return m_slave; }

@@ -38,6 +38,7 @@ public:
     int32_t playClickAnim() override;
 
     void setPortion(uint32_t portion) override;
+    // Nothing: carried items neither burn nor work while a cycle runs.
     void startWork() override {}
     void stopWork() override {}
     bool canLoad() override { return m_count < m_capacity; }

@@ -32,6 +32,7 @@ public:
     void save(sSerializationRecord& record) override;
 
     bool hasItem() override { return true; }
+    // Nothing: a fixture is endless.
     void takeItem() override {}
 
     // Not sellable: the last of its type (for the kinds that keep one).

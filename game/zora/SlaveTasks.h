@@ -114,6 +114,7 @@ public:
     int32_t getLaps() const { return m_laps; }
 
 protected:
+    // Nothing: the work curve loops in update until the cycle ends it.
     void nextStep() override {}
 
 private:

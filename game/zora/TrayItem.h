@@ -46,6 +46,7 @@ public:
     void takeItem() override;
 
     uint32_t getCount() const override { return m_count; }
+    // Nothing: the products come with put when the cycle ends.
     void onTrayEvent() override {}
     bool canPut(uint32_t n) const override { return m_count + static_cast<uint64_t>(n) <= m_capacity; }
     void put(uint32_t n) override;

@@ -20,6 +20,7 @@
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
+#include "support/LevelRoot.h"
 #include "support/ShellStage.h"
 #include "support/StrictDialogHost.h"
 #include "ui/Control.h"
@@ -55,19 +56,7 @@ public:
     bool paused = false;
 };
 
-// The level loop's place in the component tree: everything under it runs
-// on its timer.
-class LevelRoot : public cComponent
-{
-public:
-    explicit LevelRoot(iTimer* timer) : cComponent(nullptr)
-    {
-        setTimer(timer);
-        show();
-        enable();
-        activate();
-    }
-};
+using Fixtures::LevelRoot;
 
 // Answers for the level and records every road the dialogs take.
 class RecordingHost : public StrictDialogHost

@@ -16,6 +16,7 @@
 #include "resources/StringManager.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
+#include "support/LevelRoot.h"
 #include "support/ShellStage.h"
 #include "support/StrictHudHost.h"
 #include "support/StrictObjectHost.h"
@@ -104,19 +105,7 @@ public:
     std::vector<int32_t> upgradesBought;
 };
 
-// The level loop's place in the tree: the parent of the panels, with the
-// level's game timer, which the shop pauses.
-class LevelRoot : public cComponent
-{
-public:
-    explicit LevelRoot(iTimer* timer) : cComponent(nullptr)
-    {
-        setTimer(timer);
-        show();
-        enable();
-        activate();
-    }
-};
+using Fixtures::LevelRoot;
 
 class HudStage : public Fixtures::ShellStage
 {

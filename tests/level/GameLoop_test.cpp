@@ -18,6 +18,7 @@
 #include "hud/WinPanel.h"
 #include "resources/ResourceManager.h"
 #include "core/UIni.h"
+#include "support/FakeSlave.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 #include "frontend/MenuLoop.h"
@@ -42,7 +43,6 @@
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
 #include "zora/FarmHost.h"
-#include "zora/Slave.h"
 
 #include <gtest/gtest.h>
 
@@ -139,30 +139,6 @@ public:
     bool ready = false;
     bool free = false;
     bool kicked = false;
-
-private:
-    int32_t m_type;
-};
-
-class ClickSlave : public iGMSlave
-{
-public:
-    explicit ClickSlave(int32_t type) : iGMSlave(nullptr), m_type(type) {}
-    float getWorkSpeed(int32_t) override { return 1.0f; }
-    float getMoveSpeed(int32_t) override { return 100.0f; }
-    iGMTask* createTask() override { return nullptr; }
-    int32_t getSlaveType() const override { return m_type; }
-    void wakeUp() override { woken = true; }
-    bool isReadyToWork() const override { return false; }
-    void requestWork() override {}
-    void startWork() override {}
-    void stopWork() override {}
-    float getTimeEat() const override { return 1.0f; }
-    float getTimeWait() const override { return 1.0f; }
-    float getRandomStrollRadius() const override { return 1.0f; }
-    bool canStartWork() const override { return false; }
-
-    bool woken = false;
 
 private:
     int32_t m_type;
@@ -606,11 +582,11 @@ TEST_F(GameLoopTest, LeftClicksByModeAndTheirChecks)
     sheep.ready = true;
     leftClickAt(x, y);
     EXPECT_EQ(world.calls, std::vector<std::string>{"order object"});
-    ClickSlave hamster(1);
+    Fixtures::FakeSlave hamster(nullptr, iGMSlave::SLAVE_HAMSTER);
     world.hovered = &hamster;
     world.calls.clear();
     leftClickAt(x, y);
-    EXPECT_TRUE(hamster.woken);
+    EXPECT_EQ(hamster.wakes, 1);
     EXPECT_TRUE(world.calls.empty());
     world.hovered = nullptr;
 

@@ -689,8 +689,6 @@ TEST_F(GraphicsTest, DestructionWritesBackOnlyTheDisplayModeAndTheDebugSwitches)
     cGraphics& g = make({1024, 768});  // does not fit: full screen
     g.setWireframe(5);
     EXPECT_EQ(g.getWireframe(), 5);
-    g.setReservedFlag(true);
-    EXPECT_FALSE(g.getReservedFlag());
     graphics.reset();
     EXPECT_EQ(settings.get(u"Graphics", u"fullscreen"), u"1");
     EXPECT_EQ(settings.get(u"Graphics", u"widescreen"), u"0");

@@ -3,7 +3,6 @@
 
 #include "core/Exception.h"
 #include "render/Texture.h"
-#include "support/RaisedMessage.h"
 #include "support/UIFixtures.h"
 #include "ui/Control.h"
 #include "ui/UIManager.h"
@@ -15,7 +14,6 @@
 #include <string>
 #include <vector>
 
-using Fixtures::raisedMessage;
 using UI::cControl;
 
 namespace
@@ -25,6 +23,12 @@ class Box : public cControl
 {
 public:
     explicit Box(cComponent* parent = nullptr) : cControl(parent) {}
+    cControl* clone(cComponent* parent) override
+    {
+        auto* copy = new Box(parent);
+        *copy = *this;
+        return copy;
+    }
     void draw() override {}
     int shows = 0;
     using cControl::operator=;
@@ -299,8 +303,6 @@ TEST_F(ControlTest, AssignmentCopiesPlacementAndNamesButNotColour)
     auto* chained = new Box(&controlParent);
     *chained = sourceChained;
     EXPECT_TRUE(chained->getUseParentTransform());
-
-    EXPECT_EQ(raisedMessage([&] { source.clone(nullptr); }), "clone() method not implemented");
 }
 
 TEST_F(ControlTest, NonFiniteDepthsAreIgnored)

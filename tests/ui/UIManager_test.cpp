@@ -27,6 +27,7 @@ class Named : public cControl
 {
 public:
     explicit Named(std::string name, cComponent* parent = nullptr) : cControl(parent), m_name(std::move(name)) {}
+    cControl* clone(cComponent* parent) override { return new Named(m_name, parent); }
     void updateParams() override
     {
         g_journal.push_back(m_name + ":update");

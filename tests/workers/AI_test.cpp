@@ -5,12 +5,12 @@
 
 #include "shell/ByteStream.h"
 #include "progression/SkillManager.h"
+#include "support/FakeSlave.h"
 #include "ui/Picture.h"
 #include "ui/TmpPanel.h"
 #include "workers/AI.h"
 #include "workers/WorkTargets.h"
 #include "world/Feeder.h"
-#include "zora/Slave.h"
 #include "workers/Tray.h"
 
 #include "FieldStage.h"
@@ -49,25 +49,6 @@ private:
     int32_t m_kind;
 };
 
-class Slave : public iGMSlave
-{
-public:
-    explicit Slave(cComponent* parent) : iGMSlave(parent) {}
-    float getWorkSpeed(int32_t) override { return 1.0f; }
-    float getMoveSpeed(int32_t) override { return 1.0f; }
-    iGMTask* createTask() override { return nullptr; }
-    int32_t getSlaveType() const override { return SLAVE_DONKEY; }
-    void wakeUp() override { m_state = STATE_STAND; }
-    bool isReadyToWork() const override { return true; }
-    void requestWork() override {}
-    void startWork() override {}
-    void stopWork() override {}
-    float getTimeEat() const override { return 1.0f; }
-    float getTimeWait() const override { return 1.0f; }
-    float getRandomStrollRadius() const override { return 1.0f; }
-    bool canStartWork() const override { return false; }
-};
-
 class Feeder : public iGMFeeder
 {
 public:
@@ -93,7 +74,7 @@ public:
 
     uint32_t count;
     uint32_t capacity;
-    Slave* slave = nullptr;
+    Fixtures::FakeSlave* slave = nullptr;
 };
 
 // A factory making the product from the inputs (item kind, feeder capacity).
@@ -516,7 +497,8 @@ TEST_F(AIStage, AForageFeederWithoutItsAnimalIsSkippedAndASleepingAnimalWoken)
     auto* lonely = field(new Factory(ITEM_ICE, {{ITEM_NONE, 2}}));
     auto* mill = field(new Factory(ITEM_FLAKE_COCONUT, {{ITEM_NONE, 2}}));
     Feeder* forage = mill->feeders[ITEM_NONE];
-    forage->slave = new Slave(mill);
+    forage->slave = new Fixtures::FakeSlave(mill);
+    forage->slave->ready = true;
     forage->slave->setState(iGMSlave::STATE_SLEEP);
     cGMSoil* bed = crop(Vector2(150.0f, 80.0f), ITEM_BANANA_SEED, cGMPlant::RIPE);
     const Orders planned = tick();

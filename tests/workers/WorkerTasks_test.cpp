@@ -89,6 +89,16 @@ public:
     TestFeeder input{ITEM_COCONUT, 3};
 };
 
+// A storage whose load shows on no tablet.
+class TestStorage : public iGMTerrainObject, public iGMWorkStorage
+{
+public:
+    TestStorage() : iGMTerrainObject(nullptr) {}
+    int32_t getKind() const override { return OBJECT_KIND_STORAGE; }
+    cGMCharacterHands& getStorageHands() override { return stored; }
+    cGMCharacterHands stored{nullptr, nullptr};
+};
+
 } // namespace
 
 class WorkerTasks : public FieldStage
@@ -419,6 +429,26 @@ TEST_F(WorkerTasks, TheStorehouseTakingAnythingEmptiesTheHandsWhole)
     runTask(refused);
     EXPECT_EQ(refused.getResult(), iGMTask::RESULT_FAILED);
     EXPECT_EQ(hands->countItems(ITEM_TANGERINE_SEED), 2u);
+}
+
+TEST_F(WorkerTasks, AtAStorageTheLoadsChangePlacesAndAnythingElseFails)
+{
+    auto* storage = place(new TestStorage);
+    storage->stored.addItem(ITEM_EGG);
+    give(*hands, ITEM_CRATE, 1);
+    hands->addItem(ITEM_TANGERINE);
+    cGMTaskSwapHands swap(farmer, storage, hands);
+    runTask(swap);
+    EXPECT_EQ(swap.getResult(), iGMTask::RESULT_DONE);
+    EXPECT_EQ(hands->getItems(), std::vector<int32_t>{ITEM_EGG});
+    EXPECT_EQ(storage->stored.getItems(), std::vector<int32_t>{ITEM_TANGERINE});
+    EXPECT_EQ(storage->stored.getContainer(), cGMCharacterHands::CONTAINER_CRATE);
+
+    auto* other = place(new TestSource(OBJECT_KIND_CRATES, ITEM_CRATE, 1), Vector2(-96.0f, 0.0f));
+    cGMTaskSwapHands refused(farmer, other, hands);
+    runTask(refused);
+    EXPECT_EQ(refused.getResult(), iGMTask::RESULT_FAILED);
+    EXPECT_EQ(hands->getItems(), std::vector<int32_t>{ITEM_EGG});
 }
 
 // ---------------------------------------------------------------- the helper's leaving

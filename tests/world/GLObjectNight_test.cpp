@@ -8,6 +8,7 @@
 
 #include "render/Graphics.h"
 #include "support/GLStage.h"
+#include "support/LevelRoot.h"
 #include "support/MouseInput.h"
 #include "support/ReferenceImage.h"
 #include "support/StrictFarmHost.h"
@@ -26,18 +27,7 @@
 
 namespace
 {
-// The level's root: everything under it runs on its clock.
-class LevelRoot : public cComponent
-{
-public:
-    explicit LevelRoot(iTimer* timer) : cComponent(nullptr)
-    {
-        setTimer(timer);
-        show();
-        enable();
-        activate();
-    }
-};
+using Fixtures::LevelRoot;
 
 // The farm has two crate piles (see Farm): the price of a sale counts them.
 class Host : public StrictObjectHost

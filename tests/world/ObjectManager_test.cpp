@@ -8,6 +8,8 @@
 #include "shell/Cursor.h"
 #include "shell/SerializationManager.h"
 #include "shell/UserData.h"
+#include "support/FakeSlave.h"
+#include "support/LevelRoot.h"
 #include "support/RaisedMessage.h"
 #include "world/Task.h"
 #include "world/Net.h"
@@ -19,7 +21,6 @@
 #include "world/Feeder.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
-#include "zora/Slave.h"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +59,6 @@ public:
     std::vector<WString> bought;
     std::vector<WString> scores;
     std::vector<Vector2> scorePoints;
-};
-
-// The level loop's place: its timer becomes the manager's.
-class Level : public cComponent
-{
-public:
-    Level() : cComponent(nullptr), timer(nullptr) {}
-    iTimer* getTimer() const override { return const_cast<cTimer*>(&timer); }
-    cTimer timer;
 };
 
 // A plain object of a kind and type on the terrain, whose life is tracked.
@@ -183,24 +175,16 @@ private:
     std::vector<bool>& m_seen;
 };
 
-class Donkey : public iGMSlave
+// A working animal whose life the tests watch.
+class Donkey : public Fixtures::FakeSlave
 {
 public:
-    Donkey() : iGMSlave(cGMTerrain::getInstance()) { g_alive.insert(this); }
+    Donkey() : FakeSlave(cGMTerrain::getInstance())
+    {
+        ready = true;
+        g_alive.insert(this);
+    }
     ~Donkey() override { g_alive.erase(this); }
-    int32_t getSlaveType() const override { return SLAVE_DONKEY; }
-    float getWorkSpeed(int32_t) override { return 1.0f; }
-    float getMoveSpeed(int32_t) override { return 1.0f; }
-    iGMTask* createTask() override { return nullptr; }
-    void wakeUp() override {}
-    bool isReadyToWork() const override { return true; }
-    void requestWork() override {}
-    void startWork() override {}
-    void stopWork() override {}
-    float getTimeEat() const override { return 1.0f; }
-    float getTimeWait() const override { return 1.0f; }
-    float getRandomStrollRadius() const override { return 1.0f; }
-    bool canStartWork() const override { return false; }
 };
 
 class ForageFeeder : public iGMFeeder
@@ -252,7 +236,7 @@ protected:
         userData->mode = 0;
         userData->money[0] = 1000;
         makeTerrain();
-        level = std::make_unique<Level>();
+        level = std::make_unique<Fixtures::LevelRoot>();
         manager = std::make_unique<cGMObjectManager>(level.get());
     }
     void TearDown() override
@@ -282,7 +266,7 @@ protected:
 
     Host levelHost;
     std::unique_ptr<cUserData> userData;
-    std::unique_ptr<Level> level;
+    std::unique_ptr<Fixtures::LevelRoot> level;
     std::unique_ptr<cGMObjectManager> manager;
     const Vector2 cellA{160.0f, 80.0f};   // cell (4, 4)
     const Vector2 cellB{416.0f, 272.0f};  // cell (12, 16)
@@ -360,7 +344,7 @@ TEST_F(ObjectManagerTest, BuyingPaysAndPlacesAndShortMoneyKeepsTheObjectAtTheCur
     manager->beginPlacing(bought);
     EXPECT_EQ(manager->getCarried(), bought);
     EXPECT_TRUE(bought->isFlying());
-    EXPECT_TRUE(level->timer.isPaused());
+    EXPECT_TRUE(level->getTimer()->isPaused());
 
     // The second storehouse costs 150; 149 is not enough.
     userData->money[0] = 149;
@@ -369,7 +353,7 @@ TEST_F(ObjectManagerTest, BuyingPaysAndPlacesAndShortMoneyKeepsTheObjectAtTheCur
     EXPECT_EQ(userData->money[0], 149);
     EXPECT_EQ(manager->getCarried(), bought);
     EXPECT_TRUE(freeAt(cellA));
-    EXPECT_TRUE(level->timer.isPaused());
+    EXPECT_TRUE(level->getTimer()->isPaused());
 
     // Over the first one the net refuses.
     userData->money[0] = 200;
@@ -384,7 +368,7 @@ TEST_F(ObjectManagerTest, BuyingPaysAndPlacesAndShortMoneyKeepsTheObjectAtTheCur
     EXPECT_FALSE(bought->isFlying());
     EXPECT_TRUE(manager->contains(bought));
     EXPECT_FALSE(freeAt(cellA));
-    EXPECT_FALSE(level->timer.isPaused());
+    EXPECT_FALSE(level->getTimer()->isPaused());
     EXPECT_EQ(levelHost.bought, std::vector<WString>{u"STOREHOUSE"});
     EXPECT_FALSE(manager->buyCarriedObject());
 
@@ -395,7 +379,7 @@ TEST_F(ObjectManagerTest, BuyingPaysAndPlacesAndShortMoneyKeepsTheObjectAtTheCur
     manager->cancelPlacing();
     EXPECT_EQ(g_alive.count(dropped), 0u);
     EXPECT_EQ(manager->getCarried(), nullptr);
-    EXPECT_FALSE(level->timer.isPaused());
+    EXPECT_FALSE(level->getTimer()->isPaused());
 }
 
 TEST_F(ObjectManagerTest, SellingPaysTheLastPriceAndKeepsTheLastEssentialObject)

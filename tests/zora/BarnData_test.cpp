@@ -4,50 +4,37 @@
 // nest has a frame for every portion, every tray product has a slot, the
 // stall's fill has frames, the bell has places). Runs on the built data.
 
-#include "TestPaths.h"
-#include "core/Convert.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectFactory.h"
 #include "zora/Bell.h"
 #include "zora/CutHouse.h"
 #include "zora/DrinkingBowl.h"
-#include "zora/FarmFixtures.h"
 #include "zora/Fixtures.h"
 #include "zora/HenHouse.h"
+#include "zora/ShippedFarmStage.h"
 #include "zora/Stall.h"
 #include "zora/TrayItem.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
-
-class BarnDataTest : public Farm::FarmStage
+class BarnDataTest : public Farm::ShippedFarmStage
 {
 protected:
     void SetUp() override
     {
-        FarmStage::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(DATA)) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
-        files.putFolder(DATA.string());
-        for (const char16_t* path :
-             {u"Config/Game/Objects/hen_house.ini", u"Config/Game/Objects/cut_house.ini",
-              u"Config/Game/Objects/stall.ini", u"Config/Game/Objects/stall_flashlight.ini",
-              u"Config/Game/Objects/bell.ini", u"Config/Game/Objects/drinking_bowl.ini",
-              u"Config/Game/Objects/buckets.ini", u"Config/Game/Objects/coops.ini", u"Config/Game/Objects/crates.ini",
-              u"Config/Game/Objects/tools.ini", u"Config/Game/Objects/well.ini", u"Config/Game/Objects/wood.ini",
-              u"Config/Game/Shop/sh_products.ini", u"Config/Curves/lights.crv"})
-            resources->load(path, 0);
+        ShippedFarmStage::SetUp();
+        loadFiles({u"Config/Game/Objects/hen_house.ini", u"Config/Game/Objects/cut_house.ini",
+                   u"Config/Game/Objects/stall.ini", u"Config/Game/Objects/stall_flashlight.ini",
+                   u"Config/Game/Objects/bell.ini", u"Config/Game/Objects/drinking_bowl.ini",
+                   u"Config/Game/Objects/buckets.ini", u"Config/Game/Objects/coops.ini",
+                   u"Config/Game/Objects/crates.ini", u"Config/Game/Objects/tools.ini", u"Config/Game/Objects/well.ini",
+                   u"Config/Game/Objects/wood.ini", u"Config/Game/Shop/sh_products.ini", u"Config/Curves/lights.crv"});
         // The pictures they name (the items' icons lie on the trays).
-        for (const char* folder : {"Game/Objects", "Game/Items"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
-                if (entry.path().extension() == ".png")
-                    resources->load(ANSI::fromUTF8(std::filesystem::relative(entry.path(), DATA).string()), 0);
+        loadFolders({"Game/Objects", "Game/Items"});
         resources->load(u"Game/Terrain/flashlight.png", 0);
     }
 
@@ -59,13 +46,6 @@ protected:
         return std::unique_ptr<T>(object);
     }
     static unsigned long frames(UI::cPicture* picture) { return picture->getAnimSequenceLength(0); }
-    size_t warnings() const
-    {
-        size_t n = 0;
-        for (const auto& [level, text] : logs.log.lines)
-            n += level <= LOG_WARNING ? 1 : 0;
-        return n;
-    }
 };
 
 TEST_F(BarnDataTest, TheBuildingsLoadWholeAndFitTogether)

@@ -5,6 +5,7 @@
 // doing, and the level's object manager with a clock of its own.
 
 #include "core/Timer.h"
+#include "support/LevelRoot.h"
 #include "world/Task.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
@@ -123,22 +124,13 @@ inline Animal* poult()
     return new Animal(ANIMAL_POULT, OBJECT_TYPE_ANIMAL_POULT);
 }
 
-// The object manager's parent: the level with its own clock.
-class Level : public cComponent
-{
-public:
-    Level() : cComponent(nullptr), timer(nullptr) {}
-    iTimer* getTimer() const override { return const_cast<cTimer*>(&timer); }
-    cTimer timer;
-};
-
 class BarnStage : public Farm::FarmStage
 {
 protected:
     void SetUp() override
     {
         FarmStage::SetUp();
-        level = std::make_unique<Level>();
+        level = std::make_unique<Fixtures::LevelRoot>();
         manager = std::make_unique<cGMObjectManager>(level.get());
     }
     void TearDown() override
@@ -171,7 +163,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<Level> level;
+    std::unique_ptr<Fixtures::LevelRoot> level;
     std::unique_ptr<cGMObjectManager> manager;
 };
 } // namespace Barn

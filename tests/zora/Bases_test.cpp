@@ -1,33 +1,15 @@
 // The base classes the tasks and the helpers' AI talk to: what they answer
 // before a farm object class adds its own behaviour.
 
+#include "support/FakeSlave.h"
 #include "world/ObjectFixtures.h"
 #include "world/Feeder.h"
-#include "zora/Slave.h"
 #include "workers/Tray.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class Donkey : public iGMSlave
-{
-public:
-    Donkey() : iGMSlave(nullptr) {}
-    float getWorkSpeed(int32_t) override { return 1.0f; }
-    float getMoveSpeed(int32_t) override { return 200.0f; }
-    iGMTask* createTask() override { return nullptr; }
-    int32_t getSlaveType() const override { return SLAVE_DONKEY; }
-    void wakeUp() override { setState(STATE_STAND); }
-    bool isReadyToWork() const override { return false; }
-    void requestWork() override {}
-    void startWork() override { setState(STATE_WORK); }
-    void stopWork() override { setState(STATE_STAND); }
-    float getTimeEat() const override { return 3.0f; }
-    float getTimeWait() const override { return 20.0f; }
-    float getRandomStrollRadius() const override { return 50.0f; }
-    bool canStartWork() const override { return false; }
-};
 
 class WoodFeeder : public iGMFeeder
 {
@@ -48,7 +30,7 @@ public:
 
 TEST(ZoraBasesTest, TheBasesAnswerWhatTasksAndTheAIBranchOn)
 {
-    Donkey donkey;
+    Fixtures::FakeSlave donkey;
     EXPECT_EQ(donkey.getKind(), OBJECT_KIND_SLAVE);
     EXPECT_FALSE(donkey.isSleeping());
     donkey.setState(iGMSlave::STATE_SLEEP);

@@ -6,9 +6,9 @@
 #include "zora/Bell.h"
 
 #include "shell/PictureHL.h"
+#include "support/FakeSlave.h"
 #include "world/ObjectFactory.h"
 #include "zora/BarnFixtures.h"
-#include "zora/Slave.h"
 
 #include <gtest/gtest.h>
 
@@ -18,34 +18,6 @@
 namespace
 {
 using Barn::Animal;
-
-class Donkey : public iGMSlave
-{
-public:
-    Donkey() : iGMSlave(nullptr)
-    {
-        m_state = STATE_SLEEP;
-    }
-    float getWorkSpeed(int32_t) override { return 1.0f; }
-    float getMoveSpeed(int32_t) override { return 1.0f; }
-    iGMTask* createTask() override { return nullptr; }
-    int32_t getSlaveType() const override { return SLAVE_DONKEY; }
-    void wakeUp() override
-    {
-        m_state = STATE_STAND;
-        ++wakes;
-    }
-    bool isReadyToWork() const override { return false; }
-    void requestWork() override {}
-    void startWork() override {}
-    void stopWork() override {}
-    float getTimeEat() const override { return 1.0f; }
-    float getTimeWait() const override { return 1.0f; }
-    float getRandomStrollRadius() const override { return 1.0f; }
-    bool canStartWork() const override { return false; }
-
-    int wakes = 0;
-};
 
 class BellTest : public Barn::BarnStage
 {
@@ -164,7 +136,9 @@ TEST_F(BellTest, WithoutPlacesTheBellStillRingsAndWakesWorkingAnimals)
     bellFile("");
     cGMBell* bell = field(make());
     Animal* goat = at(Barn::goat(), Vector2(40, 0));
-    auto* donkey = field(new Donkey());
+    auto* donkey = new Fixtures::FakeSlave();
+    donkey->setState(iGMSlave::STATE_SLEEP);
+    field(donkey);
     bell->ring();
     EXPECT_EQ(rings(), 1);
     EXPECT_EQ(goat->bell, nullptr);

@@ -10,12 +10,12 @@
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
 #include "shell/ProgressDiscrete.h"
+#include "support/FakeSlave.h"
 #include "world/ObjectFactory.h"
 #include "zora/FarmFixtures.h"
 #include "zora/FeederForage.h"
 #include "zora/FeederItem.h"
 #include "zora/FeederWood.h"
-#include "zora/Slave.h"
 #include "zora/TrayItem.h"
 #include "zora/TrayProgress.h"
 
@@ -32,32 +32,9 @@ float fixedDraw()
     return g_draw;
 }
 
-// A working animal as far as the feeder and the factory see it.
-class StubSlave : public iGMSlave
-{
-public:
-    explicit StubSlave(UI::cPanel* parent) : iGMSlave(parent) {}
-    int32_t getSlaveType() const override { return SLAVE_DONKEY; }
-    void wakeUp() override {}
-    bool isReadyToWork() const override { return ready; }
-    void requestWork() override { ++requests; }
-    void startWork() override { setState(STATE_WORK); }
-    void stopWork() override { setState(STATE_STAND); }
-    float getTimeEat() const override { return 1.0f; }
-    float getTimeWait() const override { return 1.0f; }
-    float getRandomStrollRadius() const override { return 0.0f; }
-    bool canStartWork() const override { return false; }
-    float getWorkSpeed(int32_t) override { return 1.0f; }
-    float getMoveSpeed(int32_t) override { return 1.0f; }
-    iGMTask* createTask() override { return nullptr; }
-
-    bool ready = false;
-    int requests = 0;
-};
-
 iGMSlave* makeStub(UI::cPanel* parent, cGMFeederForage*)
 {
-    return new StubSlave(parent);
+    return new Fixtures::FakeSlave(parent);
 }
 
 const char* const FACTORY_FILE =
@@ -111,7 +88,7 @@ protected:
         tray = factory->getTray();
         EXPECT_TRUE(fruit && wood && forage && tray);
         forage->createSlave();
-        slave = dynamic_cast<StubSlave*>(forage->getSlave());
+        slave = dynamic_cast<Fixtures::FakeSlave*>(forage->getSlave());
         EXPECT_NE(slave, nullptr);
         return *factory;
     }
@@ -130,7 +107,7 @@ protected:
     cGMFeederWood* wood = nullptr;
     cGMFeederForage* forage = nullptr;
     cGMTrayItem* tray = nullptr;
-    StubSlave* slave = nullptr;
+    Fixtures::FakeSlave* slave = nullptr;
 };
 } // namespace
 

@@ -3,56 +3,36 @@
 // shipped soil file; every bag gives its portions without complaint; the
 // storehouse rests its bell. Runs on the data set the build made.
 
-#include "TestPaths.h"
 #include "core/Convert.h"
 #include "shell/ItemKinds.h"
 #include "shell/PanelHL.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectFactory.h"
 #include "zora/Bag.h"
-#include "zora/FarmFixtures.h"
 #include "zora/Plant.h"
+#include "zora/ShippedFarmStage.h"
 #include "zora/Soil.h"
 #include "zora/Storehouse.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
-
-class FarmDataTest : public Farm::FarmStage
+class FarmDataTest : public Farm::ShippedFarmStage
 {
 protected:
     void SetUp() override
     {
-        FarmStage::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(DATA)) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
-        files.putFolder(DATA.string());
-        for (const char16_t* path :
-             {u"Config/Game/Objects/soil.ini", u"Config/Game/Objects/bag.ini", u"Config/Game/Objects/storehouse.ini",
-              u"Config/Game/Objects/Plants/common.ini", u"Config/Game/Shop/sh_products.ini",
-              u"Config/Curves/plants.crv"})
-            resources->load(path, 0);
+        ShippedFarmStage::SetUp();
+        loadFiles({u"Config/Game/Objects/soil.ini", u"Config/Game/Objects/bag.ini", u"Config/Game/Objects/storehouse.ini",
+                   u"Config/Game/Objects/Plants/common.ini", u"Config/Game/Shop/sh_products.ini",
+                   u"Config/Curves/plants.crv"});
         for (int32_t crop : ItemKinds::kindsWhere<ItemKinds::isCrop>())
             resources->load(cGMPlant::getCropFile(crop), 0);
         // The pictures of the objects (their badges are not loaded here).
-        for (const char* folder : {"Game/Objects"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
-                if (entry.path().extension() == ".png")
-                    resources->load(ANSI::fromUTF8(std::filesystem::relative(entry.path(), DATA).string()), 0);
-    }
-
-    bool errorsLogged() const
-    {
-        for (const auto& line : logs.log.lines)
-            if (line.first == LOG_ERROR)
-                return true;
-        return false;
+        loadFolders({"Game/Objects"});
     }
 };
 } // namespace

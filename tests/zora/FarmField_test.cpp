@@ -3,6 +3,7 @@
 // first lets the plant go, and an emptied bag leaves the manager's lists.
 
 #include "core/Timer.h"
+#include "support/LevelRoot.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
 #include "world/SoilNet.h"
@@ -20,14 +21,6 @@
 
 namespace
 {
-class Level : public cComponent
-{
-public:
-    Level() : cComponent(nullptr), timer(nullptr) {}
-    iTimer* getTimer() const override { return const_cast<cTimer*>(&timer); }
-    cTimer timer;
-};
-
 class FarmFieldTest : public Farm::FarmStage
 {
 protected:
@@ -43,7 +36,7 @@ protected:
                "[COMMON]\noffsets_count=\"1\"\nclick_area=\"-10,-10;10,-10;10,10;-10,10\"\n"
                "[BAG_TANGERINE]\nitem_type=\"tangerine_seed\"\nquantity=\"2\"\npicture=\"Game/bag.png\"\n"
                "[OFFSETS_1]\nposition_1=\"0,0\"\nposition_2=\"10,0\"\n");
-        level = std::make_unique<Level>();
+        level = std::make_unique<Fixtures::LevelRoot>();
         manager = std::make_unique<cGMObjectManager>(level.get());
     }
     void TearDown() override
@@ -66,7 +59,7 @@ protected:
     bool onField(const iGMTerrainObject* object) const { return manager->contains(object); }
 
     Farm::ManagerFarmHost fieldHost;
-    std::unique_ptr<Level> level;
+    std::unique_ptr<Fixtures::LevelRoot> level;
     std::unique_ptr<cGMObjectManager> manager;
 };
 } // namespace

@@ -3,7 +3,6 @@
 // onto a shipped mat and lands; the donkey and the hamster find every
 // animation they play. Runs on the data set the build made.
 
-#include "TestPaths.h"
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "core/UIni.h"
@@ -12,55 +11,36 @@
 #include "world/ObjectFactory.h"
 #include "zora/CoconutPalm.h"
 #include "zora/CoconutPlace.h"
+#include "zora/ShippedFarmStage.h"
 #include "zora/SlaveTasks.h"
 #include "world/Task.h"
 #include "zora/Donkey.h"
 #include "zora/Factory.h"
 #include "zora/FeederForage.h"
 #include "zora/TrayItem.h"
-#include "zora/FarmFixtures.h"
 #include "zora/Hamster.h"
 #include "zora/ShellPool.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <list>
 #include <memory>
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
-
-class ShoreDataTest : public Farm::FarmStage
+class ShoreDataTest : public Farm::ShippedFarmStage
 {
 protected:
     void SetUp() override
     {
-        FarmStage::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(DATA)) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
-        files.putFolder(DATA.string());
-        for (const char16_t* path : {cGMShell::FILE, cGMShellPool::FILE, cGMCoconutPalm::FILE, cGMCoconutPlace::FILE,
-                                     cGMDonkey::FILE, cGMHamster::FILE, u"Config/Curves/coconut.crv",
-                                     u"Config/Curves/shell.crv", u"Config/Curves/slave_work.crv",
-                                     u"Config/Game/Terrain/terrain.ini", u"Config/Game/start_init.ini",
-                                     u"Config/Game/progress.ini", u"fonts/regular.tkf", u"fonts/regular.png"})
-            resources->load(path, 0);
+        ShippedFarmStage::SetUp();
+        loadFiles({cGMShell::FILE, cGMShellPool::FILE, cGMCoconutPalm::FILE, cGMCoconutPlace::FILE, cGMDonkey::FILE,
+                   cGMHamster::FILE, u"Config/Curves/coconut.crv", u"Config/Curves/shell.crv",
+                   u"Config/Curves/slave_work.crv", u"Config/Game/Terrain/terrain.ini", u"Config/Game/start_init.ini",
+                   u"Config/Game/progress.ini", u"fonts/regular.tkf", u"fonts/regular.png"});
         // The objects' pictures, and the item icons and bars of their badges.
-        for (const char* folder : {"Game/Objects/Shell", "Game/Objects/Coconut", "Game/Objects/Donkey",
-                                   "Game/Objects/Hamster", "Game/Items", "Game/Interface/Progress"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
-                if (entry.path().extension() == ".png")
-                    resources->load(ANSI::fromUTF8(std::filesystem::relative(entry.path(), DATA).string()), 0);
-    }
-
-    bool errorsLogged() const
-    {
-        for (const auto& line : logs.log.lines)
-            if (line.first == LOG_ERROR)
-                return true;
-        return false;
+        loadFolders({"Game/Objects/Shell", "Game/Objects/Coconut", "Game/Objects/Donkey", "Game/Objects/Hamster",
+                     "Game/Items", "Game/Interface/Progress"});
     }
 
     // The walkable area of the shipped terrain.
@@ -155,12 +135,8 @@ TEST_F(ShoreDataTest, TheWorkingAnimalsFindEveryAnimationTheyPlay)
 // the juice is on the tray.
 TEST_F(ShoreDataTest, AShippedDonkeyEatsStartsItsFactoryWorksAndStopsWithTheCycle)
 {
-    for (const char* folder : {"config/Game", "config/Curves", "Game/Objects", "Game/Interface", "Game/Effects", "fonts"})
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext == ".png" || ext == ".ini" || ext == ".crv" || ext == ".tkf")
-                resources->load(ANSI::fromUTF8(std::filesystem::relative(entry.path(), DATA).string()), 0);
-        }
+    loadFolders({"config/Game", "config/Curves", "Game/Objects", "Game/Interface", "Game/Effects", "fonts"},
+                {".png", ".ini", ".crv", ".tkf"});
     std::unique_ptr<iGMTerrainObject> made(cGMObjectCreator::create(nullptr, OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE));
     auto* factory = dynamic_cast<cGMFactory*>(made.get());
     ASSERT_NE(factory, nullptr);
