@@ -62,11 +62,6 @@ int32_t cGMLevelHosts::getInteractionMode() const
     return m_loop.getInteractionMode();
 }
 
-bool cGMLevelHosts::isObjectAllowed(const iGMTerrainObject* object) const
-{
-    return cGMGameLoop::isObjectAllowed(object);
-}
-
 uint32_t cGMLevelHosts::countObjects(int32_t type) const
 {
     return ObjectCounts::countObjects(type);
@@ -158,23 +153,6 @@ bool cGMLevelHosts::isAppActive()
     return top == nullptr || top->isAppActive();
 }
 
-bool cGMLevelHosts::isTutorialActive()
-{
-    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-    return tutorial != nullptr && tutorial->isActive();
-}
-
-bool cGMLevelHosts::isScrollBlocked()
-{
-    // The tutorial zeroes any scroll while its lessons show their places.
-    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-    if (tutorial == nullptr)
-        return false;
-    Vector2 scroll(1.0f, 1.0f);
-    tutorial->blockScroll(scroll);
-    return scroll == Vector2(0.0f, 0.0f);
-}
-
 bool cGMLevelHosts::isLevelRunning()
 {
     return m_loop.getState() == cGMGameLoop::STATE_PLAY;
@@ -219,11 +197,6 @@ constexpr float TRAIL_START_ALPHA = 130.0f;
 constexpr float TRAIL_FADE_SPEED = 500.0f;
 // The phase a worker's task reports while it walks.
 constexpr int32_t PHASE_MOVING = 2;
-
-const cGMTutorialManager* tutorial()
-{
-    return cGMTutorialManager::getInstance();
-}
 } // namespace
 
 void cGMLevelHosts::setInteractionMode(int32_t mode)
@@ -307,36 +280,6 @@ bool cGMLevelHosts::isProductEffectAlive() const
 void cGMLevelHosts::startTaskPartEffect(eItemType item, const Vector2& at)
 {
     new cFxTaskPart(at, item);
-}
-
-bool cGMLevelHosts::isShopItemEnabled(const WString& product) const
-{
-    return tutorial() == nullptr || tutorial()->isShopItemEnabled(product);
-}
-
-bool cGMLevelHosts::isShopHighlightLocked() const
-{
-    return tutorial() != nullptr && tutorial()->isShopHighlightLocked();
-}
-
-bool cGMLevelHosts::isShopPagingLocked() const
-{
-    return tutorial() != nullptr && tutorial()->isShopPagingLocked();
-}
-
-bool cGMLevelHosts::isSeedsTabLocked() const
-{
-    return tutorial() != nullptr && tutorial()->isSeedsTabLocked();
-}
-
-bool cGMLevelHosts::isBuildingsTabLocked() const
-{
-    return tutorial() != nullptr && tutorial()->isBuildingsTabLocked();
-}
-
-bool cGMLevelHosts::isShopTabLocked() const
-{
-    return tutorial() != nullptr && tutorial()->isShopTabLocked();
 }
 
 cComponent* cGMLevelHosts::getLevelLoop()
@@ -707,22 +650,6 @@ iGMTerrainObject* cGMLevelHosts::getObject(int32_t type, int32_t n)
         if (object->getClid() == type && ++seen == n)
             return object;
     return nullptr;
-}
-
-bool cGMLevelHosts::isTutorialActive() const
-{
-    return tutorial() != nullptr && tutorial()->isActive();
-}
-
-bool cGMLevelHosts::isHarvestLesson() const
-{
-    return tutorial() != nullptr && tutorial()->isHarvestLesson();
-}
-
-bool cGMLevelHosts::tutorialEvent(int32_t event, iGMTerrainObject* object)
-{
-    cGMTutorialManager* lesson = cGMTutorialManager::getInstance();
-    return lesson != nullptr && lesson->onEvent(event, object);
 }
 
 void cGMLevelHosts::emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,

@@ -38,7 +38,6 @@ public:
 
     // iGMObjectHost and iGMHudHost
     int32_t getInteractionMode() const override;
-    bool isObjectAllowed(const iGMTerrainObject* object) const override;
     uint32_t countObjects(int32_t type) const override;
     uint32_t countWaypointsTo(const iGMTerrainObject* object) const override;
     uint32_t getNeeded(int32_t item) const override;
@@ -54,8 +53,6 @@ public:
     bool isDragAllowed() override;
     void updateCursor() override;
     bool isAppActive() override;
-    bool isTutorialActive() override;
-    bool isScrollBlocked() override;
 
     // iGMTrophyHost
     bool isLevelRunning() override;
@@ -98,9 +95,6 @@ public:
     void removePlant(cGMPlant* plant) override;
     void updateSoilBorders() override;
     iGMTerrainObject* getObject(int32_t type, int32_t number) override;
-    bool isTutorialActive() const override;
-    bool isHarvestLesson() const override;
-    bool tutorialEvent(int32_t event, iGMTerrainObject* object) override;
     void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                       const std::vector<int32_t>& refused) override;
     void playSound(const WString& name, const Vector2& terrainPoint) override;
@@ -129,12 +123,6 @@ public:
     bool hasHenHouseWithPlace() const override;
     bool isProductEffectAlive() const override;
     void startTaskPartEffect(eItemType item, const Vector2& at) override;
-    bool isShopItemEnabled(const WString& product) const override;
-    bool isShopHighlightLocked() const override;
-    bool isShopPagingLocked() const override;
-    bool isSeedsTabLocked() const override;
-    bool isBuildingsTabLocked() const override;
-    bool isShopTabLocked() const override;
 
     // iGMDialogHost
     cComponent* getLevelLoop() override;

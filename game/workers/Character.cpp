@@ -1,5 +1,6 @@
 #include "workers/Character.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
 #include "core/UIni.h"
@@ -16,7 +17,7 @@ namespace
 {
 void completeStep(int step)
 {
-    iGMProgressHost::current().completeTutorialStep(step);
+    iGMLessonHost::current().completeStep(step);
 }
 
 // The chains of milking and cutting, and the watering run, start again.

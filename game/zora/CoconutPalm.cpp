@@ -1,9 +1,9 @@
 #include "zora/CoconutPalm.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "shell/GIPicture.h"
-#include "world/ProgressHost.h"
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
@@ -258,7 +258,7 @@ void cGMCoconutPalm::shake()
 {
     if (!canShake())
         return;
-    iGMProgressHost::current().completeTutorialStep(STEP_COCONUT);
+    iGMLessonHost::current().completeStep(STEP_COCONUT);
     for (Coconut* coconut : m_coconuts)
         if (coconut->getState() == Coconut::STATE_RIPE) {
             coconut->setState(Coconut::STATE_LOOSENING);

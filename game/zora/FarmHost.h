@@ -30,12 +30,11 @@ struct sPlantParticle
 
 // What the crops, bags and the storehouse ask of the level around them: the
 // object manager's lists (see FarmField), the helpers' memory of places to
-// dig, replant or restock, the tutorial's answers, and the effects that show
+// dig, replant or restock, and the effects that show
 // a delivery or a falling leaf. The level loop (with the object manager, the
 // helpers' job search and the effects) implements it and installs it; until
 // then the answers of no level stand: the object manager keeps the lists,
-// nobody keeps the helpers' memories, no lesson runs beyond what the
-// tutorial manager says, and no effect is made.
+// nobody keeps the helpers' memories and no effect is made.
 class iGMFarmHost
 {
 public:
@@ -60,15 +59,6 @@ public:
     virtual void rememberPlantCell(int32_t column, int32_t row, int32_t cropKind) = 0;
     virtual void releasePlantCell(int32_t column, int32_t row) = 0;
     virtual void rememberEmptiedBag(const Vector2& position, int32_t objectType) = 0;
-
-    // ---- the tutorial
-    // Enabled, campaign, levels 1-4: harvests use up nothing.
-    virtual bool isTutorialActive() const = 0;
-    // The harvest lesson runs: ripe fruits keep their controllers' speed.
-    virtual bool isHarvestLesson() const = 0;
-    // Raises a tutorial event with an object; true when the tutorial took it
-    // (showed its hint).
-    virtual bool tutorialEvent(int32_t event, iGMTerrainObject* object) = 0;
 
     // ---- effects
     // The storehouse took products: the accepted ones fly to the goal strip,

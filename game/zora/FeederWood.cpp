@@ -1,7 +1,7 @@
 #include "zora/FeederWood.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
-#include "world/ProgressHost.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/CurveController.h"
@@ -131,7 +131,7 @@ void cGMFeederWood::refresh()
 void cGMFeederWood::load()
 {
     m_count += m_load_count;
-    iGMProgressHost::current().completeTutorialStep(STEP_PUT_WOOD);
+    iGMLessonHost::current().completeStep(STEP_PUT_WOOD);
     if (auto* factory = dynamic_cast<cGMFactory*>(getOwner()))
         if (factory->canStartProduction())
             factory->setState(cGMFactory::STATE_PRODUCING);

@@ -1,6 +1,6 @@
 #include "zora/Goat.h"
 
-#include "world/ProgressHost.h"
+#include "world/LessonHost.h"
 #include "shell/UserData.h"
 #include "zora/AnimalTasks.h"
 #include "workers/WaypointManager.h"
@@ -61,7 +61,7 @@ bool cGMGoat::isFree()
     if (phase != 0 && phase != 1 && phase != 3)
         return false;
     const cUserData* user = cUserData::getInstance();
-    return !iGMProgressHost::current().isTutorialBefore(FIRST_FREE_TUTORIAL_STEP) ||
+    return !iGMLessonHost::current().isBeforeStep(FIRST_FREE_TUTORIAL_STEP) ||
            (user != nullptr && user->mode == 1);
 }
 

@@ -1,7 +1,7 @@
 #include "zora/SlaveTasks.h"
 
+#include "world/LessonHost.h"
 #include "core/Math.h"
-#include "world/ProgressHost.h"
 #include "shell/CurveController.h"
 #include "workers/TaskMove.h"
 #include "world/Terrain.h"
@@ -135,7 +135,7 @@ cGMTaskDonkeySleep::cGMTaskDonkeySleep(iGMSlave* donkey, iGMFeeder* feeder) : iG
 
 cGMTaskDonkeySleep::~cGMTaskDonkeySleep()
 {
-    iGMProgressHost::current().completeTutorialStep(STEP_WAKE_DONKEY);
+    iGMLessonHost::current().completeStep(STEP_WAKE_DONKEY);
 }
 
 void cGMTaskDonkeySleep::nextStep()
@@ -171,7 +171,7 @@ void cGMTaskDonkeySleep::nextStep()
 void cGMTaskDonkeySleep::update(float dt)
 {
     if (m_step == 2 && m_slave->canStartWork())
-        iGMFarmHost::current().tutorialEvent(EVENT_CAN_WORK, m_slave);
+        iGMLessonHost::current().onEvent(EVENT_CAN_WORK, m_slave);
     if (!isFinished())
         iGMComplexTask::update(dt);
 }

@@ -18,6 +18,7 @@
 #include "shell/UserData.h"
 #include "support/ShellStage.h"
 #include "support/StrictHudHost.h"
+#include "support/StrictLessonHost.h"
 #include "support/StrictObjectHost.h"
 #include "ui/Component.h"
 #include "ui/Control.h"
@@ -34,8 +35,9 @@ namespace Hud
 {
 const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 
-// The level as the interface sees it; every answer is a field the test sets.
-class TestHost : public StrictHudHost, public StrictObjectHost
+// The level and its tutorial as the interface sees them; every answer is a
+// field the test sets.
+class TestHost : public StrictHudHost, public StrictObjectHost, public StrictLessonHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
@@ -141,6 +143,7 @@ protected:
         upgrades = std::make_unique<cGMUpgradeManager>();
         iGMHudHost::install(&host);
         iGMObjectHost::install(&host);
+        iGMLessonHost::install(&host);
         timer = std::make_unique<cTimer>(&time);
         root = std::make_unique<LevelRoot>(timer.get());
         mouse->moveFrame(0, 0);
@@ -149,6 +152,7 @@ protected:
     {
         root.reset();
         timer.reset();
+        iGMLessonHost::install(nullptr);
         iGMObjectHost::install(nullptr);
         iGMHudHost::install(nullptr);
         upgrades.reset();

@@ -24,9 +24,6 @@ public:
         std::function<void(int32_t, int32_t, int32_t)> rememberPlantCell;
         std::function<void(int32_t, int32_t)> releasePlantCell;
         std::function<void(const Vector2&, int32_t)> rememberEmptiedBag;
-        std::function<bool()> isTutorialActive;
-        std::function<bool()> isHarvestLesson;
-        std::function<bool(int32_t, iGMTerrainObject*)> tutorialEvent;
         std::function<void(iGMTerrainObject*, const std::vector<int32_t>&, const std::vector<int32_t>&)> emitDelivery;
         std::function<void(const WString&, const Vector2&)> playSound;
         std::function<void(const sPlantParticle&)> throwParticle;
@@ -68,15 +65,6 @@ public:
     void rememberEmptiedBag(const Vector2& position, int32_t objectType) override
     {
         Strict::answer(on.rememberEmptiedBag, "iGMFarmHost::rememberEmptiedBag", position, objectType);
-    }
-    bool isTutorialActive() const override
-    {
-        return Strict::answer(on.isTutorialActive, "iGMFarmHost::isTutorialActive");
-    }
-    bool isHarvestLesson() const override { return Strict::answer(on.isHarvestLesson, "iGMFarmHost::isHarvestLesson"); }
-    bool tutorialEvent(int32_t event, iGMTerrainObject* object) override
-    {
-        return Strict::answer(on.tutorialEvent, "iGMFarmHost::tutorialEvent", event, object);
     }
     void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                       const std::vector<int32_t>& refused) override
