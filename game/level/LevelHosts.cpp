@@ -169,21 +169,6 @@ iGMTerrainObject* cGMLevelHosts::getFarmer() const
     return WorkerField::getFarmer();
 }
 
-bool cGMLevelHosts::canDigAt(const Vector2& point)
-{
-    return WorkerField::canDigAt(point);
-}
-
-iGMTerrainObject* cGMLevelHosts::findFreeSoilAt(const Vector2& point)
-{
-    return WorkerField::findFreeSoilAt(point);
-}
-
-bool cGMLevelHosts::addPlacedObject(iGMTerrainObject* object)
-{
-    return WorkerField::addPlacedObject(object);
-}
-
 bool cGMLevelHosts::isPlaying() const
 {
     return m_loop.getState() == cGMGameLoop::STATE_PLAY;
@@ -702,31 +687,6 @@ void cGMLevelHosts::showTrayCount(UI::cPanel* tray, const Color& color, int32_t 
 void cGMLevelHosts::flyComboPoints(const Vector2& screenPoint, int32_t points)
 {
     new cFxComboFly(screenPoint, &m_loop, points);
-}
-
-void cGMLevelHosts::rememberSoilCell(int32_t column, int32_t row)
-{
-    cGMAI::rememberSoilCell(sCellIndex{column, row});
-}
-
-void cGMLevelHosts::releaseSoilCell(int32_t column, int32_t row)
-{
-    cGMAI::releaseSoilCell(sCellIndex{column, row});
-}
-
-void cGMLevelHosts::rememberPlantCell(int32_t column, int32_t row, int32_t cropKind)
-{
-    cGMAI::rememberPlantCell(sCellIndex{column, row}, cropKind);
-}
-
-void cGMLevelHosts::releasePlantCell(int32_t column, int32_t row)
-{
-    cGMAI::releasePlantCell(sCellIndex{column, row});
-}
-
-void cGMLevelHosts::rememberEmptiedBag(const Vector2& position, int32_t objectType)
-{
-    cGMAI::rememberEmptiedBag(position, objectType);
 }
 
 bool cGMLevelHosts::getWorkers(sWalker& farmer, sWalker& helper) const

@@ -74,9 +74,6 @@ public:
 
     // iGMWorkerHost
     iGMTerrainObject* getFarmer() const override;
-    bool canDigAt(const Vector2& point) override;
-    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override;
-    bool addPlacedObject(iGMTerrainObject* object) override;
     bool isPlaying() const override;
     iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
     void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
@@ -102,12 +99,6 @@ public:
     void showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
                        float deep) override;
     void flyComboPoints(const Vector2& screenPoint, int32_t points) override;
-    // The helpers' memory: the job planners' shared tables.
-    void rememberSoilCell(int32_t column, int32_t row) override;
-    void releaseSoilCell(int32_t column, int32_t row) override;
-    void rememberPlantCell(int32_t column, int32_t row, int32_t cropKind) override;
-    void releasePlantCell(int32_t column, int32_t row) override;
-    void rememberEmptiedBag(const Vector2& position, int32_t objectType) override;
     bool isUpgradeBought(int upgrade) override;
 
     // iGMHudHost

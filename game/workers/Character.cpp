@@ -109,7 +109,6 @@ void cGMCharacter::refuseOrder()
 
 void cGMCharacter::reactToSuccess(int32_t taskType)
 {
-    iGMWorkerHost& host = iGMWorkerHost::current();
     cGMCharacterHands& hands = getHands();
     iGMTerrainObject* target = getCurrentTarget();
     switch (taskType) {
@@ -117,7 +116,7 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
     case 2:
         break;
     case 4:
-        if (host.getSoilWithPlant(ITEM_NONE, 4) != nullptr)
+        if (WorkerField::getSoilWithPlant(ITEM_NONE, 4) != nullptr)
             completeStep(41);
         resetChains(true);
         break;
@@ -125,7 +124,7 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
         if (target != nullptr && target->getKind() == OBJECT_KIND_SOIL) {
             for (int step : {18, 15, 3, 2})
                 completeStep(step);
-            if (host.getSoilWithPlant(ITEM_TANGERINE, 6) != nullptr)
+            if (WorkerField::getSoilWithPlant(ITEM_TANGERINE, 6) != nullptr)
                 completeStep(42);
         }
         resetChains(true);

@@ -8,8 +8,7 @@
 
 namespace
 {
-// No level: the object manager keeps the lists; nobody keeps the helpers'
-// memories and no effect is made.
+// No level: the object manager keeps the lists and no effect is made.
 class cNoLevelFarmHost final : public iGMFarmHost
 {
 public:
@@ -19,11 +18,6 @@ public:
     void removePlant(cGMPlant* plant) override { FarmField::removePlant(plant); }
     void updateSoilBorders() override { FarmField::updateSoilBorders(); }
     iGMTerrainObject* getObject(int32_t type, int32_t number) override { return FarmField::getObject(type, number); }
-    void rememberSoilCell(int32_t, int32_t) override {}
-    void releaseSoilCell(int32_t, int32_t) override {}
-    void rememberPlantCell(int32_t, int32_t, int32_t) override {}
-    void releasePlantCell(int32_t, int32_t) override {}
-    void rememberEmptiedBag(const Vector2&, int32_t) override {}
     void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>&, const std::vector<int32_t>&) override {}
     void playSound(const WString& name, const Vector2& terrainPoint) override
     {

@@ -1,5 +1,6 @@
 #include "zora/Plant.h"
 
+#include "workers/AI.h"
 #include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/LogManager.h"
@@ -423,7 +424,7 @@ void cGMPlant::requestReplant()
     int32_t column = -1, row = -1;
     if (m_bed != nullptr)
         cGMSoil::soilCellAt(m_bed->getControlPos(), column, row);
-    iGMFarmHost::current().rememberPlantCell(column, row, m_item_type);
+    cGMAI::rememberPlantCell(sCellIndex{column, row}, m_item_type);
 }
 
 void cGMPlant::crossFadeStems()

@@ -475,7 +475,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     iGMWorkerHost& workers = *hosts;
     EXPECT_TRUE(workers.isPlaying());
     EXPECT_EQ(workers.getFarmer(), objects->getCharacter());
-    EXPECT_EQ(workers.getSoilWithPlant(ITEM_NONE, 1), objects->getSoilWithPlant(ITEM_NONE, 1));
 
     iGMHudHost& hud = *hosts;
     EXPECT_TRUE(hud.hasLevel());

@@ -5,6 +5,7 @@
 // and the crop, soil and bag files of a small farm.
 
 #include "ui/Scavenger.h"
+#include "workers/AI.h"
 #include "level/LevelProgress.h"
 #include "support/StrictFarmHost.h"
 #include "support/StrictLessonHost.h"
@@ -34,14 +35,6 @@ public:
                 return object;
         return nullptr;
     }
-    void rememberSoilCell(int32_t column, int32_t row) override { soilCells.emplace_back(column, row); }
-    void releaseSoilCell(int32_t column, int32_t row) override { releasedSoil.emplace_back(column, row); }
-    void rememberPlantCell(int32_t column, int32_t row, int32_t crop) override
-    {
-        plantCells.push_back({column, row, crop});
-    }
-    void releasePlantCell(int32_t column, int32_t row) override { releasedPlant.emplace_back(column, row); }
-    void rememberEmptiedBag(const Vector2& position, int32_t type) override { bags.emplace_back(position, type); }
     void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>& a, const std::vector<int32_t>& r) override
     {
         deliveries.emplace_back(a, r);
@@ -57,9 +50,6 @@ public:
     std::vector<iGMTerrainObject*> removed, broadcast, field;
     std::vector<cGMPlant*> plants, plantsRemoved;
     int borderUpdates = 0;
-    std::vector<std::pair<int32_t, int32_t>> soilCells, releasedSoil, releasedPlant;
-    std::vector<std::vector<int32_t>> plantCells;
-    std::vector<std::pair<Vector2, int32_t>> bags;
     std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> deliveries;
     std::vector<sPlantParticle> particles;
     std::vector<std::string> sounds;
@@ -127,13 +117,16 @@ protected:
         ObjectStage::SetUp();
         iGMFarmHost::install(&farm);
         iGMLessonHost::install(&lesson);
-        // What the objects tell the tutorial, the trophies, the goal and the
+        // The helpers' memory starts empty for each test.
+        cGMAI::clearShared();
+        // What the objects tell the trophies, the goal and the
         // skills reaches the managers a test makes, as in the level.
         iGMProgressHost::install(&levelProgress);
     }
     void TearDown() override
     {
         cScavenger::flush();
+        cGMAI::clearShared();
         iGMProgressHost::install(nullptr);
         iGMLessonHost::install(nullptr);
         iGMFarmHost::install(nullptr);

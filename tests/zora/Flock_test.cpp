@@ -193,11 +193,8 @@ protected:
 
 TEST_F(Flock, AGrazingAnimalsDayEatingUntilReadyWaitingAndSleepingAtNight)
 {
-    // Eaten grass grows again where it stood: no lesson runs, and the cells
-    // the plants take and free, and their falling leaves, are nobody's
-    // business here.
-    level.on.rememberPlantCell = Strict::ignore;
-    level.on.releasePlantCell = Strict::ignore;
+    // Eaten grass grows again where it stood: no lesson runs, and the
+    // plants' falling leaves are nobody's business here.
     level.on.throwParticle = Strict::ignore;
     cGMCharacter* farmer = makeFarmer(centre() + Vector2(-300.0f, 100.0f));
     grass(centre() + Vector2(-150.0f, -120.0f), 3);

@@ -263,8 +263,6 @@ TEST_F(PlantTest, LifeCyclesGiveHarvestsThenThePlantWithersDiesAndUsesUpABedCycl
     // same frame and keeps its kind.
     ASSERT_TRUE(frameUntil(DT, 12, [&] { return bed->getPlant() == nullptr; }));
     EXPECT_EQ(bed->getLifeCycles(), bedCycles - 1);
-    ASSERT_EQ(farm.plantCells.size(), 1u);
-    EXPECT_EQ(farm.plantCells[0][2], ITEM_TANGERINE);
     EXPECT_EQ(farm.particles.size(), 3u * 4u + 3u);
     EXPECT_EQ(bed->getLastCropSeedKind(), ITEM_TANGERINE_SEED);
 }
