@@ -23,12 +23,6 @@ public:
     bool hasHenHouseWithPlace() const override { return false; }
     bool isProductEffectAlive() const override { return false; }
     void startTaskPartEffect(eItemType, const Vector2&) override {}
-    bool isShopItemEnabled(const WString&) const override { return true; }
-    bool isShopHighlightLocked() const override { return false; }
-    bool isShopPagingLocked() const override { return false; }
-    bool isSeedsTabLocked() const override { return false; }
-    bool isBuildingsTabLocked() const override { return false; }
-    bool isShopTabLocked() const override { return false; }
 };
 } // namespace
 

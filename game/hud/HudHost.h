@@ -12,10 +12,10 @@ class cWindowManager;
 // What the in-level interface asks of the level around it: the level loop's
 // interaction mode and play state, its pause panel and window stack, the
 // object manager's carried object, the product effects on their way to the
-// goal strip, and the tutorial's shop locks. The level loop implements it
+// goal strip (the tutorial's shop locks come from iGMLessonHost). The level loop implements it
 // and installs it; until then the answers of no level stand: no level runs
 // (every click on the shop or the status panel's mode buttons does nothing),
-// no object is carried, no hen house has room, nothing is locked.
+// no object is carried, no hen house has room.
 class iGMHudHost
 {
 public:
@@ -56,14 +56,6 @@ public:
     // the goal-part effect of a counter that emptied.
     virtual bool isProductEffectAlive() const = 0;
     virtual void startTaskPartEffect(eItemType item, const Vector2& at) = 0;
-
-    // Tutorial locks of the shop.
-    virtual bool isShopItemEnabled(const WString& product) const = 0;
-    virtual bool isShopHighlightLocked() const = 0;
-    virtual bool isShopPagingLocked() const = 0;
-    virtual bool isSeedsTabLocked() const = 0;
-    virtual bool isBuildingsTabLocked() const = 0;
-    virtual bool isShopTabLocked() const = 0;
 
     bool hasLevel() const { return getInteractionMode() != NO_LEVEL; }
     bool isNormalMode() const { return getInteractionMode() == MODE_NORMAL; }

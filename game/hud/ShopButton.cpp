@@ -1,5 +1,6 @@
 #include "hud/ShopButton.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "core/Rect.h"
@@ -269,16 +270,15 @@ void cSHShopButton::process()
     UI::cPanel::process();
     refresh();
     updateOffsets();
-    iGMHudHost& host = iGMHudHost::current();
     if (isVisible()) {
-        if (host.isShopItemEnabled(m_product)) {
+        if (iGMLessonHost::current().isShopItemEnabled(m_product)) {
             if (!isEnabled())
                 enable();
         } else if (isEnabled()) {
             disable();
         }
     }
-    if (isEnabled() && isCursorOver() && !host.isShopHighlightLocked())
+    if (isEnabled() && isCursorOver() && !iGMLessonHost::current().isShopHighlightLocked())
         m_hint->showHint();
     else
         m_hint->hideHint();

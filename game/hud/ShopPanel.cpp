@@ -1,5 +1,6 @@
 #include "hud/ShopPanel.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "core/Timer.h"
@@ -234,7 +235,7 @@ void cSHShopPanel::updateTabNewMarks()
 
 void cSHShopPanel::updateTabButtons()
 {
-    const iGMHudHost& host = iGMHudHost::current();
+    const iGMLessonHost& lesson = iGMLessonHost::current();
     for (auto& [button, name] : m_tab_buttons) {
         if (name == m_current) {
             button->disable();
@@ -243,9 +244,9 @@ void cSHShopPanel::updateTabButtons()
         }
         button->enable();
         button->activate();
-        const bool locked = name == u"TAB_SEEDS"       ? host.isSeedsTabLocked()
-                            : name == u"TAB_BUILDINGS" ? host.isBuildingsTabLocked()
-                                                       : host.isShopTabLocked();
+        const bool locked = name == u"TAB_SEEDS"       ? lesson.isSeedsTabLocked()
+                            : name == u"TAB_BUILDINGS" ? lesson.isBuildingsTabLocked()
+                                                       : lesson.isShopTabLocked();
         if (locked)
             button->disable();
     }

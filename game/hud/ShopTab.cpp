@@ -1,5 +1,6 @@
 #include "hud/ShopTab.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/UIni.h"
 #include "hud/HudHost.h"
@@ -142,7 +143,7 @@ void cSHShopTab::scroll(int delta)
         m_first_visible = last;
         m_scroll_right->hide();
     }
-    const bool locked = iGMHudHost::current().isShopPagingLocked();
+    const bool locked = iGMLessonHost::current().isShopPagingLocked();
     for (UI::iButton* button : {m_scroll_left, m_scroll_right}) {
         if (locked)
             button->disable();
@@ -159,11 +160,11 @@ void cSHShopTab::onShow()
     // The page of the first new product; while a lesson holds the pages,
     // the page of the product it asks for, which the player could not page
     // to otherwise.
-    const iGMHudHost& host = iGMHudHost::current();
-    const bool held = host.isShopPagingLocked();
+    const iGMLessonHost& lesson = iGMLessonHost::current();
+    const bool held = lesson.isShopPagingLocked();
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const bool shown = held ? m_buttons[i]->getState() != cSHShopButton::LOCKED &&
-                                      host.isShopItemEnabled(m_buttons[i]->getProductName())
+                                      lesson.isShopItemEnabled(m_buttons[i]->getProductName())
                                 : m_buttons[i]->isNew() && m_buttons[i]->getState() != cSHShopButton::LOCKED;
         if (shown) {
             const int step = m_scroll_step > 0 ? m_scroll_step : 1;

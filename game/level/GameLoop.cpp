@@ -42,6 +42,7 @@
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
+#include "world/LessonHost.h"
 #include "world/Flashlight.h"
 #include "workers/AI.h"
 #include "workers/WaypointManager.h"
@@ -93,7 +94,9 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     m_terrain = new cGMTerrain(this, TERRAIN_INI);
     m_terrain->setHost(m_hosts.get());
 
-    (new cGMTutorialManager(this))->setHost(m_hosts.get());
+    auto* tutorial = new cGMTutorialManager(this);
+    tutorial->setHost(m_hosts.get());
+    iGMLessonHost::install(tutorial);
     (new cSkillManager())->setHost(m_hosts.get());
 
     // Whether the level has nights is set when each level starts.
@@ -208,6 +211,7 @@ cGMGameLoop::~cGMGameLoop()
     delete m_task_manager;
     delete m_upgrade_manager;
     if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance()) {
+        iGMLessonHost::install(nullptr);
         tutorial->setHost(nullptr);
         delete tutorial;
     }

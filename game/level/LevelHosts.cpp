@@ -62,11 +62,6 @@ int32_t cGMLevelHosts::getInteractionMode() const
     return m_loop.getInteractionMode();
 }
 
-bool cGMLevelHosts::isObjectAllowed(const iGMTerrainObject* object) const
-{
-    return cGMGameLoop::isObjectAllowed(object);
-}
-
 uint32_t cGMLevelHosts::countObjects(int32_t type) const
 {
     return ObjectCounts::countObjects(type);
@@ -158,23 +153,6 @@ bool cGMLevelHosts::isAppActive()
     return top == nullptr || top->isAppActive();
 }
 
-bool cGMLevelHosts::isTutorialActive()
-{
-    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-    return tutorial != nullptr && tutorial->isActive();
-}
-
-bool cGMLevelHosts::isScrollBlocked()
-{
-    // The tutorial zeroes any scroll while its lessons show their places.
-    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
-    if (tutorial == nullptr)
-        return false;
-    Vector2 scroll(1.0f, 1.0f);
-    tutorial->blockScroll(scroll);
-    return scroll == Vector2(0.0f, 0.0f);
-}
-
 bool cGMLevelHosts::isLevelRunning()
 {
     return m_loop.getState() == cGMGameLoop::STATE_PLAY;
@@ -191,21 +169,6 @@ iGMTerrainObject* cGMLevelHosts::getFarmer() const
     return WorkerField::getFarmer();
 }
 
-bool cGMLevelHosts::canDigAt(const Vector2& point)
-{
-    return WorkerField::canDigAt(point);
-}
-
-iGMTerrainObject* cGMLevelHosts::findFreeSoilAt(const Vector2& point)
-{
-    return WorkerField::findFreeSoilAt(point);
-}
-
-bool cGMLevelHosts::addPlacedObject(iGMTerrainObject* object)
-{
-    return WorkerField::addPlacedObject(object);
-}
-
 bool cGMLevelHosts::isPlaying() const
 {
     return m_loop.getState() == cGMGameLoop::STATE_PLAY;
@@ -219,11 +182,6 @@ constexpr float TRAIL_START_ALPHA = 130.0f;
 constexpr float TRAIL_FADE_SPEED = 500.0f;
 // The phase a worker's task reports while it walks.
 constexpr int32_t PHASE_MOVING = 2;
-
-const cGMTutorialManager* tutorial()
-{
-    return cGMTutorialManager::getInstance();
-}
 } // namespace
 
 void cGMLevelHosts::setInteractionMode(int32_t mode)
@@ -307,36 +265,6 @@ bool cGMLevelHosts::isProductEffectAlive() const
 void cGMLevelHosts::startTaskPartEffect(eItemType item, const Vector2& at)
 {
     new cFxTaskPart(at, item);
-}
-
-bool cGMLevelHosts::isShopItemEnabled(const WString& product) const
-{
-    return tutorial() == nullptr || tutorial()->isShopItemEnabled(product);
-}
-
-bool cGMLevelHosts::isShopHighlightLocked() const
-{
-    return tutorial() != nullptr && tutorial()->isShopHighlightLocked();
-}
-
-bool cGMLevelHosts::isShopPagingLocked() const
-{
-    return tutorial() != nullptr && tutorial()->isShopPagingLocked();
-}
-
-bool cGMLevelHosts::isSeedsTabLocked() const
-{
-    return tutorial() != nullptr && tutorial()->isSeedsTabLocked();
-}
-
-bool cGMLevelHosts::isBuildingsTabLocked() const
-{
-    return tutorial() != nullptr && tutorial()->isBuildingsTabLocked();
-}
-
-bool cGMLevelHosts::isShopTabLocked() const
-{
-    return tutorial() != nullptr && tutorial()->isShopTabLocked();
 }
 
 cComponent* cGMLevelHosts::getLevelLoop()
@@ -709,22 +637,6 @@ iGMTerrainObject* cGMLevelHosts::getObject(int32_t type, int32_t n)
     return nullptr;
 }
 
-bool cGMLevelHosts::isTutorialActive() const
-{
-    return tutorial() != nullptr && tutorial()->isActive();
-}
-
-bool cGMLevelHosts::isHarvestLesson() const
-{
-    return tutorial() != nullptr && tutorial()->isHarvestLesson();
-}
-
-bool cGMLevelHosts::tutorialEvent(int32_t event, iGMTerrainObject* object)
-{
-    cGMTutorialManager* lesson = cGMTutorialManager::getInstance();
-    return lesson != nullptr && lesson->onEvent(event, object);
-}
-
 void cGMLevelHosts::emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                                  const std::vector<int32_t>& refused)
 {
@@ -775,31 +687,6 @@ void cGMLevelHosts::showTrayCount(UI::cPanel* tray, const Color& color, int32_t 
 void cGMLevelHosts::flyComboPoints(const Vector2& screenPoint, int32_t points)
 {
     new cFxComboFly(screenPoint, &m_loop, points);
-}
-
-void cGMLevelHosts::rememberSoilCell(int32_t column, int32_t row)
-{
-    cGMAI::rememberSoilCell(sCellIndex{column, row});
-}
-
-void cGMLevelHosts::releaseSoilCell(int32_t column, int32_t row)
-{
-    cGMAI::releaseSoilCell(sCellIndex{column, row});
-}
-
-void cGMLevelHosts::rememberPlantCell(int32_t column, int32_t row, int32_t cropKind)
-{
-    cGMAI::rememberPlantCell(sCellIndex{column, row}, cropKind);
-}
-
-void cGMLevelHosts::releasePlantCell(int32_t column, int32_t row)
-{
-    cGMAI::releasePlantCell(sCellIndex{column, row});
-}
-
-void cGMLevelHosts::rememberEmptiedBag(const Vector2& position, int32_t objectType)
-{
-    cGMAI::rememberEmptiedBag(position, objectType);
 }
 
 bool cGMLevelHosts::getWorkers(sWalker& farmer, sWalker& helper) const

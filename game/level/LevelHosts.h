@@ -38,7 +38,6 @@ public:
 
     // iGMObjectHost and iGMHudHost
     int32_t getInteractionMode() const override;
-    bool isObjectAllowed(const iGMTerrainObject* object) const override;
     uint32_t countObjects(int32_t type) const override;
     uint32_t countWaypointsTo(const iGMTerrainObject* object) const override;
     uint32_t getNeeded(int32_t item) const override;
@@ -54,8 +53,6 @@ public:
     bool isDragAllowed() override;
     void updateCursor() override;
     bool isAppActive() override;
-    bool isTutorialActive() override;
-    bool isScrollBlocked() override;
 
     // iGMTrophyHost
     bool isLevelRunning() override;
@@ -77,9 +74,6 @@ public:
 
     // iGMWorkerHost
     iGMTerrainObject* getFarmer() const override;
-    bool canDigAt(const Vector2& point) override;
-    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override;
-    bool addPlacedObject(iGMTerrainObject* object) override;
     bool isPlaying() const override;
     iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
     void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
@@ -98,9 +92,6 @@ public:
     void removePlant(cGMPlant* plant) override;
     void updateSoilBorders() override;
     iGMTerrainObject* getObject(int32_t type, int32_t number) override;
-    bool isTutorialActive() const override;
-    bool isHarvestLesson() const override;
-    bool tutorialEvent(int32_t event, iGMTerrainObject* object) override;
     void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                       const std::vector<int32_t>& refused) override;
     void playSound(const WString& name, const Vector2& terrainPoint) override;
@@ -108,12 +99,6 @@ public:
     void showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
                        float deep) override;
     void flyComboPoints(const Vector2& screenPoint, int32_t points) override;
-    // The helpers' memory: the job planners' shared tables.
-    void rememberSoilCell(int32_t column, int32_t row) override;
-    void releaseSoilCell(int32_t column, int32_t row) override;
-    void rememberPlantCell(int32_t column, int32_t row, int32_t cropKind) override;
-    void releasePlantCell(int32_t column, int32_t row) override;
-    void rememberEmptiedBag(const Vector2& position, int32_t objectType) override;
     bool isUpgradeBought(int upgrade) override;
 
     // iGMHudHost
@@ -129,12 +114,6 @@ public:
     bool hasHenHouseWithPlace() const override;
     bool isProductEffectAlive() const override;
     void startTaskPartEffect(eItemType item, const Vector2& at) override;
-    bool isShopItemEnabled(const WString& product) const override;
-    bool isShopHighlightLocked() const override;
-    bool isShopPagingLocked() const override;
-    bool isSeedsTabLocked() const override;
-    bool isBuildingsTabLocked() const override;
-    bool isShopTabLocked() const override;
 
     // iGMDialogHost
     cComponent* getLevelLoop() override;

@@ -4,15 +4,9 @@
 #include "progression/SkillManager.h"
 #include "progression/ThiefManager.h"
 #include "progression/TrophyManager.h"
-#include "progression/TutorialManager.h"
 
 namespace
 {
-cGMTutorialManager* tutorial()
-{
-    return cGMTutorialManager::getInstance();
-}
-
 cGMTrophyManager* trophies()
 {
     return cGMTrophyManager::getInstance();
@@ -28,62 +22,6 @@ const cSkillManager* skills()
     return cSkillManager::getInstance();
 }
 } // namespace
-
-void cGMLevelProgress::completeTutorialStep(int32_t step)
-{
-    if (cGMTutorialManager* lesson = tutorial())
-        lesson->completeStep(step);
-}
-
-void cGMLevelProgress::rewindTutorialStep(int32_t step)
-{
-    if (cGMTutorialManager* lesson = tutorial())
-        lesson->rewindStep(step);
-}
-
-bool cGMLevelProgress::raiseTutorialEvent(int32_t event, iGMTerrainObject* object)
-{
-    cGMTutorialManager* lesson = tutorial();
-    return lesson != nullptr && lesson->onEvent(event, object);
-}
-
-bool cGMLevelProgress::isTutorialLevel() const
-{
-    return tutorial() != nullptr && tutorial()->isTutorialLevel();
-}
-
-bool cGMLevelProgress::isTutorialStep(int32_t step) const
-{
-    return tutorial() != nullptr && tutorial()->isEnabled() && tutorial()->currentStep == step;
-}
-
-bool cGMLevelProgress::isTutorialBefore(int32_t step) const
-{
-    return tutorial() != nullptr && tutorial()->isEnabled() && tutorial()->currentStep < step;
-}
-
-bool cGMLevelProgress::isAnimalLesson() const
-{
-    return tutorial() != nullptr && tutorial()->isAnimalLesson();
-}
-
-bool cGMLevelProgress::isRepairLessonDue() const
-{
-    return tutorial() != nullptr && tutorial()->isRepairLessonDue();
-}
-
-bool cGMLevelProgress::getLessonGoatPlace(bool waiting, Vector2& out) const
-{
-    if (tutorial() == nullptr)
-        return false;
-    out = waiting ? tutorial()->cowWaitPos : tutorial()->cowPos;
-    return true;
-}
-
-bool cGMLevelProgress::isPlaceAllowed(const Vector2& terrainPoint) const
-{
-    return tutorial() == nullptr || tutorial()->isPlaceAllowed(terrainPoint);
-}
 
 void cGMLevelProgress::setTrophyCounter(eTrophyType trophy, int32_t value)
 {
@@ -196,7 +134,4 @@ void cGMLevelProgress::forgetObject(iGMTerrainObject* object)
 {
     if (cThiefManager* thieves = cThiefManager::getInstance())
         thieves->onObjectRemoved(object);
-    // The lessons remember beds, bags and machines they point at.
-    if (cGMTutorialManager* lesson = tutorial())
-        lesson->onObjectRemoved(object);
 }

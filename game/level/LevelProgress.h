@@ -4,22 +4,12 @@
 
 // The level's progression as the field hears it: each event and question of
 // the objects, the workers and the object manager goes to the running
-// tutorial, trophy, goal, skill or thief manager (nothing happens, and no
-// lesson, goal or skill answers, while that manager is not there). The level
+// trophy, goal, skill or thief manager (nothing happens, and no goal or
+// skill answers, while that manager is not there). The level
 // host is one; a test of the objects with real managers installs one alone.
 class cGMLevelProgress : public iGMProgressHost
 {
 public:
-    void completeTutorialStep(int32_t step) override;
-    void rewindTutorialStep(int32_t step) override;
-    bool raiseTutorialEvent(int32_t event, iGMTerrainObject* object) override;
-    bool isTutorialLevel() const override;
-    bool isTutorialStep(int32_t step) const override;
-    bool isTutorialBefore(int32_t step) const override;
-    bool isAnimalLesson() const override;
-    bool isRepairLessonDue() const override;
-    bool getLessonGoatPlace(bool waiting, Vector2& out) const override;
-    bool isPlaceAllowed(const Vector2& terrainPoint) const override;
     void setTrophyCounter(eTrophyType trophy, int32_t value) override;
     void addTrophyCounter(eTrophyType trophy, int32_t amount) override;
     void checkTrophies() override;

@@ -290,6 +290,22 @@ bool cGMTutorialManager::isRepairLessonDue() const
     return goals != nullptr && int64_t(goals->getUnlockLevel(u"TOOLS")) >= currentLevel();
 }
 
+bool cGMTutorialManager::isStep(int32_t step) const
+{
+    return m_enabled && currentStep == step;
+}
+
+bool cGMTutorialManager::isBeforeStep(int32_t step) const
+{
+    return m_enabled && currentStep < step;
+}
+
+bool cGMTutorialManager::getGoatPlace(bool waiting, Vector2& out) const
+{
+    out = waiting ? cowWaitPos : cowPos;
+    return true;
+}
+
 bool cGMTutorialManager::isObjectAllowed(const iGMTerrainObject* object) const
 {
     if (!isActive())

@@ -6,6 +6,7 @@
 #include "progression/TutorialHost.h"
 #include "progression/TutorialSteps.h"
 #include "ui/Component.h"
+#include "world/LessonHost.h"
 
 #include <array>
 #include <cstdint>
@@ -38,8 +39,9 @@ struct sByteStream;
 //
 // One manager lives for a level, a child of the level loop (it runs on the
 // loop's game timer). Disabled, it starts nothing, locks nothing and
-// answers that no level is a tutorial level.
-class cGMTutorialManager : public cSingleton<cGMTutorialManager>, public cComponent
+// answers that no level is a tutorial level. It answers what the field and
+// the interface ask of the tutorial itself (iGMLessonHost).
+class cGMTutorialManager : public cSingleton<cGMTutorialManager>, public cComponent, public iGMLessonHost
 {
 public:
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/tutorial.ini";
@@ -72,7 +74,7 @@ public:
 
     // ---- queries (a tutorial level: enabled, campaign, level 1-4)
     bool isEnabled() const { return m_enabled; }
-    bool isActive() const;
+    bool isActive() const override;
     bool isTutorialLevel() const { return isActive(); }
     // The level clock stands: levels 1-3 always, level 4 until its last step.
     bool isLevelTimerStopped() const;
@@ -80,34 +82,39 @@ public:
     bool isSellModeLocked() const;
     bool isShopButtonLocked() const;
     // "TAB_FACTORIES", "TAB_ANIMALS", "TAB_UPGRADES".
-    bool isShopTabLocked() const;
+    bool isShopTabLocked() const override;
     // "TAB_SEEDS" and "TAB_BUILDINGS".
-    bool isSeedsTabLocked() const;
-    bool isBuildingsTabLocked() const;
+    bool isSeedsTabLocked() const override;
+    bool isBuildingsTabLocked() const override;
     // The shop buttons' affordable highlight and the page buttons.
-    bool isShopHighlightLocked() const;
-    bool isShopPagingLocked() const;
-    bool isShopItemEnabled(const WString& product) const;
-    bool isAnimalLesson() const;
-    bool isHarvestLesson() const;
+    bool isShopHighlightLocked() const override;
+    bool isShopPagingLocked() const override;
+    bool isShopItemEnabled(const WString& product) const override;
+    bool isAnimalLesson() const override;
+    bool isHarvestLesson() const override;
     // A factory breaks to teach repairing.
-    bool isRepairLessonDue() const;
+    bool isRepairLessonDue() const override;
     // The current step lets the player use the object (any object when idle).
-    bool isObjectAllowed(const iGMTerrainObject* object) const;
+    bool isObjectAllowed(const iGMTerrainObject* object) const override;
     // The current step lets the player put the carried object at the terrain
     // point (its cell of the placement net) / at the cell.
-    bool isPlaceAllowed(const Vector2& terrainPoint) const;
+    bool isPlaceAllowed(const Vector2& terrainPoint) const override;
     bool isCellAllowed(const sCell& cell) const;
     bool wasShown(int32_t event) const { return shownHints.count(event) != 0; }
+    // The enabled tutorial runs the step / a step before it.
+    bool isStep(int32_t step) const override;
+    bool isBeforeStep(int32_t step) const override;
+    bool getGoatPlace(bool waiting, Vector2& out) const override;
+    bool isScrollBlocked() const override { return isActive(); }
 
     // ---- operations
     // A game event: starts its step when the tutorial is idle and enabled;
     // false when refused (nothing is queued).
-    bool onEvent(int32_t event, iGMTerrainObject* object);
+    bool onEvent(int32_t event, iGMTerrainObject* object) override;
     // The player did the step; ignored unless it is current.
-    void completeStep(int32_t step);
+    void completeStep(int32_t step) override;
     // The player backed out of the step; ignored unless it is current.
-    void rewindStep(int32_t step);
+    void rewindStep(int32_t step) override;
     // Makes the step current, with its start actions and pointers.
     void startStep(int32_t step);
     void showPlaceHighlights(int32_t step);
@@ -139,7 +146,7 @@ public:
     void clearTargets();
     // An object leaves the field: no step remembers it any longer. The
     // object manager tells the tutorial as it tells the objects.
-    void onObjectRemoved(const iGMTerrainObject* object);
+    void onObjectRemoved(const iGMTerrainObject* object) override;
     float getStepTime(int32_t step) const;
     float getAppearDelay(int32_t step) const;
     float getRuleTimer(int32_t step) const;

@@ -994,7 +994,7 @@ bool cGMAI::tryCreateSoils()
         for (const sCellIndex& cell : cells) {
             if (n == 0)
                 break;
-            if (!iGMWorkerHost::current().canDigAt(net->getCellPos(cell.column, cell.row))) {
+            if (!WorkerField::canDigAt(net->getCellPos(cell.column, cell.row))) {
                 lost.push_back(cell);
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "workers/Character.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
 #include "core/UIni.h"
@@ -17,7 +18,7 @@ namespace
 {
 void completeStep(eTutorialStep step)
 {
-    iGMProgressHost::current().completeTutorialStep(step);
+    iGMLessonHost::current().completeStep(step);
 }
 
 // The chains of milking and cutting, and the watering run, start again.
@@ -109,7 +110,6 @@ void cGMCharacter::refuseOrder()
 
 void cGMCharacter::reactToSuccess(int32_t taskType)
 {
-    iGMWorkerHost& host = iGMWorkerHost::current();
     cGMCharacterHands& hands = getHands();
     iGMTerrainObject* target = getCurrentTarget();
     switch (taskType) {
@@ -117,7 +117,7 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
     case TASK_TYPE_WAIT:
         break;
     case TASK_TYPE_DIGGING:
-        if (host.getSoilWithPlant(ITEM_NONE, 4) != nullptr)
+        if (WorkerField::getSoilWithPlant(ITEM_NONE, 4) != nullptr)
             completeStep(STEP_L4_MAKE_SOILS);
         resetChains(true);
         break;
@@ -126,7 +126,7 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
             for (eTutorialStep step : {STEP_L2_PLANT_GRASS_SEED, STEP_L2_PLANT_STRAWBERRY_SEEDS, STEP_L1_PLANT_CORN_2,
                                        STEP_L1_PLANT_CORN_1})
                 completeStep(step);
-            if (host.getSoilWithPlant(ITEM_TANGERINE, 6) != nullptr)
+            if (WorkerField::getSoilWithPlant(ITEM_TANGERINE, 6) != nullptr)
                 completeStep(STEP_L4_PLANT_CORN);
         }
         resetChains(true);

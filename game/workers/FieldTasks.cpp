@@ -21,7 +21,6 @@ cGMTaskDigging::cGMTaskDigging(iGMWorker* worker, cGMCharacterHands* hands, cons
 
 void cGMTaskDigging::nextStep()
 {
-    iGMWorkerHost& host = iGMWorkerHost::current();
     switch (m_step) {
     case 0:
         approach(m_point, 2);
@@ -29,7 +28,7 @@ void cGMTaskDigging::nextStep()
         break;
     case 1:
         // The bed goes where it was ordered: that point must take one.
-        if (m_hands->countItems(ITEM_SOIL) > 0 && host.canDigAt(m_point)) {
+        if (m_hands->countItems(ITEM_SOIL) > 0 && WorkerField::canDigAt(m_point)) {
             workAt(m_point, m_duration, 4, u"C_DIGGING");
         } else {
             fail();
@@ -45,7 +44,7 @@ void cGMTaskDigging::nextStep()
             break;
         }
         bed->setPosition(m_point);
-        if (!host.addPlacedObject(bed)) {
+        if (!WorkerField::addPlacedObject(bed)) {
             // Something took the place during the work: no bed, soil kept.
             delete bed;
             fail();

@@ -1,5 +1,6 @@
 #include "workers/Helper.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
 #include "world/TutorialStep.h"
@@ -141,7 +142,7 @@ void cGMHelper::restartWork()
         setSpeed(getSpeed() * m_speed_upg);
     if (m_hints_left > 0)
         --m_hints_left;
-    iGMProgressHost::current().completeTutorialStep(STEP_C_HELPER);
+    iGMLessonHost::current().completeStep(STEP_C_HELPER);
     iGMTerrainObject* farmer = iGMWorkerHost::current().getFarmer();
     cGMTerrain* terrain = cGMTerrain::getInstance();
     if (farmer != nullptr && terrain != nullptr && terrain->getPathFinder() != nullptr &&
@@ -251,7 +252,7 @@ void cGMHelper::updateHint(float dt)
     if (m_hint_timer > 0.0f)
         return;
     // A hint the tutorial refused (another one shows) is tried again later.
-    if (progress.raiseTutorialEvent(HINT_HELPER, this)) {
+    if (iGMLessonHost::current().onEvent(HINT_HELPER, this)) {
         m_hint_shown = true;
         m_hint_timer = m_hint_time;
     }

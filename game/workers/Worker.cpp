@@ -319,13 +319,12 @@ iGMTask* iGMWorker::createTaskForObject(iGMTerrainObject* target)
 
 iGMTask* iGMWorker::createTaskForPoint()
 {
-    iGMWorkerHost& host = iGMWorkerHost::current();
     Vector2 point;
     m_order->getTargetPoint(point);
-    if (m_hands->countItems(ITEM_SOIL) > 0 && host.canDigAt(point))
+    if (m_hands->countItems(ITEM_SOIL) > 0 && WorkerField::canDigAt(point))
         return new cGMTaskDigging(this, m_hands, point, m_times[TIME_DIGGING]);
     if (m_hands->holdsSeeds()) {
-        iGMTerrainObject* bed = host.findFreeSoilAt(point);
+        iGMTerrainObject* bed = WorkerField::findFreeSoilAt(point);
         if (dynamic_cast<iGMWorkBed*>(bed) != nullptr) {
             m_order->setTarget(bed);
             m_target = bed;

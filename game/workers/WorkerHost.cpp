@@ -9,26 +9,6 @@ iGMTerrainObject* cGMNoLevelWorkerHost::getFarmer() const
     return WorkerField::getFarmer();
 }
 
-bool cGMNoLevelWorkerHost::canDigAt(const Vector2& point)
-{
-    return WorkerField::canDigAt(point);
-}
-
-iGMTerrainObject* cGMNoLevelWorkerHost::findFreeSoilAt(const Vector2& point)
-{
-    return WorkerField::findFreeSoilAt(point);
-}
-
-bool cGMNoLevelWorkerHost::addPlacedObject(iGMTerrainObject* object)
-{
-    return WorkerField::addPlacedObject(object);
-}
-
-iGMTerrainObject* cGMNoLevelWorkerHost::getSoilWithPlant(int32_t item, int32_t n)
-{
-    return WorkerField::getSoilWithPlant(item, n);
-}
-
 bool cGMNoLevelWorkerHost::isPlaying() const
 {
     return false;

@@ -1,7 +1,8 @@
 #pragma once
 
-// What workers and their tasks ask of the level: the object manager's
-// answers (see WorkerField), the level's state and its effects. The level
+// What workers and their tasks ask of the level: the farmer, the level's
+// state and its effects (the object manager's other answers, WorkerField,
+// they ask directly). The level
 // installs its answer; without one the object manager still answers, no
 // level plays and no effect shows.
 
@@ -24,17 +25,6 @@ public:
     // ---- the object manager
     // The player's farmer on the field, null when there is none.
     virtual iGMTerrainObject* getFarmer() const = 0;
-    // A new bed may be dug at the terrain point.
-    virtual bool canDigAt(const Vector2& point) = 0;
-    // The first soil bed without a plant that holds the point, or null.
-    virtual iGMTerrainObject* findFreeSoilAt(const Vector2& point) = 0;
-    // Puts a new object (not from the shop) down where it stands and adds it
-    // to the field; false, with nothing held or added, when the placement
-    // net refuses it there (the caller still owns it then).
-    virtual bool addPlacedObject(iGMTerrainObject* object) = 0;
-    // The n-th (from 1) soil bed whose plant gives the item kind, or that has
-    // no plant for kind 0; null when there are fewer.
-    virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) = 0;
 
     // ---- the level
     // The level is in its playing state.
@@ -60,22 +50,26 @@ class cGMNoLevelWorkerHost : public iGMWorkerHost
 {
 public:
     iGMTerrainObject* getFarmer() const override;
-    bool canDigAt(const Vector2& point) override;
-    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override;
-    bool addPlacedObject(iGMTerrainObject* object) override;
-    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
     bool isPlaying() const override;
     void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
     void leaveTrail(UI::cControl* body, const Vector2& position) override;
 };
 
-// The running object manager's answers to the workers (none without one):
-// what a host answers the object manager's questions with.
+// The running object manager's answers to the workers (none without one).
+// The workers ask it directly (it lies below them); a host answers
+// getFarmer with it.
 namespace WorkerField
 {
 iGMTerrainObject* getFarmer();
+// A new bed may be dug at the terrain point.
 bool canDigAt(const Vector2& point);
+// The first soil bed without a plant that holds the point, or null.
 iGMTerrainObject* findFreeSoilAt(const Vector2& point);
+// Puts a new object (not from the shop) down where it stands and adds it
+// to the field; false, with nothing held or added, when the placement
+// net refuses it there (the caller still owns it then).
 bool addPlacedObject(iGMTerrainObject* object);
+// The n-th (from 1) soil bed whose plant gives the item kind, or that has
+// no plant for kind 0; null when there are fewer.
 iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n);
 } // namespace WorkerField

@@ -15,11 +15,6 @@ int32_t cGMNoLevelObjectHost::getInteractionMode() const
     return NO_LEVEL;
 }
 
-bool cGMNoLevelObjectHost::isObjectAllowed(const iGMTerrainObject*) const
-{
-    return true;
-}
-
 uint32_t cGMNoLevelObjectHost::countObjects(int32_t type) const
 {
     return ObjectCounts::countObjects(type);

@@ -9,12 +9,12 @@
 class iGMTerrainObject;
 
 // What terrain objects and their widgets ask of the level around them: the
-// interaction mode, the tutorial's permission, how many objects of a type
+// interaction mode, how many objects of a type
 // stand on the field, the orders queued on an object, the goal's demand and
 // where the goal strip sits, and what the object manager tells the level's
 // interface (a purchase, a sale's price). The level loop implements it and
 // installs it; until then the answers of no level stand: no level runs (mode
-// NO_LEVEL), everything is allowed, nothing is demanded, and the counts come
+// NO_LEVEL), nothing is demanded, and the counts come
 // from the managers (see ObjectCounts).
 class iGMObjectHost
 {
@@ -31,8 +31,6 @@ public:
     virtual ~iGMObjectHost() = default;
 
     virtual int32_t getInteractionMode() const = 0;
-    // The tutorial lets the player act on the object.
-    virtual bool isObjectAllowed(const iGMTerrainObject* object) const = 0;
     // Objects of the type id on the field now.
     virtual uint32_t countObjects(int32_t type) const = 0;
     // Queued orders of all workers that target the object.
@@ -73,7 +71,6 @@ class cGMNoLevelObjectHost : public iGMObjectHost
 {
 public:
     int32_t getInteractionMode() const override;
-    bool isObjectAllowed(const iGMTerrainObject* object) const override;
     uint32_t countObjects(int32_t type) const override;
     uint32_t countWaypointsTo(const iGMTerrainObject* object) const override;
     uint32_t getNeeded(int32_t item) const override;

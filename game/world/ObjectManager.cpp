@@ -1,5 +1,6 @@
 #include "world/ObjectManager.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "core/Point2.h"
@@ -48,17 +49,17 @@ void playSound(const char16_t* name)
 
 void completeTutorialStep(eTutorialStep step)
 {
-    iGMProgressHost::current().completeTutorialStep(step);
+    iGMLessonHost::current().completeStep(step);
 }
 
 void rewindTutorialStep(eTutorialStep step)
 {
-    iGMProgressHost::current().rewindTutorialStep(step);
+    iGMLessonHost::current().rewindStep(step);
 }
 
 bool isPlaceAllowed(const Vector2& position)
 {
-    return iGMProgressHost::current().isPlaceAllowed(position);
+    return iGMLessonHost::current().isPlaceAllowed(position);
 }
 
 bool isSoil(const iGMTerrainObject* object)
@@ -487,6 +488,7 @@ void cGMObjectManager::broadcastObjectRemoved(iGMTerrainObject* object)
     // Thieves are not on the list; their steal tasks must still let go. The
     // lessons remember beds, bags and machines they point at.
     iGMProgressHost::current().forgetObject(object);
+    iGMLessonHost::current().onObjectRemoved(object);
     // Orders on the object are markers on it: they leave every queue before
     // the object goes, whoever the workers are; a worker leaving takes its
     // orders along.
@@ -634,7 +636,7 @@ void cGMObjectManager::takeObject(iGMTerrainObject* object)
     // Only objects of the field, one at a time.
     if (object == nullptr || m_moved != nullptr || !contains(object))
         return;
-    if (!iGMObjectHost::current().isObjectAllowed(object) || object->getKind() == OBJECT_KIND_SLAVE)
+    if (!iGMLessonHost::current().isObjectAllowed(object) || object->getKind() == OBJECT_KIND_SLAVE)
         return;
     m_moved = object;
     object->setFlying(true);
@@ -845,7 +847,7 @@ void cGMObjectManager::removeObject(iGMTerrainObject* object, bool deleteIt)
 
 void cGMObjectManager::sellObject(iGMTerrainObject* object)
 {
-    if (!contains(object) || !iGMObjectHost::current().isObjectAllowed(object))
+    if (!contains(object) || !iGMLessonHost::current().isObjectAllowed(object))
         return;
     const int32_t kind = object->getKind();
     const int32_t needed = essentialType(kind);

@@ -8,50 +8,6 @@ void iGMProgressHost::install(iGMProgressHost* host) { HostSlot::install(host); 
 
 iGMProgressHost& iGMProgressHost::current() { return HostSlot::current(); }
 
-void cGMNoLevelProgressHost::completeTutorialStep(int32_t) {}
-
-void cGMNoLevelProgressHost::rewindTutorialStep(int32_t) {}
-
-bool cGMNoLevelProgressHost::raiseTutorialEvent(int32_t, iGMTerrainObject*)
-{
-    return false;
-}
-
-bool cGMNoLevelProgressHost::isTutorialLevel() const
-{
-    return false;
-}
-
-bool cGMNoLevelProgressHost::isTutorialStep(int32_t) const
-{
-    return false;
-}
-
-bool cGMNoLevelProgressHost::isTutorialBefore(int32_t) const
-{
-    return false;
-}
-
-bool cGMNoLevelProgressHost::isAnimalLesson() const
-{
-    return false;
-}
-
-bool cGMNoLevelProgressHost::isRepairLessonDue() const
-{
-    return false;
-}
-
-bool cGMNoLevelProgressHost::getLessonGoatPlace(bool, Vector2&) const
-{
-    return false;
-}
-
-bool cGMNoLevelProgressHost::isPlaceAllowed(const Vector2&) const
-{
-    return true;
-}
-
 void cGMNoLevelProgressHost::setTrophyCounter(eTrophyType, int32_t) {}
 
 void cGMNoLevelProgressHost::addTrophyCounter(eTrophyType, int32_t) {}

@@ -9,43 +9,17 @@
 class iGMTerrainObject;
 
 // What the objects of the field, the workers and the object manager tell the
-// level's progression and ask of it: the tutorial hears what the player did
-// and answers which lesson runs, the trophies count the player's work, the
-// goal takes deliveries and names unlock levels, the skills answer whether
-// they run, and the thieves follow the cursor and forget objects that leave.
-// The level implements it by forwarding to its tutorial, trophy, goal, skill
-// and thief managers, and installs it; until then the answers of no level
-// stand: no lesson runs, nothing is counted or delivered, everything is
-// unlocked and no skill runs.
+// level's progression and ask of it: the trophies count the player's work,
+// the goal takes deliveries and names unlock levels, the skills answer
+// whether they run, and the thieves follow the cursor and forget objects
+// that leave (the tutorial answers through iGMLessonHost). The level
+// implements it by forwarding to its trophy, goal, skill and thief
+// managers, and installs it; until then the answers of no level stand:
+// nothing is counted or delivered, everything is unlocked and no skill runs.
 class iGMProgressHost
 {
 public:
     virtual ~iGMProgressHost() = default;
-
-    // ---- the tutorial
-    // The player did the step (ignored unless it is the current one).
-    virtual void completeTutorialStep(int32_t step) = 0;
-    // The player backed out of the step (ignored unless it is the current one).
-    virtual void rewindTutorialStep(int32_t step) = 0;
-    // A game event with an object; true when the tutorial took it (showed its
-    // hint).
-    virtual bool raiseTutorialEvent(int32_t event, iGMTerrainObject* object) = 0;
-    // A tutorial level runs (enabled, campaign, levels 1-4).
-    virtual bool isTutorialLevel() const = 0;
-    // The enabled tutorial runs the step now.
-    virtual bool isTutorialStep(int32_t step) const = 0;
-    // The enabled tutorial runs a step before the given one.
-    virtual bool isTutorialBefore(int32_t step) const = 0;
-    // The goat lesson runs: the goat waits to be kicked.
-    virtual bool isAnimalLesson() const = 0;
-    // A factory breaks to teach repairing.
-    virtual bool isRepairLessonDue() const = 0;
-    // Where the lesson's goat settles when ready (or, waiting, where it
-    // waits to be kicked); false without a tutorial.
-    virtual bool getLessonGoatPlace(bool waiting, Vector2& out) const = 0;
-    // The tutorial lets the player put the carried object at the terrain
-    // point.
-    virtual bool isPlaceAllowed(const Vector2& terrainPoint) const = 0;
 
     // ---- the trophies
     virtual void setTrophyCounter(eTrophyType trophy, int32_t value) = 0;
@@ -86,7 +60,7 @@ public:
     // ---- the thieves and objects leaving
     // The thieves follow the terrain cursor for dt seconds.
     virtual void updateThieves(const Vector2& terrainCursor, float dt) = 0;
-    // An object leaves the field: the thieves and the tutorial forget it.
+    // An object leaves the field: the thieves forget it.
     virtual void forgetObject(iGMTerrainObject* object) = 0;
 
     // The host every object asks; null restores the answers of no level.
@@ -95,21 +69,11 @@ public:
 };
 
 // What the objects are told while no level runs (the host that stands until a
-// level installs its own): no lesson, no trophy, no goal, no skill, no thief.
+// level installs its own): no trophy, no goal, no skill, no thief.
 // Not a base of the level's host, which answers every question itself.
 class cGMNoLevelProgressHost : public iGMProgressHost
 {
 public:
-    void completeTutorialStep(int32_t step) override;
-    void rewindTutorialStep(int32_t step) override;
-    bool raiseTutorialEvent(int32_t event, iGMTerrainObject* object) override;
-    bool isTutorialLevel() const override;
-    bool isTutorialStep(int32_t step) const override;
-    bool isTutorialBefore(int32_t step) const override;
-    bool isAnimalLesson() const override;
-    bool isRepairLessonDue() const override;
-    bool getLessonGoatPlace(bool waiting, Vector2& out) const override;
-    bool isPlaceAllowed(const Vector2& terrainPoint) const override;
     void setTrophyCounter(eTrophyType trophy, int32_t value) override;
     void addTrophyCounter(eTrophyType trophy, int32_t amount) override;
     void checkTrophies() override;

@@ -12,6 +12,7 @@
 #include "resources/ResourceManager.h"
 #include "ui/Picture.h"
 #include "world/AstarPathfinder.h"
+#include "world/LessonHost.h"
 #include "world/Net.h"
 #include "world/SoilNet.h"
 
@@ -45,8 +46,6 @@ public:
     bool isDragAllowed() override { return true; }
     void updateCursor() override {}
     bool isAppActive() override { return true; }
-    bool isScrollBlocked() override { return false; }
-    bool isTutorialActive() override { return false; }
     void showZoomOut(bool) override {}
 };
 
@@ -435,7 +434,7 @@ void cGMTerrain::updateDrag()
     }
     if (m_drag_state == DRAG_DRAGGING)
     {
-        const Vector2 moved = host().isTutorialActive() ? Vector2() : cursor - m_drag_start_cursor;
+        const Vector2 moved = iGMLessonHost::current().isScrollBlocked() ? Vector2() : cursor - m_drag_start_cursor;
         m_offset = clamped(m_drag_start_offset + moved);
     }
 }
@@ -466,7 +465,7 @@ void cGMTerrain::updateScroll()
                     m_mouse_direction.y = -1.0f;
             }
         }
-        if (host().isScrollBlocked())
+        if (iGMLessonHost::current().isScrollBlocked())
             m_key_direction = m_mouse_direction = Vector2();
         m_key_direction.safeNormalize();
         m_mouse_direction.safeNormalize();

@@ -3,7 +3,8 @@
 // What the terrain asks of the level around it. The level loop implements it
 // and hands it to cGMTerrain::setHost; until then the terrain answers for a
 // terrain without a level: no interface under the cursor, dragging allowed,
-// the window active, no tutorial and no zoom button.
+// the window active and no zoom button (the tutorial answers through
+// iGMLessonHost).
 class iGMTerrainHost
 {
 public:
@@ -19,10 +20,6 @@ public:
     virtual void updateCursor() = 0;
     // The program's window has the focus; keys and screen edges scroll only then.
     virtual bool isAppActive() = 0;
-    // Keys and screen edges must not scroll (a tutorial level shows a place).
-    virtual bool isScrollBlocked() = 0;
-    // The tutorial runs: dragging moves nothing.
-    virtual bool isTutorialActive() = 0;
     // A zoom step was applied; lastStep is true at the farthest step (the
     // zoom button then offers to zoom back in).
     virtual void showZoomOut(bool lastStep) = 0;

@@ -9,6 +9,7 @@
 #include "shell/PictureHL.h"
 #include "shell/SplitString.h"
 #include "shell/TypeNames.h"
+#include "world/LessonHost.h"
 #include "world/Net.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
@@ -319,7 +320,7 @@ void iGMTerrainObject::setHover(bool hover, bool withLinked)
 
 bool iGMTerrainObject::isHighlighted() const
 {
-    return m_hover && (getKind() == OBJECT_KIND_HIGHLIGHT || iGMObjectHost::current().isObjectAllowed(this));
+    return m_hover && (getKind() == OBJECT_KIND_HIGHLIGHT || iGMLessonHost::current().isObjectAllowed(this));
 }
 
 iGMTerrainObject* iGMTerrainObject::findHovered(const Vector2& terrainPoint, bool withLinked)

@@ -1,5 +1,6 @@
 #include "zora/Animal.h"
 
+#include "world/LessonHost.h"
 #include "core/Math.h"
 #include "world/ProgressHost.h"
 #include "world/TutorialStep.h"
@@ -289,7 +290,7 @@ void iGMAnimal::updateAnimation(float dt)
         m_animations->selectAnimation();
     m_animations->process(step);
     m_shadow->rollAnimation(step, 0);
-    const bool highlight = isHover() && iGMObjectHost::current().isObjectAllowed(this);
+    const bool highlight = isHover() && iGMLessonHost::current().isObjectAllowed(this);
     m_body->setHighLight(highlight);
     m_progress->update(highlight);
 }
@@ -321,7 +322,7 @@ iGMTask* iGMAnimal::createTask()
     }
     switch (m_state) {
     case STATE_IDLE: {
-        if (iGMProgressHost::current().isAnimalLesson())
+        if (iGMLessonHost::current().isAnimalLesson())
             return new cGMTaskWaitKick(this);
         if (isThirsty())
             return new cGMTaskDrink(this, getPortionDrink(), getRandomDrinkTime());
@@ -613,7 +614,7 @@ void iGMAnimal::onKick()
     // while it is the current one.
     const iGMTask* task = getTask();
     if (getAnimalType() == ANIMAL_GOAT || (task != nullptr && task->getType() == TASK_TYPE_WAIT_KICK))
-        iGMProgressHost::current().completeTutorialStep(STEP_L2_KICK_GOAT);
+        iGMLessonHost::current().completeStep(STEP_L2_KICK_GOAT);
     if (task != nullptr) {
         const int32_t type = task->getType();
         const bool wanting = m_state == STATE_WANTS_WATER ||

@@ -1,7 +1,7 @@
 #include "zora/AnimalTasks.h"
 
+#include "world/LessonHost.h"
 #include "core/Math.h"
-#include "world/ProgressHost.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"
 #include "world/PathFinder.h"
@@ -341,7 +341,7 @@ void cGMTaskSleep::nextStep()
     case 1:
         m_animal->setKicked(false);
         work(LONG_WAIT, iGMAnimal::PHASE_SLEEP);
-        iGMFarmHost::current().tutorialEvent(EVENT_LIES_DOWN, m_animal);
+        iGMLessonHost::current().onEvent(EVENT_LIES_DOWN, m_animal);
         m_step = 2;
         break;
     case 2:
@@ -630,9 +630,9 @@ void cGMTaskReady::nextStep()
     cGMTerrain* terrain = cGMTerrain::getInstance();
     if (terrain != nullptr && terrain->getPathFinder() != nullptr)
         destination = terrain->findFreePointNear(actorPosition(), Math::random(m_radius));
-    const iGMProgressHost& progress = iGMProgressHost::current();
+    const iGMLessonHost& lesson = iGMLessonHost::current();
     Vector2 settle;
-    if (progress.isTutorialLevel() && progress.getLessonGoatPlace(false, settle))
+    if (lesson.isActive() && lesson.getGoatPlace(false, settle))
         destination = nearestFree(settle);
     walkTo(destination, iGMAnimal::PHASE_RUN, 0.0f);
 }
@@ -648,7 +648,7 @@ void cGMTaskWaitKick::nextStep()
     switch (m_step) {
     case 0: {
         Vector2 wait = actorPosition();
-        iGMProgressHost::current().getLessonGoatPlace(true, wait);
+        iGMLessonHost::current().getGoatPlace(true, wait);
         walkTo(nearestFree(wait), iGMAnimal::PHASE_RUN, 0.0f);
         m_step = 1;
         break;

@@ -1,5 +1,6 @@
 #include "zora/Bag.h"
 
+#include "workers/AI.h"
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "ui/Scavenger.h"
@@ -209,7 +210,7 @@ void cGMBag::process()
             iGMFarmHost& host = iGMFarmHost::current();
             host.removeObject(this);
             cScavenger::discard(this);
-            host.rememberEmptiedBag(getPosition(), getClid());
+            cGMAI::rememberEmptiedBag(getPosition(), getClid());
         }
     }
     m_progress->update(highlight);

@@ -1,9 +1,9 @@
 #include "zora/CoconutPalm.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "shell/GIPicture.h"
-#include "world/ProgressHost.h"
 #include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
@@ -259,7 +259,7 @@ void cGMCoconutPalm::shake()
 {
     if (!canShake())
         return;
-    iGMProgressHost::current().completeTutorialStep(STEP_C_COCONUT);
+    iGMLessonHost::current().completeStep(STEP_C_COCONUT);
     for (Coconut* coconut : m_coconuts)
         if (coconut->getState() == Coconut::STATE_RIPE) {
             coconut->setState(Coconut::STATE_LOOSENING);

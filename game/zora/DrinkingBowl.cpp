@@ -1,5 +1,6 @@
 #include "zora/DrinkingBowl.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "shell/GIPicture.h"
@@ -136,13 +137,13 @@ bool cGMDrinkingBowl::drink(int32_t portion)
     if (m_water - portion < 0)
         return false;
     // The first lessons never run the animals dry.
-    if (!iGMFarmHost::current().isTutorialActive())
+    if (!iGMLessonHost::current().isActive())
         m_water -= portion;
     if (m_water == 0) {
         if (m_in_hen_house)
-            iGMFarmHost::current().tutorialEvent(EVENT_HEN_HOUSE_BOWL_EMPTY, getOwner());
+            iGMLessonHost::current().onEvent(EVENT_HEN_HOUSE_BOWL_EMPTY, getOwner());
         else
-            iGMFarmHost::current().tutorialEvent(EVENT_BOWL_EMPTY, this);
+            iGMLessonHost::current().onEvent(EVENT_BOWL_EMPTY, this);
     }
     refresh();
     return true;
@@ -154,7 +155,7 @@ void cGMDrinkingBowl::empty()
     m_frame = 0;
     m_water_picture->hide();
     m_progress->setValue(0.0f);
-    iGMFarmHost::current().tutorialEvent(EVENT_BOWL_EMPTY, this);
+    iGMLessonHost::current().onEvent(EVENT_BOWL_EMPTY, this);
 }
 
 void cGMDrinkingBowl::process()

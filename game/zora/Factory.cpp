@@ -1,5 +1,6 @@
 #include "zora/Factory.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "world/ProgressHost.h"
@@ -372,7 +373,7 @@ void cGMFactory::setState(int32_t state, bool restoring)
         if (m_main.picture != nullptr)
             m_main.picture->setOnAnimationEnd(nullptr, nullptr, 0);
         playAt(u"FACTORY_BROKEN");
-        iGMFarmHost::current().tutorialEvent(EVENT_FACTORY_BROKEN, this);
+        iGMLessonHost::current().onEvent(EVENT_FACTORY_BROKEN, this);
         selectAll(ANIM_WAIT, ANIM_BROKEN, false);
         for (iGMFeeder* feeder : m_feeders)
             feeder->stopWork();
@@ -394,7 +395,7 @@ void cGMFactory::finishProduction()
     if (!tools && m_durability <= 0)
         m_durability = 1;
     if (tools)
-        if (iGMProgressHost::current().isRepairLessonDue())
+        if (iGMLessonHost::current().isRepairLessonDue())
             m_durability = 0;
     m_durability_bar->setValue(static_cast<float>(m_durability));
     iGMProgressHost::current().countCollected(static_cast<eItemType>(getProduct()));
@@ -468,7 +469,7 @@ void cGMFactory::process()
     bool workWanted = false;
     if (m_state == STATE_PRODUCING) {
         workWanted = highlight || (m_tray != nullptr && m_tray->isHighlighted());
-        if (iGMProgressHost::current().isTutorialStep(STEP_L4_POPCORN_WAIT) && cUserData::getInstance() != nullptr &&
+        if (iGMLessonHost::current().isStep(STEP_L4_POPCORN_WAIT) && cUserData::getInstance() != nullptr &&
             cUserData::getInstance()->mode == 0)
             workWanted = true;
     }

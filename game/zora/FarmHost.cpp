@@ -1,7 +1,6 @@
 #include "zora/FarmHost.h"
 
 #include "shell/HostSlot.h"
-#include "world/ProgressHost.h"
 #include "shell/SoundPlayer.h"
 #include "world/ObjectManager.h"
 #include "zora/Plant.h"
@@ -9,9 +8,7 @@
 
 namespace
 {
-// No level: the object manager keeps the lists and the installed progress
-// host hears the tutorial's events; nobody keeps the helpers' memories and
-// no effect is made.
+// No level: the object manager keeps the lists and no effect is made.
 class cNoLevelFarmHost final : public iGMFarmHost
 {
 public:
@@ -21,18 +18,6 @@ public:
     void removePlant(cGMPlant* plant) override { FarmField::removePlant(plant); }
     void updateSoilBorders() override { FarmField::updateSoilBorders(); }
     iGMTerrainObject* getObject(int32_t type, int32_t number) override { return FarmField::getObject(type, number); }
-    void rememberSoilCell(int32_t, int32_t) override {}
-    void releaseSoilCell(int32_t, int32_t) override {}
-    void rememberPlantCell(int32_t, int32_t, int32_t) override {}
-    void releasePlantCell(int32_t, int32_t) override {}
-    void rememberEmptiedBag(const Vector2&, int32_t) override {}
-    bool isTutorialActive() const override { return iGMProgressHost::current().isTutorialLevel(); }
-    bool isHarvestLesson() const override { return false; }
-    bool tutorialEvent(int32_t event, iGMTerrainObject* object) override
-    {
-        iGMProgressHost::current().raiseTutorialEvent(event, object);
-        return false;
-    }
     void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>&, const std::vector<int32_t>&) override {}
     void playSound(const WString& name, const Vector2& terrainPoint) override
     {

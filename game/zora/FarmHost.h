@@ -29,13 +29,12 @@ struct sPlantParticle
 };
 
 // What the crops, bags and the storehouse ask of the level around them: the
-// object manager's lists (see FarmField), the helpers' memory of places to
-// dig, replant or restock, the tutorial's answers, and the effects that show
+// object manager's lists (see FarmField) and the effects that show
 // a delivery or a falling leaf. The level loop (with the object manager, the
 // helpers' job search and the effects) implements it and installs it; until
 // then the answers of no level stand: the object manager keeps the lists,
-// nobody keeps the helpers' memories, no lesson runs beyond what the
-// tutorial manager says, and no effect is made.
+// no effect is made. (The places to dig, replant or restock go to the
+// helpers' memory, cGMAI, directly.)
 class iGMFarmHost
 {
 public:
@@ -53,22 +52,6 @@ public:
     virtual void updateSoilBorders() = 0;
     // The number-th (from 1) object of the type on the field, or null.
     virtual iGMTerrainObject* getObject(int32_t type, int32_t number) = 0;
-
-    // ---- the helpers' memory (soil-net cells; (-1, -1) when none)
-    virtual void rememberSoilCell(int32_t column, int32_t row) = 0;
-    virtual void releaseSoilCell(int32_t column, int32_t row) = 0;
-    virtual void rememberPlantCell(int32_t column, int32_t row, int32_t cropKind) = 0;
-    virtual void releasePlantCell(int32_t column, int32_t row) = 0;
-    virtual void rememberEmptiedBag(const Vector2& position, int32_t objectType) = 0;
-
-    // ---- the tutorial
-    // Enabled, campaign, levels 1-4: harvests use up nothing.
-    virtual bool isTutorialActive() const = 0;
-    // The harvest lesson runs: ripe fruits keep their controllers' speed.
-    virtual bool isHarvestLesson() const = 0;
-    // Raises a tutorial event with an object; true when the tutorial took it
-    // (showed its hint).
-    virtual bool tutorialEvent(int32_t event, iGMTerrainObject* object) = 0;
 
     // ---- effects
     // The storehouse took products: the accepted ones fly to the goal strip,

@@ -1,7 +1,7 @@
 #include "zora/FeederItem.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
-#include "world/ProgressHost.h"
 #include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
@@ -130,7 +130,7 @@ void cGMFeederItem::load()
     const uint32_t before = m_count;
     ++m_count;
     if (m_item_type == ITEM_TANGERINE && m_count >= 4)
-        iGMProgressHost::current().completeTutorialStep(STEP_L4_MAKE_POPCORN);
+        iGMLessonHost::current().completeStep(STEP_L4_MAKE_POPCORN);
     refreshText();
     if (auto* factory = dynamic_cast<cGMFactory*>(getOwner()))
         if (factory->canStartProduction())

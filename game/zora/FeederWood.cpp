@@ -1,7 +1,7 @@
 #include "zora/FeederWood.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
-#include "world/ProgressHost.h"
 #include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
@@ -126,7 +126,7 @@ void cGMFeederWood::refresh()
 void cGMFeederWood::load()
 {
     m_count += m_load_count;
-    iGMProgressHost::current().completeTutorialStep(STEP_L4_PUT_WOOD);
+    iGMLessonHost::current().completeStep(STEP_L4_PUT_WOOD);
     if (auto* factory = dynamic_cast<cGMFactory*>(getOwner()))
         if (factory->canStartProduction())
             factory->setState(cGMFactory::STATE_PRODUCING);

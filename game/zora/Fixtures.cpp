@@ -1,5 +1,6 @@
 #include "zora/Fixtures.h"
 
+#include "world/LessonHost.h"
 #include "core/UIni.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectTypes.h"
@@ -78,7 +79,7 @@ void cGMCoops::process()
 {
     cGMFixture::process();
     if (m_start_countdown > 0 && --m_start_countdown == 0)
-        iGMFarmHost::current().tutorialEvent(EVENT_COOPS, this);
+        iGMLessonHost::current().onEvent(EVENT_COOPS, this);
 }
 
 cGMCrate::cGMCrate(UI::cPanel* parent)

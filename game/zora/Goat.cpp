@@ -1,6 +1,6 @@
 #include "zora/Goat.h"
 
-#include "world/ProgressHost.h"
+#include "world/LessonHost.h"
 #include "world/TutorialStep.h"
 #include "shell/UserData.h"
 #include "zora/AnimalTasks.h"
@@ -57,7 +57,7 @@ bool cGMGoat::isFree()
     const cUserData* user = cUserData::getInstance();
     // The tutorial's goat lesson ends with the kick; before that the lesson's
     // goat must not run off with a worker.
-    return !iGMProgressHost::current().isTutorialBefore(STEP_L2_KICK_GOAT) ||
+    return !iGMLessonHost::current().isBeforeStep(STEP_L2_KICK_GOAT) ||
            (user != nullptr && user->mode == 1);
 }
 

@@ -1,5 +1,7 @@
 #include "zora/Plant.h"
 
+#include "workers/AI.h"
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/LogManager.h"
 #include "core/Math.h"
@@ -419,7 +421,7 @@ void cGMPlant::requestReplant()
     int32_t column = -1, row = -1;
     if (m_bed != nullptr)
         cGMSoil::soilCellAt(m_bed->getControlPos(), column, row);
-    iGMFarmHost::current().rememberPlantCell(column, row, m_item_type);
+    cGMAI::rememberPlantCell(sCellIndex{column, row}, m_item_type);
 }
 
 void cGMPlant::crossFadeStems()
@@ -511,7 +513,7 @@ void cGMPlant::setState(int32_t state)
         m_hiding_index = 0;
         break;
     case NEED_WATER:
-        iGMFarmHost::current().tutorialEvent(EVENT_NEED_WATER, m_bed);
+        iGMLessonHost::current().onEvent(EVENT_NEED_WATER, m_bed);
         m_water_icon->show();
         rollWaterCycles();
         m_progress->setValue(m_fruit_total - m_fruit_remaining);
@@ -682,8 +684,8 @@ void cGMPlant::processHideFruits(float dt)
 
 void cGMPlant::endHarvestCycle(bool fromEating)
 {
-    iGMFarmHost& host = iGMFarmHost::current();
-    if (!host.isTutorialActive()) {
+    iGMLessonHost& lesson = iGMLessonHost::current();
+    if (!lesson.isActive()) {
         m_water_cycles_left -= 1.0f;
         m_life_left -= 1.0f;
     }
@@ -693,7 +695,7 @@ void cGMPlant::endHarvestCycle(bool fromEating)
         return;
     }
     setState(isGrass() ? DEAD : WITHER);
-    if (!fromEating && m_state == WITHER && host.tutorialEvent(EVENT_DIE, m_bed)) {
+    if (!fromEating && m_state == WITHER && lesson.onEvent(EVENT_DIE, m_bed)) {
         // While the hint about dying crops shows, the withering jumps ahead.
         const float dt = getTickTimeGame();
         const float threshold = 0.35f * m_die_left;
@@ -721,7 +723,7 @@ bool cGMPlant::eat(int32_t portion)
 {
     if (portion < 0 || m_fruits_left - portion < 0)
         return false;
-    if (isGrass() && !iGMFarmHost::current().isTutorialActive() && !m_restoring)
+    if (isGrass() && !iGMLessonHost::current().isActive() && !m_restoring)
         m_fruits_left -= portion;
     showEatenShare();
     if (m_fruits_left <= 0)
@@ -752,7 +754,7 @@ void cGMPlant::setGrowthSpeed(float speed)
     if (speed == m_growth_speed || !std::isfinite(speed))
         return;
     m_growth_speed = speed;
-    const bool lesson = iGMFarmHost::current().isHarvestLesson();
+    const bool lesson = iGMLessonHost::current().isHarvestLesson();
     for (auto* list : {&m_green_ctrl, &m_flower_ctrl, &m_stem_ctrl})
         for (cCurveControllerSimple* controller : *list)
             controller->setTimeFactor(speed);
@@ -775,7 +777,7 @@ void cGMPlant::completeFruitGrowth()
 {
     if (m_state != RIPE)
         return;
-    const bool lesson = iGMFarmHost::current().isHarvestLesson();
+    const bool lesson = iGMLessonHost::current().isHarvestLesson();
     for (size_t i = 0; i < m_ripe.size(); ++i) {
         m_ripe_ctrl[i]->finish();
         m_ripe[i]->setScale(m_fruit_scale[i]);

@@ -1,8 +1,8 @@
 #include "zora/Sheep.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/UIni.h"
-#include "world/ProgressHost.h"
 #include "shell/UserData.h"
 #include "ui/Picture.h"
 #include "zora/AnimalTasks.h"
@@ -61,7 +61,7 @@ void cGMSheep::process()
         const cGMObjectManager* objects = cGMObjectManager::getInstance();
         if (user != nullptr && objects != nullptr && user->mode >= 0 && user->mode <= 1 &&
             user->level[user->mode] == CUT_HOUSE_HINT_LEVEL && objects->getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
-            iGMProgressHost::current().raiseTutorialEvent(CUT_HOUSE_HINT_EVENT, this);
+            iGMLessonHost::current().onEvent(CUT_HOUSE_HINT_EVENT, this);
     }
     iGMAnimal::process();
 }

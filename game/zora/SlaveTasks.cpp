@@ -1,7 +1,7 @@
 #include "zora/SlaveTasks.h"
 
+#include "world/LessonHost.h"
 #include "core/Math.h"
-#include "world/ProgressHost.h"
 #include "world/TutorialStep.h"
 #include "shell/CurveController.h"
 #include "workers/TaskMove.h"
@@ -136,7 +136,7 @@ cGMTaskDonkeySleep::cGMTaskDonkeySleep(iGMSlave* donkey, iGMFeeder* feeder) : iG
 
 cGMTaskDonkeySleep::~cGMTaskDonkeySleep()
 {
-    iGMProgressHost::current().completeTutorialStep(STEP_C_DONKEY);
+    iGMLessonHost::current().completeStep(STEP_C_DONKEY);
 }
 
 void cGMTaskDonkeySleep::nextStep()
@@ -172,7 +172,7 @@ void cGMTaskDonkeySleep::nextStep()
 void cGMTaskDonkeySleep::update(float dt)
 {
     if (m_step == 2 && m_slave->canStartWork())
-        iGMFarmHost::current().tutorialEvent(EVENT_CAN_WORK, m_slave);
+        iGMLessonHost::current().onEvent(EVENT_CAN_WORK, m_slave);
     if (!isFinished())
         iGMComplexTask::update(dt);
 }

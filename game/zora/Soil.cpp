@@ -1,5 +1,6 @@
 #include "zora/Soil.h"
 
+#include "workers/AI.h"
 #include "core/Math.h"
 #include "ui/Scavenger.h"
 #include "core/UIni.h"
@@ -199,7 +200,7 @@ void cGMSoil::fadeOut()
     cScavenger::discard(this);
     int32_t column, row;
     soilCellAt(getPosition(), column, row);
-    host.rememberSoilCell(column, row);
+    cGMAI::rememberSoilCell(sCellIndex{column, row});
 }
 
 iGMWorkPlant* cGMSoil::getWorkPlant() const
@@ -324,14 +325,14 @@ void cGMSoil::releaseCell()
 {
     int32_t column, row;
     soilCellAt(getPosition(), column, row);
-    iGMFarmHost::current().releaseSoilCell(column, row);
+    cGMAI::releaseSoilCell(sCellIndex{column, row});
 }
 
 void cGMSoil::releasePlantCell()
 {
     int32_t column, row;
     soilCellAt(getControlPos(), column, row);
-    iGMFarmHost::current().releasePlantCell(column, row);
+    cGMAI::releasePlantCell(sCellIndex{column, row});
 }
 
 void cGMSoil::save(sSerializationRecord& record)

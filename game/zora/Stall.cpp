@@ -1,5 +1,6 @@
 #include "zora/Stall.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
@@ -171,7 +172,7 @@ void cGMStall::onObjectRemoved(iGMTerrainObject* object)
 
 void cGMStall::callAnimals()
 {
-    iGMFarmHost::current().tutorialEvent(EVENT_STALL, this);
+    iGMLessonHost::current().onEvent(EVENT_STALL, this);
     if (!canHost())
         return;
     cGMObjectManager* field = cGMObjectManager::getInstance();

@@ -1,8 +1,8 @@
 #include "zora/TrayItem.h"
 
+#include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "world/ProgressHost.h"
 #include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
@@ -111,7 +111,7 @@ void cGMTrayItem::put(uint32_t n)
     }
     m_count += n;
     if (m_item_type == ITEM_JAM_TANGERINE)
-        iGMProgressHost::current().completeTutorialStep(STEP_L4_POPCORN_WAIT);
+        iGMLessonHost::current().completeStep(STEP_L4_POPCORN_WAIT);
     m_progress->setValue(m_count);
     m_ready_timer = m_ready_period;
 }

@@ -19,6 +19,7 @@
 #include "support/LevelRoot.h"
 #include "support/ShellStage.h"
 #include "support/StrictHudHost.h"
+#include "support/StrictLessonHost.h"
 #include "support/StrictObjectHost.h"
 #include "ui/Component.h"
 #include "ui/Control.h"
@@ -35,8 +36,9 @@ namespace Hud
 {
 const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 
-// The level as the interface sees it; every answer is a field the test sets.
-class TestHost : public StrictHudHost, public StrictObjectHost
+// The level and its tutorial as the interface sees them; every answer is a
+// field the test sets.
+class TestHost : public StrictHudHost, public StrictObjectHost, public StrictLessonHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
@@ -130,6 +132,7 @@ protected:
         upgrades = std::make_unique<cGMUpgradeManager>();
         iGMHudHost::install(&host);
         iGMObjectHost::install(&host);
+        iGMLessonHost::install(&host);
         timer = std::make_unique<cTimer>(&time);
         root = std::make_unique<LevelRoot>(timer.get());
         mouse->moveFrame(0, 0);
@@ -138,6 +141,7 @@ protected:
     {
         root.reset();
         timer.reset();
+        iGMLessonHost::install(nullptr);
         iGMObjectHost::install(nullptr);
         iGMHudHost::install(nullptr);
         upgrades.reset();

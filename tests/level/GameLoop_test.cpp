@@ -36,6 +36,7 @@
 #include "shell/WindowManager.h"
 #include "level/LevelStage.h"
 #include "workers/WaypointManager.h"
+#include "world/LessonHost.h"
 #include "world/Actor.h"
 #include "level/LevelWorld.h"
 #include "world/ObjectManager.h"
@@ -712,7 +713,8 @@ TEST_F(GameLoopTest, TheLevelAnswersItsPartsWhileItLivesAndTakesItsAnswersAndEff
     EXPECT_EQ(cEnvironmentManager::getInstance(), nullptr);
     EXPECT_FALSE(iGMHudHost::current().hasLevel());
     EXPECT_EQ(iGMDialogHost::current().getLevelLoop(), nullptr);
-    EXPECT_FALSE(iGMFarmHost::current().isTutorialActive());
+    EXPECT_FALSE(iGMLessonHost::current().isActive());
+    EXPECT_TRUE(iGMLessonHost::current().isObjectAllowed(nullptr));
     iGMAmbientHost::sWalker farmer, helper;
     EXPECT_FALSE(iGMAmbientHost::current().getWorkers(farmer, helper));
 }

@@ -38,6 +38,7 @@
 #include "level/LevelHosts.h"
 #include "level/LevelStage.h"
 #include "level/LevelWorld.h"
+#include "world/LessonHost.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
 #include "world/ProgressHost.h"
@@ -228,14 +229,14 @@ TEST_F(LevelHostsTest, TheHarvestLessonKeepsTheRipeFruitsPace)
     cGMPlant* plant = nullptr;
     ASSERT_TRUE(frameUntil(3000, [&] { return (plant = ripePlant()) != nullptr; })) << "no ripe plant on the farm";
     lesson()->startStep(STEP_L1_HARVEST_CORN);
-    ASSERT_TRUE(iGMFarmHost::current().isHarvestLesson());
+    ASSERT_TRUE(iGMLessonHost::current().isHarvestLesson());
     const float pace = plant->getRipeController(0)->getTimeFactor();
     plant->setGrowthSpeed(plant->getGrowthSpeed() + 7.0f);
     EXPECT_EQ(plant->getRipeController(0)->getTimeFactor(), pace);
     EXPECT_EQ(plant->getGreenController(0)->getTimeFactor(), plant->getGrowthSpeed());
 
     lesson()->startStep(STEP_L1_CORN_TO_STOREHOUSE);
-    EXPECT_FALSE(iGMFarmHost::current().isHarvestLesson());
+    EXPECT_FALSE(iGMLessonHost::current().isHarvestLesson());
     plant->setGrowthSpeed(plant->getGrowthSpeed() + 1.0f);
     EXPECT_EQ(plant->getRipeController(0)->getTimeFactor(), plant->getGrowthSpeed());
 }
@@ -452,8 +453,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     iGMTerrainHost& terrain = *hosts;
     EXPECT_TRUE(terrain.isDragAllowed());
     EXPECT_TRUE(terrain.isAppActive());
-    EXPECT_FALSE(terrain.isScrollBlocked());
-    EXPECT_FALSE(terrain.isTutorialActive());
     // Over the status panel the cursor is over the interface, over the
     // field's middle it is not.
     const Vector2 status = game()->getStatusPanel()->getPosition();
@@ -476,7 +475,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     iGMWorkerHost& workers = *hosts;
     EXPECT_TRUE(workers.isPlaying());
     EXPECT_EQ(workers.getFarmer(), objects->getCharacter());
-    EXPECT_EQ(workers.getSoilWithPlant(ITEM_NONE, 1), objects->getSoilWithPlant(ITEM_NONE, 1));
 
     iGMHudHost& hud = *hosts;
     EXPECT_TRUE(hud.hasLevel());
@@ -510,8 +508,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
 
     iGMFarmHost& farm = *hosts;
     EXPECT_EQ(farm.getObject(OBJECT_TYPE_STOREHOUSE, 1), objects->getObject(OBJECT_TYPE_STOREHOUSE, 1));
-    EXPECT_FALSE(farm.isTutorialActive());
-    EXPECT_FALSE(farm.isHarvestLesson());
 
     iGMAmbientHost& ambient = *hosts;
     iGMAmbientHost::sWalker farmer, helper;
@@ -520,9 +516,14 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
 
     iGMProgressHost& progression = *hosts;
     EXPECT_EQ(&iGMProgressHost::current(), &progression);
-    EXPECT_FALSE(progression.isTutorialLevel());
-    EXPECT_FALSE(progression.isTutorialBefore(STEP_NONE));
-    EXPECT_TRUE(progression.isPlaceAllowed(objects->getCharacter()->getPosition()));
+    // The tutorial answers for itself; out of the lessons it runs none.
+    iGMLessonHost& lessons = iGMLessonHost::current();
+    EXPECT_EQ(&lessons, static_cast<iGMLessonHost*>(cGMTutorialManager::getInstance()));
+    EXPECT_FALSE(lessons.isActive());
+    EXPECT_FALSE(lessons.isScrollBlocked());
+    EXPECT_FALSE(lessons.isBeforeStep(STEP_NONE));
+    EXPECT_TRUE(lessons.isPlaceAllowed(objects->getCharacter()->getPosition()));
+    EXPECT_TRUE(lessons.isShopItemEnabled(u"BAG_SOIL"));
     EXPECT_EQ(progression.getGoalNeeded(wanted), goal().getNeeded(wanted));
     uint32_t unlock = 99;
     EXPECT_TRUE(progression.findUnlockLevel(u"TOOLS", unlock));
@@ -542,24 +543,25 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_FALSE(trophyManager->fillerSpoiled);
 }
 
-// With the lessons the level answers as the first lesson's tutorial: a
-// tutorial level whose goat waits where the lesson puts it, and a step the
-// player completes moves it on.
-TEST_F(LevelHostsTest, TheProgressionAnswersAsTheRunningLessons)
+// With the lessons the field hears the first lesson's tutorial: a tutorial
+// level that holds the view, whose goat waits where the lesson puts it, and
+// a step the player completes moves it on.
+TEST_F(LevelHostsTest, TheFieldHearsTheRunningLessons)
 {
     play(1, true);
-    iGMProgressHost& progression = iGMProgressHost::current();
-    ASSERT_NE(dynamic_cast<cGMLevelHosts*>(&progression), nullptr);
-    EXPECT_TRUE(progression.isTutorialLevel());
+    iGMLessonHost& lessons = iGMLessonHost::current();
+    ASSERT_EQ(&lessons, static_cast<iGMLessonHost*>(lesson()));
+    EXPECT_TRUE(lessons.isActive());
+    EXPECT_TRUE(lessons.isScrollBlocked());
     Vector2 wait;
-    ASSERT_TRUE(progression.getLessonGoatPlace(true, wait));
+    ASSERT_TRUE(lessons.getGoatPlace(true, wait));
     EXPECT_EQ(wait, lesson()->cowWaitPos);
     const int32_t step = lesson()->currentStep;
     ASSERT_NE(step, STEP_NONE);
-    EXPECT_TRUE(progression.isTutorialStep(step));
-    EXPECT_TRUE(progression.isTutorialBefore(step + 1));
-    EXPECT_FALSE(progression.isTutorialBefore(step));
-    progression.completeTutorialStep(step);
+    EXPECT_TRUE(lessons.isStep(step));
+    EXPECT_TRUE(lessons.isBeforeStep(step + 1));
+    EXPECT_FALSE(lessons.isBeforeStep(step));
+    lessons.completeStep(step);
     EXPECT_NE(lesson()->currentStep, step);
 }
 

@@ -19,14 +19,6 @@ public:
         std::function<void(cGMPlant*)> removePlant;
         std::function<void()> updateSoilBorders;
         std::function<iGMTerrainObject*(int32_t, int32_t)> getObject;
-        std::function<void(int32_t, int32_t)> rememberSoilCell;
-        std::function<void(int32_t, int32_t)> releaseSoilCell;
-        std::function<void(int32_t, int32_t, int32_t)> rememberPlantCell;
-        std::function<void(int32_t, int32_t)> releasePlantCell;
-        std::function<void(const Vector2&, int32_t)> rememberEmptiedBag;
-        std::function<bool()> isTutorialActive;
-        std::function<bool()> isHarvestLesson;
-        std::function<bool(int32_t, iGMTerrainObject*)> tutorialEvent;
         std::function<void(iGMTerrainObject*, const std::vector<int32_t>&, const std::vector<int32_t>&)> emitDelivery;
         std::function<void(const WString&, const Vector2&)> playSound;
         std::function<void(const sPlantParticle&)> throwParticle;
@@ -48,35 +40,6 @@ public:
     iGMTerrainObject* getObject(int32_t type, int32_t number) override
     {
         return Strict::answer(on.getObject, "iGMFarmHost::getObject", type, number);
-    }
-    void rememberSoilCell(int32_t column, int32_t row) override
-    {
-        Strict::answer(on.rememberSoilCell, "iGMFarmHost::rememberSoilCell", column, row);
-    }
-    void releaseSoilCell(int32_t column, int32_t row) override
-    {
-        Strict::answer(on.releaseSoilCell, "iGMFarmHost::releaseSoilCell", column, row);
-    }
-    void rememberPlantCell(int32_t column, int32_t row, int32_t cropKind) override
-    {
-        Strict::answer(on.rememberPlantCell, "iGMFarmHost::rememberPlantCell", column, row, cropKind);
-    }
-    void releasePlantCell(int32_t column, int32_t row) override
-    {
-        Strict::answer(on.releasePlantCell, "iGMFarmHost::releasePlantCell", column, row);
-    }
-    void rememberEmptiedBag(const Vector2& position, int32_t objectType) override
-    {
-        Strict::answer(on.rememberEmptiedBag, "iGMFarmHost::rememberEmptiedBag", position, objectType);
-    }
-    bool isTutorialActive() const override
-    {
-        return Strict::answer(on.isTutorialActive, "iGMFarmHost::isTutorialActive");
-    }
-    bool isHarvestLesson() const override { return Strict::answer(on.isHarvestLesson, "iGMFarmHost::isHarvestLesson"); }
-    bool tutorialEvent(int32_t event, iGMTerrainObject* object) override
-    {
-        return Strict::answer(on.tutorialEvent, "iGMFarmHost::tutorialEvent", event, object);
     }
     void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                       const std::vector<int32_t>& refused) override

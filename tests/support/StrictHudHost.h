@@ -27,12 +27,6 @@ public:
         std::function<bool()> hasHenHouseWithPlace;
         std::function<bool()> isProductEffectAlive;
         std::function<void(eItemType, const Vector2&)> startTaskPartEffect;
-        std::function<bool(const WString&)> isShopItemEnabled;
-        std::function<bool()> isShopHighlightLocked;
-        std::function<bool()> isShopPagingLocked;
-        std::function<bool()> isSeedsTabLocked;
-        std::function<bool()> isBuildingsTabLocked;
-        std::function<bool()> isShopTabLocked;
     } on;
 
     int32_t getInteractionMode() const override
@@ -76,25 +70,4 @@ public:
     {
         Strict::answer(on.startTaskPartEffect, "iGMHudHost::startTaskPartEffect", item, at);
     }
-    bool isShopItemEnabled(const WString& product) const override
-    {
-        return Strict::answer(on.isShopItemEnabled, "iGMHudHost::isShopItemEnabled", product);
-    }
-    bool isShopHighlightLocked() const override
-    {
-        return Strict::answer(on.isShopHighlightLocked, "iGMHudHost::isShopHighlightLocked");
-    }
-    bool isShopPagingLocked() const override
-    {
-        return Strict::answer(on.isShopPagingLocked, "iGMHudHost::isShopPagingLocked");
-    }
-    bool isSeedsTabLocked() const override
-    {
-        return Strict::answer(on.isSeedsTabLocked, "iGMHudHost::isSeedsTabLocked");
-    }
-    bool isBuildingsTabLocked() const override
-    {
-        return Strict::answer(on.isBuildingsTabLocked, "iGMHudHost::isBuildingsTabLocked");
-    }
-    bool isShopTabLocked() const override { return Strict::answer(on.isShopTabLocked, "iGMHudHost::isShopTabLocked"); }
 };

@@ -14,7 +14,6 @@ public:
     struct sHandlers
     {
         std::function<int32_t()> getInteractionMode;
-        std::function<bool(const iGMTerrainObject*)> isObjectAllowed;
         std::function<uint32_t(int32_t)> countObjects;
         std::function<uint32_t(const iGMTerrainObject*)> countWaypointsTo;
         std::function<uint32_t(int32_t)> getNeeded;
@@ -29,10 +28,6 @@ public:
     int32_t getInteractionMode() const override
     {
         return Strict::answer(on.getInteractionMode, "iGMObjectHost::getInteractionMode");
-    }
-    bool isObjectAllowed(const iGMTerrainObject* object) const override
-    {
-        return Strict::answer(on.isObjectAllowed, "iGMObjectHost::isObjectAllowed", object);
     }
     uint32_t countObjects(int32_t type) const override
     {

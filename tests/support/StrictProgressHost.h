@@ -13,16 +13,6 @@ class StrictProgressHost : public iGMProgressHost
 public:
     struct sHandlers
     {
-        std::function<void(int32_t)> completeTutorialStep;
-        std::function<void(int32_t)> rewindTutorialStep;
-        std::function<bool(int32_t, iGMTerrainObject*)> raiseTutorialEvent;
-        std::function<bool()> isTutorialLevel;
-        std::function<bool(int32_t)> isTutorialStep;
-        std::function<bool(int32_t)> isTutorialBefore;
-        std::function<bool()> isAnimalLesson;
-        std::function<bool()> isRepairLessonDue;
-        std::function<bool(bool, Vector2&)> getLessonGoatPlace;
-        std::function<bool(const Vector2&)> isPlaceAllowed;
         std::function<void(eTrophyType, int32_t)> setTrophyCounter;
         std::function<void(eTrophyType, int32_t)> addTrophyCounter;
         std::function<void()> checkTrophies;
@@ -43,46 +33,6 @@ public:
         std::function<void(iGMTerrainObject*)> forgetObject;
     } on;
 
-    void completeTutorialStep(int32_t step) override
-    {
-        Strict::answer(on.completeTutorialStep, "iGMProgressHost::completeTutorialStep", step);
-    }
-    void rewindTutorialStep(int32_t step) override
-    {
-        Strict::answer(on.rewindTutorialStep, "iGMProgressHost::rewindTutorialStep", step);
-    }
-    bool raiseTutorialEvent(int32_t event, iGMTerrainObject* object) override
-    {
-        return Strict::answer(on.raiseTutorialEvent, "iGMProgressHost::raiseTutorialEvent", event, object);
-    }
-    bool isTutorialLevel() const override
-    {
-        return Strict::answer(on.isTutorialLevel, "iGMProgressHost::isTutorialLevel");
-    }
-    bool isTutorialStep(int32_t step) const override
-    {
-        return Strict::answer(on.isTutorialStep, "iGMProgressHost::isTutorialStep", step);
-    }
-    bool isTutorialBefore(int32_t step) const override
-    {
-        return Strict::answer(on.isTutorialBefore, "iGMProgressHost::isTutorialBefore", step);
-    }
-    bool isAnimalLesson() const override
-    {
-        return Strict::answer(on.isAnimalLesson, "iGMProgressHost::isAnimalLesson");
-    }
-    bool isRepairLessonDue() const override
-    {
-        return Strict::answer(on.isRepairLessonDue, "iGMProgressHost::isRepairLessonDue");
-    }
-    bool getLessonGoatPlace(bool waiting, Vector2& out) const override
-    {
-        return Strict::answer(on.getLessonGoatPlace, "iGMProgressHost::getLessonGoatPlace", waiting, out);
-    }
-    bool isPlaceAllowed(const Vector2& terrainPoint) const override
-    {
-        return Strict::answer(on.isPlaceAllowed, "iGMProgressHost::isPlaceAllowed", terrainPoint);
-    }
     void setTrophyCounter(eTrophyType trophy, int32_t value) override
     {
         Strict::answer(on.setTrophyCounter, "iGMProgressHost::setTrophyCounter", trophy, value);

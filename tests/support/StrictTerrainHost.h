@@ -16,8 +16,6 @@ public:
         std::function<bool()> isDragAllowed;
         std::function<void()> updateCursor;
         std::function<bool()> isAppActive;
-        std::function<bool()> isScrollBlocked;
-        std::function<bool()> isTutorialActive;
         std::function<void(bool)> showZoomOut;
     } on;
 
@@ -25,8 +23,6 @@ public:
     bool isDragAllowed() override { return Strict::answer(on.isDragAllowed, "iGMTerrainHost::isDragAllowed"); }
     void updateCursor() override { Strict::answer(on.updateCursor, "iGMTerrainHost::updateCursor"); }
     bool isAppActive() override { return Strict::answer(on.isAppActive, "iGMTerrainHost::isAppActive"); }
-    bool isScrollBlocked() override { return Strict::answer(on.isScrollBlocked, "iGMTerrainHost::isScrollBlocked"); }
-    bool isTutorialActive() override { return Strict::answer(on.isTutorialActive, "iGMTerrainHost::isTutorialActive"); }
     void showZoomOut(bool lastStep) override
     {
         Strict::answer(on.showZoomOut, "iGMTerrainHost::showZoomOut", lastStep);

@@ -14,32 +14,12 @@ public:
     struct sHandlers
     {
         std::function<iGMTerrainObject*()> getFarmer;
-        std::function<bool(const Vector2&)> canDigAt;
-        std::function<iGMTerrainObject*(const Vector2&)> findFreeSoilAt;
-        std::function<bool(iGMTerrainObject*)> addPlacedObject;
-        std::function<iGMTerrainObject*(int32_t, int32_t)> getSoilWithPlant;
         std::function<bool()> isPlaying;
         std::function<void(const Vector2&, uint32_t, int32_t)> showCombo;
         std::function<void(UI::cControl*, const Vector2&)> leaveTrail;
     } on;
 
     iGMTerrainObject* getFarmer() const override { return Strict::answer(on.getFarmer, "iGMWorkerHost::getFarmer"); }
-    bool canDigAt(const Vector2& point) override
-    {
-        return Strict::answer(on.canDigAt, "iGMWorkerHost::canDigAt", point);
-    }
-    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override
-    {
-        return Strict::answer(on.findFreeSoilAt, "iGMWorkerHost::findFreeSoilAt", point);
-    }
-    bool addPlacedObject(iGMTerrainObject* object) override
-    {
-        return Strict::answer(on.addPlacedObject, "iGMWorkerHost::addPlacedObject", object);
-    }
-    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override
-    {
-        return Strict::answer(on.getSoilWithPlant, "iGMWorkerHost::getSoilWithPlant", item, n);
-    }
     bool isPlaying() const override { return Strict::answer(on.isPlaying, "iGMWorkerHost::isPlaying"); }
     void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override
     {

@@ -63,8 +63,7 @@ private:
 
 // The level as workers and tasks see it: the farmer (the object manager's
 // unless set), whether the level plays, the combos shown and the trail
-// left; the rest (where beds may be dug, the beds and placing a new one) is
-// the object manager's, as in the level.
+// left.
 class TestWorkerHost : public StrictWorkerHost
 {
 public:
@@ -73,13 +72,6 @@ public:
         return farmer != nullptr ? farmer : WorkerField::getFarmer();
     }
 
-    bool canDigAt(const Vector2& point) override { return WorkerField::canDigAt(point); }
-    iGMTerrainObject* findFreeSoilAt(const Vector2& point) override { return WorkerField::findFreeSoilAt(point); }
-    bool addPlacedObject(iGMTerrainObject* object) override { return WorkerField::addPlacedObject(object); }
-    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override
-    {
-        return WorkerField::getSoilWithPlant(item, n);
-    }
     bool isPlaying() const override { return playing; }
     void showCombo(const Vector2&, uint32_t count, int32_t type) override { combos.emplace_back(count, type); }
     void leaveTrail(UI::cControl*, const Vector2&) override { ++trails; }

@@ -5,6 +5,7 @@
 // mode, tutorial permission, counts, orders, demand) as a test sets them.
 
 #include "shell/PictureHL.h"
+#include "support/StrictLessonHost.h"
 #include "support/StrictObjectHost.h"
 #include "world/TerrainObject.h"
 #include "world/WorldStage.h"
@@ -25,7 +26,6 @@ class TestHost : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
-    bool isObjectAllowed(const iGMTerrainObject*) const override { return allowed; }
     uint32_t countObjects(int32_t type) const override
     {
         const auto it = counts.find(type);
@@ -45,7 +45,6 @@ public:
     void onUpgradeBought(int32_t kind) override { upgradesBought.push_back(kind); }
 
     int32_t mode = MODE_NORMAL;
-    bool allowed = true;
     std::map<int32_t, uint32_t> counts;
     uint32_t waypoints = 0;
     std::map<int32_t, uint32_t> needed;
@@ -53,6 +52,24 @@ public:
     bool overHud = false;
     std::vector<bool> nights;
     std::vector<int32_t> upgradesBought;
+};
+
+// The tutorial's permission as a test sets it: the steps the field reports
+// and the objects that leave are dropped, and every place is allowed, as
+// with no lesson; any other question fails the test unless it expects it.
+class TestLesson : public StrictLessonHost
+{
+public:
+    TestLesson()
+    {
+        on.isObjectAllowed = [this](const iGMTerrainObject*) { return allowed; };
+        on.isPlaceAllowed = Strict::returns(true);
+        on.completeStep = Strict::ignore;
+        on.rewindStep = Strict::ignore;
+        on.onObjectRemoved = Strict::ignore;
+    }
+
+    bool allowed = true;
 };
 
 // An object of a kind with a picture (pinned at the picture's own position)
@@ -137,6 +154,7 @@ protected:
     void TearDown() override
     {
         terrain.reset();
+        iGMLessonHost::install(nullptr);
         iGMObjectHost::install(nullptr);
         WorldStage::TearDown();
     }
@@ -178,6 +196,8 @@ protected:
     }
 
     TestHost host;
+    // Installed by the tests that ask the tutorial's permission.
+    TestLesson lesson;
     std::unique_ptr<cGMTerrain> terrain;
 };
 } // namespace World

@@ -44,7 +44,6 @@ public:
     {
         return ObjectCounts::countWaypointsTo(object);
     }
-    bool isObjectAllowed(const iGMTerrainObject*) const override { return allowed; }
     bool isCursorOverHud() const override { return overHud; }
     void onObjectBought(const WString& typeName) override { bought.push_back(typeName); }
     void showFlyScore(const WString& text, const Vector2& point, const Color&) override
@@ -54,7 +53,6 @@ public:
     }
 
     int32_t mode = MODE_NORMAL;
-    bool allowed = true;
     bool overHud = false;
     std::vector<WString> bought;
     std::vector<WString> scores;
@@ -224,6 +222,7 @@ protected:
     {
         ObjectStage::SetUp();
         iGMObjectHost::install(&levelHost);
+        iGMLessonHost::install(&lesson);
         addTexture(u"Game/Objects/storehouse.png", 100, 80);
         addIniText(u"Config/Game/Objects/storehouse.ini",
                    "[COMMON]\npicture=\"Game/Objects/storehouse.png\"\ncells_amount=\"2,2\"\n"
@@ -411,7 +410,7 @@ TEST_F(ObjectManagerTest, SellingPaysTheLastPriceAndKeepsTheLastEssentialObject)
     // Nothing the tutorial forbids is sold.
     auto* crate = new Thing(OBJECT_KIND_TOOLS, OBJECT_TYPE_TOOLS);
     manager->addObject(crate);
-    levelHost.allowed = false;
+    lesson.allowed = false;
     manager->sellObject(crate);
     EXPECT_TRUE(manager->contains(crate));
 }
@@ -496,10 +495,10 @@ TEST_F(ObjectManagerTest, MovingReleasesAndCancellingPutsBack)
     EXPECT_FALSE(freeAt(cellB));
 
     // Refused: not allowed, a working animal, or not on the field.
-    levelHost.allowed = false;
+    lesson.allowed = false;
     manager->takeObject(a);
     EXPECT_EQ(manager->getMoved(), nullptr);
-    levelHost.allowed = true;
+    lesson.allowed = true;
     auto* donkey = new Donkey;
     manager->addObject(donkey);
     manager->takeObject(donkey);

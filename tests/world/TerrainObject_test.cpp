@@ -235,9 +235,10 @@ TEST_F(TerrainObjectTest, OnlyAClickAreaOnAMainPictureCanBeHovered)
 
     // The tutorial may forbid it (a tutorial highlight is always allowed).
     object->testHover(Vector2(200, 80));
-    host.allowed = false;
+    iGMLessonHost::install(&lesson);
+    lesson.allowed = false;
     EXPECT_FALSE(object->isHighlighted());
-    host.allowed = true;
+    lesson.allowed = true;
 
     // Sell mode: an object without a price cannot be picked.
     host.mode = iGMObjectHost::MODE_SELL;

@@ -7,6 +7,7 @@
 #include "core/Exception.h"
 #include "core/Math.h"
 #include "render/SpriteBatch.h"
+#include "support/StrictLessonHost.h"
 #include "support/StrictTerrainHost.h"
 #include "ui/Picture.h"
 #include "world/AstarPathfinder.h"
@@ -55,11 +56,9 @@ public:
     bool isDragAllowed() override { return dragAllowed; }
     void updateCursor() override { ++cursorUpdates; }
     bool isAppActive() override { return appActive; }
-    bool isScrollBlocked() override { return scrollBlocked; }
-    bool isTutorialActive() override { return tutorial; }
     void showZoomOut(bool lastStep) override { zoomOut.push_back(lastStep); }
 
-    bool overHud = false, dragAllowed = true, appActive = true, scrollBlocked = false, tutorial = false;
+    bool overHud = false, dragAllowed = true, appActive = true;
     int cursorUpdates = 0;
     std::vector<bool> zoomOut;
 };
@@ -73,6 +72,9 @@ protected:
         settings.set(u"Debug", u"enable_debug_features", u"1");
         settings.set(u"Debug", u"show_sys_primitives", u"1");
         WorldStage::SetUp();
+        // A running lesson holds the view still.
+        lesson.on.isScrollBlocked = [this] { return lessonRuns; };
+        iGMLessonHost::install(&lesson);
         for (int x = 1; x <= 4; ++x)
             for (int y = 1; y <= 4; ++y)
                 addTexture(u"Game/Terrain/t_" + Utils::toWString(x) + u"_" + Utils::toWString(y) + u".png", 400, 300);
@@ -82,6 +84,7 @@ protected:
     void TearDown() override
     {
         terrain.reset();
+        iGMLessonHost::install(nullptr);
         WorldStage::TearDown();
     }
 
@@ -124,6 +127,8 @@ protected:
     }
 
     RecordingHost host;
+    StrictLessonHost lesson;
+    bool lessonRuns = false;
     std::unique_ptr<cGMTerrain> terrain;
 };
 } // namespace
@@ -326,11 +331,11 @@ TEST_F(TerrainTest, KeysAndEdgesRestWhenTheWindowOrTheTutorialSaySo)
     host.appActive = false;
     play(0.5f);
     host.appActive = true;
-    host.scrollBlocked = true;
+    lessonRuns = true;
     mouse->moveTo(2, 300);
     play(0.5f);
     EXPECT_EQ(t.getViewOffset(), Vector2(-500, -400));
-    host.scrollBlocked = false;
+    lessonRuns = false;
     t.disable();
     play(0.5f);
     EXPECT_EQ(t.getViewOffset(), Vector2(-500, -400));
@@ -413,7 +418,7 @@ TEST_F(TerrainTest, SomePressesStartNoDrag)
         cGMTerrain& t = make({{"pos_start_view", "500,400"}});
         host.overHud = c.overHud;
         host.dragAllowed = c.dragAllowed;
-        host.tutorial = c.tutorial;
+        lessonRuns = c.tutorial;
         mouse->pressFrame(c.x, c.y);
         mouse->moveTo(c.x - 60, c.y - 40);
         play();
@@ -422,6 +427,7 @@ TEST_F(TerrainTest, SomePressesStartNoDrag)
         mouse->release(c.x - 60, c.y - 40);
         play();
         host = RecordingHost();
+        lessonRuns = false;
     }
 }
 

@@ -88,9 +88,9 @@ TEST_F(AnimalTasks, ASleepingAnimalSleepsThroughTheNightThenItsWakeUpTime)
     ASSERT_TRUE(runUntil(10.0f, [&] { return taskType(goat) == cGMTaskSleep::TYPE && phase(goat) == 3; }));
     run(20.0f, 0.1f);
     EXPECT_EQ(taskType(goat), cGMTaskSleep::TYPE) << "the night lasts";
-    ASSERT_FALSE(farm.events.empty());
-    EXPECT_EQ(farm.events.back().first, cGMTaskSleep::EVENT_LIES_DOWN);
-    EXPECT_EQ(farm.events.back().second, goat);
+    ASSERT_FALSE(lesson.events.empty());
+    EXPECT_EQ(lesson.events.back().first, cGMTaskSleep::EVENT_LIES_DOWN);
+    EXPECT_EQ(lesson.events.back().second, goat);
 
     night(false);
     run(1.5f, 0.1f);

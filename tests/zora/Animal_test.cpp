@@ -267,12 +267,10 @@ TEST_F(AnimalBase, AKickAtTheGoatDoesTheKickLessonWhateverItDoes)
         animal->setThirst(10.0f);
         c.setup(animal);
         start(animal);
-        StrictProgressHost progression;
         std::vector<int32_t> done;
-        progression.on.completeTutorialStep = [&](int32_t step) { done.push_back(step); };
-        iGMProgressHost::install(&progression);
+        lesson.on.completeStep = [&](int32_t step) { done.push_back(step); };
         animal->onKick();
-        iGMProgressHost::install(&levelProgress);
+        lesson.on.completeStep = Strict::ignore;
         EXPECT_EQ(done, c.lesson ? std::vector<int32_t>{STEP_L2_KICK_GOAT} : std::vector<int32_t>{})
             << c.name;
         manager->removeObject(animal, true);

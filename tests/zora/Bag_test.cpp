@@ -4,6 +4,7 @@
 
 #include "zora/Bag.h"
 
+#include "workers/AI.h"
 #include "core/Math.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectFactory.h"
@@ -102,9 +103,10 @@ TEST_F(BagTest, PortionsVanishFromTheLastSlotAndTheEmptyBagLeavesTheFieldInItsTh
     frame(0.1f);
     ASSERT_EQ(farm.removed.size(), 1u);
     EXPECT_EQ(farm.removed[0], bag);
-    ASSERT_EQ(farm.bags.size(), 1u);
-    EXPECT_EQ(farm.bags[0].first, Vector2(300, 200));
-    EXPECT_EQ(farm.bags[0].second, OBJECT_TYPE_BAG_TANGERINE);
+    const auto& bags = cGMAI::getEmptiedBags();
+    ASSERT_EQ(bags.size(), 1u);
+    EXPECT_EQ(Vector2(bags.begin()->first.x, bags.begin()->first.y), Vector2(300, 200));
+    EXPECT_EQ(bags.begin()->second, OBJECT_TYPE_BAG_TANGERINE);
     // The scavenger deletes the bag with the next frame.
     frame(0.1f);
 }

@@ -101,12 +101,12 @@ TEST_F(DrinkingBowlTest, DrinkingLowersTheWaterAndTheLastPortionTellsTheTutorial
     EXPECT_EQ(bowl->getWater(), 3);
     EXPECT_TRUE(bowl->drink(2));
     EXPECT_EQ(bowl->getWater(), 1);
-    EXPECT_TRUE(farm.events.empty());
+    EXPECT_TRUE(lesson.events.empty());
     EXPECT_TRUE(bowl->drink(1));
     EXPECT_EQ(bowl->getWater(), 0);
     EXPECT_FALSE(bowl->getWaterPicture()->isVisible());
-    ASSERT_EQ(farm.events.size(), 1u);
-    EXPECT_EQ(farm.events[0], std::make_pair(cGMDrinkingBowl::EVENT_BOWL_EMPTY, static_cast<iGMTerrainObject*>(bowl.get())));
+    ASSERT_EQ(lesson.events.size(), 1u);
+    EXPECT_EQ(lesson.events[0], std::make_pair(cGMDrinkingBowl::EVENT_BOWL_EMPTY, static_cast<iGMTerrainObject*>(bowl.get())));
     EXPECT_FALSE(bowl->drink(1));
 }
 
@@ -114,11 +114,11 @@ TEST_F(DrinkingBowlTest, OnTheTutorialsLevelsTheWaterNeverGoesDown)
 {
     auto bowl = make();
     bowl->setWater(2);
-    farm.tutorial = true;
+    lesson.tutorial = true;
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(bowl->drink(2));
     EXPECT_EQ(bowl->getWater(), 2);
-    EXPECT_TRUE(farm.events.empty());
+    EXPECT_TRUE(lesson.events.empty());
 }
 
 TEST_F(DrinkingBowlTest, EmptyingTellsTheTutorial)
@@ -129,8 +129,8 @@ TEST_F(DrinkingBowlTest, EmptyingTellsTheTutorial)
     EXPECT_EQ(bowl->getWater(), 0);
     EXPECT_FALSE(bowl->getWaterPicture()->isVisible());
     EXPECT_FLOAT_EQ(bowl->getProgress()->getValue(), 0.0f);
-    ASSERT_EQ(farm.events.size(), 1u);
-    EXPECT_EQ(farm.events[0].first, cGMDrinkingBowl::EVENT_BOWL_EMPTY);
+    ASSERT_EQ(lesson.events.size(), 1u);
+    EXPECT_EQ(lesson.events[0].first, cGMDrinkingBowl::EVENT_BOWL_EMPTY);
 }
 
 TEST_F(DrinkingBowlTest, TheLastBowlOnTheFieldCannotBeSold)

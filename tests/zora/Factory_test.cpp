@@ -233,8 +233,8 @@ TEST_F(FactoryTest, DurabilityRollsBreakageAndRepairFollowTheTable)
     EXPECT_EQ(factory->getDurability(), 0);
     EXPECT_TRUE(factory->getBrokenIcon()->isVisible());
     EXPECT_FALSE(wood->isBurning());
-    ASSERT_FALSE(farm.events.empty());
-    EXPECT_EQ(farm.events.back().first, -13);
+    ASSERT_FALSE(lesson.events.empty());
+    EXPECT_EQ(lesson.events.back().first, -13);
     feed();
     EXPECT_EQ(factory->getState(), cGMFactory::STATE_BROKEN) << "a broken factory never starts";
     g_draw = 0.5f;

@@ -4,6 +4,7 @@
 
 #include "core/Timer.h"
 #include "support/LevelRoot.h"
+#include "workers/AI.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
 #include "world/SoilNet.h"
@@ -83,11 +84,10 @@ TEST_F(FarmFieldTest, ABedTakenAwayWithItsPlantFirstLetsThePlantGo)
 {
     const cGMCell* cell = terrain->getSoilNet()->getCell(Vector2(448, 400));
     cGMSoil* bed = placeBed(cell->getPosition());
-    std::vector<std::pair<int32_t, int32_t>> released;
-    fieldHost.on.releasePlantCell = [&](int32_t column, int32_t row) { released.emplace_back(column, row); };
+    cGMAI::rememberPlantCell({cell->getColumn(), cell->getRow()}, ITEM_GRASS);
     ASSERT_TRUE(bed->createPlant(ITEM_GRASS_SEED));
     // A helper that meant to plant the bed forgets it.
-    EXPECT_EQ(released, (std::vector<std::pair<int32_t, int32_t>>{{cell->getColumn(), cell->getRow()}}));
+    EXPECT_TRUE(cGMAI::getPlantCells().empty());
     cGMPlant* plant = bed->getPlant();
     EXPECT_EQ(manager->getPlants(), std::vector<iGMTerrainObject*>{plant});
     EXPECT_EQ(manager->getGrassPlants(), std::vector<iGMTerrainObject*>{plant});
@@ -109,8 +109,6 @@ TEST_F(FarmFieldTest, AnEmptiedBagLeavesTheFieldAndAReturnedPortionKeepsItThere)
 {
     auto* bag = dynamic_cast<cGMBag*>(cGMObjectCreator::create(terrain.get(), OBJECT_TYPE_BAG_TANGERINE));
     bag->setPosition(Vector2(300, 300));
-    std::vector<std::pair<Vector2, int32_t>> emptied;
-    fieldHost.on.rememberEmptiedBag = [&](const Vector2& at, int32_t type) { emptied.emplace_back(at, type); };
     manager->placeObject(bag, false);
     manager->addObject(bag);
     const Vector2 at = bag->getPosition();
@@ -136,6 +134,9 @@ TEST_F(FarmFieldTest, AnEmptiedBagLeavesTheFieldAndAReturnedPortionKeepsItThere)
         frame(0.1f);
     EXPECT_FALSE(onField(bag));
     // The helpers remember where the bag stood, once, to bring a new one.
-    EXPECT_EQ(emptied, (std::vector<std::pair<Vector2, int32_t>>{{at, int32_t(OBJECT_TYPE_BAG_TANGERINE)}}));
+    const auto& emptied = cGMAI::getEmptiedBags();
+    ASSERT_EQ(emptied.size(), 1u);
+    EXPECT_EQ(Vector2(emptied.begin()->first.x, emptied.begin()->first.y), at);
+    EXPECT_EQ(emptied.begin()->second, int32_t(OBJECT_TYPE_BAG_TANGERINE));
     frame(0.1f);
 }

@@ -5,8 +5,10 @@
 // and the crop, soil and bag files of a small farm.
 
 #include "ui/Scavenger.h"
+#include "workers/AI.h"
 #include "level/LevelProgress.h"
 #include "support/StrictFarmHost.h"
+#include "support/StrictLessonHost.h"
 #include "world/ObjectFixtures.h"
 
 #include <sstream>
@@ -33,21 +35,6 @@ public:
                 return object;
         return nullptr;
     }
-    void rememberSoilCell(int32_t column, int32_t row) override { soilCells.emplace_back(column, row); }
-    void releaseSoilCell(int32_t column, int32_t row) override { releasedSoil.emplace_back(column, row); }
-    void rememberPlantCell(int32_t column, int32_t row, int32_t crop) override
-    {
-        plantCells.push_back({column, row, crop});
-    }
-    void releasePlantCell(int32_t column, int32_t row) override { releasedPlant.emplace_back(column, row); }
-    void rememberEmptiedBag(const Vector2& position, int32_t type) override { bags.emplace_back(position, type); }
-    bool isTutorialActive() const override { return tutorial; }
-    bool isHarvestLesson() const override { return harvestLesson; }
-    bool tutorialEvent(int32_t event, iGMTerrainObject* object) override
-    {
-        events.emplace_back(event, object);
-        return acceptEvents;
-    }
     void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>& a, const std::vector<int32_t>& r) override
     {
         deliveries.emplace_back(a, r);
@@ -63,17 +50,45 @@ public:
     std::vector<iGMTerrainObject*> removed, broadcast, field;
     std::vector<cGMPlant*> plants, plantsRemoved;
     int borderUpdates = 0;
-    std::vector<std::pair<int32_t, int32_t>> soilCells, releasedSoil, releasedPlant;
-    std::vector<std::vector<int32_t>> plantCells;
-    std::vector<std::pair<Vector2, int32_t>> bags;
-    bool tutorial = false;
-    bool harvestLesson = false;
-    bool acceptEvents = false;
-    std::vector<std::pair<int32_t, iGMTerrainObject*>> events;
     std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> deliveries;
     std::vector<sPlantParticle> particles;
     std::vector<std::string> sounds;
     std::vector<int32_t> trayCounts, comboPoints;
+};
+
+// Records the events the farm objects raise for the tutorial and answers
+// whether a lesson runs (and the harvest lesson) as the test sets it; the
+// other questions get the answers of no lesson: no step runs, every object
+// and place is allowed, and the steps reported and the objects that leave
+// are dropped. A test that expects a lesson's answer sets its handler.
+class RecordingLesson : public StrictLessonHost
+{
+public:
+    RecordingLesson()
+    {
+        on.completeStep = Strict::ignore;
+        on.rewindStep = Strict::ignore;
+        on.onObjectRemoved = Strict::ignore;
+        on.isObjectAllowed = Strict::returns(true);
+        on.isPlaceAllowed = Strict::returns(true);
+        on.isStep = Strict::returns(false);
+        on.isBeforeStep = Strict::returns(false);
+        on.isAnimalLesson = Strict::returns(false);
+        on.isRepairLessonDue = Strict::returns(false);
+        on.getGoatPlace = Strict::returns(false);
+    }
+    bool isActive() const override { return tutorial; }
+    bool isHarvestLesson() const override { return harvestLesson; }
+    bool onEvent(int32_t event, iGMTerrainObject* object) override
+    {
+        events.emplace_back(event, object);
+        return acceptEvents;
+    }
+
+    bool tutorial = false;
+    bool harvestLesson = false;
+    bool acceptEvents = false;
+    std::vector<std::pair<int32_t, iGMTerrainObject*>> events;
 };
 
 // The level's part that the object manager and the sound player play, as
@@ -101,14 +116,19 @@ protected:
     {
         ObjectStage::SetUp();
         iGMFarmHost::install(&farm);
-        // What the objects tell the tutorial, the trophies, the goal and the
+        iGMLessonHost::install(&lesson);
+        // The helpers' memory starts empty for each test.
+        cGMAI::clearShared();
+        // What the objects tell the trophies, the goal and the
         // skills reaches the managers a test makes, as in the level.
         iGMProgressHost::install(&levelProgress);
     }
     void TearDown() override
     {
         cScavenger::flush();
+        cGMAI::clearShared();
         iGMProgressHost::install(nullptr);
+        iGMLessonHost::install(nullptr);
         iGMFarmHost::install(nullptr);
         ObjectStage::TearDown();
     }
@@ -220,6 +240,7 @@ protected:
     }
 
     RecordingFarmHost farm;
+    RecordingLesson lesson;
     cGMLevelProgress levelProgress;
     bool m_crop_art = false;
 };

@@ -90,13 +90,13 @@ TEST_F(FixturesTest, CoopsTellTheTutorialOnceOnTheirTenthFrame)
     auto coops = make(OBJECT_TYPE_COOPS);
     for (int i = 0; i < 9; ++i)
         frame(0.02f);
-    EXPECT_TRUE(farm.events.empty());
+    EXPECT_TRUE(lesson.events.empty());
     frame(0.02f);
-    ASSERT_EQ(farm.events.size(), 1u);
-    EXPECT_EQ(farm.events[0], std::make_pair(cGMCoops::EVENT_COOPS, static_cast<iGMTerrainObject*>(coops.get())));
+    ASSERT_EQ(lesson.events.size(), 1u);
+    EXPECT_EQ(lesson.events[0], std::make_pair(cGMCoops::EVENT_COOPS, static_cast<iGMTerrainObject*>(coops.get())));
     for (int i = 0; i < 20; ++i)
         frame(0.02f);
-    EXPECT_EQ(farm.events.size(), 1u);
+    EXPECT_EQ(lesson.events.size(), 1u);
 }
 
 TEST_F(FixturesTest, TheRecordIsThePosition)

@@ -193,13 +193,8 @@ protected:
 
 TEST_F(Flock, AGrazingAnimalsDayEatingUntilReadyWaitingAndSleepingAtNight)
 {
-    // Eaten grass grows again where it stood: no lesson runs, and the cells
-    // the plants take and free, and their falling leaves, are nobody's
-    // business here.
-    level.on.isTutorialActive = Strict::returns(false);
-    level.on.isHarvestLesson = Strict::returns(false);
-    level.on.rememberPlantCell = Strict::ignore;
-    level.on.releasePlantCell = Strict::ignore;
+    // Eaten grass grows again where it stood: no lesson runs, and the
+    // plants' falling leaves are nobody's business here.
     level.on.throwParticle = Strict::ignore;
     cGMCharacter* farmer = makeFarmer(centre() + Vector2(-300.0f, 100.0f));
     grass(centre() + Vector2(-150.0f, -120.0f), 3);
@@ -249,6 +244,7 @@ TEST_F(Flock, TheTutorialsGoatIsNotFreeBeforeTheKickLesson)
 {
     cGMTutorialManager tutorial(nullptr);
     ASSERT_TRUE(tutorial.isEnabled());
+    iGMLessonHost::install(&tutorial);
     auto* goat = animal<cGMGoat>(OBJECT_TYPE_ANIMAL_GOAT, centre());
     goat->setThirst(1.0e6f);
     ASSERT_TRUE(until([&] { return taskType(goat) == cGMTaskStroll::TYPE; }, 5.0f));
@@ -258,6 +254,7 @@ TEST_F(Flock, TheTutorialsGoatIsNotFreeBeforeTheKickLesson)
     }
     goat->setKicked(true);
     EXPECT_FALSE(goat->isFree());
+    iGMLessonHost::install(&lesson);
 }
 
 TEST_F(Flock, EveryAnimalComesFromTheFactoryInItsOwnShippedLook)

@@ -194,9 +194,9 @@ TEST_F(HenHouseTest, ItsOwnBowlIsFreeAndTellsTheTutorialWithTheHouse)
     EXPECT_EQ(bowl->getCapacity(), 4);
     bowl->fill(1);
     EXPECT_TRUE(bowl->drink(2));
-    ASSERT_EQ(farm.events.size(), 1u);
-    EXPECT_EQ(farm.events[0].first, cGMDrinkingBowl::EVENT_HEN_HOUSE_BOWL_EMPTY);
-    EXPECT_EQ(farm.events[0].second, house.get());
+    ASSERT_EQ(lesson.events.size(), 1u);
+    EXPECT_EQ(lesson.events[0].first, cGMDrinkingBowl::EVENT_HEN_HOUSE_BOWL_EMPTY);
+    EXPECT_EQ(lesson.events[0].second, house.get());
 }
 
 TEST_F(HenHouseTest, SellingTheHouseSellsItsBirdsFirst)

@@ -54,7 +54,7 @@ protected:
     int waterRequests() const
     {
         int n = 0;
-        for (const auto& event : farm.events)
+        for (const auto& event : lesson.events)
             n += event.first == cGMPlant::EVENT_NEED_WATER;
         return n;
     }
@@ -188,7 +188,7 @@ TEST_F(PlantTest, ACropThatAsksForWaterInEveryCycleStillRipens)
     growUntil(p, cGMPlant::GROW_FRUITS);
     for (int ask = 0; ask < 2; ++ask) {
         growUntil(p, cGMPlant::NEED_WATER);
-        EXPECT_EQ(farm.events.back().second, bed.get());
+        EXPECT_EQ(lesson.events.back().second, bed.get());
         p->water();
     }
     growUntil(p, cGMPlant::RIPE);
@@ -263,8 +263,6 @@ TEST_F(PlantTest, LifeCyclesGiveHarvestsThenThePlantWithersDiesAndUsesUpABedCycl
     // same frame and keeps its kind.
     ASSERT_TRUE(frameUntil(DT, 12, [&] { return bed->getPlant() == nullptr; }));
     EXPECT_EQ(bed->getLifeCycles(), bedCycles - 1);
-    ASSERT_EQ(farm.plantCells.size(), 1u);
-    EXPECT_EQ(farm.plantCells[0][2], ITEM_TANGERINE);
     EXPECT_EQ(farm.particles.size(), 3u * 4u + 3u);
     EXPECT_EQ(bed->getLastCropSeedKind(), ITEM_TANGERINE_SEED);
 }
@@ -272,7 +270,7 @@ TEST_F(PlantTest, LifeCyclesGiveHarvestsThenThePlantWithersDiesAndUsesUpABedCycl
 TEST_F(PlantTest, InATutorialLevelHarvestsUseUpNothing)
 {
     addCropFiles("life_cycles=\"1,1\"\nwater_cycles=\"2,2\"\n");
-    farm.tutorial = true;
+    lesson.tutorial = true;
     auto bed = makeBed();
     cGMPlant* p = plant(*bed);
     growUntil(p, cGMPlant::RIPE);
@@ -288,10 +286,10 @@ TEST_F(PlantTest, TheDyingHintMakesTheWitheringJumpAhead)
     auto bed = makeBed();
     cGMPlant* p = plant(*bed);
     growUntil(p, cGMPlant::RIPE);
-    farm.acceptEvents = true;
+    lesson.acceptEvents = true;
     p->takeItem();
     ASSERT_EQ(p->getState(), cGMPlant::WITHER);
-    EXPECT_EQ(farm.events.back().first, cGMPlant::EVENT_DIE);
+    EXPECT_EQ(lesson.events.back().first, cGMPlant::EVENT_DIE);
     EXPECT_LE(p->getStemDieTimeLeft(), 0.35f * 4.0f);
     EXPECT_GT(p->getStemDieTimeLeft(), 0.35f * 4.0f - DT - 0.001f);
 }
@@ -317,21 +315,21 @@ TEST_F(PlantTest, GrassRipensWithItsStemsAndIsEatenPortionByPortion)
     EXPECT_FALSE(grass->eat(3));
     EXPECT_EQ(grass->getFruitsLeft(), 2);
 
-    farm.acceptEvents = true;
+    lesson.acceptEvents = true;
     EXPECT_TRUE(grass->eat(2));
     // Eaten up with life cycles left: the next cycle; no dying hint.
     EXPECT_EQ(grass->getState(), cGMPlant::HIDE_FRUITS);
-    EXPECT_TRUE(farm.events.empty());
+    EXPECT_TRUE(lesson.events.empty());
     growUntil(grass, cGMPlant::RIPE);
     EXPECT_TRUE(grass->eat(4));
     EXPECT_EQ(grass->getState(), cGMPlant::DEAD);
-    EXPECT_TRUE(farm.events.empty());
+    EXPECT_TRUE(lesson.events.empty());
 }
 
 TEST_F(PlantTest, InATutorialLevelGrassIsNotDepleted)
 {
     addCropFiles();
-    farm.tutorial = true;
+    lesson.tutorial = true;
     auto bed = makeBed();
     cGMPlant* grass = plant(*bed, ITEM_GRASS_SEED);
     growUntil(grass, cGMPlant::RIPE);

@@ -176,9 +176,9 @@ TEST_F(SlaveTest, TheDonkeysDayFromWaitingToWorkToSleepAndAClick)
     for (int i = 0; i < 100; ++i)
         frame(0.5f);
     EXPECT_TRUE(donkey->isSleeping());
-    ASSERT_FALSE(farm.events.empty());
-    EXPECT_EQ(farm.events.back().first, cGMTaskDonkeySleep::EVENT_CAN_WORK);
-    EXPECT_EQ(farm.events.back().second, donkey);
+    ASSERT_FALSE(lesson.events.empty());
+    EXPECT_EQ(lesson.events.back().first, cGMTaskDonkeySleep::EVENT_CAN_WORK);
+    EXPECT_EQ(lesson.events.back().second, donkey);
 
     // A click wakes it: it stands, hurries until its next task ends, and
     // goes to eat for the waiting request.

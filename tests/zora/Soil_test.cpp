@@ -4,6 +4,7 @@
 
 #include "zora/Soil.h"
 
+#include "workers/AI.h"
 #include "core/Math.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectFactory.h"
@@ -109,14 +110,17 @@ TEST_F(SoilTest, ABedCarriesOnePlantAndLetsARemovedOneGoWithoutItsKind)
 {
     cGMSoil* bed = bedAt(Vector2(448, 400));
     EXPECT_FALSE(bed->getSellIcon()->isNoSale());
+    int32_t column = -1, row = -1;
+    cGMSoil::soilCellAt(bed->getControlPos(), column, row);
+    ASSERT_NE(column, -1);
+    cGMAI::rememberPlantCell({column, row}, ITEM_TANGERINE);
     ASSERT_TRUE(bed->createPlant(ITEM_TANGERINE_SEED));
     cGMPlant* plant = bed->getPlant();
     EXPECT_EQ(plant->getParent(), bed);
     EXPECT_EQ(bed->getLinked(0), plant);
     EXPECT_EQ(farm.plants, std::vector<cGMPlant*>{plant});
     // The helpers no longer need to replant under the control point.
-    ASSERT_EQ(farm.releasedPlant.size(), 1u);
-    EXPECT_NE(farm.releasedPlant[0].first, -1);
+    EXPECT_TRUE(cGMAI::getPlantCells().empty());
     // A bed with a plant is not for sale.
     EXPECT_TRUE(bed->getSellIcon()->isNoSale());
 
@@ -169,8 +173,7 @@ TEST_F(SoilTest, TheLastCropDyingKillsTheBedWhichFadesAwayAndIsRememberedForDigg
     EXPECT_TRUE(farm.removed.empty());
     frame(0.25f);
     ASSERT_EQ(farm.removed, std::vector<iGMTerrainObject*>{bed});
-    ASSERT_EQ(farm.soilCells.size(), 1u);
-    EXPECT_EQ(farm.soilCells[0], std::make_pair(cell->getColumn(), cell->getRow()));
+    EXPECT_EQ(cGMAI::getSoilCells(), (std::set<sCellIndex>{{cell->getColumn(), cell->getRow()}}));
     frame(0.25f);
 }
 
@@ -208,9 +211,9 @@ TEST_F(SoilTest, TheDiggingTaskAndThePointerUseTheBedsCell)
 {
     cGMSoil* bed = bedAt(Vector2(448, 400));
     cGMCell* cell = net->getCell(bed->getPosition());
+    cGMAI::rememberSoilCell({cell->getColumn(), cell->getRow()});
     bed->releaseCell();
-    ASSERT_EQ(farm.releasedSoil.size(), 1u);
-    EXPECT_EQ(farm.releasedSoil[0], std::make_pair(cell->getColumn(), cell->getRow()));
+    EXPECT_TRUE(cGMAI::getSoilCells().empty());
     for (int i = 0; i < 10; ++i) {
         const Vector2 pointer = bed->getPointerPos();
         EXPECT_GE(pointer.x, -10.0f);
