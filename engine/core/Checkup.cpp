@@ -17,6 +17,7 @@
 #include "platform/RenderDevice.h"
 #include "platform/SystemInfo.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -62,6 +63,26 @@ WString versionOf(const WString& path)
     WString version;
     readIni(path, [&](const iUIni& ini) { version = ini.get(u"UserData", u"version"); });
     return version.lower();
+}
+
+// The version the user's own file tells. It is the player's file: saved by
+// an editor as UTF-8 (with or without its signature, any line ends) it
+// tells its version as well as in the written form, which a reader of the
+// shipped files alone would take for empty, moving every profile aside.
+// A file the system refuses to read, or larger than any version file,
+// raises.
+WString userVersionOf(iFileManager& files)
+{
+    const ANSI::String real = toUTF8(files.resolvePath(USER_VERSION_FILE));
+    std::vector<uint8_t> bytes;
+    if (!Platform::readFile(real, bytes, iSettings::MAX_USER_FILE_BYTES))
+        Debug::raiseText(errno == EFBIG ? ANSI::fromUTF8(real) + u" is larger than " +
+                                              Utils::toWString(unsigned(iSettings::MAX_USER_FILE_BYTES >> 20)) + u" MB"
+                                        : Debug::systemCause(real, errno));
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE)
+        bytes = cUIni::convertSource(ANSI::String(std::string(bytes.begin(), bytes.end())));
+    const cUIni ini(USER_VERSION_FILE, bytes.data(), bytes.size());
+    return ini.get(u"UserData", u"version").lower();
 }
 
 WString withoutTrailingSlash(WString path)
@@ -157,7 +178,7 @@ void checkStorageVersion()
     if (readable) {
         try {
             const Debug::RecoverableScope recoverable;
-            userVersion = versionOf(USER_VERSION_FILE);
+            userVersion = userVersionOf(*files);
         } catch (const Debug::Exception& error) {
             readable = false;
             logLine(LOG_WARNING, u"  the version of local storage cannot be read: " + error.getMessage() + u"\n");

@@ -40,6 +40,11 @@ bool iFileManager::canWriteUserFolder()
     return false;
 }
 
+bool iFileManager::pathTaken(WString)
+{
+    return false;
+}
+
 bool iFileManager::listFolder(const WString&, std::vector<WString>& names)
 {
     names.clear();
@@ -685,6 +690,11 @@ bool cFileManager::listFolder(const WString& folder, std::vector<WString>& names
         if (!entry.isDirectory)
             names.push_back(ANSI::fromUTF8(entry.name));
     return true;
+}
+
+bool cFileManager::pathTaken(WString path)
+{
+    return !climbsOut(path) && Platform::pathExists(resolveReal(path));
 }
 
 bool cFileManager::canWriteUserFolder()

@@ -83,6 +83,10 @@ public:
     // may create files in. A writer that finds it is not gives up at once
     // instead of trying again and again.
     virtual bool canWriteUserFolder();
+    // True when anything at all stands at the real path: a file, a folder, a
+    // link (even one to nothing). A reader that finds no file where its file
+    // belongs can tell "none yet" from "something else in the way".
+    virtual bool pathTaken(WString path);
 
 protected:
     iFileManager() = default;
@@ -134,6 +138,7 @@ public:
     bool listFolder(const WString& folder, std::vector<WString>& names) override;
     bool appendFile(WString path, const void* data, uint32_t size) override;
     bool canWriteUserFolder() override;
+    bool pathTaken(WString path) override;
 
     // The packs of the current index, in the order they were found.
     const std::vector<cPackArchive*>& getPacks() const { return m_packs; }

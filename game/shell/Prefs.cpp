@@ -316,8 +316,18 @@ void cPrefs::load()
         return;
     users.clear();
     iFileManager* files = iFileManager::getInstance();
-    if (files == nullptr || !files->fileExists(PROFILE_PATH))
+    if (files == nullptr)
         return;
+    if (!files->fileExists(PROFILE_PATH)) {
+        // A folder in the profile's place is no first start: every save
+        // would fail on it, and the player would never learn why. It is
+        // kept aside and told like any profile that cannot be read.
+        if (files->pathTaken(PROFILE_PATH)) {
+            logError(u"cPrefs::load - the data file's place is taken by something that is no file");
+            keepDamagedFile();
+        }
+        return;
+    }
 
     std::unique_ptr<iFile> file(withRetries([&] { return files->tryOpenFile(PROFILE_PATH); }));
     if (!file) {

@@ -1,0 +1,510 @@
+#include "core/FileManager.h"
+#include "core/Settings.h"
+#include "frontend/MainScreen.h"
+#include "frontend/MenuLoop.h"
+#include "frontend/NoticeScreen.h"
+#include "frontend/PlayerSetupScreen.h"
+#include "progression/TrophyManager.h"
+#include "progression/TutorialManager.h"
+#include "shell/Prefs.h"
+#include "shell/UserData.h"
+#include "shell/WindowManager.h"
+#include "support/ProfileChunks.h"
+#include "support/ProgramStage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The files of the user folder the start reads, and the two records of a
+// player's profile that are files of their own in all but name.
+enum class eFile
+{
+    CONFIG,   // config.ini: the settings
+    VERSION,  // version.ini: the data version of the folder
+    PROFILE,  // data.ksgd: every player
+    PROGRESS, // Ann's "GUD_GAME_DATA" inside data.ksgd
+    TROPHIES, // Ann's "TOPHY_MGR" inside data.ksgd
+    LANGUAGE, // lang.xml: the string table the settings name
+};
+
+// What stands where the file should be.
+enum class eOdd
+{
+    EMPTY,
+    TRUNCATED,    // the last 7 bytes cut off
+    GARBAGE,      // 4 KB of random bytes
+    HUGE,         // over the file's cap
+    FOLDER,       // a folder (with a file in it)
+    DEVICE_LINK,  // a link to /dev/zero, endless
+    DANGLING,     // a link to nothing
+    FIFO,         // a named pipe, no writer
+    NUL_INSIDE,   // one NUL character in the middle
+    CRLF,         // CR LF line ends, as an editor of the other family writes
+    BOM,          // UTF-8 with its signature
+    REPEATED,     // the first section once more at the end
+};
+
+// Where the player's original is after the start.
+enum class eKept
+{
+    IN_PLACE,     // still there, as it was
+    ASIDE,        // beside it under the same name and an ending ("data.ksgd.bad-1")
+    IN_BACKUP,    // in the backup folder the version check moves the folder into
+    OTHERS_SAVED, // Bob's records in the profile are as they were (a record of Ann's was damaged)
+    READ,         // read: the values the player set apply (the file may be rewritten)
+};
+
+enum class eAnn
+{
+    GONE,   // not among the players (her profile is aside or in the backup)
+    LISTED, // among the players, not on her level: none is current, or her progress was not read
+    PLAYS,  // the current player, on her level
+};
+
+struct sRow
+{
+    eFile file;
+    eOdd odd;
+    // A line the log holds; nullptr when the rule asks for none.
+    const char* logged;
+    eKept kept;
+    // What the start makes of Ann, the first player and the current one.
+    eAnn ann;
+};
+
+// The language file the players' settings name: the shipped table copied
+// into the user folder.
+const char16_t* const USER_LANGUAGE = u"$user$/lang.xml";
+constexpr int ANN_LEVEL = 3;
+
+const char* const CFG_UNREADABLE = "the shipped defaults apply";
+const char* const CFG_UTF8 = "its values are read over the shipped defaults";
+const char* const CFG_NOT_KEPT = "could not be kept aside";
+const char* const CFG_NOT_CREATED = "Cannot create the file $user$/config.ini";
+const char* const VER_CLEANUP = "perform cleanup";
+const char* const VER_OK = "local storage is up-to-date";
+const char* const PROFILE_ASIDE = "the damaged profile is kept as";
+const char* const LANG_SHIPPED = "language_file=\"$user$/lang.xml\" cannot be used";
+
+// clang-format off
+const sRow ROWS[] = {
+    {eFile::CONFIG, eOdd::EMPTY, CFG_UNREADABLE, eKept::ASIDE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::TRUNCATED, CFG_UNREADABLE, eKept::ASIDE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::GARBAGE, CFG_UNREADABLE, eKept::ASIDE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::HUGE, "larger than 4 MB", eKept::ASIDE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::FOLDER, CFG_NOT_CREATED, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::DEVICE_LINK, CFG_NOT_KEPT, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::DANGLING, CFG_NOT_KEPT, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::FIFO, CFG_NOT_KEPT, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::NUL_INSIDE, nullptr, eKept::READ, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::CRLF, CFG_UTF8, eKept::READ, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::BOM, CFG_UTF8, eKept::READ, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::REPEATED, "repeats [", eKept::READ, eAnn::PLAYS},
+
+    {eFile::VERSION, eOdd::EMPTY, VER_CLEANUP, eKept::IN_BACKUP, eAnn::GONE},
+    {eFile::VERSION, eOdd::TRUNCATED, VER_CLEANUP, eKept::IN_BACKUP, eAnn::GONE},
+    {eFile::VERSION, eOdd::GARBAGE, VER_CLEANUP, eKept::IN_BACKUP, eAnn::GONE},
+    {eFile::VERSION, eOdd::HUGE, VER_CLEANUP, eKept::IN_BACKUP, eAnn::GONE},
+    {eFile::VERSION, eOdd::FOLDER, VER_CLEANUP, eKept::IN_BACKUP, eAnn::GONE},
+    {eFile::VERSION, eOdd::DEVICE_LINK, VER_CLEANUP, eKept::IN_BACKUP, eAnn::GONE},
+    {eFile::VERSION, eOdd::DANGLING, VER_CLEANUP, eKept::IN_BACKUP, eAnn::GONE},
+    {eFile::VERSION, eOdd::FIFO, VER_CLEANUP, eKept::IN_BACKUP, eAnn::GONE},
+    {eFile::VERSION, eOdd::NUL_INSIDE, VER_OK, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::VERSION, eOdd::CRLF, VER_OK, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::VERSION, eOdd::BOM, VER_OK, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::VERSION, eOdd::REPEATED, VER_OK, eKept::IN_PLACE, eAnn::PLAYS},
+
+    {eFile::PROFILE, eOdd::EMPTY, PROFILE_ASIDE, eKept::ASIDE, eAnn::GONE},
+    // Cut inside Bob's record, the last: Ann's before it still reads, but
+    // who was current is not trusted.
+    {eFile::PROFILE, eOdd::TRUNCATED, PROFILE_ASIDE, eKept::ASIDE, eAnn::LISTED},
+    {eFile::PROFILE, eOdd::GARBAGE, PROFILE_ASIDE, eKept::ASIDE, eAnn::GONE},
+    {eFile::PROFILE, eOdd::HUGE, PROFILE_ASIDE, eKept::ASIDE, eAnn::GONE},
+    {eFile::PROFILE, eOdd::FOLDER, PROFILE_ASIDE, eKept::ASIDE, eAnn::GONE},
+    {eFile::PROFILE, eOdd::DEVICE_LINK, PROFILE_ASIDE, eKept::ASIDE, eAnn::GONE},
+    {eFile::PROFILE, eOdd::DANGLING, PROFILE_ASIDE, eKept::ASIDE, eAnn::GONE},
+    {eFile::PROFILE, eOdd::FIFO, PROFILE_ASIDE, eKept::ASIDE, eAnn::GONE},
+    {eFile::PROFILE, eOdd::NUL_INSIDE, PROFILE_ASIDE, eKept::ASIDE, eAnn::GONE},
+    {eFile::PROFILE, eOdd::BOM, PROFILE_ASIDE, eKept::ASIDE, eAnn::GONE},
+
+    // A damaged record of Ann's follows its own rule; Bob's stay as they were.
+    {eFile::PROGRESS, eOdd::EMPTY, "GUD data : header error", eKept::OTHERS_SAVED, eAnn::LISTED},
+    {eFile::PROGRESS, eOdd::TRUNCATED, "GUD data : end data error", eKept::OTHERS_SAVED, eAnn::PLAYS},
+    {eFile::PROGRESS, eOdd::GARBAGE, "GUD data : header error", eKept::OTHERS_SAVED, eAnn::LISTED},
+    // Bytes after the end mark are not read.
+    {eFile::PROGRESS, eOdd::HUGE, nullptr, eKept::OTHERS_SAVED, eAnn::PLAYS},
+    {eFile::TROPHIES, eOdd::EMPTY, nullptr, eKept::OTHERS_SAVED, eAnn::PLAYS},
+    {eFile::TROPHIES, eOdd::TRUNCATED, nullptr, eKept::OTHERS_SAVED, eAnn::PLAYS},
+    {eFile::TROPHIES, eOdd::GARBAGE, nullptr, eKept::OTHERS_SAVED, eAnn::PLAYS},
+    {eFile::TROPHIES, eOdd::HUGE, nullptr, eKept::OTHERS_SAVED, eAnn::PLAYS},
+
+    {eFile::LANGUAGE, eOdd::EMPTY, LANG_SHIPPED, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::LANGUAGE, eOdd::TRUNCATED, LANG_SHIPPED, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::LANGUAGE, eOdd::GARBAGE, LANG_SHIPPED, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::LANGUAGE, eOdd::HUGE, LANG_SHIPPED, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::LANGUAGE, eOdd::FOLDER, LANG_SHIPPED, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::LANGUAGE, eOdd::DEVICE_LINK, LANG_SHIPPED, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::LANGUAGE, eOdd::DANGLING, LANG_SHIPPED, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::LANGUAGE, eOdd::FIFO, LANG_SHIPPED, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::LANGUAGE, eOdd::NUL_INSIDE, LANG_SHIPPED, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::LANGUAGE, eOdd::CRLF, nullptr, eKept::READ, eAnn::PLAYS},
+    {eFile::LANGUAGE, eOdd::BOM, nullptr, eKept::READ, eAnn::PLAYS},
+};
+// clang-format on
+
+const char* fileName(eFile file)
+{
+    switch (file) {
+    case eFile::CONFIG: return "config.ini";
+    case eFile::VERSION: return "version.ini";
+    case eFile::PROFILE: return "data.ksgd";
+    case eFile::PROGRESS: return "data.ksgd GUD_GAME_DATA";
+    case eFile::TROPHIES: return "data.ksgd TOPHY_MGR";
+    case eFile::LANGUAGE: return "lang.xml";
+    }
+    return "?";
+}
+
+const char* oddName(eOdd odd)
+{
+    const char* const names[] = {"empty", "truncated", "garbage", "huge", "folder", "device link",
+                                 "dangling link", "fifo", "NUL inside", "CRLF", "BOM", "repeated section"};
+    return names[int(odd)];
+}
+
+bool isWide(const std::string& bytes)
+{
+    return bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE;
+}
+
+// The file's text as UTF-8: the game's own settings file is UTF-16.
+std::string asUtf8(const std::string& bytes)
+{
+    if (!isWide(bytes))
+        return bytes;
+    std::u16string wide((bytes.size() - 2) / 2, u'\0');
+    std::memcpy(wide.data(), bytes.data() + 2, wide.size() * 2);
+    return toUTF8(WString(wide));
+}
+
+std::string withCrlf(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+std::string garbage(size_t size)
+{
+    std::string bytes(size, '\0');
+    uint32_t state = 0x2545F491u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
+// The odd bytes made from the good ones (the kinds that are bytes).
+std::string oddBytes(eOdd odd, const std::string& good, size_t cap, bool text = true)
+{
+    switch (odd) {
+    case eOdd::EMPTY:
+        return {};
+    case eOdd::TRUNCATED:
+        return good.substr(0, good.size() > 7 ? good.size() - 7 : 0);
+    case eOdd::GARBAGE:
+        return garbage(4096);
+    case eOdd::HUGE: {
+        // A record grows by random bytes; a text file by comments, so that
+        // only its size is wrong.
+        if (!text)
+            return good + garbage(cap + 1);
+        const std::string pad = good.find("<?xml") != std::string::npos ? "<!-- padding -->\n" : "; padding\n";
+        std::string big = good;
+        while (big.size() <= cap)
+            for (char c : pad) {
+                big += c;
+                if (isWide(good))
+                    big += '\0';
+            }
+        return big;
+    }
+    case eOdd::NUL_INSIDE: {
+        std::string bytes = good;
+        const size_t middle = (bytes.size() / 2) & ~size_t(1);
+        bytes.insert(middle, isWide(good) ? std::string(2, '\0') : std::string(1, '\0'));
+        return bytes;
+    }
+    case eOdd::CRLF:
+        // An editor of the other family saves the text as UTF-8 with CR LF.
+        return withCrlf(asUtf8(good));
+    case eOdd::BOM:
+        return "\xEF\xBB\xBF" + asUtf8(good);
+    case eOdd::REPEATED: {
+        const std::string text = asUtf8(good);
+        const size_t first = text.find("\n[") == std::string::npos ? 0 : text.find("\n[") + 1;
+        size_t next = text.find("\n[", first + 1);
+        std::string section = text.substr(first, next == std::string::npos ? std::string::npos : next + 1 - first);
+        return text + (text.empty() || text.back() == '\n' ? "" : "\n") + section;
+    }
+    default:
+        return good;
+    }
+}
+
+// What stands at a path: its kind, and its bytes or the link's target.
+struct sEntry
+{
+    fs::file_type type = fs::file_type::not_found;
+    std::string content;
+    bool operator==(const sEntry&) const = default;
+};
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+sEntry describe(const fs::path& path)
+{
+    sEntry entry;
+    std::error_code error;
+    entry.type = fs::symlink_status(path, error).type();
+    if (entry.type == fs::file_type::symlink)
+        entry.content = fs::read_symlink(path).string();
+    else if (entry.type == fs::file_type::regular)
+        entry.content = readAll(path);
+    else if (entry.type == fs::file_type::directory)
+        for (const auto& inside : fs::directory_iterator(path))
+            entry.content += inside.path().filename().string() + "\n";
+    return entry;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The whole program started on a user folder holding one odd file at a
+// time: every start reaches the menu (with Ann on it or asking for a name),
+// says what it did on the log, and leaves the player's files where the rule
+// puts them: untouched, kept aside, moved into the version check's backup,
+// or read.
+class OddUserFilesTest : public Fixtures::ProgramStage
+{
+protected:
+    void SetUp() override
+    {
+        ProgramStage::SetUp();
+        cPrefs::setRetries(1, 0);
+    }
+    void TearDown() override
+    {
+        ProgramStage::TearDown();
+        cPrefs::setRetries(11, 500);
+    }
+
+    cPrefs* prefs() const { return m_loop->getPrefs(); }
+
+    // One run with Ann (current, on level 3, lessons skipped) and Bob after
+    // her, and
+    // the language file of the user's own; the folder it leaves is every
+    // row's start. The profiles with one of Ann's records damaged are built
+    // while the profile store runs.
+    void makeTemplate()
+    {
+        startEngine();
+        set(u"Game", u"show_logo", u"0");
+        set(u"Game", u"language_file", USER_LANGUAGE);
+        startLoop();
+        m_user = fs::path(toUTF8(iFileManager::getInstance()->getUserPath()));
+        cPrefs& store = *prefs();
+        store.currentUser = store.addUser(u"Bob");
+        store.set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
+        store.set(u"bob_note", WString(u"Bob's own"));
+        store.users.insert(store.users.begin(), std::make_unique<cPrefs::sUserData>(u"Ann"));
+        store.currentUser = 0;
+        store.set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
+        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+        cUserData& progress = *m_loop->getUserData();
+        progress.level[0] = progress.bestLevel[0] = ANN_LEVEL;
+        progress.save();
+        cGMTrophyManager::getInstance()->save();
+        // Bob holds records of his own too.
+        const std::vector<uint8_t> gud = Fixtures::chunkBytes(store, cUserData::CHUNK_KEY);
+        const std::vector<uint8_t> trophies = Fixtures::chunkBytes(store, cGMTrophyManager::PROFILE_KEY);
+        ASSERT_FALSE(gud.empty());
+        ASSERT_FALSE(trophies.empty());
+        store.currentUser = 1;
+        store.set(cUserData::CHUNK_KEY, gud.data(), unsigned(gud.size()));
+        store.set(cGMTrophyManager::PROFILE_KEY, trophies.data(), unsigned(trophies.size()));
+        store.currentUser = 0;
+        // Ann's damaged records, each in a profile of its own.
+        for (eFile file : {eFile::PROGRESS, eFile::TROPHIES}) {
+            const WString key = file == eFile::PROGRESS ? cUserData::CHUNK_KEY : cGMTrophyManager::PROFILE_KEY;
+            const std::vector<uint8_t> good = Fixtures::chunkBytes(store, key);
+            for (eOdd odd : {eOdd::EMPTY, eOdd::TRUNCATED, eOdd::GARBAGE, eOdd::HUGE}) {
+                const std::string bad = oddBytes(odd, std::string(good.begin(), good.end()), 4u << 20, false);
+                store.set(key, bad.data(), unsigned(bad.size()));
+                const std::vector<uint8_t> image = store.buildFile();
+                m_damaged[{file, odd}] = std::string(image.begin(), image.end());
+            }
+            store.set(key, good.data(), unsigned(good.size()));
+        }
+        stop();
+        fs::copy_file(m_data / "config" / "strings.xml", m_user / "lang.xml");
+        m_template = m_home->path() / "template";
+        fs::copy(m_user, m_template, fs::copy_options::recursive);
+        fs::remove(m_template / "game.log");
+    }
+
+    // The user folder as the template left it, with the row's odd file.
+    void plant(const sRow& row)
+    {
+        fs::remove_all(m_user);
+        fs::copy(m_template, m_user, fs::copy_options::recursive);
+        const fs::path path = m_user / (row.file == eFile::PROGRESS || row.file == eFile::TROPHIES
+                                             ? "data.ksgd"
+                                             : fileName(row.file));
+        const std::string good = readAll(path);
+        if (row.file == eFile::PROGRESS || row.file == eFile::TROPHIES) {
+            writeFile(path, m_damaged.at({row.file, row.odd}));
+            return;
+        }
+        fs::remove(path);
+        switch (row.odd) {
+        case eOdd::FOLDER:
+            fs::create_directory(path);
+            writeFile(path / "inside", "the player's");
+            break;
+        case eOdd::DEVICE_LINK:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        case eOdd::DANGLING:
+            fs::create_symlink(m_user / "nothing-here", path);
+            break;
+        case eOdd::FIFO:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case eOdd::HUGE:
+            if (row.file == eFile::PROFILE) {
+                // A sparse file over the profile's cap.
+                writeFile(path, good);
+                fs::resize_file(path, uint64_t(cPrefs::MAX_FILE_BYTES) + 1);
+                break;
+            }
+            writeFile(path, oddBytes(row.odd, good, iSettings::MAX_USER_FILE_BYTES));
+            break;
+        case eOdd::TRUNCATED:
+        default:
+            writeFile(path, oddBytes(row.odd, good, iSettings::MAX_USER_FILE_BYTES));
+            break;
+        }
+    }
+
+    bool onMenu()
+    {
+        cMenuLoop* menu = m_loop->getMenuLoop();
+        return frameUntil(600, [&] {
+            cWindowManager* windows = menu->getWindowManager();
+            return windows->isTopWindow(menu->getMainScreen()) || windows->isTopWindow(menu->getStartScreen()) ||
+                   windows->isTopWindow(menu->getNoticeScreen());
+        });
+    }
+
+    // Whether the original stands where the row's rule puts it.
+    bool kept(const sRow& row, const fs::path& path, const sEntry& original) const
+    {
+        switch (row.kept) {
+        case eKept::IN_PLACE:
+            return describe(path) == original;
+        case eKept::ASIDE:
+            for (const auto& entry : fs::directory_iterator(m_user)) {
+                const std::string name = entry.path().filename().string();
+                if (name != path.filename().string() && name.rfind(path.filename().string() + ".", 0) == 0 &&
+                    describe(entry.path()) == original)
+                    return true;
+            }
+            return false;
+        case eKept::IN_BACKUP:
+            for (const auto& entry : fs::directory_iterator(m_user))
+                if (entry.path().filename().string().rfind("backup-", 0) == 0 &&
+                    describe(entry.path() / path.filename()) == original &&
+                    readAll(entry.path() / "data.ksgd") == readAll(m_template / "data.ksgd"))
+                    return true;
+            return false;
+        case eKept::OTHERS_SAVED:
+        case eKept::READ:
+            return true;
+        }
+        return false;
+    }
+
+    fs::path m_user;
+    fs::path m_template;
+    std::map<std::pair<eFile, eOdd>, std::string> m_damaged;
+};
+
+TEST_F(OddUserFilesTest, EveryStartReachesTheMenuSaysWhatItDidAndKeepsThePlayersFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(makeTemplate());
+    for (const sRow& row : ROWS) {
+        SCOPED_TRACE(std::string(fileName(row.file)) + ", " + oddName(row.odd));
+        ASSERT_NO_FATAL_FAILURE(plant(row));
+        const bool record = row.file == eFile::PROGRESS || row.file == eFile::TROPHIES;
+        const fs::path path = m_user / (record ? "data.ksgd" : fileName(row.file));
+        const sEntry original = describe(path);
+
+        cMenuLoop::setFirstMenu(true);
+        startEngine();
+        set(u"Game", u"show_logo", u"0");
+        startLoop();
+        EXPECT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+        EXPECT_TRUE(onMenu());
+        const std::string log = gameLog();
+        if (row.logged != nullptr) {
+            EXPECT_NE(log.find(row.logged), std::string::npos) << log;
+        }
+        cPrefs& store = *prefs();
+        const bool listed = !store.users.empty() && store.users[0]->name == WString(u"Ann");
+        const bool plays = listed && store.currentUser == 0 && m_loop->getUserData()->level[0] == ANN_LEVEL;
+        EXPECT_EQ(plays ? eAnn::PLAYS : listed ? eAnn::LISTED : eAnn::GONE, row.ann);
+        if (row.kept == eKept::READ && row.file == eFile::CONFIG) {
+            EXPECT_EQ(iSettings::getInstance()->get(u"Game", u"language_file"), WString(USER_LANGUAGE));
+        }
+        stop();
+
+        EXPECT_TRUE(kept(row, path, original));
+        if (row.kept == eKept::OTHERS_SAVED) {
+            // Bob's record, the last, is as the template wrote it.
+            const std::string name("B\0o\0b\0", 6);
+            const std::string saved = readAll(path);
+            const std::string before = readAll(m_template / "data.ksgd");
+            ASSERT_NE(before.find(name), std::string::npos);
+            ASSERT_NE(saved.find(name), std::string::npos);
+            EXPECT_EQ(saved.substr(saved.find(name)), before.substr(before.find(name)));
+        }
+    }
+}
+} // namespace
