@@ -410,9 +410,14 @@ std::string fragmentSource(const sFragmentKey& k)
         // A pixel outside the sprite's parallelogram is not the sprite's;
         // the sides at s and t of 1 belong to the neighbours, as a shared
         // triangle edge belongs to one side only.
+        // A point is clipped to the clip rectangle here as well as by the
+        // scissor test: Mesa's software rasterizer lets points reach a row
+        // past the scissor's edge, which blended a sprite straddling a
+        // partial frame's rectangle twice there.
         source += "flat in vec4 vColor0;\nflat in vec4 vColor1;\nflat in vec2 qCorner;\nflat in vec4 qInverse;\n"
-                  "flat in vec4 qTex0;\nflat in vec4 qTex1;\n";
-        start = "  vec2 d = gl_FragCoord.xy - qCorner;\n"
+                  "flat in vec4 qTex0;\nflat in vec4 qTex1;\nuniform vec4 uClip;\n";
+        start = "  if (any(lessThan(gl_FragCoord.xy, uClip.xy)) || any(greaterThanEqual(gl_FragCoord.xy, uClip.zw))) discard;\n"
+                "  vec2 d = gl_FragCoord.xy - qCorner;\n"
                 "  vec2 st = vec2(dot(qInverse.xy, d), dot(qInverse.zw, d));\n"
                 "  if (st.x < 0.0 || st.x >= 1.0 || st.y < 0.0 || st.y >= 1.0) discard;\n"
                 "  vec4 vTex0 = vec4(mix(qTex0.xy, qTex0.zw, st), 0.0, 1.0);\n"
@@ -545,6 +550,7 @@ enum eUniform
     U_LIGHT_DIRECTION,
     U_LIGHT_ATTENUATION,
     U_LIGHT_SPOT,
+    U_CLIP,
     U_CONSTANTS,
     U_COUNT
 };
@@ -555,7 +561,7 @@ const char* const UNIFORM_NAMES[U_COUNT] = {
     "uScreen",       "uHasNormal",     "uHasDiffuse",      "uHasSpecular",    "uLighting",       "uColorVertex",
     "uNormalize",    "uDiffuseSource", "uAmbientSource",   "uEmissiveSource", "uGlobalAmbient",  "uMatDiffuse",
     "uMatAmbient",   "uMatEmissive",   "uLightCount",      "uLightType",      "uLightDiffuse",   "uLightAmbient",
-    "uLightPosition", "uLightDirection", "uLightAttenuation", "uLightSpot",    "c",
+    "uLightPosition", "uLightDirection", "uLightAttenuation", "uLightSpot",    "uClip",  "c",
 };
 
 // Uniform values as last uploaded to a program (all 4-byte fields, so they
@@ -568,6 +574,7 @@ struct sCommonValues
     int32_t specularAdd, alphaTest, alphaFunc, alphaRef;
     int32_t combiner[6][2];
     int32_t texIndex[2];
+    float clip[4];  // the pixels a sprite drawn as a point may fill: x1, y1, x2, y2 from the bottom
 };
 
 struct sFixedValues
@@ -1421,6 +1428,11 @@ void cGLRenderDevice::setCommonUniforms(sProgramInfo& p)
             v.combiner[i][s] = static_cast<int32_t>(m_state.stageStates[s][states[i]]);
     v.texIndex[0] = static_cast<int32_t>(m_state.stageStates[0][TSS_TEXCOORDINDEX] & 7);
     v.texIndex[1] = static_cast<int32_t>(m_state.stageStates[1][TSS_TEXCOORDINDEX] & 7);
+    const float w = static_cast<float>(m_params.backBufferWidth), h = static_cast<float>(m_params.backBufferHeight);
+    const sRDRect& c = m_state.clip;
+    const float clip[4] = {m_state.clipped ? static_cast<float>(c.x1) : 0.0f, m_state.clipped ? h - static_cast<float>(c.y2) : 0.0f,
+                           m_state.clipped ? static_cast<float>(c.x2) : w, m_state.clipped ? h - static_cast<float>(c.y1) : h};
+    std::memcpy(v.clip, clip, sizeof clip);
     if (p.commonValid && std::memcmp(&v, &p.common, sizeof v) == 0)
         return;
     const GLint* l = p.location;
@@ -1434,6 +1446,7 @@ void cGLRenderDevice::setCommonUniforms(sProgramInfo& p)
     for (int i = 0; i < 6; ++i)
         glUniform1iv(l[U_COLOR_OP + i], 2, v.combiner[i]);
     glUniform1iv(l[U_TEX_INDEX], 2, v.texIndex);
+    glUniform4fv(l[U_CLIP], 1, v.clip);
     p.common = v;
     p.commonValid = true;
 }

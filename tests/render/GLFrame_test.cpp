@@ -239,6 +239,14 @@ protected:
         settings.set(u"SideFiller", u"color", u"40,80,120");
     }
 
+    // Whether each target whose picture the device keeps is off-screen: the
+    // off-screen picture is kept on every driver, the window's back buffer
+    // only where a swap leaves it alone.
+    static std::vector<bool> keptTargets(const cGLRenderDevice& device)
+    {
+        return device.keepsBackBuffer() ? std::vector<bool>{true, false} : std::vector<bool>{true};
+    }
+
     // Ends the frame without presenting it and reads it back.
     std::vector<uint8_t> keptFrame(unsigned& w, unsigned& h)
     {
@@ -642,11 +650,7 @@ TEST_F(GLFrameTest, AFrameThatChangesALittleIsRedrawnOnlyThereWithTheWholeFrames
     buildTextures();
     auto* device = dynamic_cast<cGLRenderDevice*>(graphics->getDevice());
     ASSERT_NE(device, nullptr);
-    // The off-screen picture is kept on every driver; the window's back
-    // buffer only where a swap leaves it alone.
-    for (const bool offscreen : {true, false}) {
-        if (!offscreen && !device->keepsBackBuffer())
-            continue;
+    for (const bool offscreen : keptTargets(*device)) {
         device->forceOffscreenTarget(offscreen);
         Sprite mover;
         auto scene = [&](float moverX) {
@@ -692,6 +696,89 @@ TEST_F(GLFrameTest, AFrameThatChangesALittleIsRedrawnOnlyThereWithTheWholeFrames
             if (x >= 278 && x < 302 && y >= 198 && y < 222)
                 continue;
             ASSERT_EQ(argbAt(partial, w, x, y), argbAt(whole, w, x, y)) << x << "," << y << (offscreen ? " off-screen" : " window");
+        }
+    }
+}
+
+// Letters of labels and counts (small one-colour sprites, which the device
+// draws as points) over a field where a butterfly flies under them, with the
+// night overlay between: every partial frame, in the window and off-screen,
+// has the pixels of the same frame drawn whole. Points reached a row past a
+// partial frame's scissor and blended letters straddling it twice.
+TEST_F(GLFrameTest, SmallSpritesPassingUnderLabelsAreRedrawnAsAWholeFrameDrawsThem)
+{
+    settings.set(u"Graphics", u"width", u"320");
+    settings.set(u"Graphics", u"height", u"240");
+    OPEN_OR_SKIP(320, 240);
+    buildTextures();
+    // A glyph: an opaque ring with soft edges in a transparent square.
+    std::vector<uint32_t> glyph(64, 0);
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 8; ++x) {
+            const float d = std::hypot(float(x) - 3.5f, float(y) - 3.5f);
+            if (d > 1.5f && d < 3.6f)
+                glyph[y * 8 + x] = (d > 3.0f ? 0x80000000u : 0xFF000000u) | 0xFFFFFF;
+        }
+    textures.push_back(makeTexture(u"glyph", 8, 8, glyph));
+    auto* device = dynamic_cast<cGLRenderDevice*>(graphics->getDevice());
+    ASSERT_NE(device, nullptr);
+    for (const bool offscreen : keptTargets(*device)) {
+        device->forceOffscreenTarget(offscreen);
+        const char* where = offscreen ? " off-screen" : " window";
+        auto scene = [&](float t) {
+            graphics->beginFrame();
+            graphics->begin2D();
+            auto draw = [&](const Sprite& s, iTexture* tex, unsigned long flags = 0) {
+                Params p;
+                p.sprite = &s;
+                p.textures[0] = tex;
+                p.flags = flags;
+                graphics->drawSprite(p);
+            };
+            draw(rect(0, 0, 320, 240, 0xFF305020u), nullptr);
+            for (int i = 0; i < 6; ++i)
+                draw(rect(20.0f + 45 * i, 30.0f + 20 * (i % 3), 30, 40), textures[0].get());
+            // The butterfly and a bird, weaving across the labels.
+            const float bx = 30 + t * 2.7f, by = 100 + 40 * std::sin(t * 0.21f);
+            draw(rect(bx, by, 13, 11, 0xFFFFE0A0u), textures[2].get());
+            draw(rect(bx + 40, by + 20, 9, 7), textures[0].get());
+            draw(rect(0, 0, 320, 240, 0xFF6060A0u), nullptr, iGraphics::RF_OVERLAY);  // night
+            // The goal strip: a board, rows of letters, rings with counts.
+            draw(rect(200, 60, 110, 150, 0xFFC0A070u), nullptr);
+            for (int row = 0; row < 4; ++row) {
+                for (int k = 0; k < 9; ++k)
+                    draw(rect(205.0f + 11 * k, 70.0f + 35 * row, 10, 12, 0xFF202020u), textures[2].get());
+                draw(rect(210, 86.0f + 35 * row, 14, 14), textures[0].get());
+                draw(rect(212, 88.0f + 35 * row, 6, 9, 0xFF101010u), textures[2].get());
+            }
+            // A label over the field, half a pixel off the grid.
+            for (int k = 0; k < 12; ++k)
+                draw(rect(40.0f + 9 * k, 110.5f, 8, 11), textures[2].get());
+            graphics->end2D();
+        };
+        // Whole frames: another target, no picture kept yet, no pass to
+        // compare with.
+        for (int i = 0; i < 4; ++i) {
+            scene(0);
+            graphics->endFrame();
+        }
+        for (int f = 1; f < 100; f += 2) {
+            // The frame after a screenshot is whole; the next one partial.
+            scene(float(f - 1));
+            graphics->endFrame();
+            ASSERT_TRUE(device->keepsPicture()) << where;
+            scene(float(f));
+            graphics->endFrame();
+            unsigned w = 0, h = 0;
+            const std::vector<uint8_t> partial = picture(w, h);
+            scene(float(f));
+            const std::vector<uint8_t> whole = keptFrame(w, h);
+            ASSERT_EQ(partial.size(), whole.size());
+            for (size_t i = 0; i < whole.size(); i += 4) {
+                const unsigned x = unsigned(i / 4 % w), y = unsigned(i / 4 / w);
+                ASSERT_EQ(argbAt(partial, w, x, y), argbAt(whole, w, x, y))
+                    << "frame " << f << " at " << x << "," << y << where;
+            }
         }
     }
 }
