@@ -9,6 +9,7 @@
 // objects, panels, the shop and free ground. It plans simply: one errand at
 // a time, the most urgent first, and waits until the farmer has done it.
 
+#include "core/Math.h"
 #include "core/Time.h"
 #include "hud/RatingProgress.h"
 #include "hud/ShopButton.h"
@@ -56,6 +57,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -111,7 +113,10 @@ protected:
     // Frames until the farmer has done his orders (or the day is over).
     bool farmerDone(int frames = 4000)
     {
-        return frameUntil(frames, [&] { return !playing() || farmerIdle(); });
+        return frameUntil(frames, [&] {
+            noteComings();
+            return !playing() || farmerIdle();
+        });
     }
     // Every object of the field of the class, in the manager's order.
     template <class T>
@@ -192,6 +197,7 @@ protected:
              waited += float(longest) * 0.001f) {
             m_now += longest - 16u;
             frame();
+            noteComings();
         }
     }
     // A lesson step or a hint that keeps the player to what it asks.
@@ -237,6 +243,25 @@ protected:
     }
     // From an arrow's centre to just under its tip.
     static constexpr float ARROW_TIP = 52.0f;
+
+    // ------------------------------------------------------------ chance
+
+    // TK_CAMPAIGN_SEED=n seeds both generators the game draws from (its own
+    // and the C library's, which the workers' choices use) with n, so that a
+    // run can be played under other draws of chance and each replayed; 0
+    // when unset: the draws stay as the engine's start seeded them.
+    static uint32_t campaignSeed()
+    {
+        const char* seed = std::getenv("TK_CAMPAIGN_SEED");
+        return seed != nullptr && *seed != '\0' ? uint32_t(std::strtoul(seed, nullptr, 10)) : 0u;
+    }
+    static void seedChance()
+    {
+        if (const uint32_t seed = campaignSeed(); seed != 0) {
+            Math::srand(seed);
+            std::srand(seed);
+        }
+    }
 
     // ------------------------------------------------------------ acting
 
@@ -1415,18 +1440,28 @@ protected:
     }
     // Thieves and monkeys chased off on the level.
     int m_chased[2] = {0, 0};
-    // Monkeys the level's thieves have made so far: each is made the first
-    // time it is wanted and kept in its pool after its visit.
-    int monkeysMade() const
+    // The monkeys that came on the level: one that shows in the active set
+    // and was not there when last looked counts once. A monkey goes back to
+    // its pool after its visit and may come again; the pool itself is kept
+    // from day to day, so its size says nothing of the day. Looked at while
+    // the farmer walks and between errands: a visit lasts far longer.
+    void noteComings()
     {
         cThiefManager* thieves = cThiefManager::getInstance();
         if (thieves == nullptr)
-            return 0;
-        int n = int(thieves->getIdleMonkeys().size());
-        for (iThief* thief : thieves->getActive())
-            n += thief->isMonkey() ? 1 : 0;
-        return n;
+            return;
+        std::vector<const iThief*> out;
+        for (iThief* thief : thieves->getActive()) {
+            if (!thief->isMonkey())
+                continue;
+            out.push_back(thief);
+            if (std::find(m_monkeys_out.begin(), m_monkeys_out.end(), thief) == m_monkeys_out.end())
+                ++m_monkeys_came;
+        }
+        m_monkeys_out = std::move(out);
     }
+    int m_monkeys_came = 0;
+    std::vector<const iThief*> m_monkeys_out;
 
     // When the shop last refused each product.
     std::map<std::u16string_view, uint32_t> m_refused;
@@ -1446,6 +1481,9 @@ protected:
     {
         sLevelRun run;
         m_chased[0] = m_chased[1] = 0;
+        m_monkeys_came = 0;
+        m_monkeys_out.clear();
+        noteComings();
         run.level = progress()->level[0];
         run.time = goal().time;
         run.expert = goal().timeExpert;
@@ -1456,7 +1494,7 @@ protected:
                 std::printf("t=%u lesson step %d\n", m_now, shown = step());
             if (readNewStep() || lessonErrand())
                 continue;
-            run.monkeys = std::max(run.monkeys, monkeysMade());
+            noteComings();
             if (freePlay() && chaseThieves())
                 continue;
             if (freePlay() && farmerIdle() && farmErrand())
@@ -1464,7 +1502,8 @@ protected:
             for (int i = 0; i < 10; ++i)
                 frame();
         }
-        run.monkeys = std::max(run.monkeys, monkeysMade());
+        noteComings();
+        run.monkeys = m_monkeys_came;
         run.thievesChased = m_chased[0];
         run.monkeysChased = m_chased[1];
         run.used = goal().time - goal().timeLeft;

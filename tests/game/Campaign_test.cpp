@@ -6,8 +6,10 @@
 //
 // It plays the first WON_LEVELS levels; TK_CAMPAIGN_LEVELS=n plays up to
 // level n instead (the sanitized suite plays one, 50 plays the whole
-// campaign), TK_CAMPAIGN_FROM=n starts on level n, TK_CAMPAIGN_TRACE=1 prints
-// every errand and click. A few later days are played each from its start.
+// campaign), TK_CAMPAIGN_FROM=n starts on level n, TK_CAMPAIGN_SEED=n plays
+// under another draw of chance (see CampaignPlayer::seedChance),
+// TK_CAMPAIGN_TRACE=1 prints every errand and click. A few later days are
+// played each from its start.
 
 #include "game/CampaignPlayer.h"
 
@@ -50,6 +52,9 @@ protected:
     void playDays(int first, int last)
     {
         startWithPlayer(false);
+        seedChance();
+        if (campaignSeed() != 0)
+            std::printf("draw of chance: TK_CAMPAIGN_SEED=%u\n", campaignSeed());
         enterLevel(first, 0, 3, true);
         if (last <= 0)
             last = std::max(first, levelsToPlay());
@@ -71,10 +76,33 @@ protected:
                             run.thievesChased, run.monkeysChased, run.monkeys);
             std::fflush(stdout);
             m_last = run;
+            m_runs.push_back(run);
+            if (level == last || level % 10 == 0)
+                printBands();
             ASSERT_TRUE(run.won) << describe();
             EXPECT_LE(run.used, run.time);
         }
     }
+    // Per band of ten levels the days won and the share of the day the
+    // player used, on average, over the levels played of the band.
+    void printBands() const
+    {
+        for (int band = 0; band * 10 < game()->getLevelTaskManager()->getLevelCount(); ++band) {
+            int played = 0, won = 0;
+            float share = 0.0f;
+            for (const sLevelRun& run : m_runs)
+                if ((run.level - 1) / 10 == band) {
+                    ++played;
+                    won += run.won ? 1 : 0;
+                    share += run.time > 0.0f ? run.used / run.time : 0.0f;
+                }
+            if (played > 0)
+                std::printf("band %2d-%2d: %d of %d won, %3.0f%% of the day used on average\n", band * 10 + 1,
+                            band * 10 + 10, won, played, 100.0f * share / float(played));
+        }
+        std::fflush(stdout);
+    }
+    std::vector<sLevelRun> m_runs;
     // The last level played.
     sLevelRun m_last;
 };
