@@ -718,7 +718,8 @@ protected:
         if (!hands().getItems().empty() && emptyHands())
             return true;
         const std::pair<const char*, bool (CampaignPlayer::*)()> errands[] = {
-            {"speed up", &CampaignPlayer::speedUp},           {"shop", &CampaignPlayer::shopForGoal},
+            {"helper", &CampaignPlayer::sendHelper},          {"speed up", &CampaignPlayer::speedUp},
+            {"shop", &CampaignPlayer::shopForGoal},
             {"repair", &CampaignPlayer::repairFactories},     {"water animals", &CampaignPlayer::waterAnimals}, {"feed animals", &CampaignPlayer::feedAnimals},
             {"milk", &CampaignPlayer::milkGoat},              {"wool", &CampaignPlayer::shearSheep},
             {"chickens", &CampaignPlayer::deliverChickens},   {"feathers", &CampaignPlayer::pluckPeacocks},              {"eggs", &CampaignPlayer::collectEggs},
@@ -988,6 +989,9 @@ protected:
             objectOfType(OBJECT_TYPE_DOG_HOUSE) == nullptr &&
             game()->getLevelTaskManager()->getUnlockLevel(u"DOG_HOUSE") <= unsigned(progress()->level[0]))
             wishes.push_back(u"DOG_HOUSE");
+        // What pays on every day once the goal's own wishes are met.
+        if (wishes.empty())
+            investments(wishes);
         for (const char16_t* wish : wishes) {
             // A refused purchase is asked again after half a minute.
             const auto refused = m_refused.find(wish);
@@ -1286,17 +1290,119 @@ protected:
         return farmerDone();
     }
     // The first skill (the farmer's speed) started whenever it is ready,
-    // as a player keen on time does.
+    // as a player keen on time does; with a helper to send, the points are
+    // kept for the helper's skill unless they pay for both.
     bool speedUp()
     {
         cSkillManager* skills = cSkillManager::getInstance();
         UI::iButton* button = game()->getStatusPanel()->getRating()->getButton(0);
         if (skills == nullptr || !skills->isReady(0) || !button->isVisible() || !button->isEnabled())
             return false;
+        if (const int skill = helperSkill(); skill != HELPER_NONE && skills->activeHelperSkill == HELPER_NONE &&
+                                             skills->points < skills->need[HELPER_SPEED_UP] + skills->need[skill])
+            return false;
         click(button);
         frame();
         return false;
     }
+    // ------------------------------------------------------------ the helper and the investments
+
+    // The helper hired and sent, the upgrades bought: the player barred
+    // from them (m_barred) plays the day with the farmer alone.
+    bool m_barred = false;
+    static bool barredByEnvironment()
+    {
+        const char* barred = std::getenv("TK_CAMPAIGN_BARRED");
+        return barred != nullptr && *barred != '\0' && *barred != '0';
+    }
+    bool hasHelper() const { return game()->getObjectManager()->getHelper() != nullptr; }
+    unsigned helpersOffered() const { return game()->getLevelTaskManager()->getHelpers(progress()->level[0]); }
+    // The helper skill that serves the goal most now: the gardener while
+    // trees of what is wanted bear, thirst or wait to be sown, else the
+    // herder while animals' goods are wanted, else none. Only with a helper
+    // on the field and the skill offered on the level.
+    int helperSkill() const
+    {
+        if (m_barred || !hasHelper() || (lesson() != nullptr && lesson()->isActive() && step() != STEP_NONE))
+            return HELPER_NONE;
+        bool crops = false, treesWait = false, animals = false;
+        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop)
+            crops = crops || wanted(crop);
+        for (cGMSoil* bed : beds())
+            if (cGMPlant* plant = plantOf(bed); plant != nullptr && !plant->isGrass() && wanted(plant->getCropKind()) &&
+                                                (plant->hasItem() || plant->getState() == cGMPlant::NEED_WATER))
+                treesWait = true;
+        for (int32_t good : {ITEM_MILK, ITEM_EGG, ITEM_WOOL, ITEM_FEATHERS})
+            animals = animals || wanted(good);
+        const unsigned offered = helpersOffered();
+        if (crops && (treesWait || !animals) && offered > unsigned(HELPER_GARDENER))
+            return HELPER_GARDENER;
+        if (animals && offered > unsigned(HELPER_HERDER))
+            return HELPER_HERDER;
+        return HELPER_NONE;
+    }
+    // The helper sent to work with the skill bar whenever its skill is
+    // ready and none runs. The click only starts it: the farmer goes on
+    // with his errands.
+    bool sendHelper()
+    {
+        cSkillManager* skills = cSkillManager::getInstance();
+        const int skill = helperSkill();
+        if (skills == nullptr || skill == HELPER_NONE || skills->activeHelperSkill != HELPER_NONE)
+            return false;
+        UI::iButton* button = game()->getStatusPanel()->getRating()->getButton(skill);
+        if (!skills->isReady(skill) || !button->isVisible() || !button->isEnabled())
+            return false;
+        click(button);
+        frame();
+        if (tracing())
+            std::printf("t=%u helper sent with skill %d: %d\n", m_now, skill, int(skills->activeHelperSkill == skill));
+        return false;
+    }
+    // Money a player keeps for the goal's next purchases (a factory, seeds,
+    // animals) before buying what only speeds the farm.
+    static constexpr int RESERVE = 300;
+    // The shop offers the product on this level, not bought yet, and the
+    // money pays it with the reserve left.
+    bool affordable(const char16_t* name) const
+    {
+        const cSHShopButton* offered = product(name);
+        return offered != nullptr && !offered->isPurchased() &&
+               offered->getUnlockLevel() <= progress()->level[0] &&
+               int(offered->getCost()) + RESERVE <= progress()->money[0];
+    }
+    // What pays on the farm now, most paying first: the helper once the
+    // skill bar offers a helper skill, the farmer's speed, then the
+    // upgrades of what the day's goods use.
+    void investments(std::vector<const char16_t*>& wishes) const
+    {
+        if (m_barred || (lesson() != nullptr && lesson()->isActive()))
+            return;
+        auto wish = [&](const char16_t* name, bool pays) {
+            if (pays && affordable(name))
+                wishes.push_back(name);
+        };
+        bool factoryWanted = false, woodWanted = false;
+        for (cGMFactory* factory : factories())
+            if (wanted(factory->getProduct())) {
+                factoryWanted = true;
+                woodWanted = woodWanted || factory->getRecipeCount(ITEM_WOOD) > 0;
+            }
+        bool animals = false, crops = false;
+        for (int32_t good : {ITEM_MILK, ITEM_EGG, ITEM_WOOL, ITEM_FEATHERS})
+            animals = animals || wanted(good);
+        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop)
+            crops = crops || wanted(crop);
+        wish(u"HELPER", !hasHelper() && helpersOffered() > unsigned(HELPER_GARDENER));
+        wish(u"UPG_CHAR_SPEED", true);
+        wish(u"UPG_FACTORY", factoryWanted);
+        wish(u"UPG_HELPER", hasHelper());
+        wish(u"UPG_ANIMAL", animals);
+        wish(u"UPG_BUCKET", crops || wanted(ITEM_ICE));
+        wish(u"UPG_WOOD", woodWanted);
+        wish(u"UPG_GRASS", animals);
+    }
+
     // A crate filled from the ripe trees of what the goal needs, then stored.
     bool harvest()
     {

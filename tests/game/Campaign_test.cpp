@@ -8,6 +8,7 @@
 // level n instead (the sanitized suite plays one, 50 plays the whole
 // campaign), TK_CAMPAIGN_FROM=n starts on level n, TK_CAMPAIGN_SEED=n plays
 // under another draw of chance (see CampaignPlayer::seedChance),
+// TK_CAMPAIGN_BARRED=1 bars the player from the helper and the upgrades,
 // TK_CAMPAIGN_TRACE=1 prints every errand and click. A few later days are
 // played each from its start.
 
@@ -49,9 +50,12 @@ protected:
     // day's farm with the money the days before would have paid) plays
     // level after level up to the last (0: as levelsToPlay says), each
     // won within its day.
-    void playDays(int first, int last)
+    // With toWin false the days are to be lost: the first day lost ends
+    // the run, and a day won fails it.
+    void playDays(int first, int last, bool toWin = true)
     {
         startWithPlayer(false);
+        m_barred = m_barred || barredByEnvironment();
         seedChance();
         if (campaignSeed() != 0)
             std::printf("draw of chance: TK_CAMPAIGN_SEED=%u\n", campaignSeed());
@@ -79,6 +83,10 @@ protected:
             m_runs.push_back(run);
             if (level == last || level % 10 == 0)
                 printBands();
+            if (!toWin) {
+                EXPECT_FALSE(run.won) << "won in " << run.used << " s of " << run.time << " s";
+                return;
+            }
             ASSERT_TRUE(run.won) << describe();
             EXPECT_LE(run.used, run.time);
         }
@@ -129,11 +137,11 @@ TEST_F(CampaignTest, ASlowNewPlayerWinsTheLessonDaysToo)
 class CampaignLaterDayTest : public CampaignTest
 {
 protected:
-    void playDay(int level)
+    void playDay(int level, bool toWin = true)
     {
         if (std::getenv("TK_CAMPAIGN_LEVELS") != nullptr || std::getenv("TK_CAMPAIGN_FROM") != nullptr)
             GTEST_SKIP() << "TK_CAMPAIGN_LEVELS or TK_CAMPAIGN_FROM chose the levels";
-        playDays(level, level);
+        playDays(level, level, toWin);
     }
 };
 
