@@ -180,4 +180,12 @@ TEST_F(CampaignLaterDayTest, TheLastDayBringsMonkeysAndOpensFreePlay)
         EXPECT_TRUE(prefs()->hasKey(u"freeplay_unlocked"));
     }
 }
+// The finale asks more than the farmer alone brings in in its day: the
+// player barred from the helper and the upgrades loses the day that the
+// full player wins above, from the same start.
+TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
+{
+    m_barred = true;
+    playDay(50, false);
+}
 } // namespace
