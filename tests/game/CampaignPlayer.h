@@ -984,10 +984,11 @@ protected:
             if (wanted(item) && !have)
                 wishes.push_back(maker);
         }
-        // A guard dog once thieves come, when the goal's wishes are met.
+        // A guard dog once thieves come, when the goal's wishes are met and
+        // the money keeps the reserve for the goal's next needs (a thief
+        // carries off a hen, and poults must be bought again).
         if (wishes.empty() && cThiefManager::getInstance() != nullptr && cThiefManager::getInstance()->allowance > 0 &&
-            objectOfType(OBJECT_TYPE_DOG_HOUSE) == nullptr &&
-            game()->getLevelTaskManager()->getUnlockLevel(u"DOG_HOUSE") <= unsigned(progress()->level[0]))
+            objectOfType(OBJECT_TYPE_DOG_HOUSE) == nullptr && affordable(u"DOG_HOUSE"))
             wishes.push_back(u"DOG_HOUSE");
         // What pays on every day once the goal's own wishes are met.
         if (wishes.empty())
@@ -1359,9 +1360,10 @@ protected:
             std::printf("t=%u helper sent with skill %d: %d\n", m_now, skill, int(skills->activeHelperSkill == skill));
         return false;
     }
-    // Money a player keeps for the goal's next purchases (a factory, seeds,
-    // animals) before buying what only speeds the farm.
-    static constexpr int RESERVE = 300;
+    // Money a player keeps for the goal's next purchases (a new day's
+    // factory and its animals, the hens a thief carried off) before buying
+    // what only speeds the farm: the money of a day comes only at its end.
+    static constexpr int RESERVE = 700;
     // The shop offers the product on this level, not bought yet, and the
     // money pays it with the reserve left.
     bool affordable(const char16_t* name) const
