@@ -9,6 +9,7 @@
 // objects, panels, the shop and free ground. It plans simply: one errand at
 // a time, the most urgent first, and waits until the farmer has done it.
 
+#include "core/Math.h"
 #include "core/Time.h"
 #include "hud/RatingProgress.h"
 #include "hud/ShopButton.h"
@@ -57,6 +58,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -112,7 +114,10 @@ protected:
     // Frames until the farmer has done his orders (or the day is over).
     bool farmerDone(int frames = 4000)
     {
-        return frameUntil(frames, [&] { return !playing() || farmerIdle(); });
+        return frameUntil(frames, [&] {
+            noteComings();
+            return !playing() || farmerIdle();
+        });
     }
     // Every object of the field of the class, in the manager's order.
     template <class T>
@@ -193,6 +198,7 @@ protected:
              waited += float(longest) * 0.001f) {
             m_now += longest - 16u;
             frame();
+            noteComings();
         }
     }
     // A lesson step or a hint that keeps the player to what it asks.
@@ -238,6 +244,25 @@ protected:
     }
     // From an arrow's centre to just under its tip.
     static constexpr float ARROW_TIP = 52.0f;
+
+    // ------------------------------------------------------------ chance
+
+    // TK_CAMPAIGN_SEED=n seeds both generators the game draws from (its own
+    // and the C library's, which the workers' choices use) with n, so that a
+    // run can be played under other draws of chance and each replayed; 0
+    // when unset: the draws stay as the engine's start seeded them.
+    static uint32_t campaignSeed()
+    {
+        const char* seed = std::getenv("TK_CAMPAIGN_SEED");
+        return seed != nullptr && *seed != '\0' ? uint32_t(std::strtoul(seed, nullptr, 10)) : 0u;
+    }
+    static void seedChance()
+    {
+        if (const uint32_t seed = campaignSeed(); seed != 0) {
+            Math::srand(seed);
+            std::srand(seed);
+        }
+    }
 
     // ------------------------------------------------------------ acting
 
@@ -694,7 +719,8 @@ protected:
         if (!hands().getItems().empty() && emptyHands())
             return true;
         const std::pair<const char*, bool (CampaignPlayer::*)()> errands[] = {
-            {"speed up", &CampaignPlayer::speedUp},           {"shop", &CampaignPlayer::shopForGoal},
+            {"helper", &CampaignPlayer::sendHelper},          {"speed up", &CampaignPlayer::speedUp},
+            {"shop", &CampaignPlayer::shopForGoal},
             {"repair", &CampaignPlayer::repairFactories},     {"water animals", &CampaignPlayer::waterAnimals}, {"feed animals", &CampaignPlayer::feedAnimals},
             {"milk", &CampaignPlayer::milkGoat},              {"wool", &CampaignPlayer::shearSheep},
             {"chickens", &CampaignPlayer::deliverChickens},   {"feathers", &CampaignPlayer::pluckPeacocks},              {"eggs", &CampaignPlayer::collectEggs},
@@ -959,11 +985,15 @@ protected:
             if (wanted(item) && !have)
                 wishes.push_back(maker);
         }
-        // A guard dog once thieves come, when the goal's wishes are met.
+        // A guard dog once thieves come, when the goal's wishes are met and
+        // the money keeps the reserve for the goal's next needs (a thief
+        // carries off a hen, and poults must be bought again).
         if (wishes.empty() && cThiefManager::getInstance() != nullptr && cThiefManager::getInstance()->allowance > 0 &&
-            objectOfType(OBJECT_TYPE_DOG_HOUSE) == nullptr &&
-            game()->getLevelTaskManager()->getUnlockLevel(u"DOG_HOUSE") <= unsigned(progress()->level[0]))
+            objectOfType(OBJECT_TYPE_DOG_HOUSE) == nullptr && affordable(u"DOG_HOUSE"))
             wishes.push_back(u"DOG_HOUSE");
+        // What pays on every day once the goal's own wishes are met.
+        if (wishes.empty())
+            investments(wishes);
         for (const char16_t* wish : wishes) {
             // A refused purchase is asked again after half a minute.
             const auto refused = m_refused.find(wish);
@@ -1261,17 +1291,120 @@ protected:
         return farmerDone();
     }
     // The first skill (the farmer's speed) started whenever it is ready,
-    // as a player keen on time does.
+    // as a player keen on time does; with a helper to send, the points are
+    // kept for the helper's skill unless they pay for both.
     bool speedUp()
     {
         cSkillManager* skills = cSkillManager::getInstance();
         UI::iButton* button = game()->getStatusPanel()->getRating()->getButton(0);
         if (skills == nullptr || !skills->isReady(0) || !button->isVisible() || !button->isEnabled())
             return false;
+        if (const int skill = helperSkill(); skill != HELPER_NONE && skills->activeHelperSkill == HELPER_NONE &&
+                                             skills->points < skills->need[HELPER_SPEED_UP] + skills->need[skill])
+            return false;
         click(button);
         frame();
         return false;
     }
+    // ------------------------------------------------------------ the helper and the investments
+
+    // The helper hired and sent, the upgrades bought: the player barred
+    // from them (m_barred) plays the day with the farmer alone.
+    bool m_barred = false;
+    static bool barredByEnvironment()
+    {
+        const char* barred = std::getenv("TK_CAMPAIGN_BARRED");
+        return barred != nullptr && *barred != '\0' && *barred != '0';
+    }
+    bool hasHelper() const { return game()->getObjectManager()->getHelper() != nullptr; }
+    unsigned helpersOffered() const { return game()->getLevelTaskManager()->getHelpers(progress()->level[0]); }
+    // The helper skill that serves the goal most now: the gardener while
+    // trees of what is wanted bear, thirst or wait to be sown, else the
+    // herder while animals' goods are wanted, else none. Only with a helper
+    // on the field and the skill offered on the level.
+    int helperSkill() const
+    {
+        if (m_barred || !hasHelper() || (lesson() != nullptr && lesson()->isActive() && step() != STEP_NONE))
+            return HELPER_NONE;
+        bool crops = false, treesWait = false, animals = false;
+        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop)
+            crops = crops || wanted(crop);
+        for (cGMSoil* bed : beds())
+            if (cGMPlant* plant = plantOf(bed); plant != nullptr && !plant->isGrass() && wanted(plant->getCropKind()) &&
+                                                (plant->hasItem() || plant->getState() == cGMPlant::NEED_WATER))
+                treesWait = true;
+        for (int32_t good : {ITEM_MILK, ITEM_EGG, ITEM_WOOL, ITEM_FEATHERS})
+            animals = animals || wanted(good);
+        const unsigned offered = helpersOffered();
+        if (crops && (treesWait || !animals) && offered > unsigned(HELPER_GARDENER))
+            return HELPER_GARDENER;
+        if (animals && offered > unsigned(HELPER_HERDER))
+            return HELPER_HERDER;
+        return HELPER_NONE;
+    }
+    // The helper sent to work with the skill bar whenever its skill is
+    // ready and none runs. The click only starts it: the farmer goes on
+    // with his errands.
+    bool sendHelper()
+    {
+        cSkillManager* skills = cSkillManager::getInstance();
+        const int skill = helperSkill();
+        if (skills == nullptr || skill == HELPER_NONE || skills->activeHelperSkill != HELPER_NONE)
+            return false;
+        UI::iButton* button = game()->getStatusPanel()->getRating()->getButton(skill);
+        if (!skills->isReady(skill) || !button->isVisible() || !button->isEnabled())
+            return false;
+        click(button);
+        frame();
+        if (tracing())
+            std::printf("t=%u helper sent with skill %d: %d\n", m_now, skill, int(skills->activeHelperSkill == skill));
+        return false;
+    }
+    // Money a player keeps for the goal's next purchases (a new day's
+    // factory and its animals, the hens a thief carried off) before buying
+    // what only speeds the farm: the money of a day comes only at its end.
+    static constexpr int RESERVE = 700;
+    // The shop offers the product on this level, not bought yet, and the
+    // money pays it with the reserve left.
+    bool affordable(const char16_t* name) const
+    {
+        const cSHShopButton* offered = product(name);
+        return offered != nullptr && !offered->isPurchased() &&
+               offered->getUnlockLevel() <= progress()->level[0] &&
+               int(offered->getCost()) + RESERVE <= progress()->money[0];
+    }
+    // What pays on the farm now, most paying first: the helper once the
+    // skill bar offers a helper skill, the farmer's speed, then the
+    // upgrades of what the day's goods use.
+    void investments(std::vector<const char16_t*>& wishes) const
+    {
+        if (m_barred || (lesson() != nullptr && lesson()->isActive()))
+            return;
+        auto wish = [&](const char16_t* name, bool pays) {
+            if (pays && affordable(name))
+                wishes.push_back(name);
+        };
+        bool factoryWanted = false, woodWanted = false;
+        for (cGMFactory* factory : factories())
+            if (wanted(factory->getProduct())) {
+                factoryWanted = true;
+                woodWanted = woodWanted || factory->getRecipeCount(ITEM_WOOD) > 0;
+            }
+        bool animals = false, crops = false;
+        for (int32_t good : {ITEM_MILK, ITEM_EGG, ITEM_WOOL, ITEM_FEATHERS})
+            animals = animals || wanted(good);
+        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop)
+            crops = crops || wanted(crop);
+        wish(u"HELPER", !hasHelper() && helpersOffered() > unsigned(HELPER_GARDENER));
+        wish(u"UPG_CHAR_SPEED", true);
+        wish(u"UPG_FACTORY", factoryWanted);
+        wish(u"UPG_HELPER", hasHelper());
+        wish(u"UPG_ANIMAL", animals);
+        wish(u"UPG_BUCKET", crops || wanted(ITEM_ICE));
+        wish(u"UPG_WOOD", woodWanted);
+        wish(u"UPG_GRASS", animals);
+    }
+
     // A crate filled from the ripe trees of what the goal needs, then stored.
     bool harvest()
     {
@@ -1415,18 +1548,28 @@ protected:
     }
     // Thieves and monkeys chased off on the level.
     int m_chased[2] = {0, 0};
-    // Monkeys the level's thieves have made so far: each is made the first
-    // time it is wanted and kept in its pool after its visit.
-    int monkeysMade() const
+    // The monkeys that came on the level: one that shows in the active set
+    // and was not there when last looked counts once. A monkey goes back to
+    // its pool after its visit and may come again; the pool itself is kept
+    // from day to day, so its size says nothing of the day. Looked at while
+    // the farmer walks and between errands: a visit lasts far longer.
+    void noteComings()
     {
         cThiefManager* thieves = cThiefManager::getInstance();
         if (thieves == nullptr)
-            return 0;
-        int n = int(thieves->getIdleMonkeys().size());
-        for (iThief* thief : thieves->getActive())
-            n += thief->isMonkey() ? 1 : 0;
-        return n;
+            return;
+        std::vector<const iThief*> out;
+        for (iThief* thief : thieves->getActive()) {
+            if (!thief->isMonkey())
+                continue;
+            out.push_back(thief);
+            if (std::find(m_monkeys_out.begin(), m_monkeys_out.end(), thief) == m_monkeys_out.end())
+                ++m_monkeys_came;
+        }
+        m_monkeys_out = std::move(out);
     }
+    int m_monkeys_came = 0;
+    std::vector<const iThief*> m_monkeys_out;
 
     // When the shop last refused each product.
     std::map<std::u16string_view, uint32_t> m_refused;
@@ -1446,6 +1589,9 @@ protected:
     {
         sLevelRun run;
         m_chased[0] = m_chased[1] = 0;
+        m_monkeys_came = 0;
+        m_monkeys_out.clear();
+        noteComings();
         run.level = progress()->level[0];
         run.time = goal().time;
         run.expert = goal().timeExpert;
@@ -1456,7 +1602,7 @@ protected:
                 std::printf("t=%u lesson step %d\n", m_now, shown = step());
             if (readNewStep() || lessonErrand())
                 continue;
-            run.monkeys = std::max(run.monkeys, monkeysMade());
+            noteComings();
             if (freePlay() && chaseThieves())
                 continue;
             if (freePlay() && farmerIdle() && farmErrand())
@@ -1464,7 +1610,8 @@ protected:
             for (int i = 0; i < 10; ++i)
                 frame();
         }
-        run.monkeys = std::max(run.monkeys, monkeysMade());
+        noteComings();
+        run.monkeys = m_monkeys_came;
         run.thievesChased = m_chased[0];
         run.monkeysChased = m_chased[1];
         run.used = goal().time - goal().timeLeft;

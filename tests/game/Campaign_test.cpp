@@ -6,8 +6,11 @@
 //
 // It plays the first WON_LEVELS levels; TK_CAMPAIGN_LEVELS=n plays up to
 // level n instead (the sanitized suite plays one, 50 plays the whole
-// campaign), TK_CAMPAIGN_FROM=n starts on level n, TK_CAMPAIGN_TRACE=1 prints
-// every errand and click. A few later days are played each from its start.
+// campaign), TK_CAMPAIGN_FROM=n starts on level n, TK_CAMPAIGN_SEED=n plays
+// under another draw of chance (see CampaignPlayer::seedChance),
+// TK_CAMPAIGN_BARRED=1 bars the player from the helper and the upgrades,
+// TK_CAMPAIGN_TRACE=1 prints every errand and click. A few later days are
+// played each from its start.
 
 #include "game/CampaignPlayer.h"
 
@@ -47,9 +50,15 @@ protected:
     // day's farm with the money the days before would have paid) plays
     // level after level up to the last (0: as levelsToPlay says), each
     // won within its day.
-    void playDays(int first, int last)
+    // With toWin false the days are to be lost: the first day lost ends
+    // the run, and a day won fails it.
+    void playDays(int first, int last, bool toWin = true)
     {
         startWithPlayer(false);
+        m_barred = m_barred || barredByEnvironment();
+        seedChance();
+        if (campaignSeed() != 0)
+            std::printf("draw of chance: TK_CAMPAIGN_SEED=%u\n", campaignSeed());
         enterLevel(first, 0, 3, true);
         if (last <= 0)
             last = std::max(first, levelsToPlay());
@@ -71,10 +80,37 @@ protected:
                             run.thievesChased, run.monkeysChased, run.monkeys);
             std::fflush(stdout);
             m_last = run;
+            m_runs.push_back(run);
+            if (level == last || level % 10 == 0)
+                printBands();
+            if (!toWin) {
+                EXPECT_FALSE(run.won) << "won in " << run.used << " s of " << run.time << " s";
+                return;
+            }
             ASSERT_TRUE(run.won) << describe();
             EXPECT_LE(run.used, run.time);
         }
     }
+    // Per band of ten levels the days won and the share of the day the
+    // player used, on average, over the levels played of the band.
+    void printBands() const
+    {
+        for (int band = 0; band * 10 < game()->getLevelTaskManager()->getLevelCount(); ++band) {
+            int played = 0, won = 0;
+            float share = 0.0f;
+            for (const sLevelRun& run : m_runs)
+                if ((run.level - 1) / 10 == band) {
+                    ++played;
+                    won += run.won ? 1 : 0;
+                    share += run.time > 0.0f ? run.used / run.time : 0.0f;
+                }
+            if (played > 0)
+                std::printf("band %2d-%2d: %d of %d won, %3.0f%% of the day used on average\n", band * 10 + 1,
+                            band * 10 + 10, won, played, 100.0f * share / float(played));
+        }
+        std::fflush(stdout);
+    }
+    std::vector<sLevelRun> m_runs;
     // The last level played.
     sLevelRun m_last;
 };
@@ -101,11 +137,11 @@ TEST_F(CampaignTest, ASlowNewPlayerWinsTheLessonDaysToo)
 class CampaignLaterDayTest : public CampaignTest
 {
 protected:
-    void playDay(int level)
+    void playDay(int level, bool toWin = true)
     {
         if (std::getenv("TK_CAMPAIGN_LEVELS") != nullptr || std::getenv("TK_CAMPAIGN_FROM") != nullptr)
             GTEST_SKIP() << "TK_CAMPAIGN_LEVELS or TK_CAMPAIGN_FROM chose the levels";
-        playDays(level, level);
+        playDays(level, level, toWin);
     }
 };
 
@@ -143,5 +179,13 @@ TEST_F(CampaignLaterDayTest, TheLastDayBringsMonkeysAndOpensFreePlay)
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PANEL, 1500));
         EXPECT_TRUE(prefs()->hasKey(u"freeplay_unlocked"));
     }
+}
+// The finale asks more than the farmer alone brings in in its day: the
+// player barred from the helper and the upgrades loses the day that the
+// full player wins above, from the same start.
+TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
+{
+    m_barred = true;
+    playDay(50, false);
 }
 } // namespace

@@ -2,7 +2,10 @@
 // data sources, one row per level, so a change to the level table, a recipe
 // or a price can be judged against its neighbours before anyone plays it.
 //
-//   campaigncurve <Game config folder>      (data/config/Game)
+//   campaigncurve [--check] <Game config folder>      (data/config/Game)
+//
+// After the rows it checks the target rules (rules()) and prints whether
+// each holds; with --check a broken rule makes the exit status 3.
 //
 // It reads Tasks/tasks.workbook/Tasks.tsv and Unlock.tsv, the factories in
 // Objects/*.ini (a [FACTORY] section with its recipe and tray) and the shop
@@ -31,6 +34,27 @@ constexpr long START_MONEY = 200;
 // A spike: work per minute this much above the mean of its neighbours.
 constexpr double SPIKE_FACTOR = 1.25;
 constexpr int SPIKE_NEIGHBOURS = 3;
+
+// The target the campaign's data is held to (see rules()).
+// Work per minute rises band by band (bands of BAND levels) from the second
+// band on, and the last band asks at least RISE times the second's.
+constexpr int BAND = 10;
+constexpr double RISE = 1.5;
+// No day longer than this many seconds.
+constexpr long LONGEST_DAY = 1200;
+// The expert's share of the day: about two thirds on the first level,
+// tightening (never loosening by more than rounding) to at most
+// LAST_EXPERT_SHARE on the last.
+constexpr double FIRST_EXPERT_SHARE = 0.6;
+constexpr double LAST_EXPERT_SHARE = 0.56;
+constexpr double SHARE_SLACK = 0.005;
+// From this level on every level brings something new.
+constexpr int NEW_FROM = 27;
+// On this level the dearest product still costs at least the day's reward.
+constexpr int MONEY_LEVEL = 40;
+// The last level asks the deepest chains together, at night, with the most
+// thieves.
+const char* const FINALE_GOODS[] = {"veer", "coconut_icecream", "roasted_coffee"};
 
 struct sError : std::runtime_error
 {
@@ -300,6 +324,9 @@ struct sLevel
     int depth = 0;
     long rewardExpert = 0;
     long day = 0;
+    // What the level brings that no level before it did (unlocks, a pair
+    // of chains asked together, more thieves than ever); empty for none.
+    std::vector<std::string> news;
     long expert = 0;
     long thieves = 0;
     long night = 0;
@@ -413,6 +440,29 @@ std::vector<sLevel> buildCurve(const fs::path& root)
         money += l.rewardExpert;
     }
 
+    // A chain is a factory good; a pair of chains asked together for the
+    // first time is something new to plan, as are unlocks and a night of
+    // more thieves than any before.
+    std::set<std::pair<std::string, std::string>> pairs;
+    long mostThieves = 0;
+    for (sLevel& l : levels) {
+        for (const std::string& u : l.unlocks)
+            l.news.push_back(u);
+        for (size_t a = 0; a < l.goods.size(); ++a)
+            for (size_t b = a + 1; b < l.goods.size(); ++b) {
+                const std::string& x = l.goods[a].first;
+                const std::string& y = l.goods[b].first;
+                if (recipes.depth(x) == 0 || recipes.depth(y) == 0)
+                    continue;
+                if (pairs.insert(std::minmax(x, y)).second)
+                    l.news.push_back(x + "+" + y);
+            }
+        if (l.thieves > mostThieves) {
+            mostThieves = l.thieves;
+            l.news.push_back(std::to_string(l.thieves) + " thieves");
+        }
+    }
+
     for (size_t i = 0; i < levels.size(); ++i) {
         double sum = 0;
         int n = 0;
@@ -426,6 +476,162 @@ std::vector<sLevel> buildCurve(const fs::path& root)
         levels[i].spike = n > 0 && levels[i].perMinute > SPIKE_FACTOR * sum / n;
     }
     return levels;
+}
+
+struct sRule
+{
+    explicit sRule(const char* ruleName, bool always = false) : name(ruleName), applies(always) {}
+    const char* name;
+    // False where the table is too short for the rule (the fixture's).
+    bool applies = false;
+    bool holds = false;
+    std::string detail;
+};
+
+std::string fixed(double v, const char* format = "%.2f")
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+std::vector<double> bandMeans(const std::vector<sLevel>& levels)
+{
+    std::vector<double> means;
+    for (size_t b = 0; b < levels.size(); b += BAND) {
+        size_t e = std::min(levels.size(), b + BAND);
+        double sum = 0;
+        for (size_t i = b; i < e; ++i)
+            sum += levels[i].perMinute;
+        means.push_back(sum / double(e - b));
+    }
+    return means;
+}
+
+double expertShare(const sLevel& l) { return double(l.expert) / double(l.day); }
+
+const sLevel* levelNumbered(const std::vector<sLevel>& levels, int number)
+{
+    for (const sLevel& l : levels)
+        if (l.number == number)
+            return &l;
+    return nullptr;
+}
+
+// The target rules over the curve, each with what it found.
+std::vector<sRule> rules(const std::vector<sLevel>& levels)
+{
+    std::vector<sRule> out;
+    {
+        sRule r("rise");
+        const std::vector<double> means = bandMeans(levels);
+        r.applies = means.size() >= 3;
+        if (r.applies) {
+            r.holds = means.back() >= RISE * means[1];
+            std::vector<std::string> falls;
+            for (size_t b = 2; b < means.size(); ++b)
+                if (means[b] < means[b - 1]) {
+                    r.holds = false;
+                    falls.push_back("band " + std::to_string(b * BAND + 1) + " below the one before");
+                }
+            r.detail = "last band " + fixed(means.back() / means[1]) + " times the second (at least " + fixed(RISE) +
+                       ")" + (falls.empty() ? "" : "; " + join(falls, ", "));
+        }
+        out.push_back(r);
+    }
+    {
+        sRule r("spikes", true);
+        std::vector<std::string> spikes;
+        for (const sLevel& l : levels)
+            if (l.spike)
+                spikes.push_back(std::to_string(l.number));
+        r.holds = spikes.empty();
+        r.detail = spikes.empty() ? "none" : "at " + join(spikes, ", ");
+        out.push_back(r);
+    }
+    {
+        sRule r("day", true);
+        std::vector<std::string> longer;
+        long longest = 0;
+        for (const sLevel& l : levels) {
+            longest = std::max(longest, l.day);
+            if (l.day > LONGEST_DAY)
+                longer.push_back(std::to_string(l.number));
+        }
+        r.holds = longer.empty();
+        r.detail = "longest " + minutes(longest) + " (at most " + minutes(LONGEST_DAY) + ")" +
+                   (longer.empty() ? "" : "; longer at " + join(longer, ", "));
+        out.push_back(r);
+    }
+    {
+        sRule r("expert", !levels.empty());
+        if (r.applies) {
+            const double first = expertShare(levels.front());
+            const double last = expertShare(levels.back());
+            std::vector<std::string> looser;
+            for (size_t i = 1; i < levels.size(); ++i)
+                if (expertShare(levels[i]) > expertShare(levels[i - 1]) + SHARE_SLACK)
+                    looser.push_back(std::to_string(levels[i].number));
+            r.holds = first >= FIRST_EXPERT_SHARE && last <= LAST_EXPERT_SHARE && looser.empty();
+            r.detail = "share of the day " + fixed(first) + " first (at least " + fixed(FIRST_EXPERT_SHARE) + "), " +
+                       fixed(last) + " last (at most " + fixed(LAST_EXPERT_SHARE) + ")" +
+                       (looser.empty() ? "" : "; looser than the level before at " + join(looser, ", "));
+        }
+        out.push_back(r);
+    }
+    {
+        sRule r("new");
+        std::vector<std::string> same;
+        for (const sLevel& l : levels)
+            if (l.number >= NEW_FROM) {
+                r.applies = true;
+                if (l.news.empty())
+                    same.push_back(std::to_string(l.number));
+            }
+        r.holds = same.empty();
+        r.detail = "every level from " + std::to_string(NEW_FROM) + " on brings something new" +
+                   (same.empty() ? "" : "; nothing new at " + join(same, ", "));
+        out.push_back(r);
+    }
+    {
+        sRule r("money");
+        if (const sLevel* l = levelNumbered(levels, MONEY_LEVEL)) {
+            r.applies = true;
+            r.holds = l->dearest.cost >= l->rewardExpert;
+            r.detail = "on level " + std::to_string(MONEY_LEVEL) + " the dearest product " +
+                       (l->dearest.name.empty() ? "(none)" : l->dearest.name) + " costs " +
+                       std::to_string(l->dearest.cost) + ", the day pays " + std::to_string(l->rewardExpert);
+        }
+        out.push_back(r);
+    }
+    {
+        sRule r("finale");
+        if (!levels.empty()) {
+            const sLevel& last = levels.back();
+            long most = 0;
+            for (const sLevel& l : levels)
+                most = std::max(most, l.thieves);
+            std::vector<std::string> missing;
+            for (const char* good : FINALE_GOODS) {
+                bool known = false;
+                for (const sLevel& l : levels)
+                    for (const auto& [name, n] : l.goods)
+                        known = known || name == good;
+                bool asked = false;
+                for (const auto& [name, n] : last.goods)
+                    asked = asked || name == good;
+                r.applies = r.applies || known;
+                if (known && !asked)
+                    missing.push_back(good);
+            }
+            r.holds = missing.empty() && last.night == 1 && last.thieves == most;
+            r.detail = "the last level " + std::string(last.night == 1 ? "at night" : "by day") + ", " +
+                       std::to_string(last.thieves) + " thieves (most " + std::to_string(most) + ")" +
+                       (missing.empty() ? "" : "; does not ask " + join(missing, ", "));
+        }
+        out.push_back(r);
+    }
+    return out;
 }
 
 void print(const std::vector<sLevel>& levels)
@@ -454,29 +660,51 @@ void print(const std::vector<sLevel>& levels)
                     l.dearest.name.c_str(), tail.c_str());
     }
     std::printf("\nwork/min by band:");
-    for (size_t b = 0; b < levels.size(); b += 10) {
-        size_t e = std::min(levels.size(), b + 10);
-        double sum = 0;
-        for (size_t i = b; i < e; ++i)
-            sum += levels[i].perMinute;
-        std::printf("  %d-%d %.2f", levels[b].number, levels[e - 1].number, sum / double(e - b));
+    const std::vector<double> means = bandMeans(levels);
+    for (size_t b = 0; b < means.size(); ++b) {
+        size_t e = std::min(levels.size(), (b + 1) * BAND);
+        std::printf("  %d-%d %.2f", levels[b * BAND].number, levels[e - 1].number, means[b]);
     }
-    std::printf("\n");
+    std::printf("\nexpert share of the day:");
+    for (size_t b = 0; b < levels.size(); b += BAND)
+        std::printf("  %d %.2f", levels[b].number, expertShare(levels[b]));
+    std::printf("  %d %.2f\n", levels.back().number, expertShare(levels.back()));
+    std::printf("\nnew from level %d on:\n", NEW_FROM);
+    for (const sLevel& l : levels)
+        if (l.number >= NEW_FROM)
+            std::printf("%3d %s\n", l.number, l.news.empty() ? "-" : join(l.news, ", ").c_str());
+    std::printf("\nrules:\n");
+    for (const sRule& r : rules(levels))
+        std::printf("  %-7s %-7s %s\n", r.name, !r.applies ? "n/a" : r.holds ? "holds" : "BROKEN",
+                    r.applies ? r.detail.c_str() : "");
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <Game config folder, e.g. data/config/Game>\n",
+    const bool check = argc == 3 && std::string(argv[1]) == "--check";
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: %s [--check] <Game config folder, e.g. data/config/Game>\n",
                      argc > 0 ? argv[0] : "campaigncurve");
         return 2;
     }
     try {
-        std::vector<sLevel> levels = buildCurve(argv[1]);
+        std::vector<sLevel> levels = buildCurve(argv[argc - 1]);
         if (levels.empty())
             throw sError("the level table has no levels");
         print(levels);
+        // --check: a broken rule fails the run (3), for a test over the
+        // shipped table.
+        if (check) {
+            std::vector<std::string> broken;
+            for (const sRule& r : rules(levels))
+                if (r.applies && !r.holds)
+                    broken.push_back(r.name);
+            if (!broken.empty()) {
+                std::fprintf(stderr, "campaigncurve: rules broken: %s\n", join(broken, ", ").c_str());
+                return 3;
+            }
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "campaigncurve: %s\n", e.what());
         return 1;

@@ -41,6 +41,19 @@ expect("${out}" "\n  1 +4 +4:00 +3:00 +1\\.00 +2 +1 +0 +0 +200 +60  WELL +2 tart
 expect("${out}" "\n  2 +6 +1:00 +0:45 +6\\.00\\* +1 +2 +1 +1 +350 +250  FACTORY_PASTE +3 berry, 1 paste \\| FACTORY_PASTE\n")
 expect("${out}" "work/min by band:  1-2 3\\.50\n")
 expect("${out}" "spending is not modelled")
+# The target rules: the two levels are too few for the bands, the levels
+# from 27 on, level 40 and the finale's goods; level 2's spike breaks one,
+# and an expert's three quarters of the day another.
+expect("${out}" "\n  rise +n/a")
+expect("${out}" "\n  spikes +BROKEN +at 2\n")
+expect("${out}" "\n  day +holds +longest 4:00 \\(at most 20:00\\)\n")
+expect("${out}" "\n  expert +BROKEN +share of the day 0\\.75 first")
+expect("${out}" "\n  finale +n/a")
+execute_process(COMMAND ${TOOL} --check ${FIXTURE}/Game RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 3)
+  message(FATAL_ERROR "--check: expected exit 3 for broken rules, got ${rc}")
+endif()
+expect("${err}" "rules broken: spikes, expert\n")
 
 # Broken copies: each must fail with a message that says what is wrong.
 set(cases
