@@ -33,27 +33,34 @@ protected:
         EXPECT_EQ(object->getClid(), type);
         delete object;
     }
+    // Each farm object the player buys and places (plants grow from seeds,
+    // the farmer and helper come with the level, palms and shells with the
+    // map), made on the field of a running level, then deleted.
+    template <class Check>
+    void forEachObjectForSale(Check check)
+    {
+        startWithPlayer();
+        enterLevel(1);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+        for (int32_t type = OBJECT_TYPE_STOREHOUSE; type <= OBJECT_TYPE_FACTORY_YARN; ++type) {
+            if (type >= OBJECT_TYPE_PLANT_GRASS && type <= OBJECT_TYPE_PLANT_COFFEE)
+                continue;
+            SCOPED_TRACE("type " + std::to_string(type));
+            iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
+            ASSERT_NE(object, nullptr);
+            check(object);
+            delete object;
+        }
+    }
 };
 
 TEST_F(ShopObjectsTest, EveryObjectForSaleHasAClickArea)
 {
-    startWithPlayer();
-    enterLevel(1);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-    cGMTerrain* terrain = game()->getTerrain();
-    // Farm objects the player buys and places (plants grow from seeds, the
-    // farmer and helper come with the level, palms and shells with the map).
-    for (int32_t type = OBJECT_TYPE_STOREHOUSE; type <= OBJECT_TYPE_FACTORY_YARN; ++type) {
-        if (type >= OBJECT_TYPE_PLANT_GRASS && type <= OBJECT_TYPE_PLANT_COFFEE)
-            continue;
-        SCOPED_TRACE("type " + std::to_string(type));
-        iGMTerrainObject* object = cGMObjectCreator::create(terrain, type);
-        ASSERT_NE(object, nullptr);
+    forEachObjectForSale([](iGMTerrainObject* object) {
         Poly area;
         EXPECT_TRUE(object->getClickPolyAt(area, 0.0f, 0.0f));
         EXPECT_GE(area.getPointCount(), 3u);
-        delete object;
-    }
+    });
 }
 
 // A bought object follows the cursor before it is placed, drawn as it was
@@ -61,18 +68,9 @@ TEST_F(ShopObjectsTest, EveryObjectForSaleHasAClickArea)
 // whole sheet (a factory's machine was seen as its fourteen frames at once).
 TEST_F(ShopObjectsTest, AnObjectForSaleDrawsOneCellOfEachSheetBeforeItIsPlaced)
 {
-    startWithPlayer();
-    enterLevel(1);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-    cGMTerrain* terrain = game()->getTerrain();
     const Vector2 noSheet = UI::sAnimation().frameSize;
     int sheets = 0;
-    for (int32_t type = OBJECT_TYPE_STOREHOUSE; type <= OBJECT_TYPE_FACTORY_YARN; ++type) {
-        if (type >= OBJECT_TYPE_PLANT_GRASS && type <= OBJECT_TYPE_PLANT_COFFEE)
-            continue;
-        SCOPED_TRACE("type " + std::to_string(type));
-        iGMTerrainObject* object = cGMObjectCreator::create(terrain, type);
-        ASSERT_NE(object, nullptr);
+    forEachObjectForSale([&](iGMTerrainObject* object) {
         std::vector<cComponent*> open{object};
         while (!open.empty()) {
             cComponent* component = open.back();
@@ -88,8 +86,7 @@ TEST_F(ShopObjectsTest, AnObjectForSaleDrawsOneCellOfEachSheetBeforeItIsPlaced)
             EXPECT_EQ(picture->getSpriteSize(), picture->getAnimFrameSize(0))
                 << "a picture of " << std::string(picture->getTextureName(0).begin(), picture->getTextureName(0).end());
         }
-        delete object;
-    }
+    });
     EXPECT_GT(sheets, 10);
 }
 
