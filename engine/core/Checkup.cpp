@@ -17,7 +17,6 @@
 #include "platform/RenderDevice.h"
 #include "platform/SystemInfo.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -71,14 +70,13 @@ WString versionOf(const WString& path)
 // shipped files alone would take for empty, moving every profile aside.
 // A file the system refuses to read, or larger than any version file,
 // raises.
-WString userVersionOf(iFileManager& files)
+WString userVersionOf()
 {
-    const ANSI::String real = toUTF8(files.resolvePath(USER_VERSION_FILE));
     std::vector<uint8_t> bytes;
-    if (!Platform::readFile(real, bytes, iSettings::MAX_USER_FILE_BYTES))
-        Debug::raiseText(errno == EFBIG ? ANSI::fromUTF8(real) + u" is larger than " +
-                                              Utils::toWString(unsigned(iSettings::MAX_USER_FILE_BYTES >> 20)) + u" MB"
-                                        : Debug::systemCause(real, errno));
+    WString why;
+    bool tooLarge = false;
+    if (!iSettings::readUserFile(USER_VERSION_FILE, bytes, why, tooLarge))
+        Debug::raiseText(WString(USER_VERSION_FILE) + u": " + why);
     if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE)
         bytes = cUIni::convertSource(ANSI::String(std::string(bytes.begin(), bytes.end())));
     const cUIni ini(USER_VERSION_FILE, bytes.data(), bytes.size());
@@ -178,7 +176,7 @@ void checkStorageVersion()
     if (readable) {
         try {
             const Debug::RecoverableScope recoverable;
-            userVersion = userVersionOf(*files);
+            userVersion = userVersionOf();
         } catch (const Debug::Exception& error) {
             readable = false;
             logLine(LOG_WARNING, u"  the version of local storage cannot be read: " + error.getMessage() + u"\n");

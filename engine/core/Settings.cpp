@@ -120,19 +120,6 @@ WString resolvePath(const WString& path)
     return path;
 }
 
-// The user's file as it is on disk; false, with the cause, when the system
-// refuses to read it or it is too large to read (tooLarge then).
-bool readUserFile(const WString& path, std::vector<uint8_t>& bytes, WString& why, bool& tooLarge)
-{
-    const ANSI::String real = toUTF8(resolvePath(path));
-    if (Platform::readFile(real, bytes, iSettings::MAX_USER_FILE_BYTES))
-        return true;
-    tooLarge = errno == EFBIG;
-    why = tooLarge ? u"the file is larger than " + Utils::toWString(iSettings::MAX_USER_FILE_BYTES >> 20) + u" MB"
-                         : Debug::systemCause(real, errno);
-    return false;
-}
-
 // The engine's limits on values of the user's file: window and base sizes
 // (0 would divide by zero, a wrapped -1 makes no window), the sprite reserve
 // (allocated at once) and the frame-rate caps (0: none).
@@ -196,6 +183,17 @@ void appendQuoted(WString& out, const WString& value)
     out += u'"';
 }
 } // namespace
+
+bool iSettings::readUserFile(const WString& path, std::vector<uint8_t>& bytes, WString& why, bool& tooLarge)
+{
+    const ANSI::String real = toUTF8(resolvePath(path));
+    if (Platform::readFile(real, bytes, iSettings::MAX_USER_FILE_BYTES))
+        return true;
+    tooLarge = errno == EFBIG;
+    why = tooLarge ? u"the file is larger than " + Utils::toWString(iSettings::MAX_USER_FILE_BYTES >> 20) + u" MB"
+                         : Debug::systemCause(real, errno);
+    return false;
+}
 
 bool iSettings::useShipped(const WString& section, const WString& key, const WString& why)
 {

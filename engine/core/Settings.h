@@ -22,6 +22,10 @@ public:
     // The largest settings or language file of the user's that is read; a
     // larger one is refused as damaged, not read or copied whole.
     static constexpr uint64_t MAX_USER_FILE_BYTES = 4u << 20;
+    // A user's file (a path the file manager resolves) as it is on disk;
+    // false, with the cause, when the system refuses to read it or it is
+    // larger than MAX_USER_FILE_BYTES (tooLarge then).
+    static bool readUserFile(const WString& path, std::vector<uint8_t>& bytes, WString& why, bool& tooLarge);
 
     virtual ~iSettings();
     // The value; empty when the section or the key is missing.
