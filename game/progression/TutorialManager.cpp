@@ -492,10 +492,25 @@ float cGMTutorialManager::getRuleTimer(int32_t step) const
 
 // -------------------------------------------------------------- the steps
 
+bool cGMTutorialManager::interruptsFreePlay(int32_t event) const
+{
+    if (currentStep != STEP_L4_HARVEST_ALL || wasShown(event))
+        return false;
+    const sEvent* row = findEvent(event);
+    return event < 0 && row != nullptr && isContextHint(row->step) && get(row->step).clock != CLOCK_NONE;
+}
+
 bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
 {
-    if (currentStep != STEP_NONE || !m_enabled)
+    if (!m_enabled)
         return false;
+    if (currentStep != STEP_NONE) {
+        if (!interruptsFreePlay(event))
+            return false;
+        hideAllPointers();
+        m_resumed_step = currentStep;
+        currentStep = STEP_NONE;
+    }
     if (event >= 1 && event <= 4) {
         if (!isCampaign())
             return false;
@@ -538,6 +553,8 @@ void cGMTutorialManager::completeStep(int32_t step)
     if (endsChain(step) || isContextHint(step)) {
         endStep(step);
         currentStep = STEP_NONE;
+        if (isContextHint(step))
+            std::swap(currentStep, m_resumed_step);
     } else {
         startStep(step + 1);
     }
@@ -756,7 +773,9 @@ void cGMTutorialManager::runStartActions(int32_t step)
     default:
         break;
     }
-    if (get(step).scroll)
+    // Where the player cannot scroll (a lesson day), a hint moving the view
+    // would leave it there for the rest of the day.
+    if (get(step).scroll && !isScrollBlocked())
         if (iGMTerrainObject* object = getTarget(get(step).pointer))
             if (cGMTerrain* terrain = cGMTerrain::getInstance())
                 terrain->scrollTo(object->getPosition());
@@ -809,6 +828,7 @@ void cGMTutorialManager::showPlaceHighlights(int32_t step)
 void cGMTutorialManager::onSkipTutorial()
 {
     currentStep = STEP_NONE;
+    m_resumed_step = STEP_NONE;
     hideAllPointers();
     m_enabled = false;
     setProfileKey(KEY_SKIPPED);

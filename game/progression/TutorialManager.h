@@ -109,7 +109,9 @@ public:
 
     // ---- operations
     // A game event: starts its step when the tutorial is idle and enabled;
-    // false when refused (nothing is queued).
+    // false when refused (nothing is queued). Day 4's last lesson step is
+    // the player's free play, which a context hint with a timer of its own
+    // may interrupt: the free step comes back when the hint ends.
     bool onEvent(int32_t event, iGMTerrainObject* object) override;
     // The player did the step; ignored unless it is current.
     void completeStep(int32_t step) override;
@@ -179,6 +181,7 @@ private:
     // Some coconut palm of the field has a ripe coconut to let go.
     bool aPalmCanBeShaken() const;
     bool isTutorialRunLevel() const;
+    bool interruptsFreePlay(int32_t event) const;
     static int32_t currentLevel();
     static bool isCampaign();
     void setProfileKey(const char16_t* key);
@@ -186,6 +189,9 @@ private:
 
     iGMTutorialHost* m_host = nullptr;
     bool m_enabled = true;
+    // The free lesson step a context hint interrupted, current again when
+    // the hint ends; STEP_NONE when none was.
+    int32_t m_resumed_step = STEP_NONE;
     std::array<float, TUTORIAL_STEP_COUNT> m_step_time{};
     std::array<float, TUTORIAL_STEP_COUNT> m_appear_delay{};
     std::array<float, TUTORIAL_STEP_COUNT> m_rule_timer{};

@@ -6,11 +6,11 @@
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/PictureFX.h"
+#include "shell/ScreenBox.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
-#include "render/Graphics.h"
 #include "shell/SplitString.h"
 #include "ui/Picture.h"
 
@@ -45,23 +45,7 @@ constexpr float SIDE_REACH = 72.0f;
 constexpr float SIDE_GAP = 8.0f;
 constexpr float ARROW_HALF = 38.0f;
 
-// A picture's rectangle on the screen (x1, y1, x2, y2); empty without a
-// picture to draw.
-std::array<float, 4> screenBox(UI::cPicture* picture)
-{
-    if (picture == nullptr)
-        return {0.0f, 0.0f, 0.0f, 0.0f};
-    const iGraphics::sSprite& sprite = picture->getSprite();
-    const Matrix3& transform = picture->getCombinedTransform();
-    std::array<float, 4> box{1e30f, 1e30f, -1e30f, -1e30f};
-    for (int k = 0; k < 4; ++k) {
-        const Vector2 corner(sprite.corners[k].x + sprite.cornerOffsets[k].x,
-                             sprite.corners[k].y + sprite.cornerOffsets[k].y);
-        const Vector2 p = transform * corner + sprite.translation;
-        box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
-    }
-    return box;
-}
+using Shell::screenBox;
 
 bool overlaps(const std::array<float, 4>& a, const std::array<float, 4>& b)
 {
@@ -213,9 +197,7 @@ bool cGMTutorialArrow::standsClear()
     const std::array<float, 4> box = getScreenBox();
     if (box[2] <= box[0])
         return true;
-    const iGraphics* graphics = iGraphics::getInstance();
-    const float width = graphics != nullptr ? float(graphics->getWidth()) : 1024.0f;
-    const float height = graphics != nullptr ? float(graphics->getHeight()) : 768.0f;
+    const auto [width, height] = Shell::screenSize();
     if (box[0] < 0.0f || box[1] < 0.0f || box[2] > width || box[3] > height)
         return false;
     for (const std::array<float, 4>& rect : m_keep_clear)

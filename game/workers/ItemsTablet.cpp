@@ -4,6 +4,7 @@
 #include "core/UIni.h"
 #include "resources/ResourceManager.h"
 #include "shell/ConfigCheck.h"
+#include "shell/ScreenBox.h"
 #include "shell/SplitString.h"
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"
@@ -21,6 +22,7 @@ cGMItemsTablet::cGMItemsTablet(cComponent* parent) : UI::cTmpPanel(parent)
     iUIni* ini = iResourceManager::getInstance() != nullptr ? Shell::findConfig(CONFIG_FILE) : nullptr;
     if (ini != nullptr) {
         UI::cTmpPanel::loadUIni(ini, u"TABLET");
+        m_home = getPosition();
         std::list<WString> keys;
         ini->getKeys(u"ITEMS", keys);
         for (const WString& key : keys) {
@@ -89,7 +91,42 @@ void cGMItemsTablet::showItems(const std::vector<int32_t>& items)
         for (int j = 0; j < count && j < static_cast<int>(layout.size()); ++j)
             m_slots[j]->setPosition(layout[j]);
         show();
+        keepOnScreen();
     } else {
         hide();
     }
+}
+
+void cGMItemsTablet::process()
+{
+    if (isVisible())
+        keepOnScreen();
+    UI::cTmpPanel::process();
+}
+
+void cGMItemsTablet::keepOnScreen()
+{
+    setPosition(m_home);
+    const std::array<float, 4> box = Shell::screenBox(getPicture());
+    if (box[2] <= box[0])
+        return;
+    const auto [width, height] = Shell::screenSize();
+    // How far the board must move on the screen: in from the left or top
+    // edge, else from the right or bottom one.
+    auto inward = [](float low, float high, float limit) {
+        if (low < 0.0f)
+            return -low;
+        if (high > limit)
+            return std::max(limit - high, -low);
+        return 0.0f;
+    };
+    const Vector2 shift(inward(box[0], box[2], width), inward(box[1], box[3], height));
+    if (shift.x == 0.0f && shift.y == 0.0f)
+        return;
+    // The board's place is counted in its worker's units, which the field's
+    // zoom scales on the screen.
+    const Vector2 scale = getAbsoluteScale();
+    if (scale.x <= 0.0f || scale.y <= 0.0f)
+        return;
+    setPosition(m_home + Vector2(shift.x / scale.x, shift.y / scale.y));
 }

@@ -20,7 +20,9 @@ class cPicture;
 // "TABLET" (the panel's keys, "offset_1" .. "offset_6": the slot positions
 // for 1..6 items as points separated by ";", "back_crates", "back_basket",
 // "back_bag", "back_common"), "ITEMS" (item name = picture) and "ITEM_1" ..
-// "ITEM_6" (the slot pictures).
+// "ITEM_6" (the slot pictures). The board stands where "TABLET" puts it
+// unless that would cut it at an edge of the screen (its worker by the
+// field's border): then it moves in just far enough to be whole.
 class cGMItemsTablet : public UI::cTmpPanel, public iGMItemsDisplay
 {
 public:
@@ -36,6 +38,9 @@ public:
     void showItems(const std::vector<int32_t>& items) override;
     // The background of the hands' container.
     void setBackground(eBackground background) override;
+    void process() override;
+    // Back to its configured place, then moved in from the screen's edges.
+    void keepOnScreen();
 
     UI::cPicture* getSlot(int index) const { return m_slots[index]; }
     const std::vector<Vector2>& getLayout(int count) const { return m_layouts[count - 1]; }
@@ -46,4 +51,6 @@ private:
     std::vector<UI::cPicture*> m_slots;
     std::vector<Vector2> m_layouts[SLOT_COUNT];
     WString m_backgrounds[4];
+    // The configured place over the worker.
+    Vector2 m_home{0.0f, 0.0f};
 };

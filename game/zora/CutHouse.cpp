@@ -6,6 +6,7 @@
 #include "shell/SplitString.h"
 #include "world/AnimationSet.h"
 #include "workers/Worker.h"
+#include "world/LessonHost.h"
 #include "world/ObjectManager.h"
 #include "world/Progress.h"
 #include "zora/Animal.h"
@@ -406,6 +407,9 @@ void cGMCutHouse::process()
     }
     m_wool_progress->update(m_state == CUTTER_SHEEP && (highlight || m_wool_tray->isHighlighted()));
     m_feather_progress->update(m_state == CUTTER_PEACOCK && (highlight || m_feather_tray->isHighlighted()));
+    // While feathers wait, the tutorial is asked for its hint (shown once).
+    if (m_feather_tray->getCount() > 0)
+        iGMLessonHost::current().onEvent(EVENT_FIRST_PLUMAGE, this);
 }
 
 void cGMCutHouse::save(sSerializationRecord& record)

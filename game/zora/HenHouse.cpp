@@ -4,6 +4,7 @@
 #include "core/Convert.h"
 #include "core/UIni.h"
 #include "shell/PictureHL.h"
+#include "world/LessonHost.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"
 #include "zora/Animal.h"
@@ -259,6 +260,10 @@ void cGMHenHouse::process()
         place.chicken->rollAnimation(dt, 0);
         place.poult->rollAnimation(dt, 0);
     }
+    // While eggs wait, the tutorial is asked for its hint: it shows it once,
+    // when it is free to, even if it was busy when the first egg dropped.
+    if (m_tray->getCount() > 0)
+        iGMLessonHost::current().onEvent(EVENT_FIRST_EGGS, this);
 }
 
 void cGMHenHouse::save(sSerializationRecord& record)

@@ -1595,9 +1595,25 @@ protected:
         run.level = progress()->level[0];
         run.time = goal().time;
         run.expert = goal().timeExpert;
+        playUntil(frames, [this] { return goalMet(); });
+        noteComings();
+        run.monkeys = m_monkeys_came;
+        run.thievesChased = m_chased[0];
+        run.monkeysChased = m_chased[1];
+        run.used = goal().time - goal().timeLeft;
+        run.played = goal().played;
+        frameUntil(900, [&] { return !playing(); });
+        run.won = goalMet();
+        return run;
+    }
+    // Plays the day as a player does until done holds (checked between the
+    // player's errands) or the day ends; whether done holds.
+    template <class Done>
+    bool playUntil(int64_t frames, Done done)
+    {
         const uint64_t end = uint64_t(m_now) + uint64_t(frames) * 16u;
         int32_t shown = STEP_NONE;
-        while (m_now < end && inDay() && !goalMet()) {
+        while (m_now < end && inDay() && !done()) {
             if (step() != shown && tracing())
                 std::printf("t=%u lesson step %d\n", m_now, shown = step());
             if (readNewStep() || lessonErrand())
@@ -1610,15 +1626,7 @@ protected:
             for (int i = 0; i < 10; ++i)
                 frame();
         }
-        noteComings();
-        run.monkeys = m_monkeys_came;
-        run.thievesChased = m_chased[0];
-        run.monkeysChased = m_chased[1];
-        run.used = goal().time - goal().timeLeft;
-        run.played = goal().played;
-        frameUntil(900, [&] { return !playing(); });
-        run.won = goalMet();
-        return run;
+        return done();
     }
     // Whether the farm is the player's to plan: no lesson, or a step that
     // lets the player fill the order.

@@ -128,6 +128,26 @@ TEST_F(ShippedTutorialTest, EveryHintThatHoldsTheDayPointsAtWhatEndsIt)
     }
 }
 
+// A lesson step that waits for the player to use particular objects of the
+// field, with no timer of its own, points at one of them with an arrow on
+// the object: a new player is not left to guess which of the farm's things
+// the hint means (the jam waiting on the machine's tray, above all).
+TEST_F(ShippedTutorialTest, ALessonThatWaitsAtObjectsPointsAtOne)
+{
+    iUIni* arrows = file(cGMTutorialArrow::CONFIG_FILE);
+    for (int32_t step = STEP_L1_WELCOME; step <= STEP_L4_HARVEST_ALL; ++step) {
+        const TutorialSteps::sStep& row = TutorialSteps::get(step);
+        if (row.clock != TutorialSteps::CLOCK_NONE || row.allowed == TutorialSteps::ALLOW_NOTHING ||
+            (row.allowed & TutorialSteps::ALLOW_ANYTHING) != 0)
+            continue;
+        const WString name = TutorialSteps::names().getName(eTutorialStep(step));
+        SCOPED_TRACE(toUTF8(name));
+        EXPECT_NE(row.pointer, TARGET_NONE) << "the step points at nothing";
+        ASSERT_TRUE(arrows->hasSection(name)) << "no arrow";
+        EXPECT_EQ(arrows->get(name, u"type"), u"object") << "the arrow does not stand on the object";
+    }
+}
+
 // A step that waits for a click on a button of the status bar at the top of
 // the screen has an arrow under that button, pointing up at it.
 TEST_F(ShippedTutorialTest, AStepEndedByAButtonOfTheInterfacePointsUpAtIt)

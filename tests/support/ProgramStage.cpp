@@ -141,6 +141,8 @@ void ProgramStage::frame()
             device->clearRecords();
         }
     }
+    if (watchFrames)
+        watchFrames();
 }
 
 bool ProgramStage::settleIn(cGeneralLoop::ePhase phase, int frames)

@@ -45,8 +45,10 @@ protected:
     void stop();
     void set(const char16_t* section, const char16_t* key, const char16_t* value);
 
-    // One frame step of the engine, 16 ms later.
+    // One frame step of the engine, 16 ms later; then the watcher, if set,
+    // looks at what the frame did (a road that must not miss a moment).
     void frame();
+    std::function<void()> watchFrames;
     template <class Condition>
     bool frameUntil(int frames, Condition condition)
     {

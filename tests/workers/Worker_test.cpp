@@ -9,6 +9,7 @@
 #include "workers/CatchTasks.h"
 #include "workers/FieldTasks.h"
 #include "workers/ItemsTablet.h"
+#include "shell/ScreenBox.h"
 #include "shell/PictureHL.h"
 #include "support/ScreenBoxes.h"
 #include "ui/Picture.h"
@@ -488,6 +489,49 @@ TEST_F(WorkerTest, TheTabletsItemsStayOnItsBoard)
                 EXPECT_FALSE(item.overlaps(Fixtures::screenBoxOf(tablet->getSlot(j))))
                     << count << " items: slots " << j << " and " << i << " overlap";
             }
+        }
+    }
+}
+
+// A worker by an edge of the screen (the field's corner under the sun dial,
+// the wood pile by its side): his board moves in just far enough to stand
+// whole on the screen, its items with it; back in the middle it stands
+// over his head again.
+TEST_F(WorkerTest, TheTabletStaysWholeOnTheScreenByItsEdges)
+{
+    cGMItemsTablet* tablet = farmer->getTablet();
+    const auto [width, height] = Shell::screenSize();
+    const struct
+    {
+        const char* where;
+        Vector2 head;
+    } cases[] = {
+        {"top left", Vector2(8.0f, 30.0f)},    {"top right", Vector2(width - 8.0f, 30.0f)},
+        {"left", Vector2(4.0f, height * 0.5f)}, {"right", Vector2(width - 4.0f, height * 0.5f)},
+        {"middle", Vector2(width * 0.5f, height * 0.5f)},
+    };
+    Fixtures::ScreenBox screen;
+    screen.add(0.0f, 0.0f);
+    screen.add(width, height);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        // The worker's head (the top middle of his body) put on the point.
+        const Fixtures::ScreenBox body = Fixtures::screenBoxOf(farmer->getBody());
+        farmer->setPosition(farmer->getPosition() + c.head - Vector2((body.x1 + body.x2) * 0.5f, body.y1));
+        tablet->showItems(std::vector<int32_t>(size_t(cGMItemsTablet::SLOT_COUNT), ITEM_COCONUT));
+        farmer->process();
+        const Fixtures::ScreenBox board = Fixtures::screenBoxOf(tablet->getPicture());
+        ASSERT_GT(board.x2 - board.x1, 0.0f);
+        EXPECT_TRUE(board.inside(screen)) << board << " is cut by the screen's edge";
+        for (int i = 0; i < cGMItemsTablet::SLOT_COUNT; ++i) {
+            EXPECT_TRUE(Fixtures::screenBoxOf(tablet->getSlot(i)).inside(board)) << "slot " << i;
+        }
+        const Fixtures::ScreenBox worker = Fixtures::screenBoxOf(farmer->getBody());
+        const float middle = (worker.x1 + worker.x2) * 0.5f;
+        const float half = (board.x2 - board.x1) * 0.5f;
+        if (middle - half >= 0.0f && middle + half <= width && worker.y1 - (board.y2 - board.y1) >= 0.0f) {
+            EXPECT_NEAR((board.x1 + board.x2) * 0.5f, middle, 4.0f) << "the board left its place over the head";
+            EXPECT_LE(board.y2, worker.y1 + 8.0f) << "the board left its place over the head";
         }
     }
 }
