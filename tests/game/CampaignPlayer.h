@@ -7,7 +7,10 @@
 // what the goal still needs, which lesson step shows) and acts only as a
 // player acts: mouse clicks and keys through the window's message queue on
 // objects, panels, the shop and free ground. It plans simply: one errand at
-// a time, the most urgent first, and waits until the farmer has done it.
+// a time, the most urgent first, and waits until the farmer has done it;
+// outside the lessons it clicks the next errand's targets while the farmer
+// still walks the last leg of one (the goods he carries to the storehouse
+// or an input).
 
 #include "core/Math.h"
 #include "core/Time.h"
@@ -27,6 +30,7 @@
 #include "ui/CheckButton.h"
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
+#include "workers/Waypoint.h"
 #include "workers/WaypointManager.h"
 #include "level/LevelStage.h"
 #include "level/LevelWorld.h"
@@ -35,6 +39,7 @@
 #include "world/Terrain.h"
 #include "world/ObjectTypes.h"
 #include "zora/Animal.h"
+#include "zora/Bell.h"
 #include "zora/CoconutPalm.h"
 #include "zora/CoconutPlace.h"
 #include "zora/CutHouse.h"
@@ -52,6 +57,8 @@
 #include "zora/Shell.h"
 #include "zora/Slave.h"
 #include "zora/Soil.h"
+#include "zora/Stall.h"
+#include "world/Overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +93,8 @@ protected:
         int monkeys = 0;
         int thievesChased = 0;
         int monkeysChased = 0;
+        // A goat, sheep or peacock ate in the night stall.
+        bool stallHosted = false;
     };
 
     // ------------------------------------------------------------ reading
@@ -111,13 +120,61 @@ protected:
     {
         return game()->getWaypointManager()->countWaypoints(farmer()) == 0 && farmer()->isIdle();
     }
-    // Frames until the farmer has done his orders (or the day is over).
+    // Frames until the farmer has done his orders (or the day is over);
+    // outside the lessons only until he walks the last leg of them to the
+    // storehouse or an input, where the next errand's clicks queue behind.
+    // A hint that shows meanwhile ends the wait: one that holds the day
+    // until the player acts (the skill bar's) holds the farmer too.
     bool farmerDone(int frames = 4000)
     {
-        return frameUntil(frames, [&] {
+        const int32_t shown = step();
+        frameUntil(frames, [&] {
             noteComings();
-            return !playing() || farmerIdle();
+            return !playing() || farmerReady() || (step() != shown && guided());
         });
+        return !playing() || farmerReady();
+    }
+    // The lessons want each step done before the next click; the day
+    // after them takes orders queued ahead, as a good player gives them.
+    bool queuesAhead() const
+    {
+        return !m_slow && step() == STEP_NONE && (lesson() == nullptr || !lesson()->isActive());
+    }
+    // The farmer's only order left takes every good he carries: the
+    // storehouse, or a factory's input of their kind with room for them all.
+    // His hands count as empty for what comes next.
+    bool deliveringLast() const
+    {
+        cGMWaypointManager* orders = game()->getWaypointManager();
+        if (orders->countWaypoints(farmer()) != 1)
+            return false;
+        const cGMWaypoint* last = orders->getCurrentWaypoint(farmer());
+        iGMTerrainObject* to = last != nullptr ? last->getTarget() : nullptr;
+        if (to == nullptr || to == objectOfType(OBJECT_TYPE_STOREHOUSE))
+            return to != nullptr;
+        const auto* input = dynamic_cast<const iGMFeeder*>(to);
+        const std::vector<int32_t> held = hands().getItems();
+        return input != nullptr && !held.empty() && input->getCount() + held.size() <= input->getCapacity() &&
+               std::all_of(held.begin(), held.end(), [&](int32_t item) { return item == input->getItemType(); });
+    }
+    // The farmer takes the next errand now: idle, or bound to the
+    // storehouse with nothing after it where orders may be queued ahead.
+    bool farmerReady() const { return farmerIdle() || (queuesAhead() && deliveringLast()); }
+    // The goods of the kind in the hands.
+    int carried(int32_t item) const { return int(hands().countItems(item)); }
+    // The factory's input that the farmer's last order fills with all he
+    // carries, or null.
+    const iGMFeeder* filling() const
+    {
+        if (!deliveringLast())
+            return nullptr;
+        return dynamic_cast<const iGMFeeder*>(game()->getWaypointManager()->getCurrentWaypoint(farmer())->getTarget());
+    }
+    // What the farmer brings into the input on his last order: counted in
+    // it already, or the next errand fetches it twice.
+    int incoming(const iGMFeeder* input) const
+    {
+        return input != nullptr && input == filling() ? int(hands().getItems().size()) : 0;
     }
     // Every object of the field of the class, in the manager's order.
     template <class T>
@@ -716,17 +773,18 @@ protected:
     // The errands of free play, most urgent first; false when none is due.
     bool farmErrand()
     {
-        if (!hands().getItems().empty() && emptyHands())
+        if (!hands().getItems().empty() && !deliveringLast() && emptyHands())
             return true;
         const std::pair<const char*, bool (CampaignPlayer::*)()> errands[] = {
             {"helper", &CampaignPlayer::sendHelper},          {"speed up", &CampaignPlayer::speedUp},
             {"shop", &CampaignPlayer::shopForGoal},
             {"repair", &CampaignPlayer::repairFactories},     {"water animals", &CampaignPlayer::waterAnimals}, {"feed animals", &CampaignPlayer::feedAnimals},
-            {"milk", &CampaignPlayer::milkGoat},              {"wool", &CampaignPlayer::shearSheep},
+            {"bell", &CampaignPlayer::ringBell},              {"milk", &CampaignPlayer::milkGoat},              {"wool", &CampaignPlayer::shearSheep},
             {"chickens", &CampaignPlayer::deliverChickens},   {"feathers", &CampaignPlayer::pluckPeacocks},              {"eggs", &CampaignPlayer::collectEggs},
             {"coconuts", &CampaignPlayer::gatherCoconuts},    {"shells", &CampaignPlayer::gatherShells},
             {"water plants", &CampaignPlayer::waterPlants},   {"factories", &CampaignPlayer::serveFactories},
-            {"harvest", &CampaignPlayer::harvest},            {"plant", &CampaignPlayer::plant},
+            {"harvest", &CampaignPlayer::harvest},            {"stall", &CampaignPlayer::fillStall},
+            {"plant", &CampaignPlayer::plant},
         };
         if (tracing()) {
             std::printf("t=%u hands:", m_now);
@@ -764,7 +822,9 @@ protected:
             if (factory->getState() == cGMFactory::STATE_PRODUCING)
                 more -= int(factory->getProductionCount());
         }
-        return std::max(0, more - int(hands().countItems(item)));
+        // What the hands carry into an input counts there already.
+        const iGMFeeder* input = filling();
+        return std::max(0, more - (input != nullptr && input->getItemType() == item ? 0 : carried(item)));
     }
     // What the factory's feeders still lack of the item for the cycles the
     // goal wants of its product.
@@ -778,7 +838,7 @@ protected:
         int held = 0;
         for (iGMFeeder* feeder : factory->getFeeders())
             if (feeder->getItemType() == item)
-                held += int(feeder->getCount());
+                held += int(feeder->getCount()) + incoming(feeder);
         return std::max(0, (products + made - 1) / made * portion - held);
     }
     // The feeder of a factory that makes something wanted and lacks the
@@ -789,7 +849,8 @@ protected:
             if (!wanted(factory->getProduct()))
                 continue;
             for (iGMFeeder* feeder : factory->getFeeders()) {
-                if (feeder->getItemType() == item && feeder->getCount() < feeder->getCapacity() &&
+                if (feeder->getItemType() == item &&
+                    feeder->getCount() + uint32_t(incoming(feeder)) < feeder->getCapacity() &&
                     shortOf(factory, item) > 0)
                     return feeder;
                 auto* forage = dynamic_cast<cGMFeederForage*>(feeder);
@@ -824,6 +885,47 @@ protected:
                 return forage;
         return nullptr;
     }
+    // The level has nights (a third of its clock: the day's 240 s, then
+    // 120 s of night). A goat, sheep or peacock sleeps through the night
+    // unless a stall with fruit in its feeder hosts it: there it eats and
+    // gets ready as by day.
+    bool nightLevel() const { return game()->getOverlay() != nullptr && game()->getOverlay()->isNightLevel(); }
+    // What a night's work in the stall brings: milk, wool or feathers the
+    // goal takes, itself or made into what it takes.
+    bool nightWorkPays() const
+    {
+        if (!nightLevel())
+            return false;
+        for (int32_t good : {ITEM_MILK, ITEM_WOOL, ITEM_FEATHERS})
+            if (wanted(good, 1))
+                return true;
+        return false;
+    }
+    cGMStall* stall() const { return dynamic_cast<cGMStall*>(objectOfType(OBJECT_TYPE_STALL)); }
+    // Ripe fruit the goal and the feeders do not take now filled into the
+    // stall in a round from the trees, while it has room for a crateful
+    // (each fruit fills a portion of its feeder).
+    bool fillStall()
+    {
+        cGMStall* stall = this->stall();
+        if (stall == nullptr || !allowed(stall) || !nightWorkPays() || stall->getLoadPortion() == 0)
+            return false;
+        const uint32_t room = (stall->getCapacity() - std::min(stall->getCapacity(), stall->getLoad())) /
+                              stall->getLoadPortion();
+        if (room < 2)
+            return false;
+        std::vector<cGMPlant*> spare;
+        for (cGMSoil* bed : beds())
+            if (cGMPlant* plant = plantOf(bed); plant != nullptr && plant->hasItem() && !plant->isGrass() &&
+                                                ItemKinds::isFruit(plant->getCropKind()) &&
+                                                !takes(plant->getCropKind()) && allowed(plant))
+                spare.push_back(plant);
+        if (spare.empty() || !click(objectOfType(OBJECT_TYPE_CRATES)))
+            return false;
+        for (size_t i = 0; i < spare.size() && i < std::min<size_t>(room, 4); ++i)
+            click(spare[i]);
+        return click(stall) && farmerDone();
+    }
     // Goods in the hands taken where they are of use: the storehouse while
     // the goal needs them, else a factory's feeder that takes them.
     bool deliver(int32_t item)
@@ -831,8 +933,9 @@ protected:
         iGMTerrainObject* to = needed(item) > 0 ? objectOfType(OBJECT_TYPE_STOREHOUSE) : feederWanting(item);
         return clickInput(to != nullptr ? to : objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone();
     }
-    // The goal or a feeder with room takes the item now.
-    bool takes(int32_t item) const { return needed(item) > 0 || feederWanting(item) != nullptr; }
+    // The goal or a feeder with room takes the item now; what the hands
+    // already carry to the storehouse counts against the goal.
+    bool takes(int32_t item) const { return needed(item) > carried(item) || feederWanting(item) != nullptr; }
     // A broken factory of something wanted mended with a repair kit from
     // the tools (bought when the farm has none).
     bool repairFactories()
@@ -878,7 +981,7 @@ protected:
             if (!wanted(factory->getProduct()))
                 continue;
             for (iGMFeeder* feeder : factory->getFeeders()) {
-                if (feeder->getCount() >= feeder->getPortion() || !allowed(feeder))
+                if (feeder->getCount() + uint32_t(incoming(feeder)) >= feeder->getPortion() || !allowed(feeder))
                     continue;
                 if (feeder->getItemType() == ITEM_WOOD && objectOfType(OBJECT_TYPE_WOOD) != nullptr)
                     return click(objectOfType(OBJECT_TYPE_WOOD)) && clickInput(feeder) && farmerDone();
@@ -1010,10 +1113,10 @@ protected:
         bool bought = buy(name);
         // Room to spare round it first; a farm grown full over many days
         // has such room nowhere near, so then closer to its neighbours.
+        const Vector2 near = placeFor(name);
         auto placed = [&] {
             for (const float clearance : {170.0f, 110.0f, 60.0f})
-                if (putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f), 48.0f,
-                            clearance))
+                if (putDown(near, 48.0f, clearance))
                     return true;
             return false;
         };
@@ -1025,6 +1128,31 @@ protected:
         }
         closeShop();
         return bought;
+    }
+    // Where a bought object is put down: the guard dog's house amid what
+    // thieves come for (the trees and the animals; the dog notices a thief
+    // only within its reach of the house), the stall amid the animals it
+    // hosts, anything else by the storehouse.
+    Vector2 placeFor(const WString& name) const
+    {
+        const Vector2 byStorehouse = objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(200.0f, 260.0f);
+        const bool dog = name == u"DOG_HOUSE";
+        if (!dog && name != u"STALL")
+            return byStorehouse;
+        Vector2 sum(0.0f, 0.0f);
+        int n = 0;
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
+            const int32_t type = object->getClid();
+            const bool grazer = type == OBJECT_TYPE_ANIMAL_GOAT || type == OBJECT_TYPE_ANIMAL_SHEEP ||
+                                type == OBJECT_TYPE_ANIMAL_PEACOCK;
+            auto* bed = dynamic_cast<cGMSoil*>(object);
+            const bool stolen = dynamic_cast<iGMAnimal*>(object) != nullptr || plantOf(bed) != nullptr;
+            if (object->isVisible() && (dog ? stolen : grazer)) {
+                sum = sum + object->getPosition();
+                ++n;
+            }
+        }
+        return n > 0 ? sum * (1.0f / float(n)) : byStorehouse;
     }
     bool allowed(const iGMTerrainObject* object) const
     {
@@ -1099,7 +1227,8 @@ protected:
         if (std::none_of(held.begin(), held.end(), good))
             return false;
         const size_t before = held.size();
-        return click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone() && hands().getItems().size() < before;
+        return click(objectOfType(OBJECT_TYPE_STOREHOUSE)) && farmerDone() &&
+               (hands().getItems().size() < before || deliveringLast());
     }
     bool fetchWaterFor(iGMTerrainObject* object)
     {
@@ -1235,6 +1364,49 @@ protected:
                 return peacock;
         return nullptr;
     }
+    // The good a goat, sheep or peacock gives, or none.
+    static int32_t goodOf(int32_t type)
+    {
+        return type == OBJECT_TYPE_ANIMAL_GOAT    ? ITEM_MILK
+               : type == OBJECT_TYPE_ANIMAL_SHEEP ? ITEM_WOOL
+               : type == OBJECT_TYPE_ANIMAL_PEACOCK ? ITEM_FEATHERS
+                                                    : ITEM_NONE;
+    }
+    // The goats, sheep and peacocks on the field whose good is wanted.
+    int wantedGrazers() const
+    {
+        int n = 0;
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+            n += object->isVisible() && goodOf(object->getClid()) != ITEM_NONE && wanted(goodOf(object->getClid()));
+        return n;
+    }
+    // The bell rung (a click, the farmer goes on) while a ready animal
+    // whose good is wanted waits far from it: the ready ones come to its
+    // places by the storehouse, where the farmer's walk to them is short.
+    // Not again while they answer it.
+    bool ringBell()
+    {
+        auto* bell = dynamic_cast<cGMBell*>(objectOfType(OBJECT_TYPE_BELL));
+        if (bell == nullptr || !allowed(bell) || !bell->isResting() || m_now < m_rung + BELL_PAUSE)
+            return false;
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
+            auto* animal = dynamic_cast<iGMAnimal*>(object);
+            const int32_t good = goodOf(object->getClid());
+            if (animal == nullptr || good == ITEM_NONE || !animal->isReady() || !takes(good) ||
+                animal->getState() == iGMAnimal::STATE_HELD ||
+                (animal->getPosition() - bell->getPosition()).length() < BELL_NEAR)
+                continue;
+            m_rung = m_now;
+            click(bell);
+            if (tracing())
+                std::printf("t=%u rang the bell for type %d\n", m_now, object->getClid());
+            return false;
+        }
+        return false;
+    }
+    static constexpr float BELL_NEAR = 300.0f;
+    static constexpr uint32_t BELL_PAUSE = 20000u;
+    uint32_t m_rung = 0;
     bool pluckPeacocks() { return cutHouseErrand(ITEM_FEATHERS, OBJECT_TYPE_ANIMAL_PEACOCK, &cGMCutHouse::getFeatherTray); }
     bool shearSheep() { return cutHouseErrand(ITEM_WOOL, OBJECT_TYPE_ANIMAL_SHEEP, &cGMCutHouse::getWoolTray); }
     // Grown chickens carried in coops to the storehouse, while the goal
@@ -1397,6 +1569,8 @@ protected:
             crops = crops || wanted(crop);
         wish(u"HELPER", !hasHelper() && helpersOffered() > unsigned(HELPER_GARDENER));
         wish(u"UPG_CHAR_SPEED", true);
+        wish(u"STALL", stall() == nullptr && nightWorkPays());
+        wish(u"BELL", objectOfType(OBJECT_TYPE_BELL) == nullptr && wantedGrazers() >= 2);
         wish(u"UPG_FACTORY", factoryWanted);
         wish(u"UPG_HELPER", hasHelper());
         wish(u"UPG_ANIMAL", animals);
@@ -1555,6 +1729,8 @@ protected:
     // the farmer walks and between errands: a visit lasts far longer.
     void noteComings()
     {
+        if (const cGMStall* night = stall(); night != nullptr && !m_stall_hosted)
+            m_stall_hosted = night->getOccupant(0) != nullptr || night->getOccupant(1) != nullptr;
         cThiefManager* thieves = cThiefManager::getInstance();
         if (thieves == nullptr)
             return;
@@ -1570,6 +1746,7 @@ protected:
     }
     int m_monkeys_came = 0;
     std::vector<const iThief*> m_monkeys_out;
+    bool m_stall_hosted = false;
 
     // When the shop last refused each product.
     std::map<std::u16string_view, uint32_t> m_refused;
@@ -1591,6 +1768,8 @@ protected:
         m_chased[0] = m_chased[1] = 0;
         m_monkeys_came = 0;
         m_monkeys_out.clear();
+        m_rung = 0;
+        m_stall_hosted = false;
         noteComings();
         run.level = progress()->level[0];
         run.time = goal().time;
@@ -1600,6 +1779,7 @@ protected:
         run.monkeys = m_monkeys_came;
         run.thievesChased = m_chased[0];
         run.monkeysChased = m_chased[1];
+        run.stallHosted = m_stall_hosted;
         run.used = goal().time - goal().timeLeft;
         run.played = goal().played;
         frameUntil(900, [&] { return !playing(); });
@@ -1621,7 +1801,7 @@ protected:
             noteComings();
             if (freePlay() && chaseThieves())
                 continue;
-            if (freePlay() && farmerIdle() && farmErrand())
+            if (freePlay() && farmerReady() && farmErrand())
                 continue;
             for (int i = 0; i < 10; ++i)
                 frame();

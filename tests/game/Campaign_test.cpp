@@ -78,6 +78,8 @@ protected:
             if (run.thievesChased + run.monkeysChased + run.monkeys > 0)
                 std::printf("          thieves chased off %d, monkeys chased off %d, %d monkeys came\n",
                             run.thievesChased, run.monkeysChased, run.monkeys);
+            if (run.stallHosted)
+                std::printf("          the night stall hosted animals\n");
             std::fflush(stdout);
             m_last = run;
             m_runs.push_back(run);
