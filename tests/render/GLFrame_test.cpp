@@ -782,3 +782,93 @@ TEST_F(GLFrameTest, SmallSpritesPassingUnderLabelsAreRedrawnAsAWholeFrameDrawsTh
         }
     }
 }
+
+// The goal strip's labels (filtered letters at fractions of a pixel, drawn as
+// points) over an insect whose frame and place change every frame, mirrored
+// as the game mirrors it: a run of partial frames, each drawn over the
+// picture the last one left, keeps the picture a whole frame draws. A
+// partial frame that left the letters out where the insect had been would
+// leave them missing until something else there changed.
+TEST_F(GLFrameTest, ARunOfPartialFramesKeepsTheLabelsOverAnInsect)
+{
+    settings.set(u"Graphics", u"width", u"320");
+    settings.set(u"Graphics", u"height", u"240");
+    OPEN_OR_SKIP(320, 240);
+    buildTextures();
+    // A glyph: an opaque ring in a transparent square; four frames of a
+    // half-transparent wing.
+    std::vector<uint32_t> glyph(64, 0);
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 8; ++x) {
+            const float d = std::hypot(float(x) - 3.5f, float(y) - 3.5f);
+            if (d > 1.5f && d < 3.6f)
+                glyph[y * 8 + x] = 0xFFFFFFFFu;
+        }
+    textures.push_back(makeTexture(u"glyph", 8, 8, glyph));
+    std::vector<uint32_t> wings(64 * 16);
+    for (size_t i = 0; i < wings.size(); ++i)
+        wings[i] = (i % 64) / 16 % 2 == 0 ? 0xC0E0F0FFu : 0x80A0C0E0u;
+    textures.push_back(makeTexture(u"wings", 64, 16, wings));
+    auto* device = dynamic_cast<cGLRenderDevice*>(graphics->getDevice());
+    ASSERT_NE(device, nullptr);
+    for (const bool offscreen : keptTargets(*device)) {
+        device->forceOffscreenTarget(offscreen);
+        const char* where = offscreen ? " off-screen" : " window";
+        Matrix3 mirror;
+        auto scene = [&](int t) {
+            graphics->beginFrame();
+            graphics->begin2D();
+            auto draw = [&](const Sprite& s, iTexture* tex, unsigned long flags = 0, const Matrix3* m = nullptr) {
+                Params p;
+                p.sprite = &s;
+                p.textures[0] = tex;
+                p.flags = flags;
+                p.transform = m;
+                graphics->drawSprite(p);
+            };
+            draw(rect(0, 0, 320, 240, 0xFF305020u), nullptr);
+            draw(rect(180, 40, 60, 80), textures[0].get());  // a roof under the strip
+            // The insect darts to and fro under the labels.
+            mirror = Matrix3();
+            mirror[0][0] = -1;
+            mirror[2][0] = 215 + 30 * std::sin(float(t) * 0.3f);
+            mirror[2][1] = 70 + 25 * std::sin(float(t) * 0.21f);
+            Sprite insect = rect(-12, -12, 24, 24);
+            const float frame = float(t % 4) / 4.0f;
+            insect.uvRects[0] = {frame, 0, frame + 0.25f, 1};
+            draw(insect, textures[3].get(), 0, &mirror);
+            // The strip: per row a bar and a label left of it.
+            for (int row = 0; row < 3; ++row) {
+                draw(rect(250, 54.2f + 40 * row, 60, 6, 0xFF8B5A2Bu), nullptr);
+                for (int k = 0; k < 7; ++k)
+                    draw(rect(190.6f + 8.4f * k, 52.2f + 40 * row, 7.2f, 9.6f, 0xFF3B2A1Au), textures[2].get(),
+                         iGraphics::RF_USE_FILTERING);
+            }
+            graphics->end2D();
+        };
+        // Whole frames: another target, no picture kept yet, no pass to
+        // compare with.
+        for (int t = 0; t < 4; ++t) {
+            scene(0);
+            graphics->endFrame();
+        }
+        // Runs of 15 partial frames, the last of each compared with the same
+        // frame drawn whole (a screenshot frame; the frame after it is whole).
+        for (int t = 1; t < 64; ++t) {
+            scene(t);
+            graphics->endFrame();
+            if (t % 16 != 15)
+                continue;
+            ASSERT_TRUE(device->keepsPicture()) << where;
+            unsigned w = 0, h = 0;
+            const std::vector<uint8_t> partial = picture(w, h);
+            scene(t);
+            const std::vector<uint8_t> whole = keptFrame(w, h);
+            ASSERT_EQ(partial.size(), whole.size());
+            for (size_t i = 0; i < whole.size(); i += 4) {
+                const unsigned x = unsigned(i / 4 % w), y = unsigned(i / 4 / w);
+                ASSERT_EQ(argbAt(partial, w, x, y), argbAt(whole, w, x, y)) << "frame " << t << " at " << x << "," << y << where;
+            }
+        }
+    }
+}
