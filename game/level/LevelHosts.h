@@ -2,7 +2,6 @@
 
 #include "hud/DialogHost.h"
 #include "hud/HudHost.h"
-#include "level/LevelProgress.h"
 #include "progression/AmbientHost.h"
 #include "progression/SkillManager.h"
 #include "zora/FarmHost.h"
@@ -17,11 +16,9 @@ class cGMGameLoop;
 
 // The level loop's answers to what the terrain, the terrain objects, the
 // trophy manager, the skill manager and the workers ask of the level around
-// them (what the field tells the level's progression goes on to its managers
-// as cGMLevelProgress passes it). Built and installed by the level loop for
-// its life.
-class cGMLevelHosts : public cGMLevelProgress,
-                      public iGMObjectHost,
+// them (what the field tells the level's progression the managers answer
+// themselves). Built and installed by the level loop for its life.
+class cGMLevelHosts : public iGMObjectHost,
                       public iGMTerrainHost,
                       public iGMTrophyHost,
                       public iSkillHost,

@@ -514,8 +514,14 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_TRUE(ambient.getWorkers(farmer, helper));
     EXPECT_EQ(farmer.position, objects->getCharacter()->getPosition());
 
-    iGMProgressHost& progression = *hosts;
-    EXPECT_EQ(&iGMProgressHost::current(), &progression);
+    // The running managers answer the field's progression themselves.
+    iGMProgressGoal& goalHost = iGMProgressGoal::current();
+    iGMProgressSkills& skillHost = iGMProgressSkills::current();
+    iGMProgressTrophies& trophyHost = iGMProgressTrophies::current();
+    EXPECT_EQ(&goalHost, static_cast<iGMProgressGoal*>(game()->getLevelTaskManager()));
+    EXPECT_EQ(&skillHost, static_cast<iGMProgressSkills*>(cSkillManager::getInstance()));
+    EXPECT_EQ(&trophyHost, static_cast<iGMProgressTrophies*>(cGMTrophyManager::getInstance()));
+    EXPECT_EQ(&iGMProgressThieves::current(), static_cast<iGMProgressThieves*>(cThiefManager::getInstance()));
     // The tutorial answers for itself; out of the lessons it runs none.
     iGMLessonHost& lessons = iGMLessonHost::current();
     EXPECT_EQ(&lessons, static_cast<iGMLessonHost*>(cGMTutorialManager::getInstance()));
@@ -524,21 +530,21 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_FALSE(lessons.isBeforeStep(STEP_NONE));
     EXPECT_TRUE(lessons.isPlaceAllowed(objects->getCharacter()->getPosition()));
     EXPECT_TRUE(lessons.isShopItemEnabled(u"BAG_SOIL"));
-    EXPECT_EQ(progression.getGoalNeeded(wanted), goal().getNeeded(wanted));
+    EXPECT_EQ(goalHost.getGoalNeeded(wanted), goal().getNeeded(wanted));
     uint32_t unlock = 99;
-    EXPECT_TRUE(progression.findUnlockLevel(u"TOOLS", unlock));
+    EXPECT_TRUE(goalHost.findUnlockLevel(u"TOOLS", unlock));
     EXPECT_EQ(unlock, game()->getLevelTaskManager()->getUnlockLevel(u"TOOLS"));
-    EXPECT_EQ(progression.getActiveHelperSkill(), cSkillManager::getInstance()->activeHelperSkill);
-    EXPECT_FALSE(progression.isSpeedSkillOn());
+    EXPECT_EQ(skillHost.getActiveHelperSkill(), cSkillManager::getInstance()->activeHelperSkill);
+    EXPECT_FALSE(skillHost.isSpeedSkillOn());
     // A delivery reaches the goal, and the trophies count it.
     const int32_t needed = goal().getNeeded(wanted);
-    progression.deliverToGoal(wanted);
+    goalHost.deliverToGoal(wanted);
     EXPECT_EQ(goal().getNeeded(wanted), needed - 1);
     cGMTrophyManager* trophyManager = cGMTrophyManager::getInstance();
     const int32_t hamster = trophyManager->trophies[TROPHY_HAMSTER].current;
-    progression.addTrophyCounter(TROPHY_HAMSTER, 2);
+    trophyHost.addCounter(TROPHY_HAMSTER, 2);
     EXPECT_EQ(trophyManager->trophies[TROPHY_HAMSTER].current, hamster + 2);
-    progression.spoilTrophy(TROPHY_CAREFUL_CATTLEMAN);
+    trophyHost.spoilTrophy(TROPHY_CAREFUL_CATTLEMAN);
     EXPECT_TRUE(trophyManager->cattlemanSpoiled);
     EXPECT_FALSE(trophyManager->fillerSpoiled);
 }

@@ -10,6 +10,7 @@
 #include "workers/FieldTasks.h"
 #include "workers/ItemsTablet.h"
 #include "shell/PictureHL.h"
+#include "support/InstalledHost.h"
 #include "support/ScreenBoxes.h"
 #include "ui/Picture.h"
 #include "workers/LoadTasks.h"
@@ -208,6 +209,7 @@ TEST_F(WorkerTest, QueuedOrdersSpeedTheWorkerUpToTheMaximumOrWithoutCap)
 TEST_F(WorkerTest, TheSpeedSkillSpeedsWalkingAndWork)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     const float walk = farmer->getMoveSpeed(2);
     const float work = farmer->getWorkSpeed(4);
     skills.skillTime[0] = 10.0f;
@@ -218,7 +220,9 @@ TEST_F(WorkerTest, TheSpeedSkillSpeedsWalkingAndWork)
 TEST_F(WorkerTest, RunsOfTheSameWorkCountCombos)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     cGMTrophyManager trophies(nullptr);
+    const InstalledHost<iGMProgressTrophies> trophyHost(&trophies);
     cGMSoil* a = makeBed(freeNear(farmer->getPosition() + Vector2(200.0f, 0.0f)));
     cGMSoil* b = makeBed(freeNear(farmer->getPosition() + Vector2(-200.0f, 0.0f)));
     cGMSoil* c = makeBed(freeNear(farmer->getPosition() + Vector2(0.0f, 150.0f)));
@@ -337,6 +341,7 @@ TEST_F(WorkerTest, InMoveOrSellModeTheFarmerStandsWhileHisTaskWaits)
 TEST_F(WorkerTest, AWalkingWorkerLeavesATrailOnlyWithTheSpeedSkillWhilePlaying)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     order(farmer, nullptr, freeNear(farmer->getPosition() + Vector2(400.0f, 0.0f)));
     run(*farmer, 0.5f);
     EXPECT_EQ(workerHost.trails, 0);
@@ -402,6 +407,7 @@ TEST_F(WorkerTest, ASavedWorkerComesBackWithPlaceCombosAndHandsButIdle)
 TEST_F(WorkerTest, TheHelperSleepsAtItsPlaceUntilASkillWakesIt)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     cGMHelper* helper = make<cGMHelper>(OBJECT_TYPE_HELPER, farmer->getPosition());
     ASSERT_NE(helper, nullptr);
     runUntilIdle(*helper, 0.1f);
