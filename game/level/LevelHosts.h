@@ -49,7 +49,6 @@ public:
     bool isCursorOverHud() override;
     bool isDragAllowed() override;
     void updateCursor() override;
-    bool isAppActive() override;
 
     // iGMTrophyHost
     bool isLevelRunning() override;
@@ -136,19 +135,9 @@ public:
     bool getWorkerPoint(bool helper, Vector2& out) override;
 
     // iGMTutorialHost
-    iGMTerrainObject* getPlant(iGMTerrainObject* bed) override;
-    int32_t getPlantItem(iGMTerrainObject* object) override;
-    bool isPlantRipe(iGMTerrainObject* bed) override;
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override;
     void killPlant(iGMTerrainObject* plant) override;
     void fillPortions(iGMTerrainObject* animal) override;
-    void emptyDrinkingBowl(iGMTerrainObject* bowl) override;
-    void setProductionSpeed(iGMTerrainObject* factory, float factor) override;
-    iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item) override;
-    iGMTerrainObject* getTray(iGMTerrainObject* factory) override;
-    uint32_t getCount(iGMTerrainObject* holder) override;
-    uint32_t getPortion(iGMTerrainObject* feeder) override;
-    iGMTerrainObject* findTutorialShell() override;
     void clearWaypoints() override;
     void clearHands() override;
     void resetNightClock() override;

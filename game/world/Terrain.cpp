@@ -11,6 +11,7 @@
 #include "render/Graphics.h"
 #include "resources/ResourceManager.h"
 #include "ui/Picture.h"
+#include "shell/ProgramHost.h"
 #include "world/AstarPathfinder.h"
 #include "world/LessonHost.h"
 #include "world/Net.h"
@@ -45,7 +46,6 @@ public:
     bool isCursorOverHud() override { return false; }
     bool isDragAllowed() override { return true; }
     void updateCursor() override {}
-    bool isAppActive() override { return true; }
     void showZoomOut(bool) override {}
 };
 
@@ -445,7 +445,7 @@ void cGMTerrain::updateScroll()
     updateMinimumOffset();
     if (!m_auto_scrolling)
     {
-        const bool live = isActive() && isEnabled() && host().isAppActive();
+        const bool live = isActive() && isEnabled() && iGMProgramHost::current().isAppActive();
         m_key_direction = Vector2();
         m_mouse_direction = Vector2();
         if (live)

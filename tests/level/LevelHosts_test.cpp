@@ -452,7 +452,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
 
     iGMTerrainHost& terrain = *hosts;
     EXPECT_TRUE(terrain.isDragAllowed());
-    EXPECT_TRUE(terrain.isAppActive());
     // Over the status panel the cursor is over the interface, over the
     // field's middle it is not.
     const Vector2 status = game()->getStatusPanel()->getPosition();
@@ -497,14 +496,14 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_NE(tutorial.getObject(OBJECT_TYPE_STOREHOUSE, 1), nullptr);
     EXPECT_EQ(tutorial.getScreenLayer(), game());
     EXPECT_FALSE(tutorial.isShopShown());
-    EXPECT_TRUE(tutorial.isAppActive());
     cGMPlant* crop = nullptr;
     for (iGMTerrainObject* placed : objects->getObjects())
         if (auto* bed = dynamic_cast<cGMSoil*>(placed); bed != nullptr && crop == nullptr)
             crop = dynamic_cast<cGMPlant*>(bed->getPlant());
     ASSERT_NE(crop, nullptr) << "the farm starts with crops";
-    EXPECT_EQ(tutorial.getPlant(crop->getBed()), crop);
-    EXPECT_EQ(tutorial.getPlantItem(crop->getBed()), crop->getItemType());
+    // The beds and plants answer the tutorial themselves.
+    EXPECT_EQ(TutorialObjects::getPlant(crop->getBed()), crop);
+    EXPECT_EQ(TutorialObjects::getPlantItem(crop->getBed()), crop->getItemType());
 
     iGMFarmHost& farm = *hosts;
     EXPECT_EQ(farm.getObject(OBJECT_TYPE_STOREHOUSE, 1), objects->getObject(OBJECT_TYPE_STOREHOUSE, 1));
