@@ -130,10 +130,6 @@ int cGMLevelHosts::countObjects(int objectType)
     return static_cast<int>(ObjectCounts::countObjects(objectType));
 }
 
-bool cGMLevelHosts::isCursorOverHud()
-{
-    return m_loop.isCursorOverHud();
-}
 
 bool cGMLevelHosts::isDragAllowed()
 {
@@ -209,10 +205,6 @@ cWindowManager* cGMLevelHosts::getWindowManager() const
     return m_loop.getWindowManager();
 }
 
-cWindowManager* cGMLevelHosts::getWindowManager()
-{
-    return m_loop.getWindowManager();
-}
 
 cGamePanel* cGMLevelHosts::makeTrophyRoom(cComponent* parent)
 {
@@ -266,10 +258,6 @@ cComponent* cGMLevelHosts::getLevelLoop()
     return &m_loop;
 }
 
-bool cGMLevelHosts::isPlacingObject() const
-{
-    return isCarrying();
-}
 
 bool cGMLevelHosts::isLastLevel() const
 {

@@ -46,7 +46,6 @@ public:
     void onUpgradeBought(int32_t kind) override;
 
     // iGMTerrainHost
-    bool isCursorOverHud() override;
     bool isDragAllowed() override;
     void updateCursor() override;
 
@@ -113,9 +112,7 @@ public:
 
     // iGMDialogHost
     cComponent* getLevelLoop() override;
-    cWindowManager* getWindowManager() override;
     cGamePanel* makeTrophyRoom(cComponent* parent) override;
-    bool isPlacingObject() const override;
     bool isLastLevel() const override;
     void leaveWithExitCode(int exitCode) override;
     void showEndPanel() override;

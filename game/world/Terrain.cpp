@@ -15,6 +15,7 @@
 #include "world/AstarPathfinder.h"
 #include "world/LessonHost.h"
 #include "world/Net.h"
+#include "world/ObjectHost.h"
 #include "world/SoilNet.h"
 
 #include <algorithm>
@@ -43,7 +44,6 @@ constexpr int DEVICE_RESET_STAGE = 2;
 class cNoLevelTerrainHost final : public iGMTerrainHost
 {
 public:
-    bool isCursorOverHud() override { return false; }
     bool isDragAllowed() override { return true; }
     void updateCursor() override {}
     void showZoomOut(bool) override {}
@@ -407,7 +407,7 @@ void cGMTerrain::onDisable()
 
 void cGMTerrain::startDrag()
 {
-    if (host().isCursorOverHud() || !host().isDragAllowed())
+    if (iGMObjectHost::current().isCursorOverHud() || !host().isDragAllowed())
         return;
     const Vector2 cursor = getCursorPos();
     if (!isCursorInViewport() || !isInViewport(cursor))

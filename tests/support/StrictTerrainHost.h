@@ -12,13 +12,11 @@ class StrictTerrainHost : public iGMTerrainHost
 public:
     struct sHandlers
     {
-        std::function<bool()> isCursorOverHud;
         std::function<bool()> isDragAllowed;
         std::function<void()> updateCursor;
         std::function<void(bool)> showZoomOut;
     } on;
 
-    bool isCursorOverHud() override { return Strict::answer(on.isCursorOverHud, "iGMTerrainHost::isCursorOverHud"); }
     bool isDragAllowed() override { return Strict::answer(on.isDragAllowed, "iGMTerrainHost::isDragAllowed"); }
     void updateCursor() override { Strict::answer(on.updateCursor, "iGMTerrainHost::updateCursor"); }
     void showZoomOut(bool lastStep) override

@@ -8,6 +8,7 @@
 #include "core/Math.h"
 #include "render/SpriteBatch.h"
 #include "support/StrictLessonHost.h"
+#include "support/StrictObjectHost.h"
 #include "support/StrictProgramHost.h"
 #include "support/StrictTerrainHost.h"
 #include "ui/Picture.h"
@@ -53,7 +54,6 @@ bounds="100,100; 1500,100; 1500,1100; 100,1100"
 class RecordingHost : public StrictTerrainHost
 {
 public:
-    bool isCursorOverHud() override { return overHud; }
     bool isDragAllowed() override { return dragAllowed; }
     void updateCursor() override { ++cursorUpdates; }
     void showZoomOut(bool lastStep) override { zoomOut.push_back(lastStep); }
@@ -78,6 +78,9 @@ protected:
         // The program's window has the focus unless a test takes it away.
         program.on.isAppActive = [this] { return appActive; };
         iGMProgramHost::install(&program);
+        // The interface lies under the cursor when a test says so.
+        field.on.isCursorOverHud = [this] { return host.overHud; };
+        iGMObjectHost::install(&field);
         for (int x = 1; x <= 4; ++x)
             for (int y = 1; y <= 4; ++y)
                 addTexture(u"Game/Terrain/t_" + Utils::toWString(x) + u"_" + Utils::toWString(y) + u".png", 400, 300);
@@ -87,6 +90,7 @@ protected:
     void TearDown() override
     {
         terrain.reset();
+        iGMObjectHost::install(nullptr);
         iGMProgramHost::install(nullptr);
         iGMLessonHost::install(nullptr);
         WorldStage::TearDown();
@@ -135,6 +139,7 @@ protected:
     bool lessonRuns = false;
     StrictProgramHost program;
     bool appActive = true;
+    StrictObjectHost field;
     std::unique_ptr<cGMTerrain> terrain;
 };
 } // namespace
