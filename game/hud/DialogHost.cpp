@@ -8,9 +8,7 @@ class cNoLevelDialogHost final : public iGMDialogHost
 {
 public:
     cComponent* getLevelLoop() override { return nullptr; }
-    cWindowManager* getWindowManager() override { return nullptr; }
     cGamePanel* makeTrophyRoom(cComponent*) override { return nullptr; }
-    bool isPlacingObject() const override { return false; }
     bool isLastLevel() const override { return false; }
     void leaveWithExitCode(int) override {}
     void showEndPanel() override {}

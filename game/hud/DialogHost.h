@@ -5,15 +5,14 @@
 
 class cComponent;
 class cGamePanel;
-class cWindowManager;
 
 // What the level dialogs and the effects ask of the level around them: the
-// level loop that carries the screen effects, its window manager, the level
-// machine's roads (confirmations, leaving, the end panel), and the points of
-// the HUD that effects fly to. The level loop implements it and installs it;
-// until then the answers of no level stand: no level loop (screen effects
-// are roots), no windows and no trophy room, nothing confirmed or left, and
-// every HUD point at the origin.
+// level loop that carries the screen effects, the level machine's roads
+// (confirmations, leaving, the end panel), and the points of the HUD that
+// effects fly to (the window stack and the object being placed they ask of
+// iGMHudHost). The level loop implements it and installs it; until then the
+// answers of no level stand: no level loop (screen effects are roots), no
+// trophy room, nothing confirmed or left, and every HUD point at the origin.
 class iGMDialogHost
 {
 public:
@@ -22,13 +21,10 @@ public:
     // ---- the level loop
     // The parent of screen effects and messages; null: they are roots.
     virtual cComponent* getLevelLoop() = 0;
-    virtual cWindowManager* getWindowManager() = 0;
     // The trophy room the trophy panel visits, built under the parent (the
     // panel keeps it for the level); null when the room's configuration is
     // not among the level's resources.
     virtual cGamePanel* makeTrophyRoom(cComponent* parent) = 0;
-    // An object bought in the shop is being placed (the game stays paused).
-    virtual bool isPlacingObject() const = 0;
     // The level just finished is the last of the goal table.
     virtual bool isLastLevel() const = 0;
 

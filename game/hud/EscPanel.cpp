@@ -2,6 +2,7 @@
 
 #include "core/Timer.h"
 #include "hud/DialogHost.h"
+#include "hud/HudHost.h"
 #include "shell/ConfigCheck.h"
 #include "shell/ProgramHost.h"
 #include "shell/SoundPlayer.h"
@@ -56,7 +57,7 @@ void cGMEscPanel::appear(bool withSound)
 
 void cGMEscPanel::onHide()
 {
-    if (iTimer* timer = getTimer(); timer != nullptr && !iGMDialogHost::current().isPlacingObject())
+    if (iTimer* timer = getTimer(); timer != nullptr && !iGMHudHost::current().isCarrying())
         timer->setPaused(false);
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->resumeAll();

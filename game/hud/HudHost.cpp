@@ -9,9 +9,7 @@ namespace
 class cNoLevelHudHost final : public iGMHudHost
 {
 public:
-    int32_t getInteractionMode() const override { return NO_LEVEL; }
     void setInteractionMode(int32_t) override {}
-    bool isPlaying() const override { return false; }
     void toggleEscPanel() override {}
     bool isEscPanelVisible() const override { return false; }
     cSHShopPanel* getShopPanel() const override { return nullptr; }

@@ -10,32 +10,23 @@ class cGMStatusPanel;
 class cWindowManager;
 
 // What the in-level interface asks of the level around it: the level loop's
-// interaction mode and play state, its pause panel and window stack, the
-// object manager's carried object, the product effects on their way to the
-// goal strip (the tutorial's shop locks come from iGMLessonHost). The level loop implements it
-// and installs it; until then the answers of no level stand: no level runs
-// (every click on the shop or the status panel's mode buttons does nothing),
-// no object is carried, no hen house has room.
+// interaction mode to set, its pause panel and window stack, the object
+// manager's carried object, the product effects on their way to the goal
+// strip. The interface asks the questions others ask too where they are
+// answered once: the mode (and whether a level runs) from iGMObjectHost,
+// whether the level plays from iGMWorkerHost, the tutorial's shop locks from
+// iGMLessonHost. The level loop implements it and installs it; until then
+// the answers of no level stand: every click on the shop or the status
+// panel's mode buttons does nothing, no object is carried, no hen house has
+// room.
 class iGMHudHost
 {
 public:
-    // The interaction modes of a running level, and the answer when none runs.
-    enum eMode : int32_t
-    {
-        NO_LEVEL = -1,
-        MODE_NORMAL = 0,
-        MODE_MOVE = 1,
-        MODE_SELL = 2,
-    };
-
     virtual ~iGMHudHost() = default;
 
-    // Level loop.
-    virtual int32_t getInteractionMode() const = 0;
-    // Asking for the current mode returns to normal.
+    // Level loop. Asking for the current mode (iGMObjectHost::eMode) returns
+    // to normal.
     virtual void setInteractionMode(int32_t mode) = 0;
-    // The level is in its playing state.
-    virtual bool isPlaying() const = 0;
     virtual void toggleEscPanel() = 0;
     virtual bool isEscPanelVisible() const = 0;
     virtual cSHShopPanel* getShopPanel() const = 0;
@@ -44,6 +35,7 @@ public:
 
     // Object manager (the counts of objects on the field come from
     // iGMObjectHost).
+    // An object bought in the shop is being placed (the game stays paused).
     virtual bool isCarrying() const = 0;
     // Drops the carried object, if any.
     virtual void cancelPlacing() = 0;
@@ -56,9 +48,6 @@ public:
     // the goal-part effect of a counter that emptied.
     virtual bool isProductEffectAlive() const = 0;
     virtual void startTaskPartEffect(eItemType item, const Vector2& at) = 0;
-
-    bool hasLevel() const { return getInteractionMode() != NO_LEVEL; }
-    bool isNormalMode() const { return getInteractionMode() == MODE_NORMAL; }
 
     // The host the interface asks; null restores the answers of no level.
     static void install(iGMHudHost* host);

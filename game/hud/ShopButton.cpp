@@ -317,9 +317,10 @@ void cSHShopButton::onClick(cComponent* button)
 
 void cSHShopButton::buy()
 {
-    iGMHudHost& host = iGMHudHost::current();
-    if (!host.hasLevel() || !host.isNormalMode())
+    const iGMObjectHost& level = iGMObjectHost::current();
+    if (!level.hasLevel() || !level.isNormalMode())
         return;
+    iGMHudHost& host = iGMHudHost::current();
     host.cancelPlacing();
     const unsigned cost = getCost();
     if (startsWithUpg(m_product)) {

@@ -1,6 +1,7 @@
 #include "hud/ShopTab.h"
 
 #include "world/LessonHost.h"
+#include "world/ObjectHost.h"
 #include "core/Convert.h"
 #include "core/UIni.h"
 #include "hud/HudHost.h"
@@ -178,7 +179,7 @@ void cSHShopTab::onShow()
 void cSHShopTab::onScrollClick(cComponent* button)
 {
     auto* tab = dynamic_cast<cSHShopTab*>(button->getParent());
-    if (tab == nullptr || !iGMHudHost::current().isNormalMode())
+    if (tab == nullptr || !iGMObjectHost::current().isNormalMode())
         return;
     if (button == tab->m_scroll_left)
         tab->scroll(-tab->m_scroll_step);

@@ -26,6 +26,8 @@
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
 #include "ui/Text.h"
+#include "workers/WorkerHost.h"
+#include "world/ObjectHost.h"
 #include "world/Terrain.h"
 
 #include <cmath>
@@ -313,16 +315,17 @@ void cGMStatusPanel::updateExpertMark()
 void cGMStatusPanel::updateModes()
 {
     const iGMHudHost& host = iGMHudHost::current();
-    const int32_t mode = host.getInteractionMode();
-    if (mode == iGMHudHost::MODE_MOVE || mode == iGMHudHost::MODE_SELL) {
-        m_move->setChecked(mode == iGMHudHost::MODE_MOVE);
-        m_sell->setChecked(mode == iGMHudHost::MODE_SELL);
+    const int32_t mode = iGMObjectHost::current().getInteractionMode();
+    if (mode == iGMObjectHost::MODE_MOVE || mode == iGMObjectHost::MODE_SELL) {
+        m_move->setChecked(mode == iGMObjectHost::MODE_MOVE);
+        m_sell->setChecked(mode == iGMObjectHost::MODE_SELL);
         m_paused_text->show();
     } else {
         const iTimer* timer = getTimer();
         m_move->setChecked(false);
         m_sell->setChecked(false);
-        if (mode == iGMHudHost::MODE_NORMAL && timer != nullptr && timer->isPaused() && host.isPlaying())
+        if (mode == iGMObjectHost::MODE_NORMAL && timer != nullptr && timer->isPaused() &&
+            iGMWorkerHost::current().isPlaying())
             m_paused_text->show();
         else
             m_paused_text->hide();
@@ -381,7 +384,7 @@ void cGMStatusPanel::onButtonClick(cComponent* button)
         return;
     iGMHudHost& host = iGMHudHost::current();
     if (button == panel->m_shop) {
-        host.setInteractionMode(iGMHudHost::MODE_NORMAL);
+        host.setInteractionMode(iGMObjectHost::MODE_NORMAL);
         cSHShopPanel* shop = shopPanel();
         if (shop == nullptr || !shop->isReady())
             return;
@@ -395,7 +398,7 @@ void cGMStatusPanel::onButtonClick(cComponent* button)
         }
     } else if (button == panel->m_move) {
         closeShop();
-        host.setInteractionMode(iGMHudHost::MODE_MOVE);
+        host.setInteractionMode(iGMObjectHost::MODE_MOVE);
         completeStep(STEP_L3_TURN_ON_MOVE_MODE);
     }
 }
@@ -403,7 +406,7 @@ void cGMStatusPanel::onButtonClick(cComponent* button)
 void cGMStatusPanel::onSellClick(cComponent*)
 {
     closeShop();
-    iGMHudHost::current().setInteractionMode(iGMHudHost::MODE_SELL);
+    iGMHudHost::current().setInteractionMode(iGMObjectHost::MODE_SELL);
 }
 
 void cGMStatusPanel::onZoomClick(cComponent*)
@@ -420,7 +423,7 @@ void cGMStatusPanel::onZoomClick(cComponent*)
 
 void cGMStatusPanel::onInputEvent(eControl control, int32_t value, cComponent*)
 {
-    if (control != CONTROL_MOUSE_WHEEL || value == 0 || tutorialRuns() || !iGMHudHost::current().isPlaying())
+    if (control != CONTROL_MOUSE_WHEEL || value == 0 || tutorialRuns() || !iGMWorkerHost::current().isPlaying())
         return;
     completeStep(STEP_C_ZOOM);
     cGMTerrain* terrain = cGMTerrain::getInstance();
@@ -462,14 +465,14 @@ void cGMStatusPanel::onWindowsClosed(void* user)
     if (panel != nullptr)
         panel->enable();
     iGMHudHost& host = iGMHudHost::current();
-    const int32_t mode = host.getInteractionMode();
-    if (mode == iGMHudHost::MODE_MOVE) {
-        host.setInteractionMode(iGMHudHost::MODE_NORMAL);
+    const int32_t mode = iGMObjectHost::current().getInteractionMode();
+    if (mode == iGMObjectHost::MODE_MOVE) {
+        host.setInteractionMode(iGMObjectHost::MODE_NORMAL);
         if (tutorialRuns())
-            host.setInteractionMode(iGMHudHost::MODE_MOVE);
-    } else if (mode == iGMHudHost::MODE_SELL) {
-        host.setInteractionMode(iGMHudHost::MODE_NORMAL);
+            host.setInteractionMode(iGMObjectHost::MODE_MOVE);
+    } else if (mode == iGMObjectHost::MODE_SELL) {
+        host.setInteractionMode(iGMObjectHost::MODE_NORMAL);
         if (tutorialRuns())
-            host.setInteractionMode(iGMHudHost::MODE_SELL);
+            host.setInteractionMode(iGMObjectHost::MODE_SELL);
     }
 }

@@ -87,6 +87,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     // starts without another farm's (a saved helper brings its own back).
     cGMAI::clearShared();
     m_task_manager = new cGMLevelTaskManager();
+    iGMProgressGoal::install(m_task_manager);
 
     m_window_manager = new cWindowManager(this);
     m_window_manager->loadUIni(iResourceManager::getInstance()->getUIni(WINDOW_MANAGER_INI), u"COMMON");
@@ -97,7 +98,9 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     auto* tutorial = new cGMTutorialManager(this);
     tutorial->setHost(m_hosts.get());
     iGMLessonHost::install(tutorial);
-    (new cSkillManager())->setHost(m_hosts.get());
+    auto* skills = new cSkillManager();
+    skills->setHost(m_hosts.get());
+    iGMProgressSkills::install(skills);
 
     // Whether the level has nights is set when each level starts.
     m_overlay = new cGMOverlay(this, OVERLAY_INI);
@@ -111,7 +114,6 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     iGMHudHost::install(m_hosts.get());
     iGMDialogHost::install(m_hosts.get());
     iGMFarmHost::install(m_hosts.get());
-    iGMProgressHost::install(m_hosts.get());
     iGMStatisticsHost::install(m_hosts.get());
     m_object_manager = new cGMObjectManager(this);
     // The scenery and its creatures live over the terrain, the overlay and
@@ -131,8 +133,10 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     m_notify_panel = new cGMNotifyPanel(this);
     m_confirm_panel = new cGMConfirmPanel(this);
 
-    (new cGMTrophyManager(this))->setHost(m_hosts.get());
-    new cThiefManager();
+    auto* trophies = new cGMTrophyManager(this);
+    trophies->setHost(m_hosts.get());
+    iGMProgressTrophies::install(trophies);
+    iGMProgressThieves::install(new cThiefManager());
 
     ProgressionSound::setPlayer([](const WString& name) {
         if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
@@ -168,6 +172,7 @@ cGMGameLoop::~cGMGameLoop()
     if (cAmbientPlayer* ambient = cAmbientPlayer::getInstance())
         ambient->stopAll();
 
+    iGMProgressThieves::install(nullptr);
     delete cThiefManager::getInstance();
     if (cGeneralLoop* top = cGeneralLoop::getInstance()) {
         if (cCursor* cursor = top->getCursor())
@@ -208,6 +213,7 @@ cGMGameLoop::~cGMGameLoop()
     delete m_window_manager;
     delete m_overlay;
     delete m_flashlight;
+    iGMProgressGoal::install(nullptr);
     delete m_task_manager;
     delete m_upgrade_manager;
     if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance()) {
@@ -215,14 +221,15 @@ cGMGameLoop::~cGMGameLoop()
         tutorial->setHost(nullptr);
         delete tutorial;
     }
+    iGMProgressSkills::install(nullptr);
     delete cSkillManager::getInstance();
+    iGMProgressTrophies::install(nullptr);
     delete cGMTrophyManager::getInstance();
 
     LevelEffects::destroyAll();
     cGMAI::clearShared();
     iGMStatisticsHost::install(nullptr);
     iGMFarmHost::install(nullptr);
-    iGMProgressHost::install(nullptr);
     iGMDialogHost::install(nullptr);
     iGMHudHost::install(nullptr);
 

@@ -34,7 +34,6 @@
 #include "hud/TaskRequestPanel.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
-#include "level/GeneralLoop.h"
 #include "shell/ConfigCheck.h"
 #include "shell/WindowManager.h"
 #include "ui/Picture.h"
@@ -131,10 +130,6 @@ int cGMLevelHosts::countObjects(int objectType)
     return static_cast<int>(ObjectCounts::countObjects(objectType));
 }
 
-bool cGMLevelHosts::isCursorOverHud()
-{
-    return m_loop.isCursorOverHud();
-}
 
 bool cGMLevelHosts::isDragAllowed()
 {
@@ -147,11 +142,6 @@ void cGMLevelHosts::updateCursor()
     m_loop.updateCursor();
 }
 
-bool cGMLevelHosts::isAppActive()
-{
-    const cGeneralLoop* top = cGeneralLoop::getInstance();
-    return top == nullptr || top->isAppActive();
-}
 
 bool cGMLevelHosts::isLevelRunning()
 {
@@ -215,10 +205,6 @@ cWindowManager* cGMLevelHosts::getWindowManager() const
     return m_loop.getWindowManager();
 }
 
-cWindowManager* cGMLevelHosts::getWindowManager()
-{
-    return m_loop.getWindowManager();
-}
 
 cGamePanel* cGMLevelHosts::makeTrophyRoom(cComponent* parent)
 {
@@ -272,10 +258,6 @@ cComponent* cGMLevelHosts::getLevelLoop()
     return &m_loop;
 }
 
-bool cGMLevelHosts::isPlacingObject() const
-{
-    return isCarrying();
-}
 
 bool cGMLevelHosts::isLastLevel() const
 {
@@ -395,20 +377,8 @@ iGMTerrainObject* cGMLevelHosts::getSoilWithPlant(int32_t item, int32_t n)
     return objects != nullptr ? objects->getSoilWithPlant(item, n) : nullptr;
 }
 
-iGMTerrainObject* cGMLevelHosts::getPlant(iGMTerrainObject* bed)
-{
-    return TutorialObjects::getPlant(bed);
-}
 
-int32_t cGMLevelHosts::getPlantItem(iGMTerrainObject* object)
-{
-    return TutorialObjects::getPlantItem(object);
-}
 
-bool cGMLevelHosts::isPlantRipe(iGMTerrainObject* bed)
-{
-    return TutorialObjects::isPlantRipe(bed);
-}
 
 void cGMLevelHosts::setGrowthSpeed(iGMTerrainObject* plant, float speed)
 {
@@ -425,40 +395,12 @@ void cGMLevelHosts::fillPortions(iGMTerrainObject* animal)
     TutorialObjects::fillPortions(animal);
 }
 
-void cGMLevelHosts::emptyDrinkingBowl(iGMTerrainObject* bowl)
-{
-    TutorialObjects::emptyDrinkingBowl(bowl);
-}
 
-void cGMLevelHosts::setProductionSpeed(iGMTerrainObject* factory, float factor)
-{
-    TutorialObjects::setProductionSpeed(factory, factor);
-}
 
-iGMTerrainObject* cGMLevelHosts::getFeeder(iGMTerrainObject* factory, int32_t item)
-{
-    return TutorialObjects::getFeeder(factory, item);
-}
 
-iGMTerrainObject* cGMLevelHosts::getTray(iGMTerrainObject* factory)
-{
-    return TutorialObjects::getTray(factory);
-}
 
-uint32_t cGMLevelHosts::getCount(iGMTerrainObject* holder)
-{
-    return TutorialObjects::getCount(holder);
-}
 
-uint32_t cGMLevelHosts::getPortion(iGMTerrainObject* feeder)
-{
-    return TutorialObjects::getPortion(feeder);
-}
 
-iGMTerrainObject* cGMLevelHosts::findTutorialShell()
-{
-    return TutorialObjects::findTutorialShell();
-}
 
 void cGMLevelHosts::clearWaypoints()
 {

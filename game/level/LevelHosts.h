@@ -2,7 +2,6 @@
 
 #include "hud/DialogHost.h"
 #include "hud/HudHost.h"
-#include "level/LevelProgress.h"
 #include "progression/AmbientHost.h"
 #include "progression/SkillManager.h"
 #include "zora/FarmHost.h"
@@ -17,11 +16,9 @@ class cGMGameLoop;
 
 // The level loop's answers to what the terrain, the terrain objects, the
 // trophy manager, the skill manager and the workers ask of the level around
-// them (what the field tells the level's progression goes on to its managers
-// as cGMLevelProgress passes it). Built and installed by the level loop for
-// its life.
-class cGMLevelHosts : public cGMLevelProgress,
-                      public iGMObjectHost,
+// them (what the field tells the level's progression the managers answer
+// themselves). Built and installed by the level loop for its life.
+class cGMLevelHosts : public iGMObjectHost,
                       public iGMTerrainHost,
                       public iGMTrophyHost,
                       public iSkillHost,
@@ -49,10 +46,8 @@ public:
     void onUpgradeBought(int32_t kind) override;
 
     // iGMTerrainHost
-    bool isCursorOverHud() override;
     bool isDragAllowed() override;
     void updateCursor() override;
-    bool isAppActive() override;
 
     // iGMTrophyHost
     bool isLevelRunning() override;
@@ -117,9 +112,7 @@ public:
 
     // iGMDialogHost
     cComponent* getLevelLoop() override;
-    cWindowManager* getWindowManager() override;
     cGamePanel* makeTrophyRoom(cComponent* parent) override;
-    bool isPlacingObject() const override;
     bool isLastLevel() const override;
     void leaveWithExitCode(int exitCode) override;
     void showEndPanel() override;
@@ -139,19 +132,9 @@ public:
     bool getWorkerPoint(bool helper, Vector2& out) override;
 
     // iGMTutorialHost
-    iGMTerrainObject* getPlant(iGMTerrainObject* bed) override;
-    int32_t getPlantItem(iGMTerrainObject* object) override;
-    bool isPlantRipe(iGMTerrainObject* bed) override;
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override;
     void killPlant(iGMTerrainObject* plant) override;
     void fillPortions(iGMTerrainObject* animal) override;
-    void emptyDrinkingBowl(iGMTerrainObject* bowl) override;
-    void setProductionSpeed(iGMTerrainObject* factory, float factor) override;
-    iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item) override;
-    iGMTerrainObject* getTray(iGMTerrainObject* factory) override;
-    uint32_t getCount(iGMTerrainObject* holder) override;
-    uint32_t getPortion(iGMTerrainObject* feeder) override;
-    iGMTerrainObject* findTutorialShell() override;
     void clearWaypoints() override;
     void clearHands() override;
     void resetNightClock() override;

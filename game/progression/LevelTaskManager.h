@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 #include "core/WString.h"
 #include "progression/LevelTask.h"
+#include "world/ProgressHost.h"
 
 #include <map>
 #include <set>
@@ -30,7 +31,7 @@
 // without one). The level loop and the menu loop each create the manager
 // for their lifetime; each construction rereads both files and every result
 // kept in the profile.
-class cGMLevelTaskManager : public cSingleton<cGMLevelTaskManager>
+class cGMLevelTaskManager : public cSingleton<cGMLevelTaskManager>, public iGMProgressGoal
 {
 public:
     static constexpr const char16_t* TASKS_FILE = u"Config/Game/Tasks/tasks.xml";
@@ -65,6 +66,17 @@ public:
     // The level from which the named thing is available in the current
     // mode; 0 when the unlock table does not name it (available everywhere).
     unsigned getUnlockLevel(const WString& name) const;
+
+    // The field's side of the current goal: how many more of the item it
+    // demands, one more delivered, and the unlock level of
+    // a named thing (always found: the tables are read).
+    int32_t getGoalNeeded(eItemType item) const override { return currentTask.getNeeded(item); }
+    void deliverToGoal(eItemType item) override { currentTask.deliver(item); }
+    bool findUnlockLevel(const WString& name, uint32_t& level) const override
+    {
+        level = getUnlockLevel(name);
+        return true;
+    }
 
     // The goal of the level being played: the level loop, the HUD, the
     // storehouse and the helpers work on it.

@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "shell/TypeNames.h"
+#include "world/ProgressHost.h"
 
 #include <cstdint>
 
@@ -44,7 +45,7 @@ public:
 // "mult", "max_points"). A skill may start when the level's "Helpers"
 // column allows its index, the points cover its cost and it is not running.
 // One manager lives for a level.
-class cSkillManager : public cSingleton<cSkillManager>
+class cSkillManager : public cSingleton<cSkillManager>, public iGMProgressSkills
 {
 public:
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/skills.ini";
@@ -82,7 +83,11 @@ public:
 
     // Whether the skill may be started now; false for an index outside 0-3,
     // and for a helper skill while no helper is on the field.
-    bool isReady(int skill) const;
+    bool isReady(int skill) const override;
+    // The helper skill running, HELPER_NONE when none runs.
+    int32_t getActiveHelperSkill() const override { return activeHelperSkill; }
+    // The farmer's speed skill (skill 0) runs.
+    bool isSpeedSkillOn() const override { return skillTime[0] != 0.0f; }
     // Starts a skill when it is ready: pays its cost, counts the trophy and
     // the statistics, starts the effect, runs its timer (the helper skills
     // share theirs), sets the helper's mode and completes the skill's

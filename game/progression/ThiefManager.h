@@ -4,6 +4,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "shell/RandomElementSelector.h"
+#include "world/ProgressHost.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,7 +33,7 @@ class cPanel;
 // "POINT" is a spawn point ("position", "curve_thief", "forlder_thief",
 // "curve_monkey", "folder_monkey"). "Config/Game/thief_common.ini" COMMON
 // "spawn_delay" (seconds).
-class cThiefManager : public cSingleton<cThiefManager>
+class cThiefManager : public cSingleton<cThiefManager>, public iGMProgressThieves
 {
 public:
     static constexpr const char16_t* POINTS_FILE = u"Config/Game/thief_points.ini";
@@ -61,7 +62,7 @@ public:
     // (runs only during thief time, in the normal interaction mode and while
     // fewer than the allowance are out), then the hover test of every active
     // thief.
-    void update(const Vector2& terrainCursor, float dt);
+    void update(const Vector2& terrainCursor, float dt) override;
     // Sends the next thief out at the next spawn point: a waiting human
     // thief first, else a monkey (made when none waits). Nothing without
     // spawn points. Returns the thief sent, or null.
@@ -70,7 +71,7 @@ public:
     void releaseThief(iThief* thief);
     // An object left the field: the active thieves' tasks hear of it (the
     // object manager does not list thieves).
-    void onObjectRemoved(iGMTerrainObject* object);
+    void onObjectRemoved(iGMTerrainObject* object) override;
 
     // Thieves allowed on the terrain at once on this level (its "Thiefs").
     unsigned allowance = 0;

@@ -336,6 +336,14 @@ void cGMTrophyManager::checkFactoryTycoon()
     earn(TROPHY_FACTORY_TYCOON);
 }
 
+void cGMTrophyManager::spoilTrophy(eTrophyType trophy)
+{
+    if (trophy == TROPHY_CAREFUL_CATTLEMAN)
+        cattlemanSpoiled = true;
+    else if (trophy == TROPHY_FASTEST_FILLER)
+        fillerSpoiled = true;
+}
+
 void cGMTrophyManager::countSkillUse(bool helperSkill)
 {
     addCounter(helperSkill ? TROPHY_INVALUABLE_EXPERIENCE : TROPHY_FASTER_THAN_THE_WIND, 1);

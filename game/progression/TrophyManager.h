@@ -4,6 +4,7 @@
 #include "core/WString.h"
 #include "shell/TypeNames.h"
 #include "ui/Component.h"
+#include "world/ProgressHost.h"
 
 #include <cstdint>
 #include <vector>
@@ -53,7 +54,7 @@ public:
 //
 // Created by the level loop, the menu loop and the player setup screen; it
 // loads the current player's state when built and saves it when destroyed.
-class cGMTrophyManager : public cSingleton<cGMTrophyManager>, public cComponent
+class cGMTrophyManager : public cSingleton<cGMTrophyManager>, public cComponent, public iGMProgressTrophies
 {
 public:
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/trophies.ini";
@@ -120,7 +121,7 @@ public:
     // notice per threshold passed (while a level runs), the trophy earned
     // once the counter reaches its goal. Every counter source calls it after
     // changing counters.
-    void checkProgress();
+    void checkProgress() override;
     // The name and description texts of a trophy (string keys from its
     // lower-case name + "_name", "_earned" / "_not_earned"; "{value}",
     // "{cur}" and "{max}" in the description become the numbers given).
@@ -132,8 +133,8 @@ public:
     // Counters changed directly by other parts of the game (the storehouse,
     // the hamster pile, a poult grown up, the skill bar): best follows
     // current. The caller then calls checkProgress.
-    void addCounter(eTrophyType trophy, int32_t amount);
-    void setCounter(eTrophyType trophy, int32_t value);
+    void addCounter(eTrophyType trophy, int32_t amount) override;
+    void setCounter(eTrophyType trophy, int32_t value) override;
 
     // ---- Events of the game (each checks progress unless said otherwise).
 
@@ -161,22 +162,25 @@ public:
     void addCheatMoney();
     // The farmer milked or cut: +1 CHAIN_MAKER and CHAIN_MASTER, and at
     // night +1 NIGHT_HARVESTER.
-    void countChainTask();
+    void countChainTask() override;
     // The farmer watered (+1 SILVER_BUCKET and GOLD_BUCKET), or with reset
     // broke the run (both 0, no check).
-    void countBucketTask(bool reset = false);
+    void countBucketTask(bool reset = false) override;
     // The farmer planted from the same bag again (+1 SILVER_BAG and
     // GOLD_BAG), or with reset broke the run (both 0, no check).
-    void countBagTask(bool reset = false);
+    void countBagTask(bool reset = false) override;
     // A harvested, produced or taken item: shells, ice creams, yarn,
     // chickens, factory products and fruits feed their trophies.
-    void countCollected(eItemType item);
+    void countCollected(eItemType item) override;
     // After an object is bought: MAD_FARMER with a goat, a sheep, a peacock
     // and a chicken or poult on the field. No progress check.
-    void checkMadFarmer();
+    void checkMadFarmer() override;
     // After an object is bought: FACTORY_TYCOON with all ten factories on
     // the field. No progress check.
-    void checkFactoryTycoon();
+    void checkFactoryTycoon() override;
+    // An animal went hungry (CAREFUL_CATTLEMAN) or thirsty (FASTEST_FILLER):
+    // the level can no longer earn that trophy. Other trophies are ignored.
+    void spoilTrophy(eTrophyType trophy) override;
     // A skill started: helper skills +1 INVALUABLE_EXPERIENCE, the speed
     // skill +1 FASTER_THAN_THE_WIND.
     void countSkillUse(bool helperSkill);

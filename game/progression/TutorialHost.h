@@ -9,17 +9,19 @@ class cComponent;
 class iGMTerrainObject;
 
 // What the tutorial asks of the level around it: the objects on the field
-// and the few things it does to them (plant growth, a goat's meal, a bowl
-// emptied, a machine's speed), the farmer's orders, the shop, the window
-// stack, the game timer and the skip question. The level loop implements it
-// (through the object manager, the waypoint manager, the shop panel and its
-// window manager) and hands it to cGMTutorialManager::setHost.
+// and the few things the level does to them (plant growth, a goat's meal),
+// the farmer's orders, the shop, the window stack, the game timer and the
+// skip question. The level loop implements it (through the object manager,
+// the waypoint manager, the shop panel and its window manager) and hands it
+// to cGMTutorialManager::setHost. What the objects answer themselves (a
+// bed's plant, a factory's feeders, a bowl emptied: TutorialObjects) and
+// whether the program's window is active (iGMProgramHost) the tutorial asks
+// their owners.
 //
 // Without a host the tutorial manager gets the answers of a level without
 // those parts: no object is found, nothing is carried, no window or shop is
-// open, the application is active, and the actions do nothing, except the
-// plant and factory queries and actions, which the objects answer
-// themselves (see TutorialObjects).
+// open, and the actions do nothing, except the plant and animal actions and
+// the game timer, which the objects and the timer answer themselves.
 class iGMTutorialHost
 {
 public:
@@ -31,27 +33,11 @@ public:
     // The n-th (from 1) soil bed whose plant grows the item; with ITEM_NONE
     // the n-th bed without a plant. Null when there is none.
     virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) = 0;
-    // The plant on a bed (the bed's linked plant); null for none.
-    virtual iGMTerrainObject* getPlant(iGMTerrainObject* bed) = 0;
-    // The fruit a plant grows, or a bed's plant grows; ITEM_NONE otherwise.
-    virtual int32_t getPlantItem(iGMTerrainObject* object) = 0;
-    // The plant on the bed carries ripe fruit.
-    virtual bool isPlantRipe(iGMTerrainObject* bed) = 0;
     virtual void setGrowthSpeed(iGMTerrainObject* plant, float speed) = 0;
     // The plant goes to its dead state (a lesson needs an empty meadow).
     virtual void killPlant(iGMTerrainObject* plant) = 0;
     // The animal has eaten enough to give its product at once.
     virtual void fillPortions(iGMTerrainObject* animal) = 0;
-    virtual void emptyDrinkingBowl(iGMTerrainObject* bowl) = 0;
-    virtual void setProductionSpeed(iGMTerrainObject* factory, float factor) = 0;
-    // A factory's feeder of the item (0 the forage feeder), and its tray.
-    virtual iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item) = 0;
-    virtual iGMTerrainObject* getTray(iGMTerrainObject* factory) = 0;
-    // Items in a feeder or on a tray; a feeder's recipe portion.
-    virtual uint32_t getCount(iGMTerrainObject* holder) = 0;
-    virtual uint32_t getPortion(iGMTerrainObject* feeder) = 0;
-    // The shell the shells lesson points at (cGMShellPool::findTutorialShell).
-    virtual iGMTerrainObject* findTutorialShell() = 0;
 
     // ---- the farmer
     virtual void clearWaypoints() = 0;
@@ -62,7 +48,6 @@ public:
     virtual void resetNightClock() = 0;
     // A window of the level's window stack is open.
     virtual bool isModalWindowOpen() = 0;
-    virtual bool isAppActive() = 0;
     // The object manager carries a bought object or moves one.
     virtual bool isCarryingOrMoving() = 0;
     // Pauses or resumes the level's game timer ("game_timer").
@@ -82,8 +67,9 @@ public:
     virtual void switchShopTab(const WString& tab) = 0;
 };
 
-// What the objects themselves answer to the tutorial's plant and factory
-// queries and actions, and the level's game timer: each host answers these
+// What the objects themselves answer to the tutorial's plant, feeder, tray
+// and shell queries and its object actions, and the level's game timer: the
+// tutorial asks the queries here directly, and a host answers the actions
 // with them.
 namespace TutorialObjects
 {

@@ -10,6 +10,7 @@
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
 #include "shell/Prefs.h"
+#include "shell/ProgramHost.h"
 #include "shell/TypeNames.h"
 #include "shell/UserData.h"
 #include "world/Net.h"
@@ -35,33 +36,16 @@ class cNoLevelTutorialHost final : public iGMTutorialHost
 public:
     iGMTerrainObject* getObject(int32_t, int32_t) override { return nullptr; }
     iGMTerrainObject* getSoilWithPlant(int32_t, int32_t) override { return nullptr; }
-    iGMTerrainObject* getPlant(iGMTerrainObject* bed) override { return TutorialObjects::getPlant(bed); }
-    int32_t getPlantItem(iGMTerrainObject* object) override { return TutorialObjects::getPlantItem(object); }
-    bool isPlantRipe(iGMTerrainObject* bed) override { return TutorialObjects::isPlantRipe(bed); }
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override
     {
         TutorialObjects::setGrowthSpeed(plant, speed);
     }
     void killPlant(iGMTerrainObject* plant) override { TutorialObjects::killPlant(plant); }
     void fillPortions(iGMTerrainObject* animal) override { TutorialObjects::fillPortions(animal); }
-    void emptyDrinkingBowl(iGMTerrainObject* bowl) override { TutorialObjects::emptyDrinkingBowl(bowl); }
-    void setProductionSpeed(iGMTerrainObject* factory, float factor) override
-    {
-        TutorialObjects::setProductionSpeed(factory, factor);
-    }
-    iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item) override
-    {
-        return TutorialObjects::getFeeder(factory, item);
-    }
-    iGMTerrainObject* getTray(iGMTerrainObject* factory) override { return TutorialObjects::getTray(factory); }
-    uint32_t getCount(iGMTerrainObject* holder) override { return TutorialObjects::getCount(holder); }
-    uint32_t getPortion(iGMTerrainObject* feeder) override { return TutorialObjects::getPortion(feeder); }
-    iGMTerrainObject* findTutorialShell() override { return TutorialObjects::findTutorialShell(); }
     void clearWaypoints() override {}
     void clearHands() override {}
     void resetNightClock() override {}
     bool isModalWindowOpen() override { return false; }
-    bool isAppActive() override { return true; }
     bool isCarryingOrMoving() override { return false; }
     void setGamePaused(bool paused) override { TutorialObjects::setGamePaused(paused); }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { delete onYes; }
@@ -322,11 +306,11 @@ bool cGMTutorialManager::allows(uint32_t groups, const iGMTerrainObject* object)
     auto* target = const_cast<iGMTerrainObject*>(object);
     auto is = [&](eTutorialTarget t) { return m_targets[t] != nullptr && m_targets[t] == object; };
     auto isBedOrPlant = [&](eTutorialTarget bed) {
-        return is(bed) || (m_targets[bed] != nullptr && host().getPlant(m_targets[bed]) == object);
+        return is(bed) || (m_targets[bed] != nullptr && TutorialObjects::getPlant(m_targets[bed]) == object);
     };
     auto growsOnField = [&](int32_t item) {
         const int32_t kind = object->getKind();
-        return (kind == OBJECT_KIND_PLANT || kind == OBJECT_KIND_SOIL) && host().getPlantItem(target) == item;
+        return (kind == OBJECT_KIND_PLANT || kind == OBJECT_KIND_SOIL) && TutorialObjects::getPlantItem(target) == item;
     };
     const std::pair<uint32_t, bool> tests[] = {
         {ALLOW_FRUIT_BAG, is(TARGET_FRUIT_BAG)},
@@ -599,7 +583,7 @@ bool cGMTutorialManager::harvestWait()
         iGMTerrainObject* object = m_targets[bed];
         if (object == nullptr)
             continue;
-        if (host().isPlantRipe(object)) {
+        if (TutorialObjects::isPlantRipe(object)) {
             ripeLeft = true;
         } else {
             // Harvested: its arrows go, and its plant waits for the other.
@@ -623,7 +607,7 @@ bool cGMTutorialManager::plantingWait()
         iGMTerrainObject* object = m_targets[bed];
         if (object == nullptr)
             continue;
-        if (host().getPlant(object) != nullptr) {
+        if (TutorialObjects::getPlant(object) != nullptr) {
             cGMTutorialArrow::hideForObject(object);
             setBedGrowth(object, 10.01f);
         } else {
@@ -635,7 +619,7 @@ bool cGMTutorialManager::plantingWait()
 
 void cGMTutorialManager::setBedGrowth(iGMTerrainObject* bed, float speed)
 {
-    if (iGMTerrainObject* plant = host().getPlant(bed))
+    if (iGMTerrainObject* plant = TutorialObjects::getPlant(bed))
         host().setGrowthSpeed(plant, speed);
 }
 
@@ -712,7 +696,7 @@ void cGMTutorialManager::runStartActions(int32_t step)
         break;
     case STEP_L2_COW_WISH_EAT:
         targets[TARGET_BED_A] = soil(ITEM_GRASS, 1);
-        if (iGMTerrainObject* grass = host().getPlant(targets[TARGET_BED_A]))
+        if (iGMTerrainObject* grass = TutorialObjects::getPlant(targets[TARGET_BED_A]))
             host().killPlant(grass);
         targets[TARGET_GOAT] = firstOf(OBJECT_TYPE_ANIMAL_GOAT);
         break;
@@ -733,7 +717,7 @@ void cGMTutorialManager::runStartActions(int32_t step)
     case STEP_L3_COW_WISH_DRINK:
         targets[TARGET_GOAT] = firstOf(OBJECT_TYPE_ANIMAL_GOAT);
         if (targets[TARGET_DRINKING_BOWL] != nullptr)
-            host().emptyDrinkingBowl(targets[TARGET_DRINKING_BOWL]);
+            TutorialObjects::emptyDrinkingBowl(targets[TARGET_DRINKING_BOWL]);
         break;
     case STEP_L4_OPEN_SHOP_1:
         host().switchShopTab(u"TAB_FACTORIES");
@@ -747,9 +731,9 @@ void cGMTutorialManager::runStartActions(int32_t step)
     case STEP_L4_MAKE_POPCORN: {
         iGMTerrainObject* machine = firstOf(OBJECT_TYPE_FACTORY_TANGERINE_JAM);
         targets[TARGET_POPCORN_MACHINE] = machine;
-        targets[TARGET_POPCORN_TRAY] = machine != nullptr ? host().getTray(machine) : nullptr;
-        targets[TARGET_FRUIT_FEEDER] = machine != nullptr ? host().getFeeder(machine, ITEM_TANGERINE) : nullptr;
-        targets[TARGET_WOOD_FEEDER] = machine != nullptr ? host().getFeeder(machine, ITEM_WOOD) : nullptr;
+        targets[TARGET_POPCORN_TRAY] = machine != nullptr ? TutorialObjects::getTray(machine) : nullptr;
+        targets[TARGET_FRUIT_FEEDER] = machine != nullptr ? TutorialObjects::getFeeder(machine, ITEM_TANGERINE) : nullptr;
+        targets[TARGET_WOOD_FEEDER] = machine != nullptr ? TutorialObjects::getFeeder(machine, ITEM_WOOD) : nullptr;
         setGrowthOfFirstBeds(ITEM_TANGERINE, 6, 10.0f);
         break;
     }
@@ -762,13 +746,13 @@ void cGMTutorialManager::runStartActions(int32_t step)
     case STEP_L4_PUT_WOOD:
     case STEP_L4_POPCORN_TO_STOREHOUSE:
         if (targets[TARGET_POPCORN_MACHINE] != nullptr)
-            host().setProductionSpeed(targets[TARGET_POPCORN_MACHINE], step == STEP_L4_PUT_WOOD ? 4.0f : 1.0f);
+            TutorialObjects::setProductionSpeed(targets[TARGET_POPCORN_MACHINE], step == STEP_L4_PUT_WOOD ? 4.0f : 1.0f);
         break;
     case STEP_C_COCONUT:
         targets[TARGET_EVENT] = firstCoconut();
         break;
     case STEP_C_SHELLS:
-        targets[TARGET_EVENT] = host().findTutorialShell();
+        targets[TARGET_EVENT] = TutorialObjects::findTutorialShell();
         break;
     default:
         break;
@@ -861,7 +845,7 @@ void cGMTutorialManager::updateStepTimer()
     if (clock == CLOCK_NONE)
         return;
     float dt = 0.0f;
-    if (host().isAppActive())
+    if (iGMProgramHost::current().isAppActive())
         dt = clock == CLOCK_GAME ? getTickTimeGame() : getTickTimeMenu();
     stepTimer -= dt;
     if (stepTimer <= 0.0f)
@@ -892,17 +876,17 @@ void cGMTutorialManager::checkContextHints()
     checkHintRule(STEP_C_NEED_CARAMBOLA_JUICE_STATION, none(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE));
     if (wasShown(-19)) {
         iGMTerrainObject* factory = firstOf(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE);
-        iGMTerrainObject* fruit = factory != nullptr ? host().getFeeder(factory, ITEM_CARAMBOLA) : nullptr;
-        iGMTerrainObject* forage = factory != nullptr ? host().getFeeder(factory, ITEM_NONE) : nullptr;
-        if (fruit != nullptr && host().getCount(fruit) >= host().getPortion(fruit))
-            checkHintRule(STEP_C_FILL_DONKEY, forage != nullptr && host().getCount(forage) == 0);
+        iGMTerrainObject* fruit = factory != nullptr ? TutorialObjects::getFeeder(factory, ITEM_CARAMBOLA) : nullptr;
+        iGMTerrainObject* forage = factory != nullptr ? TutorialObjects::getFeeder(factory, ITEM_NONE) : nullptr;
+        if (fruit != nullptr && TutorialObjects::getCount(fruit) >= TutorialObjects::getPortion(fruit))
+            checkHintRule(STEP_C_FILL_DONKEY, forage != nullptr && TutorialObjects::getCount(forage) == 0);
     }
     checkHintRule(STEP_C_NEED_DOG, none(OBJECT_TYPE_DOG_HOUSE));
     // The coconut hint holds the day until a palm is shaken: it shows only
     // while a palm has a ripe coconut to let go (the coconuts do not grow
     // while the day stands).
     iGMTerrainObject* coconut = firstCoconut();
-    checkHintRule(STEP_C_COCONUT, coconut != nullptr && host().getCount(coconut) == 0 && aPalmCanBeShaken());
+    checkHintRule(STEP_C_COCONUT, coconut != nullptr && TutorialObjects::getCount(coconut) == 0 && aPalmCanBeShaken());
     checkHintRule(STEP_C_SHELLS, true);
     checkHintRule(STEP_C_NEED_CUT_HOUSE, none(OBJECT_TYPE_CUT_HOUSE));
 }

@@ -24,13 +24,13 @@ void completeStep(eTutorialStep step)
 // The chains of milking and cutting, and the watering run, start again.
 void resetChains(bool withChains)
 {
-    iGMProgressHost& trophies = iGMProgressHost::current();
+    iGMProgressTrophies& trophies = iGMProgressTrophies::current();
     if (withChains) {
-        trophies.setTrophyCounter(TROPHY_CHAIN_MAKER, 0);
-        trophies.setTrophyCounter(TROPHY_CHAIN_MASTER, 0);
+        trophies.setCounter(TROPHY_CHAIN_MAKER, 0);
+        trophies.setCounter(TROPHY_CHAIN_MASTER, 0);
     }
-    trophies.setTrophyCounter(TROPHY_SILVER_BUCKET, 0);
-    trophies.setTrophyCounter(TROPHY_GOLD_BUCKET, 0);
+    trophies.setCounter(TROPHY_SILVER_BUCKET, 0);
+    trophies.setCounter(TROPHY_GOLD_BUCKET, 0);
 }
 } // namespace
 
@@ -132,7 +132,7 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
         resetChains(true);
         break;
     case TASK_TYPE_WATERING:
-        iGMProgressHost::current().countBucketTask(false);
+        iGMProgressTrophies::current().countBucketTask(false);
         break;
     case TASK_TYPE_HARVESTING:
         if (hands.countItems(ITEM_TANGERINE) > 0)

@@ -188,7 +188,7 @@ void cGMTaskHarvesting::nextStep()
             worker()->onWorkDone();
             m_crop->takeItem();
             m_hands->addItem(fruit);
-            iGMProgressHost::current().countCollected(static_cast<eItemType>(fruit));
+            iGMProgressTrophies::current().countCollected(static_cast<eItemType>(fruit));
         }
         finish(taken ? RESULT_DONE : RESULT_FAILED);
         break;

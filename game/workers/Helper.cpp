@@ -39,7 +39,7 @@ bool isHelperSkill(int32_t skill)
 
 int32_t activeHelperSkill()
 {
-    return iGMProgressHost::current().getActiveHelperSkill();
+    return iGMProgressSkills::current().getActiveHelperSkill();
 }
 } // namespace
 
@@ -243,8 +243,8 @@ iGMTask* cGMHelper::createTask()
 
 void cGMHelper::updateHint(float dt)
 {
-    iGMProgressHost& progress = iGMProgressHost::current();
-    if (m_hints_left == 0 || m_hint_shown || !progress.isSkillReady(HELPER_GARDENER))
+    const iGMProgressSkills& skills = iGMProgressSkills::current();
+    if (m_hints_left == 0 || m_hint_shown || !skills.isReady(HELPER_GARDENER))
         return;
     if (countWaitingWork() < m_hint_tasks)
         return;

@@ -154,7 +154,7 @@ void cGMTaskTakeItem::take()
         m_hands->addItem(item);
         taken = true;
         if (kind == OBJECT_KIND_SHELL) {
-            iGMProgressHost::current().countCollected(static_cast<eItemType>(item));
+            iGMProgressTrophies::current().countCollected(static_cast<eItemType>(item));
         }
         playSound(takeSound(kind));
         // A tray, a coconut place and the wood pile give one at a time.

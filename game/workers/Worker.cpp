@@ -123,7 +123,7 @@ iGMWorker::~iGMWorker()
 
 bool iGMWorker::isSpeedSkillRunning()
 {
-    return iGMProgressHost::current().isSpeedSkillOn();
+    return iGMProgressSkills::current().isSpeedSkillOn();
 }
 
 void iGMWorker::loadUIni(iUIni* ini, const WString& section)
@@ -474,11 +474,11 @@ void iGMWorker::comboStep(bool same)
 
 void iGMWorker::countCombo(int32_t taskType)
 {
-    iGMProgressHost& trophies = iGMProgressHost::current();
+    iGMProgressTrophies& trophies = iGMProgressTrophies::current();
     auto resetChains = [&] {
         if (isCharacter()) {
-            trophies.setTrophyCounter(TROPHY_CHAIN_MAKER, 0);
-            trophies.setTrophyCounter(TROPHY_CHAIN_MASTER, 0);
+            trophies.setCounter(TROPHY_CHAIN_MAKER, 0);
+            trophies.setCounter(TROPHY_CHAIN_MASTER, 0);
         }
     };
     switch (taskType) {

@@ -55,6 +55,7 @@ public:
     // every upgrade is bought now.
     virtual void onUpgradeBought(int32_t kind) = 0;
 
+    bool hasLevel() const { return getInteractionMode() != NO_LEVEL; }
     bool isSellMode() const { return getInteractionMode() == MODE_SELL; }
     bool isNormalMode() const { return getInteractionMode() == MODE_NORMAL; }
 

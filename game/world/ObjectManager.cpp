@@ -399,7 +399,7 @@ void cGMObjectManager::updateHover(const Vector2& terrainCursor)
     }
     // Thieves come and are scared every frame of play, also while the cursor
     // rests on the interface.
-    iGMProgressHost::current().updateThieves(terrainCursor, getTickTimeGame());
+    iGMProgressThieves::current().update(terrainCursor, getTickTimeGame());
 
     cGMTerrain* terrain = cGMTerrain::getInstance();
     const bool dragging = terrain != nullptr && terrain->getDragState() == cGMTerrain::DRAG_DRAGGING;
@@ -487,7 +487,7 @@ void cGMObjectManager::broadcastObjectRemoved(iGMTerrainObject* object)
         m_objects[i]->onObjectRemoved(object);
     // Thieves are not on the list; their steal tasks must still let go. The
     // lessons remember beds, bags and machines they point at.
-    iGMProgressHost::current().forgetObject(object);
+    iGMProgressThieves::current().onObjectRemoved(object);
     iGMLessonHost::current().onObjectRemoved(object);
     // Orders on the object are markers on it: they leave every queue before
     // the object goes, whoever the workers are; a worker leaving takes its
@@ -567,7 +567,7 @@ bool cGMObjectManager::buyCarriedObject()
             if (auto* seats = dynamic_cast<iGMSleepHouse*>(house))
                 seats->assignSleepPlace(object);
     }
-    iGMProgressHost& trophies = iGMProgressHost::current();
+    iGMProgressTrophies& trophies = iGMProgressTrophies::current();
     switch (type) {
     case OBJECT_TYPE_BAG_SOIL:
         completeTutorialStep(STEP_L4_PLACE_BAG_SOIL);

@@ -2,59 +2,66 @@
 
 #include "shell/HostSlot.h"
 
-using HostSlot = cHostSlot<iGMProgressHost, cGMNoLevelProgressHost>;
-
-void iGMProgressHost::install(iGMProgressHost* host) { HostSlot::install(host); }
-
-iGMProgressHost& iGMProgressHost::current() { return HostSlot::current(); }
-
-void cGMNoLevelProgressHost::setTrophyCounter(eTrophyType, int32_t) {}
-
-void cGMNoLevelProgressHost::addTrophyCounter(eTrophyType, int32_t) {}
-
-void cGMNoLevelProgressHost::checkTrophies() {}
-
-void cGMNoLevelProgressHost::countCollected(eItemType) {}
-
-void cGMNoLevelProgressHost::countChainTask() {}
-
-void cGMNoLevelProgressHost::countBucketTask(bool) {}
-
-void cGMNoLevelProgressHost::countBagTask(bool) {}
-
-void cGMNoLevelProgressHost::checkMadFarmer() {}
-
-void cGMNoLevelProgressHost::checkFactoryTycoon() {}
-
-void cGMNoLevelProgressHost::spoilTrophy(eTrophyType) {}
-
-int32_t cGMNoLevelProgressHost::getGoalNeeded(eItemType) const
+namespace
 {
-    return 0;
-}
-
-void cGMNoLevelProgressHost::deliverToGoal(eItemType) {}
-
-bool cGMNoLevelProgressHost::findUnlockLevel(const WString&, uint32_t&) const
+// No level: nothing is counted or delivered, no goal demands anything, no
+// table is there to name an unlock level, no skill and no thief runs.
+class cNoLevelTrophies final : public iGMProgressTrophies
 {
-    return false;
-}
+public:
+    void setCounter(eTrophyType, int32_t) override {}
+    void addCounter(eTrophyType, int32_t) override {}
+    void checkProgress() override {}
+    void countCollected(eItemType) override {}
+    void countChainTask() override {}
+    void countBucketTask(bool) override {}
+    void countBagTask(bool) override {}
+    void checkMadFarmer() override {}
+    void checkFactoryTycoon() override {}
+    void spoilTrophy(eTrophyType) override {}
+};
 
-int32_t cGMNoLevelProgressHost::getActiveHelperSkill() const
+class cNoLevelGoal final : public iGMProgressGoal
 {
-    return HELPER_NONE;
-}
+public:
+    int32_t getGoalNeeded(eItemType) const override { return 0; }
+    void deliverToGoal(eItemType) override {}
+    bool findUnlockLevel(const WString&, uint32_t&) const override { return false; }
+};
 
-bool cGMNoLevelProgressHost::isSkillReady(int32_t) const
+class cNoLevelSkills final : public iGMProgressSkills
 {
-    return false;
-}
+public:
+    int32_t getActiveHelperSkill() const override { return HELPER_NONE; }
+    bool isReady(int) const override { return false; }
+    bool isSpeedSkillOn() const override { return false; }
+};
 
-bool cGMNoLevelProgressHost::isSpeedSkillOn() const
+class cNoLevelThieves final : public iGMProgressThieves
 {
-    return false;
-}
+public:
+    void update(const Vector2&, float) override {}
+    void onObjectRemoved(iGMTerrainObject*) override {}
+};
 
-void cGMNoLevelProgressHost::updateThieves(const Vector2&, float) {}
+using TrophySlot = cHostSlot<iGMProgressTrophies, cNoLevelTrophies>;
+using GoalSlot = cHostSlot<iGMProgressGoal, cNoLevelGoal>;
+using SkillSlot = cHostSlot<iGMProgressSkills, cNoLevelSkills>;
+using ThiefSlot = cHostSlot<iGMProgressThieves, cNoLevelThieves>;
+} // namespace
 
-void cGMNoLevelProgressHost::forgetObject(iGMTerrainObject*) {}
+void iGMProgressTrophies::install(iGMProgressTrophies* trophies) { TrophySlot::install(trophies); }
+
+iGMProgressTrophies& iGMProgressTrophies::current() { return TrophySlot::current(); }
+
+void iGMProgressGoal::install(iGMProgressGoal* goal) { GoalSlot::install(goal); }
+
+iGMProgressGoal& iGMProgressGoal::current() { return GoalSlot::current(); }
+
+void iGMProgressSkills::install(iGMProgressSkills* skills) { SkillSlot::install(skills); }
+
+iGMProgressSkills& iGMProgressSkills::current() { return SkillSlot::current(); }
+
+void iGMProgressThieves::install(iGMProgressThieves* thieves) { ThiefSlot::install(thieves); }
+
+iGMProgressThieves& iGMProgressThieves::current() { return ThiefSlot::current(); }

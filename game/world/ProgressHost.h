@@ -9,23 +9,25 @@
 class iGMTerrainObject;
 
 // What the objects of the field, the workers and the object manager tell the
-// level's progression and ask of it: the trophies count the player's work,
-// the goal takes deliveries and names unlock levels, the skills answer
-// whether they run, and the thieves follow the cursor and forget objects
-// that leave (the tutorial answers through iGMLessonHost). The level
-// implements it by forwarding to its trophy, goal, skill and thief
-// managers, and installs it; until then the answers of no level stand:
-// nothing is counted or delivered, everything is unlocked and no skill runs.
-class iGMProgressHost
+// level's progression and ask of it, one interface per manager that owns the
+// answer: the trophies count the player's work, the goal takes deliveries and
+// names unlock levels, the skills answer whether they run, and the thieves
+// follow the cursor and forget objects that leave (the tutorial answers
+// through iGMLessonHost). Each manager implements its own; the level installs
+// the running one and withdraws it before the manager goes. Until then the
+// answers of no level stand: nothing is counted or delivered, everything is
+// unlocked, no skill runs and no thief hears anything.
+
+// The trophy manager's counters.
+class iGMProgressTrophies
 {
 public:
-    virtual ~iGMProgressHost() = default;
+    virtual ~iGMProgressTrophies() = default;
 
-    // ---- the trophies
-    virtual void setTrophyCounter(eTrophyType trophy, int32_t value) = 0;
-    virtual void addTrophyCounter(eTrophyType trophy, int32_t amount) = 0;
+    virtual void setCounter(eTrophyType trophy, int32_t value) = 0;
+    virtual void addCounter(eTrophyType trophy, int32_t amount) = 0;
     // Earns the trophies whose counters reached their goals.
-    virtual void checkTrophies() = 0;
+    virtual void checkProgress() = 0;
     // A harvested, produced or taken item.
     virtual void countCollected(eItemType item) = 0;
     // A milking or cutting in a chain; a watering (or with reset the run
@@ -40,7 +42,17 @@ public:
     // thirsty: TROPHY_CAREFUL_CATTLEMAN, TROPHY_FASTEST_FILLER).
     virtual void spoilTrophy(eTrophyType trophy) = 0;
 
-    // ---- the goal
+    // The trophies every object tells; null restores the answers of no level.
+    static void install(iGMProgressTrophies* trophies);
+    static iGMProgressTrophies& current();
+};
+
+// The level goal and the unlock tables.
+class iGMProgressGoal
+{
+public:
+    virtual ~iGMProgressGoal() = default;
+
     // How many more of the item the level's goal demands (0 without a goal).
     virtual int32_t getGoalNeeded(eItemType item) const = 0;
     // One of the item reaches the goal.
@@ -49,47 +61,38 @@ public:
     // level tables.
     virtual bool findUnlockLevel(const WString& name, uint32_t& level) const = 0;
 
-    // ---- the skills
+    static void install(iGMProgressGoal* goal);
+    static iGMProgressGoal& current();
+};
+
+// The skills that run.
+class iGMProgressSkills
+{
+public:
+    virtual ~iGMProgressSkills() = default;
+
     // The helper skill that runs (HELPER_NONE when none does).
     virtual int32_t getActiveHelperSkill() const = 0;
     // The skill's button may be used.
-    virtual bool isSkillReady(int32_t skill) const = 0;
+    virtual bool isReady(int skill) const = 0;
     // The farmer's speed skill runs.
     virtual bool isSpeedSkillOn() const = 0;
 
-    // ---- the thieves and objects leaving
-    // The thieves follow the terrain cursor for dt seconds.
-    virtual void updateThieves(const Vector2& terrainCursor, float dt) = 0;
-    // An object leaves the field: the thieves forget it.
-    virtual void forgetObject(iGMTerrainObject* object) = 0;
-
-    // The host every object asks; null restores the answers of no level.
-    static void install(iGMProgressHost* host);
-    static iGMProgressHost& current();
+    static void install(iGMProgressSkills* skills);
+    static iGMProgressSkills& current();
 };
 
-// What the objects are told while no level runs (the host that stands until a
-// level installs its own): no trophy, no goal, no skill, no thief.
-// Not a base of the level's host, which answers every question itself.
-class cGMNoLevelProgressHost : public iGMProgressHost
+// The thieves of the field.
+class iGMProgressThieves
 {
 public:
-    void setTrophyCounter(eTrophyType trophy, int32_t value) override;
-    void addTrophyCounter(eTrophyType trophy, int32_t amount) override;
-    void checkTrophies() override;
-    void countCollected(eItemType item) override;
-    void countChainTask() override;
-    void countBucketTask(bool reset) override;
-    void countBagTask(bool reset) override;
-    void checkMadFarmer() override;
-    void checkFactoryTycoon() override;
-    void spoilTrophy(eTrophyType trophy) override;
-    int32_t getGoalNeeded(eItemType item) const override;
-    void deliverToGoal(eItemType item) override;
-    bool findUnlockLevel(const WString& name, uint32_t& level) const override;
-    int32_t getActiveHelperSkill() const override;
-    bool isSkillReady(int32_t skill) const override;
-    bool isSpeedSkillOn() const override;
-    void updateThieves(const Vector2& terrainCursor, float dt) override;
-    void forgetObject(iGMTerrainObject* object) override;
+    virtual ~iGMProgressThieves() = default;
+
+    // The thieves follow the terrain cursor for dt seconds.
+    virtual void update(const Vector2& terrainCursor, float dt) = 0;
+    // An object leaves the field: the thieves forget it.
+    virtual void onObjectRemoved(iGMTerrainObject* object) = 0;
+
+    static void install(iGMProgressThieves* thieves);
+    static iGMProgressThieves& current();
 };

@@ -11,9 +11,11 @@
 #include "render/Graphics.h"
 #include "resources/ResourceManager.h"
 #include "ui/Picture.h"
+#include "shell/ProgramHost.h"
 #include "world/AstarPathfinder.h"
 #include "world/LessonHost.h"
 #include "world/Net.h"
+#include "world/ObjectHost.h"
 #include "world/SoilNet.h"
 
 #include <algorithm>
@@ -42,10 +44,8 @@ constexpr int DEVICE_RESET_STAGE = 2;
 class cNoLevelTerrainHost final : public iGMTerrainHost
 {
 public:
-    bool isCursorOverHud() override { return false; }
     bool isDragAllowed() override { return true; }
     void updateCursor() override {}
-    bool isAppActive() override { return true; }
     void showZoomOut(bool) override {}
 };
 
@@ -407,7 +407,7 @@ void cGMTerrain::onDisable()
 
 void cGMTerrain::startDrag()
 {
-    if (host().isCursorOverHud() || !host().isDragAllowed())
+    if (iGMObjectHost::current().isCursorOverHud() || !host().isDragAllowed())
         return;
     const Vector2 cursor = getCursorPos();
     if (!isCursorInViewport() || !isInViewport(cursor))
@@ -445,7 +445,7 @@ void cGMTerrain::updateScroll()
     updateMinimumOffset();
     if (!m_auto_scrolling)
     {
-        const bool live = isActive() && isEnabled() && host().isAppActive();
+        const bool live = isActive() && isEnabled() && iGMProgramHost::current().isAppActive();
         m_key_direction = Vector2();
         m_mouse_direction = Vector2();
         if (live)

@@ -10,7 +10,7 @@
 // name the lessons; the objects behind them are the tangerine, the yavan
 // apple, the tangerine jam machine and the goat. They live with the world
 // because every layer from the world up tells the tutorial by these names
-// what the player did (iGMProgressHost); the tutorial's own tables are in
+// what the player did (iGMLessonHost); the tutorial's own tables are in
 // progression/TutorialSteps.
 enum eTutorialStep : int32_t
 {

@@ -447,13 +447,13 @@ void iGMAnimal::setState(int32_t state)
     case STATE_WANTS_FOOD:
         setIconShown(m_icon_eat, true);
         setIconShown(m_icon_sleep, false);
-        iGMProgressHost::current().spoilTrophy(TROPHY_CAREFUL_CATTLEMAN);
+        iGMProgressTrophies::current().spoilTrophy(TROPHY_CAREFUL_CATTLEMAN);
         playSound(stateSound(state));
         break;
     case STATE_WANTS_WATER:
         setIconShown(m_icon_drink, true);
         setIconShown(m_icon_sleep, false);
-        iGMProgressHost::current().spoilTrophy(TROPHY_FASTEST_FILLER);
+        iGMProgressTrophies::current().spoilTrophy(TROPHY_FASTEST_FILLER);
         playSound(stateSound(state));
         break;
     default:

@@ -60,7 +60,7 @@ bool toolsAvailable()
 {
     const cUserData* progress = cUserData::getInstance();
     uint32_t unlock = 0;
-    if (!iGMProgressHost::current().findUnlockLevel(u"TOOLS", unlock) || progress == nullptr)
+    if (!iGMProgressGoal::current().findUnlockLevel(u"TOOLS", unlock) || progress == nullptr)
         return true;
     const int mode = progress->mode == 1 ? 1 : 0;
     return static_cast<int64_t>(unlock) <= static_cast<int64_t>(progress->level[mode]);
@@ -398,7 +398,7 @@ void cGMFactory::finishProduction()
         if (iGMLessonHost::current().isRepairLessonDue())
             m_durability = 0;
     m_durability_bar->setValue(static_cast<float>(m_durability));
-    iGMProgressHost::current().countCollected(static_cast<eItemType>(getProduct()));
+    iGMProgressTrophies::current().countCollected(static_cast<eItemType>(getProduct()));
     playAt(m_ready_sound);
     setState(m_durability > 0 ? STATE_IDLE : STATE_BROKEN);
 }

@@ -17,7 +17,7 @@ int32_t currentLevel()
 
 bool isUnlocked(const WString& name)
 {
-    const iGMProgressHost& tables = iGMProgressHost::current();
+    const iGMProgressGoal& tables = iGMProgressGoal::current();
     uint32_t byName = 0, byColumn = 0;
     if (!tables.findUnlockLevel(name, byName) || !tables.findUnlockLevel(name.upper(), byColumn))
         return true;

@@ -71,6 +71,6 @@ void cGMHamsterPile::popProduct()
     iGMPileProduct* product = m_products.front();
     m_products.pop_front();
     product->setTaken();
-    iGMProgressHost::current().addTrophyCounter(TROPHY_HAMSTER, 1);
-    iGMProgressHost::current().checkTrophies();
+    iGMProgressTrophies::current().addCounter(TROPHY_HAMSTER, 1);
+    iGMProgressTrophies::current().checkProgress();
 }

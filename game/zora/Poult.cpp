@@ -108,8 +108,8 @@ iGMAnimal* cGMPoult::growUp()
     chicken->setPosition(getPosition());
     chicken->updateDeep();
     m_hen_house = nullptr;
-    iGMProgressHost::current().addTrophyCounter(TROPHY_JOLLY_SHEPHERD, 1);
-    iGMProgressHost::current().checkTrophies();
+    iGMProgressTrophies::current().addCounter(TROPHY_JOLLY_SHEPHERD, 1);
+    iGMProgressTrophies::current().checkProgress();
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->play(u"CHICKEN_MATURE", getPosition());
     if (objects != nullptr)

@@ -86,7 +86,7 @@ void cGMStorehouse::play(const char16_t* sound)
 
 bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
 {
-    iGMProgressHost& progress = iGMProgressHost::current();
+    iGMProgressGoal& goal = iGMProgressGoal::current();
     std::vector<int32_t> accepted, refused;
     int32_t fruits = 0, factoryProducts = 0;
     bool anyProduct = false;
@@ -98,10 +98,10 @@ bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
         else if (ItemKinds::isFactoryProduct(item))
             ++factoryProducts;
         const eItemType kind = static_cast<eItemType>(item);
-        if (progress.getGoalNeeded(kind) != 0) {
+        if (goal.getGoalNeeded(kind) != 0) {
             accepted.push_back(item);
-            progress.deliverToGoal(kind);
-            if (progress.getGoalNeeded(kind) == 0 && isBellResting()) {
+            goal.deliverToGoal(kind);
+            if (goal.getGoalNeeded(kind) == 0 && isBellResting()) {
                 m_bell->setAnimPosition(0.0f, 0);
                 play(u"STORAGE_BELL");
             }
@@ -117,17 +117,18 @@ bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
     if (!accepted.empty() || !refused.empty())
         iGMFarmHost::current().emitDelivery(this, accepted, refused);
     if (anyProduct) {
+        iGMProgressTrophies& trophies = iGMProgressTrophies::current();
         // The crate trophies count the fruit of one delivery, as the hands
         // trophies count its goods: a flag of 1 would give the silver and the
         // golden crate for the same first crate.
         if (fruits > 0) {
-            progress.setTrophyCounter(TROPHY_SILVER_CRATE, fruits);
-            progress.setTrophyCounter(TROPHY_GOLD_CRATE, fruits);
-            progress.checkTrophies();
+            trophies.setCounter(TROPHY_SILVER_CRATE, fruits);
+            trophies.setCounter(TROPHY_GOLD_CRATE, fruits);
+            trophies.checkProgress();
         }
-        progress.setTrophyCounter(TROPHY_SILVER_HANDS, factoryProducts);
-        progress.setTrophyCounter(TROPHY_GOLD_HANDS, factoryProducts);
-        progress.checkTrophies();
+        trophies.setCounter(TROPHY_SILVER_HANDS, factoryProducts);
+        trophies.setCounter(TROPHY_GOLD_HANDS, factoryProducts);
+        trophies.checkProgress();
     }
     return anyProduct;
 }

@@ -23,6 +23,7 @@
 #include "support/LevelRoot.h"
 #include "support/ShellStage.h"
 #include "support/StrictDialogHost.h"
+#include "support/StrictHudHost.h"
 #include "ui/Control.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +64,8 @@ class RecordingHost : public StrictDialogHost
 {
 public:
     cComponent* getLevelLoop() override { return loop; }
-    cWindowManager* getWindowManager() override { return windows; }
     // The level's own trophy room (its test loads the room's configuration).
     cGamePanel* makeTrophyRoom(cComponent* parent) override { return new cTrophyScreen(parent); }
-    bool isPlacingObject() const override { return placing; }
     bool isLastLevel() const override { return lastLevel; }
     void leaveWithExitCode(int exitCode) override { calls.push_back("leave " + std::to_string(exitCode)); }
     void showEndPanel() override { calls.push_back("end panel"); }
@@ -132,10 +131,16 @@ protected:
         root = std::make_unique<LevelRoot>(&timer);
         host.loop = root.get();
         iGMDialogHost::install(&host);
+        // The window stack and the object being placed, which the dialogs
+        // ask of the interface's host.
+        hud.on.getWindowManager = [this] { return host.windows; };
+        hud.on.isCarrying = [this] { return host.placing; };
+        iGMHudHost::install(&hud);
     }
     void TearDown() override
     {
         LevelEffects::destroyAll();
+        iGMHudHost::install(nullptr);
         iGMDialogHost::install(nullptr);
         root.reset();
         goals.reset();
@@ -200,6 +205,7 @@ protected:
 
     LevelTimer timer;
     RecordingHost host;
+    StrictHudHost hud;
     std::unique_ptr<cStringManager> strings;
     std::unique_ptr<cPrefs> prefs;
     std::unique_ptr<cUserData> progress;

@@ -32,13 +32,12 @@ namespace
 {
 using Hud::LevelRoot;
 
-// A level in play whose interface stands without a window stack (the
-// picture shows no window).
+// A level whose interface stands without a window stack (the picture shows
+// no window and no paused label: the game timer runs, whatever the field's
+// hosts answer).
 class Host : public StrictHudHost
 {
 public:
-    int32_t getInteractionMode() const override { return MODE_NORMAL; }
-    bool isPlaying() const override { return true; }
     cWindowManager* getWindowManager() const override { return nullptr; }
 };
 

@@ -21,6 +21,7 @@
 #include "support/StrictHudHost.h"
 #include "support/StrictLessonHost.h"
 #include "support/StrictObjectHost.h"
+#include "support/StrictWorkerHost.h"
 #include "ui/Component.h"
 #include "ui/Control.h"
 #include "world/UpgradeManager.h"
@@ -38,14 +39,14 @@ const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 
 // The level and its tutorial as the interface sees them; every answer is a
 // field the test sets.
-class TestHost : public StrictHudHost, public StrictObjectHost, public StrictLessonHost
+class TestHost : public StrictHudHost, public StrictObjectHost, public StrictLessonHost, public StrictWorkerHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
     void setInteractionMode(int32_t asked) override
     {
         modesAsked.push_back(asked);
-        mode = asked == mode ? iGMHudHost::MODE_NORMAL : asked;
+        mode = asked == mode ? iGMObjectHost::MODE_NORMAL : asked;
     }
     bool isPlaying() const override { return playing; }
     void toggleEscPanel() override { ++escToggles; }
@@ -87,7 +88,7 @@ public:
     bool isSeedsTabLocked() const override { return false; }
     bool isBuildingsTabLocked() const override { return false; }
 
-    int32_t mode = iGMHudHost::MODE_NORMAL;
+    int32_t mode = iGMObjectHost::MODE_NORMAL;
     std::vector<int32_t> modesAsked;
     bool playing = true;
     int escToggles = 0;
@@ -133,6 +134,7 @@ protected:
         iGMHudHost::install(&host);
         iGMObjectHost::install(&host);
         iGMLessonHost::install(&host);
+        iGMWorkerHost::install(&host);
         timer = std::make_unique<cTimer>(&time);
         root = std::make_unique<LevelRoot>(timer.get());
         mouse->moveFrame(0, 0);
@@ -141,6 +143,7 @@ protected:
     {
         root.reset();
         timer.reset();
+        iGMWorkerHost::install(nullptr);
         iGMLessonHost::install(nullptr);
         iGMObjectHost::install(nullptr);
         iGMHudHost::install(nullptr);

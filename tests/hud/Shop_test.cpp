@@ -211,10 +211,10 @@ TEST_F(ShopTest, PurchasesByMouse)
 
     // In move mode the products cannot be clicked.
     openTab(u"TAB_SEEDS");
-    host.mode = iGMHudHost::MODE_MOVE;
+    host.mode = iGMObjectHost::MODE_MOVE;
     click(product(u"BAG_TANGERINE")->getButton());
     EXPECT_TRUE(host.placed.empty());
-    host.mode = iGMHudHost::MODE_NORMAL;
+    host.mode = iGMObjectHost::MODE_NORMAL;
 
     // Too little money: the card cannot be clicked.
     money() = 10;

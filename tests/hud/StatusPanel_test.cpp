@@ -118,11 +118,11 @@ TEST_F(StatusPanelTest, ModeButtonsFollowTheModeAndPauseText)
         bool playing;
         bool move, sell, pausedText;
     } cases[] = {
-        {iGMHudHost::MODE_MOVE, false, true, true, false, true},
-        {iGMHudHost::MODE_SELL, false, true, false, true, true},
-        {iGMHudHost::MODE_NORMAL, true, true, false, false, true},
-        {iGMHudHost::MODE_NORMAL, true, false, false, false, false}, // paused outside play: the start panel
-        {iGMHudHost::MODE_NORMAL, false, true, false, false, false},
+        {iGMObjectHost::MODE_MOVE, false, true, true, false, true},
+        {iGMObjectHost::MODE_SELL, false, true, false, true, true},
+        {iGMObjectHost::MODE_NORMAL, true, true, false, false, true},
+        {iGMObjectHost::MODE_NORMAL, true, false, false, false, false}, // paused outside play: the start panel
+        {iGMObjectHost::MODE_NORMAL, false, true, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.paused ? " paused" : ""));
@@ -139,11 +139,11 @@ TEST_F(StatusPanelTest, ModeButtonsFollowTheModeAndPauseText)
     // The move button asks for move mode; asked again, the level returns
     // to normal, and the check follows on the next frame.
     click(status->getMoveButton());
-    EXPECT_EQ(host.mode, iGMHudHost::MODE_MOVE);
+    EXPECT_EQ(host.mode, iGMObjectHost::MODE_MOVE);
     play(0.01f);
     EXPECT_TRUE(status->getMoveButton()->isChecked());
     click(status->getMoveButton());
-    EXPECT_EQ(host.mode, iGMHudHost::MODE_NORMAL);
+    EXPECT_EQ(host.mode, iGMObjectHost::MODE_NORMAL);
     play(0.01f);
     EXPECT_FALSE(status->getMoveButton()->isChecked());
 
@@ -156,9 +156,9 @@ TEST_F(StatusPanelTest, ShopButtonOpensAndClosesTheShop)
     makeStatus();
     shop = std::make_unique<cSHShopPanel>(root.get());
     host.shop = shop.get();
-    host.mode = iGMHudHost::MODE_SELL;
+    host.mode = iGMObjectHost::MODE_SELL;
     click(status->getShopButton());
-    EXPECT_EQ(host.mode, iGMHudHost::MODE_NORMAL) << "the shop ends the sell mode";
+    EXPECT_EQ(host.mode, iGMObjectHost::MODE_NORMAL) << "the shop ends the sell mode";
     EXPECT_TRUE(playUntil(0.05f, 100, [&] { return shop->isVisible() && shop->isReady(); }));
     EXPECT_TRUE(timer->isPaused());
     click(status->getShopButton());
@@ -169,7 +169,7 @@ TEST_F(StatusPanelTest, ShopButtonOpensAndClosesTheShop)
     click(status->getShopButton());
     ASSERT_TRUE(playUntil(0.05f, 100, [&] { return shop->isVisible() && shop->isReady(); }));
     click(status->getSellButton());
-    EXPECT_EQ(host.mode, iGMHudHost::MODE_SELL);
+    EXPECT_EQ(host.mode, iGMObjectHost::MODE_SELL);
     EXPECT_TRUE(playUntil(0.05f, 100, [&] { return !shop->isVisible(); }));
 
     // The shop's "new" tag on the button follows the shop's new products.
@@ -183,7 +183,7 @@ TEST_F(StatusPanelTest, FreePlayHasNoClockAndNoPauseText)
     progress->mode = 1;
     tasks->getCurrentTask();
     makeStatus();
-    host.mode = iGMHudHost::MODE_MOVE;
+    host.mode = iGMObjectHost::MODE_MOVE;
     play(0.01f);
     EXPECT_FALSE(status->getTimerBar()->isVisible());
     EXPECT_FALSE(status->getClock()->isVisible());
@@ -221,7 +221,7 @@ TEST_F(StatusPanelTest, AModalWindowClosesTheShopAndHoldsTheBar)
     ASSERT_TRUE(playUntil(0.05f, 100, [&] { return shop->isVisible() && shop->isReady(); }));
 
     // The pause menu opens over the level while it is in sell mode.
-    host.mode = iGMHudHost::MODE_SELL;
+    host.mode = iGMObjectHost::MODE_SELL;
     host.escVisible = true;
     cGamePanel pause(root.get());
     windows->showWindow(&pause, true);
@@ -235,7 +235,7 @@ TEST_F(StatusPanelTest, AModalWindowClosesTheShopAndHoldsTheBar)
     pause.disappear(false);
     EXPECT_TRUE(playUntil(0.05f, 100, [&] { return windows->isEmpty(); }));
     EXPECT_TRUE(status->isEnabled());
-    EXPECT_EQ(host.mode, iGMHudHost::MODE_NORMAL);
+    EXPECT_EQ(host.mode, iGMObjectHost::MODE_NORMAL);
 }
 
 TEST_F(StatusPanelTest, ZoomByButtonWrapsAndByWheelOnlyInPlay)
@@ -246,6 +246,9 @@ TEST_F(StatusPanelTest, ZoomByButtonWrapsAndByWheelOnlyInPlay)
             files.putReal(ANSI::fromUTF8(rel), entry.path().string());
             resources->load(ANSI::fromUTF8(rel), 0);
         }
+    // The terrain asks whether the cursor lies over the interface (a press
+    // there starts no drag): it does not.
+    host.StrictObjectHost::on.isCursorOverHud = Strict::returns(false);
     auto* terrain = new cGMTerrain(root.get(), u"Config/Game/Terrain/terrain.ini");
     makeStatus();
     const size_t steps = terrain->getZoomSteps().size();

@@ -36,7 +36,9 @@
 #include "shell/WindowManager.h"
 #include "level/LevelStage.h"
 #include "workers/WaypointManager.h"
+#include "workers/WorkerHost.h"
 #include "world/LessonHost.h"
+#include "world/ObjectHost.h"
 #include "world/Actor.h"
 #include "level/LevelWorld.h"
 #include "world/ObjectManager.h"
@@ -695,7 +697,7 @@ TEST_F(GameLoopTest, TheLevelAnswersItsPartsWhileItLivesAndTakesItsAnswersAndEff
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
     cGMGameLoop* loop = game();
     EXPECT_EQ(iGMHudHost::current().getStatusPanel(), loop->getStatusPanel());
-    EXPECT_TRUE(iGMHudHost::current().isPlaying());
+    EXPECT_TRUE(iGMWorkerHost::current().isPlaying());
     EXPECT_EQ(iGMDialogHost::current().getLevelLoop(), loop);
     EXPECT_NE(cEnvironmentManager::getInstance(), nullptr);
 
@@ -711,7 +713,7 @@ TEST_F(GameLoopTest, TheLevelAnswersItsPartsWhileItLivesAndTakesItsAnswersAndEff
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
     EXPECT_EQ(LevelEffects::countLive(), 0u);
     EXPECT_EQ(cEnvironmentManager::getInstance(), nullptr);
-    EXPECT_FALSE(iGMHudHost::current().hasLevel());
+    EXPECT_FALSE(iGMObjectHost::current().hasLevel());
     EXPECT_EQ(iGMDialogHost::current().getLevelLoop(), nullptr);
     EXPECT_FALSE(iGMLessonHost::current().isActive());
     EXPECT_TRUE(iGMLessonHost::current().isObjectAllowed(nullptr));

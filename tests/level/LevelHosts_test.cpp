@@ -452,17 +452,15 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
 
     iGMTerrainHost& terrain = *hosts;
     EXPECT_TRUE(terrain.isDragAllowed());
-    EXPECT_TRUE(terrain.isAppActive());
     // Over the status panel the cursor is over the interface, over the
     // field's middle it is not.
     const Vector2 status = game()->getStatusPanel()->getPosition();
     mouse(SDL_MOUSEMOTION, int(status.x) + 20, int(status.y) + 20);
     frame();
-    EXPECT_TRUE(terrain.isCursorOverHud());
     EXPECT_TRUE(object.isCursorOverHud());
     mouse(SDL_MOUSEMOTION, 512, 420);
     frame();
-    EXPECT_FALSE(terrain.isCursorOverHud());
+    EXPECT_FALSE(object.isCursorOverHud());
 
     iGMTrophyHost& trophies = *hosts;
     EXPECT_TRUE(trophies.isLevelRunning());
@@ -477,8 +475,7 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_EQ(workers.getFarmer(), objects->getCharacter());
 
     iGMHudHost& hud = *hosts;
-    EXPECT_TRUE(hud.hasLevel());
-    EXPECT_TRUE(hud.isPlaying());
+    EXPECT_TRUE(object.hasLevel());
     EXPECT_EQ(hud.getShopPanel(), game()->getShopPanel());
     EXPECT_EQ(hud.getStatusPanel(), game()->getStatusPanel());
     EXPECT_EQ(hud.getWindowManager(), game()->getWindowManager());
@@ -486,7 +483,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
 
     iGMDialogHost& dialogs = *hosts;
     EXPECT_EQ(dialogs.getLevelLoop(), game());
-    EXPECT_EQ(dialogs.getWindowManager(), game()->getWindowManager());
     EXPECT_EQ(dialogs.getStatusAnchor(), status);
     Vector2 farmerAt;
     EXPECT_TRUE(dialogs.getWorkerPoint(false, farmerAt));
@@ -497,14 +493,14 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_NE(tutorial.getObject(OBJECT_TYPE_STOREHOUSE, 1), nullptr);
     EXPECT_EQ(tutorial.getScreenLayer(), game());
     EXPECT_FALSE(tutorial.isShopShown());
-    EXPECT_TRUE(tutorial.isAppActive());
     cGMPlant* crop = nullptr;
     for (iGMTerrainObject* placed : objects->getObjects())
         if (auto* bed = dynamic_cast<cGMSoil*>(placed); bed != nullptr && crop == nullptr)
             crop = dynamic_cast<cGMPlant*>(bed->getPlant());
     ASSERT_NE(crop, nullptr) << "the farm starts with crops";
-    EXPECT_EQ(tutorial.getPlant(crop->getBed()), crop);
-    EXPECT_EQ(tutorial.getPlantItem(crop->getBed()), crop->getItemType());
+    // The beds and plants answer the tutorial themselves.
+    EXPECT_EQ(TutorialObjects::getPlant(crop->getBed()), crop);
+    EXPECT_EQ(TutorialObjects::getPlantItem(crop->getBed()), crop->getItemType());
 
     iGMFarmHost& farm = *hosts;
     EXPECT_EQ(farm.getObject(OBJECT_TYPE_STOREHOUSE, 1), objects->getObject(OBJECT_TYPE_STOREHOUSE, 1));
@@ -514,8 +510,14 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_TRUE(ambient.getWorkers(farmer, helper));
     EXPECT_EQ(farmer.position, objects->getCharacter()->getPosition());
 
-    iGMProgressHost& progression = *hosts;
-    EXPECT_EQ(&iGMProgressHost::current(), &progression);
+    // The running managers answer the field's progression themselves.
+    iGMProgressGoal& goalHost = iGMProgressGoal::current();
+    iGMProgressSkills& skillHost = iGMProgressSkills::current();
+    iGMProgressTrophies& trophyHost = iGMProgressTrophies::current();
+    EXPECT_EQ(&goalHost, static_cast<iGMProgressGoal*>(game()->getLevelTaskManager()));
+    EXPECT_EQ(&skillHost, static_cast<iGMProgressSkills*>(cSkillManager::getInstance()));
+    EXPECT_EQ(&trophyHost, static_cast<iGMProgressTrophies*>(cGMTrophyManager::getInstance()));
+    EXPECT_EQ(&iGMProgressThieves::current(), static_cast<iGMProgressThieves*>(cThiefManager::getInstance()));
     // The tutorial answers for itself; out of the lessons it runs none.
     iGMLessonHost& lessons = iGMLessonHost::current();
     EXPECT_EQ(&lessons, static_cast<iGMLessonHost*>(cGMTutorialManager::getInstance()));
@@ -524,21 +526,21 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_FALSE(lessons.isBeforeStep(STEP_NONE));
     EXPECT_TRUE(lessons.isPlaceAllowed(objects->getCharacter()->getPosition()));
     EXPECT_TRUE(lessons.isShopItemEnabled(u"BAG_SOIL"));
-    EXPECT_EQ(progression.getGoalNeeded(wanted), goal().getNeeded(wanted));
+    EXPECT_EQ(goalHost.getGoalNeeded(wanted), goal().getNeeded(wanted));
     uint32_t unlock = 99;
-    EXPECT_TRUE(progression.findUnlockLevel(u"TOOLS", unlock));
+    EXPECT_TRUE(goalHost.findUnlockLevel(u"TOOLS", unlock));
     EXPECT_EQ(unlock, game()->getLevelTaskManager()->getUnlockLevel(u"TOOLS"));
-    EXPECT_EQ(progression.getActiveHelperSkill(), cSkillManager::getInstance()->activeHelperSkill);
-    EXPECT_FALSE(progression.isSpeedSkillOn());
+    EXPECT_EQ(skillHost.getActiveHelperSkill(), cSkillManager::getInstance()->activeHelperSkill);
+    EXPECT_FALSE(skillHost.isSpeedSkillOn());
     // A delivery reaches the goal, and the trophies count it.
     const int32_t needed = goal().getNeeded(wanted);
-    progression.deliverToGoal(wanted);
+    goalHost.deliverToGoal(wanted);
     EXPECT_EQ(goal().getNeeded(wanted), needed - 1);
     cGMTrophyManager* trophyManager = cGMTrophyManager::getInstance();
     const int32_t hamster = trophyManager->trophies[TROPHY_HAMSTER].current;
-    progression.addTrophyCounter(TROPHY_HAMSTER, 2);
+    trophyHost.addCounter(TROPHY_HAMSTER, 2);
     EXPECT_EQ(trophyManager->trophies[TROPHY_HAMSTER].current, hamster + 2);
-    progression.spoilTrophy(TROPHY_CAREFUL_CATTLEMAN);
+    trophyHost.spoilTrophy(TROPHY_CAREFUL_CATTLEMAN);
     EXPECT_TRUE(trophyManager->cattlemanSpoiled);
     EXPECT_FALSE(trophyManager->fillerSpoiled);
 }

@@ -84,6 +84,7 @@ protected:
     }
     void TearDown() override
     {
+        iGMProgressThieves::install(nullptr);
         thieves.reset();
         overlay.reset();
         FieldStage::TearDown();
@@ -99,6 +100,8 @@ protected:
     cThiefManager& makeManager(unsigned allowance)
     {
         thieves = std::make_unique<cThiefManager>(terrain.get());
+        // What the field tells the thieves reaches the manager, as in the level.
+        iGMProgressThieves::install(thieves.get());
         thieves->allowance = allowance;
         return *thieves;
     }
@@ -250,6 +253,7 @@ TEST_F(Thieves, ABusyLevelsThievesComeFastEnoughForMonkeysToFollowWithinOneThief
             EXPECT_EQ(monkeys, 0u);
             EXPECT_FLOAT_EQ(manager.getLevelSpawnDelay(), delay);
         }
+        iGMProgressThieves::install(nullptr);
         thieves.reset();
     }
 }

@@ -49,15 +49,13 @@ public:
     iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override
     {
         for (iGMTerrainObject* bed : beds)
-            if (getPlantItem(bed) == item && --n == 0)
+            if (TutorialObjects::getPlantItem(bed) == item && --n == 0)
                 return bed;
         return nullptr;
     }
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override { growth[plant] = speed; }
     void killPlant(iGMTerrainObject* plant) override { killed.push_back(plant); }
     void fillPortions(iGMTerrainObject* animal) override { filled.push_back(animal); }
-    void emptyDrinkingBowl(iGMTerrainObject* bowl) override { emptied.push_back(bowl); }
-    void setProductionSpeed(iGMTerrainObject*, float factor) override { productionSpeed = factor; }
     void clearWaypoints() override { ++waypointClears; }
     void clearHands() override { ++handClears; }
     void resetNightClock() override { ++nightResets; }
@@ -69,22 +67,16 @@ public:
     bool isShopShown() override { return shopShown; }
     void showShop() override { shopShown = true; }
     void switchShopTab(const WString& tab) override { shopTabs.push_back(toUTF8(tab)); }
-    bool isAppActive() override { return appActive; }
     // Pointers placed on the screen are roots, as in a level without a layer.
     cComponent* getScreenLayer() override { return nullptr; }
-    // The beds and plants answer for themselves, as in the level.
-    iGMTerrainObject* getPlant(iGMTerrainObject* bed) override { return TutorialObjects::getPlant(bed); }
-    int32_t getPlantItem(iGMTerrainObject* object) override { return TutorialObjects::getPlantItem(object); }
-    bool isPlantRipe(iGMTerrainObject* bed) override { return TutorialObjects::isPlantRipe(bed); }
 
     std::map<int32_t, std::vector<iGMTerrainObject*>> objects;
     // Soil beds in field order; a bed's plant is its linked TestPlant.
     std::vector<iGMTerrainObject*> beds;
     std::map<iGMTerrainObject*, float> growth;
-    std::vector<iGMTerrainObject*> killed, filled, emptied;
-    float productionSpeed = 1.0f;
+    std::vector<iGMTerrainObject*> killed, filled;
     int waypointClears = 0, handClears = 0, nightResets = 0, consumedClicks = 0;
-    bool modal = false, carrying = false, shopShown = false, appActive = true;
+    bool modal = false, carrying = false, shopShown = false;
     bool gamePaused = false;
     std::unique_ptr<iDelegate0<void>> skipQuestion;
     std::vector<std::string> shopTabs;

@@ -14,9 +14,7 @@ public:
     struct sHandlers
     {
         std::function<cComponent*()> getLevelLoop;
-        std::function<cWindowManager*()> getWindowManager;
         std::function<cGamePanel*(cComponent*)> makeTrophyRoom;
-        std::function<bool()> isPlacingObject;
         std::function<bool()> isLastLevel;
         std::function<void(int)> leaveWithExitCode;
         std::function<void()> showEndPanel;
@@ -37,17 +35,9 @@ public:
     } on;
 
     cComponent* getLevelLoop() override { return Strict::answer(on.getLevelLoop, "iGMDialogHost::getLevelLoop"); }
-    cWindowManager* getWindowManager() override
-    {
-        return Strict::answer(on.getWindowManager, "iGMDialogHost::getWindowManager");
-    }
     cGamePanel* makeTrophyRoom(cComponent* parent) override
     {
         return Strict::answer(on.makeTrophyRoom, "iGMDialogHost::makeTrophyRoom", parent);
-    }
-    bool isPlacingObject() const override
-    {
-        return Strict::answer(on.isPlacingObject, "iGMDialogHost::isPlacingObject");
     }
     bool isLastLevel() const override { return Strict::answer(on.isLastLevel, "iGMDialogHost::isLastLevel"); }
     void leaveWithExitCode(int exitCode) override

@@ -13,9 +13,7 @@ class StrictHudHost : public iGMHudHost
 public:
     struct sHandlers
     {
-        std::function<int32_t()> getInteractionMode;
         std::function<void(int32_t)> setInteractionMode;
-        std::function<bool()> isPlaying;
         std::function<void()> toggleEscPanel;
         std::function<bool()> isEscPanelVisible;
         std::function<cSHShopPanel*()> getShopPanel;
@@ -29,15 +27,10 @@ public:
         std::function<void(eItemType, const Vector2&)> startTaskPartEffect;
     } on;
 
-    int32_t getInteractionMode() const override
-    {
-        return Strict::answer(on.getInteractionMode, "iGMHudHost::getInteractionMode");
-    }
     void setInteractionMode(int32_t mode) override
     {
         Strict::answer(on.setInteractionMode, "iGMHudHost::setInteractionMode", mode);
     }
-    bool isPlaying() const override { return Strict::answer(on.isPlaying, "iGMHudHost::isPlaying"); }
     void toggleEscPanel() override { Strict::answer(on.toggleEscPanel, "iGMHudHost::toggleEscPanel"); }
     bool isEscPanelVisible() const override
     {

@@ -5,17 +5,17 @@
 
 #include <functional>
 
-// The level's progression as the field sees it, for tests: a call fails the
-// test unless the test set its handler in `on` (see StrictCalls.h) or
-// overrides the method.
-class StrictProgressHost : public iGMProgressHost
+// The level's progression as the field sees it, for tests, one strict host
+// per manager: a call fails the test unless the test set its handler in `on`
+// (see StrictCalls.h) or overrides the method.
+class StrictProgressTrophies : public iGMProgressTrophies
 {
 public:
     struct sHandlers
     {
-        std::function<void(eTrophyType, int32_t)> setTrophyCounter;
-        std::function<void(eTrophyType, int32_t)> addTrophyCounter;
-        std::function<void()> checkTrophies;
+        std::function<void(eTrophyType, int32_t)> setCounter;
+        std::function<void(eTrophyType, int32_t)> addCounter;
+        std::function<void()> checkProgress;
         std::function<void(eItemType)> countCollected;
         std::function<void()> countChainTask;
         std::function<void(bool)> countBucketTask;
@@ -23,71 +23,101 @@ public:
         std::function<void()> checkMadFarmer;
         std::function<void()> checkFactoryTycoon;
         std::function<void(eTrophyType)> spoilTrophy;
+    } on;
+
+    void setCounter(eTrophyType trophy, int32_t value) override
+    {
+        Strict::answer(on.setCounter, "iGMProgressTrophies::setCounter", trophy, value);
+    }
+    void addCounter(eTrophyType trophy, int32_t amount) override
+    {
+        Strict::answer(on.addCounter, "iGMProgressTrophies::addCounter", trophy, amount);
+    }
+    void checkProgress() override { Strict::answer(on.checkProgress, "iGMProgressTrophies::checkProgress"); }
+    void countCollected(eItemType item) override
+    {
+        Strict::answer(on.countCollected, "iGMProgressTrophies::countCollected", item);
+    }
+    void countChainTask() override { Strict::answer(on.countChainTask, "iGMProgressTrophies::countChainTask"); }
+    void countBucketTask(bool reset) override
+    {
+        Strict::answer(on.countBucketTask, "iGMProgressTrophies::countBucketTask", reset);
+    }
+    void countBagTask(bool reset) override
+    {
+        Strict::answer(on.countBagTask, "iGMProgressTrophies::countBagTask", reset);
+    }
+    void checkMadFarmer() override { Strict::answer(on.checkMadFarmer, "iGMProgressTrophies::checkMadFarmer"); }
+    void checkFactoryTycoon() override
+    {
+        Strict::answer(on.checkFactoryTycoon, "iGMProgressTrophies::checkFactoryTycoon");
+    }
+    void spoilTrophy(eTrophyType trophy) override
+    {
+        Strict::answer(on.spoilTrophy, "iGMProgressTrophies::spoilTrophy", trophy);
+    }
+};
+
+class StrictProgressGoal : public iGMProgressGoal
+{
+public:
+    struct sHandlers
+    {
         std::function<int32_t(eItemType)> getGoalNeeded;
         std::function<void(eItemType)> deliverToGoal;
         std::function<bool(const WString&, uint32_t&)> findUnlockLevel;
-        std::function<int32_t()> getActiveHelperSkill;
-        std::function<bool(int32_t)> isSkillReady;
-        std::function<bool()> isSpeedSkillOn;
-        std::function<void(const Vector2&, float)> updateThieves;
-        std::function<void(iGMTerrainObject*)> forgetObject;
     } on;
 
-    void setTrophyCounter(eTrophyType trophy, int32_t value) override
-    {
-        Strict::answer(on.setTrophyCounter, "iGMProgressHost::setTrophyCounter", trophy, value);
-    }
-    void addTrophyCounter(eTrophyType trophy, int32_t amount) override
-    {
-        Strict::answer(on.addTrophyCounter, "iGMProgressHost::addTrophyCounter", trophy, amount);
-    }
-    void checkTrophies() override { Strict::answer(on.checkTrophies, "iGMProgressHost::checkTrophies"); }
-    void countCollected(eItemType item) override
-    {
-        Strict::answer(on.countCollected, "iGMProgressHost::countCollected", item);
-    }
-    void countChainTask() override { Strict::answer(on.countChainTask, "iGMProgressHost::countChainTask"); }
-    void countBucketTask(bool reset) override
-    {
-        Strict::answer(on.countBucketTask, "iGMProgressHost::countBucketTask", reset);
-    }
-    void countBagTask(bool reset) override { Strict::answer(on.countBagTask, "iGMProgressHost::countBagTask", reset); }
-    void checkMadFarmer() override { Strict::answer(on.checkMadFarmer, "iGMProgressHost::checkMadFarmer"); }
-    void checkFactoryTycoon() override { Strict::answer(on.checkFactoryTycoon, "iGMProgressHost::checkFactoryTycoon"); }
-    void spoilTrophy(eTrophyType trophy) override
-    {
-        Strict::answer(on.spoilTrophy, "iGMProgressHost::spoilTrophy", trophy);
-    }
     int32_t getGoalNeeded(eItemType item) const override
     {
-        return Strict::answer(on.getGoalNeeded, "iGMProgressHost::getGoalNeeded", item);
+        return Strict::answer(on.getGoalNeeded, "iGMProgressGoal::getGoalNeeded", item);
     }
     void deliverToGoal(eItemType item) override
     {
-        Strict::answer(on.deliverToGoal, "iGMProgressHost::deliverToGoal", item);
+        Strict::answer(on.deliverToGoal, "iGMProgressGoal::deliverToGoal", item);
     }
     bool findUnlockLevel(const WString& name, uint32_t& level) const override
     {
-        return Strict::answer(on.findUnlockLevel, "iGMProgressHost::findUnlockLevel", name, level);
+        return Strict::answer(on.findUnlockLevel, "iGMProgressGoal::findUnlockLevel", name, level);
     }
+};
+
+class StrictProgressSkills : public iGMProgressSkills
+{
+public:
+    struct sHandlers
+    {
+        std::function<int32_t()> getActiveHelperSkill;
+        std::function<bool(int)> isReady;
+        std::function<bool()> isSpeedSkillOn;
+    } on;
+
     int32_t getActiveHelperSkill() const override
     {
-        return Strict::answer(on.getActiveHelperSkill, "iGMProgressHost::getActiveHelperSkill");
+        return Strict::answer(on.getActiveHelperSkill, "iGMProgressSkills::getActiveHelperSkill");
     }
-    bool isSkillReady(int32_t skill) const override
-    {
-        return Strict::answer(on.isSkillReady, "iGMProgressHost::isSkillReady", skill);
-    }
+    bool isReady(int skill) const override { return Strict::answer(on.isReady, "iGMProgressSkills::isReady", skill); }
     bool isSpeedSkillOn() const override
     {
-        return Strict::answer(on.isSpeedSkillOn, "iGMProgressHost::isSpeedSkillOn");
+        return Strict::answer(on.isSpeedSkillOn, "iGMProgressSkills::isSpeedSkillOn");
     }
-    void updateThieves(const Vector2& terrainCursor, float dt) override
+};
+
+class StrictProgressThieves : public iGMProgressThieves
+{
+public:
+    struct sHandlers
     {
-        Strict::answer(on.updateThieves, "iGMProgressHost::updateThieves", terrainCursor, dt);
+        std::function<void(const Vector2&, float)> update;
+        std::function<void(iGMTerrainObject*)> onObjectRemoved;
+    } on;
+
+    void update(const Vector2& terrainCursor, float dt) override
+    {
+        Strict::answer(on.update, "iGMProgressThieves::update", terrainCursor, dt);
     }
-    void forgetObject(iGMTerrainObject* object) override
+    void onObjectRemoved(iGMTerrainObject* object) override
     {
-        Strict::answer(on.forgetObject, "iGMProgressHost::forgetObject", object);
+        Strict::answer(on.onObjectRemoved, "iGMProgressThieves::onObjectRemoved", object);
     }
 };

@@ -12,17 +12,13 @@ class StrictTerrainHost : public iGMTerrainHost
 public:
     struct sHandlers
     {
-        std::function<bool()> isCursorOverHud;
         std::function<bool()> isDragAllowed;
         std::function<void()> updateCursor;
-        std::function<bool()> isAppActive;
         std::function<void(bool)> showZoomOut;
     } on;
 
-    bool isCursorOverHud() override { return Strict::answer(on.isCursorOverHud, "iGMTerrainHost::isCursorOverHud"); }
     bool isDragAllowed() override { return Strict::answer(on.isDragAllowed, "iGMTerrainHost::isDragAllowed"); }
     void updateCursor() override { Strict::answer(on.updateCursor, "iGMTerrainHost::updateCursor"); }
-    bool isAppActive() override { return Strict::answer(on.isAppActive, "iGMTerrainHost::isAppActive"); }
     void showZoomOut(bool lastStep) override
     {
         Strict::answer(on.showZoomOut, "iGMTerrainHost::showZoomOut", lastStep);

@@ -15,24 +15,13 @@ public:
     {
         std::function<iGMTerrainObject*(int32_t, int32_t)> getObject;
         std::function<iGMTerrainObject*(int32_t, int32_t)> getSoilWithPlant;
-        std::function<iGMTerrainObject*(iGMTerrainObject*)> getPlant;
-        std::function<int32_t(iGMTerrainObject*)> getPlantItem;
-        std::function<bool(iGMTerrainObject*)> isPlantRipe;
         std::function<void(iGMTerrainObject*, float)> setGrowthSpeed;
         std::function<void(iGMTerrainObject*)> killPlant;
         std::function<void(iGMTerrainObject*)> fillPortions;
-        std::function<void(iGMTerrainObject*)> emptyDrinkingBowl;
-        std::function<void(iGMTerrainObject*, float)> setProductionSpeed;
-        std::function<iGMTerrainObject*(iGMTerrainObject*, int32_t)> getFeeder;
-        std::function<iGMTerrainObject*(iGMTerrainObject*)> getTray;
-        std::function<uint32_t(iGMTerrainObject*)> getCount;
-        std::function<uint32_t(iGMTerrainObject*)> getPortion;
-        std::function<iGMTerrainObject*()> findTutorialShell;
         std::function<void()> clearWaypoints;
         std::function<void()> clearHands;
         std::function<void()> resetNightClock;
         std::function<bool()> isModalWindowOpen;
-        std::function<bool()> isAppActive;
         std::function<bool()> isCarryingOrMoving;
         std::function<void(bool)> setGamePaused;
         std::function<void(iDelegate0<void>*)> confirmSkipTutorial;
@@ -51,18 +40,6 @@ public:
     {
         return Strict::answer(on.getSoilWithPlant, "iGMTutorialHost::getSoilWithPlant", item, n);
     }
-    iGMTerrainObject* getPlant(iGMTerrainObject* bed) override
-    {
-        return Strict::answer(on.getPlant, "iGMTutorialHost::getPlant", bed);
-    }
-    int32_t getPlantItem(iGMTerrainObject* object) override
-    {
-        return Strict::answer(on.getPlantItem, "iGMTutorialHost::getPlantItem", object);
-    }
-    bool isPlantRipe(iGMTerrainObject* bed) override
-    {
-        return Strict::answer(on.isPlantRipe, "iGMTutorialHost::isPlantRipe", bed);
-    }
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override
     {
         Strict::answer(on.setGrowthSpeed, "iGMTutorialHost::setGrowthSpeed", plant, speed);
@@ -75,34 +52,6 @@ public:
     {
         Strict::answer(on.fillPortions, "iGMTutorialHost::fillPortions", animal);
     }
-    void emptyDrinkingBowl(iGMTerrainObject* bowl) override
-    {
-        Strict::answer(on.emptyDrinkingBowl, "iGMTutorialHost::emptyDrinkingBowl", bowl);
-    }
-    void setProductionSpeed(iGMTerrainObject* factory, float factor) override
-    {
-        Strict::answer(on.setProductionSpeed, "iGMTutorialHost::setProductionSpeed", factory, factor);
-    }
-    iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item) override
-    {
-        return Strict::answer(on.getFeeder, "iGMTutorialHost::getFeeder", factory, item);
-    }
-    iGMTerrainObject* getTray(iGMTerrainObject* factory) override
-    {
-        return Strict::answer(on.getTray, "iGMTutorialHost::getTray", factory);
-    }
-    uint32_t getCount(iGMTerrainObject* holder) override
-    {
-        return Strict::answer(on.getCount, "iGMTutorialHost::getCount", holder);
-    }
-    uint32_t getPortion(iGMTerrainObject* feeder) override
-    {
-        return Strict::answer(on.getPortion, "iGMTutorialHost::getPortion", feeder);
-    }
-    iGMTerrainObject* findTutorialShell() override
-    {
-        return Strict::answer(on.findTutorialShell, "iGMTutorialHost::findTutorialShell");
-    }
     void clearWaypoints() override { Strict::answer(on.clearWaypoints, "iGMTutorialHost::clearWaypoints"); }
     void clearHands() override { Strict::answer(on.clearHands, "iGMTutorialHost::clearHands"); }
     void resetNightClock() override { Strict::answer(on.resetNightClock, "iGMTutorialHost::resetNightClock"); }
@@ -110,7 +59,6 @@ public:
     {
         return Strict::answer(on.isModalWindowOpen, "iGMTutorialHost::isModalWindowOpen");
     }
-    bool isAppActive() override { return Strict::answer(on.isAppActive, "iGMTutorialHost::isAppActive"); }
     bool isCarryingOrMoving() override
     {
         return Strict::answer(on.isCarryingOrMoving, "iGMTutorialHost::isCarryingOrMoving");

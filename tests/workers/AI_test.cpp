@@ -6,6 +6,7 @@
 #include "shell/ByteStream.h"
 #include "progression/SkillManager.h"
 #include "support/FakeSlave.h"
+#include "support/InstalledHost.h"
 #include "ui/Picture.h"
 #include "ui/TmpPanel.h"
 #include "workers/AI.h"
@@ -537,6 +538,7 @@ TEST_F(AIStage, ASoilPlanFromABagLeavesRoomForLaterSearchesAndIsNoJobAlone)
 TEST_F(AIStage, TheMissingSeedBagShowsWhileTheHelperDigsForAReplantCell)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     skills.activeHelperSkill = HELPER_GARDENER;
     helper->startSkill(HELPER_GARDENER);
     ASSERT_TRUE(ai().getPermissions().can(sAIPermissions::CAN_CREATE_SOILS));
@@ -581,6 +583,7 @@ TEST_F(AIStage, TheMissingSeedBagShowsWhileTheHelperDigsForAReplantCell)
 TEST_F(AIStage, SoilForACellThatNoLongerTakesABedIsDroppedAndTheHelperStops)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     skills.activeHelperSkill = HELPER_GARDENER;
     helper->startSkill(HELPER_GARDENER);
     ai().setPermissions(&all);
@@ -706,6 +709,7 @@ TEST_F(AIStage, ABrokenFactoryIsRepairedWithTools)
 TEST_F(AIStage, AnIdleHelperShowsTheBagItMissesAndSkillsPickTheirPermissions)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     skills.activeHelperSkill = HELPER_HERDER;
     helper->startSkill(HELPER_HERDER);
     EXPECT_EQ(&ai().getPermissions(), &helper->getHarvesterPermissions());

@@ -11,6 +11,7 @@
 #include "workers/ItemsTablet.h"
 #include "shell/ScreenBox.h"
 #include "shell/PictureHL.h"
+#include "support/InstalledHost.h"
 #include "support/ScreenBoxes.h"
 #include "ui/Picture.h"
 #include "workers/LoadTasks.h"
@@ -209,6 +210,7 @@ TEST_F(WorkerTest, QueuedOrdersSpeedTheWorkerUpToTheMaximumOrWithoutCap)
 TEST_F(WorkerTest, TheSpeedSkillSpeedsWalkingAndWork)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     const float walk = farmer->getMoveSpeed(2);
     const float work = farmer->getWorkSpeed(4);
     skills.skillTime[0] = 10.0f;
@@ -219,7 +221,9 @@ TEST_F(WorkerTest, TheSpeedSkillSpeedsWalkingAndWork)
 TEST_F(WorkerTest, RunsOfTheSameWorkCountCombos)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     cGMTrophyManager trophies(nullptr);
+    const InstalledHost<iGMProgressTrophies> trophyHost(&trophies);
     cGMSoil* a = makeBed(freeNear(farmer->getPosition() + Vector2(200.0f, 0.0f)));
     cGMSoil* b = makeBed(freeNear(farmer->getPosition() + Vector2(-200.0f, 0.0f)));
     cGMSoil* c = makeBed(freeNear(farmer->getPosition() + Vector2(0.0f, 150.0f)));
@@ -338,6 +342,7 @@ TEST_F(WorkerTest, InMoveOrSellModeTheFarmerStandsWhileHisTaskWaits)
 TEST_F(WorkerTest, AWalkingWorkerLeavesATrailOnlyWithTheSpeedSkillWhilePlaying)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     order(farmer, nullptr, freeNear(farmer->getPosition() + Vector2(400.0f, 0.0f)));
     run(*farmer, 0.5f);
     EXPECT_EQ(workerHost.trails, 0);
@@ -403,6 +408,7 @@ TEST_F(WorkerTest, ASavedWorkerComesBackWithPlaceCombosAndHandsButIdle)
 TEST_F(WorkerTest, TheHelperSleepsAtItsPlaceUntilASkillWakesIt)
 {
     cSkillManager skills;
+    const InstalledHost<iGMProgressSkills> skillHost(&skills);
     cGMHelper* helper = make<cGMHelper>(OBJECT_TYPE_HELPER, farmer->getPosition());
     ASSERT_NE(helper, nullptr);
     runUntilIdle(*helper, 0.1f);

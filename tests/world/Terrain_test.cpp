@@ -8,6 +8,8 @@
 #include "core/Math.h"
 #include "render/SpriteBatch.h"
 #include "support/StrictLessonHost.h"
+#include "support/StrictObjectHost.h"
+#include "support/StrictProgramHost.h"
 #include "support/StrictTerrainHost.h"
 #include "ui/Picture.h"
 #include "world/AstarPathfinder.h"
@@ -52,13 +54,11 @@ bounds="100,100; 1500,100; 1500,1100; 100,1100"
 class RecordingHost : public StrictTerrainHost
 {
 public:
-    bool isCursorOverHud() override { return overHud; }
     bool isDragAllowed() override { return dragAllowed; }
     void updateCursor() override { ++cursorUpdates; }
-    bool isAppActive() override { return appActive; }
     void showZoomOut(bool lastStep) override { zoomOut.push_back(lastStep); }
 
-    bool overHud = false, dragAllowed = true, appActive = true;
+    bool overHud = false, dragAllowed = true;
     int cursorUpdates = 0;
     std::vector<bool> zoomOut;
 };
@@ -75,6 +75,12 @@ protected:
         // A running lesson holds the view still.
         lesson.on.isScrollBlocked = [this] { return lessonRuns; };
         iGMLessonHost::install(&lesson);
+        // The program's window has the focus unless a test takes it away.
+        program.on.isAppActive = [this] { return appActive; };
+        iGMProgramHost::install(&program);
+        // The interface lies under the cursor when a test says so.
+        field.on.isCursorOverHud = [this] { return host.overHud; };
+        iGMObjectHost::install(&field);
         for (int x = 1; x <= 4; ++x)
             for (int y = 1; y <= 4; ++y)
                 addTexture(u"Game/Terrain/t_" + Utils::toWString(x) + u"_" + Utils::toWString(y) + u".png", 400, 300);
@@ -84,6 +90,8 @@ protected:
     void TearDown() override
     {
         terrain.reset();
+        iGMObjectHost::install(nullptr);
+        iGMProgramHost::install(nullptr);
         iGMLessonHost::install(nullptr);
         WorldStage::TearDown();
     }
@@ -129,6 +137,9 @@ protected:
     RecordingHost host;
     StrictLessonHost lesson;
     bool lessonRuns = false;
+    StrictProgramHost program;
+    bool appActive = true;
+    StrictObjectHost field;
     std::unique_ptr<cGMTerrain> terrain;
 };
 } // namespace
@@ -328,9 +339,9 @@ TEST_F(TerrainTest, KeysAndEdgesRestWhenTheWindowOrTheTutorialSaySo)
 {
     cGMTerrain& t = make({{"pos_start_view", "500,400"}});
     key(SDL_SCANCODE_LEFT, true);
-    host.appActive = false;
+    appActive = false;
     play(0.5f);
-    host.appActive = true;
+    appActive = true;
     lessonRuns = true;
     mouse->moveTo(2, 300);
     play(0.5f);

@@ -10,7 +10,6 @@
 #include "world/Progress.h"
 #include "world/TutorialStep.h"
 #include "AnimalFixtures.h"
-#include "support/StrictProgressHost.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "shell/UserData.h"
 #include "shell/ProgressDiscrete.h"
 #include "support/FakeSlave.h"
+#include "support/InstalledHost.h"
 #include "world/ObjectFactory.h"
 #include "zora/FarmFixtures.h"
 #include "zora/FeederForage.h"
@@ -440,6 +441,7 @@ TEST_F(FactoryTest, AFactoryNeverBreaksBeforeTheToolsCanBeBought)
     resources->load(cGMLevelTaskManager::TASKS_FILE, 0);
     resources->load(cGMLevelTaskManager::FREEPLAY_TASKS_FILE, 0);
     auto goals = std::make_unique<cGMLevelTaskManager>();
+    const InstalledHost<iGMProgressGoal> goal(goals.get());
     ASSERT_EQ(goals->getUnlockLevel(u"TOOLS"), 2u);
 
     g_draw = 0.0f;

@@ -6,7 +6,6 @@
 
 #include "ui/Scavenger.h"
 #include "workers/AI.h"
-#include "level/LevelProgress.h"
 #include "support/StrictFarmHost.h"
 #include "support/StrictLessonHost.h"
 #include "world/ObjectFixtures.h"
@@ -119,15 +118,11 @@ protected:
         iGMLessonHost::install(&lesson);
         // The helpers' memory starts empty for each test.
         cGMAI::clearShared();
-        // What the objects tell the trophies, the goal and the
-        // skills reaches the managers a test makes, as in the level.
-        iGMProgressHost::install(&levelProgress);
     }
     void TearDown() override
     {
         cScavenger::flush();
         cGMAI::clearShared();
-        iGMProgressHost::install(nullptr);
         iGMLessonHost::install(nullptr);
         iGMFarmHost::install(nullptr);
         ObjectStage::TearDown();
@@ -241,7 +236,6 @@ protected:
 
     RecordingFarmHost farm;
     RecordingLesson lesson;
-    cGMLevelProgress levelProgress;
     bool m_crop_art = false;
 };
 } // namespace Farm

@@ -41,11 +41,16 @@ protected:
         prefs = std::make_unique<cPrefs>(false);
         progress = std::make_unique<cUserData>();
         addIniText(cGMTrophyManager::CONFIG_FILE, "[TROPHY_SILVER_CRATE]\nvalue=\"5\"\n");
+        // What the storehouse tells the trophies and the goal reaches the
+        // managers the test makes, as in the level.
         trophies = std::make_unique<cGMTrophyManager>(nullptr);
+        iGMProgressTrophies::install(trophies.get());
     }
     void TearDown() override
     {
         store.reset();
+        iGMProgressGoal::install(nullptr);
+        iGMProgressTrophies::install(nullptr);
         goals.reset();
         trophies.reset();
         progress.reset();
@@ -68,6 +73,7 @@ protected:
         resources->load(cGMLevelTaskManager::TASKS_FILE, 0);
         resources->load(cGMLevelTaskManager::FREEPLAY_TASKS_FILE, 0);
         goals = std::make_unique<cGMLevelTaskManager>();
+        iGMProgressGoal::install(goals.get());
         goals->getCurrentTask();
         store.reset(dynamic_cast<cGMStorehouse*>(cGMObjectCreator::create(nullptr, OBJECT_TYPE_STOREHOUSE)));
         ASSERT_NE(store, nullptr);
@@ -168,21 +174,24 @@ TEST_F(StorehouseTest, AHandOverSetsTheCrateAndHandsTrophyCounters)
 TEST_F(StorehouseTest, AHandOverTellsTheGoalAndTheTrophiesOnce)
 {
     goal({{"tangerine", 1}});
-    StrictProgressHost progression;
+    StrictProgressGoal goalHost;
+    StrictProgressTrophies trophyHost;
     std::map<eItemType, int32_t> demand{{ITEM_TANGERINE, 1}};
     std::vector<eItemType> delivered;
     std::vector<std::pair<eTrophyType, int32_t>> counters;
     int checks = 0;
-    progression.on.getGoalNeeded = [&](eItemType item) { return demand[item]; };
-    progression.on.deliverToGoal = [&](eItemType item) {
+    goalHost.on.getGoalNeeded = [&](eItemType item) { return demand[item]; };
+    goalHost.on.deliverToGoal = [&](eItemType item) {
         delivered.push_back(item);
         --demand[item];
     };
-    progression.on.setTrophyCounter = [&](eTrophyType trophy, int32_t value) { counters.emplace_back(trophy, value); };
-    progression.on.checkTrophies = [&] { ++checks; };
-    iGMProgressHost::install(&progression);
+    trophyHost.on.setCounter = [&](eTrophyType trophy, int32_t value) { counters.emplace_back(trophy, value); };
+    trophyHost.on.checkProgress = [&] { ++checks; };
+    iGMProgressGoal::install(&goalHost);
+    iGMProgressTrophies::install(&trophyHost);
     EXPECT_TRUE(store->storeItems({ITEM_TANGERINE, ITEM_MELON, ITEM_ICE, ITEM_WATER}));
-    iGMProgressHost::install(&levelProgress);
+    iGMProgressGoal::install(goals.get());
+    iGMProgressTrophies::install(trophies.get());
     EXPECT_EQ(delivered, std::vector<eItemType>{ITEM_TANGERINE});
     EXPECT_EQ(counters, (std::vector<std::pair<eTrophyType, int32_t>>{
                             {TROPHY_SILVER_CRATE, 2}, {TROPHY_GOLD_CRATE, 2}, {TROPHY_SILVER_HANDS, 1}, {TROPHY_GOLD_HANDS, 1}}));

@@ -29,10 +29,12 @@ struct UnlockTables
         }
         progress = std::make_unique<cUserData>();
         goals = std::make_unique<cGMLevelTaskManager>();
+        iGMProgressGoal::install(goals.get());
         progress->level[0] = 1;
     }
     ~UnlockTables()
     {
+        iGMProgressGoal::install(nullptr);
         goals.reset();
         progress.reset();
     }
