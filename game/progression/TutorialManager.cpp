@@ -576,6 +576,11 @@ bool cGMTutorialManager::waitsForGoods(int32_t step) const
     }
 }
 
+bool cGMTutorialManager::outlastsItsHint(int32_t step) const
+{
+    return step == STEP_L4_HARVEST_ALL || waitsForGoods(step);
+}
+
 bool cGMTutorialManager::harvestWait()
 {
     bool ripeLeft = false;

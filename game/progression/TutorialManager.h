@@ -132,6 +132,10 @@ public:
     // Whether the step stays until goods the day's goal still needs are
     // delivered, whatever its timer: its hint is a reminder.
     bool waitsForGoods(int32_t step) const;
+    // Whether Got it puts the step's hint away and leaves the step running:
+    // a reminder of goods still to deliver, or the last lesson's farewell,
+    // which lasts the whole day and would otherwise cover the field to its end.
+    bool outlastsItsHint(int32_t step) const;
 
     void process() override;
 

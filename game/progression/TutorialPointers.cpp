@@ -424,9 +424,9 @@ void cGMTutorialHint::onButton(cComponent* button)
         manager->host().showShop();
     }
     manager->expireStepTimer();
-    // Got it on a reminder of goods still to deliver puts the reminder away;
-    // its step still ends when they are delivered.
-    if (button == hint->m_close && manager->waitsForGoods(manager->currentStep))
+    // Got it on a step that outlasts its hint puts the hint away; the step
+    // still ends as it would have.
+    if (button == hint->m_close && manager->outlastsItsHint(manager->currentStep))
         hint->goAway(false);
     manager->host().consumeClick();
 }

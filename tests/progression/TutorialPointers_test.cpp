@@ -7,6 +7,7 @@
 #include "frontend/FrontStage.h"
 #include "progression/TutorialPointers.h"
 #include "progression/TutorialStage.h"
+#include "support/InstalledHost.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 
@@ -29,7 +30,9 @@ const std::u16string HINTS = u"[COMMON]\npicture_close = \"close_back.png\"\nbou
                              u"[L1_TAKE_CORN_SEED]\ntype = \"object\"\nposition = \"0, -40\"\nshow_close = \"1\"\n"
                              u"show_buy = \"1\"\nshop_tab = \"TAB_SEEDS\"\n"
                              // A reminder of goods the day still needs.
-                             u"[L2_HARVEST_CORN]\nposition = \"100, 50\"\nshow_close = \"1\"\ntext = \"bring\"\n";
+                             u"[L2_HARVEST_CORN]\nposition = \"100, 50\"\nshow_close = \"1\"\ntext = \"bring\"\n"
+                             // The last lesson's farewell, which lasts the whole day.
+                             u"[L4_HARVEST_ALL]\nposition = \"100, 50\"\nshow_close = \"1\"\ntext = \"bye\"\n";
 
 const std::u16string ARROWS = u"[COMMON]\ndeep = \"50\"\n[PICTURE]\n"
                               u"[L1_TAKE_CORN_SEED]\ntype = \"object\"\nposition = \"0, -80\"\n"
@@ -158,27 +161,32 @@ TEST_F(TutorialPointersTest, ClosingTheHintOfATimedStepEndsItAtTheNextFrame)
 
 // The reminder stays until the goods are in; Got it puts it away at once
 // and the step still ends with the delivery.
-TEST_F(TutorialPointersTest, GotItPutsAwayAReminderOfGoodsTheDayStillNeeds)
+// Steps that outlast their hint: Got it puts the hint away and the step
+// runs on (a reminder ends with the delivery, the farewell with the day).
+TEST_F(TutorialPointersTest, GotItPutsAwayTheHintOfAStepThatOutlastsIt)
 {
     World::TestHost goods;
     goods.needed[ITEM_TANGERINE] = 2;
-    iGMObjectHost::install(&goods);
-    manager->startStep(STEP_L2_HARVEST_CORN);
-    cGMTutorialHint* hint = onlyHint();
-    ASSERT_NE(hint, nullptr);
-    ASSERT_TRUE(hint->getCloseButton()->isVisible());
+    InstalledHost<iGMObjectHost> installed(&goods);
+    for (int32_t shown : {STEP_L4_HARVEST_ALL, STEP_L2_HARVEST_CORN}) {
+        SCOPED_TRACE(shown);
+        manager->startStep(shown);
+        cGMTutorialHint* hint = onlyHint();
+        ASSERT_NE(hint, nullptr);
+        ASSERT_TRUE(hint->getCloseButton()->isVisible());
 
-    click(hint->getCloseButton());
-    EXPECT_EQ(field.consumedClicks, 1);
-    EXPECT_TRUE(stepUntil(0.1f, 10, [] { return cGMTutorialHint::getLive().empty(); }));
-    manager->process();
-    EXPECT_EQ(manager->currentStep, STEP_L2_HARVEST_CORN);
-    EXPECT_FALSE(cGMTutorialHint::isShowing());
-
+        const int clicks = field.consumedClicks;
+        click(hint->getCloseButton());
+        EXPECT_EQ(field.consumedClicks, clicks + 1);
+        EXPECT_TRUE(stepUntil(0.1f, 10, [] { return cGMTutorialHint::getLive().empty(); }));
+        manager->process();
+        EXPECT_EQ(manager->currentStep, shown);
+        EXPECT_FALSE(cGMTutorialHint::isShowing());
+    }
+    // The reminder, last shown, ends with the delivery.
     goods.needed[ITEM_TANGERINE] = 0;
     manager->process();
     EXPECT_EQ(manager->currentStep, STEP_NONE);
-    iGMObjectHost::install(nullptr);
 }
 
 TEST_F(TutorialPointersTest, TheBuyButtonOpensTheShopAtItsTabWithoutEndingAnUntimedStep)
