@@ -282,7 +282,7 @@ protected:
         if (m_slow && guided())
             idle(SLOW_HESITATION);
     }
-    // A click where the step's arrow on the screen points (just under its
+    // A click where the step's arrow on the screen points (just past its
     // tip), as a player follows a hint that names a button; false when the
     // step shows no arrow on the screen.
     bool clickUnderArrow()
@@ -293,13 +293,17 @@ protected:
                 continue;
             frameUntil(60, [&] { return arrow->isVisible() && arrow->isReady(); });
             hesitate();
-            const Vector2 tip = arrow->getAbsolutePosition() + Vector2(0.0f, ARROW_TIP);
+            // An arrow at angle 0 points down; one turned over points up at
+            // a button above it.
+            const float turn = arrow->getAngleRadians();
+            const Vector2 tip =
+                arrow->getAbsolutePosition() + Vector2(-std::sin(turn) * ARROW_TIP, std::cos(turn) * ARROW_TIP);
             leftClickAt(int(tip.x), int(tip.y));
             return true;
         }
         return false;
     }
-    // From an arrow's centre to just under its tip.
+    // From an arrow's centre to just past its tip.
     static constexpr float ARROW_TIP = 52.0f;
 
     // ------------------------------------------------------------ chance
