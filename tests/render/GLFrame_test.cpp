@@ -700,6 +700,20 @@ TEST_F(GLFrameTest, AFrameThatChangesALittleIsRedrawnOnlyThereWithTheWholeFrames
     }
 }
 
+// An 8 x 8 letter: a white ring in a transparent square, its outer edge
+// half transparent when soft.
+static std::vector<uint32_t> ringGlyph(bool softEdge)
+{
+    std::vector<uint32_t> glyph(64, 0);
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 8; ++x) {
+            const float d = std::hypot(float(x) - 3.5f, float(y) - 3.5f);
+            if (d > 1.5f && d < 3.6f)
+                glyph[y * 8 + x] = (softEdge && d > 3.0f ? 0x80000000u : 0xFF000000u) | 0xFFFFFF;
+        }
+    return glyph;
+}
+
 // Letters of labels and counts (small one-colour sprites, which the device
 // draws as points) over a field where a butterfly flies under them, with the
 // night overlay between: every partial frame, in the window and off-screen,
@@ -712,14 +726,7 @@ TEST_F(GLFrameTest, SmallSpritesPassingUnderLabelsAreRedrawnAsAWholeFrameDrawsTh
     OPEN_OR_SKIP(320, 240);
     buildTextures();
     // A glyph: an opaque ring with soft edges in a transparent square.
-    std::vector<uint32_t> glyph(64, 0);
-    for (unsigned y = 0; y < 8; ++y)
-        for (unsigned x = 0; x < 8; ++x) {
-            const float d = std::hypot(float(x) - 3.5f, float(y) - 3.5f);
-            if (d > 1.5f && d < 3.6f)
-                glyph[y * 8 + x] = (d > 3.0f ? 0x80000000u : 0xFF000000u) | 0xFFFFFF;
-        }
-    textures.push_back(makeTexture(u"glyph", 8, 8, glyph));
+    textures.push_back(makeTexture(u"glyph", 8, 8, ringGlyph(true)));
     auto* device = dynamic_cast<cGLRenderDevice*>(graphics->getDevice());
     ASSERT_NE(device, nullptr);
     for (const bool offscreen : keptTargets(*device)) {
@@ -797,14 +804,7 @@ TEST_F(GLFrameTest, ARunOfPartialFramesKeepsTheLabelsOverAnInsect)
     buildTextures();
     // A glyph: an opaque ring in a transparent square; four frames of a
     // half-transparent wing.
-    std::vector<uint32_t> glyph(64, 0);
-    for (unsigned y = 0; y < 8; ++y)
-        for (unsigned x = 0; x < 8; ++x) {
-            const float d = std::hypot(float(x) - 3.5f, float(y) - 3.5f);
-            if (d > 1.5f && d < 3.6f)
-                glyph[y * 8 + x] = 0xFFFFFFFFu;
-        }
-    textures.push_back(makeTexture(u"glyph", 8, 8, glyph));
+    textures.push_back(makeTexture(u"glyph", 8, 8, ringGlyph(false)));
     std::vector<uint32_t> wings(64 * 16);
     for (size_t i = 0; i < wings.size(); ++i)
         wings[i] = (i % 64) / 16 % 2 == 0 ? 0xC0E0F0FFu : 0x80A0C0E0u;
