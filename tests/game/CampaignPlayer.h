@@ -107,13 +107,11 @@ protected:
     {
         return lesson() != nullptr ? lesson()->getTarget(which) : nullptr;
     }
+    // The day goes on (also with the shop or another window open over it);
+    // from the day's end on, through its result, trophies and end panel, the
+    // field takes no clicks, and a won day's end panel already holds the
+    // next day's goal.
     bool playing() const { return game() != nullptr && game()->getState() == cGMGameLoop::STATE_PLAY; }
-    // The day goes on: in play, or a panel such as the shop open over it.
-    bool inDay() const
-    {
-        return game() != nullptr &&
-               (game()->getState() == cGMGameLoop::STATE_PLAY || game()->getState() == cGMGameLoop::STATE_PANEL);
-    }
     bool goalMet() const { return goal().neededItems.empty(); }
     int32_t needed(int32_t item) const { return goal().getNeeded(eItemType(item)); }
     bool farmerIdle() const
@@ -251,7 +249,7 @@ protected:
     void idle(float seconds, int32_t reading = -1)
     {
         const uint32_t longest = std::max(16u, uint32_t(1000.0f / iTime::getInstance()->getMinFPS()));
-        for (float waited = 0.0f; waited < seconds && inDay() && (reading < 0 || step() == reading);
+        for (float waited = 0.0f; waited < seconds && playing() && (reading < 0 || step() == reading);
              waited += float(longest) * 0.001f) {
             m_now += longest - 16u;
             frame();
@@ -338,6 +336,14 @@ protected:
     // TK_CAMPAIGN_TRACE set, each click is logged with the lesson step.
     bool click(const iGMTerrainObject* object)
     {
+        // An errand's clicks stop where the day ends under them: the
+        // field is done with, and a move of a building begun then would
+        // outlast the day.
+        if (!playing()) {
+            if (tracing())
+                std::printf("t=%u the day is over: no click\n", m_now);
+            return false;
+        }
         hesitate();
         // What was listed before an errand's frames may have left the field
         // since (a dead bed fades out), or leave it during the clicks' own
@@ -405,7 +411,8 @@ protected:
             awayFrom = over->getPosition();
         }
         UI::cCheckButton* move = game()->getStatusPanel()->getMoveButton();
-        const char* refused = building == nullptr                                          ? "nothing movable in front"
+        const char* refused = !playing()                                                   ? "the day is over"
+                              : building == nullptr                                        ? "nothing movable in front"
                               : building == object                                         ? "it is the building"
                               : m_moving                                                   ? "moving already"
                               : step() != STEP_NONE                                        ? "a lesson"
@@ -559,8 +566,8 @@ protected:
                     return true;
             return false;
         };
-        for (int ring = 0; ring < 16 && inHand(); ++ring) {
-            for (int side = 0; side < std::max(1, ring * 8) && inHand(); ++side) {
+        for (int ring = 0; ring < 16 && inHand() && playing(); ++ring) {
+            for (int side = 0; side < std::max(1, ring * 8) && inHand() && playing(); ++side) {
                 const float angle = ring == 0 ? 0.0f : 6.2831853f * float(side) / float(ring * 8);
                 const Vector2 point =
                     near + Vector2(std::cos(angle) * ring * spacing, std::sin(angle) * ring * spacing * 0.6f);
@@ -1778,16 +1785,40 @@ protected:
         run.level = progress()->level[0];
         run.time = goal().time;
         run.expert = goal().timeExpert;
+        // The day's clock and goal read frame by frame up to its trophies:
+        // the end panel of a won day holds the next day's goal, and a day
+        // may end in the middle of an errand's frames.
+        auto readDay = [this, &run] {
+            const int32_t state = game() != nullptr ? game()->getState() : cGMGameLoop::STATE_LEAVING;
+            if (state < cGMGameLoop::STATE_PLAY || state > cGMGameLoop::STATE_TROPHIES ||
+                progress()->level[0] != run.level)
+                return;
+            run.used = goal().time - goal().timeLeft;
+            run.played = goal().played;
+            run.won = goalMet();
+        };
+        readDay();
+        // The watcher of the frames is this day's alone, and the road's own
+        // watcher, if any, goes on looking.
+        struct sWatch
+        {
+            std::function<void()>& slot;
+            const std::function<void()> outer;
+            ~sWatch() { slot = outer; }
+        } watch{watchFrames, watchFrames};
+        watchFrames = [&watch, &readDay] {
+            if (watch.outer)
+                watch.outer();
+            readDay();
+        };
         playUntil(frames, [this] { return goalMet(); });
         noteComings();
         run.monkeys = m_monkeys_came;
         run.thievesChased = m_chased[0];
         run.monkeysChased = m_chased[1];
         run.stallHosted = m_stall_hosted;
-        run.used = goal().time - goal().timeLeft;
-        run.played = goal().played;
+        // Play stops with the day's result decided.
         frameUntil(900, [&] { return !playing(); });
-        run.won = goalMet();
         return run;
     }
     // Plays the day as a player does until done holds (checked between the
@@ -1797,7 +1828,7 @@ protected:
     {
         const uint64_t end = uint64_t(m_now) + uint64_t(frames) * 16u;
         int32_t shown = STEP_NONE;
-        while (m_now < end && inDay() && !done()) {
+        while (m_now < end && playing() && !done()) {
             if (step() != shown && tracing())
                 std::printf("t=%u lesson step %d\n", m_now, shown = step());
             if (readNewStep() || lessonErrand())
