@@ -48,6 +48,12 @@ int currentLevel()
     const cUserData* progress = cUserData::getInstance();
     return progress != nullptr ? progress->level[progress->mode == 1 ? 1 : 0] : 1;
 }
+
+int moneyHeld()
+{
+    const cUserData* progress = cUserData::getInstance();
+    return progress != nullptr ? int(progress->money[progress->mode == 1 ? 1 : 0]) : 0;
+}
 } // namespace
 
 cGMTrophyManager::cGMTrophyManager(cComponent* parent) : cComponent(parent)
@@ -200,6 +206,12 @@ void cGMTrophyManager::onLevelWon()
 {
     addCounter(TROPHY_NOVICE, 1);
     addCounter(TROPHY_APPRENTICE, 1);
+    // "Save 3000 coins. Saved so far: ..." counts the most the player has
+    // held at the end of a won day, the day's reward paid; the money cheat
+    // still adds its thousand on top. Without this nothing in play fed the
+    // money trophies and their texts said nothing was saved.
+    for (eTrophyType saver : {TROPHY_MONEY_SAVER, TROPHY_RICH_MAN})
+        setCounter(saver, std::max(trophies[saver].current, moneyHeld()));
     if (const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance())
         if (goals->currentTask.timeLeft <= float(trophies[TROPHY_RUNNING_FARMER].value))
             earn(TROPHY_RUNNING_FARMER);

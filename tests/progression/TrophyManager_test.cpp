@@ -162,6 +162,22 @@ TEST_F(TrophyManagerTest, EarnRules)
          },
          {TROPHY_NOVICE},
          {}},
+        {"the savers count the most money held at a won day's end, spending takes nothing back",
+         [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
+             p.level[0] = 2;
+             g.getCurrentTask();
+             p.money[0] = 999;
+             t.onLevelWon();
+             EXPECT_FALSE(t.earned[TROPHY_MONEY_SAVER]);
+             p.money[0] = 300;
+             t.onLevelWon();
+             EXPECT_EQ(t.trophies[TROPHY_MONEY_SAVER].current, 999);
+             t.addCheatMoney();
+             p.money[0] = 20;
+             t.onLevelWon();
+         },
+         {TROPHY_NOVICE, TROPHY_MONEY_SAVER},
+         {}},
         {"a failed level ends the run",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
              p.level[0] = 2;
