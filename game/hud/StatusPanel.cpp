@@ -103,6 +103,7 @@ cGMStatusPanel::cGMStatusPanel(cComponent* parent) : cGamePanel(parent)
     m_back = new UI::cPicture(this);
     m_clock = new UI::cPicture(this);
     m_paused_text = new UI::cText(this);
+    m_paused_back = new UI::cPicture(this);
     m_expert_mark = new UI::cPicture(this);
     m_rating = new cGMRatingProgress(this);
     m_cash_text = new UI::cText(this);
@@ -112,7 +113,8 @@ cGMStatusPanel::cGMStatusPanel(cComponent* parent) : cGamePanel(parent)
 
     for (UI::cControl* control : {static_cast<UI::cControl*>(m_new_mark), static_cast<UI::cControl*>(m_expert_mark),
                                   static_cast<UI::cControl*>(m_task_text), static_cast<UI::cControl*>(m_timer_bar),
-                                  static_cast<UI::cControl*>(m_task_bar), static_cast<UI::cControl*>(m_paused_text)})
+                                  static_cast<UI::cControl*>(m_task_bar), static_cast<UI::cControl*>(m_paused_text),
+                                  static_cast<UI::cControl*>(m_paused_back)})
         pinChild(control, true);
     for (UI::cControl* control : {static_cast<UI::cControl*>(m_expert_mark), static_cast<UI::cControl*>(m_task_text),
                                   static_cast<UI::cControl*>(m_task_bar)})
@@ -171,7 +173,10 @@ void cGMStatusPanel::loadUIni(iUIni* ini, const WString&)
     m_hiding_folder = ini->get(u"EXPERT_MARK", u"hiding_folder");
     Utils::fromWString(m_expert_offset, ini->get(u"EXPERT_MARK", u"offset"));
     m_paused_text->loadUIni(ini, u"TEXT_PAUSED");
-    m_paused_text->hide();
+    m_paused_back->loadUIni(ini, u"PAUSED_BACK");
+    m_paused_back->enable();
+    m_paused_back->activate();
+    showPaused(false);
     m_back->loadUIni(ini, u"BACK");
     m_clock->loadUIni(ini, u"CLOCK");
     m_cash_text->loadUIni(ini, u"TEXT_CASH");
@@ -316,19 +321,17 @@ void cGMStatusPanel::updateModes()
 {
     const iGMHudHost& host = iGMHudHost::current();
     const int32_t mode = iGMObjectHost::current().getInteractionMode();
+    bool paused = false;
     if (mode == iGMObjectHost::MODE_MOVE || mode == iGMObjectHost::MODE_SELL) {
         m_move->setChecked(mode == iGMObjectHost::MODE_MOVE);
         m_sell->setChecked(mode == iGMObjectHost::MODE_SELL);
-        m_paused_text->show();
+        paused = true;
     } else {
         const iTimer* timer = getTimer();
         m_move->setChecked(false);
         m_sell->setChecked(false);
-        if (mode == iGMObjectHost::MODE_NORMAL && timer != nullptr && timer->isPaused() &&
-            iGMWorkerHost::current().isPlaying())
-            m_paused_text->show();
-        else
-            m_paused_text->hide();
+        paused = mode == iGMObjectHost::MODE_NORMAL && timer != nullptr && timer->isPaused() &&
+                 iGMWorkerHost::current().isPlaying();
     }
     // A window over the level (the pause panel with its own "Pause" ribbon,
     // a question) says why the day stands still: the label would peek out
@@ -337,7 +340,17 @@ void cGMStatusPanel::updateModes()
     // would cover the label all but its top.
     const cWindowManager* windows = host.getWindowManager();
     if (isFreePlay() || (windows != nullptr && !windows->isEmpty()) || cGMTutorialHint::isShowing())
-        m_paused_text->hide();
+        paused = false;
+    showPaused(paused);
+}
+
+void cGMStatusPanel::showPaused(bool shown)
+{
+    for (UI::cControl* control : {static_cast<UI::cControl*>(m_paused_text), static_cast<UI::cControl*>(m_paused_back)})
+        if (shown)
+            control->show();
+        else
+            control->hide();
 }
 
 void cGMStatusPanel::updateLocks()

@@ -73,6 +73,7 @@ public:
     UI::cProgressBar* getTaskBar() const { return m_task_bar; }
     UI::cText* getTaskText() const { return m_task_text; }
     UI::cText* getPausedText() const { return m_paused_text; }
+    UI::cPicture* getPausedBack() const { return m_paused_back; }
     UI::cText* getCashText() const { return m_cash_text; }
     UI::cText* getDayText() const { return m_day_text; }
     UI::cPicture* getBack() const { return m_back; }
@@ -96,6 +97,8 @@ protected:
 
 private:
     void updateModes();
+    // The "Paused" label with the tag it stands on.
+    void showPaused(bool shown);
     void updateLocks();
     // The expert mark at the timer bar's point of the expert limit.
     void placeExpertMark();
@@ -111,6 +114,7 @@ private:
     UI::cProgressBar* m_task_bar = nullptr;
     UI::cText* m_task_text = nullptr;
     UI::cText* m_paused_text = nullptr;
+    UI::cPicture* m_paused_back = nullptr;
     UI::cText* m_cash_text = nullptr;
     UI::cText* m_day_text = nullptr;
     UI::cPicture* m_back = nullptr;

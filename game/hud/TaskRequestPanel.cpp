@@ -4,6 +4,7 @@
 #include "core/UIni.h"
 #include "hud/Counter.h"
 #include "hud/HudHost.h"
+#include "hud/StretchPlate.h"
 #include "progression/LevelTaskManager.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
@@ -54,6 +55,7 @@ cGMTaskRequestPanel::cGMTaskRequestPanel(cComponent* parent) : cGamePanel(parent
         m_delimiters[group] = new UI::cTmpPanel(this);
         m_delimiter_texts[group] = new UI::cText(m_delimiters[group]);
     }
+    m_plate = new cGMStretchPlate(this);
     loadUIni(Shell::requireConfig(CONFIG, {u"COMMON", u"ITEMS"}), u"COMMON");
 }
 
@@ -110,6 +112,10 @@ void cGMTaskRequestPanel::loadUIni(iUIni* ini, const WString&)
         m_delimiters[group]->activate();
         m_delimiters[group]->hide();
     }
+    m_plate->loadUIni(ini, u"PLATE");
+    pinChild(m_plate, true);
+    m_plate->enable();
+    m_plate->activate();
 }
 
 void cGMTaskRequestPanel::layoutItems()
@@ -156,6 +162,9 @@ void cGMTaskRequestPanel::layoutItems()
     if (!dropped.empty())
         GameLog::write(LOG_WARNING, u"The goal strip has no counter left for: " + dropped);
     m_target = m_base_position + (m_begin - cursor);
+    // The board holds what this layout laid out, from the last place up to
+    // where the strip begins.
+    m_plate->fit(cursor.y, m_begin.y);
 }
 
 Vector2 cGMTaskRequestPanel::getItemPoint(eItemType item)
@@ -206,6 +215,18 @@ void cGMTaskRequestPanel::process()
         m_layout_pending = false;
     }
     UI::cPanel::process();
+}
+
+bool cGMTaskRequestPanel::isPointInside(const Vector2& point)
+{
+    if (cGamePanel::isPointInside(point))
+        return true;
+    if (!isVisible() || !m_plate->isVisible())
+        return false;
+    const Rect plate = m_plate->getRect();
+    const Vector2 at = point - getAbsolutePosition();
+    return at.x >= plate.leftTop.x && at.x < plate.rightBottom.x && at.y >= plate.leftTop.y &&
+           at.y < plate.rightBottom.y;
 }
 
 void cGMTaskRequestPanel::realign()

@@ -7,6 +7,7 @@
 #include <vector>
 
 class cGMCounter;
+class cGMStretchPlate;
 
 namespace UI
 {
@@ -25,8 +26,11 @@ class cTmpPanel;
 // keys, "item_size", "delimiter_size", "item_offset", "delimiter_offset",
 // "begin_container_pos", "speed" (200), "max_items" (10)), ITEMS (every
 // counter's owner section), DELIMETER_HARVEST, DELIMETER_ANIMALS,
-// DELIMETER_FACTORY and their TEXT_DELIMETER_... captions. A goal of more
-// kinds than counters shows the first max_items (a WARNING names the rest).
+// DELIMETER_FACTORY and their TEXT_DELIMETER_... captions, PLATE (the board
+// the strip sits on, as tall as its counters and captions: it keeps them
+// off the field and, like the status bar, takes the clicks that land on
+// it). A goal of more kinds than counters shows the first max_items (a
+// WARNING names the rest).
 class cGMTaskRequestPanel : public cGamePanel
 {
 public:
@@ -38,6 +42,8 @@ public:
     void loadUIni(iUIni* ini, const WString& section) override;
     void process() override;
     void realign() override;
+    // Also on the board under the counters.
+    bool isPointInside(const Vector2& point) override;
 
     void layoutItems();
     Vector2 getItemPoint(eItemType item);
@@ -47,6 +53,7 @@ public:
     UI::cTmpPanel* getDelimiter(int group) const { return m_delimiters[group]; }
     const Vector2& getTarget() const { return m_target; }
     bool isLayoutPending() const { return m_layout_pending; }
+    cGMStretchPlate* getPlate() const { return m_plate; }
 
     // The groups with a delimiter, in the order of the delimiters.
     enum eGroup
@@ -66,6 +73,7 @@ private:
     std::vector<cGMCounter*> m_counters;
     UI::cTmpPanel* m_delimiters[3] = {};
     UI::cText* m_delimiter_texts[3] = {};
+    cGMStretchPlate* m_plate = nullptr;
     float m_speed = 200.0f;
     Vector2 m_target{0.0f, 0.0f};
     bool m_layout_pending = false;

@@ -3,14 +3,18 @@
 // goal list and in the goal strip (settled at its place), each count lies on
 // the screen and over nothing drawn but the board under it: not its own
 // product's ring or picture, not a neighbour's, not a group caption or its
-// bar, nor another text or picture of the start panel.
+// bar, nor another text or picture of the start panel. The strip's board
+// holds every ring, picture, count, caption and bar of the strip, so that
+// none of them lies on the field.
 
 #include "hud/Counter.h"
 #include "hud/DialogStage.h"
 #include "hud/StartPanel.h"
+#include "hud/StretchPlate.h"
 #include "hud/TaskPanel.h"
 #include "hud/TaskRequestPanel.h"
 #include "render/Graphics.h"
+#include "support/ComponentTree.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
 #include "ui/UIManager.h"
@@ -120,7 +124,9 @@ protected:
     // and, on a board, its parchment within the frame.
     void checkCounts(const std::vector<cGMCounter*>& counters, const std::string& where, UI::cPicture* board = nullptr)
     {
-        static const std::set<std::string> boards = {"Common/Windows/panel_large.png", "Common/Windows/dim.png"};
+        static const std::set<std::string> boards = {
+            "Common/Windows/panel_large.png", "Common/Windows/dim.png", "Game/Interface/Hud/goal_plate_top.png",
+            "Game/Interface/Hud/goal_plate_middle.png", "Game/Interface/Hud/goal_plate_bottom.png"};
         static const std::set<std::string> frame = {
             "Game/Interface/Dialogs/palm_frond.png", "Game/Interface/Dialogs/palm_trunk.png",
             "Game/Interface/Dialogs/leaf.png", "Game/Interface/Dialogs/lamp.png", "Game/Interface/Dialogs/flag.png"};
@@ -196,6 +202,23 @@ protected:
             shown += counter->isVisible() ? 1 : 0;
         EXPECT_EQ(shown, std::min(goals->currentTask.neededItems.size(), strip.getCounters().size())) << where;
         checkCounts(strip.getCounters(), where + ", goal strip");
+
+        cGMStretchPlate* plate = strip.getPlate();
+        ASSERT_TRUE(plate->isVisible()) << where;
+        const Rect r = Rect(plate->getRect()).move(strip.getAbsolutePosition());
+        const Box board{r.leftTop.x, r.leftTop.y, r.rightBottom.x, r.rightBottom.y};
+        int held = 0;
+        for (UI::cControl* control : UI::cUIManager::getVisibleControls()) {
+            auto* picture = dynamic_cast<UI::cPicture*>(control);
+            if (picture == nullptr || control->getTextureName(0).empty() || !Fixtures::isUnder(control, &strip) ||
+                Fixtures::isUnder(control, plate))
+                continue;
+            ++held;
+            EXPECT_TRUE(boxOf(picture).inside(board))
+                << where << ": " << nameOf(control) << " " << boxOf(picture) << " off the board " << board;
+        }
+        // Each product's ring, picture and count at least.
+        EXPECT_GE(held, int(shown) * 3) << where;
     }
 
     cWindowManager* windows = nullptr;

@@ -1,10 +1,12 @@
 // The goal strip and the start panel's goal list on the shipped data: the
 // counters grouped and laid out as the goal demands, counting down as the
-// products arrive, and laid out again once no product is on its way.
+// products arrive, and laid out again once no product is on its way; the
+// board under the strip taking the clicks that land on it.
 
 #include "hud/Counter.h"
 #include "hud/HudStage.h"
 #include "hud/PopupHint.h"
+#include "hud/StretchPlate.h"
 #include "hud/TaskPanel.h"
 #include "hud/TaskRequestPanel.h"
 #include "ui/Button.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -52,6 +55,7 @@ protected:
     }
     std::unique_ptr<cGMTaskRequestPanel> strip;
 };
+
 } // namespace
 
 TEST_F(GoalStripTest, GroupsGrowUpwardsWithTheirDelimiters)
@@ -176,4 +180,37 @@ TEST_F(GoalStripTest, StartPanelListsTheGoalInItsOrder)
     for (const cGMCounter* counter : used)
         items.push_back(counter->getItem());
     EXPECT_EQ(items, (std::vector<eItemType>{ITEM_SHELL, ITEM_TANGERINE, ITEM_MILK, ITEM_WOOL, ITEM_ICE}));
+}
+
+// The board under the strip is the interface's: a click on it, where none
+// of its controls lies, does not reach the field; beside it or under it a
+// click does. A goal met in full leaves no empty board behind.
+TEST_F(GoalStripTest, TheBoardTakesTheClicksOnItAndGoesWithTheLastGood)
+{
+    for (const auto& items : {std::map<eItemType, int32_t>{{ITEM_TANGERINE, 3}},
+                              std::map<eItemType, int32_t>{{ITEM_COCONUT, 12}, {ITEM_TANGERINE, 15}, {ITEM_MILK, 2},
+                                                           {ITEM_JAM_TANGERINE, 10}}}) {
+        SCOPED_TRACE(std::to_string(items.size()) + " goods");
+        demand(items);
+        strip->layoutItems();
+        const Vector2 target = strip->getTarget();
+        ASSERT_TRUE(playUntil(0.1f, 100, [&] { return strip->getPosition() == target; }));
+        ASSERT_TRUE(strip->getPlate()->isVisible());
+        const Rect board = Rect(strip->getPlate()->getRect()).move(strip->getAbsolutePosition());
+        const struct
+        {
+            Vector2 at;
+            bool inside;
+        } points[] = {{board.leftTop + Vector2(2.0f, 2.0f), true},
+                      {Vector2(board.leftTop.x + 2.0f, board.rightBottom.y - 2.0f), true},
+                      {Vector2(board.leftTop.x - 2.0f, board.rightBottom.y - 2.0f), false},
+                      {Vector2(board.leftTop.x + 2.0f, board.rightBottom.y + 2.0f), false}};
+        for (const auto& p : points)
+            EXPECT_EQ(strip->isPointInside(p.at), p.inside) << p.at.x << "," << p.at.y;
+    }
+
+    demand({});
+    strip->layoutItems();
+    EXPECT_FALSE(strip->getPlate()->isVisible());
+    EXPECT_FALSE(strip->isPointInside(strip->getAbsolutePosition() + Vector2(-30.0f, -20.0f)));
 }

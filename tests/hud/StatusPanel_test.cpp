@@ -133,6 +133,8 @@ TEST_F(StatusPanelTest, ModeButtonsFollowTheModeAndPauseText)
         EXPECT_EQ(status->getMoveButton()->isChecked(), c.move);
         EXPECT_EQ(status->getSellButton()->isChecked(), c.sell);
         EXPECT_EQ(status->getPausedText()->isVisible(), c.pausedText);
+        // The label stands on its tag, never on the field alone.
+        EXPECT_EQ(status->getPausedBack()->isVisible(), c.pausedText);
     }
     timer->setPaused(false);
 

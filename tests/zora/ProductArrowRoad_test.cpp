@@ -1,8 +1,10 @@
 // The product arrow on the shipped data in a running level: a ready goat
 // off the screen's right edge, where the goal strip hangs, is pointed at
-// from beside the strip, never from on top of its counters or their group
-// names; off the edge below the strip the arrow sits on the edge as usual.
+// from beside the strip, never from on top of its board (which holds its
+// counters and their group names); off the edge below the strip the arrow
+// sits on the edge as usual.
 
+#include "hud/StretchPlate.h"
 #include "hud/TaskRequestPanel.h"
 #include "level/LevelStage.h"
 #include "world/ObjectTypes.h"
@@ -42,10 +44,13 @@ TEST_F(ProductArrowRoadTest, TheArrowToAGoatBehindTheGoalStripStaysClearOfIt)
     ASSERT_NE(arrow, nullptr);
     cGMTerrain* terrain = game()->getTerrain();
 
-    // The strip: counters 60 wide round its x, group names reaching 95 px
-    // left of it, from y = 100 down to its position.
-    const Vector2 strip = game()->getTaskRequestPanel()->getAbsolutePosition();
-    const float left = strip.x - 95.0f, right = strip.x + 30.0f, top = 100.0f, bottom = strip.y;
+    // The strip: its board, which holds its counters and group names.
+    cGMTaskRequestPanel* panel = game()->getTaskRequestPanel();
+    const Vector2 strip = panel->getAbsolutePosition();
+    ASSERT_TRUE(panel->getPlate()->isVisible()) << "the strip shows the day's goods";
+    const Rect board = Rect(panel->getPlate()->getRect()).move(strip);
+    const float left = board.leftTop.x, right = board.rightBottom.x, top = board.leftTop.y,
+                bottom = board.rightBottom.y;
     ASSERT_GT(bottom, top + 60.0f) << "the strip shows the day's goods";
 
     struct sCase
