@@ -41,7 +41,7 @@ public:
     {
         SerializationManager::rekey(this, objectType);
     }
-    iGMTask* createTask() override { return taskType != 0 ? new HoldTask(this, taskType) : nullptr; }
+    iGMTask* createTask() override { return taskType != TASK_TYPE_NONE ? new HoldTask(this, taskType) : nullptr; }
     void onTaskFinished(int32_t type, int32_t result) override { finished.emplace_back(type, result); }
     void takeProduct() override
     {
@@ -69,7 +69,7 @@ public:
     bool mayEnterStall = false;
     cGMStall* stall = nullptr;
     cGMBell* bell = nullptr;
-    int32_t taskType = 0;
+    int32_t taskType = TASK_TYPE_NONE;
     int products = 0;
     std::vector<std::pair<int32_t, int32_t>> finished;
 };
