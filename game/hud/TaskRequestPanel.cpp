@@ -14,6 +14,7 @@
 #include "ui/Text.h"
 #include "ui/TmpPanel.h"
 
+#include <span>
 #include <vector>
 
 namespace
@@ -28,18 +29,17 @@ struct sGroup
     int delimiter; // -1: none
 };
 
+sGroup groupOf(std::span<const eItemType> kinds, int delimiter)
+{
+    return {{kinds.begin(), kinds.end()}, delimiter};
+}
+
 std::vector<sGroup> groups()
 {
-    std::vector<sGroup> out;
-    sGroup factory{{}, cGMTaskRequestPanel::GROUP_FACTORY};
-    factory.items.assign(ItemKinds::FACTORY_PRODUCTS.begin(), ItemKinds::FACTORY_PRODUCTS.end());
-    out.push_back(factory);
-    out.push_back({{ITEM_WOOL, ITEM_FEATHERS, ITEM_EGG, ITEM_CHICKEN, ITEM_MILK}, cGMTaskRequestPanel::GROUP_ANIMALS});
-    sGroup fruits{{}, cGMTaskRequestPanel::GROUP_HARVEST};
-    fruits.items.assign(ItemKinds::FRUITS.begin(), ItemKinds::FRUITS.end());
-    out.push_back(fruits);
-    out.push_back({{ITEM_COCONUT, ITEM_SHELL}, -1});
-    return out;
+    return {groupOf(ItemKinds::FACTORY_PRODUCTS, cGMTaskRequestPanel::GROUP_FACTORY),
+            {{ITEM_WOOL, ITEM_FEATHERS, ITEM_EGG, ITEM_CHICKEN, ITEM_MILK}, cGMTaskRequestPanel::GROUP_ANIMALS},
+            groupOf(ItemKinds::FRUITS, cGMTaskRequestPanel::GROUP_HARVEST),
+            groupOf(ItemKinds::LOCATION_ITEMS, -1)};
 }
 
 const cGMLevelTask* currentTask()

@@ -53,12 +53,24 @@ constexpr bool isFactoryProduct(int32_t item)
     return item >= ITEM_ICE && item <= ITEM_VEER;
 }
 
+// What lies about the farm for the picking: coconuts on the coconut places
+// under the palms and shells in the pools of the beach.
+constexpr bool isLocationItem(int32_t item)
+{
+    return item == ITEM_COCONUT || item == ITEM_SHELL;
+}
+
+// What the cut house takes off its animals: wool and feathers.
+constexpr bool isCutHouseProduct(int32_t item)
+{
+    return item == ITEM_WOOL || item == ITEM_FEATHERS;
+}
+
 // What the hands carry in a basket: coconuts, shells, the factory products,
 // wool, feathers and eggs.
 constexpr bool isBasketGoods(int32_t item)
 {
-    return item == ITEM_COCONUT || item == ITEM_SHELL || isFactoryProduct(item) || item == ITEM_WOOL ||
-           item == ITEM_FEATHERS || item == ITEM_EGG;
+    return isLocationItem(item) || isFactoryProduct(item) || isCutHouseProduct(item) || item == ITEM_EGG;
 }
 
 // What the storehouse takes and a level goal may ask for: the basket goods,
@@ -115,4 +127,6 @@ constexpr auto kindsWhere()
 
 inline constexpr auto FRUITS = kindsWhere<isFruit>();
 inline constexpr auto FACTORY_PRODUCTS = kindsWhere<isFactoryProduct>();
+inline constexpr auto LOCATION_ITEMS = kindsWhere<isLocationItem>();
+inline constexpr auto CUT_HOUSE_PRODUCTS = kindsWhere<isCutHouseProduct>();
 } // namespace ItemKinds

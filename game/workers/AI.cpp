@@ -1152,7 +1152,7 @@ bool cGMAI::tryLoadWood()
 }
 
 template <class Visit>
-bool cGMAI::forKinds(std::initializer_list<int32_t> kinds, bool others, Visit visit)
+bool cGMAI::forKinds(std::span<const eItemType> kinds, bool others, Visit visit)
 {
     for (int32_t item : kinds) {
         const auto it = m_goal.find(item);
@@ -1173,7 +1173,7 @@ bool cGMAI::tryShearingProducts()
 {
     if (!can(sAIPermissions::CAN_HARVEST))
         return false;
-    return forKinds({ITEM_WOOL, ITEM_FEATHERS}, true, [this](const sSupply& entry, int32_t limit) {
+    return forKinds(ItemKinds::CUT_HOUSE_PRODUCTS, true, [this](const sSupply& entry, int32_t limit) {
         return m_hands.canTake(entry.item) && collectFromCutHouses(entry, limit);
     });
 }
@@ -1189,18 +1189,16 @@ bool cGMAI::tryFactoryProducts()
 {
     if (!can(sAIPermissions::CAN_HARVEST))
         return false;
-    return forKinds({ITEM_ICE, ITEM_JUICE_CARAMBOLA, ITEM_JAM_TANGERINE, ITEM_ROASTED_COFFEE, ITEM_FLAKE_COCONUT,
-                     ITEM_FRUIT_ICECREAM, ITEM_COCONUT_ICECREAM, ITEM_FRUIT_MILK, ITEM_YARN, ITEM_VEER},
-                    true, [this](const sSupply& entry, int32_t limit) {
-                        return m_hands.canTake(entry.item) && collectFromSources(entry, limit);
-                    });
+    return forKinds(ItemKinds::FACTORY_PRODUCTS, true, [this](const sSupply& entry, int32_t limit) {
+        return m_hands.canTake(entry.item) && collectFromSources(entry, limit);
+    });
 }
 
 bool cGMAI::tryLocationItems()
 {
     if (!can(sAIPermissions::CAN_TAKE_LOCATION))
         return false;
-    return forKinds({ITEM_COCONUT, ITEM_SHELL}, can(sAIPermissions::CAN_LOAD_ITEMS),
+    return forKinds(ItemKinds::LOCATION_ITEMS, can(sAIPermissions::CAN_LOAD_ITEMS),
                     [this](const sSupply& entry, int32_t limit) {
                         return m_hands.canTake(entry.item) && collectFromLocations(entry, limit);
                     });
@@ -1267,7 +1265,9 @@ bool cGMAI::leadToCutHouse(const sSupply& entry, int32_t limit)
 
 bool cGMAI::tryAnimalProducts()
 {
-    return forKinds({ITEM_MILK, ITEM_EGG, ITEM_CHICKEN, ITEM_WOOL, ITEM_FEATHERS}, true,
+    // Milk first, then eggs and chickens, then the cut house's products.
+    static constexpr eItemType ANIMAL_PRODUCTS[] = {ITEM_MILK, ITEM_EGG, ITEM_CHICKEN, ITEM_WOOL, ITEM_FEATHERS};
+    return forKinds(ANIMAL_PRODUCTS, true,
                     [this](const sSupply& entry, int32_t limit) {
                         switch (entry.item) {
                         case ITEM_MILK:
@@ -1288,9 +1288,7 @@ bool cGMAI::tryHarvest()
     if (!can(sAIPermissions::CAN_HARVEST) || manager == nullptr ||
         pileOf(manager, OBJECT_TYPE_CRATES) == nullptr)
         return false;
-    return forKinds({ITEM_TANGERINE, ITEM_CARAMBOLA, ITEM_YAVAN_APPLE, ITEM_MELON, ITEM_BANANA, ITEM_PINEAPPLE,
-                     ITEM_WATERMELON, ITEM_COFFEE},
-                    can(sAIPermissions::CAN_LOAD_ITEMS),
+    return forKinds(ItemKinds::FRUITS, can(sAIPermissions::CAN_LOAD_ITEMS),
                     [this](const sSupply& entry, int32_t limit) { return harvestFromEntry(entry, limit); });
 }
 

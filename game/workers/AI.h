@@ -2,11 +2,13 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "shell/TypeNames.h"
 #include "workers/Event.h"
 
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -231,7 +233,7 @@ private:
     // The goal's kind first (limit = its need), then other-table kinds that
     // a chain wants (limit = their chain need).
     template <class Visit>
-    bool forKinds(std::initializer_list<int32_t> kinds, bool others, Visit visit);
+    bool forKinds(std::span<const eItemType> kinds, bool others, Visit visit);
 
     bool isWantedByChain(int32_t item, std::set<int32_t>& visited) const;
     void fillConsumers(sSupply& entry) const;

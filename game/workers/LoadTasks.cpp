@@ -128,7 +128,7 @@ void cGMTaskLoadFactory::unload()
         }
     }
     if (!loaded) {
-        if (auto* forage = dynamic_cast<iGMWorkForage*>(factory->getFeeder(0))) {
+        if (auto* forage = dynamic_cast<iGMWorkForage*>(factory->getFeeder(ITEM_NONE))) {
             for (int32_t item : items) {
                 if (forage->canAcceptForage(item)) {
                     loaded = true;

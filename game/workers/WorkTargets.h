@@ -28,7 +28,7 @@ public:
     // It needs a repair kit.
     virtual bool isBroken() const = 0;
     virtual void repair() = 0;
-    // Its feeder for the item kind (0: its forage feeder), or null.
+    // Its feeder for the item kind (ITEM_NONE: its forage feeder), or null.
     virtual iGMFeeder* getFeeder(int32_t item) = 0;
     // The shelf its products come out on (its item kind is the factory's
     // product), or null.

@@ -39,7 +39,7 @@ public:
     virtual uint32_t getCount() const = 0;
     virtual uint32_t getCapacity() const = 0;
 
-    // The kind it accepts (0 forage, 47 wood, else the product).
+    // The kind it accepts (ITEM_NONE forage, ITEM_WOOD wood, else the product).
     int32_t getItemType() const { return m_item_type; }
     uint32_t getPortion() const { return m_portion; }
 

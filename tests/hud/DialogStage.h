@@ -22,6 +22,7 @@
 #include "shell/WindowManager.h"
 #include "support/LevelRoot.h"
 #include "support/ShellStage.h"
+#include "support/ShippedData.h"
 #include "support/StrictDialogHost.h"
 #include "support/StrictHudHost.h"
 #include "ui/Control.h"
@@ -113,8 +114,7 @@ protected:
     void SetUp() override
     {
         ShellStage::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(DATA / "Game" / "Effects")) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
+        ASSERT_TRUE(Fixtures::shippedDataBuilt("Game/Effects"));
         for (const char* folder : {"config/Game/Effects", "config/Game/Interface", "config/Game/Tasks",
                                    "config/Curves", "config/Common", "fonts", "Common/Windows", "Common/Buttons",
                                    "Game/Effects", "Game/Interface/Dialogs", "Game/Interface/Hud", "Game/Interface/Progress",
@@ -162,18 +162,10 @@ protected:
         return windows;
     }
 
-    void loadFile(const std::string& rel)
-    {
-        const std::filesystem::path path = DATA / rel;
-        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << rel;
-        files.putReal(ANSI::fromUTF8(rel), path.string());
-        resources->load(ANSI::fromUTF8(rel), 0);
-    }
+    void loadFile(const std::string& rel) { ASSERT_EQ(Fixtures::loadShippedFile(files, *resources, rel), ""); }
     void loadFolder(const std::string& folder)
     {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
-            if (entry.is_regular_file())
-                loadFile(std::filesystem::relative(entry.path(), DATA).generic_string());
+        ASSERT_EQ(Fixtures::loadShippedFolders(files, *resources, {folder.c_str()}), "");
     }
 
     // One frame of menuDt seconds of menu time and gameDt of game time

@@ -18,6 +18,7 @@
 #include "shell/UserData.h"
 #include "support/LevelRoot.h"
 #include "support/ShellStage.h"
+#include "support/ShippedData.h"
 #include "support/StrictHudHost.h"
 #include "support/StrictLessonHost.h"
 #include "support/StrictObjectHost.h"
@@ -116,16 +117,11 @@ protected:
     void SetUp() override
     {
         ShellStage::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game" / "Shop")) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
-        for (const char* folder : {"config/Game", "config/Curves", "Game/Interface", "Game/Items", "Common", "fonts"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
-                if (entry.is_regular_file()) {
-                    const std::string rel = std::filesystem::relative(entry.path(), DATA).generic_string();
-                    files.putReal(ANSI::fromUTF8(rel), entry.path().string());
-                    resources->load(ANSI::fromUTF8(rel), 0);
-                }
-        files.putReal(u"config/strings.xml", (DATA / "config" / "strings.xml").string());
+        ASSERT_TRUE(Fixtures::shippedDataBuilt("config/Game/Shop"));
+        ASSERT_EQ(Fixtures::loadShippedFolders(
+                      files, *resources, {"config/Game", "config/Curves", "Game/Interface", "Game/Items", "Common", "fonts"}),
+                  "");
+        files.putReal(u"config/strings.xml", (Fixtures::SHIPPED_DATA / "config" / "strings.xml").string());
         strings = std::make_unique<cStringManager>();
         prefs = std::make_unique<cPrefs>(false);
         progress = std::make_unique<cUserData>();

@@ -18,6 +18,7 @@
 #include "hud/WinPanel.h"
 #include "resources/ResourceManager.h"
 #include "core/UIni.h"
+#include "support/FakeAnimal.h"
 #include "support/FakeSlave.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
@@ -99,52 +100,6 @@ public:
 
 private:
     int32_t m_kind;
-};
-
-// An animal of a type whose readiness and freedom the test sets.
-class ClickAnimal : public iGMAnimal
-{
-public:
-    explicit ClickAnimal(int32_t type) : iGMAnimal(nullptr), m_type(type) {}
-    float getWorkSpeed(int32_t) override { return 1.0f; }
-    float getMoveSpeed(int32_t) override { return 100.0f; }
-    iGMTask* createTask() override { return nullptr; }
-    int32_t getAnimalType() const override { return m_type; }
-    void startProducing() override {}
-    void resetState() override {}
-    bool isReady() const override { return ready; }
-    void takeProduct() override {}
-    bool isFree() override { return free; }
-    void onKick() override { kicked = true; }
-    bool canEnterStall() override { return false; }
-    bool isInStall() const override { return false; }
-    void enterStall(cGMStall*) override {}
-    void leaveStall() override {}
-    float getRandomNightWorkTime() override { return 1.0f; }
-    void eat() override {}
-    void showReadyIcon() override {}
-    bool isWaitingForCollect() override { return ready; }
-    void setState(int32_t) override {}
-    float getRandomEatTime() override { return 1.0f; }
-    float getRandomDrinkTime() override { return 1.0f; }
-    float getRandomWantToDrinkTime() override { return 1.0f; }
-    float getRandomStandTime() override { return 1.0f; }
-    float getRandomWakeUpTime() override { return 1.0f; }
-    int32_t getRandomStrollPoints() override { return 1; }
-    float getRandomStrollRadius() override { return 1.0f; }
-    float getRandomReadyKickRadius() override { return 1.0f; }
-    float getSeekRadius() const override { return 1.0f; }
-    bool isThirsty() const override { return false; }
-    bool isHungry() const override { return false; }
-    int32_t getPortionDrink() const override { return 1; }
-    int32_t getPortionEat() const override { return 1; }
-
-    bool ready = false;
-    bool free = false;
-    bool kicked = false;
-
-private:
-    int32_t m_type;
 };
 
 class GameLoopTest : public Fixtures::LevelStage
@@ -572,16 +527,17 @@ TEST_F(GameLoopTest, LeftClicksByModeAndTheirChecks)
 
     // Animals: collectable ones get the farmer; others are kicked when free,
     // else left alone. A working animal is woken, the farmer stays.
-    ClickAnimal sheep(1);
+    Fixtures::FakeAnimal sheep(ANIMAL_SHEEP);
+    sheep.setState(iGMAnimal::STATE_HELD);
     world.hovered = &sheep;
     world.calls.clear();
     leftClickAt(x, y);
     EXPECT_TRUE(world.calls.empty());
-    EXPECT_FALSE(sheep.kicked);
-    sheep.free = true;
+    EXPECT_FALSE(sheep.isKicked());
+    sheep.setState(iGMAnimal::STATE_IDLE);
     leftClickAt(x, y);
     EXPECT_TRUE(world.calls.empty());
-    EXPECT_TRUE(sheep.kicked);
+    EXPECT_TRUE(sheep.isKicked());
     sheep.ready = true;
     leftClickAt(x, y);
     EXPECT_EQ(world.calls, std::vector<std::string>{"order object"});

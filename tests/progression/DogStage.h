@@ -15,6 +15,7 @@
 #include "world/Overlay.h"
 #include "world/PathFinder.h"
 #include "workers/WorkerFixtures.h"
+#include "support/FakeAnimal.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +86,9 @@ protected:
         return house;
     }
 
-    World::TestAnimal* addAnimal(const Vector2& position)
+    Fixtures::FakeAnimal* addAnimal(const Vector2& position)
     {
-        auto* animal = new World::TestAnimal();
+        auto* animal = new Fixtures::FakeAnimal();
         animal->setPosition(position);
         objects->addObject(animal);
         return animal;

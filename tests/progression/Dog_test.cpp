@@ -6,6 +6,7 @@
 #include "progression/DogTasks.h"
 #include "workers/TaskMove.h"
 #include "DogStage.h"
+#include "support/FakeAnimal.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using Dog::DogStage;
 namespace
 {
 // An animal that notes whether the dog still tended it when it was deleted.
-class WatchedAnimal : public World::TestAnimal
+class WatchedAnimal : public Fixtures::FakeAnimal
 {
 public:
     explicit WatchedAnimal(bool* tendedAtDeath) : m_tended(tendedAtDeath) {}
@@ -88,7 +89,7 @@ TEST_F(DogTest, TheDogRunsToAStrayAnimalAndKicksItOn)
     cGMDogHouse* house = addHouse();
     frames(house, 1);
     cGMDog* dog = house->getDog();
-    World::TestAnimal* animal = addAnimal(freeNear(house->getHomePoint() + Vector2(140.0f, 0.0f)));
+    Fixtures::FakeAnimal* animal = addAnimal(freeNear(house->getHomePoint() + Vector2(140.0f, 0.0f)));
 
     // The rest is cut short: the dog sleeps on until it sets off.
     frames(house, 1);
@@ -133,7 +134,7 @@ TEST_F(DogTest, OnlyAFreeUntendedAnimalThatIsNotReadyNearTheHouseIsNoticed)
         {"tended already", 150.0f, iGMAnimal::STATE_IDLE, false, true, false},
     };
     for (const Case& c : cases) {
-        World::TestAnimal* animal = addAnimal(home + Vector2(0.0f, c.distance));
+        Fixtures::FakeAnimal* animal = addAnimal(home + Vector2(0.0f, c.distance));
         animal->setState(c.state);
         animal->ready = c.ready;
         animal->setTakenByDog(c.tended);
@@ -150,7 +151,7 @@ TEST_F(DogTest, APastureRunEndsWhenTheAnimalIsTakenOrLeavesTheField)
     const Vector2 near = freeNear(house->getHomePoint() + Vector2(160.0f, 0.0f));
 
     // Picked up by a worker's order in the middle of the chase.
-    World::TestAnimal* held = addAnimal(near);
+    Fixtures::FakeAnimal* held = addAnimal(near);
     frames(house, 9);
     ASSERT_EQ(taskType(dog), cGMTaskPasture::TYPE);
     ASSERT_EQ(phase(dog), cGMDog::PHASE_RUN);
@@ -163,7 +164,7 @@ TEST_F(DogTest, APastureRunEndsWhenTheAnimalIsTakenOrLeavesTheField)
 
     // Taken off the field: the run fails and the animal's flag goes back, so
     // that it is tended again once it is put down.
-    World::TestAnimal* moved = addAnimal(near);
+    Fixtures::FakeAnimal* moved = addAnimal(near);
     frames(house, 2);
     ASSERT_EQ(taskType(dog), cGMTaskPasture::TYPE);
     objects->removeObject(moved, false);
@@ -180,7 +181,7 @@ TEST_F(DogTest, AtNightTheDogStandsGuardAndLeavesTheAnimalsBe)
 {
     cGMDogHouse* house = addHouse();
     setNight(true);
-    World::TestAnimal* animal = addAnimal(freeNear(house->getHomePoint() + Vector2(100.0f, 0.0f)));
+    Fixtures::FakeAnimal* animal = addAnimal(freeNear(house->getHomePoint() + Vector2(100.0f, 0.0f)));
     frames(house, 1);
     cGMDog* dog = house->getDog();
     EXPECT_EQ(taskType(dog), cGMTaskWait::TYPE);
@@ -220,7 +221,7 @@ TEST_F(DogTest, TheLevelsEndFindsEveryAnimalStillThereWhenTheDogLetsGo)
 TEST_F(DogTest, SellingTheHouseEndsTheDogsJobAndGivesTheAnimalBack)
 {
     cGMDogHouse* house = addHouse();
-    World::TestAnimal* animal = addAnimal(freeNear(house->getHomePoint() + Vector2(160.0f, 0.0f)));
+    Fixtures::FakeAnimal* animal = addAnimal(freeNear(house->getHomePoint() + Vector2(160.0f, 0.0f)));
     frames(house, 3);
     ASSERT_TRUE(animal->isTakenByDog());
     objects->removeObject(house, true);
@@ -366,7 +367,7 @@ TEST_F(DogTest, TheChaseIsPlannedAnewAboutOnceASecondAndStrikesWithinReach)
     Workers::TestActor dog;
     dog.moveSpeed = 50.0f;
     dog.setPosition(freeNear({200.0f, 300.0f}));
-    World::TestAnimal animal;
+    Fixtures::FakeAnimal animal;
     const Vector2 first = freeNear({600.0f, 300.0f});
     animal.setPosition(first);
     {
@@ -430,7 +431,7 @@ TEST_F(DogTest, AnAnimalTheDogCannotReachIsPassedOver)
         piece.addPoint(inner.getPoint(15 - i));
         terrain->getPathFinder()->addObstacle(piece);
     }
-    World::TestAnimal* penned = addAnimal(pen);
+    Fixtures::FakeAnimal* penned = addAnimal(pen);
     ASSERT_TRUE(terrain->getPathFinder()->isFree(pen));
     EXPECT_EQ(dog->findAnimal(), nullptr);
     frames(house, 3);

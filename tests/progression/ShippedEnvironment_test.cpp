@@ -4,7 +4,6 @@
 // ground or in the crowns, the insects keep to their graphs, and the night
 // changes who is out.
 
-#include "TestPaths.h"
 #include "core/Convert.h"
 #include "core/FileManager.h"
 #include "core/UIni.h"
@@ -29,6 +28,7 @@
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
 #include "world/WorldStage.h"
+#include "support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,6 @@
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 
 class ShippedEnvironmentTest : public World::WorldStage
 {
@@ -45,15 +44,10 @@ protected:
     void SetUp() override
     {
         WorldStage::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(DATA / "Game" / "Environment")) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
-        for (const char* folder : {"config/Game", "config/Curves", "Game/Terrain", "Game/Environment"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
-                if (entry.is_regular_file()) {
-                    const std::string rel = std::filesystem::relative(entry.path(), DATA).generic_string();
-                    files.putReal(ANSI::fromUTF8(rel), entry.path().string());
-                    resources->load(ANSI::fromUTF8(rel), 0);
-                }
+        ASSERT_TRUE(Fixtures::shippedDataBuilt("Game/Environment"));
+        ASSERT_EQ(Fixtures::loadShippedFolders(files, *resources,
+                                               {"config/Game", "config/Curves", "Game/Terrain", "Game/Environment"}),
+                  "");
         terrain = std::make_unique<cGMTerrain>(nullptr, u"Config/Game/Terrain/terrain.ini");
         environment = std::make_unique<cEnvironmentManager>(nullptr);
     }

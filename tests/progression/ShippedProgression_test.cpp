@@ -4,13 +4,13 @@
 // trophy with a goal, its pictures and texts, skills the bar can pay for,
 // and context hints whose levels the campaign reaches.
 
-#include "TestPaths.h"
 #include "progression/ProgressionStage.h"
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
 #include "progression/TutorialSteps.h"
 #include "shell/ItemKinds.h"
 #include "shell/Spreadsheet.h"
+#include "support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +23,18 @@ namespace
 {
 using namespace Progression;
 
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
-
 class ShippedProgressionTest : public ProgressionStage
 {
 protected:
     void SetUp() override
     {
         ProgressionStage::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game")) << "build the target \"data\" first";
+        ASSERT_TRUE(Fixtures::shippedDataBuilt("config/Game"));
         for (const char* path : {"config/Game/Tasks/tasks.xml", "config/Game/Tasks/tasks_freeplay.xml",
                                  "config/Game/trophies.ini", "config/Game/skills.ini",
                                  "config/Game/Effects/fx_skill.ini", "config/strings.xml", "config/freeplay.ini",
-                                 "config/Game/helper.ini"}) {
-            files.putReal(ANSI::fromUTF8(path), (DATA / path).string());
-            resources->load(ANSI::fromUTF8(path), 0);
-        }
+                                 "config/Game/helper.ini"})
+            ASSERT_EQ(Fixtures::loadShippedFile(files, *resources, path), "");
         goals = std::make_unique<cGMLevelTaskManager>();
     }
 
@@ -188,7 +184,7 @@ TEST_F(ShippedProgressionTest, EveryTrophyHasAGoalPicturesAndTexts)
         }
         for (const char16_t* suffix : {u"_earned", u"_not_earned"}) {
             const WString picture = ini->get(u"PICTURES", name + suffix);
-            EXPECT_TRUE(std::filesystem::is_regular_file(DATA / toUTF8(picture).c_str())) << toUTF8(picture);
+            EXPECT_TRUE(std::filesystem::is_regular_file(Fixtures::SHIPPED_DATA / toUTF8(picture).c_str())) << toUTF8(picture);
         }
         for (const char16_t* suffix : {u"_name", u"_earned", u"_not_earned"})
             EXPECT_EQ(keys.count(name + suffix), 1u) << toUTF8(name + suffix);

@@ -3,13 +3,13 @@
 // that lets it fire, every hint a text in the string table and its buttons,
 // and every picture the pointer files name exists.
 
-#include "TestPaths.h"
 #include "core/Convert.h"
 #include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
 #include "progression/TutorialSteps.h"
 #include "progression/TutorialStage.h"
 #include "shell/Spreadsheet.h"
+#include "support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +21,19 @@ namespace
 {
 using namespace Tutorial;
 
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
-
 class ShippedTutorialTest : public TutorialStage
 {
 protected:
     void SetUp() override
     {
         TutorialStage::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game")) << "build the target \"data\" first";
+        ASSERT_TRUE(Fixtures::shippedDataBuilt("config/Game"));
         for (const char* path : {"config/Game/tutorial.ini", "config/Game/Interface/tutorial_arrow.ini",
                                  "config/Game/Interface/gi_panel_status.ini",
                                  "config/Game/Interface/gi_rating_progress.ini",
                                  "config/Game/Interface/tutorial_circle.ini",
-                                 "config/Game/Interface/tutorial_hint.ini", "config/strings.xml"}) {
-            files.putReal(ANSI::fromUTF8(path), (DATA / path).string());
-            resources->load(ANSI::fromUTF8(path), 0);
-        }
+                                 "config/Game/Interface/tutorial_hint.ini", "config/strings.xml"})
+            ASSERT_EQ(Fixtures::loadShippedFile(files, *resources, path), "");
     }
     iUIni* file(const char16_t* path) { return resources->getUIni(path); }
 };
@@ -99,7 +95,7 @@ TEST_F(ShippedTutorialTest, HintsHaveTheirTextsAndPointersTheirPictures)
             for (const char16_t* key : {u"picture", u"picture_close"}) {
                 const WString picture = ini->get(section, key);
                 if (!picture.empty()) {
-                    EXPECT_TRUE(std::filesystem::is_regular_file(DATA / toUTF8(picture).c_str()))
+                    EXPECT_TRUE(std::filesystem::is_regular_file(Fixtures::SHIPPED_DATA / toUTF8(picture).c_str()))
                         << toUTF8(picture) << " in " << toUTF8(WString(path));
                 }
             }

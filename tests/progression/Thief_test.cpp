@@ -12,10 +12,12 @@
 #include "world/Overlay.h"
 #include "zora/Bag.h"
 #include "zora/Peacock.h"
-#include "world/Feeder.h"
 #include "world/FieldQueries.h"
-#include "world/ItemSource.h"
 
+#include "support/FakeAnimal.h"
+#include "support/FakeBowl.h"
+#include "support/FakeFeeder.h"
+#include "support/FakeTray.h"
 #include "workers/FieldStage.h"
 
 #include <gtest/gtest.h>
@@ -28,48 +30,6 @@
 
 namespace
 {
-// A factory's output tray, feeder and a drinking bowl as the thieves see
-// them: only what they hold matters.
-class Tray : public iGMItemSource
-{
-public:
-    explicit Tray(uint32_t count) : iGMItemSource(nullptr), count(count) { show(); }
-    int32_t getKind() const override { return OBJECT_KIND_TRAY; }
-    bool hasItem() override { return count > 0; }
-    void takeItem() override { --count; }
-    uint32_t count;
-};
-
-class Feeder : public iGMFeeder
-{
-public:
-    Feeder(int32_t item, uint32_t count) : iGMFeeder(nullptr), count(count) { m_item_type = item; }
-    int32_t getKind() const override { return OBJECT_KIND_FEEDER_ITEM; }
-    void startWork() override {}
-    void stopWork() override {}
-    bool canLoad() override { return true; }
-    void load() override { ++count; }
-    bool hasItems(uint32_t n) override { return count >= n; }
-    void takeItems(uint32_t n) override { count -= n; }
-    uint32_t getCount() const override { return count; }
-    uint32_t getCapacity() const override { return 10; }
-    uint32_t count;
-};
-
-class Bowl : public World::TestObject, public iGMWaterHolder
-{
-public:
-    // Typed as the shop's bowl: the object manager keeps bowls by type.
-    explicit Bowl(int32_t water) : World::TestObject(OBJECT_KIND_DRINKING_BOWL), water(water)
-    {
-        setClid(OBJECT_TYPE_DRINKING_BOWL);
-    }
-    void setWater(int32_t amount) override { water = amount; }
-    bool hasWater() const override { return water > 0; }
-    void empty() override { water = 0; }
-    int32_t water;
-};
-
 class Thieves : public Workers::FieldStage
 {
 protected:
@@ -388,7 +348,7 @@ TEST_F(Thieves, TheftsOfEachKindTakeWhatTheySay)
         // An animal leaves the field and is deleted later.
         iThief* thief = stealer(THIEF_ACTION_STEAL_ANIMAL);
         // The object manager owns it until the theft.
-        auto* animal = new World::TestAnimal();
+        auto* animal = new Fixtures::FakeAnimal();
         animal->setPosition(freeNear(c + Vector2(0.0f, 150.0f)));
         manager->addObject(animal);
         ASSERT_EQ(thief->findTarget(), animal);
@@ -406,16 +366,16 @@ TEST_F(Thieves, TraysFeedersAndBowlsAreChosenOnlyWhileTheyHoldSomething)
     // and a full product feeder; an empty and a full bowl.
     auto* factory = new World::TestObject(OBJECT_KIND_FACTORY);
     manager->addObject(factory);
-    Tray* emptyTray = keep(new Tray(0));
-    Tray* fullTray = keep(new Tray(2));
-    Feeder* wood = keep(new Feeder(ITEM_WOOD, 5));
-    Feeder* emptyFeeder = keep(new Feeder(ITEM_MILK, 0));
-    Feeder* fullFeeder = keep(new Feeder(ITEM_MILK, 3));
+    auto* emptyTray = keep(new Fixtures::FakeTray(nullptr, ITEM_ICE, 0));
+    auto* fullTray = keep(new Fixtures::FakeTray(nullptr, ITEM_ICE, 2));
+    auto* wood = keep(new Fixtures::FakeFeeder(nullptr, ITEM_WOOD, 10, 5));
+    auto* emptyFeeder = keep(new Fixtures::FakeFeeder(nullptr, ITEM_MILK, 10, 0));
+    auto* fullFeeder = keep(new Fixtures::FakeFeeder(nullptr, ITEM_MILK, 10, 3));
     for (iGMTerrainObject* part : std::initializer_list<iGMTerrainObject*>{emptyTray, fullTray, wood, emptyFeeder,
                                                                            fullFeeder})
         factory->addLinked(part);
-    auto* dry = new Bowl(0);
-    auto* wet = new Bowl(4);
+    auto* dry = new Fixtures::FakeBowl(0);
+    auto* wet = new Fixtures::FakeBowl(4);
     manager->addObject(dry);
     manager->addObject(wet);
 

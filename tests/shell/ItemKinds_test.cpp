@@ -1,8 +1,10 @@
 // What each item kind is, held against what the shipped data does with it:
 // the hands' pictures tell crates from baskets, the bags name what they give,
 // the plant files name the crops, the factories' trays their products and
-// their feeders what they are loaded with, and the goal counters name the
-// goods a goal may ask for. Seeds pair with their crops by name.
+// their feeders what they are loaded with, the cut house's trays what it
+// shears, the files of places what lies about the farm, and the goal
+// counters name the goods a goal may ask for. Seeds pair with their crops by
+// name.
 
 #include "TestPaths.h"
 #include "core/UIni.h"
@@ -61,16 +63,27 @@ protected:
             const cUIni ini(ANSI::fromUTF8(entry.path().string()));
             if (ini.hasSection(u"TRAY"))
                 trayed.insert(ini.get(u"TRAY", u"item_type"));
-            for (const WString& section : sectionsOf(ini))
+            for (const WString& section : sectionsOf(ini)) {
                 if (startsWith(section, u"FEEDER"))
                     fed.insert(ini.get(section, u"item_type"));
+                if (entry.path().stem() == "cut_house" && startsWith(section, u"TRAY_"))
+                    cut.insert(ini.get(section, u"item_type"));
+            }
+            // A file of places ("coconut_place", "shell_places") says
+            // where its kind lies about the farm.
+            const std::string stem = entry.path().stem().string();
+            for (const std::string suffix : {"_place", "_places"})
+                if (stem.size() > suffix.size() && stem.ends_with(suffix))
+                    placed.insert(ANSI::fromUTF8(stem.substr(0, stem.size() - suffix.size())));
         }
         ASSERT_FALSE(bagged.empty());
         ASSERT_FALSE(trayed.empty());
         ASSERT_FALSE(fed.empty());
+        ASSERT_FALSE(cut.empty());
+        ASSERT_FALSE(placed.empty());
     }
 
-    std::set<WString> bagged, trayed, fed;
+    std::set<WString> bagged, trayed, fed, cut, placed;
 };
 } // namespace
 
@@ -91,6 +104,8 @@ TEST_F(ItemKindsTest, EveryKindIsWhatTheShippedDataMakesOfIt)
         EXPECT_EQ(ItemKinds::isCrop(item),
                   std::filesystem::exists(OBJECTS / "Plants" / (toUTF8(name) + ".ini")));
         EXPECT_EQ(ItemKinds::isFactoryProduct(item), trayed.count(name) == 1);
+        EXPECT_EQ(ItemKinds::isCutHouseProduct(item), cut.count(name) == 1);
+        EXPECT_EQ(ItemKinds::isLocationItem(item), placed.count(name) == 1);
         EXPECT_EQ(ItemKinds::isStorable(item), goals.hasSection(upper(name)));
         if (fed.count(name) == 1) {
             EXPECT_TRUE(ItemKinds::isFactoryInput(item)) << "a shipped factory is fed with it";

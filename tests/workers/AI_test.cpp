@@ -5,14 +5,15 @@
 
 #include "shell/ByteStream.h"
 #include "progression/SkillManager.h"
+#include "support/FakeAnimal.h"
+#include "support/FakeFactory.h"
 #include "support/FakeSlave.h"
+#include "support/FakeSource.h"
 #include "support/InstalledHost.h"
 #include "ui/Picture.h"
 #include "ui/TmpPanel.h"
 #include "workers/AI.h"
 #include "workers/WorkTargets.h"
-#include "world/Feeder.h"
-#include "workers/Tray.h"
 
 #include "FieldStage.h"
 
@@ -25,118 +26,12 @@ using namespace Workers;
 
 namespace
 {
-class Tray : public iGMTray
-{
-public:
-    Tray(cComponent* parent, int32_t item, uint32_t n, int32_t kind = OBJECT_KIND_TRAY)
-        : iGMTray(parent), count(n), m_kind(kind)
-    {
-        m_item_type = item;
-        show();
-        enable();
-        activate();
-    }
-    int32_t getKind() const override { return m_kind; }
-    bool hasItem() override { return count > 0; }
-    void takeItem() override { --count; }
-    uint32_t getCount() const override { return count; }
-    void onTrayEvent() override {}
-    bool canPut(uint32_t) const override { return true; }
-    void put(uint32_t n) override { count += n; }
-
-    uint32_t count;
-
-private:
-    int32_t m_kind;
-};
-
-class Feeder : public iGMFeeder
-{
-public:
-    Feeder(cComponent* parent, int32_t item, uint32_t capacity, uint32_t n)
-        : iGMFeeder(parent), count(n), capacity(capacity)
-    {
-        m_item_type = item;
-        m_portion = 1;
-        show();
-        enable();
-        activate();
-    }
-    int32_t getKind() const override { return m_item_type == ITEM_NONE ? OBJECT_KIND_FEEDER_FORAGE : OBJECT_KIND_FEEDER_ITEM; }
-    void startWork() override {}
-    void stopWork() override {}
-    bool canLoad() override { return count < capacity; }
-    void load() override { ++count; }
-    iGMSlave* getSlave() const override { return slave; }
-    bool hasItems(uint32_t n) override { return count >= n; }
-    void takeItems(uint32_t n) override { count -= n; }
-    uint32_t getCount() const override { return count; }
-    uint32_t getCapacity() const override { return capacity; }
-
-    uint32_t count;
-    uint32_t capacity;
-    Fixtures::FakeSlave* slave = nullptr;
-};
-
-// A factory making the product from the inputs (item kind, feeder capacity).
-class Factory : public World::TestObject, public iGMWorkFactory
-{
-public:
-    Factory(int32_t product, std::vector<std::pair<int32_t, uint32_t>> inputs) : TestObject(OBJECT_KIND_FACTORY)
-    {
-        setClid(OBJECT_TYPE_FACTORY_ICE);
-        tray = new Tray(this, product, 0);
-        for (const auto& [item, capacity] : inputs)
-            feeders[item] = new Feeder(this, item, capacity, 0);
-    }
-    bool isBroken() const override { return broken; }
-    void repair() override { broken = false; }
-    iGMFeeder* getFeeder(int32_t item) override
-    {
-        const auto it = feeders.find(item);
-        return it != feeders.end() ? it->second : nullptr;
-    }
-    iGMTray* getOutputTray() override { return tray; }
-
-    Tray* tray = nullptr;
-    std::map<int32_t, Feeder*> feeders;
-    bool broken = false;
-};
-
-class Bowl : public World::TestObject, public iGMWaterHolder
-{
-public:
-    Bowl() : TestObject(OBJECT_KIND_DRINKING_BOWL) { setClid(OBJECT_TYPE_DRINKING_BOWL); }
-    void setWater(int32_t amount) override { water = amount; }
-    bool hasWater() const override { return water > 0; }
-    void empty() override { water = 0; }
-    int32_t water = 0;
-};
-
 class CutHouse : public World::TestObject, public iGMQueueHouse
 {
 public:
     CutHouse() : TestObject(OBJECT_KIND_CUT_HOUSE) { setClid(OBJECT_TYPE_CUT_HOUSE); }
     bool hasQueueRoom() const override { return true; }
     bool canPutAnimal(iGMTerrainObject*) override { return true; }
-};
-
-// An endless pile (crates, buckets...) or the well.
-class Pile : public iGMItemSource
-{
-public:
-    explicit Pile(int32_t kind) : iGMItemSource(nullptr), m_kind(kind)
-    {
-        show();
-        enable();
-        activate();
-    }
-    int32_t getKind() const override { return m_kind; }
-    bool hasItem() override { return true; }
-    void takeItem() override {}
-
-private:
-    int32_t m_kind;
 };
 
 class Bag : public iGMItemSource, public iGMSeedBag
@@ -193,15 +88,21 @@ protected:
         manager->addObject(object);
         return object;
     }
+    // A factory of the product with feeders for the inputs (item kind,
+    // capacity), on the field.
+    Fixtures::FakeFactory* addFactory(int32_t product, const std::vector<std::pair<int32_t, uint32_t>>& inputs)
+    {
+        return field(new Fixtures::FakeFactory(product, inputs), OBJECT_TYPE_FACTORY_ICE);
+    }
     iGMTerrainObject* pile(int32_t kind, int32_t type)
     {
         if (kind == OBJECT_KIND_STOREHOUSE)
             return field(new World::TestObject(kind), type);
-        return field(new Pile(kind), type);
+        return field(new Fixtures::FakeSource(kind), type);
     }
-    World::TestAnimal* animal(int32_t type, bool ready)
+    Fixtures::FakeAnimal* animal(int32_t type, bool ready)
     {
-        auto* beast = field(new World::TestAnimal(), type);
+        auto* beast = field(new Fixtures::FakeAnimal(), type);
         beast->ready = ready;
         return beast;
     }
@@ -375,8 +276,8 @@ TEST_F(AIStage, DemandMovesAKindBetweenTheTablesAndChainsFollowFactories)
     EXPECT_FALSE(ai().isWantedByChain(ITEM_MILK));
 
     // Milk -> fruit milk (39) -> ice cream (37), the goal wants ice cream.
-    auto* shake = field(new Factory(ITEM_FRUIT_MILK, {{ITEM_MILK, 4}}));
-    auto* cream = field(new Factory(ITEM_FRUIT_ICECREAM, {{ITEM_FRUIT_MILK, 3}}));
+    auto* shake = addFactory(ITEM_FRUIT_MILK, {{ITEM_MILK, 4}});
+    auto* cream = addFactory(ITEM_FRUIT_ICECREAM, {{ITEM_FRUIT_MILK, 3}});
     shake->tray->count = 1;
     need(ITEM_FRUIT_ICECREAM, 2);
     ai().rebuildTables();
@@ -392,8 +293,8 @@ TEST_F(AIStage, DemandMovesAKindBetweenTheTablesAndChainsFollowFactories)
 
 TEST_F(AIStage, FactoriesFeedingEachOtherInACircleEndTheChainQueries)
 {
-    auto* juice = field(new Factory(ITEM_JUICE_CARAMBOLA, {{ITEM_JAM_TANGERINE, 5}}));
-    auto* jam = field(new Factory(ITEM_JAM_TANGERINE, {{ITEM_JUICE_CARAMBOLA, 5}}));
+    auto* juice = addFactory(ITEM_JUICE_CARAMBOLA, {{ITEM_JAM_TANGERINE, 5}});
+    auto* jam = addFactory(ITEM_JAM_TANGERINE, {{ITEM_JUICE_CARAMBOLA, 5}});
     juice->tray->count = 1;
     jam->tray->count = 1;
     ai().rebuildTables();
@@ -401,7 +302,7 @@ TEST_F(AIStage, FactoriesFeedingEachOtherInACircleEndTheChainQueries)
     EXPECT_FALSE(ai().isWantedByChain(ITEM_JUICE_CARAMBOLA));
     EXPECT_EQ(ai().countChainNeed(ITEM_JAM_TANGERINE), 0);
     // A way out of the circle is still found.
-    auto* roast = field(new Factory(ITEM_ROASTED_COFFEE, {{ITEM_JAM_TANGERINE, 6}}));
+    auto* roast = addFactory(ITEM_ROASTED_COFFEE, {{ITEM_JAM_TANGERINE, 6}});
     (void)roast;
     need(ITEM_ROASTED_COFFEE, 1);
     ai().rebuildTables();
@@ -488,23 +389,24 @@ TEST_F(AIStage, AHarvestStartsWithACrateUnlessTheHandsHoldOne)
 TEST_F(AIStage, WoodIsFetchedTwiceBeforeTheWoodFeeder)
 {
     auto* wood = pile(OBJECT_KIND_WOOD, OBJECT_TYPE_WOOD);
-    auto* kiln = field(new Factory(ITEM_ROASTED_COFFEE, {{ITEM_WOOD, 4}}));
+    auto* kiln = addFactory(ITEM_ROASTED_COFFEE, {{ITEM_WOOD, 4}});
     EXPECT_EQ(tick(), (Orders{wood, wood, kiln->feeders[ITEM_WOOD]}));
 }
 
 TEST_F(AIStage, AForageFeederWithoutItsAnimalIsSkippedAndASleepingAnimalWoken)
 {
     auto* crates = pile(OBJECT_KIND_CRATES, OBJECT_TYPE_CRATES);
-    auto* lonely = field(new Factory(ITEM_ICE, {{ITEM_NONE, 2}}));
-    auto* mill = field(new Factory(ITEM_FLAKE_COCONUT, {{ITEM_NONE, 2}}));
-    Feeder* forage = mill->feeders[ITEM_NONE];
-    forage->slave = new Fixtures::FakeSlave(mill);
-    forage->slave->ready = true;
-    forage->slave->setState(iGMSlave::STATE_SLEEP);
+    auto* lonely = addFactory(ITEM_ICE, {{ITEM_NONE, 2}});
+    auto* mill = addFactory(ITEM_FLAKE_COCONUT, {{ITEM_NONE, 2}});
+    Fixtures::FakeFeeder* forage = mill->feeders[ITEM_NONE];
+    auto* donkey = new Fixtures::FakeSlave(mill);
+    forage->slave = donkey;
+    donkey->ready = true;
+    donkey->setState(iGMSlave::STATE_SLEEP);
     cGMSoil* bed = crop(Vector2(150.0f, 80.0f), ITEM_BANANA_SEED, cGMPlant::RIPE);
     const Orders planned = tick();
     EXPECT_EQ(planned, (Orders{crates, bed, forage}));
-    EXPECT_FALSE(forage->slave->isSleeping());
+    EXPECT_FALSE(donkey->isSleeping());
     (void)lonely;
 }
 
@@ -677,7 +579,7 @@ TEST_F(AIStage, AGoatIsMilkedOnlyForTheGoalOrAFactoryChain)
     auto* buckets = pile(OBJECT_KIND_BUCKETS, OBJECT_TYPE_BUCKETS);
     auto* goat = animal(OBJECT_TYPE_ANIMAL_GOAT, true);
     EXPECT_TRUE(tick().empty());
-    auto* shake = field(new Factory(ITEM_FRUIT_MILK, {{ITEM_MILK, 4}}));
+    auto* shake = addFactory(ITEM_FRUIT_MILK, {{ITEM_MILK, 4}});
     shake->tray->count = 0;
     need(ITEM_FRUIT_MILK, 1);
     EXPECT_EQ(tick(), (Orders{buckets, goat}));
@@ -698,7 +600,7 @@ TEST_F(AIStage, AnObjectThatGivesNothingIsNoPile)
 TEST_F(AIStage, ABrokenFactoryIsRepairedWithTools)
 {
     auto* tools = pile(OBJECT_KIND_TOOLS, OBJECT_TYPE_TOOLS);
-    auto* factory = field(new Factory(ITEM_ICE, {}));
+    auto* factory = addFactory(ITEM_ICE, {});
     EXPECT_TRUE(tick().empty());
     factory->broken = true;
     EXPECT_EQ(tick(), (Orders{tools, factory}));

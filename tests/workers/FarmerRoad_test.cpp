@@ -9,27 +9,11 @@
 #include "world/ItemSource.h"
 #include "zora/Storehouse.h"
 #include "FieldStage.h"
+#include "support/FakeSource.h"
 
 #include <gtest/gtest.h>
 
 using namespace Workers;
-
-namespace
-{
-// The endless piles and the well (their classes come with later farm
-// objects).
-class Pile : public iGMItemSource
-{
-public:
-    Pile(int32_t kind, int32_t item) : iGMItemSource(nullptr), m_kind(kind) { m_item_type = item; }
-    int32_t getKind() const override { return m_kind; }
-    bool hasItem() override { return true; }
-    void takeItem() override {}
-
-private:
-    int32_t m_kind;
-};
-} // namespace
 
 class FarmerRoad : public FieldStage
 {
@@ -42,14 +26,13 @@ protected:
         });
     }
     void click(iGMTerrainObject* target) { order(farmer, target, target->getPosition()); }
-    Pile* pile(int32_t kind, int32_t item, const Vector2& offset)
+    // An endless pile or the well (their classes come with later farm
+    // objects).
+    Fixtures::FakeSource* pile(int32_t kind, int32_t item, const Vector2& offset)
     {
-        auto* p = keep(new Pile(kind, item));
+        auto* p = keep(new Fixtures::FakeSource(kind, item));
         terrain->pinChild(p, false);
         p->setPosition(freeNear(farmer->getPosition() + offset));
-        p->show();
-        p->enable();
-        p->activate();
         return p;
     }
 
@@ -65,9 +48,9 @@ TEST_F(FarmerRoad, TheFarmerPlantsWatersAndHarvestsABedOnTheClicksOfThePlayer)
     auto* seedBag = add<cGMBag>(OBJECT_TYPE_BAG_TANGERINE, freeNear(farmer->getPosition() + Vector2(-256.0f, 96.0f)));
     auto* storehouse = add<cGMStorehouse>(OBJECT_TYPE_STOREHOUSE, freeNear(farmer->getPosition() + Vector2(320.0f, 200.0f)));
     ASSERT_TRUE(soilBag && seedBag && storehouse);
-    Pile* buckets = pile(OBJECT_KIND_BUCKETS, ITEM_BUCKET, Vector2(200.0f, -160.0f));
-    Pile* well = pile(OBJECT_KIND_WELL, ITEM_WATER, Vector2(300.0f, -120.0f));
-    Pile* crates = pile(OBJECT_KIND_CRATES, ITEM_CRATE, Vector2(-320.0f, 0.0f));
+    Fixtures::FakeSource* buckets = pile(OBJECT_KIND_BUCKETS, ITEM_BUCKET, Vector2(200.0f, -160.0f));
+    Fixtures::FakeSource* well = pile(OBJECT_KIND_WELL, ITEM_WATER, Vector2(300.0f, -120.0f));
+    Fixtures::FakeSource* crates = pile(OBJECT_KIND_CRATES, ITEM_CRATE, Vector2(-320.0f, 0.0f));
 
     // Soil from its bag, then a click on open ground digs a bed there.
     click(soilBag);

@@ -7,9 +7,7 @@
 // WorkerFixtures.h. Frames are driven by hand: the game tick is set, then
 // the worker's (and any object's) process runs.
 
-#include "TestPaths.h"
 #include "core/Convert.h"
-#include "support/RaisedMessage.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
 #include "world/PathFinder.h"
@@ -24,6 +22,8 @@
 #include "zora/Soil.h"
 #include "WorkerFixtures.h"
 #include "zora/FarmFixtures.h"
+#include "support/RaisedMessage.h"
+#include "support/ShippedData.h"
 
 #include <filesystem>
 #include <vector>
@@ -37,18 +37,9 @@ protected:
     {
         FarmStage::SetUp();
         iGMWorkerHost::install(&workerHost);
-        const std::filesystem::path data = std::filesystem::path(TK_BUILD_DIR) / "Data";
-        ASSERT_TRUE(std::filesystem::is_directory(data / "Game" / "Workers")) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
-        for (const char* folder : {"config/Game", "config/Curves", "Game", "fonts"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(data / folder))
-                if (entry.is_regular_file()) {
-                    const std::string rel = std::filesystem::relative(entry.path(), data).generic_string();
-                    files.putReal(ANSI::fromUTF8(rel), entry.path().string());
-                    const std::string problem =
-                        Fixtures::raisedMessage([&] { resources->load(ANSI::fromUTF8(rel), 0); });
-                    ASSERT_EQ(problem, "") << rel;
-                }
+        ASSERT_TRUE(Fixtures::shippedDataBuilt("Game/Workers"));
+        ASSERT_EQ(Fixtures::loadShippedFolders(files, *resources, {"config/Game", "config/Curves", "Game", "fonts"}),
+                  "");
         // Crops of known timing (the shipped crop files are the crops' own
         // business); the rest is the shipped farm.
         addCropFiles();

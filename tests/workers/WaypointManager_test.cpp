@@ -4,6 +4,7 @@
 // and the farmer's room for milk, chickens and soil after his queued orders.
 
 #include "shell/SerializationManager.h"
+#include "support/FakeAnimal.h"
 #include "support/RaisedMessage.h"
 #include "workers/CharacterHands.h"
 #include "world/Task.h"
@@ -76,7 +77,7 @@ public:
     int32_t portions;
 };
 
-class Goat : public World::TestAnimal
+class Goat : public Fixtures::FakeAnimal
 {
 public:
     Goat() { SerializationManager::rekey(this, OBJECT_TYPE_ANIMAL_GOAT); }

@@ -10,8 +10,9 @@
 #include "workers/TaskWait.h"
 #include "workers/WorkTargets.h"
 #include "shell/UserData.h"
+#include "support/FakeFactory.h"
+#include "support/FakeSource.h"
 #include "zora/Storehouse.h"
-#include "world/Feeder.h"
 #include "world/ItemSource.h"
 #include "FieldStage.h"
 
@@ -21,52 +22,6 @@ using namespace Workers;
 
 namespace
 {
-// A source of one item kind with a count (-1: endless).
-class TestSource : public iGMItemSource
-{
-public:
-    TestSource(int32_t kind, int32_t item, int32_t count) : iGMItemSource(nullptr), left(count), m_kind(kind)
-    {
-        m_item_type = item;
-        show();
-        enable();
-        activate();
-    }
-    int32_t getKind() const override { return m_kind; }
-    bool hasItem() override { return left != 0; }
-    void takeItem() override
-    {
-        ++taken;
-        if (left > 0)
-            --left;
-    }
-    int32_t playActionAnim() override { return ++actions; }
-
-    int32_t left;
-    int taken = 0;
-    int actions = 0;
-
-private:
-    int32_t m_kind;
-};
-
-class TestFeeder : public iGMFeeder
-{
-public:
-    TestFeeder(int32_t item, uint32_t capacity) : iGMFeeder(nullptr), capacity(capacity) { m_item_type = item; }
-    int32_t getKind() const override { return OBJECT_KIND_FEEDER_ITEM; }
-    void startWork() override {}
-    void stopWork() override {}
-    bool canLoad() override { return count < capacity; }
-    void load() override { ++count; }
-    bool hasItems(uint32_t n) override { return count >= n; }
-    void takeItems(uint32_t n) override { count -= n; }
-    uint32_t getCount() const override { return count; }
-    uint32_t getCapacity() const override { return capacity; }
-    uint32_t count = 0;
-    uint32_t capacity;
-};
-
 class TestForage : public iGMTerrainObject, public iGMWorkForage
 {
 public:
@@ -75,18 +30,6 @@ public:
     bool canAcceptForage(int32_t item) override { return item == ITEM_BANANA || item == ITEM_MELON; }
     void loadForage(int32_t item) override { loaded.push_back(item); }
     std::vector<int32_t> loaded;
-};
-
-class TestFactory : public iGMTerrainObject, public iGMWorkFactory
-{
-public:
-    TestFactory() : iGMTerrainObject(nullptr) {}
-    int32_t getKind() const override { return OBJECT_KIND_FACTORY; }
-    bool isBroken() const override { return broken; }
-    void repair() override { broken = false; }
-    iGMFeeder* getFeeder(int32_t item) override { return item == input.getItemType() ? &input : nullptr; }
-    bool broken = true;
-    TestFeeder input{ITEM_COCONUT, 3};
 };
 
 // A storage whose load shows on no tablet.
@@ -302,7 +245,7 @@ TEST_F(WorkerTasks, TakingFillsTheHandsButTraysCoconutPlacesAndWoodGiveOne)
         hands->clear();
         if (c.before != ITEM_NONE)
             hands->addItem(c.before);
-        auto* source = place(new TestSource(c.kind, c.item, -1));
+        auto* source = place(new Fixtures::FakeSource(c.kind, c.item));
         cGMTaskTakeItem take(farmer, source, hands, 0.5f);
         runTask(take);
         EXPECT_EQ(take.getResult(), iGMTask::RESULT_DONE) << c.kind;
@@ -311,7 +254,7 @@ TEST_F(WorkerTasks, TakingFillsTheHandsButTraysCoconutPlacesAndWoodGiveOne)
     }
     // An empty source: refused, with its action animation.
     hands->clear();
-    auto* empty = place(new TestSource(OBJECT_KIND_TRAY, ITEM_ICE, 0));
+    auto* empty = place(new Fixtures::FakeSource(OBJECT_KIND_TRAY, ITEM_ICE, 0));
     cGMTaskTakeItem none(farmer, empty, hands, 0.5f);
     runTask(none);
     EXPECT_EQ(none.getResult(), iGMTask::RESULT_FAILED);
@@ -320,7 +263,7 @@ TEST_F(WorkerTasks, TakingFillsTheHandsButTraysCoconutPlacesAndWoodGiveOne)
 
 TEST_F(WorkerTasks, OnlyTheFarmerGivesAnEmptyCrateBack)
 {
-    auto* pile = place(new TestSource(OBJECT_KIND_CRATES, ITEM_CRATE, -1));
+    auto* pile = place(new Fixtures::FakeSource(OBJECT_KIND_CRATES, ITEM_CRATE));
     give(*hands, ITEM_CRATE, 1);
     cGMTaskTakeItem putBack(farmer, pile, hands, 0.5f);
     EXPECT_TRUE(putBack.isPutBack());
@@ -343,7 +286,7 @@ TEST_F(WorkerTasks, OnlyTheFarmerGivesAnEmptyCrateBack)
 
 TEST_F(WorkerTasks, AWorkerOnTheBagsApproachPointStartsWorkingAtOnce)
 {
-    auto* bag = place(new TestSource(OBJECT_KIND_BAG, ITEM_TANGERINE_SEED, 3));
+    auto* bag = place(new Fixtures::FakeSource(OBJECT_KIND_BAG, ITEM_TANGERINE_SEED, 3));
     Vector2 spot;
     terrain->getPathFinder()->getApproachPoint(spot, farmer->getPosition(), bag->getControlPos());
     farmer->setPosition(spot);
@@ -363,7 +306,8 @@ TEST_F(WorkerTasks, AWorkerOnTheBagsApproachPointStartsWorkingAtOnce)
 
 TEST_F(WorkerTasks, AFactoryIsRepairedWithAKitAndLoadedOtherwise)
 {
-    auto* factory = place(new TestFactory());
+    auto* factory = place(new Fixtures::FakeFactory(ITEM_FLAKE_COCONUT, {{ITEM_COCONUT, 3}}));
+    factory->broken = true;
     give(*hands, ITEM_REPAIR, 1);
     cGMTaskLoadFactory repair(farmer, factory, hands, 1.0f);
     runTask(repair);
@@ -375,7 +319,7 @@ TEST_F(WorkerTasks, AFactoryIsRepairedWithAKitAndLoadedOtherwise)
     cGMTaskLoadFactory load(farmer, factory, hands, 1.0f);
     runTask(load);
     EXPECT_EQ(load.getResult(), iGMTask::RESULT_DONE);
-    EXPECT_EQ(factory->input.count, 2u);
+    EXPECT_EQ(factory->feeders[ITEM_COCONUT]->count, 2u);
     EXPECT_TRUE(hands->getItems().empty());
 
     give(*hands, ITEM_SOIL, 1);
@@ -401,7 +345,7 @@ TEST_F(WorkerTasks, AForageFeederTakesWhatItAcceptsAndRawFeedersUntilFull)
     runTask(refused);
     EXPECT_EQ(refused.getResult(), iGMTask::RESULT_FAILED);
 
-    auto* feeder = place(new TestFeeder(ITEM_COCONUT, 2));
+    auto* feeder = place(new Fixtures::FakeFeeder(nullptr, ITEM_COCONUT, 2));
     give(*hands, ITEM_COCONUT, 3);
     cGMTaskLoadRaw raw(farmer, feeder, hands);
     runTask(raw);
@@ -444,7 +388,7 @@ TEST_F(WorkerTasks, AtAStorageTheLoadsChangePlacesAndAnythingElseFails)
     EXPECT_EQ(storage->stored.getItems(), std::vector<int32_t>{ITEM_TANGERINE});
     EXPECT_EQ(storage->stored.getContainer(), cGMCharacterHands::CONTAINER_CRATE);
 
-    auto* other = place(new TestSource(OBJECT_KIND_CRATES, ITEM_CRATE, 1), Vector2(-96.0f, 0.0f));
+    auto* other = place(new Fixtures::FakeSource(OBJECT_KIND_CRATES, ITEM_CRATE, 1), Vector2(-96.0f, 0.0f));
     cGMTaskSwapHands refused(farmer, other, hands);
     runTask(refused);
     EXPECT_EQ(refused.getResult(), iGMTask::RESULT_FAILED);

@@ -11,6 +11,8 @@
 #include "workers/ItemsTablet.h"
 #include "shell/ScreenBox.h"
 #include "shell/PictureHL.h"
+#include "support/FakeAnimal.h"
+#include "support/FakeSource.h"
 #include "support/InstalledHost.h"
 #include "support/ScreenBoxes.h"
 #include "ui/Picture.h"
@@ -27,32 +29,6 @@
 #include <array>
 
 using namespace Workers;
-
-namespace
-{
-// An object of a kind, for the task table.
-class KindObject : public iGMItemSource
-{
-public:
-    explicit KindObject(int32_t kind) : iGMItemSource(nullptr), m_kind(kind) { m_item_type = ITEM_WOOD; }
-    int32_t getKind() const override { return m_kind; }
-    bool hasItem() override { return true; }
-    void takeItem() override {}
-
-private:
-    int32_t m_kind;
-};
-
-class KindAnimal : public World::TestAnimal
-{
-public:
-    explicit KindAnimal(int32_t type) : m_type(type) {}
-    int32_t getAnimalType() const override { return m_type; }
-
-private:
-    int32_t m_type;
-};
-} // namespace
 
 class WorkerTest : public FieldStage
 {
@@ -103,7 +79,7 @@ TEST_F(WorkerTest, TheTaskFollowsTheKindOfTheOrderedObject)
         {OBJECT_KIND_COCONUT_PALM, cGMTaskMove::TYPE},
     };
     for (const auto& c : cases) {
-        auto* object = pin(new KindObject(c.kind));
+        auto* object = pin(new Fixtures::FakeSource(c.kind, ITEM_WOOD));
         iGMTask* task = taskFor(object);
         ASSERT_NE(task, nullptr) << c.kind;
         EXPECT_EQ(task->getType(), c.type) << "kind " << c.kind;
@@ -122,7 +98,7 @@ TEST_F(WorkerTest, TheTaskFollowsTheKindOfTheOrderedObject)
         {ANIMAL_POULT, cGMTaskMove::TYPE},
     };
     for (const auto& a : animals) {
-        auto* animal = pin(new KindAnimal(a.animal));
+        auto* animal = pin(new Fixtures::FakeAnimal(a.animal));
         iGMTask* task = taskFor(animal, animal->getPosition());
         ASSERT_NE(task, nullptr);
         EXPECT_EQ(task->getType(), a.type) << "animal " << a.animal;
@@ -249,7 +225,7 @@ TEST_F(WorkerTest, RunsOfTheSameWorkCountCombos)
     EXPECT_EQ(workerHost.combos[0], std::make_pair(1u, int32_t(cGMTaskHarvesting::TYPE)));
 
     // Taking (type 9) leaves the combo state alone.
-    auto* wood = pin(new KindObject(OBJECT_KIND_WOOD));
+    auto* wood = pin(new Fixtures::FakeSource(OBJECT_KIND_WOOD, ITEM_WOOD));
     farmer->getHands().clear();
     order(farmer, wood, wood->getPosition());
     ASSERT_TRUE(runUntilIdle(*farmer));
@@ -302,7 +278,7 @@ TEST_F(WorkerTest, TheCancelStopsTheOnlyOrderAtOnceButOnlyDropsTheLastOfSeveral)
 
 TEST_F(WorkerTest, AnObjectThatLeavesEndsItsJobAndDropsEveryOrderOnIt)
 {
-    auto* wood = pin(new KindObject(OBJECT_KIND_WOOD), Vector2(300.0f, 0.0f));
+    auto* wood = pin(new Fixtures::FakeSource(OBJECT_KIND_WOOD, ITEM_WOOD), Vector2(300.0f, 0.0f));
     order(farmer, wood, wood->getPosition());
     order(farmer, wood, wood->getPosition());
     run(*farmer, 0.2f);

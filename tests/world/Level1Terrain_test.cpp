@@ -2,7 +2,6 @@
 // folder): its pictures, its walkable and placeable areas against the
 // drawing, and that the view built from it scrolls, drags and zooms.
 
-#include "TestPaths.h"
 #include "core/Convert.h"
 #include "core/Poly.h"
 #include "render/Texture.h"
@@ -13,6 +12,7 @@
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
 #include "world/WorldStage.h"
+#include "support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 const WString TERRAIN_INI = u"Config/Game/Terrain/terrain.ini";
 
 class Level1TerrainTest : public World::WorldStage
@@ -29,16 +28,8 @@ protected:
     void SetUp() override
     {
         WorldStage::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(DATA / "Game" / "Terrain")) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
-        for (const char* folder : {"config/Game", "Game/Terrain"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
-                if (entry.is_regular_file())
-                {
-                    const std::string rel = std::filesystem::relative(entry.path(), DATA).generic_string();
-                    files.putReal(ANSI::fromUTF8(rel), entry.path().string());
-                    resources->load(ANSI::fromUTF8(rel), 0);
-                }
+        ASSERT_TRUE(Fixtures::shippedDataBuilt("Game/Terrain"));
+        ASSERT_EQ(Fixtures::loadShippedFolders(files, *resources, {"config/Game", "Game/Terrain"}), "");
         mouse->moveFrame(400, 300);
         terrain = std::make_unique<cGMTerrain>(nullptr, TERRAIN_INI);
     }

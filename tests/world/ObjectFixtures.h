@@ -97,52 +97,6 @@ private:
     int32_t m_kind;
 };
 
-// An animal whose readiness the test sets; everything else answers plainly.
-class TestAnimal : public iGMAnimal
-{
-public:
-    TestAnimal() : iGMAnimal(nullptr)
-    {
-        show();
-        enable();
-        activate();
-    }
-    float getWorkSpeed(int32_t) override { return 1.0f; }
-    float getMoveSpeed(int32_t) override { return 100.0f; }
-    iGMTask* createTask() override { return nullptr; }
-    int32_t getAnimalType() const override { return ANIMAL_GOAT; }
-    void startProducing() override { setState(STATE_HELD); }
-    void resetState() override { setState(STATE_IDLE); }
-    bool isReady() const override { return ready; }
-    void takeProduct() override { ready = false; }
-    bool isFree() override { return m_state <= STATE_SLEEPING; }
-    void onKick() override { m_kicked = true; }
-    bool canEnterStall() override { return false; }
-    bool isInStall() const override { return false; }
-    void enterStall(cGMStall*) override {}
-    void leaveStall() override {}
-    float getRandomNightWorkTime() override { return 10.0f; }
-    void eat() override {}
-    void showReadyIcon() override {}
-    bool isWaitingForCollect() override { return ready; }
-    void setState(int32_t state) override { m_state = state; }
-    float getRandomEatTime() override { return 1.0f; }
-    float getRandomDrinkTime() override { return 1.0f; }
-    float getRandomWantToDrinkTime() override { return 20.0f; }
-    float getRandomStandTime() override { return 1.0f; }
-    float getRandomWakeUpTime() override { return 20.0f; }
-    int32_t getRandomStrollPoints() override { return 2; }
-    float getRandomStrollRadius() override { return 100.0f; }
-    float getRandomReadyKickRadius() override { return 50.0f; }
-    float getSeekRadius() const override { return 300.0f; }
-    bool isThirsty() const override { return false; }
-    bool isHungry() const override { return false; }
-    int32_t getPortionDrink() const override { return 1; }
-    int32_t getPortionEat() const override { return 1; }
-
-    bool ready = false;
-};
-
 class ObjectStage : public WorldStage
 {
 protected:

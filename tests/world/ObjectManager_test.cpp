@@ -8,6 +8,8 @@
 #include "shell/Cursor.h"
 #include "shell/SerializationManager.h"
 #include "shell/UserData.h"
+#include "support/FakeAnimal.h"
+#include "support/FakeFeeder.h"
 #include "support/FakeSlave.h"
 #include "support/LevelRoot.h"
 #include "support/RaisedMessage.h"
@@ -18,7 +20,6 @@
 #include "world/ObjectManager.h"
 #include "world/PathFinder.h"
 #include "world/SoilNet.h"
-#include "world/Feeder.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
 
@@ -183,23 +184,6 @@ public:
         g_alive.insert(this);
     }
     ~Donkey() override { g_alive.erase(this); }
-};
-
-class ForageFeeder : public iGMFeeder
-{
-public:
-    ForageFeeder() : iGMFeeder(cGMTerrain::getInstance()) { SerializationManager::rekey(this, OBJECT_TYPE_NONE); }
-    int32_t getKind() const override { return OBJECT_KIND_FEEDER_FORAGE; }
-    iGMSlave* getSlave() const override { return slave; }
-    void startWork() override {}
-    void stopWork() override {}
-    bool canLoad() override { return false; }
-    void load() override {}
-    bool hasItems(uint32_t) override { return false; }
-    void takeItems(uint32_t) override {}
-    uint32_t getCount() const override { return 0; }
-    uint32_t getCapacity() const override { return 0; }
-    iGMSlave* slave = nullptr;
 };
 
 class ObjectManagerTest : public World::ObjectStage
@@ -572,7 +556,8 @@ TEST_F(ObjectManagerTest, TheEndOfALevelEndsEveryTaskBeforeAnyObjectGoes)
 
 TEST_F(ObjectManagerTest, RemovingAForageFeederTakesItsWorkingAnimal)
 {
-    auto* feeder = new ForageFeeder;
+    auto* feeder = new Fixtures::FakeFeeder(cGMTerrain::getInstance(), ITEM_NONE, 0);
+    SerializationManager::rekey(feeder, OBJECT_TYPE_NONE);
     auto* donkey = new Donkey;
     feeder->slave = donkey;
     manager->addObject(donkey);
@@ -668,7 +653,7 @@ TEST_F(ObjectManagerTest, HoverPicksTheFrontObjectAndInSellModeTheBedsPlant)
 TEST_F(ObjectManagerTest, AWaitingAnimalAnswersBeforeABedOrTreeDrawnOverIt)
 {
     iUIni* click = addIniText(u"Config/Test/click.ini", "[COMMON]\nclick_area=\"-30,-30; 30,-30; 30,30; -30,30\"\n");
-    auto* goat = new World::TestAnimal;
+    auto* goat = new Fixtures::FakeAnimal;
     goat->iGMTerrainObject::loadUIni(click, u"COMMON");
     goat->setPosition(Vector2(600, 455));
     manager->addObject(goat);
@@ -752,7 +737,7 @@ TEST_F(ObjectManagerTest, TheCursorTellsWhatAClickDoes)
     cCursor cursor(nullptr);
     iUIni* click = addIniText(u"Config/Test/click.ini", "[COMMON]\nclick_area=\"-20,-20; 20,-20; 20,20; -20,20\"\n");
 
-    struct Goat : World::TestAnimal
+    struct Goat : Fixtures::FakeAnimal
     {
         Goat()
         {

@@ -13,7 +13,8 @@
 #include "zora/ProductArrow.h"
 #include "world/Progress.h"
 #include "world/SellIcon.h"
-#include "workers/Tray.h"
+#include "support/FakeAnimal.h"
+#include "support/FakeTray.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +25,6 @@
 
 namespace
 {
-// A tray with a count, on a picture.
-class TestTray : public iGMTray
-{
-public:
-    TestTray() : iGMTray(nullptr)
-    {
-        m_item_type = ITEM_JAM_TANGERINE;
-        show();
-        enable();
-        activate();
-    }
-    int32_t getKind() const override { return OBJECT_KIND_TRAY; }
-    bool hasItem() override { return count > 0; }
-    void takeItem() override { --count; }
-    uint32_t getCount() const override { return count; }
-    void onTrayEvent() override {}
-    bool canPut(uint32_t n) const override { return count + n <= 4; }
-    void put(uint32_t n) override { count += n; }
-
-    uint32_t count = 0;
-};
-
 class ObjectWidgetsTest : public World::ObjectStage
 {
 protected:
@@ -296,7 +275,7 @@ TEST_F(ObjectWidgetsTest, TheArrowPointsAtAWantedProductOffTheScreen)
                "[TRANSLATE_POLY_1]\npoly=\"0,60; 60,0\"\npoint=\"30,30\"\nangle=\"270\"\n"
                "[DIRECTED_POLY_1]\npoly_1=\"780,0; 780,700\"\nangle=\"0\"\n"
                "[DIRECTED_POLY_2]\npoly_1=\"0,498; 900,498\"\nangle=\"90\"\n");
-    TestTray tray;
+    Fixtures::FakeTray tray(nullptr, ITEM_JAM_TANGERINE);
     field.pinChild(&tray, false);
     auto* arrow = new cProductArrow(&tray, ITEM_JAM_TANGERINE, false);
     EXPECT_EQ(arrow->getIcon()->getTextureName(0), u"Game/icon.png");
@@ -341,7 +320,7 @@ TEST_F(ObjectWidgetsTest, TheArrowPointsAtAWantedProductOffTheScreen)
 
     // An animal's arrow shows its product's icon on the animal's plate while
     // the animal is ready and off the screen.
-    World::TestAnimal goat;
+    Fixtures::FakeAnimal goat;
     field.pinChild(&goat, false);
     goat.setPosition(Vector2(1200, 254));
     auto* goatArrow = new cProductArrow(&goat, ITEM_MILK, true);
@@ -379,7 +358,7 @@ TEST_F(ObjectWidgetsTest, TheArrowGoesAroundTheGoalStrip)
                "[DIRECTED_POLY_1]\npoly_1=\"780,-400; 780,700\"\nangle=\"0\"\n");
     host.taskPanel = Vector2(700, 200);
     host.needed[ITEM_JAM_TANGERINE] = 1;
-    TestTray tray;
+    Fixtures::FakeTray tray(nullptr, ITEM_JAM_TANGERINE);
     tray.count = 1;
     field.pinChild(&tray, false);
     auto* arrow = new cProductArrow(&tray, ITEM_JAM_TANGERINE, false);

@@ -1,7 +1,6 @@
 // The shipped start of a level: every start object of the first farm stands
 // on the net where the file puts it, none refused, one farmer among them.
 
-#include "TestPaths.h"
 #include "core/WString.h"
 #include "world/PathFinder.h"
 #include "resources/ResourceManager.h"
@@ -12,6 +11,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "world/WorldStage.h"
+#include "support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +19,18 @@
 #include <list>
 #include <memory>
 
-namespace
-{
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
-}
-
 class StartObjectsTest : public World::WorldStage
 {
 protected:
     void SetUp() override
     {
         WorldStage::SetUp();
-        ASSERT_TRUE(std::filesystem::is_directory(DATA / "config" / "Game")) << "build the target \"data\" first";
-        files.read_chunk = UINT32_MAX;
-        for (const char* folder : {"config/Game", "config/Curves", "Game/Terrain", "Game/Interface", "Game/Objects", "Game/Workers", "Game/Items", "Game/Effects", "Game/Animals", "fonts"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(DATA / folder))
-                if (entry.is_regular_file()) {
-                    const std::string rel = std::filesystem::relative(entry.path(), DATA).generic_string();
-                    files.putReal(ANSI::fromUTF8(rel), entry.path().string());
-                    resources->load(ANSI::fromUTF8(rel), 0);
-                }
+        ASSERT_TRUE(Fixtures::shippedDataBuilt("config/Game"));
+        ASSERT_EQ(Fixtures::loadShippedFolders(files, *resources,
+                                               {"config/Game", "config/Curves", "Game/Terrain", "Game/Interface",
+                                                "Game/Objects", "Game/Workers", "Game/Items", "Game/Effects",
+                                                "Game/Animals", "fonts"}),
+                  "");
         terrain = std::make_unique<cGMTerrain>(nullptr, u"Config/Game/Terrain/terrain.ini");
         manager = std::make_unique<cGMObjectManager>(nullptr);
     }

@@ -5,6 +5,7 @@
 // doing, and the level's object manager with a clock of its own.
 
 #include "core/Timer.h"
+#include "support/FakeAnimal.h"
 #include "support/LevelRoot.h"
 #include "world/Task.h"
 #include "world/ObjectFactory.h"
@@ -33,24 +34,15 @@ private:
 
 // An animal of a type (goat, sheep, peacock, chicken, poult) whose answers
 // the test sets; it records what the buildings do to it.
-class Animal : public iGMAnimal
+class Animal : public Fixtures::FakeAnimal
 {
 public:
-    Animal(int32_t animalType, int32_t objectType) : iGMAnimal(nullptr), m_type(animalType)
+    Animal(int32_t animalType, int32_t objectType) : FakeAnimal(animalType)
     {
         SerializationManager::rekey(this, objectType);
-        show();
-        enable();
-        activate();
     }
-    float getWorkSpeed(int32_t) override { return 1.0f; }
-    float getMoveSpeed(int32_t) override { return 100.0f; }
-    iGMTask* createTask() override { return taskType != 0 ? new HoldTask(this, taskType) : nullptr; }
+    iGMTask* createTask() override { return taskType != TASK_TYPE_NONE ? new HoldTask(this, taskType) : nullptr; }
     void onTaskFinished(int32_t type, int32_t result) override { finished.emplace_back(type, result); }
-    int32_t getAnimalType() const override { return m_type; }
-    void startProducing() override { setState(STATE_HELD); }
-    void resetState() override { setState(STATE_IDLE); }
-    bool isReady() const override { return ready; }
     void takeProduct() override
     {
         ready = false;
@@ -62,24 +54,7 @@ public:
     bool isInStall() const override { return stall != nullptr; }
     void enterStall(cGMStall* s) override { stall = s; }
     void leaveStall() override { stall = nullptr; }
-    float getRandomNightWorkTime() override { return 10.0f; }
-    void eat() override {}
-    void showReadyIcon() override {}
     bool isWaitingForCollect() override { return ready && bell == nullptr; }
-    void setState(int32_t state) override { m_state = state; }
-    float getRandomEatTime() override { return 1.0f; }
-    float getRandomDrinkTime() override { return 1.0f; }
-    float getRandomWantToDrinkTime() override { return 20.0f; }
-    float getRandomStandTime() override { return 1.0f; }
-    float getRandomWakeUpTime() override { return 20.0f; }
-    int32_t getRandomStrollPoints() override { return 2; }
-    float getRandomStrollRadius() override { return 100.0f; }
-    float getRandomReadyKickRadius() override { return 50.0f; }
-    float getSeekRadius() const override { return 300.0f; }
-    bool isThirsty() const override { return false; }
-    bool isHungry() const override { return false; }
-    int32_t getPortionDrink() const override { return 1; }
-    int32_t getPortionEat() const override { return 1; }
     void setBellTarget(cGMBell* b) override
     {
         bell = b;
@@ -91,16 +66,12 @@ public:
     static inline int ms_calls = 0;
     int bellOrder = -1;
 
-    bool ready = false;
     bool mayEnterStall = false;
     cGMStall* stall = nullptr;
     cGMBell* bell = nullptr;
-    int32_t taskType = 0;
+    int32_t taskType = TASK_TYPE_NONE;
     int products = 0;
     std::vector<std::pair<int32_t, int32_t>> finished;
-
-private:
-    int32_t m_type;
 };
 
 inline Animal* goat()

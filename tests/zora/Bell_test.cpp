@@ -94,7 +94,7 @@ TEST_F(BellTest, RingingCallsEveryWaitingGrazerNearestFirst)
     Animal* tie2 = at(Barn::goat(), Vector2(200, 0));
     Animal* hen = at(Barn::chicken(), Vector2(10, 0));
     Animal* notReady = at(Barn::goat(), Vector2(20, 0), false);
-    near->taskType = 26;
+    near->taskType = TASK_TYPE_READY;
     near->updateTask();
 
     bell->ring();
@@ -110,7 +110,7 @@ TEST_F(BellTest, RingingCallsEveryWaitingGrazerNearestFirst)
     // The running task is ended and reported, so the next one answers.
     EXPECT_EQ(near->getTask(), nullptr);
     ASSERT_EQ(near->finished.size(), 1u);
-    EXPECT_EQ(near->finished[0].first, 26);
+    EXPECT_EQ(near->finished[0].first, TASK_TYPE_READY);
 
     // A second click while it swings does nothing; once it rests it rings.
     bell->ring();

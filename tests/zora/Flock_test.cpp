@@ -23,6 +23,7 @@
 #include "zora/Peacock.h"
 #include "zora/Poult.h"
 #include "zora/Sheep.h"
+#include "support/FakeBowl.h"
 #include "workers/FieldStage.h"
 
 #include <gtest/gtest.h>
@@ -34,17 +35,6 @@ using namespace Workers;
 
 namespace
 {
-// A drinking bowl as the object manager sees one: water or none.
-class Bowl : public World::TestObject, public iGMWaterHolder
-{
-public:
-    Bowl() : TestObject(OBJECT_KIND_DRINKING_BOWL) { SerializationManager::rekey(this, OBJECT_TYPE_DRINKING_BOWL); }
-    void setWater(int32_t amount) override { water = amount; }
-    bool hasWater() const override { return water > 0; }
-    void empty() override { water = 0; }
-    int32_t water = 3;
-};
-
 // A cut house as a worker's order sees one (the house itself takes no
 // animal here).
 class CutHouse : public World::TestObject
@@ -317,7 +307,7 @@ TEST_F(Flock, AThirstyAnimalWaitsItsOwnWayAndTurnsBackTheFrameWaterAppears)
         EXPECT_EQ(a->getState(), iGMAnimal::STATE_WANTS_WATER);
         EXPECT_EQ(taskType(a), c.waiting) << c.type;
 
-        auto* bowl = keep(new Bowl());
+        auto* bowl = keep(new Fixtures::FakeBowl(3));
         bowl->setPosition(centre() + Vector2(-150.0f, 60.0f));
         manager->addObject(bowl);
         frame(0.05f);
@@ -591,7 +581,7 @@ TEST_F(Flock, AChickenDrinksOnlyAtItsHouseAndSleepsThereNotFreeForAWorker)
     EXPECT_FALSE(house->hasSleepPlace(held));
     // Another bowl with water stands on the field: the hen does not look
     // for it.
-    auto* other = keep(new Bowl());
+    auto* other = keep(new Fixtures::FakeBowl(3));
     other->setPosition(centre() + Vector2(100.0f, 100.0f));
     manager->addObject(other);
     chicken->setThirst(-1.0f);

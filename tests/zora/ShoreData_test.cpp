@@ -141,7 +141,7 @@ TEST_F(ShoreDataTest, AShippedDonkeyEatsStartsItsFactoryWorksAndStopsWithTheCycl
     auto* factory = dynamic_cast<cGMFactory*>(made.get());
     ASSERT_NE(factory, nullptr);
     factory->setPosition(Vector2(600, 500));
-    auto* forage = dynamic_cast<cGMFeederForage*>(factory->getFeeder(0));
+    auto* forage = dynamic_cast<cGMFeederForage*>(factory->getFeeder(ITEM_NONE));
     ASSERT_NE(forage, nullptr);
     frame(0.1f);
     auto* donkey = dynamic_cast<cGMDonkey*>(forage->getSlave());

@@ -11,7 +11,7 @@
 #include "workers/TaskWait.h"
 #include "world/Task.h"
 #include "zora/FarmFixtures.h"
-#include "world/Feeder.h"
+#include "support/FakeFeeder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,10 @@ namespace
 // A forage feeder beside a factory: the factory's position plus the three
 // place offsets; the factory starts when the test lets it, and then sets the
 // animal to work as the real feeder does.
-class ForageFeeder : public iGMFeeder, public iGMSlaveFeeder
+class ForageFeeder : public Fixtures::FakeFeeder, public iGMSlaveFeeder
 {
 public:
-    ForageFeeder() : iGMFeeder(nullptr) { m_item_type = ITEM_NONE; }
-    int32_t getKind() const override { return OBJECT_KIND_FEEDER_FORAGE; }
+    ForageFeeder() : FakeFeeder(nullptr, ITEM_NONE, 10) {}
     void startWork() override
     {
         if (slave != nullptr)
@@ -35,18 +34,12 @@ public:
         if (slave != nullptr)
             slave->stopWork();
     }
-    bool canLoad() override { return false; }
-    void load() override { ++count; }
     void wakeSlave() override
     {
         if (count > 0 && slave != nullptr && !slave->isReadyToWork())
             slave->requestWork();
     }
-    iGMSlave* getSlave() const override { return slave; }
     bool hasItems(uint32_t n) override { return count >= n && slave != nullptr && slave->isReadyToWork(); }
-    void takeItems(uint32_t n) override { count -= n; }
-    uint32_t getCount() const override { return count; }
-    uint32_t getCapacity() const override { return 10; }
 
     Vector2 getSlaveEntrancePos() const override { return factory.getPosition() + Vector2(60, 40); }
     Vector2 getSlaveEatPos() const override { return factory.getPosition() + Vector2(40, 20); }
@@ -62,8 +55,6 @@ public:
     }
 
     World::TestObject factory{OBJECT_KIND_FACTORY};
-    iGMSlave* slave = nullptr;
-    uint32_t count = 0;
     bool factoryCanStart = true;
     int factoryStarts = 0;
     WString curve;
