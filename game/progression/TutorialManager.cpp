@@ -100,6 +100,8 @@ constexpr int32_t RULE_STEPS[] = {
     STEP_C_NEED_WATERMELON_SEEDS, STEP_C_NEED_ICE_MAKER,       STEP_C_NEED_PINEAPPLE_SEEDS,
     STEP_C_NEED_CARAMBOLA_JUICE_STATION, STEP_C_FILL_DONKEY,   STEP_C_NEED_DOG,
     STEP_C_COCONUT,               STEP_C_SHELLS,               STEP_C_NEED_CUT_HOUSE,
+    STEP_C_NEED_PEACOCK,          STEP_C_NEED_COFFEE_SEEDS,    STEP_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION,
+    STEP_C_NEED_ICECREAM_FRUIT_STATION,
 };
 } // namespace
 
@@ -934,6 +936,15 @@ void cGMTutorialManager::checkContextHints()
     checkHintRule(STEP_C_COCONUT, coconut != nullptr && TutorialObjects::getCount(coconut) == 0 && aPalmCanBeShaken());
     checkHintRule(STEP_C_SHELLS, true);
     checkHintRule(STEP_C_NEED_CUT_HOUSE, none(OBJECT_TYPE_CUT_HOUSE));
+    // The first days that ask for feathers, coffee and fruit ice cream,
+    // which are also the days the shop brings what makes them.
+    checkHintRule(STEP_C_NEED_PEACOCK, none(OBJECT_TYPE_ANIMAL_PEACOCK));
+    checkHintRule(STEP_C_NEED_COFFEE_SEEDS, none(OBJECT_TYPE_BAG_COFFEE));
+    // Both machines missing, or only the stand: one hint names what is
+    // missing, as for the hen house and its hens.
+    if (checkHintRule(STEP_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION,
+                      none(OBJECT_TYPE_FACTORY_ICE) && none(OBJECT_TYPE_FACTORY_FRUIT_ICECREAM)))
+        checkHintRule(STEP_C_NEED_ICECREAM_FRUIT_STATION, none(OBJECT_TYPE_FACTORY_FRUIT_ICECREAM));
 }
 
 bool cGMTutorialManager::checkHintRule(int32_t step, bool condition)
