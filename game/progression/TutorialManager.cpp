@@ -492,7 +492,7 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
     if (!m_enabled)
         return false;
     if (currentStep != STEP_NONE) {
-        if (event >= 1 && event <= 4 && isContextHint(currentStep)) {
+        if (event >= 1 && event <= 4 && isCampaign() && isContextHint(currentStep)) {
             // The day's lessons come first: a hint that an object asked for
             // while the day opened (eggs on a tray, a hungry goat) gives way,
             // or the day would run idle with its clock held. It is not
