@@ -395,6 +395,12 @@ void cGMLevelHosts::fillPortions(iGMTerrainObject* animal)
     TutorialObjects::fillPortions(animal);
 }
 
+iGMTerrainObject* cGMLevelHosts::placeAtStartPlace(int32_t type)
+{
+    cGMObjectManager* objects = m_loop.getObjectManager();
+    return objects != nullptr ? objects->placeAtStartPlace(type) : nullptr;
+}
+
 
 
 

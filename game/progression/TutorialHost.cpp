@@ -8,6 +8,7 @@
 #include "zora/DrinkingBowl.h"
 #include "zora/Factory.h"
 #include "world/Feeder.h"
+#include "world/FieldQueries.h"
 #include "world/ItemSource.h"
 #include "zora/Plant.h"
 #include "zora/ShellPool.h"
@@ -73,6 +74,17 @@ void TutorialObjects::emptyDrinkingBowl(iGMTerrainObject* bowl)
 {
     if (auto* trough = dynamic_cast<cGMDrinkingBowl*>(bowl))
         trough->empty();
+}
+
+int32_t TutorialObjects::fillBagTo(iGMTerrainObject* bag, int32_t portions)
+{
+    auto* seeds = dynamic_cast<iGMSeedBag*>(bag);
+    if (seeds == nullptr)
+        return 0;
+    // A full bag takes no more: each portion is tried once.
+    for (int32_t tries = portions - seeds->getPortions(); tries > 0; --tries)
+        seeds->returnPortion();
+    return seeds->getPortions();
 }
 
 void TutorialObjects::setProductionSpeed(iGMTerrainObject* factory, float factor)

@@ -38,6 +38,10 @@ public:
     virtual void killPlant(iGMTerrainObject* plant) = 0;
     // The animal has eaten enough to give its product at once.
     virtual void fillPortions(iGMTerrainObject* animal) = 0;
+    // A new object of the type put where the farm's start puts one (or on
+    // the nearest free place): a lesson gives what it needs and the farm
+    // lacks. Null when it cannot stand there.
+    virtual iGMTerrainObject* placeAtStartPlace(int32_t type) = 0;
 
     // ---- the farmer
     virtual void clearWaypoints() = 0;
@@ -80,6 +84,9 @@ void setGrowthSpeed(iGMTerrainObject* plant, float speed);
 void killPlant(iGMTerrainObject* plant);
 void fillPortions(iGMTerrainObject* animal);
 void emptyDrinkingBowl(iGMTerrainObject* bowl);
+// A seed bag refilled up to the portions (never beyond a full bag); the
+// portions it holds then.
+int32_t fillBagTo(iGMTerrainObject* bag, int32_t portions);
 void setProductionSpeed(iGMTerrainObject* factory, float factor);
 iGMTerrainObject* getFeeder(iGMTerrainObject* factory, int32_t item);
 iGMTerrainObject* getTray(iGMTerrainObject* factory);

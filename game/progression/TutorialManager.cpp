@@ -42,6 +42,7 @@ public:
     }
     void killPlant(iGMTerrainObject* plant) override { TutorialObjects::killPlant(plant); }
     void fillPortions(iGMTerrainObject* animal) override { TutorialObjects::fillPortions(animal); }
+    iGMTerrainObject* placeAtStartPlace(int32_t) override { return nullptr; }
     void clearWaypoints() override {}
     void clearHands() override {}
     void resetNightClock() override {}
@@ -99,6 +100,8 @@ constexpr int32_t RULE_STEPS[] = {
     STEP_C_NEED_WATERMELON_SEEDS, STEP_C_NEED_ICE_MAKER,       STEP_C_NEED_PINEAPPLE_SEEDS,
     STEP_C_NEED_CARAMBOLA_JUICE_STATION, STEP_C_FILL_DONKEY,   STEP_C_NEED_DOG,
     STEP_C_COCONUT,               STEP_C_SHELLS,               STEP_C_NEED_CUT_HOUSE,
+    STEP_C_NEED_PEACOCK,          STEP_C_NEED_COFFEE_SEEDS,    STEP_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION,
+    STEP_C_NEED_ICECREAM_FRUIT_STATION,
 };
 } // namespace
 
@@ -489,11 +492,22 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
     if (!m_enabled)
         return false;
     if (currentStep != STEP_NONE) {
-        if (!interruptsFreePlay(event))
+        if (event >= 1 && event <= 4 && isCampaign() && isContextHint(currentStep)) {
+            // The day's lessons come first: a hint that an object asked for
+            // while the day opened (eggs on a tray, a hungry goat) gives way,
+            // or the day would run idle with its clock held. It is not
+            // recorded, so it comes again when the lessons let it.
+            hideAllPointers();
+            currentStep = STEP_NONE;
+            m_resumed_step = STEP_NONE;
+            resumeGame();
+        } else if (!interruptsFreePlay(event)) {
             return false;
-        hideAllPointers();
-        m_resumed_step = currentStep;
-        currentStep = STEP_NONE;
+        } else {
+            hideAllPointers();
+            m_resumed_step = currentStep;
+            currentStep = STEP_NONE;
+        }
     }
     if (event >= 1 && event <= 4) {
         if (!isCampaign())
@@ -550,7 +564,9 @@ bool cGMTutorialManager::waitsBeforeCompleting(int32_t step)
     case STEP_L1_HARVEST_CORN:
         return harvestWait();
     case STEP_L2_PLANT_STRAWBERRY_SEEDS:
-        return plantingWait();
+        return plantingWait(10.01f);
+    case STEP_L4_PLANT_CORN:
+        return plantingWait(0.0f);
     case STEP_L2_HARVEST_CORN:
     case STEP_L2_HARVEST_STRAWBERRY:
         return waitsForGoods(step);
@@ -603,7 +619,7 @@ bool cGMTutorialManager::harvestWait()
     return false;
 }
 
-bool cGMTutorialManager::plantingWait()
+bool cGMTutorialManager::plantingWait(float plantedGrowth)
 {
     // A farm with fewer than four empty beds: the beds the step found are
     // the ones to plant; waiting for a missing one would never end.
@@ -614,12 +630,31 @@ bool cGMTutorialManager::plantingWait()
             continue;
         if (TutorialObjects::getPlant(object) != nullptr) {
             cGMTutorialArrow::hideForObject(object);
-            setBedGrowth(object, 10.01f);
+            if (plantedGrowth > 0.0f)
+                setBedGrowth(object, plantedGrowth);
         } else {
             allPlanted = false;
         }
     }
     return !allPlanted;
+}
+
+void cGMTutorialManager::provideSeeds()
+{
+    // The farm a player brings to this lesson may have spent the bag's
+    // seeds on other beds, or the bag altogether: the lesson would wait
+    // for plantings nobody can make.
+    int32_t empty = 0;
+    for (eTutorialTarget bed : {TARGET_BED_A, TARGET_BED_B, TARGET_BED_C, TARGET_BED_D})
+        if (m_targets[bed] != nullptr && TutorialObjects::getPlant(m_targets[bed]) == nullptr)
+            ++empty;
+    if (empty == 0)
+        return;
+    iGMTerrainObject*& bag = m_targets[TARGET_FRUIT_BAG];
+    if (bag == nullptr)
+        bag = host().placeAtStartPlace(OBJECT_TYPE_BAG_TANGERINE);
+    if (bag != nullptr)
+        TutorialObjects::fillBagTo(bag, empty);
 }
 
 void cGMTutorialManager::setBedGrowth(iGMTerrainObject* bed, float speed)
@@ -638,6 +673,11 @@ void cGMTutorialManager::endStep(int32_t step)
 {
     if (const int32_t code = shownCodeOf(step))
         shownHints.insert(code);
+    resumeGame();
+}
+
+void cGMTutorialManager::resumeGame()
+{
     if (!host().isShopShown() && iGMObjectHost::current().getInteractionMode() == iGMObjectHost::MODE_NORMAL)
         host().setGamePaused(false);
 }
@@ -696,8 +736,10 @@ void cGMTutorialManager::runStartActions(int32_t step)
     case STEP_L4_PLANT_CORN:
         for (int32_t n = 1; n <= 4; ++n)
             targets[TARGET_BED_A + n - 1] = soil(ITEM_NONE, n);
-        if (step == STEP_L4_PLANT_CORN)
+        if (step == STEP_L4_PLANT_CORN) {
             targets[TARGET_FRUIT_BAG] = firstOf(OBJECT_TYPE_BAG_TANGERINE);
+            provideSeeds();
+        }
         break;
     case STEP_L2_COW_WISH_EAT:
         targets[TARGET_BED_A] = soil(ITEM_GRASS, 1);
@@ -894,6 +936,15 @@ void cGMTutorialManager::checkContextHints()
     checkHintRule(STEP_C_COCONUT, coconut != nullptr && TutorialObjects::getCount(coconut) == 0 && aPalmCanBeShaken());
     checkHintRule(STEP_C_SHELLS, true);
     checkHintRule(STEP_C_NEED_CUT_HOUSE, none(OBJECT_TYPE_CUT_HOUSE));
+    // The first days that ask for feathers, coffee and fruit ice cream,
+    // which are also the days the shop brings what makes them.
+    checkHintRule(STEP_C_NEED_PEACOCK, none(OBJECT_TYPE_ANIMAL_PEACOCK));
+    checkHintRule(STEP_C_NEED_COFFEE_SEEDS, none(OBJECT_TYPE_BAG_COFFEE));
+    // Both machines missing, or only the stand: one hint names what is
+    // missing, as for the hen house and its hens.
+    if (checkHintRule(STEP_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION,
+                      none(OBJECT_TYPE_FACTORY_ICE) && none(OBJECT_TYPE_FACTORY_FRUIT_ICECREAM)))
+        checkHintRule(STEP_C_NEED_ICECREAM_FRUIT_STATION, none(OBJECT_TYPE_FACTORY_FRUIT_ICECREAM));
 }
 
 bool cGMTutorialManager::checkHintRule(int32_t step, bool condition)

@@ -167,6 +167,9 @@ public:
 private:
     void loadConfig(iUIni* ini);
     void endStep(int32_t step);
+    // The game timer a context hint held runs again, unless the shop or a
+    // move or sell mode holds it.
+    void resumeGame();
     void runStartActions(int32_t step);
     void createPointers(int32_t step);
     void hideAllPointers();
@@ -176,7 +179,12 @@ private:
     bool waitsBeforeCompleting(int32_t step);
     // The step's wait on beds: hides the arrows of the beds it is done with.
     bool harvestWait();
-    bool plantingWait();
+    // Until every bed the step found holds a plant; planted beds grow at
+    // the speed, when one is given.
+    bool plantingWait(float plantedGrowth);
+    // The seeds the planting lesson's beds need: the bag it points at is
+    // filled up to them, or, when no bag stands, a new one is put out.
+    void provideSeeds();
     void setBedGrowth(iGMTerrainObject* bed, float speed);
     void setGrowthOfFirstBeds(int32_t item, int32_t count, float speed);
     bool allows(uint32_t groups, const iGMTerrainObject* object) const;

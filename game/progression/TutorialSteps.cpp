@@ -70,7 +70,7 @@ constexpr std::array<sStep, TUTORIAL_STEP_COUNT> STEPS = {{
     {u"CONTEXT_BEGIN", N, TARGET_NONE, ALLOW_NOTHING, false, EXTRA_NONE},
     {u"C_PLANT_WATER", M, TARGET_EVENT, ALLOW_NOTHING, true, EXTRA_NONE},
     {u"C_PLANT_DIE", M, TARGET_EVENT, ALLOW_NOTHING, false, EXTRA_NONE},
-    {u"C_NO_ANIMALS_FOOD", M, TARGET_NONE, ALLOW_NOTHING, false, EXTRA_NONE},
+    {u"C_NO_ANIMALS_FOOD", M, TARGET_EVENT, ALLOW_NOTHING, true, EXTRA_NONE},
     {u"C_NO_ANIMALS_WATER", M, TARGET_EVENT, ALLOW_NOTHING, true, EXTRA_NONE},
     {u"C_NO_CHICKEN_WATER", M, TARGET_EVENT, ALLOW_NOTHING, true, EXTRA_NONE},
     {u"C_FIRST_EGGS", M, TARGET_EVENT, ALLOW_NOTHING, true, EXTRA_NONE},
@@ -125,7 +125,7 @@ constexpr sEvent EVENTS[] = {
     {-666, STEP_C_HELPER, false},
     {-2, STEP_C_PLANT_WATER, true},
     {-3, STEP_C_PLANT_DIE, true},
-    {-4, STEP_C_NO_ANIMALS_FOOD, false},
+    {-4, STEP_C_NO_ANIMALS_FOOD, true},
     {-5, STEP_C_NO_ANIMALS_WATER, true},
     {-6, STEP_C_FIRST_EGGS, true},
     {-7, STEP_C_GOOSE_TO_CUTHOUSE, true},
@@ -249,6 +249,10 @@ const std::vector<sHintRule>& hintRules()
         {STEP_C_COCONUT, -39, 14},
         {STEP_C_SHELLS, -40, 18},
         {STEP_C_NEED_CUT_HOUSE, -41, 16},
+        {STEP_C_NEED_PEACOCK, -17, 19},
+        {STEP_C_NEED_COFFEE_SEEDS, -23, 21},
+        {STEP_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION, -20, 23},
+        {STEP_C_NEED_ICECREAM_FRUIT_STATION, -22, 23},
     };
     return rules;
 }

@@ -117,7 +117,10 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
     case TASK_TYPE_WAIT:
         break;
     case TASK_TYPE_DIGGING:
-        if (WorkerField::getSoilWithPlant(ITEM_NONE, 4) != nullptr)
+        // The lesson lays out the four beds its soil makes: a farm with empty
+        // beds of its own would end it at the first, the farmer's hands
+        // still full of soil and no room in them for the seeds to plant.
+        if (hands.countItems(ITEM_SOIL) == 0 && WorkerField::getSoilWithPlant(ITEM_NONE, 4) != nullptr)
             completeStep(STEP_L4_MAKE_SOILS);
         resetChains(true);
         break;
@@ -126,8 +129,8 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
             for (eTutorialStep step : {STEP_L2_PLANT_GRASS_SEED, STEP_L2_PLANT_STRAWBERRY_SEEDS, STEP_L1_PLANT_CORN_2,
                                        STEP_L1_PLANT_CORN_1})
                 completeStep(step);
-            if (WorkerField::getSoilWithPlant(ITEM_TANGERINE, 6) != nullptr)
-                completeStep(STEP_L4_PLANT_CORN);
+            // The lesson ends once every bed it points at is planted.
+            completeStep(STEP_L4_PLANT_CORN);
         }
         resetChains(true);
         break;

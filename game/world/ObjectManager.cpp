@@ -29,6 +29,7 @@
 #include "shell/Switch.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <list>
 #include <utility>
 
@@ -936,6 +937,51 @@ void cGMObjectManager::loadStartObjects()
     }
     loadShellPools();
     placeAllObjects();
+}
+
+iGMTerrainObject* cGMObjectManager::placeAtStartPlace(int32_t type)
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    iUIni* ini = Shell::findConfig(START_FILE);
+    cGMNet* placementNet = net();
+    if (terrain == nullptr || ini == nullptr || placementNet == nullptr || type == OBJECT_TYPE_SOIL)
+        return nullptr;
+    std::list<WString> sections;
+    ini->getSections(sections);
+    const WString name = cGMObjectCreator::typeName(type);
+    const auto section = std::find_if(sections.begin(), sections.end(),
+                                      [&](const WString& s) { return ini->get(s, u"object_type") == name; });
+    if (section == sections.end())
+        return nullptr;
+    Vector2 start(0.0f, 0.0f);
+    Utils::fromWString(start, ini->get(*section, u"position"));
+    iGMTerrainObject* object = cGMObjectCreator::create(terrain, type);
+    if (object == nullptr)
+        return nullptr;
+    // Rings of cells around the start cell; the net's cells of a row keep
+    // the parity of their column, so steps go by two.
+    const auto column = static_cast<int32_t>(start.x);
+    const auto row = static_cast<int32_t>(start.y);
+    for (int32_t ring = 0; ring <= 8; ++ring) {
+        for (int32_t dc = -2 * ring; dc <= 2 * ring; dc += 2) {
+            for (int32_t dr = -2 * ring; dr <= 2 * ring; dr += 2) {
+                if (std::max(std::abs(dc), std::abs(dr)) != 2 * ring ||
+                    placementNet->getCell(column + dc, row + dr) == nullptr)
+                    continue;
+                object->setPosition(placementNet->getCellPos(column + dc, row + dr));
+                if (!canPlace(object))
+                    continue;
+                placeObject(object, false);
+                object->activate();
+                object->setFlying(false);
+                object->updateDeep();
+                addObject(object);
+                return object;
+            }
+        }
+    }
+    delete object;
+    return nullptr;
 }
 
 void cGMObjectManager::loadShellPools()

@@ -7,6 +7,8 @@
 #include "core/UIni.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
+#include "world/LessonHost.h"
+#include "world/ObjectTypes.h"
 #include "world/Progress.h"
 #include "world/Terrain.h"
 #include "zora/FarmHost.h"
@@ -211,6 +213,8 @@ void cGMBag::process()
             host.removeObject(this);
             cScavenger::discard(this);
             cGMAI::rememberEmptiedBag(getPosition(), getClid());
+            if (getClid() != OBJECT_TYPE_BAG_SOIL)
+                iGMLessonHost::current().onEvent(EVENT_SEEDS_GONE, nullptr);
         }
     }
     m_progress->update(highlight);

@@ -1,5 +1,6 @@
 #include "zora/GrazingAnimal.h"
 
+#include "world/LessonHost.h"
 #include "world/ObjectManager.h"
 #include "world/Overlay.h"
 #include "zora/ProductArrow.h"
@@ -38,8 +39,11 @@ bool iGMGrazingAnimal::leaveWantWhenMet()
         return false;
     const bool met = (getState() == STATE_WANTS_WATER && objects->findBowlWithWater() != nullptr) ||
                      (getState() == STATE_WANTS_FOOD && objects->findGrass(getPosition(), getSeekRadius()) != nullptr);
-    if (!met)
+    if (!met) {
+        if (getState() == STATE_WANTS_FOOD && isVisible())
+            iGMLessonHost::current().onEvent(EVENT_NO_FOOD, this);
         return false;
+    }
     setState(STATE_IDLE);
     finishTask();
     return true;

@@ -16,6 +16,10 @@ class cProductArrow;
 class iGMGrazingAnimal : public iGMAnimal
 {
 public:
+    // The tutorial's hint that the animals are hungry with no grass to eat,
+    // pointing at the hungry animal.
+    static constexpr int32_t EVENT_NO_FOOD = -4;
+
     // The product item (milk, wool, feathers), which also names the icon of
     // the progress widget and of the arrow.
     iGMGrazingAnimal(cComponent* parent, int32_t productItem);
@@ -33,7 +37,9 @@ public:
 
 protected:
     // Want state left when what it wants exists again: state 0 and the
-    // current task ends. True when it did.
+    // current task ends. True when it did. Hungry with no grass in reach,
+    // the animal asks the tutorial for its hint (shown once, when the
+    // tutorial is free to).
     bool leaveWantWhenMet();
     // At night, ends a running task the animal does not keep at night.
     void endTaskAtNight();

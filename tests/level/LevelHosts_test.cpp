@@ -688,13 +688,14 @@ protected:
                 growth->setState(cGMPlant::NEED_WATER);
         ASSERT_GE(helper->countWaitingWork(), 4u);
         iTime::getInstance()->getTimer(u"game_timer")->setGameSpeed(50.0f);
-        // The player closes every other hint that shows.
+        // The player closes every other hint that shows (the need hints come
+        // again while the need lasts, and a hungry goat asks for its own).
         int closed = 0;
         const bool shown = frameUntil(600, [&] {
             const int32_t step = lesson()->currentStep;
             if (step == STEP_C_HELPER)
                 return true;
-            if (step != STEP_NONE && closed < 10) {
+            if (step != STEP_NONE && closed < 20) {
                 ++closed;
                 lesson()->completeStep(step);
             }

@@ -141,7 +141,8 @@ TEST_F(ShippedProgressionTest, LevelKeyedRulesMeetTheTable)
     const std::pair<unsigned, const char16_t*> keyed[] = {
         {9, u"BAG_WATERMELON"}, {9, u"TOOLS"}, {10, u"FACTORY_ICE"}, {11, u"BAG_PINEAPPLE"},
         {12, u"FACTORY_CARAMBOLA_JUICE"}, {13, u"DOG_HOUSE"}, {14, u"COCONUT"}, {16, u"CUT_HOUSE"},
-        {16, u"ANIMAL_SHEEP"}, {18, u"SHELL"}};
+        {16, u"ANIMAL_SHEEP"}, {18, u"SHELL"}, {19, u"ANIMAL_PEACOCK"}, {21, u"BAG_COFFEE"},
+        {23, u"FACTORY_FRUIT_ICECREAM"}};
     for (const auto& [level, name] : keyed)
         EXPECT_EQ(goals->getUnlockLevel(name), level) << toUTF8(WString(name));
 

@@ -299,13 +299,17 @@ TEST_F(TutorialManagerTest, EventsStartStepsOnlyWhenIdleAndContextHintsOnlyOnce)
     EXPECT_TRUE(field.gamePaused);
 
     // Codes without a step are accepted and do nothing; the level chains
-    // do not start in free play.
+    // do not start in free play, nor take over from a hint there.
     EXPECT_TRUE(tutorial.onEvent(-99, nullptr));
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
     progress->mode = 1;
     for (int level = 1; level <= 4; ++level)
         EXPECT_FALSE(tutorial.onEvent(level, nullptr));
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
+    EXPECT_TRUE(tutorial.onEvent(-29, nullptr));
+    for (int level = 1; level <= 4; ++level)
+        EXPECT_FALSE(tutorial.onEvent(level, nullptr));
+    EXPECT_EQ(tutorial.currentStep, STEP_C_NIGHT);
 }
 
 TEST_F(TutorialManagerTest, HintRulesWaitTheirDelayAndGiveUpWhenNothingIsMissing)

@@ -1,0 +1,138 @@
+// Context hints and what sends them, on the shipped data through the real
+// level: a new player's farm that lacks what the day's goal needs, a seed
+// bag used up, an animal hungry with no grass. Each hint shows when its
+// moment comes, points at what it names (the hungry animal; the shop's tab
+// through its Buy button), holds the day while it shows and goes away by
+// its timer.
+
+#include "game/CampaignPlayer.h"
+#include "ui/Button.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class ContextHintSendersTest : public Fixtures::CampaignPlayer
+{
+protected:
+    void SetUp() override
+    {
+        CampaignPlayer::SetUp();
+        // A new player, who does not skip the lessons.
+        startWithPlayer(false);
+    }
+    // A new player on the day, from a stored start with the money of the
+    // days before; the player does nothing while the day runs.
+    void startDay(int level)
+    {
+        if (game() != nullptr && game()->getState() != cGMGameLoop::STATE_LEAVING) {
+            game()->confirmMenu();
+            answer(true);
+            ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+        }
+        enterLevel(level, 0, 3, true);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    }
+    // The live hint that is not going away, or null.
+    cGMTutorialHint* shownHint() const
+    {
+        for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+            if (!hint->isDismissed())
+                return hint;
+        return nullptr;
+    }
+    bool arrowOn(const iGMTerrainObject* object) const
+    {
+        for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive())
+            if (!arrow->isDismissed() && arrow->getParent() == static_cast<const cComponent*>(object))
+                return true;
+        return false;
+    }
+    // The hint shows within the frames, holding the day; then it ends by its
+    // own timer (a hint's time is a few seconds) and lets the day go on.
+    void expectShownAndEnded(int32_t hint, int frames)
+    {
+        ASSERT_TRUE(frameUntil(frames, [&] { return step() == hint; })) << "the hint never showed\n" << describe();
+        ASSERT_TRUE(frameUntil(60, [&] { return shownHint() != nullptr && shownHint()->isVisible(); }));
+        // From the frame after the one it came in.
+        frame();
+        EXPECT_TRUE(timerPaused()) << "the hint does not hold the day";
+        ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != hint; })) << "the hint never went away";
+        EXPECT_TRUE(frameUntil(60, [&] { return !timerPaused(); })) << "the day stands after the hint";
+    }
+};
+
+// The first days that ask for feathers, coffee and fruit ice cream bring
+// what makes them to the shop: a farm without it is told what to buy, and
+// the hint's Buy button opens the shop's tab that sells it.
+TEST_F(ContextHintSendersTest, ADayWhoseGoalNeedsWhatTheFarmLacksSaysWhatToBuy)
+{
+    const struct
+    {
+        int level;
+        int32_t hint;
+        eItemType good;
+        const char16_t* tab;
+    } cases[] = {
+        {19, STEP_C_NEED_PEACOCK, ITEM_FEATHERS, u"TAB_ANIMALS"},
+        {21, STEP_C_NEED_COFFEE_SEEDS, ITEM_COFFEE, u"TAB_SEEDS"},
+        {23, STEP_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION, ITEM_FRUIT_ICECREAM, u"TAB_FACTORIES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        startDay(c.level);
+        ASSERT_GT(needed(c.good), 0) << "the day asks for no such goods";
+        ASSERT_TRUE(frameUntil(60 * 60, [&] { return step() == c.hint; })) << describe();
+        cGMTutorialHint* hint = nullptr;
+        ASSERT_TRUE(frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); }));
+        ASSERT_TRUE(hint->getBuyButton()->isVisible());
+        press(hint->getBuyButton());
+        EXPECT_TRUE(frameUntil(120, [&] { return shopOpen(); })) << "Buy opened no shop";
+        EXPECT_EQ(shop()->getCurrentTab(), WString(c.tab));
+        EXPECT_TRUE(frameUntil(60, [&] { return step() != c.hint; })) << "the hint stayed";
+        closeShop();
+    }
+}
+
+// With the ice maker bought, the fruit ice cream day's hint names only the
+// stand that is still missing.
+TEST_F(ContextHintSendersTest, TheIceCreamDayWithAnIceMakerAsksOnlyForTheStand)
+{
+    startDay(23);
+    ASSERT_TRUE(buyAndPlace(u"FACTORY_ICE")) << describe();
+    expectShownAndEnded(STEP_C_NEED_ICECREAM_FRUIT_STATION, 60 * 60);
+    EXPECT_FALSE(lesson()->wasShown(-22)) << "a need hint comes again while the need lasts";
+    EXPECT_TRUE(lesson()->wasShown(-20)) << "the hint for both machines would come again";
+}
+
+// A seed bag used up leaves the field, and the player hears that the shop
+// sells a new one; the soil bag's end says nothing.
+TEST_F(ContextHintSendersTest, ASeedBagUsedUpSendsItsPlayerToTheShop)
+{
+    startDay(5);
+    auto* bag = dynamic_cast<iGMItemSource*>(objectOfType(OBJECT_TYPE_BAG_TANGERINE));
+    ASSERT_NE(bag, nullptr);
+    while (bag->hasItem())
+        bag->takeItem();
+    expectShownAndEnded(STEP_C_BAG_DIE, 30);
+    EXPECT_EQ(objectOfType(OBJECT_TYPE_BAG_TANGERINE), nullptr);
+    EXPECT_TRUE(lesson()->wasShown(-9)) << "it would show again";
+}
+
+// A goat whose meadow is gone gets hungry: the hint points at it, once.
+TEST_F(ContextHintSendersTest, AHungryAnimalWithNoGrassIsPointedAt)
+{
+    startDay(5);
+    for (iGMTerrainObject* plant : std::vector<iGMTerrainObject*>(game()->getObjectManager()->getGrassPlants()))
+        dynamic_cast<cGMPlant*>(plant)->setState(cGMPlant::DEAD);
+    iGMTerrainObject* goat = objectOfType(OBJECT_TYPE_ANIMAL_GOAT);
+    ASSERT_NE(goat, nullptr);
+    ASSERT_TRUE(frameUntil(60 * 600, [&] { return step() == STEP_C_NO_ANIMALS_FOOD; })) << describe();
+    EXPECT_EQ(target(TARGET_EVENT), goat);
+    EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(goat); })) << "no arrow on the hungry goat";
+    expectShownAndEnded(STEP_C_NO_ANIMALS_FOOD, 1);
+    EXPECT_TRUE(lesson()->wasShown(-4)) << "it would show again";
+}
+} // namespace

@@ -1,0 +1,137 @@
+// Day 4's lessons played by the automatic player on the shipped data, as a
+// new player plays them from a stored start of the day, on farms that
+// differ from the one the days before would leave: the planting lesson asks
+// for four new tangerine beds whatever the farm holds, and gives the seeds
+// they need.
+
+#include "game/CampaignPlayer.h"
+#include "world/FieldQueries.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class DayFourLessonsTest : public Fixtures::CampaignPlayer
+{
+protected:
+    // Seeds the tangerine bag keeps of what the stored start gave it, taken
+    // out just before the planting lesson (spent on other beds, or with the
+    // last one the bag gone); -1 keeps them all.
+    int m_keep = -1;
+    bool m_spent = false;
+
+    void SetUp() override
+    {
+        CampaignPlayer::SetUp();
+        // A new player, who does not skip the lessons.
+        startWithPlayer(false);
+        watchFrames = [this] { spendSeeds(); };
+    }
+    void TearDown() override
+    {
+        watchFrames = nullptr;
+        CampaignPlayer::TearDown();
+    }
+    void spendSeeds()
+    {
+        if (m_keep < 0 || m_spent || lesson() == nullptr || step() != STEP_L4_MAKE_SOILS)
+            return;
+        m_spent = true;
+        auto* bag = dynamic_cast<iGMItemSource*>(objectOfType(OBJECT_TYPE_BAG_TANGERINE));
+        ASSERT_NE(bag, nullptr);
+        while (bag->hasItem() && dynamic_cast<iGMSeedBag*>(bag)->getPortions() > m_keep)
+            bag->takeItem();
+    }
+    int tangerineBeds() const
+    {
+        int n = 0;
+        for (cGMSoil* bed : beds())
+            if (bed->getPlant() != nullptr && bed->getPlant()->getItemType() == ITEM_TANGERINE)
+                ++n;
+        return n;
+    }
+};
+
+// The stored start holds the farm as the game begins: no tangerine tree
+// yet, where the days before leave two. The lesson points at four empty
+// beds; once they are planted it goes on, to the jam.
+TEST_F(DayFourLessonsTest, ThePlantingLessonEndsOnceItsBedsArePlantedWhateverTheFarmGrewBefore)
+{
+    enterLevel(4, 0, 3, true);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    ASSERT_EQ(tangerineBeds(), 0) << "the stored start is not the farm this road is about";
+
+    ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_PLANT_CORN; })) << describe();
+    std::vector<iGMTerrainObject*> lessonBeds;
+    for (eTutorialTarget bed : {TARGET_BED_A, TARGET_BED_B, TARGET_BED_C, TARGET_BED_D})
+        lessonBeds.push_back(target(bed));
+    ASSERT_TRUE(playUntil(200000, [this] { return step() > STEP_L4_PLANT_CORN; }))
+        << "the lesson waits with its beds planted\n"
+        << describe();
+    for (iGMTerrainObject* bed : lessonBeds) {
+        ASSERT_NE(bed, nullptr);
+        EXPECT_NE(dynamic_cast<cGMSoil*>(bed)->getPlant(), nullptr);
+    }
+    EXPECT_EQ(tangerineBeds(), 4);
+
+    const sLevelRun run = playLevel(int64_t(goal().time * 62.5f) * 3);
+    EXPECT_TRUE(run.won) << describe();
+}
+
+// The bag spent down before the lesson: to one seed, or to none, when it
+// has left the field. The lesson fills it, or puts out a new one, for the
+// beds it points at.
+TEST_F(DayFourLessonsTest, ThePlantingLessonGivesTheSeedsItsBedsNeed)
+{
+    for (const int keep : {1, 0}) {
+        SCOPED_TRACE("seeds kept " + std::to_string(keep));
+        m_keep = keep;
+        m_spent = false;
+        if (game() != nullptr && game()->getState() != cGMGameLoop::STATE_LEAVING) {
+            game()->confirmMenu();
+            answer(true);
+            ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+        }
+        enterLevel(4, 0, 3, true);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+        ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_PLANT_CORN; })) << describe();
+        ASSERT_TRUE(m_spent);
+        auto* bag = dynamic_cast<iGMSeedBag*>(target(TARGET_FRUIT_BAG));
+        ASSERT_NE(bag, nullptr) << "the lesson points at no bag";
+        EXPECT_GE(bag->getPortions(), 4);
+        EXPECT_TRUE(onField(target(TARGET_FRUIT_BAG)));
+        EXPECT_TRUE(playUntil(200000, [this] { return step() >= STEP_L4_MAKE_POPCORN; }))
+            << "the planting lesson cannot be done\n"
+            << describe();
+    }
+}
+} // namespace
+
+namespace
+{
+// A stored day-4 start whose skill bar is ready for the speed-up, its hint
+// not seen yet (the points came while a lesson of day 3 held the hints
+// back): the day is left half-way through its lessons and continued from
+// the menu. The hint the opening day asks for gives way to the day's
+// lessons, which start again from the day's start; without them the day
+// would stand idle, its clock held.
+TEST_F(DayFourLessonsTest, ADayLeftMidLessonIsContinuedWithItsLessons)
+{
+    enterLevel(4, 0, 3, true);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    cSkillManager* skills = cSkillManager::getInstance();
+    skills->points = skills->need[0] + 5.0f;
+    lesson()->shownHints.erase(-24);
+    game()->storeLevelStart();
+    ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_TAKE_BAG_SOIL; })) << describe();
+    game()->confirmMenu();
+    answer(true);
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+
+    openLevel(4, 0, 2);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    EXPECT_TRUE(frameUntil(10, [this] { return step() == STEP_L4_WELCOME; })) << describe();
+    EXPECT_EQ(objectOfType(OBJECT_TYPE_FACTORY_TANGERINE_JAM), nullptr) << "the day did not start from its start";
+    EXPECT_TRUE(playUntil(200000, [this] { return step() >= STEP_L4_MAKE_POPCORN; })) << describe();
+}
+} // namespace
