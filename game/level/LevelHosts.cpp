@@ -542,41 +542,9 @@ void cGMLevelHosts::leaveTrail(UI::cControl* body, const Vector2& position)
         new cTerrainMoution(*picture, position, TRAIL_FADE_SPEED, TRAIL_START_ALPHA);
 }
 
-void cGMLevelHosts::removeObject(iGMTerrainObject* object)
-{
-    FarmField::removeObject(object);
-}
-
-void cGMLevelHosts::broadcastObjectRemoved(iGMTerrainObject* object)
-{
-    FarmField::broadcastObjectRemoved(object);
-}
-
-void cGMLevelHosts::addPlant(cGMPlant* plant)
-{
-    FarmField::addPlant(plant);
-}
-
-void cGMLevelHosts::removePlant(cGMPlant* plant)
-{
-    FarmField::removePlant(plant);
-}
-
-void cGMLevelHosts::updateSoilBorders()
-{
-    FarmField::updateSoilBorders();
-}
-
 iGMTerrainObject* cGMLevelHosts::getObject(int32_t type, int32_t n)
 {
-    const cGMObjectManager* objects = m_loop.getObjectManager();
-    if (objects == nullptr || n < 1)
-        return nullptr;
-    int32_t seen = 0;
-    for (iGMTerrainObject* object : objects->getObjects())
-        if (object->getClid() == type && ++seen == n)
-            return object;
-    return nullptr;
+    return iGMFieldHost::current().getObject(type, n);
 }
 
 void cGMLevelHosts::emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,

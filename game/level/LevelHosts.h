@@ -81,12 +81,6 @@ public:
     bool getLevelFigures(sLevelFigures& figures) const override;
 
     // iGMFarmHost
-    void removeObject(iGMTerrainObject* object) override;
-    void broadcastObjectRemoved(iGMTerrainObject* object) override;
-    void addPlant(cGMPlant* plant) override;
-    void removePlant(cGMPlant* plant) override;
-    void updateSoilBorders() override;
-    iGMTerrainObject* getObject(int32_t type, int32_t number) override;
     void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                       const std::vector<int32_t>& refused) override;
     void playSound(const WString& name, const Vector2& terrainPoint) override;
@@ -132,6 +126,7 @@ public:
     bool getWorkerPoint(bool helper, Vector2& out) override;
 
     // iGMTutorialHost
+    iGMTerrainObject* getObject(int32_t type, int32_t number) override;
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override;
     void killPlant(iGMTerrainObject* plant) override;
     void fillPortions(iGMTerrainObject* animal) override;

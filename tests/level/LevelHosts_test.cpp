@@ -502,8 +502,8 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_EQ(TutorialObjects::getPlant(crop->getBed()), crop);
     EXPECT_EQ(TutorialObjects::getPlantItem(crop->getBed()), crop->getItemType());
 
-    iGMFarmHost& farm = *hosts;
-    EXPECT_EQ(farm.getObject(OBJECT_TYPE_STOREHOUSE, 1), objects->getObject(OBJECT_TYPE_STOREHOUSE, 1));
+    // The object manager answers the field's lists itself.
+    EXPECT_EQ(&iGMFieldHost::current(), static_cast<iGMFieldHost*>(objects));
 
     iGMAmbientHost& ambient = *hosts;
     iGMAmbientHost::sWalker farmer, helper;

@@ -7,6 +7,7 @@
 #include "ui/Scavenger.h"
 #include "workers/AI.h"
 #include "support/StrictFarmHost.h"
+#include "support/StrictFieldHost.h"
 #include "support/StrictLessonHost.h"
 #include "world/ObjectFixtures.h"
 
@@ -21,19 +22,6 @@ namespace Farm
 class RecordingFarmHost : public StrictFarmHost
 {
 public:
-    void removeObject(iGMTerrainObject* object) override { removed.push_back(object); }
-    void broadcastObjectRemoved(iGMTerrainObject* object) override { broadcast.push_back(object); }
-    void addPlant(cGMPlant* plant) override { plants.push_back(plant); }
-    void removePlant(cGMPlant* plant) override { plantsRemoved.push_back(plant); }
-    void updateSoilBorders() override { ++borderUpdates; }
-    iGMTerrainObject* getObject(int32_t type, int32_t number) override
-    {
-        int32_t seen = 0;
-        for (iGMTerrainObject* object : field)
-            if (object->getClid() == type && ++seen == number)
-                return object;
-        return nullptr;
-    }
     void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>& a, const std::vector<int32_t>& r) override
     {
         deliveries.emplace_back(a, r);
@@ -46,13 +34,34 @@ public:
     }
     void flyComboPoints(const Vector2&, int32_t points) override { comboPoints.push_back(points); }
 
-    std::vector<iGMTerrainObject*> removed, broadcast, field;
-    std::vector<cGMPlant*> plants, plantsRemoved;
-    int borderUpdates = 0;
     std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> deliveries;
     std::vector<sPlantParticle> particles;
     std::vector<std::string> sounds;
     std::vector<int32_t> trayCounts, comboPoints;
+};
+
+// Records what the farm objects tell the field's lists, and finds the
+// objects a test put in `objects`; any other question fails the test
+// unless it expects it.
+class RecordingField : public StrictFieldHost
+{
+public:
+    void removeObject(iGMTerrainObject* object) override { removed.push_back(object); }
+    void broadcastObjectRemoved(iGMTerrainObject* object) override { broadcast.push_back(object); }
+    void addPlant(iGMTerrainObject* plant) override { plants.push_back(plant); }
+    void removePlant(iGMTerrainObject* plant) override { plantsRemoved.push_back(plant); }
+    void updateSoilBorders() override { ++borderUpdates; }
+    iGMTerrainObject* getObject(int32_t type, int32_t number) const override
+    {
+        int32_t seen = 0;
+        for (iGMTerrainObject* object : objects)
+            if (object->getClid() == type && ++seen == number)
+                return object;
+        return nullptr;
+    }
+
+    std::vector<iGMTerrainObject*> removed, broadcast, objects, plants, plantsRemoved;
+    int borderUpdates = 0;
 };
 
 // Records the events the farm objects raise for the tutorial and answers
@@ -90,18 +99,12 @@ public:
     std::vector<std::pair<int32_t, iGMTerrainObject*>> events;
 };
 
-// The level's part that the object manager and the sound player play, as
-// in the level: objects and plants join and leave the manager's lists and
-// sounds play. Any other call fails the test unless it expects it.
+// The level's sounds as the sound player plays them; any other call fails
+// the test unless it expects it. (The field's lists are the running object
+// manager's once the stage's recording field is uninstalled.)
 class ManagerFarmHost : public StrictFarmHost
 {
 public:
-    void removeObject(iGMTerrainObject* object) override { FarmField::removeObject(object); }
-    void broadcastObjectRemoved(iGMTerrainObject* object) override { FarmField::broadcastObjectRemoved(object); }
-    void addPlant(cGMPlant* plant) override { FarmField::addPlant(plant); }
-    void removePlant(cGMPlant* plant) override { FarmField::removePlant(plant); }
-    void updateSoilBorders() override { FarmField::updateSoilBorders(); }
-    iGMTerrainObject* getObject(int32_t type, int32_t number) override { return FarmField::getObject(type, number); }
     void playSound(const WString& name, const Vector2& terrainPoint) override
     {
         FarmField::playSound(name, terrainPoint);
@@ -115,6 +118,7 @@ protected:
     {
         ObjectStage::SetUp();
         iGMFarmHost::install(&farm);
+        iGMFieldHost::install(&lists);
         iGMLessonHost::install(&lesson);
         // The helpers' memory starts empty for each test.
         cGMAI::clearShared();
@@ -124,6 +128,7 @@ protected:
         cScavenger::flush();
         cGMAI::clearShared();
         iGMLessonHost::install(nullptr);
+        iGMFieldHost::install(nullptr);
         iGMFarmHost::install(nullptr);
         ObjectStage::TearDown();
     }
@@ -235,6 +240,7 @@ protected:
     }
 
     RecordingFarmHost farm;
+    RecordingField lists;
     RecordingLesson lesson;
     bool m_crop_art = false;
 };
