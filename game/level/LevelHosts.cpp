@@ -61,16 +61,6 @@ int32_t cGMLevelHosts::getInteractionMode() const
     return m_loop.getInteractionMode();
 }
 
-uint32_t cGMLevelHosts::countObjects(int32_t type) const
-{
-    return ObjectCounts::countObjects(type);
-}
-
-uint32_t cGMLevelHosts::countWaypointsTo(const iGMTerrainObject* object) const
-{
-    return ObjectCounts::countWaypointsTo(object);
-}
-
 uint32_t cGMLevelHosts::getNeeded(int32_t item) const
 {
     const cGMLevelTaskManager* tasks = m_loop.getLevelTaskManager();
@@ -125,10 +115,6 @@ void cGMLevelHosts::onObjectBought(const WString& typeName)
     status->showNewMark(shop->hasNewProducts());
 }
 
-int cGMLevelHosts::countObjects(int objectType)
-{
-    return static_cast<int>(ObjectCounts::countObjects(objectType));
-}
 
 
 bool cGMLevelHosts::isDragAllowed()
@@ -370,12 +356,6 @@ bool cGMLevelHosts::getWorkerPoint(bool helper, Vector2& out)
     return true;
 }
 
-iGMTerrainObject* cGMLevelHosts::getSoilWithPlant(int32_t item, int32_t n)
-{
-    // The object manager's answer: an empty bed is asked for with no item.
-    const cGMObjectManager* objects = m_loop.getObjectManager();
-    return objects != nullptr ? objects->getSoilWithPlant(item, n) : nullptr;
-}
 
 
 
@@ -540,11 +520,6 @@ void cGMLevelHosts::leaveTrail(UI::cControl* body, const Vector2& position)
 {
     if (const auto* picture = dynamic_cast<const UI::cPicture*>(body))
         new cTerrainMoution(*picture, position, TRAIL_FADE_SPEED, TRAIL_START_ALPHA);
-}
-
-iGMTerrainObject* cGMLevelHosts::getObject(int32_t type, int32_t n)
-{
-    return iGMFieldHost::current().getObject(type, n);
 }
 
 void cGMLevelHosts::emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,

@@ -35,8 +35,6 @@ public:
 
     // iGMObjectHost and iGMHudHost
     int32_t getInteractionMode() const override;
-    uint32_t countObjects(int32_t type) const override;
-    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override;
     uint32_t getNeeded(int32_t item) const override;
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
@@ -51,13 +49,13 @@ public:
 
     // iGMTrophyHost
     bool isLevelRunning() override;
-    int countObjects(int objectType) override;
 
     void showZoomOut(bool lastStep) override;
 
     // iGMTrophyHost: notices
     void queueNotice(const sTrophyNotice& notice) override;
     void dismissNotice() override;
+    bool isUpgradeBought(int upgrade) override;
 
     // iSkillHost
     void refreshSkillBar(float fill) override;
@@ -70,7 +68,6 @@ public:
     // iGMWorkerHost
     iGMTerrainObject* getFarmer() const override;
     bool isPlaying() const override;
-    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
     void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
     void leaveTrail(UI::cControl* body, const Vector2& position) override;
 
@@ -88,7 +85,6 @@ public:
     void showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
                        float deep) override;
     void flyComboPoints(const Vector2& screenPoint, int32_t points) override;
-    bool isUpgradeBought(int upgrade) override;
 
     // iGMHudHost
     void setInteractionMode(int32_t mode) override;
@@ -126,7 +122,6 @@ public:
     bool getWorkerPoint(bool helper, Vector2& out) override;
 
     // iGMTutorialHost
-    iGMTerrainObject* getObject(int32_t type, int32_t number) override;
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override;
     void killPlant(iGMTerrainObject* plant) override;
     void fillPortions(iGMTerrainObject* animal) override;

@@ -11,6 +11,7 @@
 #include "workers/TaskWait.h"
 #include "workers/WaypointManager.h"
 #include "workers/WorkerHost.h"
+#include "world/FieldHost.h"
 
 #include <vector>
 
@@ -117,7 +118,7 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
     case TASK_TYPE_WAIT:
         break;
     case TASK_TYPE_DIGGING:
-        if (WorkerField::getSoilWithPlant(ITEM_NONE, 4) != nullptr)
+        if (iGMFieldHost::current().getSoilWithPlant(ITEM_NONE, 4) != nullptr)
             completeStep(STEP_L4_MAKE_SOILS);
         resetChains(true);
         break;
@@ -126,7 +127,7 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
             for (eTutorialStep step : {STEP_L2_PLANT_GRASS_SEED, STEP_L2_PLANT_STRAWBERRY_SEEDS, STEP_L1_PLANT_CORN_2,
                                        STEP_L1_PLANT_CORN_1})
                 completeStep(step);
-            if (WorkerField::getSoilWithPlant(ITEM_TANGERINE, 6) != nullptr)
+            if (iGMFieldHost::current().getSoilWithPlant(ITEM_TANGERINE, 6) != nullptr)
                 completeStep(STEP_L4_PLANT_CORN);
         }
         resetChains(true);

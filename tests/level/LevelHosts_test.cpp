@@ -448,7 +448,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_GT(object.getNeeded(wanted), 0u);
     EXPECT_EQ(object.getNeeded(wanted), uint32_t(goal().getNeeded(wanted)));
     EXPECT_EQ(object.getTaskPanelPosition(), game()->getTaskRequestPanel()->getPosition());
-    EXPECT_EQ(object.countObjects(OBJECT_TYPE_STOREHOUSE), objects->countObjects(OBJECT_TYPE_STOREHOUSE));
 
     iGMTerrainHost& terrain = *hosts;
     EXPECT_TRUE(terrain.isDragAllowed());
@@ -464,8 +463,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
 
     iGMTrophyHost& trophies = *hosts;
     EXPECT_TRUE(trophies.isLevelRunning());
-    EXPECT_GE(trophies.countObjects(OBJECT_TYPE_STOREHOUSE), 1);
-    EXPECT_EQ(uint32_t(trophies.countObjects(OBJECT_TYPE_STOREHOUSE)), objects->countObjects(OBJECT_TYPE_STOREHOUSE));
 
     iSkillHost& skills = *hosts;
     EXPECT_NE(skills.getBarPoint(0.0f), skills.getBarPoint(1.0f));
@@ -489,8 +486,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_EQ(farmerAt, game()->getTerrain()->terrainToScreen(objects->getCharacter()->getPosition()));
 
     iGMTutorialHost& tutorial = *hosts;
-    EXPECT_EQ(tutorial.getObject(OBJECT_TYPE_STOREHOUSE, 1), objects->getObject(OBJECT_TYPE_STOREHOUSE, 1));
-    EXPECT_NE(tutorial.getObject(OBJECT_TYPE_STOREHOUSE, 1), nullptr);
     EXPECT_EQ(tutorial.getScreenLayer(), game());
     EXPECT_FALSE(tutorial.isShopShown());
     cGMPlant* crop = nullptr;

@@ -29,21 +29,21 @@ namespace
 {
 using Fixtures::LevelRoot;
 
-// The farm has two crate piles (see Field): the price of a sale counts them.
 class Host : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
-    uint32_t countObjects(int32_t type) const override { return type == OBJECT_TYPE_CRATES ? 2u : 0u; }
     void onNightChanged(bool) override {}
     int32_t mode = MODE_NORMAL;
 };
 
 // A second crate pile stands elsewhere on the farm, so this one may be sold
-// (the last pile of a farm keeps no sell badge).
+// (the last pile of a farm keeps no sell badge); the price of a sale counts
+// the two piles.
 class Field : public StrictFieldHost
 {
 public:
+    uint32_t countObjects(int32_t type) const override { return type == OBJECT_TYPE_CRATES ? 2u : 0u; }
     iGMTerrainObject* getObject(int32_t type, int32_t number) const override
     {
         return type == OBJECT_TYPE_CRATES && number == 2 ? other : nullptr;

@@ -7,7 +7,6 @@
 #include "ui/Scavenger.h"
 #include "workers/AI.h"
 #include "support/StrictFarmHost.h"
-#include "support/StrictFieldHost.h"
 #include "support/StrictLessonHost.h"
 #include "world/ObjectFixtures.h"
 
@@ -38,30 +37,6 @@ public:
     std::vector<sPlantParticle> particles;
     std::vector<std::string> sounds;
     std::vector<int32_t> trayCounts, comboPoints;
-};
-
-// Records what the farm objects tell the field's lists, and finds the
-// objects a test put in `objects`; any other question fails the test
-// unless it expects it.
-class RecordingField : public StrictFieldHost
-{
-public:
-    void removeObject(iGMTerrainObject* object) override { removed.push_back(object); }
-    void broadcastObjectRemoved(iGMTerrainObject* object) override { broadcast.push_back(object); }
-    void addPlant(iGMTerrainObject* plant) override { plants.push_back(plant); }
-    void removePlant(iGMTerrainObject* plant) override { plantsRemoved.push_back(plant); }
-    void updateSoilBorders() override { ++borderUpdates; }
-    iGMTerrainObject* getObject(int32_t type, int32_t number) const override
-    {
-        int32_t seen = 0;
-        for (iGMTerrainObject* object : objects)
-            if (object->getClid() == type && ++seen == number)
-                return object;
-        return nullptr;
-    }
-
-    std::vector<iGMTerrainObject*> removed, broadcast, objects, plants, plantsRemoved;
-    int borderUpdates = 0;
 };
 
 // Records the events the farm objects raise for the tutorial and answers
@@ -118,7 +93,6 @@ protected:
     {
         ObjectStage::SetUp();
         iGMFarmHost::install(&farm);
-        iGMFieldHost::install(&lists);
         iGMLessonHost::install(&lesson);
         // The helpers' memory starts empty for each test.
         cGMAI::clearShared();
@@ -128,7 +102,6 @@ protected:
         cScavenger::flush();
         cGMAI::clearShared();
         iGMLessonHost::install(nullptr);
-        iGMFieldHost::install(nullptr);
         iGMFarmHost::install(nullptr);
         ObjectStage::TearDown();
     }
@@ -240,7 +213,6 @@ protected:
     }
 
     RecordingFarmHost farm;
-    RecordingField lists;
     RecordingLesson lesson;
     bool m_crop_art = false;
 };

@@ -64,7 +64,6 @@ protected:
         // The level's own answers: plants join and leave the object
         // manager's lists, where the animals look for grass.
         iGMFarmHost::install(&level);
-        iGMFieldHost::install(nullptr);
     }
     void TearDown() override
     {
