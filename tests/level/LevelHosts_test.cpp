@@ -449,7 +449,7 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_EQ(object.getNeeded(wanted), uint32_t(goal().getNeeded(wanted)));
     EXPECT_EQ(object.getTaskPanelPosition(), game()->getTaskRequestPanel()->getPosition());
 
-    iGMTerrainHost& terrain = *hosts;
+    iGMTerrainHost& terrain = *game();
     EXPECT_TRUE(terrain.isDragAllowed());
     // Over the status panel the cursor is over the interface, over the
     // field's middle it is not.
@@ -471,14 +471,14 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_TRUE(workers.isPlaying());
     EXPECT_EQ(workers.getFarmer(), objects->getCharacter());
 
-    iGMHudHost& hud = *hosts;
+    // The level loop answers its interface and dialogs itself.
+    iGMHudHost& hud = iGMHudHost::current();
+    EXPECT_EQ(&hud, static_cast<iGMHudHost*>(game()));
     EXPECT_TRUE(object.hasLevel());
-    EXPECT_EQ(hud.getShopPanel(), game()->getShopPanel());
-    EXPECT_EQ(hud.getStatusPanel(), game()->getStatusPanel());
-    EXPECT_EQ(hud.getWindowManager(), game()->getWindowManager());
     EXPECT_FALSE(hud.isCarrying());
 
-    iGMDialogHost& dialogs = *hosts;
+    iGMDialogHost& dialogs = iGMDialogHost::current();
+    EXPECT_EQ(&dialogs, static_cast<iGMDialogHost*>(game()));
     EXPECT_EQ(dialogs.getLevelLoop(), game());
     EXPECT_EQ(dialogs.getStatusAnchor(), status);
     Vector2 farmerAt;
@@ -587,7 +587,7 @@ TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
              static_cast<iGMFarmHost&>(*hosts).throwParticle(leaf);
          },
          [] { return cPlantLeaf::countLive(); }},
-        {"goal part", [&] { static_cast<iGMHudHost&>(*hosts).startTaskPartEffect(ITEM_MILK, Vector2(300, 300)); },
+        {"goal part", [&] { static_cast<iGMHudHost&>(*game()).startTaskPartEffect(ITEM_MILK, Vector2(300, 300)); },
          [] { return cFxTaskPart::countLive(); }},
         {"skill", [&] { static_cast<iSkillHost&>(*hosts).startSkillEffect(false, 1); },
          [] { return cFxSkill::countLive(); }},
