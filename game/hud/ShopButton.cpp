@@ -24,6 +24,7 @@
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
 #include "world/UpgradeManager.h"
+#include "world/FieldHost.h"
 
 #include <algorithm>
 
@@ -191,7 +192,7 @@ unsigned cSHShopButton::getCost() const
     if (m_product.compare(0, 4, u"UPG_") == 0 || m_costs.size() <= 1)
         return m_costs.back();
     const int32_t type = m_product.empty() ? TYPE_NONE : cGMObjectCreator::typeByName(m_product);
-    const uint32_t n = iGMObjectHost::current().countObjects(type);
+    const uint32_t n = iGMFieldHost::current().countObjects(type);
     return n < m_costs.size() ? m_costs[n] : m_costs.back();
 }
 
@@ -213,7 +214,7 @@ void cSHShopButton::refresh()
         // Hens and poults sleep and lay in a hen house: without a free place
         // one would be paid for and then have no home.
         m_state = LIMITED;
-    } else if (m_product == u"HELPER" && iGMObjectHost::current().countObjects(OBJECT_TYPE_HELPER) > 0) {
+    } else if (m_product == u"HELPER" && iGMFieldHost::current().countObjects(OBJECT_TYPE_HELPER) > 0) {
         // One helper works a farm: a second one would be paid for and then
         // sent away by the field.
         m_state = LIMITED;

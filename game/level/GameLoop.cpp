@@ -93,7 +93,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     m_window_manager->loadUIni(iResourceManager::getInstance()->getUIni(WINDOW_MANAGER_INI), u"COMMON");
 
     m_terrain = new cGMTerrain(this, TERRAIN_INI);
-    m_terrain->setHost(m_hosts.get());
+    m_terrain->setHost(this);
 
     auto* tutorial = new cGMTutorialManager(this);
     tutorial->setHost(m_hosts.get());
@@ -111,8 +111,8 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     iGMObjectHost::install(m_hosts.get());
     iGMWorkerHost::install(m_hosts.get());
     // The interface and the dialogs ask the level from their first frame.
-    iGMHudHost::install(m_hosts.get());
-    iGMDialogHost::install(m_hosts.get());
+    iGMHudHost::install(this);
+    iGMDialogHost::install(this);
     iGMFarmHost::install(m_hosts.get());
     iGMStatisticsHost::install(m_hosts.get());
     m_object_manager = new cGMObjectManager(this);

@@ -4,6 +4,9 @@
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "hud/DialogHost.h"
+#include "hud/HudHost.h"
+#include "world/TerrainHost.h"
 #include "shell/CheatKeys.h"
 #include "shell/Loop.h"
 #include "ui/Component.h"
@@ -54,7 +57,13 @@ struct sByteStream;
 //
 // Exit codes read by the top loop: 0 restart or next level, 2 menu,
 // 3 cutscene, 4 the menu with the level map open.
-class cGMGameLoop : public cComponent, public iLoop, public cSingleton<cGMGameLoop>, public iGMLevelCheats
+class cGMGameLoop : public cComponent,
+                    public iLoop,
+                    public cSingleton<cGMGameLoop>,
+                    public iGMLevelCheats,
+                    public iGMHudHost,
+                    public iGMDialogHost,
+                    public iGMTerrainHost
 {
 public:
     enum eState : int32_t
@@ -130,11 +139,11 @@ public:
     bool isIgnoreNextClick() const { return m_swallow_next_click; }
 
     // ---- pause and the questions
-    void toggleEscPanel();
-    void confirmMenu();
-    void confirmRestart();
-    void confirmReplay();
-    void confirmMap();
+    void toggleEscPanel() override;
+    void confirmMenu() override;
+    void confirmRestart() override;
+    void confirmReplay() override;
+    void confirmMap() override;
     void confirmSkipTutorial();
     // The skip question with the tutorial's own answer (owned by the panel).
     void confirmSkipTutorial(iDelegate0<void>* onYes);
@@ -147,13 +156,13 @@ public:
     // Runs the state's entry action, then makes it the current state.
     void enterState(int32_t state);
     // Restart: no current snapshot, the continue flag cleared, state 9.
-    void leaveLevel();
+    void leaveLevel() override;
     void leaveToMenu();
     void leaveToMap();
     // The win panel's continue when a cutscene is due.
     void leaveToCutscene();
     // Leaves with the exit code (the dialogs' roads out of the level).
-    void leaveWithExitCode(int exitCode);
+    void leaveWithExitCode(int exitCode) override;
     int32_t getState() const { return m_state; }
     int32_t getResult() const { return m_result; }
 
@@ -183,15 +192,38 @@ public:
     // ---- clicks and interaction modes
     void onLeftClick();
     void onRightClick();
-    void setInteractionMode(int32_t mode);
+    void setInteractionMode(int32_t mode) override;
     int32_t getInteractionMode() const { return m_mode; }
-    void updateCursor();
+    void updateCursor() override;
     bool isCursorOverHud();
     // The tutorial lets the player act on the object (always outside its
     // levels).
     static bool isObjectAllowed(const iGMTerrainObject* object);
     // The tutorial runs: enabled, campaign, level 1-4.
     static bool isTutorialLevel();
+
+    // ---- what the terrain, the interface and the dialogs ask of the level
+    bool isDragAllowed() override;
+    void showZoomOut(bool lastStep) override;
+    bool isEscPanelVisible() const override;
+    bool isCarrying() const override;
+    void cancelPlacing() override;
+    bool beginPlacing(int32_t type) override;
+    bool hasHenHouseWithPlace() const override;
+    bool isProductEffectAlive() const override;
+    void startTaskPartEffect(eItemType item, const Vector2& at) override;
+    cComponent* getLevelLoop() override;
+    cGamePanel* makeTrophyRoom(cComponent* parent) override;
+    void showEndPanel() override;
+    void setShopLevel(int level) override;
+    bool hasNewProducts() const override;
+    void showNewMark(bool shown) override;
+    Vector2 getGoalItemPoint(eItemType item) override;
+    void collectProduct(eItemType item) override;
+    Vector2 getStatusAnchor() override;
+    Vector2 getGoalBarPoint(bool atFill) override;
+    Vector2 getRatingFillPoint() override;
+    bool getWorkerPoint(bool helper, Vector2& out) override;
 
     // ---- snapshots
     void writeSnapshot(const WString& key, int32_t level);
@@ -220,10 +252,10 @@ public:
     cGMWaypointManager* getWaypointManager() const { return m_waypoint_manager; }
     cGMLevelTaskManager* getLevelTaskManager() const { return m_task_manager; }
     cGMUpgradeManager* getUpgradeManager() const { return m_upgrade_manager; }
-    cGMStatusPanel* getStatusPanel() const { return m_status_panel; }
+    cGMStatusPanel* getStatusPanel() const override { return m_status_panel; }
     cGMTaskRequestPanel* getTaskRequestPanel() const { return m_task_request_panel; }
     cGMSunPanel* getSunPanel() const { return m_sun_panel; }
-    cSHShopPanel* getShopPanel() const { return m_shop_panel; }
+    cSHShopPanel* getShopPanel() const override { return m_shop_panel; }
     cGMEscPanel* getEscPanel() const { return m_esc_panel; }
     cGMStartPanel* getStartPanel() const { return m_start_panel; }
     cGMWinPanel* getWinPanel() const { return m_win_panel; }
@@ -233,10 +265,10 @@ public:
     cGMNotifyPanel* getNotifyPanel() const { return m_notify_panel; }
     cGMOverlay* getOverlay() const { return m_overlay; }
     cGMFlashlight* getFlashlight() const { return m_flashlight; }
-    cWindowManager* getWindowManager() const { return m_window_manager; }
+    cWindowManager* getWindowManager() const override { return m_window_manager; }
     bool isSurveyNext() const { return m_survey_next; }
     bool isGameCompleted() const { return m_game_completed; }
-    bool isLastLevel() const { return m_last_level; }
+    bool isLastLevel() const override { return m_last_level; }
     bool isLeaving() const { return m_leaving; }
     bool isDebugTextShown() const { return m_show_debug_text; }
     // The text of the debug overlay (built each frame while it is shown).

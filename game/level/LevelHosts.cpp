@@ -1,55 +1,31 @@
 #include "level/LevelHosts.h"
 
-#include "frontend/TrophyScreen.h"
-#include "hud/ConfirmPanel.h"
 #include "hud/FlyScore.h"
-#include "hud/FxHamster.h"
-#include "hud/EscPanel.h"
-#include "hud/FailPanel.h"
-#include "hud/LevelEffects.h"
-#include "hud/Message.h"
-#include "hud/NotifyPanel.h"
-#include "hud/ShopPanel.h"
-#include "hud/StartPanel.h"
-#include "hud/StatusPanel.h"
-#include "hud/SunPanel.h"
-#include "hud/TaskRequestPanel.h"
-#include "hud/TrophyPanel.h"
-#include "hud/WinPanel.h"
-
-#include "hud/ConfirmPanel.h"
-#include "hud/EscPanel.h"
 #include "hud/FxCombo.h"
+#include "hud/FxHamster.h"
 #include "hud/FxMoution.h"
 #include "hud/FxProduct.h"
 #include "hud/FxSkill.h"
+#include "hud/FxTray.h"
 #include "hud/NotifyPanel.h"
 #include "hud/PlantLeaf.h"
 #include "hud/RatingProgress.h"
-#include "hud/ZoomButton.h"
-#include "hud/FxTaskPart.h"
-#include "hud/FxTray.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/TaskRequestPanel.h"
-#include "progression/LevelTaskManager.h"
-#include "progression/TutorialManager.h"
-#include "shell/ConfigCheck.h"
-#include "shell/WindowManager.h"
-#include "ui/Picture.h"
-#include "ui/ProgressBar.h"
-#include "workers/AI.h"
-#include "workers/Character.h"
-#include "workers/Helper.h"
-#include "world/Task.h"
-#include "workers/WaypointManager.h"
-#include "world/Actor.h"
 #include "level/GameLoop.h"
 #include "level/LevelWorld.h"
-#include "world/ObjectFactory.h"
+#include "progression/LevelTaskManager.h"
+#include "progression/TutorialManager.h"
+#include "shell/WindowManager.h"
+#include "ui/Picture.h"
+#include "workers/Character.h"
+#include "workers/Helper.h"
+#include "workers/WaypointManager.h"
+#include "world/Actor.h"
 #include "world/ObjectManager.h"
 #include "world/Overlay.h"
-#include "world/Terrain.h"
+#include "world/Task.h"
 #include "world/TerrainObject.h"
 #include "world/UpgradeManager.h"
 #include "zora/Storehouse.h"
@@ -59,16 +35,6 @@ cGMLevelHosts::cGMLevelHosts(cGMGameLoop& loop) : m_loop(loop) {}
 int32_t cGMLevelHosts::getInteractionMode() const
 {
     return m_loop.getInteractionMode();
-}
-
-uint32_t cGMLevelHosts::countObjects(int32_t type) const
-{
-    return ObjectCounts::countObjects(type);
-}
-
-uint32_t cGMLevelHosts::countWaypointsTo(const iGMTerrainObject* object) const
-{
-    return ObjectCounts::countWaypointsTo(object);
 }
 
 uint32_t cGMLevelHosts::getNeeded(int32_t item) const
@@ -125,24 +91,6 @@ void cGMLevelHosts::onObjectBought(const WString& typeName)
     status->showNewMark(shop->hasNewProducts());
 }
 
-int cGMLevelHosts::countObjects(int objectType)
-{
-    return static_cast<int>(ObjectCounts::countObjects(objectType));
-}
-
-
-bool cGMLevelHosts::isDragAllowed()
-{
-    const int32_t state = m_loop.getState();
-    return state == cGMGameLoop::STATE_PLAY || state == cGMGameLoop::STATE_EFFECTS;
-}
-
-void cGMLevelHosts::updateCursor()
-{
-    m_loop.updateCursor();
-}
-
-
 bool cGMLevelHosts::isLevelRunning()
 {
     return m_loop.getState() == cGMGameLoop::STATE_PLAY;
@@ -174,212 +122,6 @@ constexpr float TRAIL_FADE_SPEED = 500.0f;
 constexpr int32_t PHASE_MOVING = 2;
 } // namespace
 
-void cGMLevelHosts::setInteractionMode(int32_t mode)
-{
-    m_loop.setInteractionMode(mode);
-}
-
-void cGMLevelHosts::toggleEscPanel()
-{
-    m_loop.toggleEscPanel();
-}
-
-bool cGMLevelHosts::isEscPanelVisible() const
-{
-    const cGMEscPanel* panel = m_loop.getEscPanel();
-    return panel != nullptr && panel->isVisible();
-}
-
-cSHShopPanel* cGMLevelHosts::getShopPanel() const
-{
-    return m_loop.getShopPanel();
-}
-
-cGMStatusPanel* cGMLevelHosts::getStatusPanel() const
-{
-    return m_loop.getStatusPanel();
-}
-
-cWindowManager* cGMLevelHosts::getWindowManager() const
-{
-    return m_loop.getWindowManager();
-}
-
-
-cGamePanel* cGMLevelHosts::makeTrophyRoom(cComponent* parent)
-{
-    // The room needs its screen's configuration among the level's resources.
-    if (Shell::findConfig(cTrophyScreen::CONFIG) == nullptr)
-        return nullptr;
-    return new cTrophyScreen(parent);
-}
-
-bool cGMLevelHosts::isCarrying() const
-{
-    return m_loop.world().getCarried() != nullptr;
-}
-
-void cGMLevelHosts::cancelPlacing()
-{
-    m_loop.world().cancelPlacing();
-}
-
-bool cGMLevelHosts::beginPlacing(int32_t type)
-{
-    cGMObjectManager* objects = m_loop.getObjectManager();
-    cGMTerrain* terrain = m_loop.getTerrain();
-    if (objects == nullptr || terrain == nullptr || !cGMObjectCreator::isValidType(type))
-        return false;
-    iGMTerrainObject* object = cGMObjectCreator::create(terrain, type);
-    if (object == nullptr)
-        return false;
-    objects->beginPlacing(object);
-    return true;
-}
-
-bool cGMLevelHosts::hasHenHouseWithPlace() const
-{
-    const cGMObjectManager* objects = m_loop.getObjectManager();
-    return objects != nullptr && objects->findHenHouseWithPlace() != nullptr;
-}
-
-bool cGMLevelHosts::isProductEffectAlive() const
-{
-    return !cFxProductEmitter::isNoneLive() || !cFxProduct::isNoneLive() || !cFxProductFly::isNoneLive();
-}
-
-void cGMLevelHosts::startTaskPartEffect(eItemType item, const Vector2& at)
-{
-    new cFxTaskPart(at, item);
-}
-
-cComponent* cGMLevelHosts::getLevelLoop()
-{
-    return &m_loop;
-}
-
-
-bool cGMLevelHosts::isLastLevel() const
-{
-    return m_loop.isLastLevel();
-}
-
-void cGMLevelHosts::leaveWithExitCode(int exitCode)
-{
-    m_loop.leaveWithExitCode(exitCode);
-}
-
-void cGMLevelHosts::showEndPanel()
-{
-    // The trophy state may already have moved on by itself. While the
-    // trophy panel is still closing, the state machine goes on once it is
-    // hidden: an end panel opened over it would leave it in the window
-    // manager, and the level would count a window open for good.
-    if (m_loop.getState() == cGMGameLoop::STATE_TROPHIES && !m_loop.getTrophyPanel()->isVisible() &&
-        m_loop.getWindowManager()->getTopWindow() != m_loop.getTrophyPanel())
-        m_loop.enterState(cGMGameLoop::STATE_PANEL);
-}
-
-void cGMLevelHosts::leaveLevel()
-{
-    m_loop.leaveLevel();
-}
-
-void cGMLevelHosts::confirmMenu()
-{
-    m_loop.confirmMenu();
-}
-
-void cGMLevelHosts::confirmMap()
-{
-    m_loop.confirmMap();
-}
-
-void cGMLevelHosts::confirmRestart()
-{
-    m_loop.confirmRestart();
-}
-
-void cGMLevelHosts::confirmReplay()
-{
-    m_loop.confirmReplay();
-}
-
-void cGMLevelHosts::setShopLevel(int level)
-{
-    if (cSHShopPanel* shop = m_loop.getShopPanel())
-        shop->setLevel(level);
-}
-
-bool cGMLevelHosts::hasNewProducts() const
-{
-    const cSHShopPanel* shop = m_loop.getShopPanel();
-    return shop != nullptr && shop->hasNewProducts();
-}
-
-void cGMLevelHosts::showNewMark(bool shown)
-{
-    if (cGMStatusPanel* status = m_loop.getStatusPanel())
-        status->showNewMark(shown);
-}
-
-Vector2 cGMLevelHosts::getGoalItemPoint(eItemType item)
-{
-    cGMTaskRequestPanel* panel = m_loop.getTaskRequestPanel();
-    return panel != nullptr ? panel->getItemPoint(item) : Vector2();
-}
-
-void cGMLevelHosts::collectProduct(eItemType item)
-{
-    if (cGMTaskRequestPanel* panel = m_loop.getTaskRequestPanel())
-        panel->collectProduct(item);
-}
-
-Vector2 cGMLevelHosts::getStatusAnchor()
-{
-    const cGMStatusPanel* status = m_loop.getStatusPanel();
-    return status != nullptr ? status->getPosition() : Vector2();
-}
-
-Vector2 cGMLevelHosts::getGoalBarPoint(bool atFill)
-{
-    cGMStatusPanel* status = m_loop.getStatusPanel();
-    if (status == nullptr)
-        return Vector2();
-    const UI::cProgressBar* bar = status->getTaskBar();
-    const float fill = atFill && bar != nullptr ? bar->getProgress() : 0.0f;
-    return status->getTaskBarPoint(fill);
-}
-
-Vector2 cGMLevelHosts::getRatingFillPoint()
-{
-    cGMStatusPanel* status = m_loop.getStatusPanel();
-    return status != nullptr ? status->getRatingFillPoint() : Vector2();
-}
-
-bool cGMLevelHosts::getWorkerPoint(bool helper, Vector2& out)
-{
-    const cGMObjectManager* objects = m_loop.getObjectManager();
-    cGMTerrain* terrain = m_loop.getTerrain();
-    if (objects == nullptr || terrain == nullptr)
-        return false;
-    const iGMTerrainObject* worker = helper ? objects->getHelper() : objects->getCharacter();
-    if (worker == nullptr)
-        return false;
-    out = terrain->terrainToScreen(worker->getPosition());
-    return true;
-}
-
-iGMTerrainObject* cGMLevelHosts::getSoilWithPlant(int32_t item, int32_t n)
-{
-    // The object manager's answer: an empty bed is asked for with no item.
-    const cGMObjectManager* objects = m_loop.getObjectManager();
-    return objects != nullptr ? objects->getSoilWithPlant(item, n) : nullptr;
-}
-
-
-
-
 void cGMLevelHosts::setGrowthSpeed(iGMTerrainObject* plant, float speed)
 {
     TutorialObjects::setGrowthSpeed(plant, speed);
@@ -400,13 +142,6 @@ iGMTerrainObject* cGMLevelHosts::placeAtStartPlace(int32_t type)
     cGMObjectManager* objects = m_loop.getObjectManager();
     return objects != nullptr ? objects->placeAtStartPlace(type) : nullptr;
 }
-
-
-
-
-
-
-
 
 void cGMLevelHosts::clearWaypoints()
 {
@@ -483,13 +218,6 @@ void cGMLevelHosts::switchShopTab(const WString& tab)
         shop->switchTab(true, tab);
 }
 
-void cGMLevelHosts::showZoomOut(bool lastStep)
-{
-    if (cGMStatusPanel* status = m_loop.getStatusPanel())
-        if (cZoomButton* zoom = status->getZoomButton())
-            zoom->showZoomOut(lastStep);
-}
-
 void cGMLevelHosts::queueNotice(const sTrophyNotice& notice)
 {
     if (cGMNotifyPanel* panel = m_loop.getNotifyPanel())
@@ -546,43 +274,6 @@ void cGMLevelHosts::leaveTrail(UI::cControl* body, const Vector2& position)
 {
     if (const auto* picture = dynamic_cast<const UI::cPicture*>(body))
         new cTerrainMoution(*picture, position, TRAIL_FADE_SPEED, TRAIL_START_ALPHA);
-}
-
-void cGMLevelHosts::removeObject(iGMTerrainObject* object)
-{
-    FarmField::removeObject(object);
-}
-
-void cGMLevelHosts::broadcastObjectRemoved(iGMTerrainObject* object)
-{
-    FarmField::broadcastObjectRemoved(object);
-}
-
-void cGMLevelHosts::addPlant(cGMPlant* plant)
-{
-    FarmField::addPlant(plant);
-}
-
-void cGMLevelHosts::removePlant(cGMPlant* plant)
-{
-    FarmField::removePlant(plant);
-}
-
-void cGMLevelHosts::updateSoilBorders()
-{
-    FarmField::updateSoilBorders();
-}
-
-iGMTerrainObject* cGMLevelHosts::getObject(int32_t type, int32_t n)
-{
-    const cGMObjectManager* objects = m_loop.getObjectManager();
-    if (objects == nullptr || n < 1)
-        return nullptr;
-    int32_t seen = 0;
-    for (iGMTerrainObject* object : objects->getObjects())
-        if (object->getClid() == type && ++seen == n)
-            return object;
-    return nullptr;
 }
 
 void cGMLevelHosts::emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,

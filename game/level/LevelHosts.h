@@ -1,7 +1,5 @@
 #pragma once
 
-#include "hud/DialogHost.h"
-#include "hud/HudHost.h"
 #include "progression/AmbientHost.h"
 #include "progression/SkillManager.h"
 #include "zora/FarmHost.h"
@@ -10,21 +8,17 @@
 #include "shell/StatisticsHost.h"
 #include "workers/WorkerHost.h"
 #include "world/ObjectHost.h"
-#include "world/TerrainHost.h"
 
 class cGMGameLoop;
 
-// The level loop's answers to what the terrain, the terrain objects, the
+// The level loop's answers to what the terrain objects, the
 // trophy manager, the skill manager and the workers ask of the level around
 // them (what the field tells the level's progression the managers answer
 // themselves). Built and installed by the level loop for its life.
 class cGMLevelHosts : public iGMObjectHost,
-                      public iGMTerrainHost,
                       public iGMTrophyHost,
                       public iSkillHost,
                       public iGMWorkerHost,
-                      public iGMHudHost,
-                      public iGMDialogHost,
                       public iGMTutorialHost,
                       public iGMFarmHost,
                       public iGMAmbientHost,
@@ -33,10 +27,8 @@ class cGMLevelHosts : public iGMObjectHost,
 public:
     explicit cGMLevelHosts(cGMGameLoop& loop);
 
-    // iGMObjectHost and iGMHudHost
+    // iGMObjectHost
     int32_t getInteractionMode() const override;
-    uint32_t countObjects(int32_t type) const override;
-    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override;
     uint32_t getNeeded(int32_t item) const override;
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
@@ -45,19 +37,13 @@ public:
     void onNightChanged(bool night) override;
     void onUpgradeBought(int32_t kind) override;
 
-    // iGMTerrainHost
-    bool isDragAllowed() override;
-    void updateCursor() override;
-
     // iGMTrophyHost
     bool isLevelRunning() override;
-    int countObjects(int objectType) override;
-
-    void showZoomOut(bool lastStep) override;
 
     // iGMTrophyHost: notices
     void queueNotice(const sTrophyNotice& notice) override;
     void dismissNotice() override;
+    bool isUpgradeBought(int upgrade) override;
 
     // iSkillHost
     void refreshSkillBar(float fill) override;
@@ -70,7 +56,6 @@ public:
     // iGMWorkerHost
     iGMTerrainObject* getFarmer() const override;
     bool isPlaying() const override;
-    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override;
     void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
     void leaveTrail(UI::cControl* body, const Vector2& position) override;
 
@@ -81,12 +66,6 @@ public:
     bool getLevelFigures(sLevelFigures& figures) const override;
 
     // iGMFarmHost
-    void removeObject(iGMTerrainObject* object) override;
-    void broadcastObjectRemoved(iGMTerrainObject* object) override;
-    void addPlant(cGMPlant* plant) override;
-    void removePlant(cGMPlant* plant) override;
-    void updateSoilBorders() override;
-    iGMTerrainObject* getObject(int32_t type, int32_t number) override;
     void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                       const std::vector<int32_t>& refused) override;
     void playSound(const WString& name, const Vector2& terrainPoint) override;
@@ -94,42 +73,6 @@ public:
     void showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
                        float deep) override;
     void flyComboPoints(const Vector2& screenPoint, int32_t points) override;
-    bool isUpgradeBought(int upgrade) override;
-
-    // iGMHudHost
-    void setInteractionMode(int32_t mode) override;
-    void toggleEscPanel() override;
-    bool isEscPanelVisible() const override;
-    cSHShopPanel* getShopPanel() const override;
-    cGMStatusPanel* getStatusPanel() const override;
-    cWindowManager* getWindowManager() const override;
-    bool isCarrying() const override;
-    void cancelPlacing() override;
-    bool beginPlacing(int32_t type) override;
-    bool hasHenHouseWithPlace() const override;
-    bool isProductEffectAlive() const override;
-    void startTaskPartEffect(eItemType item, const Vector2& at) override;
-
-    // iGMDialogHost
-    cComponent* getLevelLoop() override;
-    cGamePanel* makeTrophyRoom(cComponent* parent) override;
-    bool isLastLevel() const override;
-    void leaveWithExitCode(int exitCode) override;
-    void showEndPanel() override;
-    void leaveLevel() override;
-    void confirmMenu() override;
-    void confirmMap() override;
-    void confirmRestart() override;
-    void confirmReplay() override;
-    void setShopLevel(int level) override;
-    bool hasNewProducts() const override;
-    void showNewMark(bool shown) override;
-    Vector2 getGoalItemPoint(eItemType item) override;
-    void collectProduct(eItemType item) override;
-    Vector2 getStatusAnchor() override;
-    Vector2 getGoalBarPoint(bool atFill) override;
-    Vector2 getRatingFillPoint() override;
-    bool getWorkerPoint(bool helper, Vector2& out) override;
 
     // iGMTutorialHost
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override;

@@ -11,6 +11,7 @@
 #include "shell/Prefs.h"
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
+#include "world/FieldHost.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,14 +21,13 @@ int32_t cGMTrophyManager::ms_debugStep = 0;
 
 namespace
 {
-// The front end: no level runs, nothing is on the field, no upgrade is bought.
+// The front end: no level runs, no notice shows, no upgrade is bought.
 class cNoLevelTrophyHost final : public iGMTrophyHost
 {
 public:
     bool isLevelRunning() override { return false; }
     void queueNotice(const sTrophyNotice&) override {}
     void dismissNotice() override {}
-    int countObjects(int) override { return 0; }
     bool isUpgradeBought(int) override { return false; }
 };
 
@@ -333,7 +333,7 @@ void cGMTrophyManager::countCollected(eItemType item)
 
 void cGMTrophyManager::checkMadFarmer()
 {
-    iGMTrophyHost& field = host();
+    const iGMFieldHost& field = iGMFieldHost::current();
     if (field.countObjects(OBJECT_GOAT) > 0 && field.countObjects(OBJECT_SHEEP) > 0 &&
         field.countObjects(OBJECT_PEACOCK) > 0 &&
         (field.countObjects(OBJECT_CHICKEN) > 0 || field.countObjects(OBJECT_POULT) > 0))
@@ -343,7 +343,7 @@ void cGMTrophyManager::checkMadFarmer()
 void cGMTrophyManager::checkFactoryTycoon()
 {
     for (int type = OBJECT_FIRST_FACTORY; type <= OBJECT_LAST_FACTORY; ++type)
-        if (host().countObjects(type) <= 0)
+        if (iGMFieldHost::current().countObjects(type) == 0)
             return;
     earn(TROPHY_FACTORY_TYCOON);
 }

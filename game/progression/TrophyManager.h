@@ -35,8 +35,6 @@ public:
     // The debug browse: when the notice panel is shown and enabled it
     // disappears, so that the notice just queued follows at once.
     virtual void dismissNotice() = 0;
-    // Objects of the object type id on the field.
-    virtual int countObjects(int objectType) = 0;
     // Whether the shop upgrade (eUpgradeType 0-6) is bought.
     virtual bool isUpgradeBought(int upgrade) = 0;
 };

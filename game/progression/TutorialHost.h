@@ -27,12 +27,7 @@ class iGMTutorialHost
 public:
     virtual ~iGMTutorialHost() = default;
 
-    // ---- the field
-    // The n-th (from 1) object of the object type id; null when fewer stand.
-    virtual iGMTerrainObject* getObject(int32_t type, int32_t n) = 0;
-    // The n-th (from 1) soil bed whose plant grows the item; with ITEM_NONE
-    // the n-th bed without a plant. Null when there is none.
-    virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) = 0;
+    // ---- the field (its lists are the object manager's, iGMFieldHost)
     virtual void setGrowthSpeed(iGMTerrainObject* plant, float speed) = 0;
     // The plant goes to its dead state (a lesson needs an empty meadow).
     virtual void killPlant(iGMTerrainObject* plant) = 0;

@@ -13,6 +13,7 @@
 #include "shell/ProgramHost.h"
 #include "shell/TypeNames.h"
 #include "shell/UserData.h"
+#include "world/FieldHost.h"
 #include "world/Net.h"
 #include "world/ObjectHost.h"
 #include "world/ObjectTypes.h"
@@ -34,8 +35,6 @@ namespace
 class cNoLevelTutorialHost final : public iGMTutorialHost
 {
 public:
-    iGMTerrainObject* getObject(int32_t, int32_t) override { return nullptr; }
-    iGMTerrainObject* getSoilWithPlant(int32_t, int32_t) override { return nullptr; }
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override
     {
         TutorialObjects::setGrowthSpeed(plant, speed);
@@ -429,13 +428,13 @@ void cGMTutorialManager::onObjectRemoved(const iGMTerrainObject* object)
 
 iGMTerrainObject* cGMTutorialManager::firstOf(int32_t type) const
 {
-    return host().getObject(type, 1);
+    return iGMFieldHost::current().getObject(type, 1);
 }
 
 bool cGMTutorialManager::aPalmCanBeShaken() const
 {
     for (int32_t n = 1;; ++n) {
-        iGMTerrainObject* object = host().getObject(OBJECT_TYPE_COCONUT_PALM, n);
+        iGMTerrainObject* object = iGMFieldHost::current().getObject(OBJECT_TYPE_COCONUT_PALM, n);
         if (object == nullptr)
             return false;
         if (const auto* palm = dynamic_cast<const cGMCoconutPalm*>(object); palm != nullptr && palm->canShake())
@@ -447,7 +446,7 @@ iGMTerrainObject* cGMTutorialManager::firstCoconut() const
 {
     iGMTerrainObject* first = firstOf(OBJECT_TYPE_COCONUT);
     if (first != nullptr && first->getPosition().x < 700.0f)
-        return host().getObject(OBJECT_TYPE_COCONUT, 2);
+        return iGMFieldHost::current().getObject(OBJECT_TYPE_COCONUT, 2);
     return first;
 }
 
@@ -666,7 +665,7 @@ void cGMTutorialManager::setBedGrowth(iGMTerrainObject* bed, float speed)
 void cGMTutorialManager::setGrowthOfFirstBeds(int32_t item, int32_t count, float speed)
 {
     for (int32_t n = 1; n <= count; ++n)
-        setBedGrowth(host().getSoilWithPlant(item, n), speed);
+        setBedGrowth(iGMFieldHost::current().getSoilWithPlant(item, n), speed);
 }
 
 void cGMTutorialManager::endStep(int32_t step)
@@ -708,7 +707,7 @@ void cGMTutorialManager::startStep(int32_t step)
 void cGMTutorialManager::runStartActions(int32_t step)
 {
     auto& targets = m_targets;
-    auto soil = [this](int32_t item, int32_t n) { return host().getSoilWithPlant(item, n); };
+    auto soil = [this](int32_t item, int32_t n) { return iGMFieldHost::current().getSoilWithPlant(item, n); };
     switch (step) {
     case STEP_L1_TAKE_CORN_SEED:
         host().resetNightClock();
@@ -903,7 +902,7 @@ void cGMTutorialManager::checkContextHints()
 {
     if (host().isCarryingOrMoving())
         return;
-    const iGMObjectHost& field = iGMObjectHost::current();
+    const iGMFieldHost& field = iGMFieldHost::current();
     auto none = [&field](int32_t type) { return field.countObjects(type) == 0; };
 
     checkHintRule(STEP_C_NEED_MORE_COWS, field.countObjects(OBJECT_TYPE_ANIMAL_GOAT) < 2);
@@ -913,8 +912,9 @@ void cGMTutorialManager::checkContextHints()
         checkHintRule(STEP_C_NEED_NIGHT_STALL, none(OBJECT_TYPE_STALL));
     if (wasShown(-15))
         checkHintRule(STEP_C_ZOOM, true);
-    if (isCampaign() && checkHintRule(STEP_L2_HARVEST_CORN, field.getNeeded(ITEM_TANGERINE) > 0))
-        checkHintRule(STEP_L2_HARVEST_STRAWBERRY, field.getNeeded(ITEM_YAVAN_APPLE) > 0);
+    const iGMObjectHost& goal = iGMObjectHost::current();
+    if (isCampaign() && checkHintRule(STEP_L2_HARVEST_CORN, goal.getNeeded(ITEM_TANGERINE) > 0))
+        checkHintRule(STEP_L2_HARVEST_STRAWBERRY, goal.getNeeded(ITEM_YAVAN_APPLE) > 0);
     if (checkHintRule(STEP_C_NEED_HEN_HOUSE_AND_HEN, none(OBJECT_TYPE_HEN_HOUSE)))
         checkHintRule(STEP_C_NEED_HEN, none(OBJECT_TYPE_ANIMAL_POULT));
     checkHintRule(STEP_C_NEED_WATERMELON_SEEDS, none(OBJECT_TYPE_BAG_WATERMELON));

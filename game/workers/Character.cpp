@@ -11,6 +11,7 @@
 #include "workers/TaskWait.h"
 #include "workers/WaypointManager.h"
 #include "workers/WorkerHost.h"
+#include "world/FieldHost.h"
 
 #include <vector>
 
@@ -120,7 +121,7 @@ void cGMCharacter::reactToSuccess(int32_t taskType)
         // The lesson lays out the four beds its soil makes: a farm with empty
         // beds of its own would end it at the first, the farmer's hands
         // still full of soil and no room in them for the seeds to plant.
-        if (hands.countItems(ITEM_SOIL) == 0 && WorkerField::getSoilWithPlant(ITEM_NONE, 4) != nullptr)
+        if (hands.countItems(ITEM_SOIL) == 0 && iGMFieldHost::current().getSoilWithPlant(ITEM_NONE, 4) != nullptr)
             completeStep(STEP_L4_MAKE_SOILS);
         resetChains(true);
         break;

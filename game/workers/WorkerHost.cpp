@@ -49,12 +49,6 @@ bool WorkerField::addPlacedObject(iGMTerrainObject* object)
     return true;
 }
 
-iGMTerrainObject* WorkerField::getSoilWithPlant(int32_t item, int32_t n)
-{
-    const cGMObjectManager* manager = cGMObjectManager::getInstance();
-    return manager != nullptr ? manager->getSoilWithPlant(item, n) : nullptr;
-}
-
 using HostSlot = cHostSlot<iGMWorkerHost, cGMNoLevelWorkerHost>;
 
 void iGMWorkerHost::install(iGMWorkerHost* host) { HostSlot::install(host); }

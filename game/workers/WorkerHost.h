@@ -69,7 +69,4 @@ iGMTerrainObject* findFreeSoilAt(const Vector2& point);
 // to the field; false, with nothing held or added, when the placement
 // net refuses it there (the caller still owns it then).
 bool addPlacedObject(iGMTerrainObject* object);
-// The n-th (from 1) soil bed whose plant gives the item kind, or that has
-// no plant for kind 0; null when there are fewer.
-iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n);
 } // namespace WorkerField

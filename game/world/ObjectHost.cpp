@@ -1,7 +1,6 @@
 #include "world/ObjectHost.h"
 
 #include "shell/HostSlot.h"
-#include "world/ObjectManager.h"
 #include "world/WorkOrders.h"
 
 using HostSlot = cHostSlot<iGMObjectHost, cGMNoLevelObjectHost>;
@@ -13,16 +12,6 @@ iGMObjectHost& iGMObjectHost::current() { return HostSlot::current(); }
 int32_t cGMNoLevelObjectHost::getInteractionMode() const
 {
     return NO_LEVEL;
-}
-
-uint32_t cGMNoLevelObjectHost::countObjects(int32_t type) const
-{
-    return ObjectCounts::countObjects(type);
-}
-
-uint32_t cGMNoLevelObjectHost::countWaypointsTo(const iGMTerrainObject* object) const
-{
-    return ObjectCounts::countWaypointsTo(object);
 }
 
 uint32_t cGMNoLevelObjectHost::getNeeded(int32_t) const
@@ -47,12 +36,6 @@ void cGMNoLevelObjectHost::showFlyScore(const WString&, const Vector2&, const Co
 void cGMNoLevelObjectHost::onNightChanged(bool) {}
 
 void cGMNoLevelObjectHost::onUpgradeBought(int32_t) {}
-
-uint32_t ObjectCounts::countObjects(int32_t type)
-{
-    const cGMObjectManager* manager = cGMObjectManager::getInstance();
-    return manager != nullptr ? manager->countObjects(type) : 0;
-}
 
 uint32_t ObjectCounts::countWaypointsTo(const iGMTerrainObject* object)
 {

@@ -9,13 +9,13 @@
 class iGMTerrainObject;
 
 // What terrain objects and their widgets ask of the level around them: the
-// interaction mode, how many objects of a type
-// stand on the field, the orders queued on an object, the goal's demand and
+// interaction mode, the goal's demand and
 // where the goal strip sits, and what the object manager tells the level's
 // interface (a purchase, a sale's price). The level loop implements it and
 // installs it; until then the answers of no level stand: no level runs (mode
-// NO_LEVEL), nothing is demanded, and the counts come
-// from the managers (see ObjectCounts).
+// NO_LEVEL) and nothing is demanded. (How many objects stand on the field
+// is the object manager's answer, iGMFieldHost; the orders on an object the
+// order book's, ObjectCounts.)
 class iGMObjectHost
 {
 public:
@@ -31,10 +31,6 @@ public:
     virtual ~iGMObjectHost() = default;
 
     virtual int32_t getInteractionMode() const = 0;
-    // Objects of the type id on the field now.
-    virtual uint32_t countObjects(int32_t type) const = 0;
-    // Queued orders of all workers that target the object.
-    virtual uint32_t countWaypointsTo(const iGMTerrainObject* object) const = 0;
     // How many more of the item the level goal still demands.
     virtual uint32_t getNeeded(int32_t item) const = 0;
     // The screen position of the goal strip (the product arrows point past it).
@@ -66,14 +62,12 @@ public:
 
 // What every object is told while no level runs (the host that stands until
 // a level installs its own): every object may be acted on, nothing is
-// demanded, shown or counted for trophies, and the counts are the managers'. Not a base of the
+// demanded, shown or counted for trophies. Not a base of the
 // level's host, which answers every question itself.
 class cGMNoLevelObjectHost : public iGMObjectHost
 {
 public:
     int32_t getInteractionMode() const override;
-    uint32_t countObjects(int32_t type) const override;
-    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override;
     uint32_t getNeeded(int32_t item) const override;
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
@@ -83,11 +77,9 @@ public:
     void onUpgradeBought(int32_t kind) override;
 };
 
-// The counts as the running object manager and waypoint manager give them
-// (none without them): what a host answers countObjects and
-// countWaypointsTo with.
+// The queued orders of all workers that target the object, as the running
+// order book counts them (none without one).
 namespace ObjectCounts
 {
-uint32_t countObjects(int32_t type);
 uint32_t countWaypointsTo(const iGMTerrainObject* object);
 } // namespace ObjectCounts

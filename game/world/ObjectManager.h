@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "ui/Component.h"
+#include "world/FieldHost.h"
 #include "world/ObjectFactory.h"
 
 #include <cstdint>
@@ -31,7 +32,12 @@ class iUIni;
 //
 // While it lives it is the factory's owner of the objects a loaded level
 // recreates (addObject); the snapshot reader then calls placeAllObjects.
-class cGMObjectManager : public cComponent, public cSingleton<cGMObjectManager>, public iGMObjectOwner
+// While it lives it also answers the field's questions (iGMFieldHost) unless
+// a host was installed in its place.
+class cGMObjectManager : public cComponent,
+                         public cSingleton<cGMObjectManager>,
+                         public iGMObjectOwner,
+                         public iGMFieldHost
 {
 public:
     static constexpr const char16_t* START_FILE = u"Config/Game/start_init.ini";
@@ -84,6 +90,7 @@ public:
     // Takes the object off the field (a bed that carries a plant loses only
     // its plant); deletes it when deleteIt.
     void removeObject(iGMTerrainObject* object, bool deleteIt);
+    void removeObject(iGMTerrainObject* object) override { removeObject(object, false); }
     void sellObject(iGMTerrainObject* object);
     // Occupies cells and obstacles for every object of the list (after the
     // start objects or a saved level were loaded).
@@ -103,20 +110,20 @@ public:
     static bool canDigAt(const Vector2& terrainPoint);
     // The first soil bed without a plant whose area contains the point.
     iGMTerrainObject* findFreeSoilAt(const Vector2& terrainPoint);
-    void addPlant(iGMTerrainObject* plant);
-    void removePlant(iGMTerrainObject* plant);
-    void broadcastObjectRemoved(iGMTerrainObject* object);
+    void addPlant(iGMTerrainObject* plant) override;
+    void removePlant(iGMTerrainObject* plant) override;
+    void broadcastObjectRemoved(iGMTerrainObject* object) override;
     void broadcastObjectPlaced(iGMTerrainObject* object);
     // The farmer, then every animal, to the nearest free point.
     void pushActorsToFreeCells();
-    void updateSoilBorders();
+    void updateSoilBorders() override;
     iGMTerrainObject* findObjectByKey(uint32_t uid, int32_t clid) const;
     // The n-th object of the type (from 1) in list order; null if fewer.
-    iGMTerrainObject* getObject(int32_t type, int32_t n) const;
-    uint32_t countObjects(int32_t type) const;
+    iGMTerrainObject* getObject(int32_t type, int32_t n) const override;
+    uint32_t countObjects(int32_t type) const override;
     // The n-th soil bed (from 1) whose plant has the item type, or that has
     // no plant when itemType is 0.
-    iGMTerrainObject* getSoilWithPlant(int32_t itemType, int32_t n) const;
+    iGMTerrainObject* getSoilWithPlant(int32_t itemType, int32_t n) const override;
     iGMTerrainObject* findHenHouseWithPlace() const;
     iGMTerrainObject* findCutHouseWithFreeQueue() const;
     iGMTerrainObject* findBowlWithWater() const;

@@ -19,6 +19,7 @@
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
 #include "shell/Switch.h"
+#include "world/FieldHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -292,7 +293,7 @@ bool iGMTerrainObject::getNextAnimalPoint(Vector2& point, Vector2& sight)
 
 Vector2 iGMTerrainObject::getPointerPos()
 {
-    const uint32_t queued = iGMObjectHost::current().countWaypointsTo(this);
+    const uint32_t queued = ObjectCounts::countWaypointsTo(this);
     const uint32_t steps = std::min(m_pointer_steps_max, queued);
     return m_pointer_start + m_pointer_offset_step * static_cast<float>(steps);
 }
@@ -365,7 +366,7 @@ uint32_t iGMTerrainObject::getCost(bool next)
         return 0;
     if (m_cost.size() == 1)
         return m_cost.front();
-    uint32_t index = iGMObjectHost::current().countObjects(getClid());
+    uint32_t index = iGMFieldHost::current().countObjects(getClid());
     if (!next && index > 0)
         --index;
     return index < m_cost.size() ? m_cost[index] : m_cost.back();

@@ -11,8 +11,8 @@
 #include "world/ObjectTypes.h"
 #include "world/Progress.h"
 #include "world/Terrain.h"
-#include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
+#include "world/FieldHost.h"
 
 #include <cmath>
 
@@ -209,8 +209,7 @@ void cGMBag::process()
     if (m_empty && m_countdown > 0) {
         --m_countdown;
         if (m_countdown == 0) {
-            iGMFarmHost& host = iGMFarmHost::current();
-            host.removeObject(this);
+            iGMFieldHost::current().removeObject(this);
             cScavenger::discard(this);
             cGMAI::rememberEmptiedBag(getPosition(), getClid());
             if (getClid() != OBJECT_TYPE_BAG_SOIL)

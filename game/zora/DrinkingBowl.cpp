@@ -9,9 +9,9 @@
 #include "world/ObjectTypes.h"
 #include "world/Progress.h"
 #include "world/SellIcon.h"
-#include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 #include "shell/Switch.h"
+#include "world/FieldHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,7 +168,7 @@ void cGMDrinkingBowl::process()
     m_progress->update(highlight);
     if (cGMSellIcon* badge = getSellIcon())
         badge->setNoSale(m_in_hen_house ||
-                         iGMFarmHost::current().getObject(OBJECT_TYPE_DRINKING_BOWL, 2) == nullptr);
+                         iGMFieldHost::current().getObject(OBJECT_TYPE_DRINKING_BOWL, 2) == nullptr);
 }
 
 void cGMDrinkingBowl::save(sSerializationRecord& record)

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-class cGMPlant;
 class iGMTerrainObject;
 
 namespace UI
@@ -29,29 +28,15 @@ struct sPlantParticle
 };
 
 // What the crops, bags and the storehouse ask of the level around them: the
-// object manager's lists (see FarmField) and the effects that show
-// a delivery or a falling leaf. The level loop (with the object manager, the
-// helpers' job search and the effects) implements it and installs it; until
-// then the answers of no level stand: the object manager keeps the lists,
-// no effect is made. (The places to dig, replant or restock go to the
+// effects that show a delivery or a falling leaf, and the sounds. The level
+// loop implements it and installs it; until then the answers of no level
+// stand: sounds play, no effect is made. (The field's lists are the object
+// manager's, iGMFieldHost; the places to dig, replant or restock go to the
 // helpers' memory, cGMAI, directly.)
 class iGMFarmHost
 {
 public:
     virtual ~iGMFarmHost() = default;
-
-    // ---- the object manager
-    // Takes the object off the field without deleting it (its owner then
-    // discards it).
-    virtual void removeObject(iGMTerrainObject* object) = 0;
-    // Tells every object on the field that the object leaves.
-    virtual void broadcastObjectRemoved(iGMTerrainObject* object) = 0;
-    virtual void addPlant(cGMPlant* plant) = 0;
-    virtual void removePlant(cGMPlant* plant) = 0;
-    // Every soil bed redraws its corners (beds came or went).
-    virtual void updateSoilBorders() = 0;
-    // The number-th (from 1) object of the type on the field, or null.
-    virtual iGMTerrainObject* getObject(int32_t type, int32_t number) = 0;
 
     // ---- effects
     // The storehouse took products: the accepted ones fly to the goal strip,
@@ -76,15 +61,9 @@ public:
     static iGMFarmHost& current();
 };
 
-// The running object manager's and sound player's part (nothing without
-// them): what a host answers the object manager's calls and playSound with.
+// The running sound player's part (nothing without it): what a host
+// answers playSound with.
 namespace FarmField
 {
-void removeObject(iGMTerrainObject* object);
-void broadcastObjectRemoved(iGMTerrainObject* object);
-void addPlant(cGMPlant* plant);
-void removePlant(cGMPlant* plant);
-void updateSoilBorders();
-iGMTerrainObject* getObject(int32_t type, int32_t number);
 void playSound(const WString& name, const Vector2& terrainPoint);
 } // namespace FarmField

@@ -5,8 +5,8 @@
 #include "shell/PictureHL.h"
 #include "world/ObjectTypes.h"
 #include "world/SellIcon.h"
-#include "zora/FarmHost.h"
 #include "shell/Switch.h"
+#include "world/FieldHost.h"
 
 #include <cmath>
 
@@ -43,7 +43,7 @@ void cGMFixture::loadUIni(iUIni* ini, const WString& section)
 
 bool cGMFixture::isLastKept() const
 {
-    return m_keep_last && iGMFarmHost::current().getObject(m_type, 2) == nullptr;
+    return m_keep_last && iGMFieldHost::current().getObject(m_type, 2) == nullptr;
 }
 
 void cGMFixture::process()

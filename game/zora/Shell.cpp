@@ -166,7 +166,7 @@ void cGMShell::process()
         m_timer -= dt;
         m_picture->rollAnimation(dt, 0);
         // A shell a worker is walking to stays until it is taken.
-        if (m_timer <= 0.0f && iGMObjectHost::current().countWaypointsTo(this) == 0)
+        if (m_timer <= 0.0f && ObjectCounts::countWaypointsTo(this) == 0)
             vanish();
         break;
     default:

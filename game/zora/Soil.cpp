@@ -10,9 +10,9 @@
 #include "world/SellIcon.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
-#include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 #include "zora/Plant.h"
+#include "world/FieldHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +129,7 @@ void cGMSoil::destroyPlant()
     cGMPlant* plant = m_plant;
     m_plant = nullptr;
     removeLinked(plant);
-    iGMFarmHost::current().removePlant(plant);
+    iGMFieldHost::current().removePlant(plant);
     unpinChild(plant, true);
     delete plant;
 }
@@ -180,7 +180,7 @@ void cGMSoil::removeDeadPlant()
     if (state == cGMPlant::REMOVED)
         m_last_seed = ITEM_NONE;
     cGMPlant* plant = m_plant;
-    iGMFarmHost::current().broadcastObjectRemoved(plant);
+    iGMFieldHost::current().broadcastObjectRemoved(plant);
     destroyPlant();
     m_seed = ITEM_NONE;
     getSellIcon()->setNoSale(false);
@@ -195,8 +195,7 @@ void cGMSoil::fadeOut()
     if (alpha > 0.0f)
         return;
     m_gone = true;
-    iGMFarmHost& host = iGMFarmHost::current();
-    host.removeObject(this);
+    iGMFieldHost::current().removeObject(this);
     cScavenger::discard(this);
     int32_t column, row;
     soilCellAt(getPosition(), column, row);
@@ -239,7 +238,7 @@ bool cGMSoil::createPlant(int32_t seedKind)
     m_plant = new cGMPlant(this, seedKind);
     pinChild(m_plant, true);
     m_last_seed = seedKind;
-    iGMFarmHost::current().addPlant(m_plant);
+    iGMFieldHost::current().addPlant(m_plant);
     addLinked(m_plant);
     releasePlantCell();
     getSellIcon()->setNoSale(true);
@@ -256,7 +255,7 @@ void cGMSoil::setLifeCycles(int32_t lifeCycles)
     m_base->show();
     if (cGMSoilNet* net = soilNet())
         net->mark(getPosition(), 0);
-    iGMFarmHost::current().updateSoilBorders();
+    iGMFieldHost::current().updateSoilBorders();
 }
 
 void cGMSoil::updateCorners()

@@ -13,6 +13,7 @@
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 #include "shell/Switch.h"
+#include "world/FieldHost.h"
 
 #include <cmath>
 
@@ -117,7 +118,7 @@ void cGMStar::leave()
         return;
     m_gone = true;
     hide();
-    iGMFarmHost::current().removeObject(this);
+    iGMFieldHost::current().removeObject(this);
     cScavenger::discard(this);
 }
 

@@ -11,6 +11,7 @@
 #include "zora/FarmHost.h"
 #include "zora/HamsterPile.h"
 #include "shell/Switch.h"
+#include "world/FieldHost.h"
 
 #include <cmath>
 
@@ -71,7 +72,7 @@ void cGMStorehouse::process()
     m_bell->setHighLight(highlight);
     m_base->setHighLight(highlight);
     // Only a second storehouse makes either of them sellable.
-    getSellIcon()->setNoSale(iGMFarmHost::current().getObject(OBJECT_TYPE_STOREHOUSE, 2) == nullptr);
+    getSellIcon()->setNoSale(iGMFieldHost::current().getObject(OBJECT_TYPE_STOREHOUSE, 2) == nullptr);
 }
 
 bool cGMStorehouse::isProduct(int32_t item)

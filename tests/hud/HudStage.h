@@ -19,6 +19,7 @@
 #include "support/LevelRoot.h"
 #include "support/ShellStage.h"
 #include "support/ShippedData.h"
+#include "support/StrictFieldHost.h"
 #include "support/StrictHudHost.h"
 #include "support/StrictLessonHost.h"
 #include "support/StrictObjectHost.h"
@@ -40,7 +41,11 @@ const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 
 // The level and its tutorial as the interface sees them; every answer is a
 // field the test sets.
-class TestHost : public StrictHudHost, public StrictObjectHost, public StrictLessonHost, public StrictWorkerHost
+class TestHost : public StrictHudHost,
+                 public StrictObjectHost,
+                 public StrictLessonHost,
+                 public StrictWorkerHost,
+                 public StrictFieldHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
@@ -131,6 +136,7 @@ protected:
         iGMObjectHost::install(&host);
         iGMLessonHost::install(&host);
         iGMWorkerHost::install(&host);
+        iGMFieldHost::install(&host);
         timer = std::make_unique<cTimer>(&time);
         root = std::make_unique<LevelRoot>(timer.get());
         mouse->moveFrame(0, 0);
@@ -139,6 +145,7 @@ protected:
     {
         root.reset();
         timer.reset();
+        iGMFieldHost::install(nullptr);
         iGMWorkerHost::install(nullptr);
         iGMLessonHost::install(nullptr);
         iGMObjectHost::install(nullptr);

@@ -448,9 +448,8 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_GT(object.getNeeded(wanted), 0u);
     EXPECT_EQ(object.getNeeded(wanted), uint32_t(goal().getNeeded(wanted)));
     EXPECT_EQ(object.getTaskPanelPosition(), game()->getTaskRequestPanel()->getPosition());
-    EXPECT_EQ(object.countObjects(OBJECT_TYPE_STOREHOUSE), objects->countObjects(OBJECT_TYPE_STOREHOUSE));
 
-    iGMTerrainHost& terrain = *hosts;
+    iGMTerrainHost& terrain = *game();
     EXPECT_TRUE(terrain.isDragAllowed());
     // Over the status panel the cursor is over the interface, over the
     // field's middle it is not.
@@ -464,8 +463,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
 
     iGMTrophyHost& trophies = *hosts;
     EXPECT_TRUE(trophies.isLevelRunning());
-    EXPECT_GE(trophies.countObjects(OBJECT_TYPE_STOREHOUSE), 1);
-    EXPECT_EQ(uint32_t(trophies.countObjects(OBJECT_TYPE_STOREHOUSE)), objects->countObjects(OBJECT_TYPE_STOREHOUSE));
 
     iSkillHost& skills = *hosts;
     EXPECT_NE(skills.getBarPoint(0.0f), skills.getBarPoint(1.0f));
@@ -474,14 +471,14 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_TRUE(workers.isPlaying());
     EXPECT_EQ(workers.getFarmer(), objects->getCharacter());
 
-    iGMHudHost& hud = *hosts;
+    // The level loop answers its interface and dialogs itself.
+    iGMHudHost& hud = iGMHudHost::current();
+    EXPECT_EQ(&hud, static_cast<iGMHudHost*>(game()));
     EXPECT_TRUE(object.hasLevel());
-    EXPECT_EQ(hud.getShopPanel(), game()->getShopPanel());
-    EXPECT_EQ(hud.getStatusPanel(), game()->getStatusPanel());
-    EXPECT_EQ(hud.getWindowManager(), game()->getWindowManager());
     EXPECT_FALSE(hud.isCarrying());
 
-    iGMDialogHost& dialogs = *hosts;
+    iGMDialogHost& dialogs = iGMDialogHost::current();
+    EXPECT_EQ(&dialogs, static_cast<iGMDialogHost*>(game()));
     EXPECT_EQ(dialogs.getLevelLoop(), game());
     EXPECT_EQ(dialogs.getStatusAnchor(), status);
     Vector2 farmerAt;
@@ -489,8 +486,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_EQ(farmerAt, game()->getTerrain()->terrainToScreen(objects->getCharacter()->getPosition()));
 
     iGMTutorialHost& tutorial = *hosts;
-    EXPECT_EQ(tutorial.getObject(OBJECT_TYPE_STOREHOUSE, 1), objects->getObject(OBJECT_TYPE_STOREHOUSE, 1));
-    EXPECT_NE(tutorial.getObject(OBJECT_TYPE_STOREHOUSE, 1), nullptr);
     EXPECT_EQ(tutorial.getScreenLayer(), game());
     EXPECT_FALSE(tutorial.isShopShown());
     cGMPlant* crop = nullptr;
@@ -502,8 +497,8 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_EQ(TutorialObjects::getPlant(crop->getBed()), crop);
     EXPECT_EQ(TutorialObjects::getPlantItem(crop->getBed()), crop->getItemType());
 
-    iGMFarmHost& farm = *hosts;
-    EXPECT_EQ(farm.getObject(OBJECT_TYPE_STOREHOUSE, 1), objects->getObject(OBJECT_TYPE_STOREHOUSE, 1));
+    // The object manager answers the field's lists itself.
+    EXPECT_EQ(&iGMFieldHost::current(), static_cast<iGMFieldHost*>(objects));
 
     iGMAmbientHost& ambient = *hosts;
     iGMAmbientHost::sWalker farmer, helper;
@@ -592,7 +587,7 @@ TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
              static_cast<iGMFarmHost&>(*hosts).throwParticle(leaf);
          },
          [] { return cPlantLeaf::countLive(); }},
-        {"goal part", [&] { static_cast<iGMHudHost&>(*hosts).startTaskPartEffect(ITEM_MILK, Vector2(300, 300)); },
+        {"goal part", [&] { static_cast<iGMHudHost&>(*game()).startTaskPartEffect(ITEM_MILK, Vector2(300, 300)); },
          [] { return cFxTaskPart::countLive(); }},
         {"skill", [&] { static_cast<iSkillHost&>(*hosts).startSkillEffect(false, 1); },
          [] { return cFxSkill::countLive(); }},

@@ -5,6 +5,7 @@
 #include "progression/ProgressionStage.h"
 #include "progression/TrophyManager.h"
 #include "shell/ByteStream.h"
+#include "support/StrictFieldHost.h"
 #include "support/StrictTrophyHost.h"
 
 #include <gtest/gtest.h>
@@ -65,19 +66,23 @@ value = 2
 
 // The level around the manager: whether a level runs, the notices queued,
 // the objects on the field and the upgrades bought.
-class RecordingHost : public StrictTrophyHost
+class RecordingHost : public StrictTrophyHost, public StrictFieldHost
 {
 public:
     bool isLevelRunning() override { return running; }
     void queueNotice(const sTrophyNotice& notice) override { notices.push_back(notice); }
     void dismissNotice() override { ++dismissed; }
-    int countObjects(int type) override { return objects.count(type) ? objects[type] : 0; }
+    uint32_t countObjects(int32_t type) const override
+    {
+        const auto it = objects.find(type);
+        return it != objects.end() ? it->second : 0u;
+    }
     bool isUpgradeBought(int upgrade) override { return upgrades.count(upgrade) != 0; }
 
     bool running = true;
     std::vector<sTrophyNotice> notices;
     int dismissed = 0;
-    std::map<int, int> objects;
+    std::map<int32_t, uint32_t> objects;
     std::set<int> upgrades;
 };
 
@@ -101,6 +106,7 @@ protected:
     }
     void TearDown() override
     {
+        iGMFieldHost::install(nullptr);
         trophies.reset();
         ProgressionStage::TearDown();
     }
@@ -109,6 +115,7 @@ protected:
         trophies.reset();
         trophies = std::make_unique<cGMTrophyManager>(nullptr);
         trophies->setHost(&host);
+        iGMFieldHost::install(&host);
     }
     std::set<int> earnedSet() const
     {

@@ -316,8 +316,8 @@ TEST_F(TutorialManagerTest, HintRulesWaitTheirDelayAndGiveUpWhenNothingIsMissing
 {
     // Level 5 lacks a second goat and has a carambola bag already.
     place(OBJECT_TYPE_ANIMAL_GOAT, OBJECT_KIND_ANIMAL);
-    host.counts[OBJECT_TYPE_ANIMAL_GOAT] = 1;
-    host.counts[OBJECT_TYPE_BAG_CARAMBOLA] = 1;
+    field.counts[OBJECT_TYPE_ANIMAL_GOAT] = 1;
+    field.counts[OBJECT_TYPE_BAG_CARAMBOLA] = 1;
     cGMTutorialManager& tutorial = start(5);
 
     frame(0.5f); // the delays start
@@ -371,7 +371,7 @@ TEST_F(TutorialManagerTest, ARuleWithoutDelayIsKeptButNeverFires)
         warned |= level == LOG_WARNING && text.find("C_NEED_MORE_COWS") != std::string::npos;
     EXPECT_TRUE(warned);
 
-    host.counts[OBJECT_TYPE_BAG_CARAMBOLA] = 1;
+    field.counts[OBJECT_TYPE_BAG_CARAMBOLA] = 1;
     for (int i = 0; i < 20; ++i)
         frame(1.0f);
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);

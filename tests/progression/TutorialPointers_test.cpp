@@ -54,11 +54,13 @@ protected:
         progress->level[0] = 1;
         manager = std::make_unique<cGMTutorialManager>(nullptr);
         manager->setHost(&field);
+        iGMFieldHost::install(&field);
         fruitBag = std::make_unique<World::TestObject>(OBJECT_KIND_BAG);
         field.objects[OBJECT_TYPE_BAG_TANGERINE] = {fruitBag.get()};
     }
     void TearDown() override
     {
+        iGMFieldHost::install(nullptr);
         fruitBag.reset();
         manager.reset();
         // Screen pointers are roots of their own.

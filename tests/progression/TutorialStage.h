@@ -36,22 +36,28 @@ public:
     bool ripe = false;
 };
 
-class TestTutorialHost : public StrictTutorialHost
+// The level and the field's lists as the tutorial asks them.
+class TestTutorialHost : public StrictTutorialHost, public StrictFieldHost
 {
 public:
-    iGMTerrainObject* getObject(int32_t type, int32_t n) override
+    iGMTerrainObject* getObject(int32_t type, int32_t n) const override
     {
         const auto it = objects.find(type);
         if (it == objects.end() || n < 1 || n > int32_t(it->second.size()))
             return nullptr;
         return it->second[n - 1];
     }
-    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override
+    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) const override
     {
         for (iGMTerrainObject* bed : beds)
             if (TutorialObjects::getPlantItem(bed) == item && --n == 0)
                 return bed;
         return nullptr;
+    }
+    uint32_t countObjects(int32_t type) const override
+    {
+        const auto it = counts.find(type);
+        return it != counts.end() ? it->second : 0;
     }
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override { growth[plant] = speed; }
     void killPlant(iGMTerrainObject* plant) override { killed.push_back(plant); }
@@ -71,6 +77,7 @@ public:
     cComponent* getScreenLayer() override { return nullptr; }
 
     std::map<int32_t, std::vector<iGMTerrainObject*>> objects;
+    std::map<int32_t, uint32_t> counts;
     // Soil beds in field order; a bed's plant is its linked TestPlant.
     std::vector<iGMTerrainObject*> beds;
     std::map<iGMTerrainObject*, float> growth;
@@ -107,6 +114,7 @@ protected:
     void SetUp() override
     {
         World::ObjectStage::SetUp();
+        iGMFieldHost::install(&field);
         prefs = std::make_unique<cPrefs>(false);
         progress = std::make_unique<cUserData>();
         host.mode = iGMObjectHost::MODE_NORMAL;

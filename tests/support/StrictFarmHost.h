@@ -13,12 +13,6 @@ class StrictFarmHost : public iGMFarmHost
 public:
     struct sHandlers
     {
-        std::function<void(iGMTerrainObject*)> removeObject;
-        std::function<void(iGMTerrainObject*)> broadcastObjectRemoved;
-        std::function<void(cGMPlant*)> addPlant;
-        std::function<void(cGMPlant*)> removePlant;
-        std::function<void()> updateSoilBorders;
-        std::function<iGMTerrainObject*(int32_t, int32_t)> getObject;
         std::function<void(iGMTerrainObject*, const std::vector<int32_t>&, const std::vector<int32_t>&)> emitDelivery;
         std::function<void(const WString&, const Vector2&)> playSound;
         std::function<void(const sPlantParticle&)> throwParticle;
@@ -26,21 +20,6 @@ public:
         std::function<void(const Vector2&, int32_t)> flyComboPoints;
     } on;
 
-    void removeObject(iGMTerrainObject* object) override
-    {
-        Strict::answer(on.removeObject, "iGMFarmHost::removeObject", object);
-    }
-    void broadcastObjectRemoved(iGMTerrainObject* object) override
-    {
-        Strict::answer(on.broadcastObjectRemoved, "iGMFarmHost::broadcastObjectRemoved", object);
-    }
-    void addPlant(cGMPlant* plant) override { Strict::answer(on.addPlant, "iGMFarmHost::addPlant", plant); }
-    void removePlant(cGMPlant* plant) override { Strict::answer(on.removePlant, "iGMFarmHost::removePlant", plant); }
-    void updateSoilBorders() override { Strict::answer(on.updateSoilBorders, "iGMFarmHost::updateSoilBorders"); }
-    iGMTerrainObject* getObject(int32_t type, int32_t number) override
-    {
-        return Strict::answer(on.getObject, "iGMFarmHost::getObject", type, number);
-    }
     void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
                       const std::vector<int32_t>& refused) override
     {

@@ -14,8 +14,6 @@ public:
     struct sHandlers
     {
         std::function<int32_t()> getInteractionMode;
-        std::function<uint32_t(int32_t)> countObjects;
-        std::function<uint32_t(const iGMTerrainObject*)> countWaypointsTo;
         std::function<uint32_t(int32_t)> getNeeded;
         std::function<Vector2()> getTaskPanelPosition;
         std::function<bool()> isCursorOverHud;
@@ -28,14 +26,6 @@ public:
     int32_t getInteractionMode() const override
     {
         return Strict::answer(on.getInteractionMode, "iGMObjectHost::getInteractionMode");
-    }
-    uint32_t countObjects(int32_t type) const override
-    {
-        return Strict::answer(on.countObjects, "iGMObjectHost::countObjects", type);
-    }
-    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override
-    {
-        return Strict::answer(on.countWaypointsTo, "iGMObjectHost::countWaypointsTo", object);
     }
     uint32_t getNeeded(int32_t item) const override
     {

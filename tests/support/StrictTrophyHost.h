@@ -16,7 +16,6 @@ public:
         std::function<bool()> isLevelRunning;
         std::function<void(const sTrophyNotice&)> queueNotice;
         std::function<void()> dismissNotice;
-        std::function<int(int)> countObjects;
         std::function<bool(int)> isUpgradeBought;
     } on;
 
@@ -26,10 +25,6 @@ public:
         Strict::answer(on.queueNotice, "iGMTrophyHost::queueNotice", notice);
     }
     void dismissNotice() override { Strict::answer(on.dismissNotice, "iGMTrophyHost::dismissNotice"); }
-    int countObjects(int objectType) override
-    {
-        return Strict::answer(on.countObjects, "iGMTrophyHost::countObjects", objectType);
-    }
     bool isUpgradeBought(int upgrade) override
     {
         return Strict::answer(on.isUpgradeBought, "iGMTrophyHost::isUpgradeBought", upgrade);

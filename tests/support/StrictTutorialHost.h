@@ -13,8 +13,6 @@ class StrictTutorialHost : public iGMTutorialHost
 public:
     struct sHandlers
     {
-        std::function<iGMTerrainObject*(int32_t, int32_t)> getObject;
-        std::function<iGMTerrainObject*(int32_t, int32_t)> getSoilWithPlant;
         std::function<void(iGMTerrainObject*, float)> setGrowthSpeed;
         std::function<void(iGMTerrainObject*)> killPlant;
         std::function<void(iGMTerrainObject*)> fillPortions;
@@ -33,14 +31,6 @@ public:
         std::function<void(const WString&)> switchShopTab;
     } on;
 
-    iGMTerrainObject* getObject(int32_t type, int32_t n) override
-    {
-        return Strict::answer(on.getObject, "iGMTutorialHost::getObject", type, n);
-    }
-    iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) override
-    {
-        return Strict::answer(on.getSoilWithPlant, "iGMTutorialHost::getSoilWithPlant", item, n);
-    }
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override
     {
         Strict::answer(on.setGrowthSpeed, "iGMTutorialHost::setGrowthSpeed", plant, speed);

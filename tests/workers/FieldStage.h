@@ -51,6 +51,8 @@ protected:
         terrain->show();
         terrain->activate();
         manager = std::make_unique<cGMObjectManager>(nullptr);
+        // The running object manager answers the field's questions.
+        iGMFieldHost::install(nullptr);
         waypoints = std::make_unique<cGMWaypointManager>();
     }
     void TearDown() override

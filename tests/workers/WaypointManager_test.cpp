@@ -99,16 +99,6 @@ struct Listener
     std::vector<Seen> seen;
 };
 
-// The orders queued on an object, counted by the waypoint manager as the
-// level counts them.
-class CountingHost : public StrictObjectHost
-{
-public:
-    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override
-    {
-        return ObjectCounts::countWaypointsTo(object);
-    }
-};
 
 class WaypointManagerTest : public World::ObjectStage
 {
@@ -117,6 +107,8 @@ protected:
     {
         ObjectStage::SetUp();
         iGMObjectHost::install(&levelHost);
+        // The running object manager answers the field's questions.
+        iGMFieldHost::install(nullptr);
         levelHost.on.onUpgradeBought = Strict::ignore;
         addTexture(u"Game/Interface/Waypoint/marker.png", 64, 32);
         addIniText(u"Config/Game/waypointer.ini",
@@ -150,7 +142,7 @@ protected:
         return object;
     }
 
-    CountingHost levelHost;
+    StrictObjectHost levelHost;
     std::unique_ptr<cGMObjectManager> objects;
     std::unique_ptr<cGMWaypointManager> waypoints;
     Worker* farmer = nullptr;
@@ -217,7 +209,7 @@ TEST_F(WaypointManagerTest, MarkersStackOnTheirTargetAndGoWithIt)
     EXPECT_EQ(queue.front()->getParent(), crates);
     EXPECT_EQ(waypoints->countWaypointsTo(crates), 3u);
     EXPECT_EQ(cGMWaypointManager::countWorkerWaypointsTo(farmer, crates), 2);
-    EXPECT_EQ(iGMObjectHost::current().countWaypointsTo(crates), 3u);
+    EXPECT_EQ(ObjectCounts::countWaypointsTo(crates), 3u);
     Vector2 point;
     queue.front()->getTargetPoint(point);
     EXPECT_EQ(point, crates->getControlPos());

@@ -11,7 +11,7 @@
 #include "support/LevelRoot.h"
 #include "support/MouseInput.h"
 #include "support/ReferenceImage.h"
-#include "support/StrictFarmHost.h"
+#include "support/StrictFieldHost.h"
 #include "support/StrictObjectHost.h"
 #include "world/Flashlight.h"
 #include "world/ObjectFactory.h"
@@ -29,22 +29,22 @@ namespace
 {
 using Fixtures::LevelRoot;
 
-// The farm has two crate piles (see Farm): the price of a sale counts them.
 class Host : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
-    uint32_t countObjects(int32_t type) const override { return type == OBJECT_TYPE_CRATES ? 2u : 0u; }
     void onNightChanged(bool) override {}
     int32_t mode = MODE_NORMAL;
 };
 
 // A second crate pile stands elsewhere on the farm, so this one may be sold
-// (the last pile of a farm keeps no sell badge).
-class Farm : public StrictFarmHost
+// (the last pile of a farm keeps no sell badge); the price of a sale counts
+// the two piles.
+class Field : public StrictFieldHost
 {
 public:
-    iGMTerrainObject* getObject(int32_t type, int32_t number) override
+    uint32_t countObjects(int32_t type) const override { return type == OBJECT_TYPE_CRATES ? 2u : 0u; }
+    iGMTerrainObject* getObject(int32_t type, int32_t number) const override
     {
         return type == OBJECT_TYPE_CRATES && number == 2 ? other : nullptr;
     }
@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         iGMObjectHost::install(nullptr);
-        iGMFarmHost::install(nullptr);
+        iGMFieldHost::install(nullptr);
         root.reset();
         GLStage::TearDown();
     }
@@ -74,7 +74,7 @@ protected:
 
     Fixtures::ManualTimer timer;
     Host host;
-    Farm farm;
+    Field field;
     std::unique_ptr<LevelRoot> root;
 };
 } // namespace
@@ -87,7 +87,7 @@ TEST_F(GLObjectNightTest, ACratePileWithItsBadgesUnderTheNightMatchesTheReferenc
     ASSERT_EQ(iGraphics::getInstance()->getWidth(), 1024u);
     loadFolders({u"Config", u"Fonts", u"Game"});
     iGMObjectHost::install(&host);
-    iGMFarmHost::install(&farm);
+    iGMFieldHost::install(&field);
 
     root = std::make_unique<LevelRoot>(&timer);
     auto* terrain = new cGMTerrain(root.get(), u"Config/Game/Terrain/terrain.ini");
@@ -95,7 +95,7 @@ TEST_F(GLObjectNightTest, ACratePileWithItsBadgesUnderTheNightMatchesTheReferenc
     terrain->activate();
     iGMTerrainObject* crates = cGMObjectCreator::create(terrain, 5);
     ASSERT_NE(crates, nullptr);
-    farm.other = crates;
+    field.other = crates;
     crates->setPosition(Vector2(980, 790));
     auto* badge = new cGMProgress(crates);
     crates->pinChild(badge, true);

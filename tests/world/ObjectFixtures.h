@@ -2,12 +2,15 @@
 
 // Terrain objects on the headless world stage: a small concrete object with
 // one picture as its main picture, and the level's answers (interaction
-// mode, tutorial permission, counts, orders, demand) as a test sets them.
+// mode, tutorial permission, demand), the field's lists and counts and the
+// queued orders as a test sets them.
 
 #include "shell/PictureHL.h"
 #include "support/StrictLessonHost.h"
+#include "support/StrictFieldHost.h"
 #include "support/StrictObjectHost.h"
 #include "world/TerrainObject.h"
+#include "world/WorkOrders.h"
 #include "world/WorldStage.h"
 
 #include "world/Terrain.h"
@@ -26,12 +29,6 @@ class TestHost : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
-    uint32_t countObjects(int32_t type) const override
-    {
-        const auto it = counts.find(type);
-        return it != counts.end() ? it->second : 0;
-    }
-    uint32_t countWaypointsTo(const iGMTerrainObject*) const override { return waypoints; }
     uint32_t getNeeded(int32_t item) const override
     {
         const auto it = needed.find(item);
@@ -45,13 +42,55 @@ public:
     void onUpgradeBought(int32_t kind) override { upgradesBought.push_back(kind); }
 
     int32_t mode = MODE_NORMAL;
-    std::map<int32_t, uint32_t> counts;
-    uint32_t waypoints = 0;
     std::map<int32_t, uint32_t> needed;
     Vector2 taskPanel{0.0f, 0.0f};
     bool overHud = false;
     std::vector<bool> nights;
     std::vector<int32_t> upgradesBought;
+};
+
+// The field's lists as a test sets them: what the objects tell the lists
+// is recorded, the objects a test put in `objects` are found and the counts
+// it set are answered; any other question fails the test unless it expects
+// it.
+class TestField : public StrictFieldHost
+{
+public:
+    void removeObject(iGMTerrainObject* object) override { removed.push_back(object); }
+    void broadcastObjectRemoved(iGMTerrainObject* object) override { broadcast.push_back(object); }
+    void addPlant(iGMTerrainObject* plant) override { plants.push_back(plant); }
+    void removePlant(iGMTerrainObject* plant) override { plantsRemoved.push_back(plant); }
+    void updateSoilBorders() override { ++borderUpdates; }
+    iGMTerrainObject* getObject(int32_t type, int32_t number) const override
+    {
+        int32_t seen = 0;
+        for (iGMTerrainObject* object : objects)
+            if (object->getClid() == type && ++seen == number)
+                return object;
+        return nullptr;
+    }
+    uint32_t countObjects(int32_t type) const override
+    {
+        const auto it = counts.find(type);
+        return it != counts.end() ? it->second : 0;
+    }
+
+    std::vector<iGMTerrainObject*> removed, broadcast, objects, plants, plantsRemoved;
+    int borderUpdates = 0;
+    std::map<int32_t, uint32_t> counts;
+};
+
+// The queued orders as a test sets them: every object has `waypoints`.
+class TestOrders : public iGMWorkOrders
+{
+public:
+    uint32_t countWaypointsTo(const iGMTerrainObject*) const override { return waypoints; }
+    void removeWaypointsTo(const iGMTerrainObject*) override {}
+    void clearWaypoints(iGMActor*) override {}
+    void clearAll() override {}
+    bool characterCanCreateSoil() const override { return false; }
+
+    uint32_t waypoints = 0;
 };
 
 // The tutorial's permission as a test sets it: the steps the field reports
@@ -104,11 +143,13 @@ protected:
     {
         WorldStage::SetUp();
         iGMObjectHost::install(&host);
+        iGMFieldHost::install(&lists);
     }
     void TearDown() override
     {
         terrain.reset();
         iGMLessonHost::install(nullptr);
+        iGMFieldHost::install(nullptr);
         iGMObjectHost::install(nullptr);
         WorldStage::TearDown();
     }
@@ -150,6 +191,9 @@ protected:
     }
 
     TestHost host;
+    // Installed in place of the object manager; a test that runs one and
+    // wants its answers uninstalls it.
+    TestField lists;
     // Installed by the tests that ask the tutorial's permission.
     TestLesson lesson;
     std::unique_ptr<cGMTerrain> terrain;

@@ -35,16 +35,11 @@ namespace
 // Objects alive right now, for tasks that must not reach a deleted one.
 std::set<const void*> g_alive;
 
-// The level's answers, with the counts the managers give, as the level's.
+// The level's answers (the counts are the managers' own).
 class Host : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
-    uint32_t countObjects(int32_t type) const override { return ObjectCounts::countObjects(type); }
-    uint32_t countWaypointsTo(const iGMTerrainObject* object) const override
-    {
-        return ObjectCounts::countWaypointsTo(object);
-    }
     bool isCursorOverHud() const override { return overHud; }
     void onObjectBought(const WString& typeName) override { bought.push_back(typeName); }
     void showFlyScore(const WString& text, const Vector2& point, const Color&) override
@@ -206,6 +201,8 @@ protected:
     {
         ObjectStage::SetUp();
         iGMObjectHost::install(&levelHost);
+        // The running object manager answers the field's questions.
+        iGMFieldHost::install(nullptr);
         iGMLessonHost::install(&lesson);
         addTexture(u"Game/Objects/storehouse.png", 100, 80);
         addIniText(u"Config/Game/Objects/storehouse.ini",
@@ -790,4 +787,35 @@ TEST_F(ObjectManagerTest, TheDogHouseFlagStandsWhileADogHouseIsCarriedOrMoved)
     manager->cancelMove();
     EXPECT_FALSE(cGMObjectManager::isDogHouseFlag());
     EXPECT_EQ(house->getPosition(), cellA);
+}
+
+TEST_F(ObjectManagerTest, TheFieldIsAskedOfAnInstalledFieldElseTheRunningManagerElseOfNone)
+{
+    auto* pile = new Thing(OBJECT_KIND_CRATES, OBJECT_TYPE_CRATES);
+    manager->addObject(pile);
+    iGMFieldHost& running = iGMFieldHost::current();
+    EXPECT_EQ(&running, static_cast<iGMFieldHost*>(manager.get()));
+    EXPECT_EQ(running.countObjects(OBJECT_TYPE_CRATES), 1u);
+    EXPECT_EQ(running.getObject(OBJECT_TYPE_CRATES, 1), pile);
+    // Taken off the field through the host, the pile stays its caller's.
+    running.removeObject(pile);
+    EXPECT_FALSE(manager->contains(pile));
+    EXPECT_EQ(running.countObjects(OBJECT_TYPE_CRATES), 0u);
+    delete pile;
+
+    // An installed field answers even while a manager runs.
+    lists.counts[OBJECT_TYPE_CRATES] = 5;
+    iGMFieldHost::install(&lists);
+    EXPECT_EQ(iGMFieldHost::current().countObjects(OBJECT_TYPE_CRATES), 5u);
+    iGMFieldHost::install(nullptr);
+
+    // Without a manager nothing is kept, found or counted.
+    manager.reset();
+    iGMFieldHost& none = iGMFieldHost::current();
+    EXPECT_EQ(none.countObjects(OBJECT_TYPE_CRATES), 0u);
+    EXPECT_EQ(none.getObject(OBJECT_TYPE_CRATES, 1), nullptr);
+    EXPECT_EQ(none.getSoilWithPlant(ITEM_NONE, 1), nullptr);
+    World::TestObject stray;
+    none.removeObject(&stray);
+    none.broadcastObjectRemoved(&stray);
 }

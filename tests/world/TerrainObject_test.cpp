@@ -164,7 +164,7 @@ TEST_F(TerrainObjectTest, PricesFollowTheNumberOfObjectsOfTheTypeOnTheField)
     } cases[] = {{0, true, 100}, {1, true, 150}, {2, true, 200}, {5, true, 200},
                  {0, false, 100}, {1, false, 100}, {3, false, 200}, {9, false, 200}};
     for (const auto& c : cases) {
-        host.counts[5] = c.onField;
+        lists.counts[5] = c.onField;
         EXPECT_EQ(object->getCost(c.next), c.price) << c.onField << (c.next ? " next" : " last");
     }
 
@@ -178,7 +178,7 @@ TEST_F(TerrainObjectTest, PricesFollowTheNumberOfObjectsOfTheTypeOnTheField)
         World::TestObject other;
         SerializationManager::rekey(&other, o.type);
         other.loadUIni(addIniText(u"Config/Game/Objects/other.ini", "[COMMON]\n"), u"COMMON");
-        host.counts[o.type] = 4;
+        lists.counts[o.type] = 4;
         EXPECT_EQ(other.getCost(true), o.price);
         EXPECT_EQ(other.getCost(false), o.price);
         EXPECT_EQ(other.getCostList().size(), 1u);
@@ -306,8 +306,9 @@ TEST_F(TerrainObjectTest, TheCommonKeysPlaceAreasPointsAndPictures)
         uint32_t orders;
         float y;
     } steps[] = {{0, -40}, {1, -52}, {3, -76}, {7, -76}};
+    World::TestOrders orders;
     for (const auto& s : steps) {
-        host.waypoints = s.orders;
+        orders.waypoints = s.orders;
         EXPECT_EQ(object->getPointerPos(), Vector2(0, s.y)) << s.orders;
     }
 }

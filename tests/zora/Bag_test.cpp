@@ -99,10 +99,10 @@ TEST_F(BagTest, PortionsVanishFromTheLastSlotAndTheEmptyBagLeavesTheFieldInItsTh
 
     frame(0.1f);
     frame(0.1f);
-    EXPECT_TRUE(farm.removed.empty());
+    EXPECT_TRUE(lists.removed.empty());
     frame(0.1f);
-    ASSERT_EQ(farm.removed.size(), 1u);
-    EXPECT_EQ(farm.removed[0], bag);
+    ASSERT_EQ(lists.removed.size(), 1u);
+    EXPECT_EQ(lists.removed[0], bag);
     const auto& bags = cGMAI::getEmptiedBags();
     ASSERT_EQ(bags.size(), 1u);
     EXPECT_EQ(Vector2(bags.begin()->first.x, bags.begin()->first.y), Vector2(300, 200));
@@ -201,8 +201,8 @@ TEST_F(BagTest, ARecordRestoresPortionsAndAHostileOneCannotOverfillTheBag)
     EXPECT_FALSE(gone->hasItem());
     for (int i = 0; i < 3; ++i)
         frame(0.1f);
-    ASSERT_EQ(farm.removed.size(), 1u);
-    EXPECT_EQ(farm.removed[0], gone);
+    ASSERT_EQ(lists.removed.size(), 1u);
+    EXPECT_EQ(lists.removed[0], gone);
     frame(0.1f);
 }
 

@@ -116,13 +116,13 @@ protected:
     T* field(T* object)
     {
         manager->addObject(object);
-        farm.field.push_back(object);
+        lists.objects.push_back(object);
         return object;
     }
     // Takes the object off the field (the removal broadcast) and deletes it.
     void remove(iGMTerrainObject* object)
     {
-        std::erase(farm.field, object);
+        std::erase(lists.objects, object);
         manager->removeObject(object, true);
     }
     // The object's record, ready to be read.

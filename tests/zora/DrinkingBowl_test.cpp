@@ -136,11 +136,11 @@ TEST_F(DrinkingBowlTest, EmptyingTellsTheTutorial)
 TEST_F(DrinkingBowlTest, TheLastBowlOnTheFieldCannotBeSold)
 {
     auto first = make();
-    farm.field.push_back(first.get());
+    lists.objects.push_back(first.get());
     frame(0.02f);
     EXPECT_TRUE(first->getSellIcon()->isNoSale());
     auto second = make();
-    farm.field.push_back(second.get());
+    lists.objects.push_back(second.get());
     frame(0.02f);
     EXPECT_FALSE(first->getSellIcon()->isNoSale());
     EXPECT_FALSE(second->getSellIcon()->isNoSale());

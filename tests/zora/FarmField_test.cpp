@@ -30,6 +30,7 @@ protected:
         FarmStage::SetUp();
         // The level's own answers: the object manager keeps the lists.
         iGMFarmHost::install(&fieldHost);
+        iGMFieldHost::install(nullptr);
         makeTerrain();
         addCropFiles();
         addTexture(u"Game/bag.png", 20, 20);

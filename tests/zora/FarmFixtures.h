@@ -21,19 +21,6 @@ namespace Farm
 class RecordingFarmHost : public StrictFarmHost
 {
 public:
-    void removeObject(iGMTerrainObject* object) override { removed.push_back(object); }
-    void broadcastObjectRemoved(iGMTerrainObject* object) override { broadcast.push_back(object); }
-    void addPlant(cGMPlant* plant) override { plants.push_back(plant); }
-    void removePlant(cGMPlant* plant) override { plantsRemoved.push_back(plant); }
-    void updateSoilBorders() override { ++borderUpdates; }
-    iGMTerrainObject* getObject(int32_t type, int32_t number) override
-    {
-        int32_t seen = 0;
-        for (iGMTerrainObject* object : field)
-            if (object->getClid() == type && ++seen == number)
-                return object;
-        return nullptr;
-    }
     void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>& a, const std::vector<int32_t>& r) override
     {
         deliveries.emplace_back(a, r);
@@ -46,9 +33,6 @@ public:
     }
     void flyComboPoints(const Vector2&, int32_t points) override { comboPoints.push_back(points); }
 
-    std::vector<iGMTerrainObject*> removed, broadcast, field;
-    std::vector<cGMPlant*> plants, plantsRemoved;
-    int borderUpdates = 0;
     std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> deliveries;
     std::vector<sPlantParticle> particles;
     std::vector<std::string> sounds;
@@ -90,18 +74,12 @@ public:
     std::vector<std::pair<int32_t, iGMTerrainObject*>> events;
 };
 
-// The level's part that the object manager and the sound player play, as
-// in the level: objects and plants join and leave the manager's lists and
-// sounds play. Any other call fails the test unless it expects it.
+// The level's sounds as the sound player plays them; any other call fails
+// the test unless it expects it. (The field's lists are the running object
+// manager's once the stage's recording field is uninstalled.)
 class ManagerFarmHost : public StrictFarmHost
 {
 public:
-    void removeObject(iGMTerrainObject* object) override { FarmField::removeObject(object); }
-    void broadcastObjectRemoved(iGMTerrainObject* object) override { FarmField::broadcastObjectRemoved(object); }
-    void addPlant(cGMPlant* plant) override { FarmField::addPlant(plant); }
-    void removePlant(cGMPlant* plant) override { FarmField::removePlant(plant); }
-    void updateSoilBorders() override { FarmField::updateSoilBorders(); }
-    iGMTerrainObject* getObject(int32_t type, int32_t number) override { return FarmField::getObject(type, number); }
     void playSound(const WString& name, const Vector2& terrainPoint) override
     {
         FarmField::playSound(name, terrainPoint);

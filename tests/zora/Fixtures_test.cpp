@@ -71,17 +71,17 @@ TEST_F(FixturesTest, TheLastOfAKeptKindCannotBeSold)
 {
     for (const FixtureCase& c : FIXTURES) {
         SCOPED_TRACE(c.type);
-        farm.field.clear();
+        lists.objects.clear();
         auto first = make(c.type);
-        farm.field.push_back(first.get());
+        lists.objects.push_back(first.get());
         frame(0.02f);
         EXPECT_EQ(first->getSellIcon()->isNoSale(), c.keepLast);
         auto second = make(c.type);
-        farm.field.push_back(second.get());
+        lists.objects.push_back(second.get());
         frame(0.02f);
         EXPECT_FALSE(first->getSellIcon()->isNoSale());
         EXPECT_FALSE(second->getSellIcon()->isNoSale());
-        farm.field.clear();
+        lists.objects.clear();
     }
 }
 

@@ -145,11 +145,12 @@ TEST_F(ShellTest, AShellAWorkerWalksToStaysUntilItIsTakenAndOthersExpire)
     } counter{&gone};
     shell->getGoneEvent().add(new MethodDelegate0<Counter, void>(&counter, &Counter::bump));
 
-    host.waypoints = 1;
+    World::TestOrders orders;
+    orders.waypoints = 1;
     frameUntil(0.5f, 20, [] { return false; });
     EXPECT_TRUE(shell->hasItem()) << "its wait is over, but a worker is on the way";
     EXPECT_EQ(gone, 0);
-    host.waypoints = 0;
+    orders.waypoints = 0;
     frame(0.1f);
     EXPECT_FALSE(shell->hasItem());
     EXPECT_EQ(gone, 1);

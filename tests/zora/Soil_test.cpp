@@ -118,7 +118,7 @@ TEST_F(SoilTest, ABedCarriesOnePlantAndLetsARemovedOneGoWithoutItsKind)
     cGMPlant* plant = bed->getPlant();
     EXPECT_EQ(plant->getParent(), bed);
     EXPECT_EQ(bed->getLinked(0), plant);
-    EXPECT_EQ(farm.plants, std::vector<cGMPlant*>{plant});
+    EXPECT_EQ(lists.plants, std::vector<iGMTerrainObject*>{plant});
     // The helpers no longer need to replant under the control point.
     EXPECT_TRUE(cGMAI::getPlantCells().empty());
     // A bed with a plant is not for sale.
@@ -140,8 +140,8 @@ TEST_F(SoilTest, ABedCarriesOnePlantAndLetsARemovedOneGoWithoutItsKind)
     EXPECT_EQ(bed->getPlant(), nullptr);
     EXPECT_EQ(bed->getCropSeedKind(), 0);
     EXPECT_EQ(bed->getLastCropSeedKind(), 0);
-    EXPECT_EQ(farm.broadcast.size(), 1u);
-    EXPECT_EQ(farm.plantsRemoved.size(), 1u);
+    EXPECT_EQ(lists.broadcast.size(), 1u);
+    EXPECT_EQ(lists.plantsRemoved.size(), 1u);
     EXPECT_EQ(bed->getLinkedCount(), 0);
     EXPECT_FALSE(bed->getSellIcon()->isNoSale());
     EXPECT_TRUE(bed->createPlant(ITEM_GRASS_SEED));
@@ -160,19 +160,19 @@ TEST_F(SoilTest, TheLastCropDyingKillsTheBedWhichFadesAwayAndIsRememberedForDigg
     // lets it go (keeping its kind), turns dead and starts fading at 2 alpha
     // per second.
     ASSERT_TRUE(frameUntil(0.25f, 10, [&] { return bed->getPlant() == nullptr; }));
-    EXPECT_EQ(farm.plantsRemoved, std::vector<cGMPlant*>{plant});
+    EXPECT_EQ(lists.plantsRemoved, std::vector<iGMTerrainObject*>{plant});
     EXPECT_EQ(bed->getLastCropSeedKind(), ITEM_TANGERINE_SEED);
     EXPECT_EQ(bed->getLifeCycles(), 0);
     EXPECT_TRUE(bed->isDead());
     EXPECT_EQ(bed->getBasePicture()->getTextureName(0), u"Game/dead.png");
     EXPECT_TRUE(cell->isFree());
-    EXPECT_EQ(farm.borderUpdates, 1);
+    EXPECT_EQ(lists.borderUpdates, 1);
     EXPECT_FALSE(bed->containsPoint(bed->getPosition()));
     EXPECT_FALSE(bed->testHover(bed->getPosition()));
     EXPECT_FLOAT_EQ(bed->getAlpha(), 0.5f);
-    EXPECT_TRUE(farm.removed.empty());
+    EXPECT_TRUE(lists.removed.empty());
     frame(0.25f);
-    ASSERT_EQ(farm.removed, std::vector<iGMTerrainObject*>{bed});
+    ASSERT_EQ(lists.removed, std::vector<iGMTerrainObject*>{bed});
     EXPECT_EQ(cGMAI::getSoilCells(), (std::set<sCellIndex>{{cell->getColumn(), cell->getRow()}}));
     frame(0.25f);
 }
@@ -194,8 +194,8 @@ TEST_F(SoilTest, ABedRestoredWithoutLifeCyclesOrWithADamagedRecord)
     copy->load(dead);
     EXPECT_TRUE(copy->isDead());
     EXPECT_EQ(copy->getLastCropSeedKind(), ITEM_MELON_SEED);
-    ASSERT_TRUE(frameUntil(0.1f, 20, [&] { return !farm.removed.empty(); }));
-    EXPECT_EQ(farm.removed[0], copy);
+    ASSERT_TRUE(frameUntil(0.1f, 20, [&] { return !lists.removed.empty(); }));
+    EXPECT_EQ(lists.removed[0], copy);
 
     // A record cut after the position keeps the bed as it was.
     sSerializationRecord cut;

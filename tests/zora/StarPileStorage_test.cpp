@@ -55,8 +55,8 @@ TEST_F(StarTest, AStarBlinksFasterThroughItsWarningAndLeavesAtTheEndOfItsLife)
     EXPECT_GT(std::abs(star->getBlinkAlpha() - before), 0.05f * 7.0f);
     frame(0.1f);
     EXPECT_TRUE(star->isGone());
-    ASSERT_EQ(farm.removed.size(), 1u);
-    EXPECT_EQ(farm.removed[0], star);
+    ASSERT_EQ(lists.removed.size(), 1u);
+    EXPECT_EQ(lists.removed[0], star);
     cScavenger::flush();
 }
 
@@ -67,7 +67,7 @@ TEST_F(StarTest, ACollectedStarSendsItsPointsFlyingOnceAndLeaves)
     star->collect();
     EXPECT_EQ(farm.comboPoints, std::vector<int32_t>{3});
     EXPECT_TRUE(star->isGone());
-    EXPECT_EQ(farm.removed, std::vector<iGMTerrainObject*>{star});
+    EXPECT_EQ(lists.removed, std::vector<iGMTerrainObject*>{star});
     cScavenger::flush();
 }
 

@@ -203,16 +203,16 @@ TEST_F(StorehouseTest, AHandOverTellsTheGoalAndTheTrophiesOnce)
 TEST_F(StorehouseTest, TheLastStorehouseIsNeverForSale)
 {
     goal({{"tangerine", 1}});
-    farm.field = {store.get()};
+    lists.objects = {store.get()};
     frame(0.1f);
     EXPECT_TRUE(store->getSellIcon()->isNoSale());
     std::unique_ptr<cGMStorehouse> second(
         dynamic_cast<cGMStorehouse*>(cGMObjectCreator::create(nullptr, OBJECT_TYPE_STOREHOUSE)));
-    farm.field.push_back(second.get());
+    lists.objects.push_back(second.get());
     frame(0.1f);
     EXPECT_FALSE(store->getSellIcon()->isNoSale());
     EXPECT_FALSE(second->getSellIcon()->isNoSale());
-    farm.field.pop_back();
+    lists.objects.pop_back();
 }
 
 TEST_F(StorehouseTest, ARecordKeepsThePlace)
