@@ -179,12 +179,11 @@ TEST_F(TrophyManagerTest, EarnRules)
              p.money[0] = 300;
              t.onLevelWon();
              EXPECT_EQ(t.trophies[TROPHY_MONEY_SAVER].current, 999);
-             t.addCheatMoney();
-             p.money[0] = 20;
+             p.money[0] = 1000;
              t.onLevelWon();
          },
          {TROPHY_NOVICE, TROPHY_MONEY_SAVER},
-         {}},
+         {{TROPHY_MONEY_SAVER, true}}},
         {"a failed level ends the run",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
              p.level[0] = 2;
@@ -334,6 +333,7 @@ TEST_F(TrophyManagerTest, EarnRules)
         trophies.reset(); // saves its state; the next one starts afresh
         prefs->removeKey(cGMTrophyManager::PROFILE_KEY);
         progress->level[0] = 1;
+        progress->money[0] = 200;
         host = RecordingHost();
         make();
         c.play(*trophies, host, *progress, *goals);
