@@ -137,12 +137,6 @@ void cGMLevelHosts::fillPortions(iGMTerrainObject* animal)
     TutorialObjects::fillPortions(animal);
 }
 
-iGMTerrainObject* cGMLevelHosts::placeAtStartPlace(int32_t type)
-{
-    cGMObjectManager* objects = m_loop.getObjectManager();
-    return objects != nullptr ? objects->placeAtStartPlace(type) : nullptr;
-}
-
 void cGMLevelHosts::clearWaypoints()
 {
     cGMWaypointManager* waypoints = m_loop.getWaypointManager();

@@ -78,7 +78,6 @@ public:
     void setGrowthSpeed(iGMTerrainObject* plant, float speed) override;
     void killPlant(iGMTerrainObject* plant) override;
     void fillPortions(iGMTerrainObject* animal) override;
-    iGMTerrainObject* placeAtStartPlace(int32_t type) override;
     void clearWaypoints() override;
     void clearHands() override;
     void resetNightClock() override;

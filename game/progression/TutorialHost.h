@@ -33,10 +33,6 @@ public:
     virtual void killPlant(iGMTerrainObject* plant) = 0;
     // The animal has eaten enough to give its product at once.
     virtual void fillPortions(iGMTerrainObject* animal) = 0;
-    // A new object of the type put where the farm's start puts one (or on
-    // the nearest free place): a lesson gives what it needs and the farm
-    // lacks. Null when it cannot stand there.
-    virtual iGMTerrainObject* placeAtStartPlace(int32_t type) = 0;
 
     // ---- the farmer
     virtual void clearWaypoints() = 0;

@@ -41,7 +41,6 @@ public:
     }
     void killPlant(iGMTerrainObject* plant) override { TutorialObjects::killPlant(plant); }
     void fillPortions(iGMTerrainObject* animal) override { TutorialObjects::fillPortions(animal); }
-    iGMTerrainObject* placeAtStartPlace(int32_t) override { return nullptr; }
     void clearWaypoints() override {}
     void clearHands() override {}
     void resetNightClock() override {}
@@ -651,7 +650,7 @@ void cGMTutorialManager::provideSeeds()
         return;
     iGMTerrainObject*& bag = m_targets[TARGET_FRUIT_BAG];
     if (bag == nullptr)
-        bag = host().placeAtStartPlace(OBJECT_TYPE_BAG_TANGERINE);
+        bag = iGMFieldHost::current().placeAtStartPlace(OBJECT_TYPE_BAG_TANGERINE);
     if (bag != nullptr)
         TutorialObjects::fillBagTo(bag, empty);
 }

@@ -101,7 +101,7 @@ public:
     // A new object of the type put on the field where the start file puts
     // the first of its type, or on the nearest free placement cell around
     // that; null when the file has none or no cell nearby takes it.
-    iGMTerrainObject* placeAtStartPlace(int32_t type);
+    iGMTerrainObject* placeAtStartPlace(int32_t type) override;
 
     // ---- questions
     // The placement net takes the object's footprint at its position.

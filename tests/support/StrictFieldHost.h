@@ -22,6 +22,7 @@ public:
         std::function<iGMTerrainObject*(int32_t, int32_t)> getObject;
         std::function<iGMTerrainObject*(int32_t, int32_t)> getSoilWithPlant;
         std::function<uint32_t(int32_t)> countObjects;
+        std::function<iGMTerrainObject*(int32_t)> placeAtStartPlace;
     } on;
 
     void removeObject(iGMTerrainObject* object) override
@@ -49,5 +50,9 @@ public:
     uint32_t countObjects(int32_t type) const override
     {
         return Strict::answer(on.countObjects, "iGMFieldHost::countObjects", type);
+    }
+    iGMTerrainObject* placeAtStartPlace(int32_t type) override
+    {
+        return Strict::answer(on.placeAtStartPlace, "iGMFieldHost::placeAtStartPlace", type);
     }
 };

@@ -16,7 +16,6 @@ public:
         std::function<void(iGMTerrainObject*, float)> setGrowthSpeed;
         std::function<void(iGMTerrainObject*)> killPlant;
         std::function<void(iGMTerrainObject*)> fillPortions;
-        std::function<iGMTerrainObject*(int32_t)> placeAtStartPlace;
         std::function<void()> clearWaypoints;
         std::function<void()> clearHands;
         std::function<void()> resetNightClock;
@@ -42,10 +41,6 @@ public:
     void fillPortions(iGMTerrainObject* animal) override
     {
         Strict::answer(on.fillPortions, "iGMTutorialHost::fillPortions", animal);
-    }
-    iGMTerrainObject* placeAtStartPlace(int32_t type) override
-    {
-        return Strict::answer(on.placeAtStartPlace, "iGMTutorialHost::placeAtStartPlace", type);
     }
     void clearWaypoints() override { Strict::answer(on.clearWaypoints, "iGMTutorialHost::clearWaypoints"); }
     void clearHands() override { Strict::answer(on.clearHands, "iGMTutorialHost::clearHands"); }
