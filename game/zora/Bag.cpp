@@ -1,18 +1,18 @@
 #include "zora/Bag.h"
 
-#include "workers/AI.h"
 #include "core/Convert.h"
 #include "core/Math.h"
-#include "ui/Scavenger.h"
 #include "core/UIni.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
+#include "ui/Scavenger.h"
+#include "workers/AI.h"
+#include "world/FieldHost.h"
 #include "world/LessonHost.h"
 #include "world/ObjectTypes.h"
 #include "world/Progress.h"
 #include "world/Terrain.h"
 #include "zora/FarmIni.h"
-#include "world/FieldHost.h"
 
 #include <cmath>
 

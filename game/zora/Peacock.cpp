@@ -1,7 +1,7 @@
 #include "zora/Peacock.h"
 
+#include "world/FieldHost.h"
 #include "world/LessonHost.h"
-#include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"
 #include "zora/AnimalTasks.h"
 #include "zora/FollowTasks.h"
@@ -22,11 +22,9 @@ void cGMPeacock::process()
     // Grown feathers and a cut house to take it to: the tutorial is asked
     // for its hint (shown once), the peacock pointed at. One carried or
     // waiting inside the house is on its way already.
-    if (isReady() && m_carrier == nullptr && isVisible()) {
-        const cGMObjectManager* objects = cGMObjectManager::getInstance();
-        if (objects != nullptr && objects->getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
-            iGMLessonHost::current().onEvent(EVENT_READY_TO_PLUCK, this);
-    }
+    if (isReady() && m_carrier == nullptr && isVisible() &&
+        iGMFieldHost::current().getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
+        iGMLessonHost::current().onEvent(EVENT_READY_TO_PLUCK, this);
     iGMAnimal::process();
 }
 

@@ -1,18 +1,18 @@
 #include "zora/Soil.h"
 
-#include "workers/AI.h"
 #include "core/Math.h"
-#include "ui/Scavenger.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
+#include "ui/Scavenger.h"
+#include "workers/AI.h"
+#include "world/FieldHost.h"
 #include "world/SellIcon.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
 #include "zora/FarmIni.h"
 #include "zora/Plant.h"
-#include "world/FieldHost.h"
 
 #include <algorithm>
 #include <cmath>

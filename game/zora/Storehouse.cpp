@@ -1,17 +1,17 @@
 #include "zora/Storehouse.h"
 
-#include "world/ProgressHost.h"
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/ItemKinds.h"
 #include "shell/PictureHL.h"
-#include "world/SellIcon.h"
+#include "shell/Switch.h"
+#include "world/FieldHost.h"
 #include "world/ObjectTypes.h"
+#include "world/ProgressHost.h"
+#include "world/SellIcon.h"
 #include "world/Terrain.h"
 #include "zora/FarmHost.h"
 #include "zora/HamsterPile.h"
-#include "shell/Switch.h"
-#include "world/FieldHost.h"
 
 #include <cmath>
 

@@ -27,11 +27,6 @@ protected:
         startWithPlayer(false);
         watchFrames = [this] { spendSeeds(); };
     }
-    void TearDown() override
-    {
-        watchFrames = nullptr;
-        CampaignPlayer::TearDown();
-    }
     void spendSeeds()
     {
         if (m_keep < 0 || m_spent || lesson() == nullptr || step() != STEP_L4_MAKE_SOILS)

@@ -40,11 +40,6 @@ protected:
         startWithPlayer(false);
         watchFrames = [this] { watch(); };
     }
-    void TearDown() override
-    {
-        watchFrames = nullptr;
-        CampaignPlayer::TearDown();
-    }
     static bool isWatched(int32_t step)
     {
         return step == STEP_C_FIRST_EGGS || step == STEP_C_GOOSE_TO_CUTHOUSE || step == STEP_C_FIRST_PLUMAGE;

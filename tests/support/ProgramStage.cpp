@@ -59,6 +59,9 @@ void ProgramStage::SetUp()
 
 void ProgramStage::TearDown()
 {
+    // A road's watcher looks at its own fixture's state, which the frames
+    // of the program's end must not reach.
+    watchFrames = nullptr;
     stop();
     Platform::setClockSource({});
     Platform::setSleepHook({});
