@@ -85,6 +85,11 @@ void cGMRatingProgress::process()
     UI::cPanel::process();
 }
 
+void cGMRatingProgress::addCoveredBoxes(std::vector<Box>& boxes)
+{
+    addBox(boxes, getScreenBounds());
+}
+
 void cGMRatingProgress::updateFill()
 {
     const float step = getTickTimeMenu() * m_speed;

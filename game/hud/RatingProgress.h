@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/GamePanel.h"
+#include "shell/ScreenCover.h"
 
 class cPopupHint;
 
@@ -20,7 +21,7 @@ class iButton;
 // gi_rating_progress.ini": COMMON (the panel), PROGRESS_BAR (with "speed",
 // fill units per second, 0.5), PANEL_PROGRESS, TEXT_1..4 (placed relative to
 // their buttons), BUTTON_1..4, HINT_1..4.
-class cGMRatingProgress : public cGamePanel
+class cGMRatingProgress : public cGamePanel, public cScreenCover
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Game/Interface/gi_rating_progress.ini";
@@ -31,6 +32,8 @@ public:
 
     void loadUIni(iUIni* ini, const WString& section) override;
     void process() override;
+    // Its outline: the bar with the skills' buttons.
+    void addCoveredBoxes(std::vector<Box>& boxes) override;
 
     // The fill the bar moves to (points / capacity, 0..1).
     void setTargetFill(float fill) { m_target = fill; }

@@ -191,6 +191,11 @@ void cSHShopPanel::disappear(bool withSound)
     cGamePanel::disappear(withSound);
 }
 
+void cSHShopPanel::addCoveredBoxes(std::vector<Box>& boxes)
+{
+    addBox(boxes, getScreenBounds());
+}
+
 void cSHShopPanel::onWindowOpened(void* panel)
 {
     auto* shop = static_cast<cSHShopPanel*>(panel);

@@ -2,6 +2,7 @@
 
 #include "core/WString.h"
 #include "shell/GamePanel.h"
+#include "shell/ScreenCover.h"
 
 #include <map>
 #include <set>
@@ -24,7 +25,7 @@ class iButton;
 // "Config/Game/Shop/sh_panel_shop.ini": COMMON, BUTTON_TAB_<TAB>,
 // NEW_MARK_<TAB>, and the decoration families PICTURE_n, LAMP_n, FLAG_n
 // (pictures at a random point of their animation) and TEXT_n.
-class cSHShopPanel : public cGamePanel
+class cSHShopPanel : public cGamePanel, public cScreenCover
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Game/Shop/sh_panel_shop.ini";
@@ -38,6 +39,8 @@ public:
     void process() override;
     void appear(bool withSound) override;
     void disappear(bool withSound) override;
+    // Its outline while it is open.
+    void addCoveredBoxes(std::vector<Box>& boxes) override;
 
     void switchTab(bool pin, const WString& tab);
     void markProductSeen(const WString& product);

@@ -19,6 +19,7 @@
 #include "shell/CurveController.h"
 #include "shell/Cursor.h"
 #include "shell/ProgramHost.h"
+#include "shell/ScreenBox.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "ui/Button.h"
@@ -365,6 +366,13 @@ void cGMStatusPanel::updateLocks()
 bool cGMStatusPanel::isPointInside(const Vector2& point)
 {
     return m_rating->isPointInside(point) || cGamePanel::isPointInside(point);
+}
+
+void cGMStatusPanel::addCoveredBoxes(std::vector<Box>& boxes)
+{
+    addBox(boxes, getScreenBounds());
+    if (m_paused_back->isVisible())
+        addBox(boxes, Shell::screenBox(m_paused_back));
 }
 
 void cGMStatusPanel::showNewMark(bool show)

@@ -3,6 +3,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "shell/GamePanel.h"
+#include "shell/ScreenCover.h"
 
 #include <cstdint>
 
@@ -31,7 +32,7 @@ class iButton;
 // "warning_folder", "hiding_folder", "offset"; TEXT_PAUSED; BACK with
 // "picture_freeplay"; CLOCK; TEXT_DAY; the families PICTURE_n, TEXT_n,
 // SIDE_PIC_n; TASKS_PANEL with TASKS_TEXT).
-class cGMStatusPanel : public cGamePanel
+class cGMStatusPanel : public cGamePanel, public cScreenCover
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Game/Interface/gi_panel_status.ini";
@@ -50,6 +51,8 @@ public:
     void loadUIni(iUIni* ini, const WString& section) override;
     void process() override;
     bool isPointInside(const Vector2& point) override;
+    // The bar, and the "Paused" tag under it while it shows.
+    void addCoveredBoxes(std::vector<Box>& boxes) override;
 
     // A level's start panel opens: the day number and the expert mark.
     void resetForLevel();

@@ -7,6 +7,7 @@
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"
+#include "shell/ScreenBox.h"
 #include "shell/SplitString.h"
 #include "ui/Picture.h"
 #include "world/Overlay.h"
@@ -134,6 +135,12 @@ void cGMSunPanel::process()
     const float dt = getTickTimeGame();
     for (int i = 0; i < 2; ++i)
         m_flares[i]->setAngleRadians(m_flares[i]->getAngleRadians() + dt * m_flare_speeds[i]);
+}
+
+void cGMSunPanel::addCoveredBoxes(std::vector<Box>& boxes)
+{
+    if (m_disc->isVisible())
+        addBox(boxes, Shell::screenBox(m_disc));
 }
 
 void cGMSunPanel::updateDial()

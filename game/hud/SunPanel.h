@@ -4,6 +4,7 @@
 #include "core/WString.h"
 #include "shell/RandomElementSelector.h"
 #include "shell/GamePanel.h"
+#include "shell/ScreenCover.h"
 
 #include <vector>
 
@@ -27,7 +28,7 @@ class cPicture;
 // "speed", radians per second of game time, 0), LIGHT_RAY (every ray's
 // picture keys, "spawn_points" (x,y;x,y;...), "curve_set" (curve file),
 // "curves_rays" (curve folders separated by ";"), "rays_count" (0)).
-class cGMSunPanel : public cGamePanel
+class cGMSunPanel : public cGamePanel, public cScreenCover
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Game/Interface/gi_panel_sun.ini";
@@ -38,6 +39,8 @@ public:
 
     void loadUIni(iUIni* ini, const WString& section) override;
     void process() override;
+    // The disc (the flares and rays play over it).
+    void addCoveredBoxes(std::vector<Box>& boxes) override;
 
     void updateDial();
 

@@ -10,7 +10,9 @@
 #include "shell/GameLog.h"
 #include "shell/ItemKinds.h"
 #include "shell/MoveTowards.h"
+#include "shell/ScreenBox.h"
 #include "shell/SoundPlayer.h"
+#include "ui/Picture.h"
 #include "ui/Text.h"
 #include "ui/TmpPanel.h"
 
@@ -227,6 +229,16 @@ bool cGMTaskRequestPanel::isPointInside(const Vector2& point)
     const Vector2 at = point - getAbsolutePosition();
     return at.x >= plate.leftTop.x && at.x < plate.rightBottom.x && at.y >= plate.leftTop.y &&
            at.y < plate.rightBottom.y;
+}
+
+void cGMTaskRequestPanel::addCoveredBoxes(std::vector<Box>& boxes)
+{
+    addBox(boxes, getScreenBounds());
+    if (!m_plate->isVisible())
+        return;
+    for (UI::cPicture* piece : {m_plate->getTop(), m_plate->getMiddle(), m_plate->getBottom()})
+        if (piece->isVisible())
+            addBox(boxes, Shell::screenBox(piece));
 }
 
 void cGMTaskRequestPanel::realign()

@@ -2,6 +2,7 @@
 
 #include "core/Vector2.h"
 #include "shell/GamePanel.h"
+#include "shell/ScreenCover.h"
 #include "shell/TypeNames.h"
 
 #include <vector>
@@ -31,7 +32,7 @@ class cTmpPanel;
 // off the field and, like the status bar, takes the clicks that land on
 // it). A goal of more kinds than counters shows the first max_items (a
 // WARNING names the rest).
-class cGMTaskRequestPanel : public cGamePanel
+class cGMTaskRequestPanel : public cGamePanel, public cScreenCover
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Game/Interface/gi_panel_task_request.ini";
@@ -44,6 +45,8 @@ public:
     void realign() override;
     // Also on the board under the counters.
     bool isPointInside(const Vector2& point) override;
+    // The board with the counters on it.
+    void addCoveredBoxes(std::vector<Box>& boxes) override;
 
     void layoutItems();
     Vector2 getItemPoint(eItemType item);

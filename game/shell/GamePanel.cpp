@@ -118,6 +118,15 @@ bool cGamePanel::isPointInside(const Vector2& point)
     return Math::pointInPolygon(point - getAbsolutePosition(), m_bounds);
 }
 
+std::array<float, 4> cGamePanel::getScreenBounds()
+{
+    if (!isVisible() || m_bounds.getPointCount() < 3)
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    const Rect& rect = m_bounds.getBoundingRect();
+    const Vector2 at = getAbsolutePosition();
+    return {rect.leftTop.x + at.x, rect.leftTop.y + at.y, rect.rightBottom.x + at.x, rect.rightBottom.y + at.y};
+}
+
 void cGamePanel::finishTransition()
 {
     if (m_transition != nullptr)

@@ -6,6 +6,8 @@
 #include "shell/CurveController.h"
 #include "shell/Loop.h"
 
+#include <array>
+
 // The base of the game's panels, dialogs and windows: an aligned panel that
 // appears and disappears through curve animations with optional sounds,
 // takes input only once it has fully appeared, reports through iLoop that
@@ -37,6 +39,9 @@ public:
     virtual void disappear(bool withSound);
     // Visible and the screen point inside the outline.
     virtual bool isPointInside(const Vector2& point);
+    // The screen rectangle (x1, y1, x2, y2) around the outline where the
+    // panel stands now; empty (all 0) while hidden or without an outline.
+    std::array<float, 4> getScreenBounds();
     virtual void finishTransition();
 
     // iLoop: no animation runs.

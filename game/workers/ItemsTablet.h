@@ -22,7 +22,11 @@ class cPicture;
 // "back_bag", "back_common"), "ITEMS" (item name = picture) and "ITEM_1" ..
 // "ITEM_6" (the slot pictures). The board stands where "TABLET" puts it
 // unless that would cut it at an edge of the screen (its worker by the
-// field's border): then it moves in just far enough to be whole.
+// field's border): then it moves in just far enough to be whole. Where that
+// place lies under a fixed piece of the interface (its worker under the sun
+// dial or the status bar), it takes the nearest place on the screen clear
+// of every piece and of the one it is told to keep clear of (its worker's
+// body): beside or below its worker.
 class cGMItemsTablet : public UI::cTmpPanel, public iGMItemsDisplay
 {
 public:
@@ -39,8 +43,13 @@ public:
     // The background of the hands' container.
     void setBackground(eBackground background) override;
     void process() override;
-    // Back to its configured place, then moved in from the screen's edges.
-    void keepOnScreen();
+    // Back to its configured place, then moved in from the screen's edges
+    // and out from under the interface.
+    void takePlace();
+    // The picture the board keeps clear of when it must leave its place.
+    void keepClearOf(UI::cPicture* picture) { m_keep_clear = picture; }
+    // Where the board has been set from outside: its place from now on.
+    void setHome(const Vector2& home);
 
     UI::cPicture* getSlot(int index) const { return m_slots[index]; }
     const std::vector<Vector2>& getLayout(int count) const { return m_layouts[count - 1]; }
@@ -53,4 +62,5 @@ private:
     WString m_backgrounds[4];
     // The configured place over the worker.
     Vector2 m_home{0.0f, 0.0f};
+    UI::cPicture* m_keep_clear = nullptr;
 };

@@ -85,6 +85,9 @@ iGMWorker::iGMWorker(UI::cPanel* parent) : iGMActor(parent)
     m_shadow = new UI::cPicture(this);
     m_animations = std::make_unique<cAnimationSet>(m_body);
     m_tablet = new cGMItemsTablet(this);
+    // Moved out from under the interface, the board stands beside or below
+    // its worker rather than over him.
+    m_tablet->keepClearOf(m_body);
     m_hands = new cGMCharacterHands(this, m_tablet);
     m_ai = std::make_unique<cGMAI>(*m_hands, *this);
     pinChild(m_body, true);

@@ -1,0 +1,183 @@
+// The farmer's items board in a level at the game's 1024 x 768 on the
+// shipped data: wherever the farmer stands under a fixed piece of the
+// interface (the sun dial, the status bar, the skill bar, the goal strip's
+// board, the open shop), his board stands whole on the screen, clear of
+// everything those pieces show, beside or below him rather than over him;
+// in the open field it stays over his head.
+
+#include "hud/RatingProgress.h"
+#include "hud/ShopPanel.h"
+#include "hud/StatusPanel.h"
+#include "hud/StretchPlate.h"
+#include "hud/SunPanel.h"
+#include "hud/TaskRequestPanel.h"
+#include "level/LevelStage.h"
+#include "shell/PictureHL.h"
+#include "support/ComponentTree.h"
+#include "support/ScreenBoxes.h"
+#include "ui/ProgressBar.h"
+#include "ui/UIManager.h"
+#include "workers/Character.h"
+#include "workers/CharacterHands.h"
+#include "workers/ItemsTablet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Fixtures::ScreenBox;
+
+class WorkerTabletTest : public Fixtures::LevelStage
+{
+protected:
+    void SetUp() override
+    {
+        LevelStage::SetUp();
+        startWithPlayer();
+        enterLevel(1);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
+        ASSERT_EQ(iGraphics::getInstance()->getWidth(), 1024u);
+        ASSERT_EQ(iGraphics::getInstance()->getHeight(), 768u);
+        // The cursor in the middle, where it scrolls nothing.
+        mouse(SDL_MOUSEMOTION, 512, 400);
+        cGMTaskRequestPanel* strip = game()->getTaskRequestPanel();
+        ASSERT_TRUE(frameUntil(300, [&] { return strip->getPosition() == strip->getTarget(); }));
+        farmer = dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter());
+        ASSERT_NE(farmer, nullptr);
+        // Four seed packets, as the second day's lesson hands him.
+        for (int i = 0; i < 4; ++i)
+            farmer->getHands().addItem(ITEM_TANGERINE_SEED);
+        tablet = farmer->getTablet();
+        ASSERT_TRUE(tablet->isVisible());
+    }
+
+    // The farmer moved so that the top middle of his body (his head) lies
+    // on the screen point; a frame places his board.
+    void putHeadAt(const Vector2& point)
+    {
+        for (int i = 0; i < 3; ++i) {
+            const ScreenBox body = Fixtures::screenBoxOf(farmer->getBody());
+            const Vector2 scale = farmer->getAbsoluteScale();
+            const Vector2 off = point - Vector2((body.x1 + body.x2) * 0.5f, body.y1);
+            farmer->setPosition(farmer->getPosition() + Vector2(off.x / scale.x, off.y / scale.y));
+        }
+        frame();
+    }
+
+    // Every picture (letters included) the interface's fixed pieces show,
+    // but the light the sun dial sheds over the field (its flares and rays:
+    // faint, and turning).
+    std::vector<UI::cPicture*> interfacePictures()
+    {
+        cGMSunPanel* sun = game()->getSunPanel();
+        std::vector<const UI::cPicture*> light(sun->getRays().begin(), sun->getRays().end());
+        light.push_back(sun->getFlare(0));
+        light.push_back(sun->getFlare(1));
+        const cComponent* pieces[] = {game()->getStatusPanel(), game()->getSunPanel(), game()->getTaskRequestPanel(),
+                                      game()->getShopPanel()};
+        std::vector<UI::cPicture*> out;
+        for (UI::cControl* control : UI::cUIManager::getVisibleControls()) {
+            auto* picture = dynamic_cast<UI::cPicture*>(control);
+            if (picture == nullptr || picture->getTextureName(0).empty() || !picture->isVisible() ||
+                std::find(light.begin(), light.end(), picture) != light.end())
+                continue;
+            for (const cComponent* piece : pieces)
+                if (Fixtures::isUnder(picture, piece))
+                    out.push_back(picture);
+        }
+        return out;
+    }
+
+    // The board stands whole on the screen, clear of every interface
+    // picture; off its place over the head it is clear of its worker too,
+    // and, where he stands by a piece's edge rather than deep under it,
+    // stays near him.
+    void expectBoardClear(bool near)
+    {
+        const ScreenBox board = Fixtures::screenBoxOf(tablet->getPicture());
+        ASSERT_FALSE(board.empty());
+        EXPECT_TRUE(board.inside(ScreenBox{0.0f, 0.0f, 1024.0f, 768.0f})) << board << " is cut by the screen's edge";
+        const std::vector<UI::cPicture*> pictures = interfacePictures();
+        EXPECT_GT(pictures.size(), 20u);
+        for (UI::cPicture* picture : pictures) {
+            const ScreenBox covering = Fixtures::screenBoxOf(picture);
+            EXPECT_FALSE(covering.overlaps(board)) << "the board " << board << " lies under "
+                                                   << std::string(picture->getTextureName(0).begin(),
+                                                                  picture->getTextureName(0).end())
+                                                   << " " << covering;
+        }
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(Fixtures::screenBoxOf(tablet->getSlot(i)).inside(board)) << "slot " << i;
+        const ScreenBox body = Fixtures::screenBoxOf(farmer->getBody());
+        const float middle = (body.x1 + body.x2) * 0.5f;
+        const bool overHead = std::fabs((board.x1 + board.x2) * 0.5f - middle) < 4.0f && board.y2 <= body.y1 + 8.0f &&
+                              board.y2 >= body.y1 - 30.0f;
+        if (!overHead) {
+            EXPECT_FALSE(board.overlaps(body)) << "the board " << board << " covers its worker " << body;
+        }
+        if (!near)
+            return;
+        // Near him: no farther from his body than half a board.
+        const float apartX = std::max({0.0f, board.x1 - body.x2, body.x1 - board.x2});
+        const float apartY = std::max({0.0f, board.y1 - body.y2, body.y1 - board.y2});
+        EXPECT_LE(std::max(apartX, apartY), (board.y2 - board.y1) * 0.5f)
+            << "the board " << board << " left its worker " << body;
+    }
+
+    cGMCharacter* farmer = nullptr;
+    cGMItemsTablet* tablet = nullptr;
+};
+} // namespace
+
+TEST_F(WorkerTabletTest, TheBoardStandsClearOfEveryInterfacePiece)
+{
+    cGMStatusPanel* status = game()->getStatusPanel();
+    const ScreenBox dial = Fixtures::screenBoxOf(game()->getSunPanel()->getDisc());
+    const ScreenBox bar = Fixtures::screenBoxOf(status->getBack());
+    const ScreenBox skills = Fixtures::screenBoxOf(status->getRating()->getBar()->getBackgroundPicture());
+    cGMStretchPlate* plate = game()->getTaskRequestPanel()->getPlate();
+    ASSERT_TRUE(plate->isVisible());
+    const ScreenBox strip = Fixtures::screenBoxOf(plate->getMiddle());
+    const struct
+    {
+        const char* where;
+        Vector2 head;
+        bool near;
+    } cases[] = {
+        {"under the sun dial", Vector2((dial.x1 + dial.x2) * 0.5f, (dial.y1 + dial.y2) * 0.5f), true},
+        {"by the sun dial and the bar's end", Vector2(dial.x2 - 4.0f, dial.y2 - 10.0f), true},
+        {"under the status bar", Vector2((bar.x1 + bar.x2) * 0.5f, bar.y2 - 10.0f), true},
+        {"under the skill bar", Vector2((skills.x1 + skills.x2) * 0.5f, skills.y2), true},
+        {"deep under the goal strip", Vector2((strip.x1 + strip.x2) * 0.5f, (strip.y1 + strip.y2) * 0.5f), false},
+        {"by the goal strip's side", Vector2(strip.x1 - 20.0f, (strip.y1 + strip.y2) * 0.5f), true},
+        {"in the open field", Vector2(480.0f, 420.0f), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        putHeadAt(c.head);
+        expectBoardClear(c.near);
+    }
+    // In the open field the board stands over his head.
+    const ScreenBox board = Fixtures::screenBoxOf(tablet->getPicture());
+    const ScreenBox body = Fixtures::screenBoxOf(farmer->getBody());
+    EXPECT_NEAR((board.x1 + board.x2) * 0.5f, (body.x1 + body.x2) * 0.5f, 4.0f);
+    EXPECT_LE(board.y2, body.y1 + 8.0f);
+}
+
+TEST_F(WorkerTabletTest, TheBoardStandsClearOfTheOpenShop)
+{
+    cSHShopPanel* shop = game()->getShopPanel();
+    press(game()->getStatusPanel()->getShopButton());
+    ASSERT_TRUE(frameUntil(200, [&] { return shop->isVisible() && shop->isReady(); }));
+    // His head deep under the shop's board, and by its top edge.
+    for (const float y : {620.0f, 520.0f}) {
+        SCOPED_TRACE(y);
+        putHeadAt(Vector2(420.0f, y));
+        expectBoardClear(y < 600.0f);
+    }
+}
