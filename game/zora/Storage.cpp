@@ -41,7 +41,7 @@ void cGMStorage::loadUIni(iUIni* ini, const WString& section)
     m_hands->setPosition(FarmIni::getPair(ini, common, u"item_offset", m_hands->getPosition()));
     m_hands->setDeep(FarmIni::getFloat(ini, common, u"item_deep", m_hands->getDeep()));
     m_hands->setDirection(FarmIni::getPair(ini, common, u"item_direction", Vector2(0.0f, 1.0f)));
-    m_tablet->setPosition(FarmIni::getPair(ini, common, u"tablet_offset", m_tablet->getPosition()));
+    m_tablet->setHome(FarmIni::getPair(ini, common, u"tablet_offset", m_tablet->getPosition()));
     m_tablet->setDeep(FarmIni::getFloat(ini, common, u"tablet_deep", m_tablet->getDeep()));
 }
 

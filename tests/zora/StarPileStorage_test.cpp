@@ -1,9 +1,10 @@
 // The bonus star's life and blinking, the hamster pile's places and the
-// storage's record.
+// storage's record and items board.
 
 #include "hud/FxHamster.h"
 #include "shell/ByteStream.h"
 #include "workers/CharacterHands.h"
+#include "workers/ItemsTablet.h"
 #include "world/ObjectFactory.h"
 #include "zora/FarmFixtures.h"
 #include "zora/HamsterPile.h"
@@ -141,4 +142,22 @@ TEST_F(StarTest, AStorageLoadedFromASaveHoldsWhatItHeld)
     EXPECT_EQ(loaded->getPosition(), Vector2(40.0f, 70.0f));
     EXPECT_EQ(loaded->getStorageHands().getItems(), hands.getItems());
     EXPECT_EQ(loaded->getStorageHands().getContainer(), cGMCharacterHands::CONTAINER_CRATE);
+}
+
+// The storage's board stands at the storage's own offset, also once it
+// shows what the storage holds.
+TEST_F(StarTest, AStoragesBoardStandsAtItsOffset)
+{
+    addIniText(u"Config/Game/Objects/storage.ini",
+               "[COMMON]\ntablet_offset=\"0,-96\"\n[PIC_BASE]\npicture=\"Game/star.png\"\n");
+    addIniText(cGMCharacterHands::CONFIG, "[CAPACITY]\ncapacity_crate=\"4\"\n");
+    std::unique_ptr<cGMStorage> storage(
+        dynamic_cast<cGMStorage*>(cGMObjectCreator::create(nullptr, OBJECT_TYPE_STORAGE)));
+    ASSERT_NE(storage, nullptr);
+    storage->getStorageHands().addItem(ITEM_CRATE);
+    storage->getStorageHands().addItem(ITEM_MELON);
+    cGMItemsTablet* tablet = storage->getTablet();
+    ASSERT_TRUE(tablet->isVisible());
+    tablet->process();
+    EXPECT_EQ(tablet->getPosition(), Vector2(0.0f, -96.0f));
 }
