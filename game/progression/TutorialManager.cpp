@@ -214,30 +214,20 @@ bool cGMTutorialManager::isShopButtonLocked() const
            !isOneOf(currentStep, {STEP_L2_OPEN_SHOP, STEP_L4_OPEN_SHOP_1, STEP_L4_OPEN_SHOP_2, STEP_L4_HARVEST_ALL});
 }
 
-bool cGMTutorialManager::isShopTabLocked() const
+sShopLocks cGMTutorialManager::getShopLocks() const
 {
-    return isActive() && !isOneOf(currentStep, {STEP_L4_HARVEST_ALL, STEP_NONE});
-}
-
-bool cGMTutorialManager::isSeedsTabLocked() const
-{
-    return isActive() && !isOneOf(currentStep, {STEP_L4_BUY_SOIL, STEP_L4_HARVEST_ALL, STEP_NONE});
-}
-
-bool cGMTutorialManager::isBuildingsTabLocked() const
-{
-    return isActive() && !isOneOf(currentStep, {STEP_L4_BUY_POPCORN_MACHINE, STEP_L4_HARVEST_ALL, STEP_NONE});
-}
-
-bool cGMTutorialManager::isShopHighlightLocked() const
-{
-    return isActive() && !isOneOf(currentStep, {STEP_L4_TAKE_BAG_SOIL, STEP_L4_MAKE_SOILS, STEP_L4_PLANT_CORN,
-                                                STEP_L4_HARVEST_ALL, STEP_NONE});
-}
-
-bool cGMTutorialManager::isShopPagingLocked() const
-{
-    return isShopHighlightLocked();
+    if (!isActive())
+        return {};
+    auto lockedBut = [this](std::initializer_list<int32_t> steps) {
+        return !isOneOf(currentStep, steps) && currentStep != STEP_L4_HARVEST_ALL && currentStep != STEP_NONE;
+    };
+    sShopLocks locks;
+    locks.highlight = lockedBut({STEP_L4_TAKE_BAG_SOIL, STEP_L4_MAKE_SOILS, STEP_L4_PLANT_CORN});
+    locks.paging = locks.highlight;
+    locks.seedsTab = lockedBut({STEP_L4_BUY_SOIL});
+    locks.buildingsTab = lockedBut({STEP_L4_BUY_POPCORN_MACHINE});
+    locks.otherTabs = lockedBut({});
+    return locks;
 }
 
 bool cGMTutorialManager::isShopItemEnabled(const WString& product) const

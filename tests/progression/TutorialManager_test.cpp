@@ -390,10 +390,12 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
         EXPECT_EQ(tutorial.isMoveModeLocked(), c.move) << c.step;
         EXPECT_EQ(tutorial.isSellModeLocked(), c.sell) << c.step;
         EXPECT_EQ(tutorial.isShopButtonLocked(), c.shopButton) << c.step;
-        EXPECT_EQ(tutorial.isShopTabLocked(), c.factoriesTab) << c.step;
-        EXPECT_EQ(tutorial.isSeedsTabLocked(), c.seedsTab) << c.step;
-        EXPECT_EQ(tutorial.isBuildingsTabLocked(), c.buildingsTab) << c.step;
-        EXPECT_EQ(tutorial.isShopHighlightLocked(), c.shopHighlight) << c.step;
+        const sShopLocks shop = tutorial.getShopLocks();
+        EXPECT_EQ(shop.isTabLocked(u"TAB_FACTORIES"), c.factoriesTab) << c.step;
+        EXPECT_EQ(shop.isTabLocked(u"TAB_SEEDS"), c.seedsTab) << c.step;
+        EXPECT_EQ(shop.isTabLocked(u"TAB_BUILDINGS"), c.buildingsTab) << c.step;
+        EXPECT_EQ(shop.highlight, c.shopHighlight) << c.step;
+        EXPECT_EQ(shop.paging, c.shopHighlight) << c.step;
     }
 
     tutorial.currentStep = STEP_L2_BUY_STRAWBERRY_SEEDS;
@@ -401,7 +403,8 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
     EXPECT_FALSE(tutorial.isShopItemEnabled(u"BAG_SOIL"));
     tutorial.currentStep = STEP_NONE;
     EXPECT_TRUE(tutorial.isShopItemEnabled(u"BAG_SOIL"));
-    EXPECT_FALSE(tutorial.isShopTabLocked());
+    const sShopLocks idle = tutorial.getShopLocks();
+    EXPECT_FALSE(idle.highlight || idle.paging || idle.seedsTab || idle.buildingsTab || idle.otherTabs);
     EXPECT_TRUE(tutorial.isShopButtonLocked());
 
     // The scroll is blocked on a tutorial level only.
@@ -414,6 +417,7 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
     EXPECT_EQ(scroll, Vector2(4, 5));
     tutorial.currentStep = STEP_L1_TAKE_CRATE;
     EXPECT_FALSE(tutorial.isMoveModeLocked());
+    EXPECT_FALSE(tutorial.getShopLocks().isTabLocked(u"TAB_ANIMALS"));
     EXPECT_TRUE(tutorial.isObjectAllowed(nullptr));
 }
 
