@@ -279,7 +279,7 @@ void cSHShopButton::process()
             disable();
         }
     }
-    if (isEnabled() && isCursorOver() && !iGMLessonHost::current().isShopHighlightLocked())
+    if (isEnabled() && isCursorOver() && !iGMLessonHost::current().getShopLocks().highlight)
         m_hint->showHint();
     else
         m_hint->hideHint();

@@ -240,7 +240,7 @@ void cSHShopPanel::updateTabNewMarks()
 
 void cSHShopPanel::updateTabButtons()
 {
-    const iGMLessonHost& lesson = iGMLessonHost::current();
+    const sShopLocks locks = iGMLessonHost::current().getShopLocks();
     for (auto& [button, name] : m_tab_buttons) {
         if (name == m_current) {
             button->disable();
@@ -249,10 +249,7 @@ void cSHShopPanel::updateTabButtons()
         }
         button->enable();
         button->activate();
-        const bool locked = name == u"TAB_SEEDS"       ? lesson.isSeedsTabLocked()
-                            : name == u"TAB_BUILDINGS" ? lesson.isBuildingsTabLocked()
-                                                       : lesson.isShopTabLocked();
-        if (locked)
+        if (locks.isTabLocked(name))
             button->disable();
     }
 }

@@ -144,7 +144,7 @@ void cSHShopTab::scroll(int delta)
         m_first_visible = last;
         m_scroll_right->hide();
     }
-    const bool locked = iGMLessonHost::current().isShopPagingLocked();
+    const bool locked = iGMLessonHost::current().getShopLocks().paging;
     for (UI::iButton* button : {m_scroll_left, m_scroll_right}) {
         if (locked)
             button->disable();
@@ -162,7 +162,7 @@ void cSHShopTab::onShow()
     // the page of the product it asks for, which the player could not page
     // to otherwise.
     const iGMLessonHost& lesson = iGMLessonHost::current();
-    const bool held = lesson.isShopPagingLocked();
+    const bool held = lesson.getShopLocks().paging;
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const bool shown = held ? m_buttons[i]->getState() != cSHShopButton::LOCKED &&
                                       lesson.isShopItemEnabled(m_buttons[i]->getProductName())

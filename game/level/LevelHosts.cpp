@@ -122,21 +122,6 @@ constexpr float TRAIL_FADE_SPEED = 500.0f;
 constexpr int32_t PHASE_MOVING = 2;
 } // namespace
 
-void cGMLevelHosts::setGrowthSpeed(iGMTerrainObject* plant, float speed)
-{
-    TutorialObjects::setGrowthSpeed(plant, speed);
-}
-
-void cGMLevelHosts::killPlant(iGMTerrainObject* plant)
-{
-    TutorialObjects::killPlant(plant);
-}
-
-void cGMLevelHosts::fillPortions(iGMTerrainObject* animal)
-{
-    TutorialObjects::fillPortions(animal);
-}
-
 void cGMLevelHosts::clearWaypoints()
 {
     cGMWaypointManager* waypoints = m_loop.getWaypointManager();
@@ -169,11 +154,6 @@ bool cGMLevelHosts::isModalWindowOpen()
 bool cGMLevelHosts::isCarryingOrMoving()
 {
     return m_loop.world().getCarried() != nullptr || m_loop.world().getMoved() != nullptr;
-}
-
-void cGMLevelHosts::setGamePaused(bool paused)
-{
-    TutorialObjects::setGamePaused(paused);
 }
 
 void cGMLevelHosts::confirmSkipTutorial(iDelegate0<void>* onYes)

@@ -75,15 +75,11 @@ public:
     void flyComboPoints(const Vector2& screenPoint, int32_t points) override;
 
     // iGMTutorialHost
-    void setGrowthSpeed(iGMTerrainObject* plant, float speed) override;
-    void killPlant(iGMTerrainObject* plant) override;
-    void fillPortions(iGMTerrainObject* animal) override;
     void clearWaypoints() override;
     void clearHands() override;
     void resetNightClock() override;
     bool isModalWindowOpen() override;
     bool isCarryingOrMoving() override;
-    void setGamePaused(bool paused) override;
     void confirmSkipTutorial(iDelegate0<void>* onYes) override;
     void consumeClick() override;
     cComponent* getScreenLayer() override;

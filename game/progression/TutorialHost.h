@@ -8,31 +8,22 @@
 class cComponent;
 class iGMTerrainObject;
 
-// What the tutorial asks of the level around it: the objects on the field
-// and the few things the level does to them (plant growth, a goat's meal),
-// the farmer's orders, the shop, the window stack, the game timer and the
-// skip question. The level loop implements it (through the object manager,
-// the waypoint manager, the shop panel and its window manager) and hands it
-// to cGMTutorialManager::setHost. What the objects answer themselves (a
-// bed's plant, a factory's feeders, a bowl emptied: TutorialObjects) and
-// whether the program's window is active (iGMProgramHost) the tutorial asks
-// their owners.
+// What the tutorial asks of the level around it: the farmer's orders, the
+// shop, the window stack, the skip question and the click dispatch. The
+// level loop implements it (through the waypoint manager, the shop panel
+// and its window manager) and hands it to cGMTutorialManager::setHost. What
+// the objects answer or do themselves (a bed's plant, a factory's feeders,
+// a plant's growth, a goat's meal: TutorialObjects), the field's lists
+// (iGMFieldHost), the game timer and whether the program's window is active
+// (iGMProgramHost) the tutorial asks their owners.
 //
 // Without a host the tutorial manager gets the answers of a level without
-// those parts: no object is found, nothing is carried, no window or shop is
-// open, and the actions do nothing, except the plant and animal actions and
-// the game timer, which the objects and the timer answer themselves.
+// those parts: nothing is carried, no window or shop is open, and the
+// actions do nothing.
 class iGMTutorialHost
 {
 public:
     virtual ~iGMTutorialHost() = default;
-
-    // ---- the field (its lists are the object manager's, iGMFieldHost)
-    virtual void setGrowthSpeed(iGMTerrainObject* plant, float speed) = 0;
-    // The plant goes to its dead state (a lesson needs an empty meadow).
-    virtual void killPlant(iGMTerrainObject* plant) = 0;
-    // The animal has eaten enough to give its product at once.
-    virtual void fillPortions(iGMTerrainObject* animal) = 0;
 
     // ---- the farmer
     virtual void clearWaypoints() = 0;
@@ -45,8 +36,6 @@ public:
     virtual bool isModalWindowOpen() = 0;
     // The object manager carries a bought object or moves one.
     virtual bool isCarryingOrMoving() = 0;
-    // Pauses or resumes the level's game timer ("game_timer").
-    virtual void setGamePaused(bool paused) = 0;
     // Asks "STRINGS_SKIP_TUTORIAL"; yes runs the delegate. Takes it over.
     virtual void confirmSkipTutorial(iDelegate0<void>* onYes) = 0;
     // A tutorial hint's button took the click: the level's click dispatch
@@ -63,16 +52,20 @@ public:
 };
 
 // What the objects themselves answer to the tutorial's plant, feeder, tray
-// and shell queries and its object actions, and the level's game timer: the
-// tutorial asks the queries here directly, and a host answers the actions
-// with them.
+// and shell queries, what they do for its lessons (a plant's growth and
+// death, an animal's meal, a bowl emptied, a bag refilled, a factory's
+// pace), and the level's game timer: the tutorial asks and tells them here
+// directly.
 namespace TutorialObjects
 {
 iGMTerrainObject* getPlant(iGMTerrainObject* bed);
 int32_t getPlantItem(iGMTerrainObject* object);
 bool isPlantRipe(iGMTerrainObject* bed);
+// A crop's growth sped up or frozen; anything that is not a crop stays.
 void setGrowthSpeed(iGMTerrainObject* plant, float speed);
+// The crop goes to its dead state (a lesson needs an empty meadow).
 void killPlant(iGMTerrainObject* plant);
+// The animal has eaten enough to give its product at once.
 void fillPortions(iGMTerrainObject* animal);
 void emptyDrinkingBowl(iGMTerrainObject* bowl);
 // A seed bag refilled up to the portions (never beyond a full bag); the
@@ -84,5 +77,6 @@ iGMTerrainObject* getTray(iGMTerrainObject* factory);
 uint32_t getCount(iGMTerrainObject* holder);
 uint32_t getPortion(iGMTerrainObject* feeder);
 iGMTerrainObject* findTutorialShell();
+// Pauses or resumes the level's game timer ("game_timer"), if there is one.
 void setGamePaused(bool paused);
 } // namespace TutorialObjects

@@ -29,24 +29,16 @@ using namespace TutorialSteps;
 
 namespace
 {
-// A level without a field, a farmer, windows or a shop: nothing is found or
-// carried, the application is active and the actions do nothing; the
-// objects the tutorial holds still answer for themselves.
+// A level without a farmer, windows or a shop: nothing is carried, no
+// window or shop is open and the level's actions do nothing.
 class cNoLevelTutorialHost final : public iGMTutorialHost
 {
 public:
-    void setGrowthSpeed(iGMTerrainObject* plant, float speed) override
-    {
-        TutorialObjects::setGrowthSpeed(plant, speed);
-    }
-    void killPlant(iGMTerrainObject* plant) override { TutorialObjects::killPlant(plant); }
-    void fillPortions(iGMTerrainObject* animal) override { TutorialObjects::fillPortions(animal); }
     void clearWaypoints() override {}
     void clearHands() override {}
     void resetNightClock() override {}
     bool isModalWindowOpen() override { return false; }
     bool isCarryingOrMoving() override { return false; }
-    void setGamePaused(bool paused) override { TutorialObjects::setGamePaused(paused); }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { delete onYes; }
     void consumeClick() override {}
     cComponent* getScreenLayer() override { return nullptr; }
@@ -222,30 +214,20 @@ bool cGMTutorialManager::isShopButtonLocked() const
            !isOneOf(currentStep, {STEP_L2_OPEN_SHOP, STEP_L4_OPEN_SHOP_1, STEP_L4_OPEN_SHOP_2, STEP_L4_HARVEST_ALL});
 }
 
-bool cGMTutorialManager::isShopTabLocked() const
+sShopLocks cGMTutorialManager::getShopLocks() const
 {
-    return isActive() && !isOneOf(currentStep, {STEP_L4_HARVEST_ALL, STEP_NONE});
-}
-
-bool cGMTutorialManager::isSeedsTabLocked() const
-{
-    return isActive() && !isOneOf(currentStep, {STEP_L4_BUY_SOIL, STEP_L4_HARVEST_ALL, STEP_NONE});
-}
-
-bool cGMTutorialManager::isBuildingsTabLocked() const
-{
-    return isActive() && !isOneOf(currentStep, {STEP_L4_BUY_POPCORN_MACHINE, STEP_L4_HARVEST_ALL, STEP_NONE});
-}
-
-bool cGMTutorialManager::isShopHighlightLocked() const
-{
-    return isActive() && !isOneOf(currentStep, {STEP_L4_TAKE_BAG_SOIL, STEP_L4_MAKE_SOILS, STEP_L4_PLANT_CORN,
-                                                STEP_L4_HARVEST_ALL, STEP_NONE});
-}
-
-bool cGMTutorialManager::isShopPagingLocked() const
-{
-    return isShopHighlightLocked();
+    if (!isActive())
+        return {};
+    auto lockedBut = [this](std::initializer_list<int32_t> steps) {
+        return !isOneOf(currentStep, steps) && currentStep != STEP_L4_HARVEST_ALL && currentStep != STEP_NONE;
+    };
+    sShopLocks locks;
+    locks.highlight = lockedBut({STEP_L4_TAKE_BAG_SOIL, STEP_L4_MAKE_SOILS, STEP_L4_PLANT_CORN});
+    locks.paging = locks.highlight;
+    locks.seedsTab = lockedBut({STEP_L4_BUY_SOIL});
+    locks.buildingsTab = lockedBut({STEP_L4_BUY_POPCORN_MACHINE});
+    locks.otherTabs = lockedBut({});
+    return locks;
 }
 
 bool cGMTutorialManager::isShopItemEnabled(const WString& product) const
@@ -658,7 +640,7 @@ void cGMTutorialManager::provideSeeds()
 void cGMTutorialManager::setBedGrowth(iGMTerrainObject* bed, float speed)
 {
     if (iGMTerrainObject* plant = TutorialObjects::getPlant(bed))
-        host().setGrowthSpeed(plant, speed);
+        TutorialObjects::setGrowthSpeed(plant, speed);
 }
 
 void cGMTutorialManager::setGrowthOfFirstBeds(int32_t item, int32_t count, float speed)
@@ -677,7 +659,7 @@ void cGMTutorialManager::endStep(int32_t step)
 void cGMTutorialManager::resumeGame()
 {
     if (!host().isShopShown() && iGMObjectHost::current().getInteractionMode() == iGMObjectHost::MODE_NORMAL)
-        host().setGamePaused(false);
+        TutorialObjects::setGamePaused(false);
 }
 
 void cGMTutorialManager::rewindStep(int32_t step)
@@ -721,7 +703,7 @@ void cGMTutorialManager::runStartActions(int32_t step)
     case STEP_L1_TAKE_BUCKET:
         targets[TARGET_GOAT] = firstOf(OBJECT_TYPE_ANIMAL_GOAT);
         if (targets[TARGET_GOAT] != nullptr)
-            host().fillPortions(targets[TARGET_GOAT]);
+            TutorialObjects::fillPortions(targets[TARGET_GOAT]);
         break;
     case STEP_L2_PLACE_STRAWBERRY_SEEDS:
     case STEP_L2_PLANT_GRASS_SEED:
@@ -742,7 +724,7 @@ void cGMTutorialManager::runStartActions(int32_t step)
     case STEP_L2_COW_WISH_EAT:
         targets[TARGET_BED_A] = soil(ITEM_GRASS, 1);
         if (iGMTerrainObject* grass = TutorialObjects::getPlant(targets[TARGET_BED_A]))
-            host().killPlant(grass);
+            TutorialObjects::killPlant(grass);
         targets[TARGET_GOAT] = firstOf(OBJECT_TYPE_ANIMAL_GOAT);
         break;
     case STEP_L2_TAKE_GRASS_SEED:
@@ -876,7 +858,7 @@ void cGMTutorialManager::process()
     if (m_enabled) {
         updateStepTimer();
         if (isContextHint(currentStep))
-            host().setGamePaused(true);
+            TutorialObjects::setGamePaused(true);
         checkContextHints();
     }
     cComponent::process();

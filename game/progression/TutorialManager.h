@@ -81,14 +81,9 @@ public:
     bool isMoveModeLocked() const;
     bool isSellModeLocked() const;
     bool isShopButtonLocked() const;
-    // "TAB_FACTORIES", "TAB_ANIMALS", "TAB_UPGRADES".
-    bool isShopTabLocked() const override;
-    // "TAB_SEEDS" and "TAB_BUILDINGS".
-    bool isSeedsTabLocked() const override;
-    bool isBuildingsTabLocked() const override;
-    // The shop buttons' affordable highlight and the page buttons.
-    bool isShopHighlightLocked() const override;
-    bool isShopPagingLocked() const override;
+    // What the current step locks in the shop: nothing while idle or in the
+    // last lesson.
+    sShopLocks getShopLocks() const override;
     bool isShopItemEnabled(const WString& product) const override;
     bool isAnimalLesson() const override;
     bool isHarvestLesson() const override;

@@ -2,6 +2,15 @@
 
 #include "shell/HostSlot.h"
 
+bool sShopLocks::isTabLocked(const WString& tab) const
+{
+    if (tab == u"TAB_SEEDS")
+        return seedsTab;
+    if (tab == u"TAB_BUILDINGS")
+        return buildingsTab;
+    return otherTabs;
+}
+
 namespace
 {
 // No tutorial: no lesson runs, nothing is locked, everything is allowed.
@@ -19,11 +28,7 @@ public:
     bool isPlaceAllowed(const Vector2&) const override { return true; }
     bool isScrollBlocked() const override { return false; }
     bool isShopItemEnabled(const WString&) const override { return true; }
-    bool isShopHighlightLocked() const override { return false; }
-    bool isShopPagingLocked() const override { return false; }
-    bool isSeedsTabLocked() const override { return false; }
-    bool isBuildingsTabLocked() const override { return false; }
-    bool isShopTabLocked() const override { return false; }
+    sShopLocks getShopLocks() const override { return {}; }
     void completeStep(int32_t) override {}
     void rewindStep(int32_t) override {}
     bool onEvent(int32_t, iGMTerrainObject*) override { return false; }

@@ -7,6 +7,22 @@
 
 class iGMTerrainObject;
 
+// The shop controls a lesson locks (none without a lesson).
+struct sShopLocks
+{
+    // The shop buttons' affordable highlight, and the page buttons.
+    bool highlight = false;
+    bool paging = false;
+    // "TAB_SEEDS", "TAB_BUILDINGS", and the other tabs ("TAB_FACTORIES",
+    // "TAB_ANIMALS", "TAB_UPGRADES").
+    bool seedsTab = false;
+    bool buildingsTab = false;
+    bool otherTabs = false;
+
+    // Whether the tab of that name is locked.
+    bool isTabLocked(const WString& tab) const;
+};
+
 // The tutorial as everything below it and beside it asks it: the objects,
 // the workers, the terrain, the farm and the interface hear which lesson
 // runs, what it allows and which shop controls it locks, and tell it what
@@ -42,15 +58,9 @@ public:
     virtual bool isPlaceAllowed(const Vector2& terrainPoint) const = 0;
     // Keys and screen edges must not scroll, and dragging moves nothing.
     virtual bool isScrollBlocked() const = 0;
-    // The shop's product may be bought; the shop buttons' affordable
-    // highlight, the page buttons, the seeds and buildings tabs and the
-    // other tabs ("TAB_FACTORIES", "TAB_ANIMALS", "TAB_UPGRADES") are locked.
+    // The shop's product may be bought; the shop controls the lesson locks.
     virtual bool isShopItemEnabled(const WString& product) const = 0;
-    virtual bool isShopHighlightLocked() const = 0;
-    virtual bool isShopPagingLocked() const = 0;
-    virtual bool isSeedsTabLocked() const = 0;
-    virtual bool isBuildingsTabLocked() const = 0;
-    virtual bool isShopTabLocked() const = 0;
+    virtual sShopLocks getShopLocks() const = 0;
 
     // ---- what it hears
     // The player did the step / backed out of it (ignored unless current).

@@ -88,11 +88,12 @@ public:
     {
         return lessonProduct.empty() || product == lessonProduct;
     }
-    bool isShopHighlightLocked() const override { return false; }
-    bool isShopPagingLocked() const override { return !lessonProduct.empty(); }
-    bool isShopTabLocked() const override { return false; }
-    bool isSeedsTabLocked() const override { return false; }
-    bool isBuildingsTabLocked() const override { return false; }
+    sShopLocks getShopLocks() const override
+    {
+        sShopLocks locks;
+        locks.paging = !lessonProduct.empty();
+        return locks;
+    }
 
     int32_t mode = iGMObjectHost::MODE_NORMAL;
     std::vector<int32_t> modesAsked;

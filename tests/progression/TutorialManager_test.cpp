@@ -94,44 +94,36 @@ TEST_F(TutorialManagerTest, LevelOneLessonsRunFromWelcomeToTheMilkDelivery)
     done(STEP_L1_TAKE_CRATE);
     EXPECT_EQ(field.waypointClears, 1);
 
-    // The harvest lesson speeds both plants up and lets the player use the
-    // beds and their plants.
+    // The harvest lesson lets the player use the beds and their plants.
     ASSERT_EQ(tutorial.currentStep, STEP_L1_HARVEST_CORN);
     EXPECT_TRUE(tutorial.isHarvestLesson());
-    EXPECT_FLOAT_EQ(field.growth[plantA], 10.0f);
-    EXPECT_FLOAT_EQ(field.growth[plantB], 10.0f);
     EXPECT_TRUE(tutorial.isObjectAllowed(plantA));
     EXPECT_TRUE(tutorial.isObjectAllowed(bedB));
     EXPECT_FALSE(tutorial.isObjectAllowed(storehouse));
 
-    // Bed A harvested, bed B still ripe: the lesson waits and A nearly stops.
+    // Bed A harvested, bed B still ripe: the lesson waits for B.
     plantB->ripe = true;
     tutorial.completeStep(STEP_L1_HARVEST_CORN);
     EXPECT_EQ(tutorial.currentStep, STEP_L1_HARVEST_CORN);
-    EXPECT_FLOAT_EQ(field.growth[plantA], 0.01f);
-    EXPECT_FLOAT_EQ(field.growth[plantB], 10.0f);
     plantB->ripe = false;
     tutorial.completeStep(STEP_L1_HARVEST_CORN);
     EXPECT_EQ(tutorial.currentStep, STEP_L1_CORN_TO_STOREHOUSE);
-    EXPECT_FLOAT_EQ(field.growth[plantA], 1.0f);
-    EXPECT_FLOAT_EQ(field.growth[plantB], 1.0f);
 
     done(STEP_L1_CORN_TO_STOREHOUSE);
-    ASSERT_EQ(field.filled.size(), 1u);
-    EXPECT_EQ(field.filled[0], goat);
+    EXPECT_EQ(tutorial.getTarget(TARGET_GOAT), goat);
     EXPECT_EQ(field.waypointClears, 1);
     done(STEP_L1_TAKE_BUCKET);
     EXPECT_EQ(field.waypointClears, 2);
     EXPECT_TRUE(tutorial.isObjectAllowed(goat));
     done(STEP_L1_MILK_COW);
-    field.gamePaused = true;
+    gameTimer.setPaused(true);
     done(STEP_L1_MILK_TO_STOREHOUSE);
 
     // The chain's end leaves the tutorial idle: everything allowed, the game
     // running again, the level still a tutorial level with its clock stopped.
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
     EXPECT_TRUE(tutorial.isObjectAllowed(crate));
-    EXPECT_FALSE(field.gamePaused);
+    EXPECT_FALSE(gameTimer.isPaused());
     EXPECT_TRUE(tutorial.isLevelTimerStopped());
     EXPECT_EQ(field.nightResets, 2);
 }
@@ -147,16 +139,13 @@ TEST_F(TutorialManagerTest, PlantingLessonWaitsForTheFourthBed)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(tutorial.getTarget(eTutorialTarget(TARGET_BED_A + i)), beds[i]);
 
-    std::vector<TestPlant*> plants;
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(tutorial.currentStep, STEP_L2_PLANT_STRAWBERRY_SEEDS) << "after " << i << " planted";
-        plants.push_back(plant(beds[i], ITEM_YAVAN_APPLE));
+        plant(beds[i], ITEM_YAVAN_APPLE);
         tutorial.completeStep(STEP_L2_PLANT_STRAWBERRY_SEEDS);
-        EXPECT_FLOAT_EQ(field.growth[plants[i]], 10.01f);
     }
     EXPECT_EQ(tutorial.currentStep, STEP_L2_COW_WISH_EAT);
-    // The goat's meadow dies so that it has nothing to eat.
-    ASSERT_EQ(field.killed.size(), 1u);
+    // The goat's meadow is the lesson's bed now.
     EXPECT_EQ(tutorial.getTarget(TARGET_BED_A), field.beds[4]);
     EXPECT_TRUE(tutorial.isAnimalLesson());
 }
@@ -277,11 +266,11 @@ TEST_F(TutorialManagerTest, EventsStartStepsOnlyWhenIdleAndContextHintsOnlyOnce)
 
     // A context hint pauses the game and runs on menu time.
     frame(5.0f, 1.0f);
-    EXPECT_TRUE(field.gamePaused);
+    EXPECT_TRUE(gameTimer.isPaused());
     EXPECT_EQ(tutorial.currentStep, STEP_C_PLANT_WATER);
     frame(0.0f, 1.1f);
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
-    EXPECT_FALSE(field.gamePaused);
+    EXPECT_FALSE(gameTimer.isPaused());
     EXPECT_TRUE(tutorial.wasShown(-2));
     EXPECT_TRUE(tutorial.onEvent(-2, plantObject));
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
@@ -296,7 +285,7 @@ TEST_F(TutorialManagerTest, EventsStartStepsOnlyWhenIdleAndContextHintsOnlyOnce)
     frame(0.0f, 2.1f);
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
     EXPECT_FALSE(tutorial.wasShown(-10));
-    EXPECT_TRUE(field.gamePaused);
+    EXPECT_TRUE(gameTimer.isPaused());
 
     // Codes without a step are accepted and do nothing; the level chains
     // do not start in free play, nor take over from a hint there.
@@ -401,10 +390,12 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
         EXPECT_EQ(tutorial.isMoveModeLocked(), c.move) << c.step;
         EXPECT_EQ(tutorial.isSellModeLocked(), c.sell) << c.step;
         EXPECT_EQ(tutorial.isShopButtonLocked(), c.shopButton) << c.step;
-        EXPECT_EQ(tutorial.isShopTabLocked(), c.factoriesTab) << c.step;
-        EXPECT_EQ(tutorial.isSeedsTabLocked(), c.seedsTab) << c.step;
-        EXPECT_EQ(tutorial.isBuildingsTabLocked(), c.buildingsTab) << c.step;
-        EXPECT_EQ(tutorial.isShopHighlightLocked(), c.shopHighlight) << c.step;
+        const sShopLocks shop = tutorial.getShopLocks();
+        EXPECT_EQ(shop.isTabLocked(u"TAB_FACTORIES"), c.factoriesTab) << c.step;
+        EXPECT_EQ(shop.isTabLocked(u"TAB_SEEDS"), c.seedsTab) << c.step;
+        EXPECT_EQ(shop.isTabLocked(u"TAB_BUILDINGS"), c.buildingsTab) << c.step;
+        EXPECT_EQ(shop.highlight, c.shopHighlight) << c.step;
+        EXPECT_EQ(shop.paging, c.shopHighlight) << c.step;
     }
 
     tutorial.currentStep = STEP_L2_BUY_STRAWBERRY_SEEDS;
@@ -412,7 +403,8 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
     EXPECT_FALSE(tutorial.isShopItemEnabled(u"BAG_SOIL"));
     tutorial.currentStep = STEP_NONE;
     EXPECT_TRUE(tutorial.isShopItemEnabled(u"BAG_SOIL"));
-    EXPECT_FALSE(tutorial.isShopTabLocked());
+    const sShopLocks idle = tutorial.getShopLocks();
+    EXPECT_FALSE(idle.highlight || idle.paging || idle.seedsTab || idle.buildingsTab || idle.otherTabs);
     EXPECT_TRUE(tutorial.isShopButtonLocked());
 
     // The scroll is blocked on a tutorial level only.
@@ -425,6 +417,7 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
     EXPECT_EQ(scroll, Vector2(4, 5));
     tutorial.currentStep = STEP_L1_TAKE_CRATE;
     EXPECT_FALSE(tutorial.isMoveModeLocked());
+    EXPECT_FALSE(tutorial.getShopLocks().isTabLocked(u"TAB_ANIMALS"));
     EXPECT_TRUE(tutorial.isObjectAllowed(nullptr));
 }
 

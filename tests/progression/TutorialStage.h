@@ -2,11 +2,12 @@
 
 // A headless level for the tutorial: the world stage's objects and terrain
 // on the null renderer, a profile store that never touches the disk, the
-// player's progress record, a tutorial.ini written by the test, and the
-// level's answers (objects by type and order, beds with plants, the shop,
-// windows, the game timer) kept by a host that records what the tutorial
+// player's progress record, a tutorial.ini written by the test, the level's
+// game timer, and the level's answers (objects by type and order, beds with
+// plants, the shop, windows) kept by a host that records what the tutorial
 // did to them.
 
+#include "core/Timer.h"
 #include "progression/TutorialManager.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
@@ -59,15 +60,11 @@ public:
         const auto it = counts.find(type);
         return it != counts.end() ? it->second : 0;
     }
-    void setGrowthSpeed(iGMTerrainObject* plant, float speed) override { growth[plant] = speed; }
-    void killPlant(iGMTerrainObject* plant) override { killed.push_back(plant); }
-    void fillPortions(iGMTerrainObject* animal) override { filled.push_back(animal); }
     void clearWaypoints() override { ++waypointClears; }
     void clearHands() override { ++handClears; }
     void resetNightClock() override { ++nightResets; }
     bool isModalWindowOpen() override { return modal; }
     bool isCarryingOrMoving() override { return carrying; }
-    void setGamePaused(bool paused) override { gamePaused = paused; }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { skipQuestion.reset(onYes); }
     void consumeClick() override { ++consumedClicks; }
     bool isShopShown() override { return shopShown; }
@@ -80,11 +77,8 @@ public:
     std::map<int32_t, uint32_t> counts;
     // Soil beds in field order; a bed's plant is its linked TestPlant.
     std::vector<iGMTerrainObject*> beds;
-    std::map<iGMTerrainObject*, float> growth;
-    std::vector<iGMTerrainObject*> killed, filled;
     int waypointClears = 0, handClears = 0, nightResets = 0, consumedClicks = 0;
     bool modal = false, carrying = false, shopShown = false;
-    bool gamePaused = false;
     std::unique_ptr<iDelegate0<void>> skipQuestion;
     std::vector<std::string> shopTabs;
 };
@@ -118,6 +112,7 @@ protected:
         prefs = std::make_unique<cPrefs>(false);
         progress = std::make_unique<cUserData>();
         host.mode = iGMObjectHost::MODE_NORMAL;
+        time->timers[u"game_timer"] = &gameTimer;
     }
     void TearDown() override
     {
@@ -178,6 +173,8 @@ protected:
 
     std::unique_ptr<cPrefs> prefs;
     std::unique_ptr<cUserData> progress;
+    // The level's game timer, as the clock hands it out ("game_timer").
+    cTimer gameTimer{nullptr};
     TestTutorialHost field;
     std::unique_ptr<cGMTutorialManager> manager;
     std::vector<std::unique_ptr<iGMTerrainObject>> owned;

@@ -9,6 +9,8 @@
 #include "core/Timer.h"
 #include "ui/Component.h"
 
+#include <map>
+
 namespace Fixtures
 {
 class MouseInput
@@ -46,7 +48,8 @@ private:
 };
 
 // A clock whose only moving parts are the ticks, the frame time and the
-// frame rate the test sets.
+// frame rate the test sets, and the named timers the test hands it (any
+// other name has none).
 class ManualTime : public iTime
 {
 public:
@@ -64,12 +67,17 @@ public:
     float getFPS() const override { return fps; }
     float getTimeSinceStart() const override { return 0; }
     uint64_t getCPUTicks() const override { return 0; }
-    iTimer* getTimer(const WString&) override { return nullptr; }
+    iTimer* getTimer(const WString& name) override
+    {
+        const auto it = timers.find(name);
+        return it != timers.end() ? it->second : nullptr;
+    }
 
     float tickGame = 0.0f;
     float tickMenu = 0.0f;
     float fps = 60.0f;
     uint32_t frameTime = 0;
+    std::map<WString, iTimer*> timers;
 };
 
 // A timer (a level's game timer, say) whose ticks the test sets.

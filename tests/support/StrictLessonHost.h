@@ -24,11 +24,7 @@ public:
         std::function<bool(const Vector2&)> isPlaceAllowed;
         std::function<bool()> isScrollBlocked;
         std::function<bool(const WString&)> isShopItemEnabled;
-        std::function<bool()> isShopHighlightLocked;
-        std::function<bool()> isShopPagingLocked;
-        std::function<bool()> isSeedsTabLocked;
-        std::function<bool()> isBuildingsTabLocked;
-        std::function<bool()> isShopTabLocked;
+        std::function<sShopLocks()> getShopLocks;
         std::function<void(int32_t)> completeStep;
         std::function<void(int32_t)> rewindStep;
         std::function<bool(int32_t, iGMTerrainObject*)> onEvent;
@@ -70,23 +66,7 @@ public:
     {
         return Strict::answer(on.isShopItemEnabled, "iGMLessonHost::isShopItemEnabled", product);
     }
-    bool isShopHighlightLocked() const override
-    {
-        return Strict::answer(on.isShopHighlightLocked, "iGMLessonHost::isShopHighlightLocked");
-    }
-    bool isShopPagingLocked() const override
-    {
-        return Strict::answer(on.isShopPagingLocked, "iGMLessonHost::isShopPagingLocked");
-    }
-    bool isSeedsTabLocked() const override
-    {
-        return Strict::answer(on.isSeedsTabLocked, "iGMLessonHost::isSeedsTabLocked");
-    }
-    bool isBuildingsTabLocked() const override
-    {
-        return Strict::answer(on.isBuildingsTabLocked, "iGMLessonHost::isBuildingsTabLocked");
-    }
-    bool isShopTabLocked() const override { return Strict::answer(on.isShopTabLocked, "iGMLessonHost::isShopTabLocked"); }
+    sShopLocks getShopLocks() const override { return Strict::answer(on.getShopLocks, "iGMLessonHost::getShopLocks"); }
     void completeStep(int32_t step) override { Strict::answer(on.completeStep, "iGMLessonHost::completeStep", step); }
     void rewindStep(int32_t step) override { Strict::answer(on.rewindStep, "iGMLessonHost::rewindStep", step); }
     bool onEvent(int32_t event, iGMTerrainObject* object) override

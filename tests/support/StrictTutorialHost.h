@@ -13,15 +13,11 @@ class StrictTutorialHost : public iGMTutorialHost
 public:
     struct sHandlers
     {
-        std::function<void(iGMTerrainObject*, float)> setGrowthSpeed;
-        std::function<void(iGMTerrainObject*)> killPlant;
-        std::function<void(iGMTerrainObject*)> fillPortions;
         std::function<void()> clearWaypoints;
         std::function<void()> clearHands;
         std::function<void()> resetNightClock;
         std::function<bool()> isModalWindowOpen;
         std::function<bool()> isCarryingOrMoving;
-        std::function<void(bool)> setGamePaused;
         std::function<void(iDelegate0<void>*)> confirmSkipTutorial;
         std::function<void()> consumeClick;
         std::function<cComponent*()> getScreenLayer;
@@ -30,18 +26,6 @@ public:
         std::function<void(const WString&)> switchShopTab;
     } on;
 
-    void setGrowthSpeed(iGMTerrainObject* plant, float speed) override
-    {
-        Strict::answer(on.setGrowthSpeed, "iGMTutorialHost::setGrowthSpeed", plant, speed);
-    }
-    void killPlant(iGMTerrainObject* plant) override
-    {
-        Strict::answer(on.killPlant, "iGMTutorialHost::killPlant", plant);
-    }
-    void fillPortions(iGMTerrainObject* animal) override
-    {
-        Strict::answer(on.fillPortions, "iGMTutorialHost::fillPortions", animal);
-    }
     void clearWaypoints() override { Strict::answer(on.clearWaypoints, "iGMTutorialHost::clearWaypoints"); }
     void clearHands() override { Strict::answer(on.clearHands, "iGMTutorialHost::clearHands"); }
     void resetNightClock() override { Strict::answer(on.resetNightClock, "iGMTutorialHost::resetNightClock"); }
@@ -52,10 +36,6 @@ public:
     bool isCarryingOrMoving() override
     {
         return Strict::answer(on.isCarryingOrMoving, "iGMTutorialHost::isCarryingOrMoving");
-    }
-    void setGamePaused(bool paused) override
-    {
-        Strict::answer(on.setGamePaused, "iGMTutorialHost::setGamePaused", paused);
     }
     // The host takes the delegate over: one nobody expected is deleted.
     void confirmSkipTutorial(iDelegate0<void>* onYes) override

@@ -1,0 +1,118 @@
+// The lessons act on the farm's own objects in the running first level on
+// the shipped data: the harvest lesson speeds its two crops up and holds the
+// one harvested first for the other, the milking lesson feeds the goat at
+// once, and the planting lesson speeds every crop sown in its beds, then
+// withers the goat's meadow, and lets the crops grow at their own pace again
+// when the goat is to be kicked.
+
+#include "level/LevelStage.h"
+#include "progression/TutorialManager.h"
+#include "progression/TutorialSteps.h"
+#include "world/ObjectManager.h"
+#include "zora/Animal.h"
+#include "zora/Plant.h"
+#include "zora/Soil.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class LessonObjectsTest : public Fixtures::LevelStage
+{
+protected:
+    // The first level's lessons, at their first step on the field.
+    void SetUp() override
+    {
+        LevelStage::SetUp();
+        startWithPlayer(false);
+        enterLevel(1);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+        ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    }
+
+    cGMTutorialManager* lesson() const { return cGMTutorialManager::getInstance(); }
+
+    // The seed sown on the lesson's bed, as the planting task sows it.
+    cGMPlant* sow(eTutorialTarget bed, int32_t seed) const
+    {
+        auto* soil = dynamic_cast<cGMSoil*>(lesson()->getTarget(bed));
+        EXPECT_NE(soil, nullptr) << "no empty bed for target " << bed;
+        if (soil == nullptr || !soil->createPlant(seed))
+            return nullptr;
+        return soil->getPlant();
+    }
+
+    // The crop of the first bed with grass on the field.
+    cGMPlant* meadow() const
+    {
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects())
+            if (auto* bed = dynamic_cast<cGMSoil*>(object); bed != nullptr && bed->getPlant() != nullptr)
+                if (bed->getPlant()->isGrass())
+                    return bed->getPlant();
+        return nullptr;
+    }
+};
+
+TEST_F(LessonObjectsTest, TheHarvestLessonPacesItsCropsAndTheMilkingLessonFeedsTheGoat)
+{
+    cGMPlant* first = sow(TARGET_BED_A, ITEM_TANGERINE_SEED);
+    cGMPlant* second = sow(TARGET_BED_B, ITEM_TANGERINE_SEED);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    lesson()->startStep(STEP_L1_HARVEST_CORN);
+    EXPECT_FLOAT_EQ(first->getGrowthSpeed(), 10.0f);
+    EXPECT_FLOAT_EQ(second->getGrowthSpeed(), 10.0f);
+    ASSERT_TRUE(frameUntil(3000, [&] { return first->hasItem() && second->hasItem(); })) << "the crops never ripened";
+
+    // The first bed harvested, the second still ripe: the lesson waits for
+    // it, and the harvested crop nearly stands.
+    first->takeItem();
+    lesson()->completeStep(STEP_L1_HARVEST_CORN);
+    EXPECT_EQ(lesson()->currentStep, STEP_L1_HARVEST_CORN);
+    EXPECT_FLOAT_EQ(first->getGrowthSpeed(), 0.01f);
+    EXPECT_FLOAT_EQ(second->getGrowthSpeed(), 10.0f);
+    second->takeItem();
+    lesson()->completeStep(STEP_L1_HARVEST_CORN);
+    EXPECT_EQ(lesson()->currentStep, STEP_L1_CORN_TO_STOREHOUSE);
+    EXPECT_FLOAT_EQ(first->getGrowthSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(second->getGrowthSpeed(), 1.0f);
+
+    auto* goat = dynamic_cast<iGMAnimal*>(lesson()->getTarget(TARGET_GOAT));
+    ASSERT_NE(goat, nullptr);
+    ASSERT_LT(goat->getEatenPortions(), goat->getPortionForProduct());
+    lesson()->completeStep(STEP_L1_CORN_TO_STOREHOUSE);
+    ASSERT_EQ(lesson()->currentStep, STEP_L1_TAKE_BUCKET);
+    EXPECT_EQ(goat->getEatenPortions(), goat->getPortionForProduct());
+}
+
+TEST_F(LessonObjectsTest, ThePlantingLessonPacesEachNewCropThenWithersTheMeadow)
+{
+    cGMPlant* grass = meadow();
+    ASSERT_NE(grass, nullptr) << "the first farm has a meadow";
+    ASSERT_NE(grass->getState(), cGMPlant::DEAD);
+    lesson()->startStep(STEP_L2_PLANT_STRAWBERRY_SEEDS);
+    std::vector<cGMPlant*> crops;
+    for (eTutorialTarget bed : {TARGET_BED_A, TARGET_BED_B, TARGET_BED_C, TARGET_BED_D}) {
+        SCOPED_TRACE(bed);
+        ASSERT_EQ(lesson()->currentStep, STEP_L2_PLANT_STRAWBERRY_SEEDS);
+        cGMPlant* crop = sow(bed, ITEM_YAVAN_APPLE_SEED);
+        ASSERT_NE(crop, nullptr);
+        crops.push_back(crop);
+        lesson()->completeStep(STEP_L2_PLANT_STRAWBERRY_SEEDS);
+        EXPECT_FLOAT_EQ(crop->getGrowthSpeed(), 10.01f);
+    }
+
+    // The goat's meadow dies so that it has nothing to eat; the new crops
+    // live on.
+    EXPECT_EQ(lesson()->currentStep, STEP_L2_COW_WISH_EAT);
+    EXPECT_EQ(grass->getState(), cGMPlant::DEAD);
+    for (cGMPlant* crop : crops)
+        EXPECT_NE(crop->getState(), cGMPlant::DEAD);
+
+    lesson()->startStep(STEP_L2_KICK_GOAT);
+    for (cGMPlant* crop : crops)
+        EXPECT_FLOAT_EQ(crop->getGrowthSpeed(), 1.0f);
+}
+} // namespace
