@@ -20,6 +20,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
+#include "zora/Bag.h"
 #include "zora/CoconutPalm.h"
 
 #include <algorithm>
@@ -500,6 +501,7 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
             m_resumed_step = STEP_NONE;
             resumeGame();
         } else if (!interruptsFreePlay(event)) {
+            holdBackSpentBag(event, object);
             return false;
         } else {
             hideAllPointers();
@@ -875,6 +877,7 @@ void cGMTutorialManager::process()
 {
     if (m_enabled) {
         updateStepTimer();
+        offerSpentBagHint();
         if (isContextHint(currentStep))
             host().setGamePaused(true);
         checkContextHints();
@@ -895,6 +898,31 @@ void cGMTutorialManager::updateStepTimer()
     stepTimer -= dt;
     if (stepTimer <= 0.0f)
         completeStep(currentStep);
+}
+
+void cGMTutorialManager::holdBackSpentBag(int32_t event, const iGMTerrainObject* bag)
+{
+    if (event == cGMBag::EVENT_SEEDS_GONE && bag != nullptr && !wasShown(event))
+        m_spent_bags.insert(bag->getClid());
+}
+
+void cGMTutorialManager::offerSpentBagHint()
+{
+    if (m_spent_bags.empty())
+        return;
+    const int32_t event = cGMBag::EVENT_SEEDS_GONE;
+    if (!wasShown(event)) {
+        const bool free = currentStep == STEP_NONE || interruptsFreePlay(event);
+        if (!free || host().isModalWindowOpen() || host().isCarryingOrMoving())
+            return;
+        // Seeds of the kind on the field again (bought, or put out by a
+        // lesson): nothing to tell, and the hint waits for the next bag.
+        const iGMFieldHost& field = iGMFieldHost::current();
+        if (std::any_of(m_spent_bags.begin(), m_spent_bags.end(),
+                        [&field](int32_t type) { return field.countObjects(type) == 0; }))
+            onEvent(event, nullptr);
+    }
+    m_spent_bags.clear();
 }
 
 void cGMTutorialManager::checkContextHints()

@@ -121,6 +121,36 @@ TEST_F(ContextHintSendersTest, ASeedBagUsedUpSendsItsPlayerToTheShop)
     EXPECT_TRUE(lesson()->wasShown(-9)) << "it would show again";
 }
 
+// The bag is used up while another hint holds the screen: its own hint
+// comes once that one has gone, unless seeds of the kind stand on the field
+// by then; then it waits for the next bag used up.
+TEST_F(ContextHintSendersTest, ASeedBagUsedUpUnderAnotherHintIsToldWhenTheScreenIsFree)
+{
+    for (const bool bought : {false, true}) {
+        SCOPED_TRACE(bought ? "seeds put out meanwhile" : "no seeds since");
+        startDay(5);
+        // The day's first need hint: the farm has one goat.
+        ASSERT_TRUE(frameUntil(60 * 60, [&] { return step() == STEP_C_NEED_MORE_COWS; })) << describe();
+        auto* bag = dynamic_cast<iGMItemSource*>(objectOfType(OBJECT_TYPE_BAG_TANGERINE));
+        ASSERT_NE(bag, nullptr);
+        while (bag->hasItem())
+            bag->takeItem();
+        ASSERT_TRUE(frameUntil(30, [&] { return objectOfType(OBJECT_TYPE_BAG_TANGERINE) == nullptr; }));
+        EXPECT_EQ(step(), STEP_C_NEED_MORE_COWS) << "the bag's hint pushed the other away";
+        if (bought) {
+            // Put out at once: the shop's frames would outlast the hint.
+            ASSERT_NE(iGMFieldHost::current().placeAtStartPlace(OBJECT_TYPE_BAG_TANGERINE), nullptr);
+            ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+            EXPECT_FALSE(frameUntil(60 * 5, [&] { return step() == STEP_C_BAG_DIE; })) << "the seeds stand there";
+            EXPECT_FALSE(lesson()->wasShown(-9)) << "the next bag used up would say nothing";
+        } else {
+            ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+            expectShownAndEnded(STEP_C_BAG_DIE, 2);
+            EXPECT_TRUE(lesson()->wasShown(-9));
+        }
+    }
+}
+
 // A goat whose meadow is gone gets hungry: the hint points at it, once.
 TEST_F(ContextHintSendersTest, AHungryAnimalWithNoGrassIsPointedAt)
 {
