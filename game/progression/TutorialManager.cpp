@@ -639,6 +639,19 @@ bool cGMTutorialManager::plantingWait(float plantedGrowth)
     return !allPlanted;
 }
 
+void cGMTutorialManager::findNewBeds()
+{
+    // The field keeps its beds in the order they were made, so the newest
+    // empty ones are the last of them.
+    const iGMFieldHost& field = iGMFieldHost::current();
+    int32_t empty = 0;
+    while (field.getSoilWithPlant(ITEM_NONE, empty + 1) != nullptr)
+        ++empty;
+    const int32_t first = std::max(1, empty - 3);
+    for (int32_t n = 0; n < 4; ++n)
+        m_targets[TARGET_BED_A + n] = first + n <= empty ? field.getSoilWithPlant(ITEM_NONE, first + n) : nullptr;
+}
+
 void cGMTutorialManager::provideSeeds()
 {
     // The farm a player brings to this lesson may have spent the bag's
@@ -734,8 +747,7 @@ void cGMTutorialManager::runStartActions(int32_t step)
         break;
     case STEP_L2_PLANT_STRAWBERRY_SEEDS:
     case STEP_L4_PLANT_CORN:
-        for (int32_t n = 1; n <= 4; ++n)
-            targets[TARGET_BED_A + n - 1] = soil(ITEM_NONE, n);
+        findNewBeds();
         if (step == STEP_L4_PLANT_CORN) {
             targets[TARGET_FRUIT_BAG] = firstOf(OBJECT_TYPE_BAG_TANGERINE);
             provideSeeds();

@@ -187,6 +187,11 @@ private:
     // Until every bed the step found holds a plant; planted beds grow at
     // the speed, when one is given.
     bool plantingWait(float plantedGrowth);
+    // The planting lessons' beds A-D: the four newest empty beds, which
+    // are the new beds their hints speak of (laid out on the start farm
+    // for day two, dug by the lesson just before on day four); beds an
+    // earlier day left empty are older.
+    void findNewBeds();
     // The seeds the planting lesson's beds need: the bag it points at is
     // filled up to them, or, when no bag stands, a new one is put out.
     void provideSeeds();
