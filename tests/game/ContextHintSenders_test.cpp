@@ -97,14 +97,22 @@ TEST_F(ContextHintSendersTest, ADayWhoseGoalNeedsWhatTheFarmLacksSaysWhatToBuy)
 }
 
 // With the ice maker bought, the fruit ice cream day's hint names only the
-// stand that is still missing.
+// stand that is still missing: bought at once, or after the hint for both
+// machines has come (and come again) on a farm that had neither.
 TEST_F(ContextHintSendersTest, TheIceCreamDayWithAnIceMakerAsksOnlyForTheStand)
 {
-    startDay(23);
-    ASSERT_TRUE(buyAndPlace(u"FACTORY_ICE")) << describe();
-    expectShownAndEnded(STEP_C_NEED_ICECREAM_FRUIT_STATION, 60 * 60);
-    EXPECT_FALSE(lesson()->wasShown(-22)) << "a need hint comes again while the need lasts";
-    EXPECT_TRUE(lesson()->wasShown(-20)) << "the hint for both machines would come again";
+    for (const int bothHints : {0, 2}) {
+        SCOPED_TRACE("hints for both machines first: " + std::to_string(bothHints));
+        startDay(23);
+        for (int n = 0; n < bothHints; ++n) {
+            expectShownAndEnded(STEP_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION, 60 * 60);
+            ASSERT_FALSE(lesson()->wasShown(-20));
+        }
+        ASSERT_TRUE(buyAndPlace(u"FACTORY_ICE")) << describe();
+        expectShownAndEnded(STEP_C_NEED_ICECREAM_FRUIT_STATION, 60 * 60);
+        EXPECT_FALSE(lesson()->wasShown(-22)) << "a need hint comes again while the need lasts";
+        EXPECT_TRUE(lesson()->wasShown(-20)) << "the hint for both machines would come again";
+    }
 }
 
 // A seed bag used up leaves the field, and the player hears that the shop
