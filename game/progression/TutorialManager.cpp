@@ -20,6 +20,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
+#include "zora/Bag.h"
 #include "zora/CoconutPalm.h"
 
 #include <algorithm>
@@ -482,6 +483,7 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
             m_resumed_step = STEP_NONE;
             resumeGame();
         } else if (!interruptsFreePlay(event)) {
+            holdBackSpentBag(event, object);
             return false;
         } else {
             hideAllPointers();
@@ -619,6 +621,19 @@ bool cGMTutorialManager::plantingWait(float plantedGrowth)
     return !allPlanted;
 }
 
+void cGMTutorialManager::findNewBeds()
+{
+    // The field keeps its beds in the order they were made, so the newest
+    // empty ones are the last of them.
+    const iGMFieldHost& field = iGMFieldHost::current();
+    int32_t empty = 0;
+    while (field.getSoilWithPlant(ITEM_NONE, empty + 1) != nullptr)
+        ++empty;
+    const int32_t first = std::max(1, empty - 3);
+    for (int32_t n = 0; n < 4; ++n)
+        m_targets[TARGET_BED_A + n] = first + n <= empty ? field.getSoilWithPlant(ITEM_NONE, first + n) : nullptr;
+}
+
 void cGMTutorialManager::provideSeeds()
 {
     // The farm a player brings to this lesson may have spent the bag's
@@ -714,8 +729,7 @@ void cGMTutorialManager::runStartActions(int32_t step)
         break;
     case STEP_L2_PLANT_STRAWBERRY_SEEDS:
     case STEP_L4_PLANT_CORN:
-        for (int32_t n = 1; n <= 4; ++n)
-            targets[TARGET_BED_A + n - 1] = soil(ITEM_NONE, n);
+        findNewBeds();
         if (step == STEP_L4_PLANT_CORN) {
             targets[TARGET_FRUIT_BAG] = firstOf(OBJECT_TYPE_BAG_TANGERINE);
             provideSeeds();
@@ -857,6 +871,7 @@ void cGMTutorialManager::process()
 {
     if (m_enabled) {
         updateStepTimer();
+        offerSpentBagHint();
         if (isContextHint(currentStep))
             TutorialObjects::setGamePaused(true);
         checkContextHints();
@@ -877,6 +892,31 @@ void cGMTutorialManager::updateStepTimer()
     stepTimer -= dt;
     if (stepTimer <= 0.0f)
         completeStep(currentStep);
+}
+
+void cGMTutorialManager::holdBackSpentBag(int32_t event, const iGMTerrainObject* bag)
+{
+    if (event == cGMBag::EVENT_SEEDS_GONE && bag != nullptr && !wasShown(event))
+        m_spent_bags.insert(bag->getClid());
+}
+
+void cGMTutorialManager::offerSpentBagHint()
+{
+    if (m_spent_bags.empty())
+        return;
+    const int32_t event = cGMBag::EVENT_SEEDS_GONE;
+    if (!wasShown(event)) {
+        const bool free = currentStep == STEP_NONE || interruptsFreePlay(event);
+        if (!free || host().isModalWindowOpen() || host().isCarryingOrMoving())
+            return;
+        // Seeds of the kind on the field again (bought, or put out by a
+        // lesson): nothing to tell, and the hint waits for the next bag.
+        const iGMFieldHost& field = iGMFieldHost::current();
+        if (std::any_of(m_spent_bags.begin(), m_spent_bags.end(),
+                        [&field](int32_t type) { return field.countObjects(type) == 0; }))
+            onEvent(event, nullptr);
+    }
+    m_spent_bags.clear();
 }
 
 void cGMTutorialManager::checkContextHints()

@@ -169,6 +169,11 @@ private:
     void createPointers(int32_t step);
     void hideAllPointers();
     void updateStepTimer();
+    // A seed bag used up while a step holds the screen: its hint is due
+    // once the tutorial is free, if a kind of bag used up is still missing
+    // from the field then (the bag sends its event once, as it leaves).
+    void holdBackSpentBag(int32_t event, const iGMTerrainObject* bag);
+    void offerSpentBagHint();
     void checkContextHints();
     bool checkHintRule(int32_t step, bool condition);
     bool waitsBeforeCompleting(int32_t step);
@@ -177,6 +182,11 @@ private:
     // Until every bed the step found holds a plant; planted beds grow at
     // the speed, when one is given.
     bool plantingWait(float plantedGrowth);
+    // The planting lessons' beds A-D: the four newest empty beds, which
+    // are the new beds their hints speak of (laid out on the start farm
+    // for day two, dug by the lesson just before on day four); beds an
+    // earlier day left empty are older.
+    void findNewBeds();
     // The seeds the planting lesson's beds need: the bag it points at is
     // filled up to them, or, when no bag stands, a new one is put out.
     void provideSeeds();
@@ -199,6 +209,8 @@ private:
     // The free lesson step a context hint interrupted, current again when
     // the hint ends; STEP_NONE when none was.
     int32_t m_resumed_step = STEP_NONE;
+    // The object types of the seed bags whose hint is due.
+    std::set<int32_t> m_spent_bags;
     std::array<float, TUTORIAL_STEP_COUNT> m_step_time{};
     std::array<float, TUTORIAL_STEP_COUNT> m_appear_delay{};
     std::array<float, TUTORIAL_STEP_COUNT> m_rule_timer{};

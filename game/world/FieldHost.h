@@ -25,7 +25,8 @@ public:
     // The number-th (from 1) object of the type on the field, or null.
     virtual iGMTerrainObject* getObject(int32_t type, int32_t number) const = 0;
     // The n-th (from 1) soil bed whose plant gives the item kind, or that
-    // has no plant for kind 0; null when there are fewer.
+    // has no plant for kind 0, counted in the order the beds came onto
+    // the field; null when there are fewer.
     virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) const = 0;
     // Objects of the type id on the field now.
     virtual uint32_t countObjects(int32_t type) const = 0;

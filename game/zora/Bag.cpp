@@ -213,7 +213,7 @@ void cGMBag::process()
             cScavenger::discard(this);
             cGMAI::rememberEmptiedBag(getPosition(), getClid());
             if (getClid() != OBJECT_TYPE_BAG_SOIL)
-                iGMLessonHost::current().onEvent(EVENT_SEEDS_GONE, nullptr);
+                iGMLessonHost::current().onEvent(EVENT_SEEDS_GONE, this);
         }
     }
     m_progress->update(highlight);

@@ -97,14 +97,22 @@ TEST_F(ContextHintSendersTest, ADayWhoseGoalNeedsWhatTheFarmLacksSaysWhatToBuy)
 }
 
 // With the ice maker bought, the fruit ice cream day's hint names only the
-// stand that is still missing.
+// stand that is still missing: bought at once, or after the hint for both
+// machines has come (and come again) on a farm that had neither.
 TEST_F(ContextHintSendersTest, TheIceCreamDayWithAnIceMakerAsksOnlyForTheStand)
 {
-    startDay(23);
-    ASSERT_TRUE(buyAndPlace(u"FACTORY_ICE")) << describe();
-    expectShownAndEnded(STEP_C_NEED_ICECREAM_FRUIT_STATION, 60 * 60);
-    EXPECT_FALSE(lesson()->wasShown(-22)) << "a need hint comes again while the need lasts";
-    EXPECT_TRUE(lesson()->wasShown(-20)) << "the hint for both machines would come again";
+    for (const int bothHints : {0, 2}) {
+        SCOPED_TRACE("hints for both machines first: " + std::to_string(bothHints));
+        startDay(23);
+        for (int n = 0; n < bothHints; ++n) {
+            expectShownAndEnded(STEP_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION, 60 * 60);
+            ASSERT_FALSE(lesson()->wasShown(-20));
+        }
+        ASSERT_TRUE(buyAndPlace(u"FACTORY_ICE")) << describe();
+        expectShownAndEnded(STEP_C_NEED_ICECREAM_FRUIT_STATION, 60 * 60);
+        EXPECT_FALSE(lesson()->wasShown(-22)) << "a need hint comes again while the need lasts";
+        EXPECT_TRUE(lesson()->wasShown(-20)) << "the hint for both machines would come again";
+    }
 }
 
 // A seed bag used up leaves the field, and the player hears that the shop
@@ -119,6 +127,36 @@ TEST_F(ContextHintSendersTest, ASeedBagUsedUpSendsItsPlayerToTheShop)
     expectShownAndEnded(STEP_C_BAG_DIE, 30);
     EXPECT_EQ(objectOfType(OBJECT_TYPE_BAG_TANGERINE), nullptr);
     EXPECT_TRUE(lesson()->wasShown(-9)) << "it would show again";
+}
+
+// The bag is used up while another hint holds the screen: its own hint
+// comes once that one has gone, unless seeds of the kind stand on the field
+// by then; then it waits for the next bag used up.
+TEST_F(ContextHintSendersTest, ASeedBagUsedUpUnderAnotherHintIsToldWhenTheScreenIsFree)
+{
+    for (const bool bought : {false, true}) {
+        SCOPED_TRACE(bought ? "seeds put out meanwhile" : "no seeds since");
+        startDay(5);
+        // The day's first need hint: the farm has one goat.
+        ASSERT_TRUE(frameUntil(60 * 60, [&] { return step() == STEP_C_NEED_MORE_COWS; })) << describe();
+        auto* bag = dynamic_cast<iGMItemSource*>(objectOfType(OBJECT_TYPE_BAG_TANGERINE));
+        ASSERT_NE(bag, nullptr);
+        while (bag->hasItem())
+            bag->takeItem();
+        ASSERT_TRUE(frameUntil(30, [&] { return objectOfType(OBJECT_TYPE_BAG_TANGERINE) == nullptr; }));
+        EXPECT_EQ(step(), STEP_C_NEED_MORE_COWS) << "the bag's hint pushed the other away";
+        if (bought) {
+            // Put out at once: the shop's frames would outlast the hint.
+            ASSERT_NE(iGMFieldHost::current().placeAtStartPlace(OBJECT_TYPE_BAG_TANGERINE), nullptr);
+            ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+            EXPECT_FALSE(frameUntil(60 * 5, [&] { return step() == STEP_C_BAG_DIE; })) << "the seeds stand there";
+            EXPECT_FALSE(lesson()->wasShown(-9)) << "the next bag used up would say nothing";
+        } else {
+            ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+            expectShownAndEnded(STEP_C_BAG_DIE, 2);
+            EXPECT_TRUE(lesson()->wasShown(-9));
+        }
+    }
 }
 
 // A goat whose meadow is gone gets hungry: the hint points at it, once.

@@ -37,6 +37,13 @@ protected:
         while (bag->hasItem() && dynamic_cast<iGMSeedBag*>(bag)->getPortions() > m_keep)
             bag->takeItem();
     }
+    bool arrowOn(const iGMTerrainObject* object) const
+    {
+        for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive())
+            if (!arrow->isDismissed() && arrow->getParent() == static_cast<const cComponent*>(object))
+                return true;
+        return false;
+    }
     int tangerineBeds() const
     {
         int n = 0;
@@ -48,18 +55,27 @@ protected:
 };
 
 // The stored start holds the farm as the game begins: no tangerine tree
-// yet, where the days before leave two. The lesson points at four empty
-// beds; once they are planted it goes on, to the jam.
+// yet, where the days before leave two, and the beds of the first days
+// empty. The lesson points at the four beds just dug, as its hint says;
+// once they are planted it goes on, to the jam.
 TEST_F(DayFourLessonsTest, ThePlantingLessonEndsOnceItsBedsArePlantedWhateverTheFarmGrewBefore)
 {
     enterLevel(4, 0, 3, true);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
     ASSERT_EQ(tangerineBeds(), 0) << "the stored start is not the farm this road is about";
 
+    ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_MAKE_SOILS; })) << describe();
+    const std::vector<cGMSoil*> oldBeds = beds();
+    ASSERT_FALSE(std::none_of(oldBeds.begin(), oldBeds.end(), [](cGMSoil* bed) { return bed->getPlant() == nullptr; }))
+        << "no old bed is empty: the road shows nothing";
     ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_PLANT_CORN; })) << describe();
     std::vector<iGMTerrainObject*> lessonBeds;
-    for (eTutorialTarget bed : {TARGET_BED_A, TARGET_BED_B, TARGET_BED_C, TARGET_BED_D})
-        lessonBeds.push_back(target(bed));
+    for (eTutorialTarget bed : {TARGET_BED_A, TARGET_BED_B, TARGET_BED_C, TARGET_BED_D}) {
+        iGMTerrainObject* object = target(bed);
+        lessonBeds.push_back(object);
+        EXPECT_EQ(std::count(oldBeds.begin(), oldBeds.end(), object), 0) << "an arrow points at an old bed";
+        EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(object); })) << "a new bed has no arrow";
+    }
     ASSERT_TRUE(playUntil(200000, [this] { return step() > STEP_L4_PLANT_CORN; }))
         << "the lesson waits with its beds planted\n"
         << describe();

@@ -150,6 +150,22 @@ TEST_F(TutorialManagerTest, PlantingLessonWaitsForTheFourthBed)
     EXPECT_TRUE(tutorial.isAnimalLesson());
 }
 
+// Beds an earlier day left empty come before the four laid out for the
+// lesson: the arrows go to those four, the newest.
+TEST_F(TutorialManagerTest, PlantingLessonPointsAtTheNewestEmptyBeds)
+{
+    bed();
+    bed(ITEM_TANGERINE);
+    bed();
+    std::vector<iGMTerrainObject*> laidOut;
+    for (int i = 0; i < 4; ++i)
+        laidOut.push_back(bed());
+    cGMTutorialManager& tutorial = start(2);
+    tutorial.startStep(STEP_L2_PLANT_STRAWBERRY_SEEDS);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tutorial.getTarget(eTutorialTarget(TARGET_BED_A + i)), laidOut[i]) << "bed " << i;
+}
+
 // A day-one farm planted fuller than the lesson meant leaves two empty
 // beds: planting those two ends the step instead of waiting for ever.
 TEST_F(TutorialManagerTest, PlantingLessonEndsWhenTheBedsItFoundArePlanted)
