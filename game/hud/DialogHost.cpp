@@ -3,7 +3,7 @@
 namespace
 {
 // No level: screen effects are roots, there is no trophy room, nothing is
-// confirmed or left, and every point of the interface is the origin.
+// asked or left, and no worker stands on the field.
 class cNoLevelDialogHost final : public iGMDialogHost
 {
 public:
@@ -13,18 +13,7 @@ public:
     void leaveWithExitCode(int) override {}
     void showEndPanel() override {}
     void leaveLevel() override {}
-    void confirmMenu() override {}
-    void confirmMap() override {}
-    void confirmRestart() override {}
-    void confirmReplay() override {}
-    void setShopLevel(int) override {}
-    bool hasNewProducts() const override { return false; }
-    void showNewMark(bool) override {}
-    Vector2 getGoalItemPoint(eItemType) override { return Vector2(); }
-    void collectProduct(eItemType) override {}
-    Vector2 getStatusAnchor() override { return Vector2(); }
-    Vector2 getGoalBarPoint(bool) override { return Vector2(); }
-    Vector2 getRatingFillPoint() override { return Vector2(); }
+    void confirm(eQuestion) override {}
     bool getWorkerPoint(bool, Vector2&) override { return false; }
 };
 

@@ -71,13 +71,13 @@ void cGMEscPanel::onButtonClick(cComponent* button)
         return;
     iGMDialogHost& host = iGMDialogHost::current();
     if (button == self->m_buttons[MENU]) {
-        host.confirmMenu();
+        host.confirm(iGMDialogHost::QUESTION_MENU);
     } else if (button == self->m_buttons[MAP]) {
-        host.confirmMap();
+        host.confirm(iGMDialogHost::QUESTION_MAP);
     } else if (button == self->m_buttons[OPTIONS]) {
         iGMProgramHost::current().showOptions();
     } else if (button == self->m_buttons[RESTART]) {
-        host.confirmRestart();
+        host.confirm(iGMDialogHost::QUESTION_RESTART);
     } else {
         self->disappear(true);
     }

@@ -40,7 +40,7 @@ void cGMFailPanel::onButtonClick(cComponent* button)
         return;
     iGMDialogHost& host = iGMDialogHost::current();
     if (button == self->m_map) {
-        host.confirmMap();
+        host.confirm(iGMDialogHost::QUESTION_MAP);
         return;
     }
     self->disappear(true);

@@ -4,6 +4,8 @@
 #include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/FxMoution.h"
+#include "hud/LevelPanels.h"
+#include "hud/TaskRequestPanel.h"
 #include "core/UIni.h"
 #include "shell/CurveController.h"
 #include "ui/Picture.h"
@@ -131,7 +133,8 @@ void cFxProductFly::loadUIni(iUIni* ini, const WString& section)
         pinChild(m_trail, true);
     }
     Decorations::loadFamily(ini, u"FLY_PICTURE_", Decorations::PICTURE, this, false);
-    const Vector2 end = iGMDialogHost::current().getGoalItemPoint(m_item) + m_end_offset;
+    cGMTaskRequestPanel* strip = sLevelPanels::current().goalStrip;
+    const Vector2 end = (strip != nullptr ? strip->getItemPoint(m_item) : Vector2()) + m_end_offset;
     m_path.setUp(m_path.start, end, false);
     setPosition(m_path.start);
 }
@@ -144,7 +147,8 @@ void cFxProductFly::process()
         setPosition(m_path.getPoint());
         setAngle(getAngle() + m_angle_speed * dt);
         if (arrived) {
-            iGMDialogHost::current().collectProduct(m_item);
+            if (cGMTaskRequestPanel* strip = sLevelPanels::current().goalStrip)
+                strip->collectProduct(m_item);
             cScavenger::discard(this);
         }
     }

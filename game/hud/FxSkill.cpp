@@ -5,6 +5,8 @@
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"
 #include "hud/FxMoution.h"
+#include "hud/LevelPanels.h"
+#include "hud/StatusPanel.h"
 #include "resources/BezierFunction.h"
 #include "core/UIni.h"
 #include "ui/Picture.h"
@@ -14,7 +16,8 @@
 cFxSkill::cFxSkill(bool toHelper, int count)
     : UI::cPanel(iGMDialogHost::current().getLevelLoop()), m_to_helper(toHelper), m_count(count)
 {
-    m_start = iGMDialogHost::current().getRatingFillPoint();
+    if (cGMStatusPanel* status = sLevelPanels::current().status)
+        m_start = status->getRatingFillPoint();
     m_picture = new UI::cPicture(this);
     iUIni* ini = Effects::config(CONFIG);
     loadUIni(ini, u"COMMON");

@@ -5,12 +5,24 @@
 #include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/FxMoution.h"
+#include "hud/LevelPanels.h"
+#include "hud/StatusPanel.h"
 #include "resources/BezierFunction.h"
 #include "core/UIni.h"
 #include "shell/MoveTowards.h"
 #include "shell/SplitString.h"
 #include "ui/Picture.h"
 #include "world/LerpClamped.h"
+
+namespace
+{
+// The level's goal bar at its start or its fill; the origin without a level.
+Vector2 goalBarPoint(bool atFill)
+{
+    cGMStatusPanel* status = sLevelPanels::current().status;
+    return status != nullptr ? status->getGoalBarPoint(atFill) : Vector2();
+}
+} // namespace
 
 // ------------------------------------------------------------------ cFxTaskPart
 
@@ -33,7 +45,6 @@ cFxTaskPart::~cFxTaskPart()
 
 void cFxTaskPart::loadUIni(iUIni* ini, const WString& section)
 {
-    iGMDialogHost& host = iGMDialogHost::current();
     if (ini != nullptr) {
         UI::cTmpPanel::loadUIni(ini, section);
         m_overlay->loadUIni(ini, section + u"_OVERLAY");
@@ -45,7 +56,7 @@ void cFxTaskPart::loadUIni(iUIni* ini, const WString& section)
     }
     Vector2 endPos(0.0f, 0.0f);
     Effects::readKey(ini, section, u"end_pos", endPos);
-    m_end = endPos + host.getGoalBarPoint(false);
+    m_end = endPos + goalBarPoint(false);
     // Goal parts alive at once each take their own middle point; more of
     // them than entries count round the list.
     m_middle_offset = Vector2(0.0f, 0.0f);
@@ -79,7 +90,8 @@ void cFxTaskPart::loadUIni(iUIni* ini, const WString& section)
 
 Vector2 cFxTaskPart::middlePoint() const
 {
-    return iGMDialogHost::current().getStatusAnchor() + m_middle_offset;
+    const cGMStatusPanel* status = sLevelPanels::current().status;
+    return (status != nullptr ? status->getPosition() : Vector2()) + m_middle_offset;
 }
 
 float cFxTaskPart::getEndTime() const
@@ -147,7 +159,7 @@ void cFxTaskPartAdd::loadUIni(iUIni* ini, const WString& section)
     if (ini != nullptr)
         UI::cTmpPanel::loadUIni(ini, section);
     Effects::readKey(ini, section, u"speed", m_speed);
-    setPosition(getPosition() + iGMDialogHost::current().getGoalBarPoint(false));
+    setPosition(getPosition() + goalBarPoint(false));
     Decorations::loadFamily(ini, u"ADD_PICTURE_", Decorations::PICTURE, this, false);
 }
 
@@ -155,7 +167,7 @@ void cFxTaskPartAdd::process()
 {
     if (!cScavenger::isQueued(this)) {
         Vector2 position = getPosition();
-        if (moveTowards(position, iGMDialogHost::current().getGoalBarPoint(true), m_speed * getTickTimeMenu()))
+        if (moveTowards(position, goalBarPoint(true), m_speed * getTickTimeMenu()))
             cScavenger::discard(this);
         setPosition(position);
     }

@@ -11,10 +11,6 @@ class cNoLevelHudHost final : public iGMHudHost
 public:
     void setInteractionMode(int32_t) override {}
     void toggleEscPanel() override {}
-    bool isEscPanelVisible() const override { return false; }
-    cSHShopPanel* getShopPanel() const override { return nullptr; }
-    cGMStatusPanel* getStatusPanel() const override { return nullptr; }
-    cWindowManager* getWindowManager() const override { return nullptr; }
     bool isCarrying() const override { return false; }
     void cancelPlacing() override {}
     bool beginPlacing(int32_t) override { return false; }

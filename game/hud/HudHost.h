@@ -5,20 +5,16 @@
 
 #include <cstdint>
 
-class cSHShopPanel;
-class cGMStatusPanel;
-class cWindowManager;
-
 // What the in-level interface asks of the level around it: the level loop's
-// interaction mode to set, its pause panel and window stack, the object
+// interaction mode to set, its pause panel to open or close, the object
 // manager's carried object, the product effects on their way to the goal
-// strip. The interface asks the questions others ask too where they are
-// answered once: the mode (and whether a level runs) from iGMObjectHost,
-// whether the level plays from iGMWorkerHost, the tutorial's shop locks from
-// iGMLessonHost. The level loop implements it and installs it; until then
-// the answers of no level stand: every click on the shop or the status
-// panel's mode buttons does nothing, no object is carried, no hen house has
-// room.
+// strip (the level's panels it reaches through sLevelPanels). The interface
+// asks the questions others ask too where they are answered once: the mode
+// (and whether a level runs) from iGMObjectHost, whether the level plays
+// from iGMWorkerHost, the tutorial's shop locks from iGMLessonHost. The
+// level loop implements it and installs it; until then the answers of no
+// level stand: the status panel's mode and menu buttons do nothing, no
+// object is carried, no hen house has room.
 class iGMHudHost
 {
 public:
@@ -27,11 +23,9 @@ public:
     // Level loop. Asking for the current mode (iGMObjectHost::eMode) returns
     // to normal.
     virtual void setInteractionMode(int32_t mode) = 0;
+    // Opens the pause panel while the level plays and no window is open, or
+    // closes it as its resume button does.
     virtual void toggleEscPanel() = 0;
-    virtual bool isEscPanelVisible() const = 0;
-    virtual cSHShopPanel* getShopPanel() const = 0;
-    virtual cGMStatusPanel* getStatusPanel() const = 0;
-    virtual cWindowManager* getWindowManager() const = 0;
 
     // Object manager (the counts of objects on the field come from
     // iGMObjectHost).

@@ -8,6 +8,7 @@
 #include "core/UIni.h"
 #include "hud/ConfigFamilies.h"
 #include "hud/HudHost.h"
+#include "hud/LevelPanels.h"
 #include "hud/NewMark.h"
 #include "hud/ShopHint.h"
 #include "hud/ShopPanel.h"
@@ -204,10 +205,10 @@ void cSHShopButton::refresh()
     const long long money = progress != nullptr ? progress->money[modeIndex()] : 0;
     iGMHudHost& host = iGMHudHost::current();
     if (isUpgraded()) {
-        if (cSHShopPanel* shop = host.getShopPanel()) {
-            shop->markProductSeen(m_product);
-            if (cGMStatusPanel* status = host.getStatusPanel())
-                status->showNewMark(shop->hasNewProducts());
+        const sLevelPanels& panels = sLevelPanels::current();
+        if (panels.shop != nullptr) {
+            panels.shop->markProductSeen(m_product);
+            panels.updateNewMark();
         }
         m_state = PURCHASED;
     } else if ((m_product == u"ANIMAL_POULT" || m_product == u"ANIMAL_CHICKEN") && !host.hasHenHouseWithPlace()) {

@@ -6,7 +6,9 @@
 #include "core/Timer.h"
 #include "hud/ConfigFamilies.h"
 #include "shell/GIPicture.h"
+#include "hud/EscPanel.h"
 #include "hud/HudHost.h"
+#include "hud/LevelPanels.h"
 #include "hud/NewMark.h"
 #include "hud/ShopTab.h"
 #include "progression/TutorialManager.h"
@@ -50,7 +52,7 @@ cSHShopPanel::cSHShopPanel(cComponent* parent) : cGamePanel(parent)
     }
     for (auto& [name, tab] : m_tabs)
         pinChild(tab, true);
-    if (cWindowManager* windows = iGMHudHost::current().getWindowManager())
+    if (cWindowManager* windows = sLevelPanels::current().windows)
         windows->addOpenCallback(&cSHShopPanel::onWindowOpened, this);
     for (auto& [button, name] : m_tab_buttons) {
         button->setOnClick(&cSHShopPanel::onTabButtonClick);
@@ -80,7 +82,7 @@ cSHShopPanel::~cSHShopPanel()
         delete button;
     }
     m_tab_buttons.clear();
-    if (cWindowManager* windows = iGMHudHost::current().getWindowManager())
+    if (cWindowManager* windows = sLevelPanels::current().windows)
         windows->removeOpenCallback(&cSHShopPanel::onWindowOpened, this);
 }
 
@@ -183,9 +185,9 @@ void cSHShopPanel::disappear(bool withSound)
         tutorial->rewindStep(STEP_L4_BUY_POPCORN_MACHINE);
         tutorial->rewindStep(STEP_L4_BUY_SOIL);
     }
-    const iGMHudHost& host = iGMHudHost::current();
+    const cGMEscPanel* esc = sLevelPanels::current().esc;
     // Placing a bought object or the pause panel keeps the game standing.
-    if (!host.isEscPanelVisible() && !host.isCarrying())
+    if ((esc == nullptr || !esc->isVisible()) && !iGMHudHost::current().isCarrying())
         if (iTimer* timer = getTimer())
             timer->setPaused(false);
     cGamePanel::disappear(withSound);

@@ -8,6 +8,8 @@
 #include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"
+#include "hud/LevelPanels.h"
+#include "hud/ShopPanel.h"
 #include "shell/GIPicture.h"
 #include "hud/TaskPanel.h"
 #include "progression/LevelTaskManager.h"
@@ -150,10 +152,10 @@ void cGMStartPanel::process()
 
 void cGMStartPanel::tellHud()
 {
-    iGMDialogHost& host = iGMDialogHost::current();
-    if (cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance())
-        host.setShopLevel(tasks->currentTask.level);
-    host.showNewMark(host.hasNewProducts());
+    const sLevelPanels& panels = sLevelPanels::current();
+    if (cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance(); tasks != nullptr && panels.shop != nullptr)
+        panels.shop->setLevel(tasks->currentTask.level);
+    panels.updateNewMark();
 }
 
 void cGMStartPanel::appear(bool withSound)
@@ -183,7 +185,7 @@ void cGMStartPanel::onEscapeKey(cComponent* panel)
     // Only the panel at rest on top asks: the question opens over it, and
     // "No" comes back to it.
     if (self->isVisible() && self->isReady() && self->isEnabled())
-        iGMDialogHost::current().confirmMenu();
+        iGMDialogHost::current().confirm(iGMDialogHost::QUESTION_MENU);
 }
 
 void cGMStartPanel::onStartClick(cComponent* button)

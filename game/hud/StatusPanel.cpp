@@ -6,6 +6,7 @@
 #include "core/Timer.h"
 #include "hud/ConfigFamilies.h"
 #include "hud/HudHost.h"
+#include "hud/LevelPanels.h"
 #include "hud/NewMark.h"
 #include "hud/RatingProgress.h"
 #include "hud/ShopPanel.h"
@@ -74,15 +75,10 @@ void showAll(UI::cControl* control)
     control->activate();
 }
 
-cSHShopPanel* shopPanel()
-{
-    return iGMHudHost::current().getShopPanel();
-}
-
 // Closes an open shop without its sound.
 void closeShop()
 {
-    cSHShopPanel* shop = shopPanel();
+    cSHShopPanel* shop = sLevelPanels::current().shop;
     if (shop != nullptr && shop->isVisible())
         shop->disappear(false);
 }
@@ -127,7 +123,7 @@ cGMStatusPanel::cGMStatusPanel(cComponent* parent) : cGamePanel(parent)
     m_rating->activate();
     updateCash();
     resetForLevel();
-    if (cWindowManager* windows = iGMHudHost::current().getWindowManager()) {
+    if (cWindowManager* windows = sLevelPanels::current().windows) {
         windows->addOpenCallback(&cGMStatusPanel::onWindowOpened, this);
         windows->addCloseCallback(&cGMStatusPanel::onWindowsClosed, this);
     }
@@ -141,7 +137,7 @@ cGMStatusPanel::~cGMStatusPanel()
     hide();
     disable();
     deactivate();
-    if (cWindowManager* windows = iGMHudHost::current().getWindowManager()) {
+    if (cWindowManager* windows = sLevelPanels::current().windows) {
         windows->removeOpenCallback(&cGMStatusPanel::onWindowOpened, this);
         windows->removeCloseCallback(&cGMStatusPanel::onWindowsClosed, this);
     }
@@ -320,7 +316,6 @@ void cGMStatusPanel::updateExpertMark()
 
 void cGMStatusPanel::updateModes()
 {
-    const iGMHudHost& host = iGMHudHost::current();
     const int32_t mode = iGMObjectHost::current().getInteractionMode();
     bool paused = false;
     if (mode == iGMObjectHost::MODE_MOVE || mode == iGMObjectHost::MODE_SELL) {
@@ -339,7 +334,7 @@ void cGMStatusPanel::updateModes()
     // above its ribbon.
     // So does a lesson's hint, which holds the clock while it stands and
     // would cover the label all but its top.
-    const cWindowManager* windows = host.getWindowManager();
+    const cWindowManager* windows = sLevelPanels::current().windows;
     if (isFreePlay() || (windows != nullptr && !windows->isEmpty()) || cGMTutorialHint::isShowing())
         paused = false;
     showPaused(paused);
@@ -393,6 +388,11 @@ Vector2 cGMStatusPanel::getTaskBarPoint(float fill)
     return m_task_bar->getEndPos(fill) + getPosition();
 }
 
+Vector2 cGMStatusPanel::getGoalBarPoint(bool atFill)
+{
+    return getTaskBarPoint(atFill ? m_task_bar->getProgress() : 0.0f);
+}
+
 void cGMStatusPanel::onMenuClick(cComponent*)
 {
     iGMHudHost::current().toggleEscPanel();
@@ -406,7 +406,7 @@ void cGMStatusPanel::onButtonClick(cComponent* button)
     iGMHudHost& host = iGMHudHost::current();
     if (button == panel->m_shop) {
         host.setInteractionMode(iGMObjectHost::MODE_NORMAL);
-        cSHShopPanel* shop = shopPanel();
+        cSHShopPanel* shop = sLevelPanels::current().shop;
         if (shop == nullptr || !shop->isReady())
             return;
         if (shop->isVisible()) {

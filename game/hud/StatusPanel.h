@@ -66,6 +66,9 @@ public:
     Vector2 getRatingFillPoint();
     // The goal bar's end for a fill, in the panel's parent's space.
     Vector2 getTaskBarPoint(float fill);
+    // The goal bar's end at the empty start, or at its current fill (where
+    // the goal-part effects fly).
+    Vector2 getGoalBarPoint(bool atFill);
 
     UI::iButton* getMenuButton() const { return m_menu; }
     UI::iButton* getShopButton() const { return m_shop; }

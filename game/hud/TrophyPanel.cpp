@@ -5,7 +5,7 @@
 #include "core/UIni.h"
 #include "core/WindowMessages.h"
 #include "hud/DialogHost.h"
-#include "hud/HudHost.h"
+#include "hud/LevelPanels.h"
 #include "progression/TrophyManager.h"
 #include "shell/ConfigCheck.h"
 #include "shell/ProgramHost.h"
@@ -117,7 +117,7 @@ void cGMTrophyPanel::onButtonClick(cComponent* button)
         return;
     }
     iGMDialogHost& level = iGMDialogHost::current();
-    cWindowManager* windows = iGMHudHost::current().getWindowManager();
+    cWindowManager* windows = sLevelPanels::current().windows;
     if (windows == nullptr)
         return;
     // The room is built on its first visit and kept for the level.

@@ -108,7 +108,7 @@ void cGMWinPanel::onButtonClick(cComponent* button)
         return;
     iGMDialogHost& host = iGMDialogHost::current();
     if (button == self->m_restart) {
-        host.confirmReplay();
+        host.confirm(iGMDialogHost::QUESTION_REPLAY);
         return;
     }
     self->disappear(true);

@@ -55,6 +55,8 @@
 #include "world/UpgradeManager.h"
 #include "shell/Switch.h"
 
+#include <utility>
+
 namespace
 {
 // The world of a loop that has none wired in: an empty field.
@@ -89,8 +91,11 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     m_task_manager = new cGMLevelTaskManager();
     iGMProgressGoal::install(m_task_manager);
 
-    m_window_manager = new cWindowManager(this);
-    m_window_manager->loadUIni(iResourceManager::getInstance()->getUIni(WINDOW_MANAGER_INI), u"COMMON");
+    // The panels reach one another from the first of them: the status panel
+    // and the shop join the window stack as they are built.
+    sLevelPanels::install(&m_panels);
+    m_panels.windows = new cWindowManager(this);
+    m_panels.windows->loadUIni(iResourceManager::getInstance()->getUIni(WINDOW_MANAGER_INI), u"COMMON");
 
     m_terrain = new cGMTerrain(this, TERRAIN_INI);
     m_terrain->setHost(this);
@@ -121,11 +126,11 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     iGMAmbientHost::install(m_hosts.get());
     m_environment = new cEnvironmentManager(this);
 
-    m_shop_panel = new cSHShopPanel(this);
-    m_status_panel = new cGMStatusPanel(this);
-    m_task_request_panel = new cGMTaskRequestPanel(this);
+    m_panels.shop = new cSHShopPanel(this);
+    m_panels.status = new cGMStatusPanel(this);
+    m_panels.goalStrip = new cGMTaskRequestPanel(this);
     m_sun_panel = new cGMSunPanel(this);
-    m_esc_panel = new cGMEscPanel(this);
+    m_panels.esc = new cGMEscPanel(this);
     m_start_panel = new cGMStartPanel(this);
     m_win_panel = new cGMWinPanel(this);
     m_fail_panel = new cGMFailPanel(this);
@@ -144,7 +149,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     });
 
     Fade::setBrightness(0.0f);
-    m_status_panel->showNewMark(m_shop_panel->hasNewProducts());
+    m_panels.updateNewMark();
     setExitCode(EXIT_LEVEL);
     enterState(STATE_OPENING);
 
@@ -199,18 +204,20 @@ cGMGameLoop::~cGMGameLoop()
     if (m_terrain != nullptr)
         m_terrain->setHost(nullptr);
     delete m_terrain;
-    delete m_shop_panel;
-    delete m_status_panel;
-    delete m_task_request_panel;
+    // A panel leaves the record before it goes: the panels deleted after it
+    // find it gone.
+    delete std::exchange(m_panels.shop, nullptr);
+    delete std::exchange(m_panels.status, nullptr);
+    delete std::exchange(m_panels.goalStrip, nullptr);
     delete m_sun_panel;
-    delete m_esc_panel;
+    delete std::exchange(m_panels.esc, nullptr);
     delete m_start_panel;
     delete m_win_panel;
     delete m_fail_panel;
     delete m_trophy_panel;
     delete m_notify_panel;
     delete m_confirm_panel;
-    delete m_window_manager;
+    delete std::exchange(m_panels.windows, nullptr);
     delete m_overlay;
     delete m_flashlight;
     iGMProgressGoal::install(nullptr);
@@ -232,6 +239,7 @@ cGMGameLoop::~cGMGameLoop()
     iGMFarmHost::install(nullptr);
     iGMDialogHost::install(nullptr);
     iGMHudHost::install(nullptr);
+    sLevelPanels::install(nullptr);
 
     // The progress record is a chunk of the profile: both are written, or a
     // level advanced as the program closes would be lost.
@@ -270,8 +278,8 @@ void cGMGameLoop::process()
     if (!isWindowOpen() && (m_state == STATE_PLAY || m_state == STATE_EFFECTS)) {
         const cGeneralLoop* top = cGeneralLoop::getInstance();
         if (top != nullptr && !top->isAppActive()) {
-            if (!m_esc_panel->isVisible() && m_esc_panel->isReady())
-                openWindow(m_esc_panel, true);
+            if (!m_panels.esc->isVisible() && m_panels.esc->isReady())
+                openWindow(m_panels.esc, true);
         } else if (m_state == STATE_PLAY) {
             m_terrain->updateScroll();
             m_hover_cursor = getCursorPos();
@@ -384,22 +392,22 @@ void cGMGameLoop::onRightReleased(cComponent* loop)
 
 bool cGMGameLoop::isWindowOpen() const
 {
-    return m_window_manager != nullptr && !m_window_manager->isEmpty();
+    return m_panels.windows != nullptr && !m_panels.windows->isEmpty();
 }
 
 void cGMGameLoop::openWindow(cGamePanel* panel, bool withSound)
 {
     (void)withSound;
-    m_window_manager->showWindow(panel, true);
+    m_panels.windows->showWindow(panel, true);
 }
 
 void cGMGameLoop::toggleEscPanel()
 {
-    if (!m_esc_panel->isVisible() && m_esc_panel->isReady()) {
+    if (!m_panels.esc->isVisible() && m_panels.esc->isReady()) {
         if (!isWindowOpen() && m_state == STATE_PLAY)
-            openWindow(m_esc_panel, true);
-    } else if (m_esc_panel->isVisible() && m_esc_panel->isReady() && m_esc_panel->isEnabled()) {
-        cGMEscPanel::onButtonClick(m_esc_panel->getButton(cGMEscPanel::RESUME));
+            openWindow(m_panels.esc, true);
+    } else if (m_panels.esc->isVisible() && m_panels.esc->isReady() && m_panels.esc->isEnabled()) {
+        cGMEscPanel::onButtonClick(m_panels.esc->getButton(cGMEscPanel::RESUME));
     }
 }
 
@@ -422,24 +430,23 @@ void cGMGameLoop::askQuestion(const WString& section, iDelegate0<void>* onYes, b
     openWindow(panel, true);
 }
 
-void cGMGameLoop::confirmMenu()
+void cGMGameLoop::confirm(eQuestion question)
 {
-    askQuestion(u"STRINGS_MENU", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::leaveToMenu));
-}
-
-void cGMGameLoop::confirmRestart()
-{
-    askQuestion(u"STRINGS_RESTART", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::leaveLevel));
-}
-
-void cGMGameLoop::confirmReplay()
-{
-    askQuestion(u"STRINGS_REPLAY", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::replay));
-}
-
-void cGMGameLoop::confirmMap()
-{
-    askQuestion(u"STRINGS_MAP", new MethodDelegate0<cGMGameLoop, void>(this, &cGMGameLoop::leaveToMap));
+    using Road = MethodDelegate0<cGMGameLoop, void>;
+    switch (question) {
+    case QUESTION_MENU:
+        askQuestion(u"STRINGS_MENU", new Road(this, &cGMGameLoop::leaveToMenu));
+        break;
+    case QUESTION_MAP:
+        askQuestion(u"STRINGS_MAP", new Road(this, &cGMGameLoop::leaveToMap));
+        break;
+    case QUESTION_RESTART:
+        askQuestion(u"STRINGS_RESTART", new Road(this, &cGMGameLoop::leaveLevel));
+        break;
+    case QUESTION_REPLAY:
+        askQuestion(u"STRINGS_REPLAY", new Road(this, &cGMGameLoop::replay));
+        break;
+    }
 }
 
 void cGMGameLoop::confirmSkipTutorial()

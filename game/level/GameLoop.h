@@ -6,6 +6,7 @@
 #include "core/WString.h"
 #include "hud/DialogHost.h"
 #include "hud/HudHost.h"
+#include "hud/LevelPanels.h"
 #include "world/TerrainHost.h"
 #include "shell/CheatKeys.h"
 #include "shell/Loop.h"
@@ -140,10 +141,12 @@ public:
 
     // ---- pause and the questions
     void toggleEscPanel() override;
-    void confirmMenu() override;
-    void confirmRestart() override;
-    void confirmReplay() override;
-    void confirmMap() override;
+    // The question on the confirm panel; YES takes its road out.
+    void confirm(eQuestion question) override;
+    void confirmMenu() { confirm(QUESTION_MENU); }
+    void confirmRestart() { confirm(QUESTION_RESTART); }
+    void confirmReplay() { confirm(QUESTION_REPLAY); }
+    void confirmMap() { confirm(QUESTION_MAP); }
     void confirmSkipTutorial();
     // The skip question with the tutorial's own answer (owned by the panel).
     void confirmSkipTutorial(iDelegate0<void>* onYes);
@@ -205,7 +208,6 @@ public:
     // ---- what the terrain, the interface and the dialogs ask of the level
     bool isDragAllowed() override;
     void showZoomOut(bool lastStep) override;
-    bool isEscPanelVisible() const override;
     bool isCarrying() const override;
     void cancelPlacing() override;
     bool beginPlacing(int32_t type) override;
@@ -215,14 +217,6 @@ public:
     cComponent* getLevelLoop() override;
     cGamePanel* makeTrophyRoom(cComponent* parent) override;
     void showEndPanel() override;
-    void setShopLevel(int level) override;
-    bool hasNewProducts() const override;
-    void showNewMark(bool shown) override;
-    Vector2 getGoalItemPoint(eItemType item) override;
-    void collectProduct(eItemType item) override;
-    Vector2 getStatusAnchor() override;
-    Vector2 getGoalBarPoint(bool atFill) override;
-    Vector2 getRatingFillPoint() override;
     bool getWorkerPoint(bool helper, Vector2& out) override;
 
     // ---- snapshots
@@ -252,11 +246,11 @@ public:
     cGMWaypointManager* getWaypointManager() const { return m_waypoint_manager; }
     cGMLevelTaskManager* getLevelTaskManager() const { return m_task_manager; }
     cGMUpgradeManager* getUpgradeManager() const { return m_upgrade_manager; }
-    cGMStatusPanel* getStatusPanel() const override { return m_status_panel; }
-    cGMTaskRequestPanel* getTaskRequestPanel() const { return m_task_request_panel; }
+    cGMStatusPanel* getStatusPanel() const { return m_panels.status; }
+    cGMTaskRequestPanel* getTaskRequestPanel() const { return m_panels.goalStrip; }
     cGMSunPanel* getSunPanel() const { return m_sun_panel; }
-    cSHShopPanel* getShopPanel() const override { return m_shop_panel; }
-    cGMEscPanel* getEscPanel() const { return m_esc_panel; }
+    cSHShopPanel* getShopPanel() const { return m_panels.shop; }
+    cGMEscPanel* getEscPanel() const { return m_panels.esc; }
     cGMStartPanel* getStartPanel() const { return m_start_panel; }
     cGMWinPanel* getWinPanel() const { return m_win_panel; }
     cGMFailPanel* getFailPanel() const { return m_fail_panel; }
@@ -265,7 +259,7 @@ public:
     cGMNotifyPanel* getNotifyPanel() const { return m_notify_panel; }
     cGMOverlay* getOverlay() const { return m_overlay; }
     cGMFlashlight* getFlashlight() const { return m_flashlight; }
-    cWindowManager* getWindowManager() const override { return m_window_manager; }
+    cWindowManager* getWindowManager() const { return m_panels.windows; }
     bool isSurveyNext() const { return m_survey_next; }
     bool isGameCompleted() const { return m_game_completed; }
     bool isLastLevel() const override { return m_last_level; }
@@ -339,11 +333,7 @@ private:
     cGMWaypointManager* m_waypoint_manager = nullptr;
     cGMLevelTaskManager* m_task_manager = nullptr;
     cGMUpgradeManager* m_upgrade_manager = nullptr;
-    cGMStatusPanel* m_status_panel = nullptr;
-    cGMTaskRequestPanel* m_task_request_panel = nullptr;
     cGMSunPanel* m_sun_panel = nullptr;
-    cSHShopPanel* m_shop_panel = nullptr;
-    cGMEscPanel* m_esc_panel = nullptr;
     cGMStartPanel* m_start_panel = nullptr;
     cGMWinPanel* m_win_panel = nullptr;
     cGMFailPanel* m_fail_panel = nullptr;
@@ -352,7 +342,9 @@ private:
     cGMNotifyPanel* m_notify_panel = nullptr;
     cGMOverlay* m_overlay = nullptr;
     cGMFlashlight* m_flashlight = nullptr;
-    cWindowManager* m_window_manager = nullptr;
+    // The shop, the status panel, the goal strip, the pause panel and the
+    // window stack, where the interface's own panels reach them.
+    sLevelPanels m_panels;
     int32_t m_state = STATE_OPENING;
     int32_t m_mode = MODE_NORMAL;
     int32_t m_result = RESULT_NONE;

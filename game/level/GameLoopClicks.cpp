@@ -98,8 +98,8 @@ bool cGMGameLoop::isObjectAllowed(const iGMTerrainObject* object)
 bool cGMGameLoop::isCursorOverHud()
 {
     const Vector2 at = getCursorPos();
-    for (cGamePanel* panel : {static_cast<cGamePanel*>(m_status_panel), static_cast<cGamePanel*>(m_shop_panel),
-                              static_cast<cGamePanel*>(m_task_request_panel)}) {
+    for (cGamePanel* panel : {static_cast<cGamePanel*>(m_panels.status), static_cast<cGamePanel*>(m_panels.shop),
+                              static_cast<cGamePanel*>(m_panels.goalStrip)}) {
         if (panel != nullptr && panel->isPointInside(at))
             return true;
     }
@@ -132,9 +132,9 @@ void cGMGameLoop::onLeftClick()
     case MODE_NORMAL:
         if (field.getCarried() != nullptr) {
             const cGMTutorialManager* lesson = tutorial();
-            if (field.buyCarriedObject() && m_shop_panel->isVisible() && m_shop_panel->isReady() &&
+            if (field.buyCarriedObject() && m_panels.shop->isVisible() && m_panels.shop->isReady() &&
                 !(lesson != nullptr && lesson->isShopButtonLocked()))
-                m_shop_panel->appear(false);
+                m_panels.shop->appear(false);
         } else {
             if (iGMTerrainObject* hovered = field.getHovered()) {
                 onObjectClick(hovered);
@@ -144,8 +144,8 @@ void cGMGameLoop::onLeftClick()
                 if (lesson == nullptr || lesson->isPlaceAllowed(point))
                     field.addWaypoint(point);
             }
-            if (m_shop_panel->isVisible())
-                m_shop_panel->disappear(false);
+            if (m_panels.shop->isVisible())
+                m_panels.shop->disappear(false);
         }
         break;
     case MODE_MOVE:
@@ -240,10 +240,10 @@ void cGMGameLoop::onRightClick()
         switch (m_mode) {
         case MODE_NORMAL:
             if (field.getCarried() == nullptr) {
-                if (!m_shop_panel->isVisible())
+                if (!m_panels.shop->isVisible())
                     field.cancelLastOrder();
-                else if (m_shop_panel->isReady())
-                    m_shop_panel->disappear(false);
+                else if (m_panels.shop->isReady())
+                    m_panels.shop->disappear(false);
             } else {
                 rewindPlacingSteps();
                 field.cancelPlacing();

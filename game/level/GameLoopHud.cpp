@@ -1,18 +1,14 @@
 #include "level/GameLoop.h"
 
 #include "frontend/TrophyScreen.h"
-#include "hud/EscPanel.h"
 #include "hud/FxProduct.h"
 #include "hud/FxTaskPart.h"
-#include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
-#include "hud/TaskRequestPanel.h"
 #include "hud/TrophyPanel.h"
 #include "hud/ZoomButton.h"
 #include "level/LevelWorld.h"
 #include "shell/ConfigCheck.h"
 #include "shell/WindowManager.h"
-#include "ui/ProgressBar.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
 #include "world/Terrain.h"
@@ -28,14 +24,9 @@ bool cGMGameLoop::isDragAllowed()
 
 void cGMGameLoop::showZoomOut(bool lastStep)
 {
-    if (m_status_panel != nullptr)
-        if (cZoomButton* zoom = m_status_panel->getZoomButton())
+    if (m_panels.status != nullptr)
+        if (cZoomButton* zoom = m_panels.status->getZoomButton())
             zoom->showZoomOut(lastStep);
-}
-
-bool cGMGameLoop::isEscPanelVisible() const
-{
-    return m_esc_panel != nullptr && m_esc_panel->isVisible();
 }
 
 cGamePanel* cGMGameLoop::makeTrophyRoom(cComponent* parent)
@@ -94,56 +85,8 @@ void cGMGameLoop::showEndPanel()
     // hidden: an end panel opened over it would leave it in the window
     // manager, and the level would count a window open for good.
     if (m_state == STATE_TROPHIES && !m_trophy_panel->isVisible() &&
-        m_window_manager->getTopWindow() != m_trophy_panel)
+        m_panels.windows->getTopWindow() != m_trophy_panel)
         enterState(STATE_PANEL);
-}
-
-void cGMGameLoop::setShopLevel(int level)
-{
-    if (m_shop_panel != nullptr)
-        m_shop_panel->setLevel(level);
-}
-
-bool cGMGameLoop::hasNewProducts() const
-{
-    return m_shop_panel != nullptr && m_shop_panel->hasNewProducts();
-}
-
-void cGMGameLoop::showNewMark(bool shown)
-{
-    if (m_status_panel != nullptr)
-        m_status_panel->showNewMark(shown);
-}
-
-Vector2 cGMGameLoop::getGoalItemPoint(eItemType item)
-{
-    return m_task_request_panel != nullptr ? m_task_request_panel->getItemPoint(item) : Vector2();
-}
-
-void cGMGameLoop::collectProduct(eItemType item)
-{
-    if (m_task_request_panel != nullptr)
-        m_task_request_panel->collectProduct(item);
-}
-
-Vector2 cGMGameLoop::getStatusAnchor()
-{
-    return m_status_panel != nullptr ? m_status_panel->getPosition() : Vector2();
-}
-
-Vector2 cGMGameLoop::getGoalBarPoint(bool atFill)
-{
-    cGMStatusPanel* status = m_status_panel;
-    if (status == nullptr)
-        return Vector2();
-    const UI::cProgressBar* bar = status->getTaskBar();
-    const float fill = atFill && bar != nullptr ? bar->getProgress() : 0.0f;
-    return status->getTaskBarPoint(fill);
-}
-
-Vector2 cGMGameLoop::getRatingFillPoint()
-{
-    return m_status_panel != nullptr ? m_status_panel->getRatingFillPoint() : Vector2();
 }
 
 bool cGMGameLoop::getWorkerPoint(bool helper, Vector2& out)

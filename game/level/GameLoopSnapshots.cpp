@@ -135,7 +135,7 @@ void cGMGameLoop::writeSnapshot(const WString& key, int32_t level)
         tutorial->save(blob);
     blob.writeValue(static_cast<int32_t>(m_overlay->getPhase()));
     blob.writeValue(m_overlay->getTime());
-    m_shop_panel->saveSeenProducts(blob);
+    m_panels.shop->saveSeenProducts(blob);
     blob.writeValue(static_cast<int32_t>(m_terrain->getZoomIndex()));
     m_task_manager->currentTask.save(blob);
 
@@ -328,7 +328,7 @@ bool cGMGameLoop::readSnapshot(const WString& key, bool loadGoal)
     blob.readValue(phase);
     blob.readValue(time);
     m_overlay->restore(phase, time);
-    m_shop_panel->loadSeenProducts(blob);
+    m_panels.shop->loadSeenProducts(blob);
     int32_t zoom = static_cast<int32_t>(m_terrain->getZoomIndex());
     blob.readValue(zoom);
     if (zoom >= 0)

@@ -143,8 +143,8 @@ void cGMGameLoop::fadeOut()
     float brightness = Fade::getBrightness() - FADE_OUT_SPEED * getTickTimeMenu();
     if (brightness <= 0.0f) {
         brightness = 0.0f;
-    } else if (brightness <= FADE_SHOP_CLOSE && m_shop_panel->isVisible() && m_shop_panel->isReady()) {
-        m_shop_panel->disappear(false);
+    } else if (brightness <= FADE_SHOP_CLOSE && m_panels.shop->isVisible() && m_panels.shop->isReady()) {
+        m_panels.shop->disappear(false);
     }
     Fade::setBrightness(brightness);
 }
@@ -172,7 +172,7 @@ void cGMGameLoop::tick()
         fadeOut();
         if (isStateDone()) {
             setFinished(true);
-            m_window_manager->closeAll();
+            m_panels.windows->closeAll();
         }
         return;
     default:
@@ -304,7 +304,7 @@ bool cGMGameLoop::isStateDone()
         // Closed, and let go by the window manager: an end panel opened
         // over it would keep it there as an open window.
         return m_trophy_panel->getTrophyCount() == 0 && !m_trophy_panel->isVisible() &&
-               m_window_manager->getTopWindow() != m_trophy_panel;
+               m_panels.windows->getTopWindow() != m_trophy_panel;
     case STATE_PANEL:
         return !m_win_panel->isVisible() && m_win_panel->isReady() && !m_fail_panel->isVisible() &&
                m_fail_panel->isReady();
@@ -340,10 +340,10 @@ void cGMGameLoop::setLastLevelKey()
 
 void cGMGameLoop::closeEscPanelAtOnce()
 {
-    if (!m_esc_panel->isVisible())
+    if (!m_panels.esc->isVisible())
         return;
-    cGMEscPanel::onButtonClick(m_esc_panel->getButton(cGMEscPanel::RESUME));
-    m_esc_panel->finishTransition();
+    cGMEscPanel::onButtonClick(m_panels.esc->getButton(cGMEscPanel::RESUME));
+    m_panels.esc->finishTransition();
 }
 
 void cGMGameLoop::enterState(int32_t state)
@@ -362,8 +362,8 @@ void cGMGameLoop::enterState(int32_t state)
     case STATE_START_PANEL:
         pauseTimer(true);
         openWindow(m_start_panel, false);
-        m_status_panel->resetForLevel();
-        m_task_request_panel->layoutItems();
+        m_panels.status->resetForLevel();
+        m_panels.goalStrip->layoutItems();
         if (cSkillManager* skills = cSkillManager::getInstance())
             skills->refresh();
         startLevelState();
@@ -555,8 +555,8 @@ void cGMGameLoop::cheatFailTask()
 void cGMGameLoop::cheatUnlockProducts()
 {
     for (int i = 0; i < 250; ++i)
-        m_shop_panel->setLevel(i);
-    m_status_panel->showNewMark(m_shop_panel->hasNewProducts());
+        m_panels.shop->setLevel(i);
+    m_panels.updateNewMark();
 }
 
 void cGMGameLoop::cheatRipenPlants()

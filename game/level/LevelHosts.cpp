@@ -7,6 +7,7 @@
 #include "hud/FxProduct.h"
 #include "hud/FxSkill.h"
 #include "hud/FxTray.h"
+#include "hud/LevelPanels.h"
 #include "hud/NotifyPanel.h"
 #include "hud/PlantLeaf.h"
 #include "hud/RatingProgress.h"
@@ -83,12 +84,9 @@ void cGMLevelHosts::onUpgradeBought(int32_t)
 
 void cGMLevelHosts::onObjectBought(const WString& typeName)
 {
-    cSHShopPanel* shop = m_loop.getShopPanel();
-    cGMStatusPanel* status = m_loop.getStatusPanel();
-    if (shop == nullptr || status == nullptr)
-        return;
-    shop->markProductSeen(typeName);
-    status->showNewMark(shop->hasNewProducts());
+    if (cSHShopPanel* shop = m_loop.getShopPanel())
+        shop->markProductSeen(typeName);
+    sLevelPanels::current().updateNewMark();
 }
 
 bool cGMLevelHosts::isLevelRunning()

@@ -7,13 +7,19 @@
 // tables, and a level root standing in for the level loop: a component on
 // a clock the test drives, whose game time can be paused as the level's
 // game timer is. A recording host answers what the dialogs and effects ask
-// of the level.
+// of the level; the level's panels they reach (the window stack, the shop,
+// the status panel, the goal strip) are real ones the test builds under the
+// root.
 
 #include "TestPaths.h"
 #include "core/Convert.h"
 #include "core/Timer.h"
 #include "frontend/TrophyScreen.h"
 #include "hud/LevelEffects.h"
+#include "hud/LevelPanels.h"
+#include "hud/ShopPanel.h"
+#include "hud/StatusPanel.h"
+#include "hud/TaskRequestPanel.h"
 #include "progression/LevelTaskManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
@@ -71,18 +77,11 @@ public:
     void leaveWithExitCode(int exitCode) override { calls.push_back("leave " + std::to_string(exitCode)); }
     void showEndPanel() override { calls.push_back("end panel"); }
     void leaveLevel() override { calls.push_back("leave level"); }
-    void confirmMenu() override { calls.push_back("confirm menu"); }
-    void confirmMap() override { calls.push_back("confirm map"); }
-    void confirmRestart() override { calls.push_back("confirm restart"); }
-    void confirmReplay() override { calls.push_back("confirm replay"); }
-    void setShopLevel(int level) override { calls.push_back("shop level " + std::to_string(level)); }
-    bool hasNewProducts() const override { return newProducts; }
-    void showNewMark(bool shown) override { calls.push_back(shown ? "new mark on" : "new mark off"); }
-    Vector2 getGoalItemPoint(eItemType) override { return itemPoint; }
-    void collectProduct(eItemType item) override { collected.push_back(item); }
-    Vector2 getStatusAnchor() override { return statusAnchor; }
-    Vector2 getGoalBarPoint(bool atFill) override { return atFill ? barFill : barStart; }
-    Vector2 getRatingFillPoint() override { return ratingPoint; }
+    void confirm(eQuestion question) override
+    {
+        static const char* const NAMES[] = {"menu", "map", "restart", "replay"};
+        calls.push_back(std::string("confirm ") + NAMES[question]);
+    }
     bool getWorkerPoint(bool helper, Vector2& out) override
     {
         if (helper && !hasHelper)
@@ -92,20 +91,12 @@ public:
     }
 
     cComponent* loop = nullptr;
-    cWindowManager* windows = nullptr;
     bool placing = false;
     bool lastLevel = false;
-    bool newProducts = false;
     bool hasHelper = false;
-    Vector2 itemPoint{600.0f, 30.0f};
-    Vector2 statusAnchor{512.0f, 0.0f};
-    Vector2 barStart{400.0f, 60.0f};
-    Vector2 barFill{460.0f, 60.0f};
-    Vector2 ratingPoint{900.0f, 700.0f};
     Vector2 farmerPoint{300.0f, 400.0f};
     Vector2 helperPoint{700.0f, 420.0f};
     std::vector<std::string> calls;
-    std::vector<eItemType> collected;
 };
 
 class HudStage : public Fixtures::ShellStage
@@ -117,8 +108,8 @@ protected:
         ASSERT_TRUE(Fixtures::shippedDataBuilt("Game/Effects"));
         for (const char* folder : {"config/Game/Effects", "config/Game/Interface", "config/Game/Tasks",
                                    "config/Curves", "config/Common", "fonts", "Common/Windows", "Common/Buttons",
-                                   "Game/Effects", "Game/Interface/Dialogs", "Game/Interface/Hud", "Game/Interface/Progress",
-                                   "Game/Items"})
+                                   "config/Game/Shop", "Game/Effects", "Game/Interface/Dialogs", "Game/Interface/Hud",
+                                   "Game/Interface/Progress", "Game/Interface/Shop", "Game/Items"})
             loadFolder(folder);
         for (const char* file : {"config/Game/trophies.ini", "config/Game/skills.ini", "config/Game/products.ini",
                                  "config/strings.xml"})
@@ -131,17 +122,20 @@ protected:
         root = std::make_unique<LevelRoot>(&timer);
         host.loop = root.get();
         iGMDialogHost::install(&host);
-        // The window stack and the object being placed, which the dialogs
-        // ask of the interface's host.
-        hud.on.getWindowManager = [this] { return host.windows; };
+        // The object being placed, which the dialogs ask of the interface's
+        // host.
         hud.on.isCarrying = [this] { return host.placing; };
         iGMHudHost::install(&hud);
+        sLevelPanels::install(&panels);
     }
     void TearDown() override
     {
         LevelEffects::destroyAll();
         iGMHudHost::install(nullptr);
         iGMDialogHost::install(nullptr);
+        // The panels go with the root, out of the record first.
+        panels = sLevelPanels();
+        sLevelPanels::install(nullptr);
         root.reset();
         goals.reset();
         progress.reset();
@@ -150,17 +144,27 @@ protected:
         ShellStage::TearDown();
     }
 
-    // The level's window manager, running under the root and known to the
-    // host, as the level loop keeps it.
+    // The level's window manager, running under the root and among the
+    // level's panels, as the level loop keeps it.
     cWindowManager* makeWindows()
     {
         auto* windows = new cWindowManager(root.get());
         windows->show();
         windows->enable();
         windows->activate();
-        host.windows = windows;
+        panels.windows = windows;
         return windows;
     }
+    // The level's shop, status panel and goal strip on the shipped data,
+    // under the root and among the level's panels.
+    // (The shop's hen cards ask whether a hen house has room: one has.)
+    cSHShopPanel* makeShop()
+    {
+        hud.on.hasHenHouseWithPlace = [] { return true; };
+        return panels.shop = new cSHShopPanel(root.get());
+    }
+    cGMStatusPanel* makeStatus() { return panels.status = new cGMStatusPanel(root.get()); }
+    cGMTaskRequestPanel* makeGoalStrip() { return panels.goalStrip = new cGMTaskRequestPanel(root.get()); }
 
     void loadFile(const std::string& rel) { ASSERT_EQ(Fixtures::loadShippedFile(files, *resources, rel), ""); }
     void loadFolder(const std::string& folder)
@@ -198,6 +202,7 @@ protected:
     LevelTimer timer;
     RecordingHost host;
     StrictHudHost hud;
+    sLevelPanels panels;
     std::unique_ptr<cStringManager> strings;
     std::unique_ptr<cPrefs> prefs;
     std::unique_ptr<cUserData> progress;

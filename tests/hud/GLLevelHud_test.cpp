@@ -32,15 +32,6 @@ namespace
 {
 using Hud::LevelRoot;
 
-// A level whose interface stands without a window stack (the picture shows
-// no window and no paused label: the game timer runs, whatever the field's
-// hosts answer).
-class Host : public StrictHudHost
-{
-public:
-    cWindowManager* getWindowManager() const override { return nullptr; }
-};
-
 class GLLevelHudTest : public Fixtures::GLStage
 {
 protected:
@@ -60,7 +51,10 @@ protected:
     }
 
     Fixtures::ManualTimer timer;
-    Host host;
+    // A level whose interface stands without a window stack (no panels are
+    // installed: the picture shows no window and no paused label, the game
+    // timer runs), whatever the field's hosts answer.
+    StrictHudHost host;
     std::unique_ptr<cPrefs> prefs;
     std::unique_ptr<cUserData> progress;
     std::unique_ptr<cGMLevelTaskManager> tasks;

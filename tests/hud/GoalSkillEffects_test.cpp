@@ -21,7 +21,18 @@ namespace
 class GoalSkillEffectsTest : public Hud::HudStage
 {
 protected:
+    // The level's status panel, whose goal bar and rating bar the effects
+    // fly to (at their shipped places, away from the screen's corner).
+    void SetUp() override
+    {
+        HudStage::SetUp();
+        status = makeStatus();
+        ASSERT_NE(status->getGoalBarPoint(false), Vector2());
+        ASSERT_NE(status->getRatingFillPoint(), Vector2());
+    }
     iUIni* ini(const char16_t* path) { return resources->getUIni(path); }
+
+    cGMStatusPanel* status = nullptr;
 };
 } // namespace
 
@@ -41,7 +52,7 @@ TEST_F(GoalSkillEffectsTest, GoalPartsAliveTogetherTakeTheirOwnMiddlePointsCount
 
     // Each ends on the goal bar's start plus end_pos and hands over to its
     // points, which run to the bar's fill.
-    EXPECT_EQ(first->getEnd(), host.barStart);
+    EXPECT_EQ(first->getEnd(), status->getGoalBarPoint(false));
     ASSERT_TRUE(playUntil(0.05f, 200, [] { return cFxTaskPart::isNoneLive(); }));
     EXPECT_EQ(cFxTaskPartAdd::countLive(), 4u);
     ASSERT_TRUE(playUntil(0.05f, 200, [] { return cFxTaskPartAdd::isNoneLive(); }));
@@ -52,7 +63,7 @@ TEST_F(GoalSkillEffectsTest, GoalPartsAliveTogetherTakeTheirOwnMiddlePointsCount
 TEST_F(GoalSkillEffectsTest, AGoalPartGoesThroughItsMiddlePointToTheBar)
 {
     auto* part = new cFxTaskPart(Vector2(600, 30), ITEM_TANGERINE);
-    const Vector2 middle = host.statusAnchor + part->getMiddleOffset();
+    const Vector2 middle = status->getPosition() + part->getMiddleOffset();
     bool metMiddle = false;
     while (!cFxTaskPart::isNoneLive()) {
         if (part->getPhase() == 0) {
@@ -105,7 +116,7 @@ TEST_F(GoalSkillEffectsTest, ASkillStartSendsItsChainOnePictureADelayApart)
 TEST_F(GoalSkillEffectsTest, ASkillPictureJumpsThenFliesAtACappedSpeedToTheWorker)
 {
     auto* skill = new cFxSkill(false, 0);
-    EXPECT_EQ(skill->getPosition(), host.ratingPoint);
+    EXPECT_EQ(skill->getPosition(), status->getRatingFillPoint());
     ASSERT_TRUE(playUntil(0.02f, 200, [&] { return skill->getState() != 0; }));
     EXPECT_EQ(skill->getState(), 1);
     // One long frame: the speed is capped, and the time left at the end of

@@ -4,12 +4,14 @@
 // (the build's Data folder): the shell stage (null renderer, mouse, a clock
 // the test steps), the shipped configuration, pictures, fonts and string
 // table, the player's progress and profile store, the goal tables and the
-// upgrade manager, a root component with the level's game timer, and a
-// level host that records what the interface asks of the level.
+// upgrade manager, a root component with the level's game timer, a level
+// host that records what the interface asks of the level, and the record of
+// the level's panels, where a test puts the real panels it builds.
 
 #include "TestPaths.h"
 #include "core/Convert.h"
 #include "core/Timer.h"
+#include "hud/LevelPanels.h"
 #include "shell/WindowManager.h"
 #include "progression/LevelTaskManager.h"
 #include "resources/ResourceManager.h"
@@ -56,10 +58,6 @@ public:
     }
     bool isPlaying() const override { return playing; }
     void toggleEscPanel() override { ++escToggles; }
-    bool isEscPanelVisible() const override { return escVisible; }
-    cSHShopPanel* getShopPanel() const override { return shop; }
-    cGMStatusPanel* getStatusPanel() const override { return status; }
-    cWindowManager* getWindowManager() const override { return windows; }
     uint32_t countObjects(int32_t type) const override
     {
         const auto it = objects.find(type);
@@ -99,10 +97,6 @@ public:
     std::vector<int32_t> modesAsked;
     bool playing = true;
     int escToggles = 0;
-    bool escVisible = false;
-    cSHShopPanel* shop = nullptr;
-    cGMStatusPanel* status = nullptr;
-    cWindowManager* windows = nullptr;
     std::map<int32_t, uint32_t> objects;
     bool carrying = false;
     int cancels = 0;
@@ -138,6 +132,7 @@ protected:
         iGMLessonHost::install(&host);
         iGMWorkerHost::install(&host);
         iGMFieldHost::install(&host);
+        sLevelPanels::install(&panels);
         timer = std::make_unique<cTimer>(&time);
         root = std::make_unique<LevelRoot>(timer.get());
         mouse->moveFrame(0, 0);
@@ -146,6 +141,7 @@ protected:
     {
         root.reset();
         timer.reset();
+        sLevelPanels::install(nullptr);
         iGMFieldHost::install(nullptr);
         iGMWorkerHost::install(nullptr);
         iGMLessonHost::install(nullptr);
@@ -198,6 +194,7 @@ protected:
     }
 
     TestHost host;
+    sLevelPanels panels;
     std::unique_ptr<cStringManager> strings;
     std::unique_ptr<cPrefs> prefs;
     std::unique_ptr<cUserData> progress;

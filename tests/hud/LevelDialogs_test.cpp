@@ -10,6 +10,9 @@
 #include "hud/EscPanel.h"
 #include "hud/FailPanel.h"
 #include "hud/Header.h"
+#include "hud/NewMark.h"
+#include "hud/ShopButton.h"
+#include "hud/ShopTab.h"
 #include "shell/GIPicture.h"
 #include "shell/PictureHL.h"
 #include "hud/DialogStage.h"
@@ -66,6 +69,15 @@ protected:
         return std::find(host.calls.begin(), host.calls.end(), call) != host.calls.end();
     }
     static WString text(const char16_t* key) { return iStringManager::getInstance()->get(key); }
+    // The state of a product's card in the shop.
+    static cSHShopButton::eShopButtonState productState(const cSHShopPanel* shop, const char16_t* product)
+    {
+        for (const auto& [name, tab] : shop->getTabs())
+            if (const cSHShopButton* button = tab->findButton(product))
+                return button->getState();
+        ADD_FAILURE() << "no product " << toUTF8(product);
+        return cSHShopButton::LOCKED;
+    }
 
     cWindowManager* windows = nullptr;
 };
@@ -100,8 +112,6 @@ TEST_F(LevelDialogsTest, TheStartPanelShowsTheDayAndItsStartButtonLetsPlayBegin)
     // The day's own word over the default one; the default picture.
     EXPECT_EQ(start->getLevelText()->getText(), text(u"start_text_1"));
     EXPECT_EQ(start->getLevelPicture()->getPosition(), Vector2(226, -164));
-    EXPECT_TRUE(called("shop level 1"));
-    EXPECT_TRUE(called("new mark off"));
     EXPECT_TRUE(timer.paused) << "the game waits while the panel is up";
     // The goal list shows every product the day asks for, with its count.
     cGMTaskPanel* list = start->getGoalList();
@@ -209,17 +219,50 @@ TEST_F(LevelDialogsTest, EveryDaysStartPictureShowsOnlyAGoodTheDayAsksFor)
     }
 }
 
+// The start panel tells the level's shop the day, and the status panel's
+// new mark follows the products new on that day.
+TEST_F(LevelDialogsTest, TheStartPanelGivesTheShopItsDayAndTheStatusPanelItsNewMark)
+{
+    cSHShopPanel* shop = makeShop();
+    cGMStatusPanel* status = makeStatus();
+    ASSERT_EQ(goals->getUnlockLevel(u"BAG_TANGERINE"), 1u);
+    ASSERT_EQ(goals->getUnlockLevel(u"BAG_YAVAN_APPLE"), 2u);
+    const auto state = [&](const char16_t* product) { return productState(shop, product); };
+    EXPECT_EQ(state(u"BAG_TANGERINE"), cSHShopButton::LOCKED) << "a shop knows no day before the panel";
+
+    goalOf(1);
+    auto* first = new cGMStartPanel(root.get());
+    open(first);
+    EXPECT_NE(state(u"BAG_TANGERINE"), cSHShopButton::LOCKED);
+    EXPECT_EQ(state(u"BAG_YAVAN_APPLE"), cSHShopButton::LOCKED);
+    EXPECT_FALSE(status->getNewMark()->isVisible()) << "day 1 brings nothing new";
+    first->disappear(false);
+    settle();
+    delete first;
+
+    goalOf(2);
+    auto* second = new cGMStartPanel(root.get());
+    open(second);
+    EXPECT_NE(state(u"BAG_YAVAN_APPLE"), cSHShopButton::LOCKED);
+    EXPECT_TRUE(shop->hasNewProducts());
+    EXPECT_TRUE(status->getNewMark()->isVisible()) << "day 2's seeds are new";
+    delete second;
+}
+
 TEST_F(LevelDialogsTest, InFreePlayTheStartPanelHasItsOwnFileAndPlaces)
 {
+    cSHShopPanel* shop = makeShop();
+    cGMStatusPanel* status = makeStatus();
     progress->mode = 1;
-    host.newProducts = true;
     goals->getCurrentTask();
+    ASSERT_EQ(productState(shop, u"BAG_TANGERINE"), cSHShopButton::LOCKED);
     auto* start = new cGMStartPanel(root.get());
     EXPECT_EQ(start->getConfig(), WString(cGMStartPanel::CONFIG_FREEPLAY));
     open(start);
     EXPECT_EQ(start->getLevelPicture()->getPosition(), Vector2(226, -160));
     EXPECT_EQ(start->getLevelText()->getPosition(), Vector2(0, 140)) << "no free-play place given: it stays";
-    EXPECT_TRUE(called("new mark on"));
+    EXPECT_NE(productState(shop, u"BAG_TANGERINE"), cSHShopButton::LOCKED) << "the shop took the free day";
+    EXPECT_EQ(status->getNewMark()->isVisible(), shop->hasNewProducts());
     delete start;
 }
 

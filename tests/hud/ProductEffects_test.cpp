@@ -4,6 +4,7 @@
 // deletes what is still on its way without telling the strip.
 
 #include "core/Matrix3.h"
+#include "hud/Counter.h"
 #include "hud/FxHamster.h"
 #include "hud/FxMoution.h"
 #include "hud/FxProduct.h"
@@ -19,10 +20,35 @@
 
 namespace
 {
+// The goal asks for more tangerines than any test delivers: the level's goal
+// strip counts each arriving one down and none empties its counter.
+constexpr int32_t DEMAND = 10;
+
 class ProductEffectsTest : public Hud::HudStage
 {
 protected:
+    void SetUp() override
+    {
+        HudStage::SetUp();
+        cGMLevelTask& goal = goalOf(1);
+        goal.neededItems = {{ITEM_TANGERINE, DEMAND}};
+        goal.demandedItems = goal.neededItems;
+        strip = makeGoalStrip();
+        strip->layoutItems();
+        ASSERT_EQ(counted(), 0);
+    }
     iUIni* productIni() { return resources->getUIni(cFxProductEmitter::CONFIG); }
+    // The tangerines the goal strip has counted in.
+    int32_t counted() const
+    {
+        for (const cGMCounter* counter : strip->getCounters())
+            if (counter->getItem() == ITEM_TANGERINE)
+                return DEMAND - counter->getCount();
+        ADD_FAILURE() << "the strip shows no tangerine";
+        return -1;
+    }
+
+    cGMTaskRequestPanel* strip = nullptr;
 };
 
 // A component the emitter wakes when its last product has left.
@@ -62,9 +88,9 @@ TEST_F(ProductEffectsTest, FiveProductsLeaveOneAPeriodApartAndWakeTheHamsterWith
         EXPECT_GE(leaving[i] - leaving[i - 1], period - 1e-4f);
 
     // Every product jumps, flies and is counted in by the strip.
-    EXPECT_TRUE(playUntil(0.05f, 400, [&] { return host.collected.size() == 5; }));
-    EXPECT_EQ(host.collected, std::vector<eItemType>(5, ITEM_TANGERINE));
+    EXPECT_TRUE(playUntil(0.05f, 400, [&] { return counted() == 5; }));
     play(0.05f, 0.0f);
+    EXPECT_EQ(counted(), 5);
     EXPECT_TRUE(cFxProductEmitter::isNoneLive());
     EXPECT_TRUE(cFxProduct::isNoneLive());
     EXPECT_TRUE(cFxProductFly::isNoneLive());
@@ -84,25 +110,25 @@ TEST_F(ProductEffectsTest, FlightsBendToOppositeSidesByTheirDirection)
 {
     // Seen along the line from start to end, a flight to the right bends to
     // the side a negative turn of its direction points to, one to the left
-    // to the side of a positive turn.
+    // to the side of a positive turn. Every flight ends at the strip's
+    // tangerine; the cases start left of it, right of it and below it.
     struct Case
     {
-        Vector2 start;
-        Vector2 end;
+        Vector2 fromEnd;
         float sign;
     };
-    for (const Case& c : {Case{{100, 300}, {700, 300}, -1.0f}, Case{{700, 300}, {100, 300}, 1.0f},
-                          Case{{400, 600}, {400, 30}, -1.0f}}) {
-        host.itemPoint = c.end;
-        auto* fly = new cFxProductFly(c.start, root.get(), ITEM_TANGERINE);
+    for (const Case& c : {Case{{-600, 0}, -1.0f}, Case{{600, 0}, 1.0f}, Case{{0, 570}, -1.0f}}) {
+        const Vector2 start = strip->getItemPoint(ITEM_TANGERINE) + c.fromEnd;
+        auto* fly = new cFxProductFly(start, root.get(), ITEM_TANGERINE);
         const Effects::sFlightPath& path = fly->getPath();
-        Vector2 direction = c.end - c.start;
+        EXPECT_EQ(path.end, strip->getItemPoint(ITEM_TANGERINE)) << "the shipped flight has no end offset";
+        Vector2 direction = path.end - start;
         direction.safeNormalize();
         Matrix3 turn;
         turn.makeRotation(c.sign * 1.4f);
         const Vector2 side = direction * turn;
-        const Vector2 offset = path.middle - (c.start + direction * (path.middle - c.start).dot(direction));
-        EXPECT_GT(offset.dot(side), 0.0f) << c.start.x << "," << c.start.y;
+        const Vector2 offset = path.middle - (start + direction * (path.middle - start).dot(direction));
+        EXPECT_GT(offset.dot(side), 0.0f) << c.fromEnd.x << "," << c.fromEnd.y;
         delete fly;
     }
 }
@@ -110,19 +136,19 @@ TEST_F(ProductEffectsTest, FlightsBendToOppositeSidesByTheirDirection)
 TEST_F(ProductEffectsTest, WithoutMiddleDistanceAFlightGoesStraightAndArrivesAtItsDistance)
 {
     productIni()->set(u"FLY", u"middle_distance", u"0, 0");
-    host.itemPoint = Vector2(600, 200);
-    auto* fly = new cFxProductFly(Vector2(100, 200), root.get(), ITEM_TANGERINE);
+    const Vector2 end = strip->getItemPoint(ITEM_TANGERINE);
+    auto* fly = new cFxProductFly(end - Vector2(500, 0), root.get(), ITEM_TANGERINE);
     int frames = 0;
-    while (host.collected.empty() && frames < 100) {
+    while (counted() == 0 && frames < 100) {
         play(0.125f, 0.0f);
         ++frames;
-        if (host.collected.empty()) {
-            EXPECT_FLOAT_EQ(fly->getPosition().y, 200.0f);
+        if (counted() == 0) {
+            EXPECT_FLOAT_EQ(fly->getPosition().y, end.y);
         }
     }
     // 500 units at 500 a second.
     EXPECT_EQ(frames, 8);
-    EXPECT_EQ(host.collected.size(), 1u);
+    EXPECT_EQ(counted(), 1);
 }
 
 TEST_F(ProductEffectsTest, TheLevelsEndDeletesProductsOnTheirWayWithoutCountingThem)
@@ -135,7 +161,7 @@ TEST_F(ProductEffectsTest, TheLevelsEndDeletesProductsOnTheirWayWithoutCountingT
     LevelEffects::destroyAll();
     EXPECT_EQ(LevelEffects::countLive(), 0u);
     play(0.1f, 0.1f);
-    EXPECT_TRUE(host.collected.empty());
+    EXPECT_EQ(counted(), 0);
 }
 
 // The storehouse is sold while the goods of its last delivery fly to the
@@ -151,7 +177,7 @@ TEST_F(ProductEffectsTest, GoodsFlyOnWhenTheStorehouseWithTheHamstersWaitingProd
     play(0.1f, 0.0f);
     delete storehouse;
     EXPECT_TRUE(cFxHamsterEmitter::isNoneLive());
-    EXPECT_TRUE(playUntil(0.05f, 400, [&] { return host.collected.size() == 3; }));
+    EXPECT_TRUE(playUntil(0.05f, 400, [&] { return counted() == 3; }));
     play(0.05f, 0.0f);
     EXPECT_TRUE(cFxProductEmitter::isNoneLive());
 }

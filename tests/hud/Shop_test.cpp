@@ -39,16 +39,16 @@ protected:
     }
     void TearDown() override
     {
+        panels.shop = nullptr;
         shop.reset();
-        host.shop = nullptr;
         HudStage::TearDown();
     }
     void makeShop()
     {
-        host.shop = nullptr;
+        panels.shop = nullptr;
         shop.reset();
         shop = std::make_unique<cSHShopPanel>(root.get());
-        host.shop = shop.get();
+        panels.shop = shop.get();
     }
     cSHShopButton* product(const WString& name)
     {
@@ -181,8 +181,8 @@ TEST_F(ShopTest, ProductsNewAtTheirLevelUntilBought)
     // The profile remembers the products met and those still new.
     shop->setLevel(4);
     ASSERT_TRUE(product(u"BAG_CARAMBOLA")->isNew());
+    panels.shop = nullptr;
     shop.reset();
-    host.shop = nullptr;
     EXPECT_TRUE(prefs->hasKey(u"SHOP_BAG_TANGERINE"));
     EXPECT_TRUE(prefs->hasKey(u"SHOP_NEW_BAG_CARAMBOLA"));
     EXPECT_FALSE(prefs->hasKey(u"SHOP_NEW_BAG_YAVAN_APPLE"));
@@ -240,8 +240,8 @@ TEST_F(ShopTest, PurchasesByMouse)
 
 TEST_F(ShopTest, ProductsTheShopCannotSellAreNotOffered)
 {
+    panels.shop = nullptr;
     shop.reset();
-    host.shop = nullptr;
     files.putUTF16(cSHShopButton::PRODUCTS,
                    u"[TAB_SEEDS]\r\nproduct = \"BAG_TANGERINE, BAG_MELON, UPG_MAGIC, upg_wood, NOT_A_TYPE, NO_SECTION\"\r\n"
                    u"[NEW_MARK]\r\n[BAG_TANGERINE]\r\ncost = \"30\"\r\n[BAG_MELON]\r\npicture = \"x.png\"\r\n"

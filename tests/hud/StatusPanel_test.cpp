@@ -2,6 +2,7 @@
 // goal as the play goes on, the expert mark's warning and exit, the mode
 // buttons and the pause text, the shop and menu buttons, and free play.
 
+#include "hud/EscPanel.h"
 #include "hud/HudStage.h"
 #include "hud/NewMark.h"
 #include "hud/RatingProgress.h"
@@ -30,25 +31,32 @@ protected:
     }
     void TearDown() override
     {
+        // Each panel leaves the record before it goes; the window stack last.
+        panels.status = nullptr;
         status.reset();
+        panels.shop = nullptr;
         shop.reset();
-        host.windows = nullptr;
+        panels.esc = nullptr;
+        esc.reset();
+        panels.windows = nullptr;
         windows.reset();
-        host.status = nullptr;
-        host.shop = nullptr;
-        status.reset();
-        shop.reset();
         HudStage::TearDown();
     }
     void makeStatus()
     {
         status = std::make_unique<cGMStatusPanel>(root.get());
-        host.status = status.get();
+        panels.status = status.get();
+    }
+    void makeShop()
+    {
+        shop = std::make_unique<cSHShopPanel>(root.get());
+        panels.shop = shop.get();
     }
 
     std::unique_ptr<cWindowManager> windows;
     std::unique_ptr<cGMStatusPanel> status;
     std::unique_ptr<cSHShopPanel> shop;
+    std::unique_ptr<cGMEscPanel> esc;
 };
 } // namespace
 
@@ -156,8 +164,7 @@ TEST_F(StatusPanelTest, ModeButtonsFollowTheModeAndPauseText)
 TEST_F(StatusPanelTest, ShopButtonOpensAndClosesTheShop)
 {
     makeStatus();
-    shop = std::make_unique<cSHShopPanel>(root.get());
-    host.shop = shop.get();
+    makeShop();
     host.mode = iGMObjectHost::MODE_SELL;
     click(status->getShopButton());
     EXPECT_EQ(host.mode, iGMObjectHost::MODE_NORMAL) << "the shop ends the sell mode";
@@ -176,8 +183,11 @@ TEST_F(StatusPanelTest, ShopButtonOpensAndClosesTheShop)
 
     // The shop's "new" tag on the button follows the shop's new products.
     shop->setLevel(2);
-    status->showNewMark(shop->hasNewProducts());
+    panels.updateNewMark();
     EXPECT_TRUE(status->getNewMark()->isVisible());
+    shop->setLevel(1);
+    panels.updateNewMark();
+    EXPECT_FALSE(status->getNewMark()->isVisible());
 }
 
 TEST_F(StatusPanelTest, FreePlayHasNoClockAndNoPauseText)
@@ -215,26 +225,27 @@ TEST_F(StatusPanelTest, ZoomButtonSwitchesItsLook)
 TEST_F(StatusPanelTest, AModalWindowClosesTheShopAndHoldsTheBar)
 {
     windows = std::make_unique<cWindowManager>(root.get());
-    host.windows = windows.get();
+    panels.windows = windows.get();
     makeStatus();
-    shop = std::make_unique<cSHShopPanel>(root.get());
-    host.shop = shop.get();
+    makeShop();
+    // The level's own pause panel (its buttons take in the common ones).
+    ASSERT_EQ(Fixtures::loadShippedFolders(files, *resources, {"config/Common"}), "");
+    esc = std::make_unique<cGMEscPanel>(root.get());
+    panels.esc = esc.get();
     click(status->getShopButton());
     ASSERT_TRUE(playUntil(0.05f, 100, [&] { return shop->isVisible() && shop->isReady(); }));
 
     // The pause menu opens over the level while it is in sell mode.
     host.mode = iGMObjectHost::MODE_SELL;
-    host.escVisible = true;
-    cGamePanel pause(root.get());
-    windows->showWindow(&pause, true);
+    windows->showWindow(esc.get(), true);
     EXPECT_FALSE(status->isEnabled());
     EXPECT_TRUE(playUntil(0.05f, 100, [&] { return !shop->isVisible(); }));
     EXPECT_TRUE(timer->isPaused()) << "the pause panel keeps the game standing";
 
     // Closed again: the bar takes clicks, and the sell mode ends (the
     // tutorial, which would keep it, does not run).
-    host.escVisible = false;
-    pause.disappear(false);
+    ASSERT_TRUE(playUntil(0.05f, 100, [&] { return esc->isReady(); }));
+    esc->disappear(false);
     EXPECT_TRUE(playUntil(0.05f, 100, [&] { return windows->isEmpty(); }));
     EXPECT_TRUE(status->isEnabled());
     EXPECT_EQ(host.mode, iGMObjectHost::MODE_NORMAL);

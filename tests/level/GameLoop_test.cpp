@@ -11,6 +11,7 @@
 #include "hud/FxProduct.h"
 #include "hud/HudHost.h"
 #include "hud/LevelEffects.h"
+#include "hud/LevelPanels.h"
 #include "hud/Message.h"
 #include "hud/StartPanel.h"
 #include "hud/StatusPanel.h"
@@ -652,7 +653,13 @@ TEST_F(GameLoopTest, TheLevelAnswersItsPartsWhileItLivesAndTakesItsAnswersAndEff
     enterLevel(1);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
     cGMGameLoop* loop = game();
-    EXPECT_EQ(iGMHudHost::current().getStatusPanel(), loop->getStatusPanel());
+    const sLevelPanels& panels = sLevelPanels::current();
+    EXPECT_EQ(panels.shop, loop->getShopPanel());
+    EXPECT_EQ(panels.status, loop->getStatusPanel());
+    EXPECT_EQ(panels.goalStrip, loop->getTaskRequestPanel());
+    EXPECT_EQ(panels.esc, loop->getEscPanel());
+    EXPECT_EQ(panels.windows, loop->getWindowManager());
+    EXPECT_NE(panels.status, nullptr);
     EXPECT_TRUE(iGMWorkerHost::current().isPlaying());
     EXPECT_EQ(iGMDialogHost::current().getLevelLoop(), loop);
     EXPECT_NE(cEnvironmentManager::getInstance(), nullptr);
@@ -671,6 +678,12 @@ TEST_F(GameLoopTest, TheLevelAnswersItsPartsWhileItLivesAndTakesItsAnswersAndEff
     EXPECT_EQ(cEnvironmentManager::getInstance(), nullptr);
     EXPECT_FALSE(iGMObjectHost::current().hasLevel());
     EXPECT_EQ(iGMDialogHost::current().getLevelLoop(), nullptr);
+    const sLevelPanels& none = sLevelPanels::current();
+    EXPECT_EQ(none.shop, nullptr);
+    EXPECT_EQ(none.status, nullptr);
+    EXPECT_EQ(none.goalStrip, nullptr);
+    EXPECT_EQ(none.esc, nullptr);
+    EXPECT_EQ(none.windows, nullptr);
     EXPECT_FALSE(iGMLessonHost::current().isActive());
     EXPECT_TRUE(iGMLessonHost::current().isObjectAllowed(nullptr));
     iGMAmbientHost::sWalker farmer, helper;

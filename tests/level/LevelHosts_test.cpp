@@ -16,6 +16,7 @@
 #include "hud/FxSkill.h"
 #include "hud/FxTaskPart.h"
 #include "hud/FxTray.h"
+#include "hud/LevelPanels.h"
 #include "hud/PlantLeaf.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
@@ -480,7 +481,7 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     iGMDialogHost& dialogs = iGMDialogHost::current();
     EXPECT_EQ(&dialogs, static_cast<iGMDialogHost*>(game()));
     EXPECT_EQ(dialogs.getLevelLoop(), game());
-    EXPECT_EQ(dialogs.getStatusAnchor(), status);
+    EXPECT_EQ(sLevelPanels::current().status, game()->getStatusPanel()) << "the effects find the level's panels";
     Vector2 farmerAt;
     EXPECT_TRUE(dialogs.getWorkerPoint(false, farmerAt));
     EXPECT_EQ(farmerAt, game()->getTerrain()->terrainToScreen(objects->getCharacter()->getPosition()));

@@ -19,18 +19,7 @@ public:
         std::function<void(int)> leaveWithExitCode;
         std::function<void()> showEndPanel;
         std::function<void()> leaveLevel;
-        std::function<void()> confirmMenu;
-        std::function<void()> confirmMap;
-        std::function<void()> confirmRestart;
-        std::function<void()> confirmReplay;
-        std::function<void(int)> setShopLevel;
-        std::function<bool()> hasNewProducts;
-        std::function<void(bool)> showNewMark;
-        std::function<Vector2(eItemType)> getGoalItemPoint;
-        std::function<void(eItemType)> collectProduct;
-        std::function<Vector2()> getStatusAnchor;
-        std::function<Vector2(bool)> getGoalBarPoint;
-        std::function<Vector2()> getRatingFillPoint;
+        std::function<void(eQuestion)> confirm;
         std::function<bool(bool, Vector2&)> getWorkerPoint;
     } on;
 
@@ -46,30 +35,7 @@ public:
     }
     void showEndPanel() override { Strict::answer(on.showEndPanel, "iGMDialogHost::showEndPanel"); }
     void leaveLevel() override { Strict::answer(on.leaveLevel, "iGMDialogHost::leaveLevel"); }
-    void confirmMenu() override { Strict::answer(on.confirmMenu, "iGMDialogHost::confirmMenu"); }
-    void confirmMap() override { Strict::answer(on.confirmMap, "iGMDialogHost::confirmMap"); }
-    void confirmRestart() override { Strict::answer(on.confirmRestart, "iGMDialogHost::confirmRestart"); }
-    void confirmReplay() override { Strict::answer(on.confirmReplay, "iGMDialogHost::confirmReplay"); }
-    void setShopLevel(int level) override { Strict::answer(on.setShopLevel, "iGMDialogHost::setShopLevel", level); }
-    bool hasNewProducts() const override { return Strict::answer(on.hasNewProducts, "iGMDialogHost::hasNewProducts"); }
-    void showNewMark(bool shown) override { Strict::answer(on.showNewMark, "iGMDialogHost::showNewMark", shown); }
-    Vector2 getGoalItemPoint(eItemType item) override
-    {
-        return Strict::answer(on.getGoalItemPoint, "iGMDialogHost::getGoalItemPoint", item);
-    }
-    void collectProduct(eItemType item) override
-    {
-        Strict::answer(on.collectProduct, "iGMDialogHost::collectProduct", item);
-    }
-    Vector2 getStatusAnchor() override { return Strict::answer(on.getStatusAnchor, "iGMDialogHost::getStatusAnchor"); }
-    Vector2 getGoalBarPoint(bool atFill) override
-    {
-        return Strict::answer(on.getGoalBarPoint, "iGMDialogHost::getGoalBarPoint", atFill);
-    }
-    Vector2 getRatingFillPoint() override
-    {
-        return Strict::answer(on.getRatingFillPoint, "iGMDialogHost::getRatingFillPoint");
-    }
+    void confirm(eQuestion question) override { Strict::answer(on.confirm, "iGMDialogHost::confirm", question); }
     bool getWorkerPoint(bool helper, Vector2& out) override
     {
         return Strict::answer(on.getWorkerPoint, "iGMDialogHost::getWorkerPoint", helper, out);

@@ -15,10 +15,6 @@ public:
     {
         std::function<void(int32_t)> setInteractionMode;
         std::function<void()> toggleEscPanel;
-        std::function<bool()> isEscPanelVisible;
-        std::function<cSHShopPanel*()> getShopPanel;
-        std::function<cGMStatusPanel*()> getStatusPanel;
-        std::function<cWindowManager*()> getWindowManager;
         std::function<bool()> isCarrying;
         std::function<void()> cancelPlacing;
         std::function<bool(int32_t)> beginPlacing;
@@ -32,19 +28,6 @@ public:
         Strict::answer(on.setInteractionMode, "iGMHudHost::setInteractionMode", mode);
     }
     void toggleEscPanel() override { Strict::answer(on.toggleEscPanel, "iGMHudHost::toggleEscPanel"); }
-    bool isEscPanelVisible() const override
-    {
-        return Strict::answer(on.isEscPanelVisible, "iGMHudHost::isEscPanelVisible");
-    }
-    cSHShopPanel* getShopPanel() const override { return Strict::answer(on.getShopPanel, "iGMHudHost::getShopPanel"); }
-    cGMStatusPanel* getStatusPanel() const override
-    {
-        return Strict::answer(on.getStatusPanel, "iGMHudHost::getStatusPanel");
-    }
-    cWindowManager* getWindowManager() const override
-    {
-        return Strict::answer(on.getWindowManager, "iGMHudHost::getWindowManager");
-    }
     bool isCarrying() const override { return Strict::answer(on.isCarrying, "iGMHudHost::isCarrying"); }
     void cancelPlacing() override { Strict::answer(on.cancelPlacing, "iGMHudHost::cancelPlacing"); }
     bool beginPlacing(int32_t type) override
