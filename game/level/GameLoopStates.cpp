@@ -384,7 +384,7 @@ void cGMGameLoop::enterState(int32_t state)
         else
             storeLevelStart();
         if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-            tutorial->onEvent(level(), nullptr);
+            tutorial->onEvent(levelStartEvent(level()), nullptr);
         if (cThiefManager* thieves = cThiefManager::getInstance())
             thieves->allowance = m_task_manager->getThiefLimit(level());
         break;

@@ -12,6 +12,7 @@
 #include "world/ObjectTypes.h"
 #include "world/Progress.h"
 #include "world/Terrain.h"
+#include "world/TutorialEvent.h"
 #include "zora/FarmIni.h"
 
 #include <cmath>
@@ -213,7 +214,7 @@ void cGMBag::process()
             cScavenger::discard(this);
             cGMAI::rememberEmptiedBag(getPosition(), getClid());
             if (getClid() != OBJECT_TYPE_BAG_SOIL)
-                iGMLessonHost::current().onEvent(EVENT_SEEDS_GONE, nullptr);
+                iGMLessonHost::current().onEvent(EVENT_C_BAG_DIE, nullptr);
         }
     }
     m_progress->update(highlight);

@@ -4,6 +4,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialEvent.h"
 #include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
@@ -32,8 +33,6 @@ namespace
 {
 const WString COMMON = u"COMMON";
 const WString FACTORY = u"FACTORY";
-// The tutorial event of a broken factory.
-constexpr int32_t EVENT_FACTORY_BROKEN = -13;
 
 float gameRandom()
 {
@@ -373,7 +372,7 @@ void cGMFactory::setState(int32_t state, bool restoring)
         if (m_main.picture != nullptr)
             m_main.picture->setOnAnimationEnd(nullptr, nullptr, 0);
         playAt(u"FACTORY_BROKEN");
-        iGMLessonHost::current().onEvent(EVENT_FACTORY_BROKEN, this);
+        iGMLessonHost::current().onEvent(EVENT_C_NEED_REPAIR_KIT, this);
         selectAll(ANIM_WAIT, ANIM_BROKEN, false);
         for (iGMFeeder* feeder : m_feeders)
             feeder->stopWork();

@@ -3,6 +3,7 @@
 #include "world/LessonHost.h"
 #include "world/ObjectManager.h"
 #include "world/Overlay.h"
+#include "world/TutorialEvent.h"
 #include "zora/ProductArrow.h"
 #include "world/Progress.h"
 #include "zora/BellTask.h"
@@ -41,7 +42,7 @@ bool iGMGrazingAnimal::leaveWantWhenMet()
                      (getState() == STATE_WANTS_FOOD && objects->findGrass(getPosition(), getSeekRadius()) != nullptr);
     if (!met) {
         if (getState() == STATE_WANTS_FOOD && isVisible())
-            iGMLessonHost::current().onEvent(EVENT_NO_FOOD, this);
+            iGMLessonHost::current().onEvent(EVENT_C_NO_ANIMALS_FOOD, this);
         return false;
     }
     setState(STATE_IDLE);

@@ -16,10 +16,6 @@ class cProductArrow;
 class iGMGrazingAnimal : public iGMAnimal
 {
 public:
-    // The tutorial's hint that the animals are hungry with no grass to eat,
-    // pointing at the hungry animal.
-    static constexpr int32_t EVENT_NO_FOOD = -4;
-
     // The product item (milk, wool, feathers), which also names the icon of
     // the progress widget and of the arrow.
     iGMGrazingAnimal(cComponent* parent, int32_t productItem);

@@ -103,8 +103,10 @@ TEST_F(ContextHintSendersTest, TheIceCreamDayWithAnIceMakerAsksOnlyForTheStand)
     startDay(23);
     ASSERT_TRUE(buyAndPlace(u"FACTORY_ICE")) << describe();
     expectShownAndEnded(STEP_C_NEED_ICECREAM_FRUIT_STATION, 60 * 60);
-    EXPECT_FALSE(lesson()->wasShown(-22)) << "a need hint comes again while the need lasts";
-    EXPECT_TRUE(lesson()->wasShown(-20)) << "the hint for both machines would come again";
+    EXPECT_FALSE(lesson()->wasShown(EVENT_C_NEED_ICECREAM_FRUIT_STATION))
+        << "a need hint comes again while the need lasts";
+    EXPECT_TRUE(lesson()->wasShown(EVENT_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION))
+        << "the hint for both machines would come again";
 }
 
 // A seed bag used up leaves the field, and the player hears that the shop
@@ -118,7 +120,7 @@ TEST_F(ContextHintSendersTest, ASeedBagUsedUpSendsItsPlayerToTheShop)
         bag->takeItem();
     expectShownAndEnded(STEP_C_BAG_DIE, 30);
     EXPECT_EQ(objectOfType(OBJECT_TYPE_BAG_TANGERINE), nullptr);
-    EXPECT_TRUE(lesson()->wasShown(-9)) << "it would show again";
+    EXPECT_TRUE(lesson()->wasShown(EVENT_C_BAG_DIE)) << "it would show again";
 }
 
 // A goat whose meadow is gone gets hungry: the hint points at it, once.
@@ -133,6 +135,6 @@ TEST_F(ContextHintSendersTest, AHungryAnimalWithNoGrassIsPointedAt)
     EXPECT_EQ(target(TARGET_EVENT), goat);
     EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(goat); })) << "no arrow on the hungry goat";
     expectShownAndEnded(STEP_C_NO_ANIMALS_FOOD, 1);
-    EXPECT_TRUE(lesson()->wasShown(-4)) << "it would show again";
+    EXPECT_TRUE(lesson()->wasShown(EVENT_C_NO_ANIMALS_FOOD)) << "it would show again";
 }
 } // namespace
