@@ -60,7 +60,7 @@ cUserData* progress()
 int mode()
 {
     const cUserData* data = progress();
-    return data != nullptr && data->mode == 1 ? 1 : 0;
+    return data != nullptr ? data->modeColumn() : cUserData::MODE_CAMPAIGN;
 }
 
 bool isTutorialRunning()

@@ -41,7 +41,7 @@ constexpr unsigned DEFAULT_EFFECT_COUNT = 10;
 int currentLevel()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? progress->level[progress->mode == 1 ? 1 : 0] : 1;
+    return progress != nullptr ? progress->level[progress->modeColumn()] : 1;
 }
 
 bool isValidSkill(int skill)

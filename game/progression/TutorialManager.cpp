@@ -181,7 +181,7 @@ void cGMTutorialManager::loadConfig(iUIni* ini)
 int32_t cGMTutorialManager::currentLevel()
 {
     const cUserData* progress = cUserData::getInstance();
-    if (progress == nullptr || progress->mode < 0 || progress->mode > 1)
+    if (progress == nullptr || progress->mode < cUserData::MODE_CAMPAIGN || progress->mode > cUserData::MODE_FREE_PLAY)
         return 0;
     return progress->level[progress->mode];
 }
@@ -189,7 +189,7 @@ int32_t cGMTutorialManager::currentLevel()
 bool cGMTutorialManager::isCampaign()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress == nullptr || progress->mode == 0;
+    return progress == nullptr || progress->mode == cUserData::MODE_CAMPAIGN;
 }
 
 bool cGMTutorialManager::isActive() const

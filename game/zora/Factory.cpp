@@ -61,7 +61,7 @@ bool toolsAvailable()
     uint32_t unlock = 0;
     if (!iGMProgressGoal::current().findUnlockLevel(u"TOOLS", unlock) || progress == nullptr)
         return true;
-    const int mode = progress->mode == 1 ? 1 : 0;
+    const int mode = progress->modeColumn();
     return static_cast<int64_t>(unlock) <= static_cast<int64_t>(progress->level[mode]);
 }
 } // namespace
@@ -469,7 +469,7 @@ void cGMFactory::process()
     if (m_state == STATE_PRODUCING) {
         workWanted = highlight || (m_tray != nullptr && m_tray->isHighlighted());
         if (iGMLessonHost::current().isStep(STEP_L4_POPCORN_WAIT) && cUserData::getInstance() != nullptr &&
-            cUserData::getInstance()->mode == 0)
+            cUserData::getInstance()->mode == cUserData::MODE_CAMPAIGN)
             workWanted = true;
     }
     m_work_bar->update(workWanted);

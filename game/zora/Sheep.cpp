@@ -3,10 +3,10 @@
 #include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/UIni.h"
-#include "shell/UserData.h"
 #include "ui/Picture.h"
 #include "world/TutorialEvent.h"
 #include "zora/AnimalTasks.h"
+#include "zora/FarmLevel.h"
 #include "zora/FollowTasks.h"
 #include "workers/Worker.h"
 #include "world/ObjectManager.h"
@@ -57,10 +57,9 @@ void cGMSheep::process()
     endTaskAtNight();
     leaveWantWhenMet();
     if (getState() == STATE_READY) {
-        const cUserData* user = cUserData::getInstance();
         const cGMObjectManager* objects = cGMObjectManager::getInstance();
-        if (user != nullptr && objects != nullptr && user->mode >= 0 && user->mode <= 1 &&
-            user->level[user->mode] == CUT_HOUSE_HINT_LEVEL && objects->getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
+        if (objects != nullptr && FarmLevel::currentLevel() == CUT_HOUSE_HINT_LEVEL &&
+            objects->getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
             iGMLessonHost::current().onEvent(EVENT_C_SHEEP_READY, this);
     }
     iGMAnimal::process();
