@@ -61,7 +61,7 @@ void iGMGrazingAnimal::endTaskAtNight()
 
 bool iGMGrazingAnimal::inNightList(int32_t taskType, std::initializer_list<int32_t> kept)
 {
-    if (taskType < 1 || taskType > 37)
+    if (taskType < TASK_TYPE_MOVE || taskType > TASK_TYPE_BELL)
         return false;
     for (int32_t type : kept)
         if (type == taskType)

@@ -39,7 +39,8 @@ protected:
     bool leaveWantWhenMet();
     // At night, ends a running task the animal does not keep at night.
     void endTaskAtNight();
-    // The task type is in the list (types outside 1..37 never are).
+    // The task type is in the list (types outside the farmer's and the
+    // animals' own, TASK_TYPE_MOVE to TASK_TYPE_BELL, never are).
     static bool inNightList(int32_t taskType, std::initializer_list<int32_t> kept);
 
 private:
