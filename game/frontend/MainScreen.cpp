@@ -231,9 +231,9 @@ void cMainScreen::onButtonClick(cComponent* button)
     if (self == nullptr)
         return;
     if (button == self->m_play) {
-        startMode(0, u"TASK_END_1");
+        startMode(cUserData::MODE_CAMPAIGN, u"TASK_END_1");
     } else if (button == self->m_freeplay) {
-        startMode(1, u"TASK_END_F_1");
+        startMode(cUserData::MODE_FREE_PLAY, u"TASK_END_F_1");
     } else if (button == self->m_options) {
         iGMProgramHost::current().showOptions();
     } else if (button == self->m_exit) {

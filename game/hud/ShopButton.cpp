@@ -51,7 +51,7 @@ bool startsWithUpg(const WString& name)
 int modeIndex()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr && progress->mode == 1 ? 1 : 0;
+    return progress != nullptr ? progress->modeColumn() : cUserData::MODE_CAMPAIGN;
 }
 
 std::vector<unsigned> readCosts(iUIni* ini, const WString& product)

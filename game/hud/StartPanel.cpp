@@ -30,7 +30,7 @@ const char16_t* const TEXT_SECTIONS[] = {u"TEXT_DAY", u"TIME_NORMAL", u"TIME_EXP
 bool isFreePlay()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr && progress->mode == 1;
+    return progress != nullptr && progress->mode == cUserData::MODE_FREE_PLAY;
 }
 
 // The control loads the default section, then the level's over it when

@@ -39,7 +39,7 @@ namespace
 int modeIndex()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr && progress->mode == 1 ? 1 : 0;
+    return progress != nullptr ? progress->modeColumn() : cUserData::MODE_CAMPAIGN;
 }
 
 const cGMLevelTask* currentTask()

@@ -15,7 +15,8 @@
 cGMWinPanel::cGMWinPanel(cComponent* parent) : cDialogWindow(parent)
 {
     const cUserData* progress = cUserData::getInstance();
-    const WString config = progress != nullptr && progress->mode == 1 ? CONFIG_FREEPLAY : CONFIG;
+    const bool freePlay = progress != nullptr && progress->mode == cUserData::MODE_FREE_PLAY;
+    const WString config = freePlay ? CONFIG_FREEPLAY : CONFIG;
     iUIni* ini = Shell::requireConfig(config, {u"COMMON", u"BUTTON", u"BUTTON_RESTART"});
     m_button = UI::iButton::Create(ini, u"BUTTON", this);
     m_restart = UI::iButton::Create(ini, u"BUTTON_RESTART", this);
@@ -116,7 +117,7 @@ void cGMWinPanel::onButtonClick(cComponent* button)
     cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
     if (progress == nullptr || tasks == nullptr)
         return;
-    const int mode = progress->mode == 1 ? 1 : 0;
+    const int mode = progress->modeColumn();
     // After the last level the final cutscene is due, whatever the level's
     // own column says (the level was not advanced, so that column is the
     // finished level's, which was played before it).

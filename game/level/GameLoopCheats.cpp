@@ -27,7 +27,7 @@ void cGMGameLoop::cheatRestartLevel()
 void cGMGameLoop::cheatAddMoney()
 {
     if (cUserData* data = cUserData::getInstance())
-        data->money[data->mode == 1 ? 1 : 0] += CHEAT_MONEY;
+        data->money[data->modeColumn()] += CHEAT_MONEY;
     if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
         trophies->addCheatMoney();
 }

@@ -44,7 +44,7 @@ namespace
 bool isFreePlay()
 {
     const cUserData* data = cUserData::getInstance();
-    return data != nullptr && data->mode == 1;
+    return data != nullptr && data->mode == cUserData::MODE_FREE_PLAY;
 }
 
 int modeIndex()

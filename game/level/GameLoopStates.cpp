@@ -60,7 +60,7 @@ cUserData* progress()
 int mode()
 {
     const cUserData* data = progress();
-    return data != nullptr && data->mode == 1 ? 1 : 0;
+    return data != nullptr ? data->modeColumn() : cUserData::MODE_CAMPAIGN;
 }
 
 bool isTutorialRunning()
@@ -384,7 +384,7 @@ void cGMGameLoop::enterState(int32_t state)
         else
             storeLevelStart();
         if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-            tutorial->onEvent(level(), nullptr);
+            tutorial->onEvent(levelStartEvent(level()), nullptr);
         if (cThiefManager* thieves = cThiefManager::getInstance())
             thieves->allowance = m_task_manager->getThiefLimit(level());
         break;

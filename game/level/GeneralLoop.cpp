@@ -166,7 +166,7 @@ cGeneralLoop::sDecision cGeneralLoop::decide(ePhase phase, int exitCode, int pro
         switch (exitCode) {
         case 1:
             d.continueGame = 0;
-            if (progressMode == 1) {
+            if (progressMode == cUserData::MODE_FREE_PLAY) {
                 go(GAME);
             } else {
                 d.startFirstCutscene = true;
@@ -699,12 +699,12 @@ int cGeneralLoop::progressMode() const
 
 int cGeneralLoop::progressCutscene() const
 {
-    return m_user_data->cutscene[m_user_data->mode == 1 ? 1 : 0];
+    return m_user_data->cutscene[m_user_data->modeColumn()];
 }
 
 void cGeneralLoop::setProgressCutscene(int cutscene)
 {
-    m_user_data->cutscene[m_user_data->mode == 1 ? 1 : 0] = cutscene;
+    m_user_data->cutscene[m_user_data->modeColumn()] = cutscene;
 }
 
 void cGeneralLoop::createStatistics()

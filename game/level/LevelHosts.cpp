@@ -70,7 +70,7 @@ void cGMLevelHosts::onNightChanged(bool night)
         if (trophies != nullptr)
             trophies->onNightStarted();
         if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-            tutorial->onEvent(cGMOverlay::NIGHT_EVENT, nullptr);
+            tutorial->onEvent(EVENT_C_NIGHT, nullptr);
     } else if (trophies != nullptr) {
         trophies->onNightEnded();
     }

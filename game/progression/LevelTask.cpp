@@ -18,7 +18,7 @@ namespace
 bool isFreePlay()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr && progress->mode == 1;
+    return progress != nullptr && progress->mode == cUserData::MODE_FREE_PLAY;
 }
 
 bool isTutorialRunning()
@@ -156,12 +156,12 @@ float cGMLevelTask::getProgress() const
 
 WString cGMLevelTask::getResultKey() const
 {
-    return getResultKey(isFreePlay() ? 1 : 0);
+    return getResultKey(isFreePlay() ? cUserData::MODE_FREE_PLAY : cUserData::MODE_CAMPAIGN);
 }
 
 WString cGMLevelTask::getResultKey(int mode) const
 {
-    return (mode == 1 ? u"TASK_FREEPLAY_" : u"TASK_") + Utils::toWString(level);
+    return (mode == cUserData::MODE_FREE_PLAY ? u"TASK_FREEPLAY_" : u"TASK_") + Utils::toWString(level);
 }
 
 void cGMLevelTask::saveResult() const

@@ -14,7 +14,7 @@ namespace
 int currentMode()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr && progress->mode == 1 ? 1 : 0;
+    return progress != nullptr ? progress->modeColumn() : cUserData::MODE_CAMPAIGN;
 }
 
 // A sheet's columns by the names in its first row; the first column of a

@@ -34,13 +34,14 @@ cNoSkillHost g_noHost;
 // event it raises while it is ready.
 constexpr eTutorialStep SKILL_STEP[cSkillManager::SKILL_COUNT] = {STEP_C_ACTIVATE_SPEEDUP, STEP_C_SKILL_GARDENER,
                                                               STEP_C_SKILL_HARVESTER, STEP_C_SKILL_FULL};
-constexpr int SKILL_READY_EVENT[cSkillManager::SKILL_COUNT] = {-24, -25, -26, -27};
+constexpr eTutorialEvent SKILL_READY_EVENT[cSkillManager::SKILL_COUNT] = {
+    EVENT_C_ACTIVATE_SPEEDUP, EVENT_C_SKILL_GARDENER, EVENT_C_SKILL_HARVESTER, EVENT_C_SKILL_FULL};
 constexpr unsigned DEFAULT_EFFECT_COUNT = 10;
 
 int currentLevel()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? progress->level[progress->mode == 1 ? 1 : 0] : 1;
+    return progress != nullptr ? progress->level[progress->modeColumn()] : 1;
 }
 
 bool isValidSkill(int skill)

@@ -61,7 +61,7 @@ Vector2 reachableNear(const Vector2& centre, float distance)
     return terrain->getRandomReachablePoint(centre, distance);
 }
 
-void tutorialEvent(int event, iGMTerrainObject* object)
+void tutorialEvent(eTutorialEvent event, iGMTerrainObject* object)
 {
     if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
         tutorial->onEvent(event, object);
@@ -135,7 +135,7 @@ void cGMTaskSteal::nextStep()
             fail();
             return;
         }
-        tutorialEvent(EVENT_HOP, m_thief);
+        tutorialEvent(EVENT_C_FIRST_THIEF, m_thief);
         if (m_hops_left > 0)
             --m_hops_left;
         if (m_hops_left > 0) {
@@ -150,7 +150,7 @@ void cGMTaskSteal::nextStep()
     case 2:
         if (!stillStealable())
             return;
-        tutorialEvent(EVENT_STEAL, m_thief);
+        tutorialEvent(EVENT_C_THIEF_WORK, m_thief);
         work(m_thief->randomWorkTime(), 4);
         playSound(m_thief->getStealSound());
         m_step = 3;

@@ -46,9 +46,6 @@ class cGMTaskSteal : public iGMComplexTask
 {
 public:
     static constexpr int32_t TYPE = TASK_TYPE_STEAL;
-    // Tutorial events: a hop ended / the stealing begins.
-    static constexpr int EVENT_HOP = -34;
-    static constexpr int EVENT_STEAL = -35;
     static constexpr float WANDER_RADIUS = 300.0f;
 
     cGMTaskSteal(iThief* thief, uint32_t hops);

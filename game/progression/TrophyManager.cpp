@@ -46,13 +46,13 @@ constexpr int UPGRADE_COUNT = 7;
 int currentLevel()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? progress->level[progress->mode == 1 ? 1 : 0] : 1;
+    return progress != nullptr ? progress->level[progress->modeColumn()] : 1;
 }
 
 int moneyHeld()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? int(progress->money[progress->mode == 1 ? 1 : 0]) : 0;
+    return progress != nullptr ? int(progress->money[progress->modeColumn()]) : 0;
 }
 } // namespace
 

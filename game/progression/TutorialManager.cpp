@@ -20,7 +20,6 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
-#include "zora/Bag.h"
 #include "zora/CoconutPalm.h"
 
 #include <algorithm>
@@ -174,7 +173,7 @@ void cGMTutorialManager::loadConfig(iUIni* ini)
 int32_t cGMTutorialManager::currentLevel()
 {
     const cUserData* progress = cUserData::getInstance();
-    if (progress == nullptr || progress->mode < 0 || progress->mode > 1)
+    if (progress == nullptr || progress->mode < cUserData::MODE_CAMPAIGN || progress->mode > cUserData::MODE_FREE_PLAY)
         return 0;
     return progress->level[progress->mode];
 }
@@ -182,7 +181,7 @@ int32_t cGMTutorialManager::currentLevel()
 bool cGMTutorialManager::isCampaign()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress == nullptr || progress->mode == 0;
+    return progress == nullptr || progress->mode == cUserData::MODE_CAMPAIGN;
 }
 
 bool cGMTutorialManager::isActive() const
@@ -252,7 +251,7 @@ bool cGMTutorialManager::isHarvestLesson() const
 
 bool cGMTutorialManager::isRepairLessonDue() const
 {
-    if (!m_enabled || !isCampaign() || wasShown(-13) || !wasShown(-16))
+    if (!m_enabled || !isCampaign() || wasShown(EVENT_C_NEED_REPAIR_KIT) || !wasShown(EVENT_C_NEED_WATERMELON_SEEDS))
         return false;
     const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
     return goals != nullptr && int64_t(goals->getUnlockLevel(u"TOOLS")) >= currentLevel();
@@ -473,7 +472,7 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
     if (!m_enabled)
         return false;
     if (currentStep != STEP_NONE) {
-        if (event >= 1 && event <= 4 && isCampaign() && isContextHint(currentStep)) {
+        if (isLessonLevelStart(event) && isCampaign() && isContextHint(currentStep)) {
             // The day's lessons come first: a hint that an object asked for
             // while the day opened (eggs on a tray, a hungry goat) gives way,
             // or the day would run idle with its clock held. It is not
@@ -491,7 +490,7 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
             currentStep = STEP_NONE;
         }
     }
-    if (event >= 1 && event <= 4) {
+    if (isLessonLevelStart(event)) {
         if (!isCampaign())
             return false;
         clearTargets();
@@ -502,17 +501,17 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
     const sEvent* row = findEvent(event);
     if (row == nullptr)
         return true;
-    if (event == 1) {
+    if (event == EVENT_LEVEL_1_START) {
         host().resetNightClock();
         startStep(STEP_L1_WELCOME);
         cPrefs* prefs = cPrefs::getInstance();
         if (prefs != nullptr && prefs->hasKey(KEY_COMPLETED))
             host().confirmSkipTutorial(
                 new MethodDelegate0<cGMTutorialManager, void>(this, &cGMTutorialManager::onSkipTutorial));
-    } else if (event > 0 || event == -666) {
+    } else if (isLesson(row->step) || event == EVENT_C_HELPER) {
         startStep(row->step);
     } else if (!wasShown(event)) {
-        if (event == -37)
+        if (event == EVENT_C_FILL_DONKEY)
             m_targets[TARGET_EVENT] = firstOf(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE);
         else if (row->takesObject)
             m_targets[TARGET_EVENT] = object;
@@ -666,7 +665,7 @@ void cGMTutorialManager::setGrowthOfFirstBeds(int32_t item, int32_t count, float
 
 void cGMTutorialManager::endStep(int32_t step)
 {
-    if (const int32_t code = shownCodeOf(step))
+    if (const eTutorialEvent code = shownCodeOf(step); code != EVENT_NONE)
         shownHints.insert(code);
     resumeGame();
 }
@@ -896,7 +895,7 @@ void cGMTutorialManager::updateStepTimer()
 
 void cGMTutorialManager::holdBackSpentBag(int32_t event, const iGMTerrainObject* bag)
 {
-    if (event == cGMBag::EVENT_SEEDS_GONE && bag != nullptr && !wasShown(event))
+    if (event == EVENT_C_BAG_DIE && bag != nullptr && !wasShown(event))
         m_spent_bags.insert(bag->getClid());
 }
 
@@ -904,7 +903,7 @@ void cGMTutorialManager::offerSpentBagHint()
 {
     if (m_spent_bags.empty())
         return;
-    const int32_t event = cGMBag::EVENT_SEEDS_GONE;
+    const int32_t event = EVENT_C_BAG_DIE;
     if (!wasShown(event)) {
         const bool free = currentStep == STEP_NONE || interruptsFreePlay(event);
         if (!free || host().isModalWindowOpen() || host().isCarryingOrMoving())
@@ -929,9 +928,9 @@ void cGMTutorialManager::checkContextHints()
     checkHintRule(STEP_C_NEED_MORE_COWS, field.countObjects(OBJECT_TYPE_ANIMAL_GOAT) < 2);
     checkHintRule(STEP_C_NEED_CARAMBOLA, none(OBJECT_TYPE_BAG_CARAMBOLA));
     checkHintRule(STEP_C_NEED_FRUIT_MIXER, none(OBJECT_TYPE_FACTORY_FRUIT_MILK));
-    if (wasShown(-31))
+    if (wasShown(EVENT_C_GOAT_SLEEP))
         checkHintRule(STEP_C_NEED_NIGHT_STALL, none(OBJECT_TYPE_STALL));
-    if (wasShown(-15))
+    if (wasShown(EVENT_C_NEED_HEN))
         checkHintRule(STEP_C_ZOOM, true);
     const iGMObjectHost& goal = iGMObjectHost::current();
     if (isCampaign() && checkHintRule(STEP_L2_HARVEST_CORN, goal.getNeeded(ITEM_TANGERINE) > 0))
@@ -942,7 +941,7 @@ void cGMTutorialManager::checkContextHints()
     checkHintRule(STEP_C_NEED_ICE_MAKER, none(OBJECT_TYPE_FACTORY_ICE));
     checkHintRule(STEP_C_NEED_PINEAPPLE_SEEDS, none(OBJECT_TYPE_BAG_PINEAPPLE));
     checkHintRule(STEP_C_NEED_CARAMBOLA_JUICE_STATION, none(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE));
-    if (wasShown(-19)) {
+    if (wasShown(EVENT_C_NEED_CARAMBOLA_JUICE_STATION)) {
         iGMTerrainObject* factory = firstOf(OBJECT_TYPE_FACTORY_CARAMBOLA_JUICE);
         iGMTerrainObject* fruit = factory != nullptr ? TutorialObjects::getFeeder(factory, ITEM_CARAMBOLA) : nullptr;
         iGMTerrainObject* forage = factory != nullptr ? TutorialObjects::getFeeder(factory, ITEM_NONE) : nullptr;

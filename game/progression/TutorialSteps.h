@@ -2,6 +2,7 @@
 
 #include "core/WString.h"
 #include "core/WTagTable.h"
+#include "world/TutorialEvent.h"
 #include "world/TutorialStep.h"
 
 #include <cstdint>
@@ -115,23 +116,23 @@ int32_t rewindTarget(int32_t step);
 // The tutorial event codes and what they start.
 struct sEvent
 {
-    int32_t code;
+    eTutorialEvent code;
     int32_t step;
     // The caller's object becomes the event object.
     bool takesObject;
 };
 // The event's row; null for a code that starts nothing.
 const sEvent* findEvent(int32_t code);
-// The event recorded as shown when the context hint ends; 0 for hints that
-// their rules may show again (and for every other step).
-int32_t shownCodeOf(int32_t step);
+// The event recorded as shown when the context hint ends; EVENT_NONE for
+// hints that their rules may show again (and for every other step).
+eTutorialEvent shownCodeOf(int32_t step);
 
 // A rule that watches a level for something it lacks and, after the step's
 // delay, sends the event that shows the step's hint.
 struct sHintRule
 {
     int32_t step;
-    int32_t event;
+    eTutorialEvent event;
     // The campaign level (or free-play level) the rule watches.
     int32_t level;
 };

@@ -196,7 +196,7 @@ std::string cStatistics::buildLevelLine() const
     const float rating = figures.rating;
     int money = 0;
     if (const cUserData* progress = cUserData::getInstance())
-        money = progress->money[progress->mode == 1 ? 1 : 0];
+        money = progress->money[progress->modeColumn()];
     float playTime = 0;
     if (const iTime* clock = iTime::getInstance())
         playTime = clock->getTimeSinceStart();

@@ -16,7 +16,7 @@ void cUserData::load()
 {
     cPrefs* prefs = cPrefs::getInstance();
     if (prefs == nullptr || !prefs->hasKey(CHUNK_KEY)) {
-        for (int m = 0; m < 2; ++m)
+        for (int m = 0; m < MODE_COUNT; ++m)
             cutscene[m] = level[m] = bestLevel[m] = 1;
         return;
     }
@@ -30,9 +30,9 @@ void cUserData::load()
         GameLog::write(LOG_ERROR, u"GUD data : header error");
         return;
     }
-    for (int m = 0; m < 2; ++m)
+    for (int m = 0; m < MODE_COUNT; ++m)
         cutscene[m] = level[m] = bestLevel[m] = 1;
-    for (int m = 0; m < 2; ++m) {
+    for (int m = 0; m < MODE_COUNT; ++m) {
         in.readValue(cutscene[m]);
         in.readValue(level[m]);
         in.readValue(bestLevel[m]);
@@ -45,8 +45,8 @@ void cUserData::load()
 
 void cUserData::setLevelCounts(int campaign, int freeplay)
 {
-    m_levelCount[0] = campaign;
-    m_levelCount[1] = freeplay;
+    m_levelCount[MODE_CAMPAIGN] = campaign;
+    m_levelCount[MODE_FREE_PLAY] = freeplay;
     if (m_unchecked)
         repair();
 }
@@ -54,7 +54,7 @@ void cUserData::setLevelCounts(int campaign, int freeplay)
 void cUserData::repair()
 {
     m_unchecked = false;
-    for (int m = 0; m < 2; ++m) {
+    for (int m = 0; m < MODE_COUNT; ++m) {
         if (m_levelCount[m] <= 0)
             m_unchecked = true;
         const int last = m_levelCount[m] > 0 ? m_levelCount[m] : std::numeric_limits<int>::max();
@@ -78,7 +78,7 @@ void cUserData::save()
         return;
     sByteStream out;
     out.writeValue(MAGIC);
-    for (int m = 0; m < 2; ++m) {
+    for (int m = 0; m < MODE_COUNT; ++m) {
         out.writeValue(int32_t(cutscene[m]));
         out.writeValue(int32_t(level[m]));
         out.writeValue(int32_t(bestLevel[m]));
@@ -89,7 +89,7 @@ void cUserData::save()
 
 void cUserData::setLevel(int value)
 {
-    const int m = mode == 1 ? 1 : 0;
+    const int m = modeColumn();
     level[m] = value;
     bestLevel[m] = std::max(bestLevel[m], value);
 }

@@ -35,12 +35,23 @@ public:
     // checked against them now.
     void setLevelCounts(int campaign, int freeplay);
 
-    // The selected mode: 0 or 1. Every user reads and writes its column.
-    int mode = 0;
-    int cutscene[2] = {1, 1};
-    sMoney money[2] = {sMoney(200), sMoney(200)};
-    int level[2] = {1, 1};
-    int bestLevel[2] = {1, 1};
+    // The two game modes; each has its own column of the arrays below.
+    enum eMode : int
+    {
+        MODE_CAMPAIGN = 0,
+        MODE_FREE_PLAY = 1,
+        MODE_COUNT = 2,
+    };
+
+    // The selected mode. Every user reads and writes its column.
+    int mode = MODE_CAMPAIGN;
+    // The column of the selected mode (the campaign's for a mode that is
+    // neither).
+    int modeColumn() const { return mode == MODE_FREE_PLAY ? MODE_FREE_PLAY : MODE_CAMPAIGN; }
+    int cutscene[MODE_COUNT] = {1, 1};
+    sMoney money[MODE_COUNT] = {sMoney(200), sMoney(200)};
+    int level[MODE_COUNT] = {1, 1};
+    int bestLevel[MODE_COUNT] = {1, 1};
 
 private:
     // A record is outside input: a damaged level would send the level loop
@@ -50,7 +61,7 @@ private:
     // logged.
     void repair();
 
-    int m_levelCount[2] = {0, 0};
+    int m_levelCount[MODE_COUNT] = {0, 0};
     // The values come from a record not yet checked against known tables.
     bool m_unchecked = false;
 };

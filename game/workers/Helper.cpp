@@ -3,6 +3,7 @@
 #include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialEvent.h"
 #include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/TypeNames.h"
@@ -28,8 +29,6 @@
 namespace
 {
 const WString NO_ICON;
-// The tutorial's context hint of the helper.
-constexpr int32_t HINT_HELPER = -666;
 constexpr float NEAR = 0.00001f;
 
 bool isHelperSkill(int32_t skill)
@@ -252,7 +251,7 @@ void cGMHelper::updateHint(float dt)
     if (m_hint_timer > 0.0f)
         return;
     // A hint the tutorial refused (another one shows) is tried again later.
-    if (iGMLessonHost::current().onEvent(HINT_HELPER, this)) {
+    if (iGMLessonHost::current().onEvent(EVENT_C_HELPER, this)) {
         m_hint_shown = true;
         m_hint_timer = m_hint_time;
     }

@@ -24,7 +24,7 @@ int32_t cGMTaskHelperGoaway::currentLevel()
     const cUserData* progress = cUserData::getInstance();
     if (progress == nullptr)
         return 0;
-    const int mode = progress->mode == 1 ? 1 : 0;
+    const int mode = progress->modeColumn();
     return progress->level[mode];
 }
 

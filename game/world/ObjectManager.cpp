@@ -74,7 +74,7 @@ sMoney* currentMoney()
     cUserData* data = cUserData::getInstance();
     if (data == nullptr)
         return nullptr;
-    return &data->money[data->mode == 1 ? 1 : 0];
+    return &data->money[data->modeColumn()];
 }
 
 // The object type a last object of an essential kind needs a second of

@@ -32,8 +32,6 @@ public:
         PHASE_NIGHT = 1,
     };
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/Terrain/overlay.ini";
-    // The tutorial's event when a night begins.
-    static constexpr int NIGHT_EVENT = -29;
 
     // One per level: a second raises "Object already exists.". Starts in the
     // day, start_coeff into it.

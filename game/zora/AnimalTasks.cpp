@@ -6,6 +6,7 @@
 #include "world/ObjectTypes.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
+#include "world/TutorialEvent.h"
 #include "zora/AnimalPlaces.h"
 #include "zora/Animal.h"
 #include "zora/FarmHost.h"
@@ -341,7 +342,7 @@ void cGMTaskSleep::nextStep()
     case 1:
         m_animal->setKicked(false);
         work(LONG_WAIT, iGMAnimal::PHASE_SLEEP);
-        iGMLessonHost::current().onEvent(EVENT_LIES_DOWN, m_animal);
+        iGMLessonHost::current().onEvent(EVENT_C_GOAT_SLEEP, m_animal);
         m_step = 2;
         break;
     case 2:

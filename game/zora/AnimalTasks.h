@@ -182,8 +182,6 @@ class cGMTaskSleep : public iGMAnimalTask
 {
 public:
     static constexpr int32_t TYPE = TASK_TYPE_SLEEP;
-    // The tutorial's event when the animal lies down.
-    static constexpr int32_t EVENT_LIES_DOWN = -31;
     cGMTaskSleep(iGMAnimal* animal, float strollRadius, float wakeUpTime);
     int32_t getType() const override { return TYPE; }
     // The complex update, then at step 2 by day the night wait ends.

@@ -12,6 +12,7 @@
 #include "world/ObjectTypes.h"
 #include "world/Progress.h"
 #include "world/Terrain.h"
+#include "world/TutorialEvent.h"
 #include "zora/FarmIni.h"
 
 #include <cmath>
@@ -212,8 +213,11 @@ void cGMBag::process()
             iGMFieldHost::current().removeObject(this);
             cScavenger::discard(this);
             cGMAI::rememberEmptiedBag(getPosition(), getClid());
+            // Sent with the bag itself, already off the field, so that the
+            // tutorial knows which seeds the farm lacks when it has to hold
+            // the hint back; the soil bag's end says nothing.
             if (getClid() != OBJECT_TYPE_BAG_SOIL)
-                iGMLessonHost::current().onEvent(EVENT_SEEDS_GONE, this);
+                iGMLessonHost::current().onEvent(EVENT_C_BAG_DIE, this);
         }
     }
     m_progress->update(highlight);

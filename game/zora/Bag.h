@@ -34,11 +34,6 @@ class cGMBag : public iGMItemSource, public iGMSeedBag
 {
 public:
     static constexpr int32_t REMOVAL_FRAMES = 3;
-    // The tutorial's hint that a seed bag was used up and has gone (its Buy
-    // button opens the shop's seeds); the soil bag sends none. The bag
-    // sends it with itself, already off the field, so that the tutorial
-    // knows which seeds the farm lacks when it has to hold the hint back.
-    static constexpr int32_t EVENT_SEEDS_GONE = -9;
 
     // Pinned to the terrain panel (or to the parent without a terrain),
     // with its picture and progress badge; shown and running.

@@ -9,6 +9,7 @@
 #include "world/LessonHost.h"
 #include "world/ObjectManager.h"
 #include "world/Progress.h"
+#include "world/TutorialEvent.h"
 #include "zora/Animal.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
@@ -409,7 +410,7 @@ void cGMCutHouse::process()
     m_feather_progress->update(m_state == CUTTER_PEACOCK && (highlight || m_feather_tray->isHighlighted()));
     // While feathers wait, the tutorial is asked for its hint (shown once).
     if (m_feather_tray->getCount() > 0)
-        iGMLessonHost::current().onEvent(EVENT_FIRST_PLUMAGE, this);
+        iGMLessonHost::current().onEvent(EVENT_C_FIRST_PLUMAGE, this);
 }
 
 void cGMCutHouse::save(sSerializationRecord& record)

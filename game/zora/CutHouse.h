@@ -41,9 +41,6 @@ class cGMCutHouse : public iGMTerrainObject, public iGMQueueHouse
 {
 public:
     static constexpr const char16_t* FILE = u"Config/Game/Objects/cut_house.ini";
-    // The tutorial's hint about the first feathers, pointing at the house
-    // (its arrow stands over the feathers' tray).
-    static constexpr int32_t EVENT_FIRST_PLUMAGE = -8;
     enum eCutterState : int32_t
     {
         CUTTER_IDLE = 0,

@@ -9,6 +9,7 @@
 #include "world/ObjectTypes.h"
 #include "world/Progress.h"
 #include "world/SellIcon.h"
+#include "world/TutorialEvent.h"
 #include "zora/FarmIni.h"
 #include "shell/Switch.h"
 #include "world/FieldHost.h"
@@ -141,9 +142,9 @@ bool cGMDrinkingBowl::drink(int32_t portion)
         m_water -= portion;
     if (m_water == 0) {
         if (m_in_hen_house)
-            iGMLessonHost::current().onEvent(EVENT_HEN_HOUSE_BOWL_EMPTY, getOwner());
+            iGMLessonHost::current().onEvent(EVENT_C_NO_CHICKEN_WATER, getOwner());
         else
-            iGMLessonHost::current().onEvent(EVENT_BOWL_EMPTY, this);
+            iGMLessonHost::current().onEvent(EVENT_C_NO_ANIMALS_WATER, this);
     }
     refresh();
     return true;
@@ -155,7 +156,7 @@ void cGMDrinkingBowl::empty()
     m_frame = 0;
     m_water_picture->hide();
     m_progress->setValue(0.0f);
-    iGMLessonHost::current().onEvent(EVENT_BOWL_EMPTY, this);
+    iGMLessonHost::current().onEvent(EVENT_C_NO_ANIMALS_WATER, this);
 }
 
 void cGMDrinkingBowl::process()

@@ -32,9 +32,6 @@ class cGMDrinkingBowl : public iGMTerrainObject, public iGMWorkBowl, public iGMW
 public:
     static constexpr const char16_t* FILE = u"Config/Game/Objects/drinking_bowl.ini";
     static constexpr const char16_t* SECTION = u"PICTURE_BASE";
-    // Tutorial events when the last portion is drunk.
-    static constexpr int32_t EVENT_BOWL_EMPTY = -5;
-    static constexpr int32_t EVENT_HEN_HOUSE_BOWL_EMPTY = -28;
 
     // A field bowl pins itself to the terrain; a hen-house bowl is pinned by
     // its hen house.

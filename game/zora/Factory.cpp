@@ -4,6 +4,7 @@
 #include "core/Convert.h"
 #include "core/Math.h"
 #include "world/ProgressHost.h"
+#include "world/TutorialEvent.h"
 #include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
@@ -32,8 +33,6 @@ namespace
 {
 const WString COMMON = u"COMMON";
 const WString FACTORY = u"FACTORY";
-// The tutorial event of a broken factory.
-constexpr int32_t EVENT_FACTORY_BROKEN = -13;
 
 float gameRandom()
 {
@@ -62,7 +61,7 @@ bool toolsAvailable()
     uint32_t unlock = 0;
     if (!iGMProgressGoal::current().findUnlockLevel(u"TOOLS", unlock) || progress == nullptr)
         return true;
-    const int mode = progress->mode == 1 ? 1 : 0;
+    const int mode = progress->modeColumn();
     return static_cast<int64_t>(unlock) <= static_cast<int64_t>(progress->level[mode]);
 }
 } // namespace
@@ -373,7 +372,7 @@ void cGMFactory::setState(int32_t state, bool restoring)
         if (m_main.picture != nullptr)
             m_main.picture->setOnAnimationEnd(nullptr, nullptr, 0);
         playAt(u"FACTORY_BROKEN");
-        iGMLessonHost::current().onEvent(EVENT_FACTORY_BROKEN, this);
+        iGMLessonHost::current().onEvent(EVENT_C_NEED_REPAIR_KIT, this);
         selectAll(ANIM_WAIT, ANIM_BROKEN, false);
         for (iGMFeeder* feeder : m_feeders)
             feeder->stopWork();
@@ -470,7 +469,7 @@ void cGMFactory::process()
     if (m_state == STATE_PRODUCING) {
         workWanted = highlight || (m_tray != nullptr && m_tray->isHighlighted());
         if (iGMLessonHost::current().isStep(STEP_L4_POPCORN_WAIT) && cUserData::getInstance() != nullptr &&
-            cUserData::getInstance()->mode == 0)
+            cUserData::getInstance()->mode == cUserData::MODE_CAMPAIGN)
             workWanted = true;
     }
     m_work_bar->update(workWanted);

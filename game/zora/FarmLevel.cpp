@@ -10,7 +10,7 @@ namespace FarmLevel
 int32_t currentLevel()
 {
     const cUserData* progress = cUserData::getInstance();
-    if (progress == nullptr || progress->mode < 0 || progress->mode > 1)
+    if (progress == nullptr || progress->mode < cUserData::MODE_CAMPAIGN || progress->mode > cUserData::MODE_FREE_PLAY)
         return 0;
     return progress->level[progress->mode];
 }

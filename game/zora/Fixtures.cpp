@@ -7,6 +7,7 @@
 #include "world/SellIcon.h"
 #include "shell/Switch.h"
 #include "world/FieldHost.h"
+#include "world/TutorialEvent.h"
 
 #include <cmath>
 
@@ -79,7 +80,7 @@ void cGMCoops::process()
 {
     cGMFixture::process();
     if (m_start_countdown > 0 && --m_start_countdown == 0)
-        iGMLessonHost::current().onEvent(EVENT_COOPS, this);
+        iGMLessonHost::current().onEvent(EVENT_C_COOPS, this);
 }
 
 cGMCrate::cGMCrate(UI::cPanel* parent)

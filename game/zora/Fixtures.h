@@ -59,7 +59,6 @@ public:
 class cGMCoops : public cGMFixture
 {
 public:
-    static constexpr int32_t EVENT_COOPS = -43;
     static constexpr int32_t START_FRAMES = 10;
 
     explicit cGMCoops(UI::cPanel* parent);

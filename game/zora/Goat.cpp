@@ -58,7 +58,7 @@ bool cGMGoat::isFree()
     // The tutorial's goat lesson ends with the kick; before that the lesson's
     // goat must not run off with a worker.
     return !iGMLessonHost::current().isBeforeStep(STEP_L2_KICK_GOAT) ||
-           (user != nullptr && user->mode == 1);
+           (user != nullptr && user->mode == cUserData::MODE_FREE_PLAY);
 }
 
 bool cGMGoat::keepsAtNight(int32_t taskType) const

@@ -3,6 +3,7 @@
 #include "world/LessonHost.h"
 #include "world/ObjectManager.h"
 #include "world/Overlay.h"
+#include "world/TutorialEvent.h"
 #include "zora/ProductArrow.h"
 #include "world/Progress.h"
 #include "zora/BellTask.h"
@@ -41,7 +42,7 @@ bool iGMGrazingAnimal::leaveWantWhenMet()
                      (getState() == STATE_WANTS_FOOD && objects->findGrass(getPosition(), getSeekRadius()) != nullptr);
     if (!met) {
         if (getState() == STATE_WANTS_FOOD && isVisible())
-            iGMLessonHost::current().onEvent(EVENT_NO_FOOD, this);
+            iGMLessonHost::current().onEvent(EVENT_C_NO_ANIMALS_FOOD, this);
         return false;
     }
     setState(STATE_IDLE);
@@ -60,7 +61,7 @@ void iGMGrazingAnimal::endTaskAtNight()
 
 bool iGMGrazingAnimal::inNightList(int32_t taskType, std::initializer_list<int32_t> kept)
 {
-    if (taskType < 1 || taskType > 37)
+    if (taskType < TASK_TYPE_MOVE || taskType > TASK_TYPE_BELL)
         return false;
     for (int32_t type : kept)
         if (type == taskType)

@@ -16,10 +16,6 @@ class cProductArrow;
 class iGMGrazingAnimal : public iGMAnimal
 {
 public:
-    // The tutorial's hint that the animals are hungry with no grass to eat,
-    // pointing at the hungry animal.
-    static constexpr int32_t EVENT_NO_FOOD = -4;
-
     // The product item (milk, wool, feathers), which also names the icon of
     // the progress widget and of the arrow.
     iGMGrazingAnimal(cComponent* parent, int32_t productItem);
@@ -43,7 +39,8 @@ protected:
     bool leaveWantWhenMet();
     // At night, ends a running task the animal does not keep at night.
     void endTaskAtNight();
-    // The task type is in the list (types outside 1..37 never are).
+    // The task type is in the list (types outside the farmer's and the
+    // animals' own, TASK_TYPE_MOVE to TASK_TYPE_BELL, never are).
     static bool inNightList(int32_t taskType, std::initializer_list<int32_t> kept);
 
 private:

@@ -7,6 +7,7 @@
 #include "world/LessonHost.h"
 #include "world/ObjectManager.h"
 #include "world/ObjectTypes.h"
+#include "world/TutorialEvent.h"
 #include "zora/Animal.h"
 #include "zora/DrinkingBowl.h"
 #include "zora/FarmHost.h"
@@ -263,7 +264,7 @@ void cGMHenHouse::process()
     // While eggs wait, the tutorial is asked for its hint: it shows it once,
     // when it is free to, even if it was busy when the first egg dropped.
     if (m_tray->getCount() > 0)
-        iGMLessonHost::current().onEvent(EVENT_FIRST_EGGS, this);
+        iGMLessonHost::current().onEvent(EVENT_C_FIRST_EGGS, this);
 }
 
 void cGMHenHouse::save(sSerializationRecord& record)

@@ -43,9 +43,6 @@ class cGMHenHouse : public iGMTerrainObject, public iGMWorkHenHouse, public iGMS
 {
 public:
     static constexpr const char16_t* FILE = u"Config/Game/Objects/hen_house.ini";
-    // The tutorial's hint about the first eggs, pointing at the house (its
-    // arrow stands over the egg tray).
-    static constexpr int32_t EVENT_FIRST_EGGS = -6;
 
     struct sSleepPlace
     {

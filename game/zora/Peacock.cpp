@@ -3,6 +3,7 @@
 #include "world/FieldHost.h"
 #include "world/LessonHost.h"
 #include "world/ObjectTypes.h"
+#include "world/TutorialEvent.h"
 #include "zora/AnimalTasks.h"
 #include "zora/FollowTasks.h"
 
@@ -24,7 +25,7 @@ void cGMPeacock::process()
     // waiting inside the house is on its way already.
     if (isReady() && m_carrier == nullptr && isVisible() &&
         iGMFieldHost::current().getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
-        iGMLessonHost::current().onEvent(EVENT_READY_TO_PLUCK, this);
+        iGMLessonHost::current().onEvent(EVENT_C_GOOSE_TO_CUTHOUSE, this);
     iGMAnimal::process();
 }
 

@@ -12,8 +12,6 @@ class cGMPeacock : public iGMGrazingAnimal, public iGMWorkAnimal
 {
 public:
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/Animals/peacock.ini";
-    // The tutorial's hint that a grown peacock goes to the cut house.
-    static constexpr int32_t EVENT_READY_TO_PLUCK = -7;
 
     explicit cGMPeacock(cComponent* parent);
     ~cGMPeacock() override;

@@ -15,6 +15,7 @@
 #include "world/Progress.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
+#include "world/TutorialEvent.h"
 #include "world/UpgradeManager.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
@@ -513,7 +514,7 @@ void cGMPlant::setState(int32_t state)
         m_hiding_index = 0;
         break;
     case NEED_WATER:
-        iGMLessonHost::current().onEvent(EVENT_NEED_WATER, m_bed);
+        iGMLessonHost::current().onEvent(EVENT_C_PLANT_WATER, m_bed);
         m_water_icon->show();
         rollWaterCycles();
         m_progress->setValue(m_fruit_total - m_fruit_remaining);
@@ -695,7 +696,7 @@ void cGMPlant::endHarvestCycle(bool fromEating)
         return;
     }
     setState(isGrass() ? DEAD : WITHER);
-    if (!fromEating && m_state == WITHER && lesson.onEvent(EVENT_DIE, m_bed)) {
+    if (!fromEating && m_state == WITHER && lesson.onEvent(EVENT_C_PLANT_DIE, m_bed)) {
         // While the hint about dying crops shows, the withering jumps ahead.
         const float dt = getTickTimeGame();
         const float threshold = 0.35f * m_die_left;

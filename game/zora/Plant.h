@@ -61,9 +61,6 @@ public:
     // flowers burst after 30 %, the fruits grow over the second half.
     static constexpr float DEFAULT_FLOWER_FRACTION = 0.3f;
     static constexpr float DEFAULT_FRUIT_FRACTION = 0.5f;
-    // The tutorial events a plant raises: it asks for water, it dies.
-    static constexpr int32_t EVENT_NEED_WATER = -2;
-    static constexpr int32_t EVENT_DIE = -3;
 
     // Built by its bed (its parent) from a seed kind; the crop file must
     // have passed checkCrop.

@@ -3,9 +3,10 @@
 #include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/UIni.h"
-#include "shell/UserData.h"
 #include "ui/Picture.h"
+#include "world/TutorialEvent.h"
 #include "zora/AnimalTasks.h"
+#include "zora/FarmLevel.h"
 #include "zora/FollowTasks.h"
 #include "workers/Worker.h"
 #include "world/ObjectManager.h"
@@ -15,7 +16,6 @@ namespace
 {
 // The level whose tutorial hint shows a ready sheep the way to the cut house.
 constexpr int32_t CUT_HOUSE_HINT_LEVEL = 16;
-constexpr int32_t CUT_HOUSE_HINT_EVENT = -42;
 
 void readFloat(iUIni* ini, const char16_t* key, float& value)
 {
@@ -57,11 +57,10 @@ void cGMSheep::process()
     endTaskAtNight();
     leaveWantWhenMet();
     if (getState() == STATE_READY) {
-        const cUserData* user = cUserData::getInstance();
         const cGMObjectManager* objects = cGMObjectManager::getInstance();
-        if (user != nullptr && objects != nullptr && user->mode >= 0 && user->mode <= 1 &&
-            user->level[user->mode] == CUT_HOUSE_HINT_LEVEL && objects->getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
-            iGMLessonHost::current().onEvent(CUT_HOUSE_HINT_EVENT, this);
+        if (objects != nullptr && FarmLevel::currentLevel() == CUT_HOUSE_HINT_LEVEL &&
+            objects->getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
+            iGMLessonHost::current().onEvent(EVENT_C_SHEEP_READY, this);
     }
     iGMAnimal::process();
 }

@@ -2,6 +2,7 @@
 
 #include "world/LessonHost.h"
 #include "core/Math.h"
+#include "world/TutorialEvent.h"
 #include "world/TutorialStep.h"
 #include "shell/CurveController.h"
 #include "workers/TaskMove.h"
@@ -172,7 +173,7 @@ void cGMTaskDonkeySleep::nextStep()
 void cGMTaskDonkeySleep::update(float dt)
 {
     if (m_step == 2 && m_slave->canStartWork())
-        iGMLessonHost::current().onEvent(EVENT_CAN_WORK, m_slave);
+        iGMLessonHost::current().onEvent(EVENT_C_DONKEY, m_slave);
     if (!isFinished())
         iGMComplexTask::update(dt);
 }

@@ -68,7 +68,6 @@ class cGMTaskDonkeySleep : public iGMSlaveTask
 {
 public:
     static constexpr int32_t TYPE = TASK_TYPE_SLAVE_SLEEP;
-    static constexpr int32_t EVENT_CAN_WORK = -30;
 
     cGMTaskDonkeySleep(iGMSlave* donkey, iGMFeeder* feeder);
     ~cGMTaskDonkeySleep() override;

@@ -10,6 +10,7 @@
 #include "world/ObjectManager.h"
 #include "world/Overlay.h"
 #include "world/Progress.h"
+#include "world/TutorialEvent.h"
 #include "zora/Animal.h"
 #include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
@@ -172,7 +173,7 @@ void cGMStall::onObjectRemoved(iGMTerrainObject* object)
 
 void cGMStall::callAnimals()
 {
-    iGMLessonHost::current().onEvent(EVENT_STALL, this);
+    iGMLessonHost::current().onEvent(EVENT_C_FILL_NIGHT_STALL, this);
     if (!canHost())
         return;
     cGMObjectManager* field = cGMObjectManager::getInstance();

@@ -33,8 +33,6 @@ public:
     static constexpr const char16_t* FILE = u"Config/Game/Objects/stall.ini";
     static constexpr const char16_t* LIGHT_FILE = u"Config/Game/Objects/stall_flashlight.ini";
     static constexpr int32_t PLACES = 2;
-    // The tutorial's night-stall hint, raised every frame.
-    static constexpr int32_t EVENT_STALL = -33;
     // The badge shows the load with the fodder look (progress state 14).
     static constexpr int32_t PROGRESS_LOOK = 14;
 

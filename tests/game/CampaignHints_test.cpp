@@ -67,7 +67,7 @@ TEST_F(CampaignHintsTest, TheRestedHelpersArrowStandsOverTheGardener)
     frameUntil(600, [&] { return step() == STEP_NONE; });
     ASSERT_TRUE(skills()->isReady(1)) << "the gardener cannot be started";
     // The helper asks for work as it does when beds wait for him.
-    ASSERT_TRUE(lesson()->onEvent(-666, helper));
+    ASSERT_TRUE(lesson()->onEvent(EVENT_C_HELPER, helper));
     followArrow(STEP_C_HELPER);
     EXPECT_EQ(skills()->activeHelperSkill, 1) << "the gardener runs";
 }

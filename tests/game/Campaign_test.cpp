@@ -154,7 +154,7 @@ TEST_F(CampaignLaterDayTest, TheRepairLessonsDay)
     playDay(9);
     if (!IsSkipped()) {
         ASSERT_NE(lesson(), nullptr);
-        EXPECT_TRUE(lesson()->wasShown(-13)) << "no factory broke for the repair lesson";
+        EXPECT_TRUE(lesson()->wasShown(EVENT_C_NEED_REPAIR_KIT)) << "no factory broke for the repair lesson";
     }
 }
 // The working animal's trough and its hint.

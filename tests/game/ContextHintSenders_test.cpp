@@ -106,12 +106,12 @@ TEST_F(ContextHintSendersTest, TheIceCreamDayWithAnIceMakerAsksOnlyForTheStand)
         startDay(23);
         for (int n = 0; n < bothHints; ++n) {
             expectShownAndEnded(STEP_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION, 60 * 60);
-            ASSERT_FALSE(lesson()->wasShown(-20));
+            ASSERT_FALSE(lesson()->wasShown(EVENT_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION));
         }
         ASSERT_TRUE(buyAndPlace(u"FACTORY_ICE")) << describe();
         expectShownAndEnded(STEP_C_NEED_ICECREAM_FRUIT_STATION, 60 * 60);
-        EXPECT_FALSE(lesson()->wasShown(-22)) << "a need hint comes again while the need lasts";
-        EXPECT_TRUE(lesson()->wasShown(-20)) << "the hint for both machines would come again";
+        EXPECT_FALSE(lesson()->wasShown(EVENT_C_NEED_ICECREAM_FRUIT_STATION)) << "a need hint comes again while the need lasts";
+        EXPECT_TRUE(lesson()->wasShown(EVENT_C_NEED_ICE_MAKER_AND_ICECREAM_FRUIT_STATION)) << "the hint for both machines would come again";
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(ContextHintSendersTest, ASeedBagUsedUpSendsItsPlayerToTheShop)
         bag->takeItem();
     expectShownAndEnded(STEP_C_BAG_DIE, 30);
     EXPECT_EQ(objectOfType(OBJECT_TYPE_BAG_TANGERINE), nullptr);
-    EXPECT_TRUE(lesson()->wasShown(-9)) << "it would show again";
+    EXPECT_TRUE(lesson()->wasShown(EVENT_C_BAG_DIE)) << "it would show again";
 }
 
 // The bag is used up while another hint holds the screen: its own hint
@@ -150,11 +150,11 @@ TEST_F(ContextHintSendersTest, ASeedBagUsedUpUnderAnotherHintIsToldWhenTheScreen
             ASSERT_NE(iGMFieldHost::current().placeAtStartPlace(OBJECT_TYPE_BAG_TANGERINE), nullptr);
             ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
             EXPECT_FALSE(frameUntil(60 * 5, [&] { return step() == STEP_C_BAG_DIE; })) << "the seeds stand there";
-            EXPECT_FALSE(lesson()->wasShown(-9)) << "the next bag used up would say nothing";
+            EXPECT_FALSE(lesson()->wasShown(EVENT_C_BAG_DIE)) << "the next bag used up would say nothing";
         } else {
             ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
             expectShownAndEnded(STEP_C_BAG_DIE, 2);
-            EXPECT_TRUE(lesson()->wasShown(-9));
+            EXPECT_TRUE(lesson()->wasShown(EVENT_C_BAG_DIE));
         }
     }
 }
@@ -171,6 +171,6 @@ TEST_F(ContextHintSendersTest, AHungryAnimalWithNoGrassIsPointedAt)
     EXPECT_EQ(target(TARGET_EVENT), goat);
     EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(goat); })) << "no arrow on the hungry goat";
     expectShownAndEnded(STEP_C_NO_ANIMALS_FOOD, 1);
-    EXPECT_TRUE(lesson()->wasShown(-4)) << "it would show again";
+    EXPECT_TRUE(lesson()->wasShown(EVENT_C_NO_ANIMALS_FOOD)) << "it would show again";
 }
 } // namespace

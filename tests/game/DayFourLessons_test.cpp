@@ -132,7 +132,7 @@ TEST_F(DayFourLessonsTest, ADayLeftMidLessonIsContinuedWithItsLessons)
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
     cSkillManager* skills = cSkillManager::getInstance();
     skills->points = skills->need[0] + 5.0f;
-    lesson()->shownHints.erase(-24);
+    lesson()->shownHints.erase(EVENT_C_ACTIVATE_SPEEDUP);
     game()->storeLevelStart();
     ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_TAKE_BAG_SOIL; })) << describe();
     game()->confirmMenu();

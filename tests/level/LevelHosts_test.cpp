@@ -268,7 +268,7 @@ TEST_F(LevelHostsTest, TheHintsBuyButtonOpensTheShopAsTheShopButtonDoes)
     ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
     betweenSteps();
     // The farm has one goat: the hint asks for more, with its Buy button.
-    ASSERT_TRUE(lesson()->onEvent(-10, nullptr));
+    ASSERT_TRUE(lesson()->onEvent(EVENT_C_NEED_MORE_COWS, nullptr));
     ASSERT_EQ(lesson()->currentStep, STEP_C_NEED_MORE_COWS);
     cGMTutorialHint* hint = nullptr;
     ASSERT_TRUE(frameUntil(200, [&] {
@@ -302,7 +302,7 @@ TEST_F(LevelHostsTest, ALessonHintHoldsTheClockWithoutThePausedLabel)
     play(1, true);
     ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
     betweenSteps();
-    ASSERT_TRUE(lesson()->onEvent(-10, nullptr));
+    ASSERT_TRUE(lesson()->onEvent(EVENT_C_NEED_MORE_COWS, nullptr));
     ASSERT_TRUE(frameUntil(200, [&] { return cGMTutorialHint::isShowing(); }));
     frame();
     EXPECT_TRUE(timerPaused());

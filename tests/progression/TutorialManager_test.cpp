@@ -54,7 +54,7 @@ TEST_F(TutorialManagerTest, LevelOneLessonsRunFromWelcomeToTheMilkDelivery)
     ASSERT_TRUE(tutorial.isActive());
     EXPECT_EQ(tutorial.cowPos, Vector2(300, 400));
 
-    EXPECT_TRUE(tutorial.onEvent(1, nullptr));
+    EXPECT_TRUE(tutorial.onEvent(EVENT_LEVEL_1_START, nullptr));
     EXPECT_EQ(tutorial.currentStep, STEP_L1_WELCOME);
     EXPECT_EQ(tutorial.getTarget(TARGET_FRUIT_BAG), fruitBag);
     EXPECT_FALSE(tutorial.isObjectAllowed(fruitBag));
@@ -233,7 +233,7 @@ TEST_F(TutorialManagerTest, AFinishedTutorialOffersTheSkipWhichLastsForThePlayer
     levelOneField();
     prefs->set(cGMTutorialManager::KEY_COMPLETED, u"");
     cGMTutorialManager& tutorial = start(1);
-    ASSERT_TRUE(tutorial.onEvent(1, nullptr));
+    ASSERT_TRUE(tutorial.onEvent(EVENT_LEVEL_1_START, nullptr));
     EXPECT_EQ(tutorial.currentStep, STEP_L1_WELCOME);
     ASSERT_NE(field.skipQuestion, nullptr);
 
@@ -243,13 +243,13 @@ TEST_F(TutorialManagerTest, AFinishedTutorialOffersTheSkipWhichLastsForThePlayer
     EXPECT_FALSE(tutorial.isActive());
     EXPECT_FALSE(tutorial.isShopButtonLocked());
     EXPECT_TRUE(tutorial.isObjectAllowed(crate));
-    EXPECT_FALSE(tutorial.onEvent(2, nullptr));
+    EXPECT_FALSE(tutorial.onEvent(EVENT_LEVEL_2_START, nullptr));
     EXPECT_TRUE(prefs->hasKey(cGMTutorialManager::KEY_SKIPPED));
 
     manager.reset();
     cGMTutorialManager& next = start(2);
     EXPECT_FALSE(next.isEnabled());
-    EXPECT_FALSE(next.onEvent(2, nullptr));
+    EXPECT_FALSE(next.onEvent(EVENT_LEVEL_2_START, nullptr));
 }
 
 TEST_F(TutorialManagerTest, LevelFourRecordsTheFinishedTutorial)
@@ -274,11 +274,11 @@ TEST_F(TutorialManagerTest, EventsStartStepsOnlyWhenIdleAndContextHintsOnlyOnce)
     cGMTutorialManager& tutorial = start(6);
     EXPECT_FALSE(tutorial.isActive());
 
-    EXPECT_TRUE(tutorial.onEvent(-2, plantObject));
+    EXPECT_TRUE(tutorial.onEvent(EVENT_C_PLANT_WATER, plantObject));
     EXPECT_EQ(tutorial.currentStep, STEP_C_PLANT_WATER);
     EXPECT_EQ(tutorial.getTarget(TARGET_EVENT), plantObject);
     // Refused while a step runs, and not queued.
-    EXPECT_FALSE(tutorial.onEvent(-29, nullptr));
+    EXPECT_FALSE(tutorial.onEvent(EVENT_C_NIGHT, nullptr));
 
     // A context hint pauses the game and runs on menu time.
     frame(5.0f, 1.0f);
@@ -287,12 +287,12 @@ TEST_F(TutorialManagerTest, EventsStartStepsOnlyWhenIdleAndContextHintsOnlyOnce)
     frame(0.0f, 1.1f);
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
     EXPECT_FALSE(gameTimer.isPaused());
-    EXPECT_TRUE(tutorial.wasShown(-2));
-    EXPECT_TRUE(tutorial.onEvent(-2, plantObject));
+    EXPECT_TRUE(tutorial.wasShown(EVENT_C_PLANT_WATER));
+    EXPECT_TRUE(tutorial.onEvent(EVENT_C_PLANT_WATER, plantObject));
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
 
     // A need-something hint is not remembered: its rule may show it again.
-    EXPECT_TRUE(tutorial.onEvent(-10, nullptr));
+    EXPECT_TRUE(tutorial.onEvent(EVENT_C_NEED_MORE_COWS, nullptr));
     EXPECT_EQ(tutorial.currentStep, STEP_C_NEED_MORE_COWS);
     EXPECT_EQ(tutorial.getTarget(TARGET_EVENT), nullptr);
     // The shop is open when it ends: the game stays paused for the shop.
@@ -300,7 +300,7 @@ TEST_F(TutorialManagerTest, EventsStartStepsOnlyWhenIdleAndContextHintsOnlyOnce)
     field.shopShown = true;
     frame(0.0f, 2.1f);
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
-    EXPECT_FALSE(tutorial.wasShown(-10));
+    EXPECT_FALSE(tutorial.wasShown(EVENT_C_NEED_MORE_COWS));
     EXPECT_TRUE(gameTimer.isPaused());
 
     // Codes without a step are accepted and do nothing; the level chains
@@ -309,11 +309,11 @@ TEST_F(TutorialManagerTest, EventsStartStepsOnlyWhenIdleAndContextHintsOnlyOnce)
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
     progress->mode = 1;
     for (int level = 1; level <= 4; ++level)
-        EXPECT_FALSE(tutorial.onEvent(level, nullptr));
+        EXPECT_FALSE(tutorial.onEvent(levelStartEvent(level), nullptr));
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
-    EXPECT_TRUE(tutorial.onEvent(-29, nullptr));
+    EXPECT_TRUE(tutorial.onEvent(EVENT_C_NIGHT, nullptr));
     for (int level = 1; level <= 4; ++level)
-        EXPECT_FALSE(tutorial.onEvent(level, nullptr));
+        EXPECT_FALSE(tutorial.onEvent(levelStartEvent(level), nullptr));
     EXPECT_EQ(tutorial.currentStep, STEP_C_NIGHT);
 }
 
@@ -331,12 +331,12 @@ TEST_F(TutorialManagerTest, HintRulesWaitTheirDelayAndGiveUpWhenNothingIsMissing
     frame(0.6f);
     EXPECT_EQ(tutorial.currentStep, STEP_C_NEED_MORE_COWS);
     // The carambola rule found nothing missing: it is never shown.
-    EXPECT_TRUE(tutorial.wasShown(-11));
-    EXPECT_FALSE(tutorial.wasShown(-10));
+    EXPECT_TRUE(tutorial.wasShown(EVENT_C_NEED_CARAMBOLA));
+    EXPECT_FALSE(tutorial.wasShown(EVENT_C_NEED_MORE_COWS));
 
     // While another hint runs, a due rule is refused and waits a new delay.
     tutorial.completeStep(STEP_C_NEED_MORE_COWS);
-    tutorial.onEvent(-29, nullptr);
+    tutorial.onEvent(EVENT_C_NIGHT, nullptr);
     ASSERT_EQ(tutorial.currentStep, STEP_C_NIGHT);
     frame(0.5f);
     frame(0.6f);
@@ -351,7 +351,7 @@ TEST_F(TutorialManagerTest, HintRulesWaitTheirDelayAndGiveUpWhenNothingIsMissing
     EXPECT_EQ(tutorial.currentStep, STEP_C_NEED_MORE_COWS);
 
     // Nothing is checked while the player carries an object.
-    EXPECT_FALSE(tutorial.wasShown(-12));
+    EXPECT_FALSE(tutorial.wasShown(EVENT_C_NEED_FRUIT_MIXER));
     progress->level[0] = 6;
     tutorial.completeStep(STEP_C_NEED_MORE_COWS);
     field.carrying = true;
@@ -380,7 +380,7 @@ TEST_F(TutorialManagerTest, ARuleWithoutDelayIsKeptButNeverFires)
     for (int i = 0; i < 20; ++i)
         frame(1.0f);
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
-    EXPECT_FALSE(tutorial.wasShown(-10));
+    EXPECT_FALSE(tutorial.wasShown(EVENT_C_NEED_MORE_COWS));
 }
 
 TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
@@ -463,15 +463,16 @@ TEST_F(TutorialManagerTest, OnlyTheLessonsCellTakesTheCarriedObject)
 TEST_F(TutorialManagerTest, ShownHintsSaveAndLoad)
 {
     cGMTutorialManager& tutorial = start(6);
-    tutorial.shownHints = {-40, -2, -13, 210};
+    tutorial.shownHints = {EVENT_C_SHELLS, EVENT_C_PLANT_WATER, EVENT_C_NEED_REPAIR_KIT, EVENT_L2_HARVEST_CORN};
     sByteStream out;
     tutorial.save(out);
     ASSERT_EQ(out.size(), 4u + 4 * 4);
 
-    tutorial.shownHints = {-5};
+    tutorial.shownHints = {EVENT_C_NO_ANIMALS_WATER};
     sByteStream in(out.data(), out.size());
     tutorial.load(in);
-    EXPECT_EQ(tutorial.shownHints, (std::set<int32_t>{-40, -13, -2, 210}));
+    EXPECT_EQ(tutorial.shownHints, (std::set<int32_t>{EVENT_C_SHELLS, EVENT_C_NEED_REPAIR_KIT, EVENT_C_PLANT_WATER,
+                                                     EVENT_L2_HARVEST_CORN}));
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
 }
 
@@ -516,7 +517,7 @@ TEST_F(TutorialManagerTest, ADisabledTutorialLocksNothingAndStartsNothing)
     ini.replace(ini.find("no_tutorial=\"0\""), 15, "no_tutorial=\"1\"");
     cGMTutorialManager& tutorial = start(1, ini);
     EXPECT_FALSE(tutorial.isActive());
-    EXPECT_FALSE(tutorial.onEvent(1, nullptr));
+    EXPECT_FALSE(tutorial.onEvent(EVENT_LEVEL_1_START, nullptr));
     EXPECT_FALSE(tutorial.isLevelTimerStopped());
     EXPECT_FALSE(tutorial.isMoveModeLocked());
     EXPECT_TRUE(tutorial.isCellAllowed({0, 0}));

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(TutorialPointersTest, AStepsArrowsStopAtTheFirstMissingNumberAndWaitTheirDelay)
 {
-    manager->onEvent(1, nullptr);
+    manager->onEvent(EVENT_LEVEL_1_START, nullptr);
     manager->completeStep(STEP_L1_WELCOME);
     ASSERT_EQ(manager->currentStep, STEP_L1_TAKE_CORN_SEED);
 
@@ -141,7 +141,7 @@ TEST_F(TutorialPointersTest, ArrowsOfOneObjectGoWhileTheOthersStay)
 
 TEST_F(TutorialPointersTest, ClosingTheHintOfATimedStepEndsItAtTheNextFrame)
 {
-    manager->onEvent(1, nullptr);
+    manager->onEvent(EVENT_LEVEL_1_START, nullptr);
     cGMTutorialHint* hint = onlyHint();
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->getParent(), nullptr);
@@ -193,7 +193,7 @@ TEST_F(TutorialPointersTest, GotItPutsAwayTheHintOfAStepThatOutlastsIt)
 
 TEST_F(TutorialPointersTest, TheBuyButtonOpensTheShopAtItsTabWithoutEndingAnUntimedStep)
 {
-    manager->onEvent(1, nullptr);
+    manager->onEvent(EVENT_LEVEL_1_START, nullptr);
     manager->completeStep(STEP_L1_WELCOME);
     step(0.1f);
     cGMTutorialHint* hint = onlyHint();
@@ -216,7 +216,7 @@ TEST_F(TutorialPointersTest, TheBuyButtonOpensTheShopAtItsTabWithoutEndingAnUnti
 
 TEST_F(TutorialPointersTest, ALiveHintTakesTheClicksInsideIt)
 {
-    manager->onEvent(1, nullptr);
+    manager->onEvent(EVENT_LEVEL_1_START, nullptr);
     cGMTutorialHint* hint = onlyHint();
     ASSERT_NE(hint, nullptr);
     step(0.1f);
@@ -231,7 +231,7 @@ TEST_F(TutorialPointersTest, ALiveHintTakesTheClicksInsideIt)
 
 TEST_F(TutorialPointersTest, SkippingHidesEveryPointer)
 {
-    manager->onEvent(1, nullptr);
+    manager->onEvent(EVENT_LEVEL_1_START, nullptr);
     manager->completeStep(STEP_L1_WELCOME);
     ASSERT_FALSE(cGMTutorialArrow::getLive().empty());
     ASSERT_EQ(cGMTutorialCircle::getLive().size(), 1u);

@@ -89,7 +89,7 @@ TEST_F(AnimalTasks, ASleepingAnimalSleepsThroughTheNightThenItsWakeUpTime)
     run(20.0f, 0.1f);
     EXPECT_EQ(taskType(goat), cGMTaskSleep::TYPE) << "the night lasts";
     ASSERT_FALSE(lesson.events.empty());
-    EXPECT_EQ(lesson.events.back().first, cGMTaskSleep::EVENT_LIES_DOWN);
+    EXPECT_EQ(lesson.events.back().first, EVENT_C_GOAT_SLEEP);
     EXPECT_EQ(lesson.events.back().second, goat);
 
     night(false);

@@ -106,7 +106,7 @@ TEST_F(DrinkingBowlTest, DrinkingLowersTheWaterAndTheLastPortionTellsTheTutorial
     EXPECT_EQ(bowl->getWater(), 0);
     EXPECT_FALSE(bowl->getWaterPicture()->isVisible());
     ASSERT_EQ(lesson.events.size(), 1u);
-    EXPECT_EQ(lesson.events[0], std::make_pair(cGMDrinkingBowl::EVENT_BOWL_EMPTY, static_cast<iGMTerrainObject*>(bowl.get())));
+    EXPECT_EQ(lesson.events[0], (std::pair<int32_t, iGMTerrainObject*>(EVENT_C_NO_ANIMALS_WATER, bowl.get())));
     EXPECT_FALSE(bowl->drink(1));
 }
 
@@ -130,7 +130,7 @@ TEST_F(DrinkingBowlTest, EmptyingTellsTheTutorial)
     EXPECT_FALSE(bowl->getWaterPicture()->isVisible());
     EXPECT_FLOAT_EQ(bowl->getProgress()->getValue(), 0.0f);
     ASSERT_EQ(lesson.events.size(), 1u);
-    EXPECT_EQ(lesson.events[0].first, cGMDrinkingBowl::EVENT_BOWL_EMPTY);
+    EXPECT_EQ(lesson.events[0].first, EVENT_C_NO_ANIMALS_WATER);
 }
 
 TEST_F(DrinkingBowlTest, TheLastBowlOnTheFieldCannotBeSold)

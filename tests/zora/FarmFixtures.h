@@ -8,6 +8,7 @@
 #include "workers/AI.h"
 #include "support/StrictFarmHost.h"
 #include "support/StrictLessonHost.h"
+#include "world/TutorialEvent.h"
 #include "world/ObjectFixtures.h"
 
 #include <sstream>

@@ -93,7 +93,7 @@ TEST_F(FixturesTest, CoopsTellTheTutorialOnceOnTheirTenthFrame)
     EXPECT_TRUE(lesson.events.empty());
     frame(0.02f);
     ASSERT_EQ(lesson.events.size(), 1u);
-    EXPECT_EQ(lesson.events[0], std::make_pair(cGMCoops::EVENT_COOPS, static_cast<iGMTerrainObject*>(coops.get())));
+    EXPECT_EQ(lesson.events[0], (std::pair<int32_t, iGMTerrainObject*>(EVENT_C_COOPS, coops.get())));
     for (int i = 0; i < 20; ++i)
         frame(0.02f);
     EXPECT_EQ(lesson.events.size(), 1u);

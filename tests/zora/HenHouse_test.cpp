@@ -195,7 +195,7 @@ TEST_F(HenHouseTest, ItsOwnBowlIsFreeAndTellsTheTutorialWithTheHouse)
     bowl->fill(1);
     EXPECT_TRUE(bowl->drink(2));
     ASSERT_EQ(lesson.events.size(), 1u);
-    EXPECT_EQ(lesson.events[0].first, cGMDrinkingBowl::EVENT_HEN_HOUSE_BOWL_EMPTY);
+    EXPECT_EQ(lesson.events[0].first, EVENT_C_NO_CHICKEN_WATER);
     EXPECT_EQ(lesson.events[0].second, house.get());
 }
 

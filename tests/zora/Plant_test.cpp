@@ -55,7 +55,7 @@ protected:
     {
         int n = 0;
         for (const auto& event : lesson.events)
-            n += event.first == cGMPlant::EVENT_NEED_WATER;
+            n += event.first == EVENT_C_PLANT_WATER;
         return n;
     }
 };
@@ -289,7 +289,7 @@ TEST_F(PlantTest, TheDyingHintMakesTheWitheringJumpAhead)
     lesson.acceptEvents = true;
     p->takeItem();
     ASSERT_EQ(p->getState(), cGMPlant::WITHER);
-    EXPECT_EQ(lesson.events.back().first, cGMPlant::EVENT_DIE);
+    EXPECT_EQ(lesson.events.back().first, EVENT_C_PLANT_DIE);
     EXPECT_LE(p->getStemDieTimeLeft(), 0.35f * 4.0f);
     EXPECT_GT(p->getStemDieTimeLeft(), 0.35f * 4.0f - DT - 0.001f);
 }

@@ -168,7 +168,7 @@ TEST_F(SlaveTest, TheDonkeysDayFromWaitingToWorkToSleepAndAClick)
         frame(0.5f);
     EXPECT_TRUE(donkey->isSleeping());
     ASSERT_FALSE(lesson.events.empty());
-    EXPECT_EQ(lesson.events.back().first, cGMTaskDonkeySleep::EVENT_CAN_WORK);
+    EXPECT_EQ(lesson.events.back().first, EVENT_C_DONKEY);
     EXPECT_EQ(lesson.events.back().second, donkey);
 
     // A click wakes it: it stands, hurries until its next task ends, and

@@ -140,7 +140,7 @@ TEST_F(StallTest, AtNightAFedStallCallsAtMostTwoAnimalsAFrame)
     EXPECT_EQ(c->stall, nullptr);
     EXPECT_EQ(idle->stall, nullptr);
     // Tutorial hint on every call.
-    EXPECT_EQ(lesson.events.back().first, cGMStall::EVENT_STALL);
+    EXPECT_EQ(lesson.events.back().first, EVENT_C_FILL_NIGHT_STALL);
 
     // Both places taken by their night-work tasks: no more calls.
     stall->takePlace(a);
