@@ -17,6 +17,13 @@ class cPicture;
 // One trophy of the trophy room: its picture, earned or not yet, for the
 // current player, and a hint with its name and description that opens once
 // the mouse has rested on its hover area for a delay.
+//
+// The hint's cloud points its tail at the trophy: the tail's tip (the
+// room's "HINT_TEXT" key "tail", from the cloud picture's centre in its
+// pixels) touches the middle of the hover area's top edge, the cloud above
+// and leaning towards the room's middle. Where the cloud would leave the
+// room's "bounds" that way, it is mirrored: leaning the other way, or
+// upside down under the trophy with the tip at the area's bottom edge.
 class cTrophy : public UI::cTmpPanel
 {
 public:
@@ -35,10 +42,16 @@ public:
     float getCountdown() const { return m_countdown; }
     float getHintDelay() const { return m_delay; }
     void setCountdown(float seconds) { m_countdown = seconds; }
+    // The hover area, around the trophy's position.
+    const Poly& getArea() const { return m_area; }
     const WString& getEarnedPicture() const { return m_earned_picture; }
     const WString& getNotEarnedPicture() const { return m_not_earned_picture; }
 
 private:
+    // The cloud's place and turn for the hover area, inside the room.
+    void placeHint(iUIni* ini);
+    void turnHint(bool mirrored, bool upsideDown);
+
     int m_id;
     UI::iButton* m_hint_button = nullptr;
     cGamePanel* m_hint_panel = nullptr;
@@ -48,6 +61,9 @@ private:
     float m_countdown = 0.25f;
     float m_delay = 0.25f;
     Poly m_area;
+    // How the cloud's picture is turned now.
+    bool m_hint_mirrored = false;
+    bool m_hint_upside_down = false;
 };
 
 // All the trophies of the game for the current player, earned or not, each
@@ -57,10 +73,10 @@ private:
 // "Config/Menu/screen_trophy.ini": "COMMON" (the room; its "position" is
 // taken off every trophy's), "BUTTON" (close), "LEFT_FRAME", "RIGHT_FRAME",
 // "HINT" ("delay", 0.25 s), "HINT_TEXT" ("text_template" with "#NAME#" and
-// "#TEXT#"), and one section per trophy, named like the trophy
-// ("TROPHY_NOVICE", ...; "hint_offset", "rect": the hover area). The
-// pictures are "<trophy>_earned" and "<trophy>_not_earned" (lower-case
-// names) of "Config/Game/trophies.ini", section "PICTURES".
+// "#TEXT#"; "tail": where its cloud's tail points), and one section per
+// trophy, named like the trophy ("TROPHY_NOVICE", ...; "rect": the hover
+// area). The pictures are "<trophy>_earned" and "<trophy>_not_earned"
+// (lower-case names) of "Config/Game/trophies.ini", section "PICTURES".
 class cTrophyScreen : public cGamePanel
 {
 public:

@@ -28,9 +28,12 @@
 #include "shell/Fade.h"
 #include "shell/MusicPlayer.h"
 #include "shell/Prefs.h"
+#include "shell/TypeNames.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
+#include "support/PngFiles.h"
 #include "support/ProgramStage.h"
+#include "support/ScreenBoxes.h"
 #include "ui/Button.h"
 #include "ui/CheckButton.h"
 #include "ui/EditBox.h"
@@ -386,6 +389,90 @@ TEST_F(MenuRoadTest, TrophyRoomShowsTheEarnedTrophiesAndHintsOnRest)
     click(room->getCloseButton());
     ASSERT_TRUE(onTop(mainScreen()));
     EXPECT_EQ(m_loop->getMusicPlayer()->getMusic(), cMusicPlayer::MENU);
+}
+
+// Resting on each trophy of the room in turn opens a cloud whose tail points
+// at that trophy: the tail's tip (the lowest point the cloud's picture
+// draws, wherever the cloud is turned) lies over the trophy's hover area,
+// just above it with the cloud above, or just below it with the cloud upside
+// down under it. The whole cloud stays on the screen and in the room, clear
+// of the Back button, and its letters stay on its body, above the line drawn
+// along its bottom (below it, upside down).
+TEST_F(MenuRoadTest, EveryTrophysCloudPointsItsTailAtItsTrophyInsideTheRoom)
+{
+    const Fixtures::RgbaImage picture = Fixtures::readPng((m_data / "Common" / "Windows" / "hint_cloud.png").string());
+    ASSERT_FALSE(picture.empty());
+    // The tip: the middle of the lowest row of drawn pixels.
+    Vector2 tipPixel(0.0f, 0.0f);
+    for (int y = picture.height - 1; y >= 0 && tipPixel.y == 0.0f; --y) {
+        float sum = 0.0f;
+        int count = 0;
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.alpha(x, y) >= 128)
+                sum += float(x) + 0.5f, ++count;
+        if (count > 0)
+            tipPixel = Vector2(sum / float(count), float(y) + 1.0f);
+    }
+    ASSERT_GT(tipPixel.y, 0.0f);
+    const Vector2 tipLocal = tipPixel - Vector2(float(picture.width), float(picture.height)) * 0.5f;
+    // The body's letters keep from 18 of the picture's 116 under its top to
+    // above the line along its bottom (84).
+    const float bodyTop = 18.0f / 116.0f, bodyBottom = 84.0f / 116.0f;
+
+    start();
+    prefs()->currentUser = prefs()->addUser(u"Ann");
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    ASSERT_EQ(iGraphics::getInstance()->getWidth(), 1024u);
+    ASSERT_EQ(iGraphics::getInstance()->getHeight(), 768u);
+    ASSERT_TRUE(buttonReady(mainScreen()->getTrophyButton()));
+    click(mainScreen()->getTrophyButton());
+    cTrophyScreen* room = menu()->getTrophyScreen();
+    ASSERT_TRUE(onTop(room));
+
+    const Fixtures::ScreenBox screen{0.0f, 0.0f, 1024.0f, 768.0f};
+    const Rect& bounds = room->getBounds().getBoundingRect();
+    const Vector2 middle = room->getAbsolutePosition();
+    const Fixtures::ScreenBox inRoom{middle.x + bounds.leftTop.x, middle.y + bounds.leftTop.y,
+                                     middle.x + bounds.rightBottom.x, middle.y + bounds.rightBottom.y};
+    auto* back = dynamic_cast<UI::cButton*>(room->getCloseButton());
+    ASSERT_NE(back, nullptr);
+    const Fixtures::ScreenBox backBox = Fixtures::screenBoxOf(back->getPicture());
+
+    for (cTrophy* trophy : room->getTrophies()) {
+        const std::string name = toUTF8(cGMTypeNames::ms_trophy_types.getName(eTrophyType(trophy->getId()))).c_str();
+        const Vector2 at = trophy->getAbsolutePosition();
+        mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+        cGamePanel* hint = trophy->getHintPanel();
+        ASSERT_TRUE(frameUntil(120, [&] { return hint->isVisible() && hint->isIdle(); })) << name;
+
+        auto* cloud = dynamic_cast<UI::cButton*>(trophy->getHintButton());
+        ASSERT_NE(cloud, nullptr);
+        const Fixtures::ScreenBox box = Fixtures::screenBoxOf(cloud->getPicture());
+        const Vector2 tip = Fixtures::screenPointOf(cloud->getPicture(), tipLocal);
+        const Rect& area = trophy->getArea().getBoundingRect();
+        const bool above = (box.y1 + box.y2) * 0.5f < at.y;
+        EXPECT_GE(tip.x, at.x + area.leftTop.x) << name << " tip " << tip.x << " box " << box;
+        EXPECT_LE(tip.x, at.x + area.rightBottom.x) << name << " tip " << tip.x << " box " << box;
+        if (above) {
+            EXPECT_GE(tip.y, at.y + area.leftTop.y - 8.0f) << name << " tip " << tip.y;
+            EXPECT_LE(tip.y, at.y + area.leftTop.y + 1.0f) << name << " tip " << tip.y;
+        } else {
+            EXPECT_GE(tip.y, at.y + area.rightBottom.y - 1.0f) << name << " tip " << tip.y;
+            EXPECT_LE(tip.y, at.y + area.rightBottom.y + 8.0f) << name << " tip " << tip.y;
+        }
+        EXPECT_TRUE(box.inside(screen)) << name << " " << box;
+        EXPECT_TRUE(box.inside(inRoom)) << name << " " << box << " in " << inRoom;
+        EXPECT_FALSE(box.overlaps(backBox)) << name << " " << box << " over " << backBox;
+
+        const Fixtures::ScreenBox letters = Fixtures::screenBoxOf(cloud->getTextControl());
+        ASSERT_FALSE(letters.empty()) << name;
+        const float height = box.y2 - box.y1;
+        const float top = above ? bodyTop : 1.0f - bodyBottom, bottom = above ? bodyBottom : 1.0f - bodyTop;
+        EXPECT_GE(letters.y1, box.y1 + top * height) << name << " " << letters << " on " << box;
+        EXPECT_LE(letters.y2, box.y1 + bottom * height) << name << " " << letters << " on " << box;
+        EXPECT_GE(letters.x1, box.x1) << name << " " << letters << " on " << box;
+        EXPECT_LE(letters.x2, box.x2) << name << " " << letters << " on " << box;
+    }
 }
 
 // A profile the program cannot read at start is kept aside, and the player

@@ -36,15 +36,24 @@ inline std::ostream& operator<<(std::ostream& out, const ScreenBox& b)
     return out << "(" << b.x1 << ", " << b.y1 << ")-(" << b.x2 << ", " << b.y2 << ")";
 }
 
-inline ScreenBox screenBoxOf(UI::cPicture* picture)
+// Where a point of the picture's quad (from its centre, in its pixels) is
+// drawn: turned, scaled, mirrored and offset as the quad is.
+inline Vector2 screenPointOf(UI::cPicture* picture, const Vector2& local)
 {
     const iGraphics::sSprite& sprite = picture->getSprite();
     const float* e = picture->getCombinedTransform()[0];
+    return Vector2(local.x * e[0] + local.y * e[3] + e[6] + sprite.translation.x,
+                   local.x * e[1] + local.y * e[4] + e[7] + sprite.translation.y);
+}
+
+inline ScreenBox screenBoxOf(UI::cPicture* picture)
+{
+    const iGraphics::sSprite& sprite = picture->getSprite();
     ScreenBox box;
     for (int k = 0; k < 4; ++k) {
-        const float x = sprite.corners[k].x + sprite.cornerOffsets[k].x;
-        const float y = sprite.corners[k].y + sprite.cornerOffsets[k].y;
-        box.add(x * e[0] + y * e[3] + e[6] + sprite.translation.x, x * e[1] + y * e[4] + e[7] + sprite.translation.y);
+        const Vector2 corner = screenPointOf(picture, Vector2(sprite.corners[k].x + sprite.cornerOffsets[k].x,
+                                                              sprite.corners[k].y + sprite.cornerOffsets[k].y));
+        box.add(corner.x, corner.y);
     }
     return box;
 }
