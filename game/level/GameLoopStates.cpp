@@ -45,6 +45,7 @@
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
 #include "level/LevelWorld.h"
+#include "workers/WaypointManager.h"
 #include "world/Overlay.h"
 #include "world/Terrain.h"
 
@@ -362,6 +363,11 @@ void cGMGameLoop::enterState(int32_t state)
     case STATE_START_PANEL:
         pauseTimer(true);
         openWindow(m_start_panel, false);
+        // A day starts without the orders of the day before (the loop plays
+        // on to the next day with the same farm), their markers and rings
+        // going with them.
+        if (m_waypoint_manager != nullptr)
+            m_waypoint_manager->clearAll();
         m_panels.status->resetForLevel();
         m_panels.goalStrip->layoutItems();
         if (cSkillManager* skills = cSkillManager::getInstance())

@@ -7,12 +7,27 @@
 #include "ui/Picture.h"
 #include "world/Actor.h"
 #include "world/FieldQueries.h"
+#include "workers/WaypointManager.h"
+#include "world/ObjectPic.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 
 namespace
 {
 constexpr float GROUND_DEPTH = 3000.0f;
+
+// The click's ring (the click or idle-click animation, showing or asked
+// for) goes back to idle; an action animation already asked for plays out.
+void endClickRing(cObjectPic* pic)
+{
+    if (pic == nullptr || pic->getPendingState() == cObjectPic::STATE_ACTION)
+        return;
+    const auto clicked = [](int32_t state) {
+        return state == cObjectPic::STATE_CLICK || state == cObjectPic::STATE_IDLE_CLICK;
+    };
+    if (clicked(pic->getState()) || clicked(pic->getPendingState()))
+        pic->requestState(cObjectPic::STATE_IDLE);
+}
 } // namespace
 
 cGMWaypoint::cGMWaypoint(const Vector2& position, iGMActor* worker)
@@ -66,6 +81,15 @@ cGMWaypoint::~cGMWaypoint()
         if (m_holder == m_target && m_target != nullptr && m_target->getKind() == OBJECT_KIND_ANIMAL)
             if (auto* animal = dynamic_cast<iGMFieldAnimal*>(m_target))
                 animal->resetState();
+        // The ring of the click that gave the order stays while an order on
+        // the object waits: with the last one gone (its job done, cancelled,
+        // dropped, or worked on a part of the object such as a hen house's
+        // bowl), it goes.
+        if (m_holder == m_target && m_target != nullptr) {
+            const cGMWaypointManager* orders = cGMWaypointManager::getInstance();
+            if (orders == nullptr || orders->countWaypointsTo(m_target) == 0)
+                endClickRing(m_target->getInteractivePicture());
+        }
         if (m_holder != nullptr)
             m_holder->unpinChild(this, true);
     }
