@@ -412,6 +412,12 @@ bool cGMTutorialHint::isShowing()
     return false;
 }
 
+void cGMTutorialHint::addCoveredBoxes(std::vector<Box>& boxes)
+{
+    if (!m_dismissed)
+        addBox(boxes, getScreenBounds());
+}
+
 void cGMTutorialHint::onButton(cComponent* button)
 {
     auto* hint = dynamic_cast<cGMTutorialHint*>(button != nullptr ? button->getParent() : nullptr);

@@ -4,6 +4,7 @@
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "shell/GamePanel.h"
+#include "shell/ScreenCover.h"
 
 #include <array>
 #include <set>
@@ -175,7 +176,9 @@ public:
 // "shop_tab", "text" (string key), "text_scale", "line_spacing"; "COMMON"
 // "picture_close" (the background with the close button), "TEXT"
 // "position_close", "BUTTON_CLOSE" "position_with_buy", "BUTTON_BUY".
-class cGMTutorialHint : public tTutorialPointer<cGMTutorialHint>
+// While it stands, a worker's items board keeps clear of it like of the
+// rest of the interface.
+class cGMTutorialHint : public tTutorialPointer<cGMTutorialHint>, public cScreenCover
 {
 public:
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/Interface/tutorial_hint.ini";
@@ -193,6 +196,8 @@ public:
     static bool handleClick(const Vector2& point);
     // A hint stands on the screen (not going away).
     static bool isShowing();
+
+    void addCoveredBoxes(std::vector<Box>& boxes) override;
 
     UI::iButton* getCloseButton() const { return m_close; }
     UI::iButton* getBuyButton() const { return m_buy; }

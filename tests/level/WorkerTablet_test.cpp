@@ -12,6 +12,7 @@
 #include "hud/SunPanel.h"
 #include "hud/TaskRequestPanel.h"
 #include "level/LevelStage.h"
+#include "progression/TutorialPointers.h"
 #include "shell/PictureHL.h"
 #include "support/ComponentTree.h"
 #include "support/ScreenBoxes.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ protected:
     void SetUp() override
     {
         LevelStage::SetUp();
-        startWithPlayer();
+        startWithPlayer(!lessons);
         enterLevel(1);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
         ASSERT_EQ(iGraphics::getInstance()->getWidth(), 1024u);
@@ -129,8 +131,16 @@ protected:
             << "the board " << board << " left its worker " << body;
     }
 
+    bool lessons = false;
     cGMCharacter* farmer = nullptr;
     cGMItemsTablet* tablet = nullptr;
+};
+
+// The first day with its lessons running.
+class WorkerTabletLessonTest : public WorkerTabletTest
+{
+protected:
+    WorkerTabletLessonTest() { lessons = true; }
 };
 } // namespace
 
@@ -179,5 +189,30 @@ TEST_F(WorkerTabletTest, TheBoardStandsClearOfTheOpenShop)
         SCOPED_TRACE(y);
         putHeadAt(Vector2(420.0f, y));
         expectBoardClear(y < 600.0f);
+    }
+}
+
+TEST_F(WorkerTabletLessonTest, TheBoardStandsClearOfALessonsHint)
+{
+    // The first day opens on the lesson's welcome, a parchment over the
+    // top of the field.
+    const cGMTutorialHint* hint = nullptr;
+    ASSERT_TRUE(frameUntil(300, [&] {
+        for (const cGMTutorialHint* live : cGMTutorialHint::getLive())
+            if (live->isVisible() && !live->isDismissed())
+                hint = live;
+        return hint != nullptr;
+    }));
+    const std::array<float, 4> bounds = const_cast<cGMTutorialHint*>(hint)->getScreenBounds();
+    const ScreenBox parchment{bounds[0], bounds[1], bounds[2], bounds[3]};
+    ASSERT_FALSE(parchment.empty());
+    // The outline it keeps the board from is the parchment the words stand on.
+    ASSERT_TRUE(Fixtures::screenBoxOf(hint->getText()).inside(parchment));
+    for (const float x : {parchment.x1 + 40.0f, (parchment.x1 + parchment.x2) * 0.5f}) {
+        SCOPED_TRACE(x);
+        putHeadAt(Vector2(x, parchment.y2 - 10.0f));
+        const ScreenBox board = Fixtures::screenBoxOf(tablet->getPicture());
+        EXPECT_FALSE(board.overlaps(parchment)) << "the board " << board << " lies under the hint " << parchment;
+        EXPECT_TRUE(board.inside(ScreenBox{0.0f, 0.0f, 1024.0f, 768.0f})) << board;
     }
 }
