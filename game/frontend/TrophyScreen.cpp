@@ -2,6 +2,7 @@
 
 #include "core/Convert.h"
 #include "core/Math.h"
+#include "core/Rect.h"
 #include "core/StringUtils.h"
 #include "core/UIni.h"
 #include "frontend/MenuLoop.h"
@@ -13,8 +14,7 @@
 #include "ui/Picture.h"
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
+#include <optional>
 
 namespace
 {
@@ -78,74 +78,20 @@ void cTrophy::loadUIni(iUIni* ini, const WString& section)
 
 void cTrophy::placeHint(iUIni* ini)
 {
-    Vector2 tail(0.0f, 0.0f);
-    Utils::fromWString(tail, ini->get(u"HINT_TEXT", u"tail"));
-    const Vector2 scale = m_hint_button->getScale();
-    tail = tail * scale;
-    auto* cloud = dynamic_cast<UI::cButton*>(m_hint_button);
-    const Vector2 size = cloud != nullptr ? cloud->getPicture()->getSpriteSize() : m_hint_button->getSize();
-    const Vector2 half(std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f);
-
+    m_tail.load(ini, u"HINT_TEXT");
     const auto* room = dynamic_cast<const cGamePanel*>(getParent());
     const bool bounded = room != nullptr && room->getBounds().getPointCount() >= 3;
-    const Rect inside = bounded ? room->getBounds().getBoundingRect() : Rect(0.0f, 0.0f, 0.0f, 0.0f);
-    const float middle = bounded ? room->getBounds().getBoundingCenter().x : 0.0f;
-    const Rect& area = m_area.getBoundingRect();
-    const float areaMiddle = m_area.getPointCount() > 0 ? (area.leftTop.x + area.rightBottom.x) * 0.5f : 0.0f;
-
-    struct sWay
-    {
-        bool mirrored;
-        bool upsideDown;
-        Vector2 center;
-    };
-    std::vector<sWay> ways;
-    for (bool upsideDown : {false, true})
-        for (bool mirrored : {false, true}) {
-            const float edge = m_area.getPointCount() == 0 ? 0.0f
-                               : upsideDown                ? area.rightBottom.y
-                                                           : area.leftTop.y;
-            const Vector2 tip = getPosition() + Vector2(areaMiddle, edge);
-            const Vector2 turned(mirrored ? -tail.x : tail.x, upsideDown ? -tail.y : tail.y);
-            ways.push_back({mirrored, upsideDown, tip - turned});
-        }
-    // Above the trophy before under it, then leaning towards the middle.
-    std::stable_sort(ways.begin(), ways.end(), [middle](const sWay& a, const sWay& b) {
-        if (a.upsideDown != b.upsideDown)
-            return !a.upsideDown;
-        return std::fabs(a.center.x - middle) < std::fabs(b.center.x - middle);
-    });
-    auto fits = [&](const sWay& way) {
-        return way.center.x - half.x >= inside.leftTop.x && way.center.x + half.x <= inside.rightBottom.x &&
-               way.center.y - half.y >= inside.leftTop.y && way.center.y + half.y <= inside.rightBottom.y;
-    };
-    const auto chosen = bounded ? std::find_if(ways.begin(), ways.end(), fits) : ways.end();
-    const sWay& way = chosen != ways.end() ? *chosen : ways.front();
-
-    turnHint(way.mirrored, way.upsideDown);
-    // Places the hint and the rest state its appear animation starts from.
-    m_hint_panel->setAlignedPosition(way.center);
-    m_hint_panel->realign();
-}
-
-void cTrophy::turnHint(bool mirrored, bool upsideDown)
-{
-    auto* cloud = dynamic_cast<UI::cButton*>(m_hint_button);
-    if (cloud == nullptr)
-        return;
-    // Only the picture turns; the text keeps reading left to right, its
-    // offset on the cloud's body turned with it.
-    cloud->getPicture()->setTransformFlag(UI::cControl::TF_MIRROR_Y, mirrored);
-    cloud->getPicture()->setTransformFlag(UI::cControl::TF_MIRROR_X, upsideDown);
-    const float flipX = mirrored != m_hint_mirrored ? -1.0f : 1.0f;
-    const float flipY = upsideDown != m_hint_upside_down ? -1.0f : 1.0f;
-    for (UI::iButton::eBtnState state :
-         {UI::iButton::BS_NORMAL, UI::iButton::BS_HOVER, UI::iButton::BS_PRESSED, UI::iButton::BS_DISABLED}) {
-        const Vector2 offset = cloud->getTextOffset(state);
-        cloud->setTextOffset(Vector2(offset.x * flipX, offset.y * flipY), state);
+    std::optional<Rect> inside;
+    std::optional<float> middle;
+    if (bounded) {
+        inside = room->getBounds().getBoundingRect();
+        middle = room->getBounds().getBoundingCenter().x;
     }
-    m_hint_mirrored = mirrored;
-    m_hint_upside_down = upsideDown;
+    Rect area = m_area.getPointCount() > 0 ? m_area.getBoundingRect() : Rect(0.0f, 0.0f, 0.0f, 0.0f);
+    area.move(getPosition());
+    // Places the hint and the rest state its appear animation starts from.
+    m_hint_panel->setAlignedPosition(m_tail.aim(m_hint_button, area, inside, middle));
+    m_hint_panel->realign();
 }
 
 void cTrophy::refresh()

@@ -3,6 +3,7 @@
 #include "core/Poly.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "hud/CloudTail.h"
 #include "shell/GamePanel.h"
 #include "ui/TmpPanel.h"
 
@@ -50,7 +51,6 @@ public:
 private:
     // The cloud's place and turn for the hover area, inside the room.
     void placeHint(iUIni* ini);
-    void turnHint(bool mirrored, bool upsideDown);
 
     int m_id;
     UI::iButton* m_hint_button = nullptr;
@@ -61,9 +61,7 @@ private:
     float m_countdown = 0.25f;
     float m_delay = 0.25f;
     Poly m_area;
-    // How the cloud's picture is turned now.
-    bool m_hint_mirrored = false;
-    bool m_hint_upside_down = false;
+    cCloudTail m_tail;
 };
 
 // All the trophies of the game for the current player, earned or not, each

@@ -6,7 +6,11 @@
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
+#include "shell/ScreenBox.h"
 #include "ui/Button.h"
+
+#include <algorithm>
+#include <array>
 
 cPopupHint::cPopupHint(cComponent* parent) : UI::cPanel(parent)
 {
@@ -44,10 +48,9 @@ void cPopupHint::loadUIni(iUIni* ini, const WString& section)
     m_appear_folder << common->get(u"COMMON", u"appear_folder");
     m_disappear_folder << common->get(u"COMMON", u"disappear_folder");
     m_cloud_base.load(common, u"CLOUD");
+    m_tail.load(common, u"CLOUD");
 
     m_cloud->loadUIni(ini, section);
-    Utils::fromWString(m_cloud_base.position, ini->get(section, u"hint_offset"));
-    m_cloud->setPosition(m_cloud_base.position);
     Vector2 position = getPosition();
     Utils::fromWString(position, ini->get(section, u"position"));
     setPosition(position);
@@ -138,6 +141,7 @@ void cPopupHint::showCloud()
 {
     if (m_cloud->isVisible() || !m_ready)
         return;
+    aimCloud();
     m_cloud->show();
     m_cloud->activate();
     m_cloud->disable();
@@ -146,6 +150,29 @@ void cPopupHint::showCloud()
     m_ready = false;
     auto* controller = new cCurveController(m_cloud, &cPopupHint::cloudShown, m_cloud_base, false, WString(), true);
     controller->loadCurves(m_curve, m_appear_folder);
+}
+
+Rect cPopupHint::getHoverRect() const
+{
+    if (m_hit.getPointCount() >= 3)
+        return m_hit.getBoundingRect();
+    const Vector2 half = m_hit_size * 0.5f;
+    return Rect(-half.x, -half.y, half.x, half.y);
+}
+
+void cPopupHint::aimCloud()
+{
+    // The owner may have moved or the screen changed since the last time:
+    // the place is found anew each time the cloud opens.
+    Matrix3 inverse = getCombinedTransform();
+    inverse.makeInverce();
+    const std::array<float, 2> screen = Shell::screenSize();
+    const Vector2 a = inverse * Vector2(0.0f, 0.0f);
+    const Vector2 b = inverse * Vector2(screen[0], screen[1]);
+    const Rect bounds(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    m_cloud->setScale(m_cloud_base.scale);
+    m_cloud_base.position = m_tail.aim(m_cloud, getHoverRect(), bounds);
+    m_cloud->setPosition(m_cloud_base.position);
 }
 
 void cPopupHint::hideCloud()

@@ -31,7 +31,7 @@
 #include "shell/TypeNames.h"
 #include "shell/UserData.h"
 #include "shell/WindowManager.h"
-#include "support/PngFiles.h"
+#include "support/HintClouds.h"
 #include "support/ProgramStage.h"
 #include "support/ScreenBoxes.h"
 #include "ui/Button.h"
@@ -247,6 +247,11 @@ TEST_F(MenuRoadTest, FreePlayReloadAndTheWayBackToTheMap)
     const Vector2 at = freeplay->getAbsolutePosition();
     mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
     EXPECT_TRUE(frameUntil(60, [&] { return freeplay->getHint()->isCloudShown(); }));
+    // The hint's cloud points its tail at the button, whole on the screen.
+    cPopupHint* hint = freeplay->getHint();
+    ASSERT_TRUE(frameUntil(60, [&] { return hint->isReady(); }));
+    EXPECT_TRUE(Fixtures::pointsAt(hint->getCloud(), Fixtures::cloudTailTip(m_data), Fixtures::hoverBoxOf(hint),
+                                   Fixtures::wholeScreen()));
     click(freeplay);
     EXPECT_FALSE(menu()->isFinished());
     mouse(SDL_MOUSEMOTION, 10, 10);
@@ -400,21 +405,8 @@ TEST_F(MenuRoadTest, TrophyRoomShowsTheEarnedTrophiesAndHintsOnRest)
 // along its bottom (below it, upside down).
 TEST_F(MenuRoadTest, EveryTrophysCloudPointsItsTailAtItsTrophyInsideTheRoom)
 {
-    const Fixtures::RgbaImage picture = Fixtures::readPng((m_data / "Common" / "Windows" / "hint_cloud.png").string());
-    ASSERT_FALSE(picture.empty());
-    // The tip: the middle of the lowest row of drawn pixels.
-    Vector2 tipPixel(0.0f, 0.0f);
-    for (int y = picture.height - 1; y >= 0 && tipPixel.y == 0.0f; --y) {
-        float sum = 0.0f;
-        int count = 0;
-        for (int x = 0; x < picture.width; ++x)
-            if (picture.alpha(x, y) >= 128)
-                sum += float(x) + 0.5f, ++count;
-        if (count > 0)
-            tipPixel = Vector2(sum / float(count), float(y) + 1.0f);
-    }
-    ASSERT_GT(tipPixel.y, 0.0f);
-    const Vector2 tipLocal = tipPixel - Vector2(float(picture.width), float(picture.height)) * 0.5f;
+    const Vector2 tipLocal = Fixtures::cloudTailTip(m_data);
+    ASSERT_GT(tipLocal.y, 0.0f);
     // The body's letters keep from 18 of the picture's 116 under its top to
     // above the line along its bottom (84).
     const float bodyTop = 18.0f / 116.0f, bodyBottom = 84.0f / 116.0f;
