@@ -44,17 +44,26 @@ protected:
         }
         return objectOfType(OBJECT_TYPE_HEN_HOUSE);
     }
+    // The animals' day with money to spend and a hen house on the farm, the
+    // shop closed when asked, and the farmer idle.
+    void readyAtTheHenHouse(iGMTerrainObject*& house, bool closeTheShop)
+    {
+        ASSERT_NO_FATAL_FAILURE(enterDay(ANIMALS_DAY));
+        progress()->money[0] = 5000;
+        house = henHouse();
+        ASSERT_NE(house, nullptr);
+        if (closeTheShop)
+            closeShop();
+        ASSERT_TRUE(farmerDone()) << describe();
+    }
 };
 
 // Hens bought and put down by a click on their house: the click buys, it
 // gives the farmer no order and leaves no ring.
 TEST_F(OrderRingsTest, PuttingAHenDownOnItsHouseOrdersNothing)
 {
-    enterDay(ANIMALS_DAY);
-    progress()->money[0] = 5000;
-    iGMTerrainObject* house = henHouse();
-    ASSERT_NE(house, nullptr);
-    ASSERT_TRUE(farmerDone()) << describe();
+    iGMTerrainObject* house = nullptr;
+    ASSERT_NO_FATAL_FAILURE(readyAtTheHenHouse(house, false));
     int x = 0, y = 0;
     ASSERT_TRUE(pointAt(house, x, y));
 
@@ -80,12 +89,8 @@ TEST_F(OrderRingsTest, PuttingAHenDownOnItsHouseOrdersNothing)
 // done at its bowl, and a cancelled order is dropped.
 TEST_F(OrderRingsTest, TheRingGoesWithTheLastOrderOnTheObject)
 {
-    enterDay(ANIMALS_DAY);
-    progress()->money[0] = 5000;
-    iGMTerrainObject* house = henHouse();
-    ASSERT_NE(house, nullptr);
-    closeShop();
-    ASSERT_TRUE(farmerDone()) << describe();
+    iGMTerrainObject* house = nullptr;
+    ASSERT_NO_FATAL_FAILURE(readyAtTheHenHouse(house, true));
 
     // Worked: the order on the house sends the farmer to its bowl.
     ASSERT_TRUE(click(house)) << describe();
@@ -115,12 +120,8 @@ TEST_F(OrderRingsTest, TheRingGoesWithTheLastOrderOnTheObject)
 // starts without them, and without their rings.
 TEST_F(OrderRingsTest, ANewDayStartsWithoutTheOrdersOfTheDayBefore)
 {
-    enterDay(ANIMALS_DAY);
-    progress()->money[0] = 5000;
-    iGMTerrainObject* house = henHouse();
-    ASSERT_NE(house, nullptr);
-    closeShop();
-    ASSERT_TRUE(farmerDone()) << describe();
+    iGMTerrainObject* house = nullptr;
+    ASSERT_NO_FATAL_FAILURE(readyAtTheHenHouse(house, true));
     clickGround(farmer()->getPosition() + Vector2(-300.0f, 200.0f));
     ASSERT_TRUE(click(house)) << describe();
     frame();
