@@ -6,13 +6,20 @@
 // and under the interface, and every control of the interface around the
 // field (status bar, skill bar, sun dial, goal strip and its board, shop)
 // above them all, so that nothing of the field draws over the interface
-// and the night never darkens it.
+// and the night never darkens it. A window's dim layer covers them all,
+// the ambient creatures in flight included.
 
+#include "hud/EscPanel.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
 #include "hud/TaskRequestPanel.h"
 #include "level/LevelStage.h"
+#include "progression/Bird.h"
+#include "progression/BirdManager.h"
+#include "progression/Butterfly.h"
+#include "progression/ButterflyManager.h"
+#include "progression/HoverInsect.h"
 #include "ui/UIManager.h"
 #include "world/Overlay.h"
 #include "world/ObjectTypes.h"
@@ -51,20 +58,11 @@ protected:
     // every shown control of the interface above its lights.
     void checkOrder(const std::string& when)
     {
-        cGMGameLoop* loop = game();
-        const float overlay = loop->getOverlay()->getAbsoluteDeep();
+        const float overlay = game()->getOverlay()->getAbsoluteDeep();
         const float lights = overlay + 1.0f;
-        const UI::cControl* interface[] = {loop->getStatusPanel(), loop->getTaskRequestPanel(), loop->getSunPanel(),
-                                           loop->getShopPanel()};
-        auto inInterface = [&](UI::cControl* control) {
-            for (const UI::cControl* panel : interface)
-                if (under(control, panel))
-                    return true;
-            return false;
-        };
         float lowestInterface = 1e30f;
         for (UI::cControl* control : UI::cUIManager::getVisibleControls())
-            if (inInterface(control))
+            if (isInterface(control))
                 lowestInterface = std::min(lowestInterface, control->getAbsoluteDeep());
         int field = 0, hud = 0;
         arrows = 0;
@@ -83,13 +81,64 @@ protected:
                 ++field;
                 EXPECT_LT(control->getAbsoluteDeep(), overlay) << when << ": " << nameOf(control);
             }
-            if (inInterface(control)) {
+            if (isInterface(control)) {
                 ++hud;
                 EXPECT_GT(control->getAbsoluteDeep(), lights) << when << ": " << nameOf(control);
             }
         }
         EXPECT_GT(field, 50) << when;
         EXPECT_GT(hud, 50) << when;
+    }
+    bool isInterface(cComponent* control) const
+    {
+        cGMGameLoop* loop = game();
+        const UI::cControl* interface[] = {loop->getStatusPanel(), loop->getTaskRequestPanel(), loop->getSunPanel(),
+                                           loop->getShopPanel()};
+        for (const UI::cControl* panel : interface)
+            if (under(control, panel))
+                return true;
+        return false;
+    }
+    // Whether the control belongs to an ambient creature of the field (its
+    // body, its shadow or itself).
+    static bool ofCreature(const cComponent* c)
+    {
+        for (; c != nullptr; c = c->getParent())
+            if (dynamic_cast<const cGMBird*>(c) != nullptr || dynamic_cast<const cGMButterfly*>(c) != nullptr ||
+                dynamic_cast<const cGMHoverInsect*>(c) != nullptr)
+                return true;
+        return false;
+    }
+    // Every shown control of the field (its creatures, its lights, its
+    // products' arrows), the overlay and the interface is drawn before the
+    // window's dim layer, which is drawn before the window itself.
+    void checkUnderWindow(cDialogWindow* window)
+    {
+        const UI::cControl* fade = window->getFade();
+        ASSERT_NE(fade, nullptr);
+        ASSERT_TRUE(UI::cUIManager::isVisibleControl(fade));
+        const cComponent* overlay = game()->getOverlay();
+        creatures = 0;
+        int covered = 0;
+        bool pastFade = false;
+        for (UI::cControl* control : UI::cUIManager::getVisibleControls()) {
+            if (control == fade) {
+                pastFade = true;
+                continue;
+            }
+            const bool field = under(control, cGMTerrain::getInstance()) || under(control, overlay);
+            if (!field && !isInterface(control) && !under(control, window))
+                continue;
+            if (under(control, window)) {
+                EXPECT_TRUE(pastFade) << nameOf(control);
+                continue;
+            }
+            ++covered;
+            if (ofCreature(control))
+                ++creatures;
+            EXPECT_FALSE(pastFade) << nameOf(control) << " at " << control->getAbsoluteDeep();
+        }
+        EXPECT_GT(covered, 100);
     }
     static const cProductArrow* arrowOf(const cComponent* c)
     {
@@ -99,6 +148,7 @@ protected:
         return nullptr;
     }
     int arrows = 0;
+    int creatures = 0;
 };
 } // namespace
 
@@ -135,4 +185,47 @@ TEST_F(InterfaceDepthTest, TheFieldDrawsUnderTheNightAndTheInterfaceOverIt)
     frameUntil(120, [] { return false; });
     ASSERT_TRUE(overlay->isNight());
     checkOrder("at night");
+}
+
+// The game stands still under a window: a bird caught in flight higher than
+// any perch and the butterflies aloft stay there, and the window's dim
+// layer covers them with the rest of the field and the interface.
+TEST_F(InterfaceDepthTest, AWindowDimsTheFieldWithItsCreaturesInFlight)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
+
+    float highestPerch = 0.0f;
+    for (const auto& flock : cGMBirdManager::getInstance()->getFlocks())
+        for (const auto& [perch, sight] : flock->sights)
+            highestPerch = std::max(highestPerch, perch.z);
+    ASSERT_GT(highestPerch, 0.0f);
+    const cGMBird* high = nullptr;
+    auto butterflyAloft = [] {
+        for (const cGMButterfly* butterfly : cGMButterflyManager::getInstance()->getButterflies())
+            if (butterfly->getState() == cGMButterfly::STATE_FLY && butterfly->getHeight() > 0.0f)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(frameUntil(20000, [&] {
+        for (const auto& flock : cGMBirdManager::getInstance()->getFlocks())
+            for (const cGMBird* bird : flock->birds)
+                if (bird->getState() == cGMBird::STATE_FLY && bird->getHeight() > highestPerch)
+                    high = bird;
+        return high != nullptr && butterflyAloft();
+    }));
+
+    key(SDL_SCANCODE_ESCAPE, true);
+    frame();
+    key(SDL_SCANCODE_ESCAPE, false);
+    cGMEscPanel* pause = game()->getEscPanel();
+    ASSERT_TRUE(frameUntil(100, [&] { return pause->isEnabled() && pause->isIdle(); }));
+    ASSERT_EQ(high->getState(), cGMBird::STATE_FLY);
+    ASSERT_GT(high->getHeight(), highestPerch);
+    ASSERT_TRUE(butterflyAloft());
+    ASSERT_TRUE(UI::cUIManager::isVisibleControl(high->getBody()));
+
+    checkUnderWindow(pause);
+    EXPECT_GT(creatures, 10);
 }
