@@ -60,6 +60,12 @@ bool tutorialRuns()
     return tutorial != nullptr && tutorial->isActive();
 }
 
+bool viewLocked()
+{
+    const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
+    return tutorial != nullptr && tutorial->isViewLocked();
+}
+
 void setEnabled(UI::cControl* control, bool enabled)
 {
     if (enabled && !control->isEnabled())
@@ -355,7 +361,7 @@ void cGMStatusPanel::updateLocks()
     setEnabled(m_move, tutorial == nullptr || !tutorial->isMoveModeLocked());
     setEnabled(m_sell, tutorial == nullptr || !tutorial->isSellModeLocked());
     setEnabled(m_shop, tutorial == nullptr || !tutorial->isShopButtonLocked());
-    setEnabled(m_zoom, tutorial == nullptr || !tutorial->isActive());
+    setEnabled(m_zoom, !viewLocked());
 }
 
 bool cGMStatusPanel::isPointInside(const Vector2& point)
@@ -444,7 +450,7 @@ void cGMStatusPanel::onZoomClick(cComponent*)
 
 void cGMStatusPanel::onInputEvent(eControl control, int32_t value, cComponent*)
 {
-    if (control != CONTROL_MOUSE_WHEEL || value == 0 || tutorialRuns() || !iGMWorkerHost::current().isPlaying())
+    if (control != CONTROL_MOUSE_WHEEL || value == 0 || viewLocked() || !iGMWorkerHost::current().isPlaying())
         return;
     completeStep(STEP_C_ZOOM);
     cGMTerrain* terrain = cGMTerrain::getInstance();

@@ -197,6 +197,11 @@ bool cGMTutorialManager::isLevelTimerStopped() const
     return currentLevel() < 4 || currentStep != STEP_L4_HARVEST_ALL;
 }
 
+bool cGMTutorialManager::isViewLocked() const
+{
+    return isActive() && currentStep != STEP_L4_HARVEST_ALL && m_resumed_step != STEP_L4_HARVEST_ALL;
+}
+
 bool cGMTutorialManager::isMoveModeLocked() const
 {
     return isActive() &&
@@ -371,7 +376,7 @@ bool cGMTutorialManager::isCellAllowed(const sCell& cell) const
 
 void cGMTutorialManager::blockScroll(Vector2& scroll) const
 {
-    if (isActive())
+    if (isViewLocked())
         scroll = Vector2(0.0f, 0.0f);
 }
 
@@ -797,9 +802,11 @@ void cGMTutorialManager::runStartActions(int32_t step)
     default:
         break;
     }
-    // Where the player cannot scroll (a lesson day), a hint moving the view
-    // would leave it there for the rest of the day.
-    if (get(step).scroll && !isScrollBlocked())
+    // Where the player cannot scroll (a lesson holds the view), a hint moving
+    // the view would leave it there for the rest of the day. In the free part
+    // of the last lesson day the player may have scrolled away from what the
+    // hint shows, and scrolls back himself.
+    if (get(step).scroll && !isViewLocked())
         if (iGMTerrainObject* object = getTarget(get(step).pointer))
             if (cGMTerrain* terrain = cGMTerrain::getInstance())
                 terrain->scrollTo(object->getPosition());

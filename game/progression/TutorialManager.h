@@ -100,7 +100,10 @@ public:
     bool isStep(int32_t step) const override;
     bool isBeforeStep(int32_t step) const override;
     bool getGoatPlace(bool waiting, Vector2& out) const override;
-    bool isScrollBlocked() const override { return isActive(); }
+    // Every lesson step holds the view where the lessons set it, but for the
+    // free part of the last lesson day (and a hint that interrupts it): what
+    // the player builds there may need room beyond the first screen.
+    bool isViewLocked() const override;
 
     // ---- operations
     // A game event: starts its step when the tutorial is idle and enabled;
@@ -117,7 +120,7 @@ public:
     void showPlaceHighlights(int32_t step);
     // Finds the storehouse, bags, crate, bucket, well and drinking bowl.
     void findTargets();
-    // Zeroes the terrain's scroll direction on a tutorial level.
+    // Zeroes the terrain's scroll direction while the view is locked.
     void blockScroll(Vector2& scroll) const;
     // The skip question's yes: idle, every pointer hidden, disabled, and
     // the player's "skip_tutorial" key set.

@@ -26,7 +26,7 @@ public:
     bool getGoatPlace(bool, Vector2&) const override { return false; }
     bool isObjectAllowed(const iGMTerrainObject*) const override { return true; }
     bool isPlaceAllowed(const Vector2&) const override { return true; }
-    bool isScrollBlocked() const override { return false; }
+    bool isViewLocked() const override { return false; }
     bool isShopItemEnabled(const WString&) const override { return true; }
     sShopLocks getShopLocks() const override { return {}; }
     void completeStep(int32_t) override {}

@@ -56,8 +56,10 @@ public:
     // terrain point.
     virtual bool isObjectAllowed(const iGMTerrainObject* object) const = 0;
     virtual bool isPlaceAllowed(const Vector2& terrainPoint) const = 0;
-    // Keys and screen edges must not scroll, and dragging moves nothing.
-    virtual bool isScrollBlocked() const = 0;
+    // The lesson holds the view where it is: keys and screen edges do not
+    // scroll, dragging moves nothing, and neither the zoom button nor the
+    // wheel zooms.
+    virtual bool isViewLocked() const = 0;
     // The shop's product may be bought; the shop controls the lesson locks.
     virtual bool isShopItemEnabled(const WString& product) const = 0;
     virtual sShopLocks getShopLocks() const = 0;

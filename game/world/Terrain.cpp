@@ -434,7 +434,7 @@ void cGMTerrain::updateDrag()
     }
     if (m_drag_state == DRAG_DRAGGING)
     {
-        const Vector2 moved = iGMLessonHost::current().isScrollBlocked() ? Vector2() : cursor - m_drag_start_cursor;
+        const Vector2 moved = iGMLessonHost::current().isViewLocked() ? Vector2() : cursor - m_drag_start_cursor;
         m_offset = clamped(m_drag_start_offset + moved);
     }
 }
@@ -465,7 +465,7 @@ void cGMTerrain::updateScroll()
                     m_mouse_direction.y = -1.0f;
             }
         }
-        if (iGMLessonHost::current().isScrollBlocked())
+        if (iGMLessonHost::current().isViewLocked())
             m_key_direction = m_mouse_direction = Vector2();
         m_key_direction.safeNormalize();
         m_mouse_direction.safeNormalize();

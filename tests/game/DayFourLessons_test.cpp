@@ -5,6 +5,7 @@
 // they need.
 
 #include "game/CampaignPlayer.h"
+#include "hud/ZoomButton.h"
 #include "world/FieldQueries.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,17 @@ protected:
             if (!arrow->isDismissed() && arrow->getParent() == static_cast<const cComponent*>(object))
                 return true;
         return false;
+    }
+    // The day left for the menu and continued from it: it begins again
+    // from its start, with its first lesson.
+    void continueTheDay()
+    {
+        game()->confirmMenu();
+        answer(true);
+        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+        openLevel(4, 0, 2);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+        EXPECT_TRUE(frameUntil(10, [this] { return step() == STEP_L4_WELCOME; })) << describe();
     }
     int tangerineBeds() const
     {
@@ -135,14 +147,72 @@ TEST_F(DayFourLessonsTest, ADayLeftMidLessonIsContinuedWithItsLessons)
     lesson()->shownHints.erase(EVENT_C_ACTIVATE_SPEEDUP);
     game()->storeLevelStart();
     ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_TAKE_BAG_SOIL; })) << describe();
-    game()->confirmMenu();
-    answer(true);
-    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
 
-    openLevel(4, 0, 2);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
-    EXPECT_TRUE(frameUntil(10, [this] { return step() == STEP_L4_WELCOME; })) << describe();
+    ASSERT_NO_FATAL_FAILURE(continueTheDay());
     EXPECT_EQ(objectOfType(OBJECT_TYPE_FACTORY_TANGERINE_JAM), nullptr) << "the day did not start from its start";
     EXPECT_TRUE(playUntil(200000, [this] { return step() >= STEP_L4_MAKE_POPCORN; })) << describe();
+}
+} // namespace
+
+namespace
+{
+// The lessons of day 4 keep the view where they set it. The free part that
+// ends them leaves it to the player, who needs room beyond the first
+// screen for what the day asks him to buy (a hen house with its nest): the
+// arrow keys scroll it, and the zoom button and the wheel zoom it. Left and
+// begun again, the day's lessons hold the view again, at its first zoom
+// step.
+TEST_F(DayFourLessonsTest, TheFreePartOfTheDayLetsThePlayerScrollAndZoom)
+{
+    enterLevel(4, 0, 3, true);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    auto view = [this] { return game()->getTerrain()->getViewOffset(); };
+    auto zoomButton = [this] { return game()->getStatusPanel()->getZoomButton(); };
+    // The right arrow held for half a second, the cursor in the middle of
+    // the screen, clear of the edges that scroll too.
+    auto scrollRight = [this] {
+        const Rect screen = game()->getTerrain()->getViewportRect();
+        const Vector2 middle = (screen.leftTop + screen.rightBottom) * 0.5f;
+        mouse(SDL_MOUSEMOTION, int(middle.x), int(middle.y));
+        key(SDL_SCANCODE_RIGHT, true);
+        for (int i = 0; i < 30; ++i)
+            frame();
+        key(SDL_SCANCODE_RIGHT, false);
+        frame();
+    };
+    // The wheel turned by notches, away from the player when positive.
+    auto wheel = [this](int notches) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = notches;
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        Platform::processEvent(event);
+        frame();
+    };
+
+    ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_MAKE_SOILS; })) << describe();
+    Vector2 before = view();
+    scrollRight();
+    EXPECT_EQ(view(), before) << "a lesson step lets the view scroll";
+    EXPECT_FALSE(zoomButton()->isEnabled());
+    click(zoomButton());
+    wheel(-1);
+    EXPECT_EQ(game()->getTerrain()->getZoomIndex(), 0u);
+
+    ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_HARVEST_ALL; })) << describe();
+    EXPECT_TRUE(frameUntil(10, [&] { return zoomButton()->isEnabled(); })) << "the free part keeps the zoom locked";
+    before = view();
+    scrollRight();
+    EXPECT_LT(view().x, before.x) << "the free part keeps the view from scrolling";
+    click(zoomButton());
+    EXPECT_EQ(game()->getTerrain()->getZoomIndex(), 1u);
+    wheel(-1);
+    EXPECT_EQ(game()->getTerrain()->getZoomIndex(), 2u);
+    wheel(1);
+    EXPECT_EQ(game()->getTerrain()->getZoomIndex(), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(continueTheDay());
+    EXPECT_EQ(game()->getTerrain()->getZoomIndex(), 0u);
+    EXPECT_FALSE(zoomButton()->isEnabled());
 }
 } // namespace

@@ -27,6 +27,8 @@ protected:
         // The arrow's picture on the screen once it stands; empty before.
         std::array<float, 4> arrowBox{0.0f, 0.0f, 0.0f, 0.0f};
         bool dayHeld = true;
+        // A lesson held the view while the hint showed.
+        bool viewHeld = false;
         // The level clock ran again once the hint was gone.
         bool clockRunsAfter = false;
     };
@@ -56,6 +58,7 @@ protected:
                 seen.target = target(TARGET_EVENT);
             }
             seen.dayHeld = seen.dayHeld && iTime::getInstance()->getTimer(u"game_timer")->isPaused();
+            seen.viewHeld = seen.viewHeld || lesson()->isViewLocked();
             for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive())
                 if (!arrow->isDismissed() && arrow->getParent() == static_cast<cComponent*>(seen.target)) {
                     seen.arrowOnTarget = true;
@@ -95,8 +98,9 @@ protected:
 };
 
 // Day 4 asks for eggs while its last lesson step lets the player farm as he
-// likes: the first eggs of the hens he buys then are shown to him, and the
-// free step comes back when the hint ends, the day's clock running again.
+// likes: the first eggs of the hens he buys then are shown to him, the view
+// left free to scroll, and the free step comes back when the hint ends, the
+// day's clock running again.
 TEST_F(FirstProductHintsTest, DayFoursFirstEggsAreShownAndTheFreePlayGoesOn)
 {
     // The lesson days before it played as a new player plays them, so that
@@ -108,7 +112,6 @@ TEST_F(FirstProductHintsTest, DayFoursFirstEggsAreShownAndTheFreePlayGoesOn)
     }
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
     ASSERT_EQ(progress()->level[0], 4);
-    const Vector2 view = game()->getTerrain()->getViewOffset();
     ASSERT_GT(needed(ITEM_EGG), 0) << "the day asks for no eggs";
 
     const sLevelRun run = playLevel(int64_t(goal().time * 62.5f) * 3);
@@ -119,7 +122,7 @@ TEST_F(FirstProductHintsTest, DayFoursFirstEggsAreShownAndTheFreePlayGoesOn)
     EXPECT_EQ(eggs.before, STEP_L4_HARVEST_ALL);
     EXPECT_EQ(eggs.after, STEP_L4_HARVEST_ALL) << "the free play did not come back";
     EXPECT_TRUE(eggs.clockRunsAfter) << "the day's clock stood after the hint";
-    EXPECT_EQ(game()->getTerrain()->getViewOffset(), view) << "the hint moved a view the player cannot scroll back";
+    EXPECT_FALSE(eggs.viewHeld) << "the hint locked the view of the free play";
     EXPECT_TRUE(run.won) << describe();
 }
 

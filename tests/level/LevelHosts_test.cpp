@@ -518,7 +518,7 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     iGMLessonHost& lessons = iGMLessonHost::current();
     EXPECT_EQ(&lessons, static_cast<iGMLessonHost*>(cGMTutorialManager::getInstance()));
     EXPECT_FALSE(lessons.isActive());
-    EXPECT_FALSE(lessons.isScrollBlocked());
+    EXPECT_FALSE(lessons.isViewLocked());
     EXPECT_FALSE(lessons.isBeforeStep(STEP_NONE));
     EXPECT_TRUE(lessons.isPlaceAllowed(objects->getCharacter()->getPosition()));
     EXPECT_TRUE(lessons.isShopItemEnabled(u"BAG_SOIL"));
@@ -550,7 +550,7 @@ TEST_F(LevelHostsTest, TheFieldHearsTheRunningLessons)
     iGMLessonHost& lessons = iGMLessonHost::current();
     ASSERT_EQ(&lessons, static_cast<iGMLessonHost*>(lesson()));
     EXPECT_TRUE(lessons.isActive());
-    EXPECT_TRUE(lessons.isScrollBlocked());
+    EXPECT_TRUE(lessons.isViewLocked());
     Vector2 wait;
     ASSERT_TRUE(lessons.getGoatPlace(true, wait));
     EXPECT_EQ(wait, lesson()->cowWaitPos);

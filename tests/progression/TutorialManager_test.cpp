@@ -388,17 +388,20 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
     struct Case
     {
         int32_t step;
-        bool move, sell, shopButton, factoriesTab, seedsTab, buildingsTab, shopHighlight;
+        bool move, sell, shopButton, factoriesTab, seedsTab, buildingsTab, shopHighlight, view;
     };
     const Case cases[] = {
-        {STEP_L1_TAKE_CRATE, true, true, true, true, true, true, true},
-        {STEP_L2_OPEN_SHOP, true, true, false, true, true, true, true},
-        {STEP_L3_TURN_ON_MOVE_MODE, false, true, true, true, true, true, true},
-        {STEP_L3_PUT_DOWN_DRINKING_BOWL, true, true, true, true, true, true, true},
-        {STEP_L4_BUY_POPCORN_MACHINE, true, true, true, true, true, false, true},
-        {STEP_L4_BUY_SOIL, true, true, true, true, false, true, true},
-        {STEP_L4_MAKE_SOILS, true, true, true, true, true, true, false},
-        {STEP_L4_HARVEST_ALL, false, false, false, false, false, false, false},
+        {STEP_L1_TAKE_CRATE, true, true, true, true, true, true, true, true},
+        {STEP_L2_OPEN_SHOP, true, true, false, true, true, true, true, true},
+        {STEP_L3_TURN_ON_MOVE_MODE, false, true, true, true, true, true, true, true},
+        {STEP_L3_PUT_DOWN_DRINKING_BOWL, true, true, true, true, true, true, true, true},
+        {STEP_L3_HARVEST_ALL, true, true, true, true, true, true, true, true},
+        {STEP_L4_BUY_POPCORN_MACHINE, true, true, true, true, true, false, true, true},
+        {STEP_L4_BUY_SOIL, true, true, true, true, false, true, true, true},
+        {STEP_L4_MAKE_SOILS, true, true, true, true, true, true, false, true},
+        {STEP_L4_TIMER, true, true, true, true, true, true, true, true},
+        {STEP_L4_HARVEST_ALL, false, false, false, false, false, false, false, false},
+        {STEP_NONE, true, true, true, false, false, false, false, true},
     };
     cGMTutorialManager& tutorial = start(3);
     for (const Case& c : cases) {
@@ -412,6 +415,7 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
         EXPECT_EQ(shop.isTabLocked(u"TAB_BUILDINGS"), c.buildingsTab) << c.step;
         EXPECT_EQ(shop.highlight, c.shopHighlight) << c.step;
         EXPECT_EQ(shop.paging, c.shopHighlight) << c.step;
+        EXPECT_EQ(tutorial.isViewLocked(), c.view) << c.step;
     }
 
     tutorial.currentStep = STEP_L2_BUY_STRAWBERRY_SEEDS;
@@ -423,8 +427,23 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
     EXPECT_FALSE(idle.highlight || idle.paging || idle.seedsTab || idle.buildingsTab || idle.otherTabs);
     EXPECT_TRUE(tutorial.isShopButtonLocked());
 
-    // The scroll is blocked on a tutorial level only.
+    // A hint that interrupts the free part leaves the view free; the free
+    // part comes back with it when the hint ends.
+    iGMTerrainObject* plant = place(OBJECT_TYPE_PLANT_TANGERINE, OBJECT_KIND_PLANT);
+    tutorial.currentStep = STEP_L4_HARVEST_ALL;
+    ASSERT_TRUE(tutorial.onEvent(EVENT_C_PLANT_WATER, plant));
+    ASSERT_EQ(tutorial.currentStep, STEP_C_PLANT_WATER);
+    EXPECT_FALSE(tutorial.isViewLocked());
+    tutorial.completeStep(STEP_C_PLANT_WATER);
+    ASSERT_EQ(tutorial.currentStep, STEP_L4_HARVEST_ALL);
+    EXPECT_FALSE(tutorial.isViewLocked());
+
+    // The scroll is blocked while a lesson holds the view, on a tutorial
+    // level only.
     Vector2 scroll(4, 5);
+    tutorial.blockScroll(scroll);
+    EXPECT_EQ(scroll, Vector2(4, 5));
+    tutorial.currentStep = STEP_NONE;
     tutorial.blockScroll(scroll);
     EXPECT_EQ(scroll, Vector2(0, 0));
     progress->level[0] = 5;

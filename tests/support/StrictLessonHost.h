@@ -22,7 +22,7 @@ public:
         std::function<bool(bool, Vector2&)> getGoatPlace;
         std::function<bool(const iGMTerrainObject*)> isObjectAllowed;
         std::function<bool(const Vector2&)> isPlaceAllowed;
-        std::function<bool()> isScrollBlocked;
+        std::function<bool()> isViewLocked;
         std::function<bool(const WString&)> isShopItemEnabled;
         std::function<sShopLocks()> getShopLocks;
         std::function<void(int32_t)> completeStep;
@@ -58,9 +58,9 @@ public:
     {
         return Strict::answer(on.isPlaceAllowed, "iGMLessonHost::isPlaceAllowed", terrainPoint);
     }
-    bool isScrollBlocked() const override
+    bool isViewLocked() const override
     {
-        return Strict::answer(on.isScrollBlocked, "iGMLessonHost::isScrollBlocked");
+        return Strict::answer(on.isViewLocked, "iGMLessonHost::isViewLocked");
     }
     bool isShopItemEnabled(const WString& product) const override
     {

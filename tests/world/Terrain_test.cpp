@@ -73,7 +73,7 @@ protected:
         settings.set(u"Debug", u"show_sys_primitives", u"1");
         WorldStage::SetUp();
         // A running lesson holds the view still.
-        lesson.on.isScrollBlocked = [this] { return lessonRuns; };
+        lesson.on.isViewLocked = [this] { return lessonRuns; };
         iGMLessonHost::install(&lesson);
         // The program's window has the focus unless a test takes it away.
         program.on.isAppActive = [this] { return appActive; };
