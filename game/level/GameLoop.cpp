@@ -375,9 +375,18 @@ void cGMGameLoop::onDisable()
     unbind(mouseReleased(1), &cGMGameLoop::onRightReleased, this);
 }
 
-void cGMGameLoop::onEscapeKey(cComponent* loop)
+void cGMGameLoop::onEscapeKey(cComponent* component)
 {
-    static_cast<cGMGameLoop*>(loop)->toggleEscPanel();
+    auto* loop = static_cast<cGMGameLoop*>(component);
+    // Escape over the open shop puts the shop away, as its button does: a
+    // player leaving the market expects the farm back, not the pause.
+    cSHShopPanel* shop = loop->m_panels.shop;
+    if (!loop->m_panels.esc->isVisible() && shop != nullptr && shop->isVisible() && shop->isReady() &&
+        !loop->isWindowOpen() && loop->m_state == STATE_PLAY) {
+        shop->disappear(false);
+        return;
+    }
+    loop->toggleEscPanel();
 }
 
 void cGMGameLoop::onLeftReleased(cComponent* loop)

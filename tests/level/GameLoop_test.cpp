@@ -14,6 +14,7 @@
 #include "hud/LevelPanels.h"
 #include "hud/Message.h"
 #include "hud/StartPanel.h"
+#include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/TrophyPanel.h"
 #include "hud/WinPanel.h"
@@ -315,7 +316,8 @@ TEST_F(GameLoopTest, ReplayRestartsTheLevelJustWon)
 }
 
 // Escape opens the pause panel only in play with no window open, and closes
-// it again; losing the focus opens it within a frame.
+// it again; over the open shop it puts the shop away first; losing the focus
+// opens the pause panel within a frame.
 TEST_F(GameLoopTest, PausePanelByEscapeAndFocusLoss)
 {
     startWithPlayer();
@@ -345,6 +347,26 @@ TEST_F(GameLoopTest, PausePanelByEscapeAndFocusLoss)
     key(SDL_SCANCODE_ESCAPE, false);
     ASSERT_TRUE(frameUntil(30, [&] { return loop->getWindowManager()->isEmpty(); }));
     EXPECT_FALSE(pause->isVisible());
+
+    // Over the open shop, Escape puts the shop away and the pause stays
+    // closed; the next Escape opens it.
+    cSHShopPanel* shop = loop->getShopPanel();
+    click(dynamic_cast<UI::cControl*>(loop->getStatusPanel()->getShopButton()));
+    ASSERT_TRUE(frameUntil(60, [&] { return shop->isVisible() && shop->isReady(); }));
+    key(SDL_SCANCODE_ESCAPE, true);
+    frame();
+    key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(frameUntil(60, [&] { return !shop->isVisible(); }));
+    EXPECT_FALSE(pause->isVisible());
+    EXPECT_TRUE(loop->getWindowManager()->isEmpty());
+    key(SDL_SCANCODE_ESCAPE, true);
+    frame();
+    key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(frameUntil(30, [&] { return pause->isVisible() && pause->isEnabled(); }));
+    key(SDL_SCANCODE_ESCAPE, true);
+    frame();
+    key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(frameUntil(30, [&] { return loop->getWindowManager()->isEmpty(); }));
 
     bool passOn = true;
     cGeneralLoop::wndProcHook(WM_ACTIVATE, WA_INACTIVE, 0, passOn);
