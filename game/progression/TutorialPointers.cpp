@@ -416,6 +416,18 @@ bool cGMTutorialHint::handleClick(const Vector2& point)
     return std::any_of(live.begin(), live.end(), [&](cGMTutorialHint* hint) { return hint->takesClickAt(point); });
 }
 
+bool cGMTutorialHint::takePress(const Vector2& point)
+{
+    bool taken = false;
+    for (cGMTutorialHint* hint : getLive()) {
+        if (hint->takesClickAt(point)) {
+            hint->m_cursor_moved = true;
+            taken = true;
+        }
+    }
+    return taken;
+}
+
 bool cGMTutorialHint::isReadUnderCursor()
 {
     for (cGMTutorialHint* hint : getLive())

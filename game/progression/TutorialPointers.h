@@ -182,7 +182,8 @@ public:
 // "position_close", "BUTTON_CLOSE" "position_with_buy", "BUTTON_BUY".
 // While it stands, a worker's items board keeps clear of it like of the
 // rest of the interface. A player reading it under the cursor holds its
-// step's time.
+// step's time, and a click begun on it belongs to it even when the hint
+// has gone by the release.
 class cGMTutorialHint : public tTutorialPointer<cGMTutorialHint>, public cScreenCover
 {
 public:
@@ -202,8 +203,11 @@ public:
     static bool handleClick(const Vector2& point);
     // A hint stands on the screen (not going away).
     static bool isShowing();
-    // A hint not told to hide lies under the cursor, which has moved since
-    // the hint came up: the player reads it or reaches for
+    // A left press at the point: taken like a click (see handleClick); a
+    // hint pressed on counts as read from then on.
+    static bool takePress(const Vector2& point);
+    // A hint not told to hide lies under the cursor, which has moved (or
+    // pressed) since the hint came up: the player reads it or reaches for
     // its buttons, and its step's timer waits. A cursor that merely rests
     // where a hint comes up does not hold it.
     static bool isReadUnderCursor();

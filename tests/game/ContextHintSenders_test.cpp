@@ -3,7 +3,8 @@
 // bag used up, an animal hungry with no grass. Each hint shows when its
 // moment comes, points at what it names (the hungry animal; the shop's tab
 // through its Buy button), holds the day while it shows and goes away by
-// its timer, though not while the player reads it under the cursor.
+// its timer, though not while the player reads it under the cursor; a click
+// begun on a hint never lands on the field.
 
 #include "game/CampaignPlayer.h"
 #include "ui/Button.h"
@@ -246,4 +247,34 @@ TEST_F(ContextHintSendersTest, AHintUnderTheCursorWaitsForThePlayerReadingIt)
     closeShop();
 }
 
+// The hint's time runs out as the player clicks its button: pressed while
+// the hint goes away, the click belongs to the hint whenever the button is
+// let go, and the farmer is sent nowhere.
+TEST_F(ContextHintSendersTest, AClickBegunOnAHintGoingAwayNeverLandsOnTheField)
+{
+    for (const bool releasedAfterItWent : {true, false}) {
+        SCOPED_TRACE(releasedAfterItWent ? "let go once it has gone" : "let go while it goes");
+        startDay(5);
+        moveCursor(offTheHint());
+        cGMTutorialHint* hint = needHint(60 * 60);
+        ASSERT_NE(hint, nullptr) << describe();
+        const Vector2 buy = hint->getBuyButton()->getAbsolutePosition();
+        ASSERT_TRUE(frameUntil(framesFor(lesson()->getStepTime(STEP_C_NEED_MORE_COWS)) + 2,
+                               [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+        ASSERT_TRUE(hint->isVisible() && hint->isLeaving()) << "the hint went without its transition";
+        const uint32_t orders = game()->getWaypointManager()->countWaypoints(farmer());
+
+        moveCursor(buy);
+        mouse(SDL_MOUSEBUTTONDOWN, int(buy.x), int(buy.y));
+        frame();
+        if (releasedAfterItWent)
+            ASSERT_TRUE(frameUntil(60, [&] { return cGMTutorialHint::getLive().empty(); }));
+        mouse(SDL_MOUSEBUTTONUP, int(buy.x), int(buy.y));
+        frames(2);
+        EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), orders)
+            << "the click on the hint sent the farmer off";
+        EXPECT_TRUE(farmer()->isIdle());
+        EXPECT_FALSE(shopOpen());
+    }
+}
 } // namespace
