@@ -364,6 +364,7 @@ void cGMGameLoop::followNight(cAmbientPlayer& ambient)
 void cGMGameLoop::onEnable()
 {
     bind(keyPressed(DIK_ESCAPE), &cGMGameLoop::onEscapeKey, this);
+    bind(mousePressed(0), &cGMGameLoop::onLeftPressed, this);
     bind(mouseReleased(0), &cGMGameLoop::onLeftReleased, this);
     bind(mouseReleased(1), &cGMGameLoop::onRightReleased, this);
 }
@@ -371,6 +372,7 @@ void cGMGameLoop::onEnable()
 void cGMGameLoop::onDisable()
 {
     unbind(keyPressed(DIK_ESCAPE), &cGMGameLoop::onEscapeKey, this);
+    unbind(mousePressed(0), &cGMGameLoop::onLeftPressed, this);
     unbind(mouseReleased(0), &cGMGameLoop::onLeftReleased, this);
     unbind(mouseReleased(1), &cGMGameLoop::onRightReleased, this);
 }
@@ -387,6 +389,11 @@ void cGMGameLoop::onEscapeKey(cComponent* component)
         return;
     }
     loop->toggleEscPanel();
+}
+
+void cGMGameLoop::onLeftPressed(cComponent* loop)
+{
+    static_cast<cGMGameLoop*>(loop)->onLeftPress();
 }
 
 void cGMGameLoop::onLeftReleased(cComponent* loop)

@@ -193,6 +193,8 @@ public:
     void setCheatsEnabled(bool enabled) override { m_show_debug_text = enabled; }
 
     // ---- clicks and interaction modes
+    // A left press: remembers whether a hint took it.
+    void onLeftPress();
     void onLeftClick();
     void onRightClick();
     void setInteractionMode(int32_t mode) override;
@@ -286,6 +288,7 @@ private:
     // The night's own ambience follows the overlay's phase.
     void followNight(cAmbientPlayer& ambient);
     static void onEscapeKey(cComponent* loop);
+    static void onLeftPressed(cComponent* loop);
     static void onLeftReleased(cComponent* loop);
     static void onRightReleased(cComponent* loop);
 
@@ -358,6 +361,10 @@ private:
     bool m_game_completed = false;
     bool m_last_level = false;
     bool m_swallow_next_click = false;
+    // The left press landed on a tutorial hint: its release belongs to the
+    // hint too, also when the hint has gone meanwhile (its time ran out
+    // under the held button), and never acts on the field.
+    bool m_press_on_hint = false;
     // Where the cursor was at this frame's hover pass (screen), if there was
     // one: a click elsewhere aims anew.
     std::optional<Vector2> m_hover_cursor;

@@ -27,6 +27,8 @@
 #include "zora/Animal.h"
 #include "zora/Slave.h"
 
+#include <utility>
+
 namespace
 {
 cGMTutorialManager* tutorial()
@@ -106,8 +108,17 @@ bool cGMGameLoop::isCursorOverHud()
     return cGMTutorialHint::handleClick(at);
 }
 
+void cGMGameLoop::onLeftPress()
+{
+    m_press_on_hint = cGMTutorialHint::takePress(getCursorPos());
+}
+
 void cGMGameLoop::onLeftClick()
 {
+    if (std::exchange(m_press_on_hint, false)) {
+        updateCursor();
+        return;
+    }
     if (m_terrain == nullptr || m_terrain->getDragState() == cGMTerrain::DRAG_DRAGGING)
         return;
     if (m_swallow_next_click) {

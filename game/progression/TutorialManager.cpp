@@ -892,6 +892,11 @@ void cGMTutorialManager::updateStepTimer()
     const eClock clock = get(currentStep).clock;
     if (clock == CLOCK_NONE)
         return;
+    // A hint does not go from under the player reading it or reaching for
+    // its buttons: its time waits while the cursor is over it (a button
+    // that ended the time ends the step all the same).
+    if (stepTimer > 0.0f && cGMTutorialHint::isReadUnderCursor())
+        return;
     float dt = 0.0f;
     if (iGMProgramHost::current().isAppActive())
         dt = clock == CLOCK_GAME ? getTickTimeGame() : getTickTimeMenu();

@@ -376,7 +376,15 @@ void cGMTutorialHint::process()
 {
     if (m_dismissed)
         cScavenger::discard(this);
+    cursorHasMoved();
     cGamePanel::process();
+}
+
+bool cGMTutorialHint::cursorHasMoved()
+{
+    if (!m_cursor_moved && getCursorPos() != m_cursor_at_start)
+        m_cursor_moved = true;
+    return m_cursor_moved;
 }
 
 void cGMTutorialHint::createFromConfig(iGMTerrainObject* target, const WString& step)
@@ -386,6 +394,7 @@ void cGMTutorialHint::createFromConfig(iGMTerrainObject* target, const WString& 
         return;
     if (cGMTutorialHint* hint = place(ini, step, target)) {
         hint->loadUIni(ini, step);
+        hint->m_cursor_at_start = hint->getCursorPos();
         hint->appear(true);
     }
 }
@@ -396,10 +405,33 @@ void cGMTutorialHint::hideAll()
         hint->goAway(false);
 }
 
+bool cGMTutorialHint::takesClickAt(const Vector2& point)
+{
+    return !m_dismissed && isPointInside(point);
+}
+
 bool cGMTutorialHint::handleClick(const Vector2& point)
 {
-    for (cGMTutorialHint* hint : liveCopy(getLive()))
-        if (!hint->m_dismissed && hint->isPointInside(point))
+    const std::set<cGMTutorialHint*>& live = getLive();
+    return std::any_of(live.begin(), live.end(), [&](cGMTutorialHint* hint) { return hint->takesClickAt(point); });
+}
+
+bool cGMTutorialHint::takePress(const Vector2& point)
+{
+    bool taken = false;
+    for (cGMTutorialHint* hint : getLive()) {
+        if (hint->takesClickAt(point)) {
+            hint->m_cursor_moved = true;
+            taken = true;
+        }
+    }
+    return taken;
+}
+
+bool cGMTutorialHint::isReadUnderCursor()
+{
+    for (cGMTutorialHint* hint : getLive())
+        if (!hint->m_leaving && hint->cursorHasMoved() && hint->isPointInside(hint->getCursorPos()))
             return true;
     return false;
 }

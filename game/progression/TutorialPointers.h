@@ -36,6 +36,8 @@ public:
     ~tTutorialPointer() override { ms_live.erase(self()); }
 
     bool isDismissed() const { return m_dismissed; }
+    // Told to hide: disappearing, or already gone.
+    bool isLeaving() const { return m_leaving; }
     bool isPinned() const { return m_pinned; }
     static const std::set<T*>& getLive() { return ms_live; }
 
@@ -56,6 +58,7 @@ protected:
     // than when the transition ends. One that is not shown goes at once.
     void goAway(bool markNow)
     {
+        m_leaving = true;
         if (markNow)
             m_dismissed = true;
         if (!isVisible()) {
@@ -74,6 +77,7 @@ protected:
     }
 
     bool m_dismissed = false;
+    bool m_leaving = false;
     bool m_pinned = false;
 
 private:
@@ -177,7 +181,9 @@ public:
 // "picture_close" (the background with the close button), "TEXT"
 // "position_close", "BUTTON_CLOSE" "position_with_buy", "BUTTON_BUY".
 // While it stands, a worker's items board keeps clear of it like of the
-// rest of the interface.
+// rest of the interface. A player reading it under the cursor holds its
+// step's time, and a click begun on it belongs to it even when the hint
+// has gone by the release.
 class cGMTutorialHint : public tTutorialPointer<cGMTutorialHint>, public cScreenCover
 {
 public:
@@ -192,10 +198,19 @@ public:
     // The step's hint, when the file has its section; it appears at once.
     static void createFromConfig(iGMTerrainObject* target, const WString& step);
     static void hideAll();
-    // A live hint that is not going away takes a click inside its outline.
+    // A live hint that has not yet gone (standing, or still disappearing)
+    // takes a click inside its outline.
     static bool handleClick(const Vector2& point);
     // A hint stands on the screen (not going away).
     static bool isShowing();
+    // A left press at the point: taken like a click (see handleClick); a
+    // hint pressed on counts as read from then on.
+    static bool takePress(const Vector2& point);
+    // A hint not told to hide lies under the cursor, which has moved (or
+    // pressed) since the hint came up: the player reads it or reaches for
+    // its buttons, and its step's timer waits. A cursor that merely rests
+    // where a hint comes up does not hold it.
+    static bool isReadUnderCursor();
 
     void addCoveredBoxes(std::vector<Box>& boxes) override;
 
@@ -206,6 +221,11 @@ public:
 
 private:
     static void onButton(cComponent* button);
+    // Not yet gone, and the point lies inside its outline.
+    bool takesClickAt(const Vector2& point);
+    // Whether the cursor has left the point where it was when the hint
+    // came up; once it has, it stays so.
+    bool cursorHasMoved();
 
     UI::iButton* m_close = nullptr;
     UI::iButton* m_buy = nullptr;
@@ -213,4 +233,6 @@ private:
     Vector2 m_text_scale{1.0f, 1.0f};
     unsigned m_line_spacing = 0;
     WString m_shop_tab;
+    Vector2 m_cursor_at_start{0.0f, 0.0f};
+    bool m_cursor_moved = false;
 };

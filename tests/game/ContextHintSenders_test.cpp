@@ -3,7 +3,8 @@
 // bag used up, an animal hungry with no grass. Each hint shows when its
 // moment comes, points at what it names (the hungry animal; the shop's tab
 // through its Buy button), holds the day while it shows and goes away by
-// its timer.
+// its timer, though not while the player reads it under the cursor; a click
+// begun on a hint never lands on the field.
 
 #include "game/CampaignPlayer.h"
 #include "ui/Button.h"
@@ -42,6 +43,32 @@ protected:
             if (!hint->isDismissed())
                 return hint;
         return nullptr;
+    }
+    // Frames of the test's clock that make up the seconds.
+    static int framesFor(float seconds) { return int(seconds * 1000.0f / 16.0f) + 1; }
+    // Runs the frames whatever happens in them.
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame();
+    }
+    // A point of the field well off the hints, the bars and the boards: low
+    // in the middle of the view.
+    Vector2 offTheHint() const
+    {
+        const Rect& view = game()->getTerrain()->getViewportRect();
+        return Vector2((view.leftTop.x + view.rightBottom.x) * 0.5f, view.rightBottom.y - 120.0f);
+    }
+    static void moveCursor(const Vector2& to) { mouse(SDL_MOUSEMOTION, int(to.x), int(to.y)); }
+    // The day's first need hint, come in and ready for clicks; null when it
+    // does not come within the frames.
+    cGMTutorialHint* needHint(int frames)
+    {
+        cGMTutorialHint* hint = nullptr;
+        if (!frameUntil(frames, [&] { return step() == STEP_C_NEED_MORE_COWS; }))
+            return nullptr;
+        frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); });
+        return hint;
     }
     bool arrowOn(const iGMTerrainObject* object) const
     {
@@ -172,5 +199,82 @@ TEST_F(ContextHintSendersTest, AHungryAnimalWithNoGrassIsPointedAt)
     EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(goat); })) << "no arrow on the hungry goat";
     expectShownAndEnded(STEP_C_NO_ANIMALS_FOOD, 1);
     EXPECT_TRUE(lesson()->wasShown(EVENT_C_NO_ANIMALS_FOOD)) << "it would show again";
+}
+// A new player reads slowly: a hint stays while the cursor rests over it,
+// however long, ends by its own timer once the cursor has left it, and its
+// buttons still work after the wait. A cursor that only lay where the hint
+// came up, never moved over it, does not hold it.
+TEST_F(ContextHintSendersTest, AHintUnderTheCursorWaitsForThePlayerReadingIt)
+{
+    startDay(5);
+    const float time = lesson()->getStepTime(STEP_C_NEED_MORE_COWS);
+    ASSERT_GT(time, 0.0f);
+    moveCursor(offTheHint());
+    cGMTutorialHint* hint = needHint(60 * 60);
+    ASSERT_NE(hint, nullptr) << describe();
+    ASSERT_TRUE(hint->getBuyButton()->isVisible());
+    const Vector2 buy = hint->getBuyButton()->getAbsolutePosition();
+
+    // Over To the shop, as the player reaches for it, for twice its time.
+    moveCursor(buy);
+    frames(framesFor(2.0f * time));
+    ASSERT_EQ(step(), STEP_C_NEED_MORE_COWS) << "the hint went from under the cursor";
+    EXPECT_TRUE(hint->isVisible() && !hint->isLeaving());
+    EXPECT_TRUE(timerPaused()) << "the hint no longer holds the day";
+    moveCursor(offTheHint());
+    EXPECT_TRUE(frameUntil(framesFor(time) + 2, [&] { return step() != STEP_C_NEED_MORE_COWS; }))
+        << "the hint stayed after the cursor left it";
+
+    // The cursor lies where the hint comes again and does not move.
+    moveCursor(buy);
+    frame();
+    hint = needHint(60 * 60);
+    ASSERT_NE(hint, nullptr) << "the need hint did not come again\n" << describe();
+    EXPECT_TRUE(frameUntil(framesFor(time) + 2, [&] { return step() != STEP_C_NEED_MORE_COWS; }))
+        << "a cursor at rest held the hint";
+
+    // Once more, read under the cursor past its time: To the shop opens
+    // the shop at the animals.
+    hint = needHint(60 * 60);
+    ASSERT_NE(hint, nullptr) << describe();
+    moveCursor(buy + Vector2(2.0f, 0.0f));
+    frames(framesFor(2.0f * time));
+    ASSERT_EQ(step(), STEP_C_NEED_MORE_COWS);
+    press(hint->getBuyButton());
+    EXPECT_TRUE(frameUntil(120, [&] { return shopOpen(); })) << "To the shop opened no shop";
+    EXPECT_EQ(shop()->getCurrentTab(), WString(u"TAB_ANIMALS"));
+    EXPECT_TRUE(frameUntil(60, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+    closeShop();
+}
+
+// The hint's time runs out as the player clicks its button: pressed while
+// the hint goes away, the click belongs to the hint whenever the button is
+// let go, and the farmer is sent nowhere.
+TEST_F(ContextHintSendersTest, AClickBegunOnAHintGoingAwayNeverLandsOnTheField)
+{
+    for (const bool releasedAfterItWent : {true, false}) {
+        SCOPED_TRACE(releasedAfterItWent ? "let go once it has gone" : "let go while it goes");
+        startDay(5);
+        moveCursor(offTheHint());
+        cGMTutorialHint* hint = needHint(60 * 60);
+        ASSERT_NE(hint, nullptr) << describe();
+        const Vector2 buy = hint->getBuyButton()->getAbsolutePosition();
+        ASSERT_TRUE(frameUntil(framesFor(lesson()->getStepTime(STEP_C_NEED_MORE_COWS)) + 2,
+                               [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+        ASSERT_TRUE(hint->isVisible() && hint->isLeaving()) << "the hint went without its transition";
+        const uint32_t orders = game()->getWaypointManager()->countWaypoints(farmer());
+
+        moveCursor(buy);
+        mouse(SDL_MOUSEBUTTONDOWN, int(buy.x), int(buy.y));
+        frame();
+        if (releasedAfterItWent)
+            ASSERT_TRUE(frameUntil(60, [&] { return cGMTutorialHint::getLive().empty(); }));
+        mouse(SDL_MOUSEBUTTONUP, int(buy.x), int(buy.y));
+        frames(2);
+        EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), orders)
+            << "the click on the hint sent the farmer off";
+        EXPECT_TRUE(farmer()->isIdle());
+        EXPECT_FALSE(shopOpen());
+    }
 }
 } // namespace
