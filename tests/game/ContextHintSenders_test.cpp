@@ -267,8 +267,9 @@ TEST_F(ContextHintSendersTest, AClickBegunOnAHintGoingAwayNeverLandsOnTheField)
         moveCursor(buy);
         mouse(SDL_MOUSEBUTTONDOWN, int(buy.x), int(buy.y));
         frame();
-        if (releasedAfterItWent)
+        if (releasedAfterItWent) {
             ASSERT_TRUE(frameUntil(60, [&] { return cGMTutorialHint::getLive().empty(); }));
+        }
         mouse(SDL_MOUSEBUTTONUP, int(buy.x), int(buy.y));
         frames(2);
         EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), orders)
