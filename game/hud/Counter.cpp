@@ -8,6 +8,7 @@
 #include "hud/PopupHint.h"
 #include "resources/StringManager.h"
 #include "shell/ConfigCheck.h"
+#include "shell/ItemIcons.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
@@ -52,15 +53,8 @@ void cGMCounter::load(iUIni* owner, const WString& section)
     HudConfig::readVector(textOffset, products, u"COMMON", u"text_offset");
     HudConfig::readVector(backOffset, products, u"COMMON", u"back_offset");
     HudConfig::readVector(iconScale, products, u"COMMON", u"icon_scale");
-    const WString none = products->get(u"NONE", u"picture");
-    for (int item = 0; item < ITEM_COUNT; ++item) {
-        m_icons[item] = none;
-        WString name = cGMTypeNames::ms_item_types.getName(static_cast<eItemType>(item));
-        name.toUpper();
-        const WString picture = name.empty() ? WString() : products->get(name, u"picture");
-        if (!picture.empty())
-            m_icons[item] = picture;
-    }
+    for (int item = 0; item < ITEM_COUNT; ++item)
+        m_icons[item] = ItemIcons::picture(products, item);
     HudConfig::readVector(iconScale, products, section, u"icon_scale");
 
     Color textColor = m_text->getColor();

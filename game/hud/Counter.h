@@ -2,6 +2,7 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "shell/ItemIcons.h"
 #include "shell/TypeNames.h"
 #include "ui/Panel.h"
 
@@ -18,8 +19,8 @@ class cText;
 // "Config/Game/products.ini": TEXT_QUANTITY (the count's text and
 // "string_absolute", its template with "{1}": a text holding "{1}" is the
 // template itself, anything else a key of the string table), COMMON
-// ("icon_offset", "text_offset", "back_offset", "icon_scale"), NONE and one
-// section per item name in upper case ("picture": the icon), HINT (the
+// ("icon_offset", "text_offset", "back_offset", "icon_scale"), the item's
+// icon as ItemIcons reads it, HINT (the
 // popup hint) and, under the owner's section name, "icon_scale". The
 // owner's section overrides "counter_offset", "icon_offset", "text_offset",
 // "back_offset", and gives "text_color", "background", "hint_position".
@@ -27,7 +28,7 @@ class cText;
 class cGMCounter : public UI::cPanel
 {
 public:
-    static constexpr const char16_t* PRODUCTS = u"Config/Game/products.ini";
+    static constexpr const char16_t* PRODUCTS = ItemIcons::FILE;
     static constexpr int ITEM_COUNT = 48;
 
     explicit cGMCounter(cComponent* parent);

@@ -6,6 +6,7 @@
 #include "core/UIni.h"
 #include "render/Graphics.h"
 #include "shell/ConfigCheck.h"
+#include "shell/ItemIcons.h"
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"
 #include "world/ObjectHost.h"
@@ -78,15 +79,7 @@ void cProductArrow::loadUIni(iUIni* ini, const WString& section)
     m_icon->loadUIni(ini, u"ICON");
     m_arrow->loadUIni(ini, u"ARROW");
 
-    WString key = cGMTypeNames::ms_item_types.getName(static_cast<eItemType>(m_product)).lower();
-    if (m_over_animal != 0)
-        key = u"animal_" + key;
-    const WString texture = ini->get(u"ICON", key);
-    if (!texture.empty())
-        m_icon->setTextureName(texture, 0);
-    Vector2 scale = m_icon->getScale();
-    Utils::fromWString(scale, ini->get(u"ICON", key + u"_scale"));
-    m_icon->setScale(scale);
+    loadIcon(ini);
 
     for (int i = 0; i < 4; ++i) {
         Utils::fromWString(m_panel_offsets[i], ini->get(u"OFFSET", ANGLE_KEYS[i]));
@@ -108,6 +101,25 @@ void cProductArrow::loadUIni(iUIni* ini, const WString& section)
     }
     loadDirected(ini, u"TASK", m_task);
     realign();
+}
+
+void cProductArrow::loadIcon(iUIni* ini)
+{
+    WString key = cGMTypeNames::ms_item_types.getName(static_cast<eItemType>(m_product)).lower();
+    if (m_over_animal != 0)
+        key = u"animal_" + key;
+    WString texture = ini->get(u"ICON", key);
+    Vector2 scale = m_icon->getScale();
+    if (texture.empty()) {
+        // No drawing of its own: the item's icon as the goal strip shows it,
+        // brought down to the plate's size.
+        texture = ItemIcons::picture(Shell::findConfig(ItemIcons::FILE), m_product);
+        Utils::fromWString(scale, ini->get(u"ICON", u"item_scale"));
+    }
+    if (!texture.empty())
+        m_icon->setTextureName(texture, 0);
+    Utils::fromWString(scale, ini->get(u"ICON", key + u"_scale"));
+    m_icon->setScale(scale);
 }
 
 void cProductArrow::realign()

@@ -28,7 +28,8 @@ class cPicture;
 // "Config/Game/Interface/product_arrow.ini": COMMON (the panel's keys and
 // "picture_animal" / "picture_product", its own picture), ICON (the icon's
 // keys and, per product, the texture key "<item>" or "animal_<item>" with
-// "<key>_scale"), ARROW, OFFSET ("0", "90", "180", "270": panel offsets;
+// "<key>_scale"; a product without a key shows the item's icon that the
+// goal strip shows, at "item_scale", so that no plate stays blank), ARROW, OFFSET ("0", "90", "180", "270": panel offsets;
 // "a_0"...: arrow offsets), TRANSLATE_TASK, TRANSLATE_POLY_1.. (fixed
 // places: "poly", "point", "angle", "align_hor", "align_ver"),
 // DIRECTED_POLY_1.. and TASK (directed: "poly_1".., "angle", alignments).
@@ -78,6 +79,9 @@ public:
     bool isOffering() const;
 
 private:
+    // The icon's texture and scale: the ICON section's own drawing for the
+    // product, else the item's icon at "item_scale".
+    void loadIcon(iUIni* ini);
     static void loadPlacement(iUIni* ini, const WString& section, sPlacement& record);
     static void loadDirected(iUIni* ini, const WString& section, sDirected& record);
     static int32_t angleIndex(int32_t angle);
