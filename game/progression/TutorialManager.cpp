@@ -979,6 +979,12 @@ void cGMTutorialManager::checkContextHints()
         checkHintRule(STEP_C_NEED_ICECREAM_FRUIT_STATION, none(OBJECT_TYPE_FACTORY_FRUIT_ICECREAM));
 }
 
+void cGMTutorialManager::acknowledgeHint(int32_t step)
+{
+    if (const TutorialSteps::sHintRule* rule = TutorialSteps::findHintRule(step))
+        shownHints.insert(rule->event);
+}
+
 bool cGMTutorialManager::checkHintRule(int32_t step, bool condition)
 {
     const TutorialSteps::sHintRule* rule = TutorialSteps::findHintRule(step);

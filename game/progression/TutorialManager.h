@@ -127,6 +127,10 @@ public:
     void onSkipTutorial();
     // A hint's button: a timed step completes at the next frame.
     void expireStepTimer() { stepTimer = 0.0f; }
+    // Got it on a reminder of something the farm lacks: its rule would bring
+    // it back every few seconds while the thing stays missing, and the
+    // player has read it. It stays away for the player from now on.
+    void acknowledgeHint(int32_t step);
     // Whether the step stays until goods the day's goal still needs are
     // delivered, whatever its timer: its hint is a reminder.
     bool waitsForGoods(int32_t step) const;

@@ -461,6 +461,8 @@ void cGMTutorialHint::onButton(cComponent* button)
             manager->host().switchShopTab(hint->m_shop_tab);
         manager->host().showShop();
     }
+    if (button == hint->m_close)
+        manager->acknowledgeHint(manager->currentStep);
     manager->expireStepTimer();
     // Got it on a step that outlasts its hint puts the hint away; the step
     // still ends as it would have.

@@ -247,6 +247,27 @@ TEST_F(ContextHintSendersTest, AHintUnderTheCursorWaitsForThePlayerReadingIt)
     closeShop();
 }
 
+// A reminder of something the farm lacks comes back while it stays missing,
+// until the player says Got it: then it stays away from then on.
+TEST_F(ContextHintSendersTest, GotItKeepsANeedHintFromComingBack)
+{
+    startDay(5);
+    moveCursor(offTheHint());
+    const float again = lesson()->getAppearDelay(STEP_C_NEED_MORE_COWS) + lesson()->getStepTime(STEP_C_NEED_MORE_COWS);
+    ASSERT_GT(again, 0.0f);
+    // Let run out by its timer, it comes again.
+    ASSERT_NE(needHint(60 * 60), nullptr) << describe();
+    ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+    cGMTutorialHint* hint = needHint(framesFor(2.0f * again));
+    ASSERT_NE(hint, nullptr) << "the reminder did not come again\n" << describe();
+
+    press(hint->getCloseButton());
+    ASSERT_TRUE(frameUntil(60, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+    EXPECT_FALSE(frameUntil(framesFor(3.0f * again), [&] { return step() == STEP_C_NEED_MORE_COWS; }))
+        << "the reminder came back after Got it";
+    EXPECT_LT(game()->getObjectManager()->countObjects(OBJECT_TYPE_ANIMAL_GOAT), 2) << "the farm lacks it still";
+}
+
 // The hint's time runs out as the player clicks its button: pressed while
 // the hint goes away, the click belongs to the hint whenever the button is
 // let go, and the farmer is sent nowhere.
