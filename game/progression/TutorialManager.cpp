@@ -798,11 +798,12 @@ void cGMTutorialManager::runStartActions(int32_t step)
         break;
     }
     // Where the player cannot scroll (a lesson day), a hint moving the view
-    // would leave it there for the rest of the day.
-    if (get(step).scroll && !isScrollBlocked())
+    // would leave it there for the rest of the day; one that comes while
+    // the player holds something to put down leaves the view in his hands.
+    if (get(step).scroll && !isScrollBlocked() && !host().isCarryingOrMoving())
         if (iGMTerrainObject* object = getTarget(get(step).pointer))
             if (cGMTerrain* terrain = cGMTerrain::getInstance())
-                terrain->scrollTo(object->getPosition());
+                terrain->bringIntoView(*object);
 }
 
 void cGMTutorialManager::createPointers(int32_t step)
