@@ -805,11 +805,12 @@ void cGMTutorialManager::runStartActions(int32_t step)
     // Where the player cannot scroll (a lesson holds the view), a hint moving
     // the view would leave it there for the rest of the day. In the free part
     // of the last lesson day the player may have scrolled away from what the
-    // hint shows, and scrolls back himself.
-    if (get(step).scroll && !isViewLocked())
+    // hint shows, and scrolls back himself. One that comes while the player
+    // holds something to put down leaves the view in his hands.
+    if (get(step).scroll && !isViewLocked() && !host().isCarryingOrMoving())
         if (iGMTerrainObject* object = getTarget(get(step).pointer))
             if (cGMTerrain* terrain = cGMTerrain::getInstance())
-                terrain->scrollTo(object->getPosition());
+                terrain->bringIntoView(*object);
 }
 
 void cGMTutorialManager::createPointers(int32_t step)

@@ -45,12 +45,8 @@ constexpr float SIDE_REACH = 72.0f;
 constexpr float SIDE_GAP = 8.0f;
 constexpr float ARROW_HALF = 38.0f;
 
+using Shell::overlaps;
 using Shell::screenBox;
-
-bool overlaps(const std::array<float, 4>& a, const std::array<float, 4>& b)
-{
-    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
-}
 
 bool readBool(iUIni* ini, const WString& section, const char16_t* key)
 {

@@ -23,6 +23,11 @@ std::array<float, 4> screenBox(UI::cPicture* picture)
     return box;
 }
 
+bool overlaps(const std::array<float, 4>& a, const std::array<float, 4>& b)
+{
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
 std::array<float, 2> screenSize()
 {
     const iGraphics* graphics = iGraphics::getInstance();

@@ -34,9 +34,7 @@ Box moved(const Box& box, const Vector2& shift)
 
 bool overlapsAny(const Box& box, const std::vector<Box>& others)
 {
-    return std::any_of(others.begin(), others.end(), [&](const Box& other) {
-        return box[0] < other[2] && other[0] < box[2] && box[1] < other[3] && other[1] < box[3];
-    });
+    return std::any_of(others.begin(), others.end(), [&](const Box& other) { return Shell::overlaps(box, other); });
 }
 
 // The shortest move that puts the box whole on the screen and clear of the

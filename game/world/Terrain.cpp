@@ -12,11 +12,14 @@
 #include "resources/ResourceManager.h"
 #include "ui/Picture.h"
 #include "shell/ProgramHost.h"
+#include "shell/ScreenBox.h"
+#include "shell/ScreenCover.h"
 #include "world/AstarPathfinder.h"
 #include "world/LessonHost.h"
 #include "world/Net.h"
 #include "world/ObjectHost.h"
 #include "world/SoilNet.h"
+#include "world/TerrainObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -379,6 +382,36 @@ void cGMTerrain::scrollTo(const Vector2& point)
         m_auto_scrolling = false;
         applyView();
     }
+}
+
+bool cGMTerrain::isInClearView(const Rect& terrainBox)
+{
+    const Vector2 a = terrainToScreen(terrainBox.leftTop);
+    const Vector2 b = terrainToScreen(terrainBox.rightBottom);
+    const float m = CLEAR_VIEW_MARGIN;
+    const cScreenCover::Box box{std::min(a.x, b.x) - m, std::min(a.y, b.y) - m, std::max(a.x, b.x) + m,
+                                std::max(a.y, b.y) + m};
+    // The field the player sees: the viewport where it takes input.
+    const float left = std::max(m_viewport_rect.leftTop.x, m_input_rect.leftTop.x);
+    const float top = std::max(m_viewport_rect.leftTop.y, m_input_rect.leftTop.y);
+    const float right = std::min(m_viewport_rect.rightBottom.x, m_input_rect.rightBottom.x);
+    const float bottom = std::min(m_viewport_rect.rightBottom.y, m_input_rect.rightBottom.y);
+    if (box[0] < left || box[1] < top || box[2] > right || box[3] > bottom)
+        return false;
+    const std::vector<cScreenCover::Box> covers = cScreenCover::coveredBoxes();
+    return std::none_of(covers.begin(), covers.end(),
+                        [&](const cScreenCover::Box& cover) { return Shell::overlaps(box, cover); });
+}
+
+void cGMTerrain::bringIntoView(iGMTerrainObject& object)
+{
+    if (m_drag_state != DRAG_NONE)
+        return;
+    const Vector2 foot = object.getTerrainOrigin();
+    Poly area;
+    const Rect box = object.getClickPoly(area) ? area.getBoundingRect() : Rect(foot, foot);
+    if (!isInClearView(box))
+        scrollTo(foot);
 }
 
 void cGMTerrain::onButtonPressed(cComponent* user)

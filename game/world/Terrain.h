@@ -11,6 +11,7 @@
 
 class iUIni;
 class iGMPathFinder;
+class iGMTerrainObject;
 class cGMNet;
 class cGMSoilNet;
 
@@ -46,6 +47,9 @@ public:
     static constexpr float TILE_DEPTH = 100.0f;
     // Random destinations keep this far from the terrain's edges.
     static constexpr float RANDOM_POINT_MARGIN = 200.0f;
+    // Screen pixels between what is in clear view and the viewport's edges
+    // or the interface (room for the arrow that points at it).
+    static constexpr float CLEAR_VIEW_MARGIN = 32.0f;
 
     // Reads the terrain file at iniPath (already loaded in the resource
     // manager), builds the tiles, the path finder and the nets, and frees the
@@ -83,6 +87,15 @@ public:
     // Scrolls until the terrain point lies at the viewport's centre (or as
     // near as the bounds allow).
     void scrollTo(const Vector2& point);
+    // The terrain rectangle stands on the screen where the player sees it
+    // well: inside the viewport and clear of the interface in front of the
+    // field, with CLEAR_VIEW_MARGIN to spare on every side.
+    bool isInClearView(const Rect& terrainBox);
+    // Scrolls to the object (as scrollTo) unless its click area (its foot
+    // without one) is in clear view already: a view that moves by itself
+    // to show what the player sees moves the field from under his cursor.
+    // Nor does it move while the player presses on the field or drags it.
+    void bringIntoView(iGMTerrainObject& object);
     // The next zoom step, when there is one.
     void nextZoom();
     // Applies the current zoom step.

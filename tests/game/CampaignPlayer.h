@@ -107,6 +107,15 @@ protected:
     {
         return lesson() != nullptr ? lesson()->getTarget(which) : nullptr;
     }
+    // A lesson step's or hint's arrow that is not going away stands on the
+    // object.
+    bool arrowOn(const iGMTerrainObject* object) const
+    {
+        for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive())
+            if (!arrow->isDismissed() && arrow->getParent() == static_cast<const cComponent*>(object))
+                return true;
+        return false;
+    }
     // The day goes on (also with the shop or another window open over it);
     // from the day's end on, through its result, trophies and end panel, the
     // field takes no clicks, and a won day's end panel already holds the

@@ -70,13 +70,6 @@ protected:
         frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); });
         return hint;
     }
-    bool arrowOn(const iGMTerrainObject* object) const
-    {
-        for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive())
-            if (!arrow->isDismissed() && arrow->getParent() == static_cast<const cComponent*>(object))
-                return true;
-        return false;
-    }
     // The hint shows within the frames, holding the day; then it ends by its
     // own timer (a hint's time is a few seconds) and lets the day go on.
     void expectShownAndEnded(int32_t hint, int frames)

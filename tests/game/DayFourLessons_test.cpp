@@ -38,13 +38,6 @@ protected:
         while (bag->hasItem() && dynamic_cast<iGMSeedBag*>(bag)->getPortions() > m_keep)
             bag->takeItem();
     }
-    bool arrowOn(const iGMTerrainObject* object) const
-    {
-        for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive())
-            if (!arrow->isDismissed() && arrow->getParent() == static_cast<const cComponent*>(object))
-                return true;
-        return false;
-    }
     // The day left for the menu and continued from it: it begins again
     // from its start, with its first lesson.
     void continueTheDay()

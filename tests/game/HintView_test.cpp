@@ -1,0 +1,178 @@
+// A context hint that names an object of the field brings it into view
+// when the player does not see it, and leaves the view alone when he does:
+// the field must not slide from under the cursor of a player about to
+// click. On the shipped data through the real level; the view is moved
+// with the arrow keys, as a player moves it.
+
+#include "game/CampaignPlayer.h"
+#include "shell/ScreenBox.h"
+#include "shell/ScreenCover.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class HintViewTest : public Fixtures::CampaignPlayer
+{
+protected:
+    void SetUp() override
+    {
+        CampaignPlayer::SetUp();
+        // A new player, who has not seen the hints yet.
+        startWithPlayer(false);
+        enterLevel(5, 0, 3, true);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    }
+    cGMTerrain* terrain() const { return game()->getTerrain(); }
+    Vector2 onScreen(iGMTerrainObject* object) const { return terrain()->terrainToScreen(object->getTerrainOrigin()); }
+    // The arrow keys held until the object's foot stands within a key
+    // step of the screen point; false when the view will not take it there.
+    bool moveViewSoThat(iGMTerrainObject* object, const Vector2& wanted)
+    {
+        const float near = 16.0f;
+        SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+        bool there = false;
+        for (int i = 0; i < 600 && !there; ++i) {
+            const Vector2 at = onScreen(object);
+            SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+            if (at.x < wanted.x - near)
+                key = SDL_SCANCODE_LEFT;
+            else if (at.x > wanted.x + near)
+                key = SDL_SCANCODE_RIGHT;
+            else if (at.y < wanted.y - near)
+                key = SDL_SCANCODE_UP;
+            else if (at.y > wanted.y + near)
+                key = SDL_SCANCODE_DOWN;
+            if (key != held) {
+                if (held != SDL_SCANCODE_UNKNOWN)
+                    this->key(held, false);
+                if (key != SDL_SCANCODE_UNKNOWN)
+                    this->key(key, true);
+                held = key;
+            }
+            there = key == SDL_SCANCODE_UNKNOWN;
+            frame();
+        }
+        if (held != SDL_SCANCODE_UNKNOWN)
+            key(held, false);
+        frame();
+        return there;
+    }
+    // A bed with a plant (the goat's meadow on this farm) far enough from
+    // the farm's top and left edges for the view to put it beyond them.
+    cGMSoil* innerBed() const
+    {
+        for (cGMSoil* bed : beds()) {
+            const Vector2 at = bed->getTerrainOrigin();
+            if (alive(plantOf(bed)) && at.x > 400.0f && at.y > 500.0f)
+                return bed;
+        }
+        return nullptr;
+    }
+    // The screen point is on the screen and under no piece of the
+    // interface.
+    static bool seen(const Vector2& point)
+    {
+        const auto [width, height] = Shell::screenSize();
+        if (point.x < 0.0f || point.y < 0.0f || point.x > width || point.y > height)
+            return false;
+        const cScreenCover::Box dot{point.x - 1.0f, point.y - 1.0f, point.x + 1.0f, point.y + 1.0f};
+        for (const cScreenCover::Box& cover : cScreenCover::coveredBoxes())
+            if (Shell::overlaps(dot, cover))
+                return false;
+        return true;
+    }
+};
+
+// A bed whose plant asks for water, shown to a player who sees it where it
+// stands (the middle of the field) and to one who does not (beyond the
+// screen's left edge, under the top bar).
+TEST_F(HintViewTest, AHintScrollsOnlyToAnObjectThePlayerDoesNotSee)
+{
+    cGMSoil* bed = innerBed();
+    ASSERT_NE(bed, nullptr) << describe();
+    const auto [width, height] = Shell::screenSize();
+    const struct
+    {
+        const char* where;
+        Vector2 screen;
+        bool scrolls;
+    } cases[] = {
+        {"in the middle of the field, off its centre", Vector2(width * 0.4f, height * 0.6f), false},
+        {"beyond the left edge", Vector2(-150.0f, height * 0.5f), true},
+        {"under the top bar", Vector2(width * 0.5f, 50.0f), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
+        ASSERT_TRUE(moveViewSoThat(bed, c.screen)) << "the view does not go there";
+        ASSERT_EQ(seen(onScreen(bed)), !c.scrolls) << "the case does not show what it names";
+        const Vector2 before = terrain()->getViewOffset();
+        plantOf(bed)->setState(cGMPlant::NEED_WATER);
+        ASSERT_EQ(step(), STEP_C_PLANT_WATER) << describe();
+        ASSERT_EQ(target(TARGET_EVENT), bed);
+        EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(bed); })) << "no arrow on the bed";
+        // Long enough for any scroll across the farm to arrive.
+        for (int i = 0; i < 120; ++i)
+            frame();
+        const Vector2 after = terrain()->getViewOffset();
+        if (c.scrolls) {
+            EXPECT_NE(after, before) << "the view stayed away from the bed";
+            EXPECT_TRUE(seen(onScreen(bed))) << "the view did not bring the bed out";
+        } else {
+            EXPECT_TRUE(after == before) << "the view moved to a bed the player sees: from " << before.x << ","
+                                         << before.y << " to " << after.x << "," << after.y;
+        }
+        // The hint ends by its timer, and the next case may show it again.
+        ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_PLANT_WATER; }));
+        lesson()->shownHints.erase(EVENT_C_PLANT_WATER);
+    }
+}
+
+// A player who drags the view, or who holds a bought object to put down,
+// steers the view himself: a hint that comes meanwhile points at its bed
+// beyond the screen's edge but leaves the view where he holds it.
+TEST_F(HintViewTest, AHintLeavesTheViewToAPlayerWhoHoldsIt)
+{
+    cGMSoil* bed = innerBed();
+    ASSERT_NE(bed, nullptr) << describe();
+    const auto [width, height] = Shell::screenSize();
+    const int x = int(width * 0.5f), y = int(height * 0.55f);
+    for (const bool dragging : {true, false}) {
+        SCOPED_TRACE(dragging ? "dragging the view" : "holding a seed bag");
+        ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
+        ASSERT_TRUE(moveViewSoThat(bed, Vector2(-150.0f, height * 0.5f)));
+        if (dragging) {
+            mouse(SDL_MOUSEMOTION, x, y);
+            mouse(SDL_MOUSEBUTTONDOWN, x, y);
+            frame();
+            mouse(SDL_MOUSEMOTION, x + 40, y);
+            frame();
+            ASSERT_EQ(terrain()->getDragState(), cGMTerrain::DRAG_DRAGGING);
+        } else {
+            ASSERT_TRUE(buy(u"BAG_TANGERINE")) << describe();
+            mouse(SDL_MOUSEMOTION, x, y);
+            ASSERT_TRUE(frameUntil(60, [&] { return !shopOpen(); }));
+            ASSERT_NE(game()->getObjectManager()->getCarried(), nullptr);
+        }
+        const Vector2 before = terrain()->getViewOffset();
+        plantOf(bed)->setState(cGMPlant::NEED_WATER);
+        ASSERT_EQ(step(), STEP_C_PLANT_WATER) << describe();
+        EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(bed); })) << "no arrow on the bed";
+        for (int i = 0; i < 120; ++i)
+            frame();
+        const Vector2 after = terrain()->getViewOffset();
+        EXPECT_TRUE(after == before) << "the view moved from under the player: from " << before.x << "," << before.y
+                                     << " to " << after.x << "," << after.y;
+        if (dragging) {
+            mouse(SDL_MOUSEBUTTONUP, x + 40, y);
+        } else {
+            rightClickAt(x, y);
+            EXPECT_EQ(game()->getObjectManager()->getCarried(), nullptr) << "the bag stayed in hand";
+        }
+        frame();
+        ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_PLANT_WATER; }));
+        lesson()->shownHints.erase(EVENT_C_PLANT_WATER);
+    }
+}
+} // namespace
