@@ -12,6 +12,7 @@
 #include "workers/WaypointManager.h"
 #include "workers/WorkerHost.h"
 #include "world/FieldHost.h"
+#include "ui/Picture.h"
 
 #include <vector>
 
@@ -33,10 +34,23 @@ void resetChains(bool withChains)
     trophies.setCounter(TROPHY_SILVER_BUCKET, 0);
     trophies.setCounter(TROPHY_GOLD_BUCKET, 0);
 }
+
+// The sections of the refusal signs, in the order of eRefusal.
+const char16_t* const REFUSAL_SECTIONS[cGMCharacter::REFUSAL_COUNT] = {
+    u"REFUSED",
+    u"REFUSED_CRATE",
+    u"REFUSED_WATER",
+    u"REFUSED_BUCKET",
+};
 } // namespace
 
 cGMCharacter::cGMCharacter(UI::cPanel* parent) : iGMWorker(parent)
 {
+    for (UI::cPicture*& sign : m_refusal_signs) {
+        sign = new UI::cPicture(this);
+        pinChild(sign, true);
+        sign->hide();
+    }
 }
 
 cGMCharacter::~cGMCharacter()
@@ -48,6 +62,10 @@ cGMCharacter::~cGMCharacter()
         if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance())
             upgrades->removeListener(UPGRADE_CHARACTER_MOVE_SPEED, this);
     }
+    for (UI::cPicture*& sign : m_refusal_signs) {
+        delete sign;
+        sign = nullptr;
+    }
 }
 
 void cGMCharacter::loadUIni(iUIni* ini, const WString& section)
@@ -57,6 +75,12 @@ void cGMCharacter::loadUIni(iUIni* ini, const WString& section)
         return;
     readKey(ini, u"COMMON", u"speed_upgraded", m_upgraded_speed);
     readKey(ini, u"COMMON", u"work_speed_upgraded", m_upgraded_work_speed);
+    readKey(ini, REFUSAL_SECTIONS[REFUSAL_OTHER], u"time", m_refusal_time);
+    for (int32_t which = 0; which < REFUSAL_COUNT; ++which) {
+        m_refusal_signs[which]->loadUIni(ini, REFUSAL_SECTIONS[which]);
+        m_refusal_signs[which]->hide();
+    }
+    m_refusal_left = 0.0f;
     cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance();
     if (upgrades != nullptr && !m_listening) {
         m_listening = true;
@@ -96,17 +120,63 @@ void cGMCharacter::onTaskFinished(int32_t taskType, int32_t result)
     if (result == iGMTask::RESULT_DONE)
         reactToSuccess(taskType);
     else if (result == iGMTask::RESULT_FAILED && !isAIEnabled())
-        refuseOrder();
+        refuseOrder(taskType);
     iGMWorker::onTaskFinished(taskType, result);
 }
 
-void cGMCharacter::refuseOrder()
+void cGMCharacter::process()
+{
+    if (m_refusal_left > 0.0f) {
+        m_refusal_left -= getTickTimeGame();
+        if (m_refusal_left <= 0.0f)
+            showRefusal(REFUSAL_COUNT);
+    }
+    iGMWorker::process();
+}
+
+cGMCharacter::eRefusal cGMCharacter::refusalOf(int32_t taskType)
+{
+    switch (taskType) {
+    case TASK_TYPE_HARVESTING:
+        return REFUSAL_CRATE;
+    case TASK_TYPE_FILL_WATER:
+        return REFUSAL_WATER;
+    case TASK_TYPE_MILKING:
+        return REFUSAL_BUCKET;
+    default:
+        return REFUSAL_OTHER;
+    }
+}
+
+UI::cPicture* cGMCharacter::getRefusalSign() const
+{
+    for (UI::cPicture* sign : m_refusal_signs)
+        if (sign->isVisible())
+            return sign;
+    return nullptr;
+}
+
+void cGMCharacter::refuseOrder(int32_t taskType)
 {
     // The player sent him to a job his hands or the target could not do
     // (a tree without a crate, the nest with a crate, a hen house without
     // water): he tells so, or the player sees him stand and wonders why.
+    // The bubble says it where the sound is off, and what was missing.
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->play(REFUSED_SOUND, getPosition());
+    showRefusal(refusalOf(taskType));
+    m_refusal_left = m_refusal_time;
+}
+
+// Only the sign given shows; REFUSAL_COUNT hides them all.
+void cGMCharacter::showRefusal(eRefusal which)
+{
+    for (int32_t n = 0; n < REFUSAL_COUNT; ++n) {
+        if (n == which)
+            m_refusal_signs[n]->show();
+        else
+            m_refusal_signs[n]->hide();
+    }
 }
 
 void cGMCharacter::reactToSuccess(int32_t taskType)

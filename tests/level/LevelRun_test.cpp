@@ -18,6 +18,8 @@
 #include "workers/WaypointManager.h"
 #include "level/LevelStage.h"
 #include "level/LevelWorld.h"
+#include "shell/PictureHL.h"
+#include "support/ScreenBoxes.h"
 #include "support/TempHome.h"
 #include "world/Overlay.h"
 #include "world/ObjectFactory.h"
@@ -572,11 +574,12 @@ TEST_F(LevelRunTest, TheRipeningCheatRipensEveryGrowingPlant)
 
 namespace
 {
-// An order the farmer walks to and cannot carry out is heard when he gets
-// there: a ripe tree with no crate in his hands, the storehouse with
-// nothing to deliver. He then stands free for the next order; the same
-// tree with a crate is harvested without the sound.
-TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeard)
+// An order the farmer walks to and cannot carry out is heard and shown
+// when he gets there: a ripe tree with no crate in his hands (a bubble with
+// a crate over him), the storehouse with nothing to deliver (a plain "no").
+// The bubble goes after its time. He then stands free for the next order;
+// the same tree with a crate is harvested without the sound or a bubble.
+TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeardAndShown)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
     iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
@@ -602,16 +605,47 @@ TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeard)
     ASSERT_TRUE(hands.getItems().empty());
     ASSERT_EQ(hands.getContainer(), cGMCharacterHands::CONTAINER_HANDS);
 
-    for (iGMTerrainObject* target : {static_cast<iGMTerrainObject*>(bed), storehouse}) {
-        SCOPED_TRACE(target == storehouse ? "storehouse" : "tree");
-        // One at a time: the sound plays once over.
+    const struct
+    {
+        iGMTerrainObject* target;
+        cGMCharacter::eRefusal sign;
+        const char* name;
+    } refusals[] = {
+        {bed, cGMCharacter::REFUSAL_CRATE, "tree"},
+        {storehouse, cGMCharacter::REFUSAL_OTHER, "storehouse"},
+    };
+    const int signFrames = static_cast<int>(farmer()->getRefusalTime() * 1000.0f / 16.0f);
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        // One at a time: the sound plays once over, the bubble is gone.
         ASSERT_TRUE(silent());
-        ASSERT_TRUE(clickObject(target));
+        ASSERT_TRUE(frameUntil(signFrames + 10, [&] { return farmer()->getRefusalSign() == nullptr; }));
+        ASSERT_TRUE(clickObject(refusal.target));
         EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 0u) << "not at the click, he has not tried yet";
+        EXPECT_EQ(farmer()->getRefusalSign(), nullptr);
         ASSERT_TRUE(farmerDone());
         EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 1u);
         EXPECT_TRUE(bed->getPlant()->hasItem());
         EXPECT_TRUE(hands.getItems().empty());
+
+        // The bubble of what was missing, over his head, on the field.
+        UI::cPicture* sign = farmer()->getRefusalSign();
+        ASSERT_EQ(sign, farmer()->getRefusalSign(refusal.sign));
+        const Fixtures::ScreenBox signBox = Fixtures::screenBoxOf(sign);
+        const Fixtures::ScreenBox bodyBox = Fixtures::screenBoxOf(farmer()->getBody());
+        EXPECT_GE(signBox.x2 - signBox.x1, 32.0f) << "its picture loaded: " << signBox;
+        EXPECT_LT(signBox.y1, bodyBox.y1) << signBox << " over " << bodyBox;
+        EXPECT_LT(signBox.y2, bodyBox.y2) << signBox << " over " << bodyBox;
+        EXPECT_GT(signBox.x2, bodyBox.x1);
+        EXPECT_LT(signBox.x1, bodyBox.x2);
+        EXPECT_GT(sign->getAbsoluteDeep(), farmer()->getBody()->getAbsoluteDeep());
+        EXPECT_LT(sign->getAbsoluteDeep(), overlay()->getAbsoluteDeep()) << "under the night and the interface";
+
+        // It stays its time, then goes.
+        for (int n = 0; n < signFrames - 10; ++n)
+            frame();
+        EXPECT_EQ(farmer()->getRefusalSign(), sign) << "gone too soon";
+        EXPECT_TRUE(frameUntil(20, [&] { return farmer()->getRefusalSign() == nullptr; }));
     }
 
     ASSERT_TRUE(silent());
@@ -623,6 +657,7 @@ TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeard)
     }));
     EXPECT_GT(hands.countItems(ITEM_TANGERINE), 0u);
     EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 0u);
+    EXPECT_EQ(farmer()->getRefusalSign(), nullptr);
 }
 
 // Day 4's eggs: with a crate of fruit in his hands the farmer can take no
