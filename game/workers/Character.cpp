@@ -134,15 +134,22 @@ void cGMCharacter::process()
     iGMWorker::process();
 }
 
-cGMCharacter::eRefusal cGMCharacter::refusalOf(int32_t taskType)
+cGMCharacter::eRefusal cGMCharacter::refusalOf(int32_t taskType) const
 {
+    // A crate bubble over a farmer holding a crate with room sends the
+    // player for a crate he already has.
+    const cGMCharacterHands& hands = *getHands();
+    const int32_t held = hands.getContainer();
+    const bool room = hands.getItems().size() < hands.getCapacity(held);
     switch (taskType) {
     case TASK_TYPE_HARVESTING:
-        return REFUSAL_CRATE;
+        return held == cGMCharacterHands::CONTAINER_CRATE && room ? REFUSAL_OTHER : REFUSAL_CRATE;
     case TASK_TYPE_FILL_WATER:
-        return REFUSAL_WATER;
+        return held == cGMCharacterHands::CONTAINER_WATER ? REFUSAL_OTHER : REFUSAL_WATER;
     case TASK_TYPE_MILKING:
-        return REFUSAL_BUCKET;
+        return held == cGMCharacterHands::CONTAINER_BUCKET || (held == cGMCharacterHands::CONTAINER_MILK && room)
+                   ? REFUSAL_OTHER
+                   : REFUSAL_BUCKET;
     default:
         return REFUSAL_OTHER;
     }

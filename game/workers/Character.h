@@ -37,7 +37,10 @@ public:
         REFUSAL_BUCKET,    // milking: an empty bucket
         REFUSAL_COUNT,
     };
-    static eRefusal refusalOf(int32_t taskType);
+    // The sign for a job that failed, from what his hands hold now: what
+    // they lacked, or a plain "no" when they held it and the target was the
+    // matter (a tree not ripe, a goat not ready, a bowl already full).
+    eRefusal refusalOf(int32_t taskType) const;
 
     explicit cGMCharacter(UI::cPanel* parent);
     ~cGMCharacter() override;

@@ -578,7 +578,8 @@ namespace
 // when he gets there: a ripe tree with no crate in his hands (a bubble with
 // a crate over him), the storehouse with nothing to deliver (a plain "no").
 // The bubble goes after its time. He then stands free for the next order;
-// the same tree with a crate is harvested without the sound or a bubble.
+// the same tree with a crate is harvested without the sound or a bubble, and
+// the tree picked bare refuses him with a plain "no", his crate being fine.
 TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeardAndShown)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
@@ -658,6 +659,16 @@ TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeardAndShown)
     EXPECT_GT(hands.countItems(ITEM_TANGERINE), 0u);
     EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 0u);
     EXPECT_EQ(farmer()->getRefusalSign(), nullptr);
+
+    // Sent back with room left in his crate, the tree it had nothing more to
+    // give: a plain "no", not the crate he holds.
+    ASSERT_EQ(hands.getContainer(), cGMCharacterHands::CONTAINER_CRATE);
+    ASSERT_LT(hands.getItems().size(), hands.getCapacity(cGMCharacterHands::CONTAINER_CRATE));
+    ASSERT_FALSE(bed->getPlant()->hasItem());
+    ASSERT_TRUE(clickObject(bed));
+    ASSERT_TRUE(farmerDone());
+    EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 1u);
+    EXPECT_EQ(farmer()->getRefusalSign(), farmer()->getRefusalSign(cGMCharacter::REFUSAL_OTHER));
 }
 
 // Day 4's eggs: with a crate of fruit in his hands the farmer can take no
