@@ -1,18 +1,18 @@
 #include "workers/Character.h"
 
-#include "world/LessonHost.h"
 #include "core/Convert.h"
-#include "world/ProgressHost.h"
 #include "core/UIni.h"
 #include "shell/SoundPlayer.h"
-#include "world/TutorialStep.h"
-#include "world/UpgradeManager.h"
+#include "ui/Picture.h"
 #include "workers/CharacterHands.h"
 #include "workers/TaskWait.h"
 #include "workers/WaypointManager.h"
 #include "workers/WorkerHost.h"
 #include "world/FieldHost.h"
-#include "ui/Picture.h"
+#include "world/LessonHost.h"
+#include "world/ProgressHost.h"
+#include "world/TutorialStep.h"
+#include "world/UpgradeManager.h"
 
 #include <vector>
 

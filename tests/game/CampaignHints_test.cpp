@@ -17,9 +17,7 @@ protected:
         CampaignPlayer::SetUp();
         // The first day that offers two skills: the farmer's speed and the
         // helper's gardening.
-        startWithPlayer(false);
-        enterLevel(5, 0, 3, true);
-        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+        ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(5));
     }
     cSkillManager* skills() const { return cSkillManager::getInstance(); }
     // The game's clock stands (the hint holds the day).

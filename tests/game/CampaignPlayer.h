@@ -209,6 +209,14 @@ protected:
                 return bag;
         return nullptr;
     }
+    // A new player, who has seen no lesson or hint yet, put on the day with
+    // the money of one who won every day before it, and past its start panel.
+    void playAsNewPlayer(int level)
+    {
+        startWithPlayer(false);
+        enterLevel(level, 0, 3, true);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    }
     // What a player sees of the field, for a failure's message.
     std::string describe() const
     {

@@ -19,9 +19,7 @@ protected:
     {
         CampaignPlayer::SetUp();
         // A new player, who has not seen the hints yet.
-        startWithPlayer(false);
-        enterLevel(5, 0, 3, true);
-        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+        ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(5));
     }
     cGMTerrain* terrain() const { return game()->getTerrain(); }
     Vector2 onScreen(iGMTerrainObject* object) const { return terrain()->terrainToScreen(object->getTerrainOrigin()); }

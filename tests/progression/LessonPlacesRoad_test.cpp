@@ -19,9 +19,7 @@ protected:
     // marked for it, then clicks once over the middle of the mark.
     void putDownOverTheMark(int level, eTutorialStep placing, eTutorialTarget marked)
     {
-        startWithPlayer(false);
-        enterLevel(level, 0, 3, true);
-        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+        ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(level));
         for (int i = 0; i < 2000 && step() != placing && playing(); ++i)
             if (!lessonErrand())
                 for (int f = 0; f < 10; ++f)
