@@ -119,10 +119,10 @@ void loadAnimationKeys(iUIni* ini, const WString& section, const WString& prefix
         Utils::fromWString(count, countText);
         if (count > cAnimSequenceParser::MAX_FRAMES)
             Debug::raise(u"error_control_bad_anim_sequence", {{u"#sequence#", countText}});
-        // A frame size makes the picture a sheet: without a count it shows
-        // its first cell, not the whole sheet.
-        const bool sheet = !ini->get(section, prefix + u"_frame_size").empty();
-        if (count > 1 || (count == 1 && sheet)) {
+        // One frame is no animation: the layer keeps its rectangle or the
+        // whole texture. A picture that shows one cell of a sheet says so
+        // with the sequence "1".
+        if (count > 1) {
             frames.resize(count);
             for (uint32_t i = 0; i < count; ++i)
                 frames[i] = i + 1;

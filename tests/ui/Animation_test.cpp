@@ -114,6 +114,7 @@ TEST(Animation, DefaultsAndLoading)
                      u"[count]\r\nanim_frame_count=\"8\"\r\nanim_frame_size=\"64,32\"\r\nanim_length=\"2\"\r\n"
                      u"[single]\r\nanim_frame_count=\"1\"\r\n"
                      u"[sheet]\r\nanim_frame_size=\"72,72\"\r\n"
+                     u"[cell]\r\nanim_frame_size=\"72,72\"\r\nanim_sequence=\"1\"\r\n"
                      u"[included]\r\nini=\"anim.ini\"\r\ntag=\"walk\"\r\n");
 
     UI::sAnimation walk(&file, u"walk");
@@ -138,10 +139,13 @@ TEST(Animation, DefaultsAndLoading)
     EXPECT_EQ(single.frames, walk.frames);
     UI::sAnimation none(&file, u"single");
     EXPECT_TRUE(none.frames.empty());
-    // A sheet without a count or sequence shows its first cell, not all of it.
+    // A frame size alone makes no frames either (the layer shows its whole
+    // texture); one cell of a sheet is the sequence "1".
     UI::sAnimation sheet(&file, u"sheet");
-    EXPECT_EQ(sheet.frames, (Frames{1}));
+    EXPECT_TRUE(sheet.frames.empty());
     EXPECT_EQ(sheet.frameSize, Vector2(72, 72));
+    UI::sAnimation cell(&file, u"cell");
+    EXPECT_EQ(cell.frames, (Frames{1}));
 
     // No include step.
     UI::sAnimation included(&file, u"included");
