@@ -141,14 +141,6 @@ cMapScreen::cMapScreen(cComponent* parent) : cGamePanel(parent)
     m_slider = new UI::cPicture(this);
     loadUIni(ini, u"COMMON");
     setSnapToEnd(true);
-
-    for (int n = 1; n <= LEVELS; ++n) {
-        auto* button = new cLevelButton(this, static_cast<unsigned>(n));
-        button->setPosition(m_positions[static_cast<size_t>(n - 1)]);
-        m_level_buttons.push_back(button);
-        pinChild(button, true);
-        button->setOnClick(&cMapScreen::onLevelButtonClick);
-    }
     hide();
     disable();
     deactivate();
@@ -199,16 +191,15 @@ void cMapScreen::loadUIni(iUIni* ini, const WString& section)
     m_road = cMapRoad(ini->get(u"ROAD", u"points"));
     if (m_road.isEmpty())
         GameLog::write(LOG_WARNING, WString(CONFIG) + u": [ROAD] \"points\" has no road; the levels stand at the centre");
-    layOutLevels(LEVELS);
     Decorations::loadFamily(ini, u"PICTURE_", Decorations::PICTURE, this, true);
+    // The level buttons come after the decorations, over them.
+    layOutLevels(getShownLevelCount());
 }
 
 int cMapScreen::getShownLevelCount()
 {
-    cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
-    if (tasks == nullptr)
-        return LEVELS;
-    return std::clamp(tasks->getLevelCount(), 0, LEVELS);
+    const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
+    return tasks != nullptr ? std::max(tasks->getLevelCount(), 0) : 0;
 }
 
 int cMapScreen::getLastLevelPlayed(int fallback)
@@ -253,7 +244,8 @@ void cMapScreen::onShow()
         progress->bestLevel[m] = std::max(progress->bestLevel[m], progress->level[m]);
         const int level = progress->level[m];
         m_first_level = m_per_page * ((level - 1) / m_per_page);
-        onLevelClick(m_level_buttons[static_cast<size_t>(std::clamp(level, 1, LEVELS) - 1)]);
+        if (!m_level_buttons.empty())
+            onLevelClick(m_level_buttons[static_cast<size_t>(std::clamp(level, 1, int(m_level_buttons.size())) - 1)]);
     }
     m_slider->setPosition(m_slider_target);
     refreshPage();
@@ -277,16 +269,25 @@ void cMapScreen::onLevelClick(cLevelButton* button)
 
 void cMapScreen::layOutLevels(int shown)
 {
+    // Each level of the table has its button; one left from a longer table
+    // (the other mode's) stays, hidden.
+    for (int n = int(m_level_buttons.size()) + 1; n <= shown; ++n) {
+        auto* button = new cLevelButton(this, static_cast<unsigned>(n));
+        m_level_buttons.push_back(button);
+        pinChild(button, true);
+        button->setOnClick(&cMapScreen::onLevelButtonClick);
+    }
     // Each page spreads its own levels over the whole road: a short last
     // page (or a short campaign) does not stop halfway along it.
-    m_positions.assign(LEVELS, Vector2(0.0f, 0.0f));
-    for (int first = 0; first < LEVELS; first += m_per_page) {
-        const int count = std::clamp(std::min(shown, LEVELS) - first, 1, m_per_page);
+    const int levels = std::max(shown, int(m_level_buttons.size()));
+    m_positions.assign(size_t(levels), Vector2(0.0f, 0.0f));
+    for (int first = 0; first < levels; first += m_per_page) {
+        const int count = std::clamp(shown - first, 1, m_per_page);
         const std::vector<Vector2> places = m_road.place(count);
-        for (size_t i = 0; i < places.size() && first + int(i) < LEVELS; ++i)
+        for (size_t i = 0; i < places.size() && first + int(i) < levels; ++i)
             m_positions[size_t(first) + i] = places[i];
         // Levels past the shown ones stay hidden; they wait at the start.
-        for (int n = first + count; n < std::min(first + m_per_page, LEVELS); ++n)
+        for (int n = first + count; n < std::min(first + m_per_page, levels); ++n)
             m_positions[size_t(n)] = places.empty() ? Vector2(0.0f, 0.0f) : places.front();
     }
     for (size_t i = 0; i < m_level_buttons.size(); ++i)
@@ -313,7 +314,7 @@ void cMapScreen::refreshPage()
     m_slider->hide();
     const cUserData* progress = cUserData::getInstance();
     const int current = progress != nullptr ? progress->level[modeIndex()] : 0;
-    for (int i = 0; i < LEVELS; ++i) {
+    for (int i = 0; i < int(m_level_buttons.size()); ++i) {
         cLevelButton* button = m_level_buttons[static_cast<size_t>(i)];
         if (i >= m_first_level && i < m_first_level + m_per_page && i < shown) {
             button->show();

@@ -49,11 +49,14 @@ private:
     UI::cPicture* m_unpassed = nullptr;
 };
 
-// The level map of the current game mode: up to 50 level buttons on pages,
+// The level map of the current game mode: one button per level of the
+// mode's level table, on pages,
 // a slider marking the chosen level, page buttons, Play (continue the level
 // last played when it is the chosen one, else start the chosen level anew)
-// and Menu (back to the main screen). Levels beyond the mode's level table
-// are not shown; the chosen and the last played level are kept within it.
+// and Menu (back to the main screen). The pages are laid out from the
+// table's level count; levels beyond it (a button left from a longer table)
+// are not shown, and the chosen and the last played level are kept within
+// it.
 //
 // "Config/Menu/screen_map.ini": "COMMON" ("tasks_on_page", 18),
 // "BUTTON_MENU", "BUTTON_PLAY", "BUTTON_NEXT", "BUTTON_PREV", "TEXT_PAGE"
@@ -68,7 +71,6 @@ class cMapScreen : public cGamePanel
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Menu/screen_map.ini";
-    static constexpr int LEVELS = 50;
 
     // Built hidden, disabled and inactive.
     explicit cMapScreen(cComponent* parent);
@@ -80,13 +82,14 @@ public:
 
     void refreshPage();
     // The places of the levels: those of each page spread along the road,
-    // with the first shown levels counted.
+    // with the first shown levels counted; a button for each of them.
     void layOutLevels(int shown);
     void onLevelClick(cLevelButton* button);
     static void onButtonClick(cComponent* button);
     static void onLevelButtonClick(cComponent* button);
 
-    // The levels the map shows: the mode's level count, at most 50.
+    // The levels the map shows: the mode's level count (0 without a level
+    // table).
     static int getShownLevelCount();
     // The level last played in the current mode ("last_task_num" or
     // "last_task_num_f"), or fallback when there is none; kept within the

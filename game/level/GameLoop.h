@@ -113,8 +113,6 @@ public:
     static constexpr float FADE_OUT_SPEED = 800.0f;
     // The fade-out closes the shop once the screen is this dark.
     static constexpr float FADE_SHOP_CLOSE = 200.0f;
-    // Winning this level or a later one unlocks free play (without the key).
-    static constexpr unsigned DEFAULT_FREEPLAY_UNLOCK = 55;
     // A beta build ends with a survey after this level.
     static constexpr int BETA_LAST_LEVEL = 15;
 

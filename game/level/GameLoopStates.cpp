@@ -91,11 +91,12 @@ bool hasLiveEffects()
 }
 
 // The level from which a win unlocks free play: "Config/freeplay.ini"
-// [UNLOCK] "level", or the default when the file, the key or the number is
-// missing.
-unsigned freeplayUnlockLevel()
+// [UNLOCK] "level" where it names one, else the campaign's last level (a
+// fixed number would go stale, or never be reached, as the level table
+// grows or shrinks).
+unsigned freeplayUnlockLevel(const cGMLevelTaskManager& tasks)
 {
-    unsigned value = cGMGameLoop::DEFAULT_FREEPLAY_UNLOCK;
+    unsigned value = unsigned(std::max(tasks.getCampaignLevelCount(), 1));
     iResourceManager* resources = iResourceManager::getInstance();
     if (resources == nullptr)
         return value;
@@ -261,7 +262,7 @@ void cGMGameLoop::advanceAfterWin()
     if (m_level_advanced)
         return;
     m_level_advanced = true;
-    if (static_cast<unsigned>(std::max(level(), 0)) >= freeplayUnlockLevel()) {
+    if (static_cast<unsigned>(std::max(level(), 0)) >= freeplayUnlockLevel(*m_task_manager)) {
         if (cPrefs* prefs = cPrefs::getInstance())
             prefs->set(u"freeplay_unlocked", WString());
     }

@@ -51,6 +51,9 @@ public:
     cGMLevelTask* getTask(int level);
     // Number of levels of the current mode.
     int getLevelCount() const;
+    // Number of levels of the campaign, whatever the mode: its last level
+    // ends the campaign and opens free play.
+    int getCampaignLevelCount() const { return int(m_modes[0].goals.size()); }
     // Reloads completed and expert of every goal of the current mode.
     void loadResults();
 

@@ -223,13 +223,10 @@ void cGMTrophyManager::onLevelWon()
         if (!cattlemanSpoiled)
             earn(TROPHY_CAREFUL_CATTLEMAN);
     }
-    // A campaign shorter than the final level ends on its own last level.
-    int last = FINAL_LEVEL;
+    // The level table's last level is the final one.
     if (const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance())
-        if (goals->getLevelCount() > 0)
-            last = std::min(last, goals->getLevelCount());
-    if (level == FINAL_LEVEL || level == last)
-        earn(TROPHY_PURPOSEFUL_FARMER);
+        if (goals->getLevelCount() > 0 && level == goals->getLevelCount())
+            earn(TROPHY_PURPOSEFUL_FARMER);
 }
 
 void cGMTrophyManager::onLevelFailed()

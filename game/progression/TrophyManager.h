@@ -63,9 +63,6 @@ public:
     // Beyond this level number the end of a level settles the animal
     // trophies (FASTEST_FILLER, CAREFUL_CATTLEMAN).
     static constexpr int ANIMAL_TROPHY_LEVEL = 9;
-    // Winning this level earns PURPOSEFUL_FARMER (so does winning the last
-    // level of a shorter table).
-    static constexpr int FINAL_LEVEL = 50;
 
     struct sTrophy
     {

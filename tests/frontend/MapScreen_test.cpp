@@ -1,6 +1,7 @@
 #include "frontend/MapScreen.h"
 
 #include "frontend/FrontStage.h"
+#include "support/Workbook.h"
 #include "progression/LevelTaskManager.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
@@ -8,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,32 +32,15 @@ protected:
         FrontStage::TearDown();
     }
 
-    // Both level tables with that many levels.
-    void tables(int levels)
+    // The campaign's level table with that many levels, free play's with
+    // freePlayLevels (as many without).
+    void tables(int levels, int freePlayLevels = 0)
     {
-        for (const char16_t* path : {cGMLevelTaskManager::TASKS_FILE, cGMLevelTaskManager::FREEPLAY_TASKS_FILE}) {
-            std::ostringstream xml;
-            auto row = [&](const std::vector<std::string>& cells) {
-                xml << "<Row>";
-                for (const std::string& c : cells)
-                    xml << "<Cell><Data ss:Type=\"String\">" << c << "</Data></Cell>";
-                xml << "</Row>";
-            };
-            xml << "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
-                   "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">";
-            xml << "<Worksheet ss:Name=\"Tasks\"><Table ss:ExpandedColumnCount=\"6\" ss:ExpandedRowCount=\""
-                << levels + 1 << "\">";
-            row({"Task", "reward", "reward_expert", "time", "time_expert", "tangerine"});
-            for (int n = 1; n <= levels; ++n)
-                row({std::to_string(n), "100", "150", "600", "300", "3"});
-            xml << "</Table></Worksheet>";
-            xml << "<Worksheet ss:Name=\"Unlock\"><Table ss:ExpandedColumnCount=\"5\" ss:ExpandedRowCount=\""
-                << levels + 1 << "\">";
-            row({"Task", "Night", "Thiefs", "Comics", "Helpers"});
-            for (int n = 1; n <= levels; ++n)
-                row({std::to_string(n), "0", "0", "0", "0"});
-            xml << "</Table></Worksheet></Workbook>";
-            files.put(path, xml.str());
+        const std::pair<const char16_t*, int> books[] = {
+            {cGMLevelTaskManager::TASKS_FILE, levels},
+            {cGMLevelTaskManager::FREEPLAY_TASKS_FILE, freePlayLevels > 0 ? freePlayLevels : levels}};
+        for (const auto& [path, count] : books) {
+            files.put(path, Fixtures::campaignOf(count));
             resources->load(path, 0);
         }
         tasks = std::make_unique<cGMLevelTaskManager>();
@@ -163,10 +147,20 @@ TEST_F(MapScreenTest, PagesOfALongTable)
     EXPECT_FALSE(map->getPrevButton()->isVisible());
 }
 
+// The map holds a button for each level of the table it shows; those left
+// from the other mode's longer table are hidden and locked.
 TEST_F(MapScreenTest, LevelsPastAShortTableAreHiddenAndLocked)
 {
-    tables(3);
+    tables(3, 30);
+    progress->mode = 1;
+    progress->bestLevel[1] = 30;
     build(18);
+    open();
+    ASSERT_EQ(map->getLevelButtons().size(), 30u);
+    map->disappear(false);
+    step(0.0f);
+
+    progress->mode = 0;
     progress->bestLevel[0] = 3;
     // A last level played beyond the table is taken as its last level.
     prefs->set(u"last_task_num", WString(u"30"));
@@ -175,7 +169,7 @@ TEST_F(MapScreenTest, LevelsPastAShortTableAreHiddenAndLocked)
     EXPECT_EQ(progress->level[0], 3);
     EXPECT_FALSE(map->getNextButton()->isVisible());
     EXPECT_FALSE(map->getPrevButton()->isVisible());
-    for (int n = 4; n <= 50; ++n) {
+    for (int n = 4; n <= 30; ++n) {
         EXPECT_FALSE(level(n)->isEnabled()) << n;
         level(n)->refresh();
         EXPECT_FALSE(level(n)->isEnabled()) << n;
@@ -183,6 +177,38 @@ TEST_F(MapScreenTest, LevelsPastAShortTableAreHiddenAndLocked)
     // Even turning the page does not reach them.
     map->onButtonClick(map->getNextButton());
     EXPECT_EQ(shownLevels(), range(1, 3));
+}
+
+// A table longer than the shipped campaign: the map lays its pages out
+// from the table, so the 51st level has its button on the third page, and
+// a player on that day stays on it.
+TEST_F(MapScreenTest, ALongerTableShowsEveryLevelAndKeepsThePlayerOnTheLast)
+{
+    tables(51);
+    build(18);
+    progress->bestLevel[0] = 51;
+    prefs->set(u"last_task_num", WString(u"51"));
+    open();
+    ASSERT_EQ(map->getLevelButtons().size(), 51u);
+    EXPECT_EQ(progress->level[0], 51);
+    EXPECT_EQ(progress->bestLevel[0], 51);
+    EXPECT_EQ(shownLevels(), range(37, 51));
+    EXPECT_EQ(look(level(51)), "unpassed");
+    EXPECT_EQ(map->getSliderTarget(), level(51)->getPosition() + Vector2(0.0f, -30.0f));
+    EXPECT_EQ(level(51)->getPosition(), Vector2(850.0f, 0.0f));
+    EXPECT_FALSE(map->getNextButton()->isVisible());
+
+    // Every level on exactly one page.
+    std::vector<int> seen = shownLevels();
+    click(map->getPrevButton());
+    click(map->getPrevButton());
+    for (int page = 0; page < 2; ++page) {
+        const std::vector<int> shown = shownLevels();
+        seen.insert(seen.end(), shown.begin(), shown.end());
+        click(map->getNextButton());
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, range(1, 51));
 }
 
 TEST_F(MapScreenTest, EachLevelShowsItsStateFromTheProgress)

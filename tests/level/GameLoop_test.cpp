@@ -22,12 +22,14 @@
 #include "core/UIni.h"
 #include "support/FakeAnimal.h"
 #include "support/FakeSlave.h"
+#include "support/Workbook.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
 #include "frontend/MenuLoop.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/AmbientHost.h"
 #include "progression/EnvironmentManager.h"
+#include "progression/TrophyManager.h"
 #include "progression/TutorialManager.h"
 #include "shell/ByteStream.h"
 #include "shell/Cursor.h"
@@ -313,6 +315,39 @@ TEST_F(GameLoopTest, ReplayRestartsTheLevelJustWon)
         ASSERT_TRUE(rebuilt());
         EXPECT_EQ(game()->getLevelTaskManager()->currentTask.level, won);
     }
+}
+
+// The campaign ends on the last row of its level table, whatever its
+// length: with a table one level longer than the shipped one, winning the
+// fiftieth day goes on to the fifty-first without opening free play or
+// earning the final trophy, and winning that day does both and completes
+// the game, its player kept on it.
+TEST_F(GameLoopTest, TheLevelTablesLastRowEndsTheCampaign)
+{
+    constexpr int LEVELS = 51;
+    writeData("config/Game/Tasks/tasks.xml", Fixtures::campaignOf(LEVELS));
+    startWithPlayer();
+    enterLevel(LEVELS - 1);
+    ASSERT_EQ(game()->getLevelTaskManager()->getLevelCount(), LEVELS);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+    game()->cheatCompleteTask();
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PANEL, 600));
+    EXPECT_FALSE(game()->isLastLevel());
+    EXPECT_FALSE(game()->isGameCompleted());
+    EXPECT_FALSE(prefs()->hasKey(u"freeplay_unlocked"));
+    EXPECT_FALSE(cGMTrophyManager::getInstance()->earned[TROPHY_PURPOSEFUL_FARMER]);
+
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 1500));
+    ASSERT_EQ(goal().level, LEVELS);
+    EXPECT_EQ(progress()->level[0], LEVELS);
+    EXPECT_TRUE(game()->isLastLevel());
+    game()->cheatCompleteTask();
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PANEL, 600));
+    EXPECT_TRUE(game()->isGameCompleted());
+    EXPECT_TRUE(prefs()->hasKey(u"freeplay_unlocked"));
+    EXPECT_TRUE(cGMTrophyManager::getInstance()->earned[TROPHY_PURPOSEFUL_FARMER]);
+    EXPECT_EQ(progress()->level[0], LEVELS);
+    EXPECT_EQ(progress()->bestLevel[0], LEVELS);
 }
 
 // Escape opens the pause panel only in play with no window open, and closes

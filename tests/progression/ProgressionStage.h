@@ -17,6 +17,7 @@
 #include "shell/UserData.h"
 #include "support/MemoryFiles.h"
 #include "support/MemorySettings.h"
+#include "support/Workbook.h"
 #include "support/UIFixtures.h"
 
 #include <gtest/gtest.h>
@@ -28,39 +29,10 @@
 
 namespace Progression
 {
-using Sheet = std::vector<std::vector<std::string>>;
-
-// A workbook in the XML Spreadsheet 2003 form, every cell written out.
-inline std::string workbook(const std::vector<std::pair<std::string, Sheet>>& sheets)
-{
-    std::string xml = "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
-                      "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n";
-    for (const auto& [name, rows] : sheets) {
-        size_t columns = 0;
-        for (const auto& row : rows)
-            columns = std::max(columns, row.size());
-        xml += " <Worksheet ss:Name=\"" + name + "\"><Table ss:ExpandedColumnCount=\"" + std::to_string(columns) +
-               "\" ss:ExpandedRowCount=\"" + std::to_string(rows.size()) + "\">\n";
-        for (const auto& row : rows) {
-            xml += "  <Row>";
-            for (const std::string& cell : row)
-                xml += cell.empty() ? "<Cell/>" : "<Cell><Data ss:Type=\"String\">" + cell + "</Data></Cell>";
-            xml += "</Row>\n";
-        }
-        xml += " </Table></Worksheet>\n";
-    }
-    return xml + "</Workbook>\n";
-}
-
-// The header of a "Tasks" sheet with the given product columns.
-inline std::vector<std::string> tasksHeader(std::vector<std::string> items)
-{
-    std::vector<std::string> header = {"Task", "reward", "reward_expert", "time", "time_expert"};
-    header.insert(header.end(), items.begin(), items.end());
-    return header;
-}
-
-inline const std::vector<std::string> UNLOCK_HEADER = {"Task", "Night", "Thiefs", "Comics", "Helpers"};
+using Sheet = Fixtures::Sheet;
+using Fixtures::tasksHeader;
+using Fixtures::UNLOCK_HEADER;
+using Fixtures::workbook;
 
 class ProgressionStage : public ::testing::Test
 {

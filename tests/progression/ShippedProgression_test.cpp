@@ -158,8 +158,9 @@ TEST_F(ShippedProgressionTest, LevelKeyedRulesMeetTheTable)
 
     const WString goAway = resources->getUIni(u"Config/Game/helper.ini")->get(u"COMMON", u"goaway_level");
     EXPECT_LT(std::stoul(toUTF8(goAway)), count);
-    const WString freePlay = resources->getUIni(u"Config/freeplay.ini")->get(u"UNLOCK", u"level");
-    EXPECT_EQ(std::stoul(toUTF8(freePlay)), count) << "the last level opens free play";
+    // The table's last level opens free play: no number in the file says
+    // otherwise and goes stale when the table changes length.
+    EXPECT_TRUE(resources->getUIni(u"Config/freeplay.ini")->get(u"UNLOCK", u"level").empty());
 }
 
 TEST_F(ShippedProgressionTest, EveryTrophyHasAGoalPicturesAndTexts)
