@@ -28,7 +28,7 @@
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
 #include "world/ObjectManager.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
 #include "world/UpgradeManager.h"

@@ -29,7 +29,7 @@ class cGMCounter : public UI::cPanel
 {
 public:
     static constexpr const char16_t* PRODUCTS = ItemIcons::FILE;
-    static constexpr int ITEM_COUNT = 48;
+    static constexpr int ITEM_COUNT = ITEM_TYPE_COUNT;
 
     explicit cGMCounter(cComponent* parent);
     ~cGMCounter() override;

@@ -28,14 +28,14 @@
 #include "world/FieldHost.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
-// The shop's names of the upgrade kinds 0 to 6.
-const char16_t* const UPGRADE_NAMES[] = {u"UPG_CHAR_SPEED", u"UPG_FACTORY", u"UPG_GRASS", u"UPG_ANIMAL",
-                                         u"UPG_HELPER",     u"UPG_WOOD",    u"UPG_BUCKET"};
-// The object type id of no type.
-constexpr int32_t TYPE_NONE = 56;
+// The shop's names of the upgrade kinds, in their order.
+constexpr std::array<const char16_t*, UPGRADE_TYPE_COUNT> UPGRADE_NAMES = {
+    u"UPG_CHAR_SPEED", u"UPG_FACTORY", u"UPG_GRASS", u"UPG_ANIMAL", u"UPG_HELPER", u"UPG_WOOD", u"UPG_BUCKET"};
+static_assert(cGMTypeNames::allNamed(UPGRADE_NAMES), "every upgrade kind has its shop name");
 
 const char16_t* const HINT_KEYS[] = {u"description_normal", u"description_disabled", u"description_purchased",
                                      u"description_limited", u"description_locked"};
@@ -163,7 +163,7 @@ bool cSHShopButton::isValidProduct(iUIni* products, const WString& product)
     else if (readCosts(products, product).empty())
         reason = u"has no cost";
     else if (startsWithUpg(product) ? upgradeIndex(product) < 0
-                                          : cGMObjectCreator::typeByName(product) == TYPE_NONE)
+                                          : cGMObjectCreator::typeByName(product) == OBJECT_TYPE_NONE)
         reason = startsWithUpg(product) ? u"is no upgrade" : u"is no object type";
     if (reason.empty())
         return true;
@@ -173,8 +173,8 @@ bool cSHShopButton::isValidProduct(iUIni* products, const WString& product)
 
 int32_t cSHShopButton::upgradeIndex(const WString& product)
 {
-    for (int32_t i = 0; i < 7; ++i)
-        if (product == UPGRADE_NAMES[i])
+    for (int32_t i = 0; i < UPGRADE_TYPE_COUNT; ++i)
+        if (product == UPGRADE_NAMES[size_t(i)])
             return i;
     return -1;
 }
@@ -192,7 +192,7 @@ unsigned cSHShopButton::getCost() const
         return 0;
     if (m_product.compare(0, 4, u"UPG_") == 0 || m_costs.size() <= 1)
         return m_costs.back();
-    const int32_t type = m_product.empty() ? TYPE_NONE : cGMObjectCreator::typeByName(m_product);
+    const int32_t type = m_product.empty() ? OBJECT_TYPE_NONE : cGMObjectCreator::typeByName(m_product);
     const uint32_t n = iGMFieldHost::current().countObjects(type);
     return n < m_costs.size() ? m_costs[n] : m_costs.back();
 }
@@ -337,7 +337,7 @@ void cSHShopButton::buy()
         if (iTimer* timer = getTimer())
             timer->setPaused(true);
     } else {
-        const int32_t type = m_product.empty() ? TYPE_NONE : cGMObjectCreator::typeByName(m_product);
+        const int32_t type = m_product.empty() ? OBJECT_TYPE_NONE : cGMObjectCreator::typeByName(m_product);
         if (!host.beginPlacing(type))
             return;
         if (auto* tab = dynamic_cast<cGamePanel*>(getParent()))

@@ -23,7 +23,7 @@ namespace
 {
 const char16_t* const DELIMITER_NAMES[] = {u"HARVEST", u"ANIMALS", u"FACTORY"};
 // Limits a damaged "max_items" to a strip that still fits the item kinds.
-constexpr int MAX_COUNTERS = 48;
+constexpr int MAX_COUNTERS = ITEM_TYPE_COUNT;
 
 struct sGroup
 {

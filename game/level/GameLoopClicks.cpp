@@ -193,7 +193,7 @@ void cGMGameLoop::onObjectClick(iGMTerrainObject* object)
     case OBJECT_KIND_ANIMAL:
         if (auto* animal = dynamic_cast<iGMAnimal*>(object)) {
             const bool collectable = animal->canBeCollected();
-            if (animal->getAnimalType() == 1 && collectable) {
+            if (animal->getAnimalType() == ANIMAL_SHEEP && collectable) {
                 if (cGMTutorialManager* lesson = tutorial())
                     lesson->completeStep(STEP_C_SHEEP_READY);
             }

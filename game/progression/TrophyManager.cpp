@@ -8,6 +8,7 @@
 #include "resources/StringManager.h"
 #include "shell/ByteStream.h"
 #include "shell/ItemKinds.h"
+#include "shell/ObjectTypes.h"
 #include "shell/Prefs.h"
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
@@ -33,15 +34,6 @@ public:
 
 cNoLevelTrophyHost g_noHost;
 
-// Object type ids of the field that the trophies look for.
-constexpr int OBJECT_GOAT = 36;
-constexpr int OBJECT_SHEEP = 37;
-constexpr int OBJECT_PEACOCK = 38;
-constexpr int OBJECT_CHICKEN = 39;
-constexpr int OBJECT_POULT = 40;
-constexpr int OBJECT_FIRST_FACTORY = 41;
-constexpr int OBJECT_LAST_FACTORY = 50;
-constexpr int UPGRADE_COUNT = 7;
 
 int currentLevel()
 {
@@ -267,7 +259,7 @@ void cGMTrophyManager::onNightEnded()
 
 void cGMTrophyManager::checkUpgradeMaster()
 {
-    for (int upgrade = 0; upgrade < UPGRADE_COUNT; ++upgrade)
+    for (int upgrade = 0; upgrade < UPGRADE_TYPE_COUNT; ++upgrade)
         if (!host().isUpgradeBought(upgrade))
             return;
     earn(TROPHY_UPGRADE_MASTER);
@@ -331,15 +323,15 @@ void cGMTrophyManager::countCollected(eItemType item)
 void cGMTrophyManager::checkMadFarmer()
 {
     const iGMFieldHost& field = iGMFieldHost::current();
-    if (field.countObjects(OBJECT_GOAT) > 0 && field.countObjects(OBJECT_SHEEP) > 0 &&
-        field.countObjects(OBJECT_PEACOCK) > 0 &&
-        (field.countObjects(OBJECT_CHICKEN) > 0 || field.countObjects(OBJECT_POULT) > 0))
+    if (field.countObjects(OBJECT_TYPE_ANIMAL_GOAT) > 0 && field.countObjects(OBJECT_TYPE_ANIMAL_SHEEP) > 0 &&
+        field.countObjects(OBJECT_TYPE_ANIMAL_PEACOCK) > 0 &&
+        (field.countObjects(OBJECT_TYPE_ANIMAL_CHICKEN) > 0 || field.countObjects(OBJECT_TYPE_ANIMAL_POULT) > 0))
         earn(TROPHY_MAD_FARMER);
 }
 
 void cGMTrophyManager::checkFactoryTycoon()
 {
-    for (int type = OBJECT_FIRST_FACTORY; type <= OBJECT_LAST_FACTORY; ++type)
+    for (int type = OBJECT_TYPE_FIRST_FACTORY; type <= OBJECT_TYPE_LAST_FACTORY; ++type)
         if (iGMFieldHost::current().countObjects(type) == 0)
             return;
     earn(TROPHY_FACTORY_TYCOON);

@@ -16,7 +16,7 @@
 #include "world/FieldHost.h"
 #include "world/Net.h"
 #include "world/ObjectHost.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"

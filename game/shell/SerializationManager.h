@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ByteStream.h"
+#include "shell/ObjectTypes.h"
 
 #include <cstdint>
 #include <map>
@@ -13,8 +14,8 @@
 // order by clid, then uid.
 namespace SerialKey
 {
-// The class id that is never saved or loaded.
-constexpr int32_t CLID_NONE = 56;
+// The class id that is never saved or loaded: an object of no type.
+constexpr int32_t CLID_NONE = OBJECT_TYPE_NONE;
 
 constexpr uint64_t make(int32_t clid, uint32_t uid)
 {
@@ -49,7 +50,7 @@ struct sSerializationRecord
 };
 
 // Every object that can be saved: it is registered while it lives and holds
-// one registered key at a time (its constructor's for clid 56, then the
+// one registered key at a time (its constructor's for CLID_NONE, then the
 // factory's, then after a load the saved one).
 class iSerializable
 {
@@ -113,7 +114,7 @@ public:
     static void rekey(iSerializable* object, int32_t clid);
 
     // Appends the section: the count of live objects of a clid other than
-    // 56 (i32), then their records in key order.
+    // CLID_NONE (i32), then their records in key order.
     static void save(sByteStream& out);
     // Reads the section at the stream's position and recreates its objects
     // through the factory. A damaged section (a count or length that the

@@ -3,6 +3,8 @@
 #include "core/WString.h"
 #include "core/WTagTable.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The game's enumerations whose values configuration files and generated
@@ -111,6 +113,7 @@ enum eAnimalType : int32_t
     ANIMAL_CHICKEN = 3,
     ANIMAL_POULT = 4,
 };
+inline constexpr int32_t ANIMAL_TYPE_COUNT = ANIMAL_POULT + 1;
 
 // The task type ids (what iGMTask::getType answers). The id names the kind
 // of job; several task classes may share one, each for its own actor. Effects
@@ -188,6 +191,7 @@ enum eUpgradeType : int32_t
     UPGRADE_WOOD = 5,
     UPGRADE_BUCKET = 6,
 };
+inline constexpr int32_t UPGRADE_TYPE_COUNT = UPGRADE_BUCKET + 1;
 
 // Helper kinds, also the indices of the four timed skills.
 enum eHelperType : int32_t
@@ -207,6 +211,7 @@ enum eThiefType : int32_t
     THIEF_FAT = 2,
     THIEF_MONKEY = 3,
 };
+inline constexpr int32_t THIEF_TYPE_COUNT = THIEF_MONKEY + 1;
 
 enum eThiefAction : int32_t
 {
@@ -219,6 +224,7 @@ enum eThiefAction : int32_t
     THIEF_ACTION_HARVEST_PLANT = 5,
     THIEF_ACTION_DRINK_WATER = 6,
 };
+inline constexpr int32_t THIEF_ACTION_COUNT = THIEF_ACTION_DRINK_WATER + 1;
 
 enum eObstacleType : int32_t
 {
@@ -228,6 +234,7 @@ enum eObstacleType : int32_t
     OBSTACLE_FIXED = 2,
     OBSTACLE_TRAP = 3,
 };
+inline constexpr int32_t OBSTACLE_TYPE_COUNT = OBSTACLE_TRAP + 1;
 
 enum eTrophyType : int32_t
 {
@@ -311,6 +318,19 @@ public:
     static eTrophyType getTrophyType(const WString& name) { return valueOf(ms_trophy_types, name, TROPHY_NONE); }
 
     // Names of values: table.getName(value), empty for a value it does not hold.
+
+    // A table of names indexed by an enumeration's values 0 .. N-1 names
+    // each of them: sized by the enumeration's count, a table with a name
+    // too many does not compile, and one with a name too few fails this
+    // check in a static_assert.
+    template <size_t N>
+    static constexpr bool allNamed(const std::array<const char16_t*, N>& names)
+    {
+        for (const char16_t* name : names)
+            if (name == nullptr || *name == 0)
+                return false;
+        return true;
+    }
 
 private:
     static void warnUnknownName(const WString& name);

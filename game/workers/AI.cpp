@@ -17,7 +17,7 @@
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
 #include "world/ObjectManager.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
 #include "workers/Tray.h"

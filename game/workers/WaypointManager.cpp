@@ -5,7 +5,7 @@
 #include "workers/Waypoint.h"
 #include "world/Actor.h"
 #include "world/ObjectManager.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/UpgradeManager.h"
 #include "world/FieldQueries.h"
 

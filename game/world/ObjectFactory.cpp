@@ -26,7 +26,7 @@ struct sTypeEntry
     eObjectKind kind;
 };
 
-const sTypeEntry TYPES[] = {
+constexpr sTypeEntry TYPES[] = {
     {OBJECT_TYPE_CHARACTER, u"CHARACTER", u"Config/Game/character.ini", u"", OBJECT_KIND_CHARACTER},
     {OBJECT_TYPE_HELPER, u"HELPER", u"Config/Game/helper.ini", u"", OBJECT_KIND_HELPER},
     {OBJECT_TYPE_STOREHOUSE, u"STOREHOUSE", u"Config/Game/Objects/storehouse.ini", u"", OBJECT_KIND_STOREHOUSE},
@@ -100,6 +100,21 @@ const sTypeEntry TYPES[] = {
      OBJECT_KIND_COCONUT_PALM},
     {OBJECT_TYPE_STAR, u"STAR", u"Config/Game/Objects/star.ini", u"", OBJECT_KIND_STAR},
 };
+
+// Each type id below OBJECT_TYPE_NONE has its row, in order, but the unused
+// 51; each row a name.
+constexpr bool rowPerType()
+{
+    int32_t expected = 0;
+    for (const sTypeEntry& entry : TYPES) {
+        if (expected == OBJECT_TYPE_FAKE - 1)
+            ++expected;
+        if (entry.type != expected++ || entry.name == nullptr || *entry.name == 0)
+            return false;
+    }
+    return expected == OBJECT_TYPE_NONE;
+}
+static_assert(rowPerType(), "the type table has one named row per object type, in order");
 
 void fillTables()
 {

@@ -3,7 +3,7 @@
 #include "core/WString.h"
 #include "core/WTagTable.h"
 #include "shell/SerializationManager.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 
 #include <cstdint>
 

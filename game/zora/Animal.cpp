@@ -18,7 +18,7 @@
 #include "workers/TaskWait.h"
 #include "world/ObjectHost.h"
 #include "world/ObjectManager.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/Overlay.h"
 #include "world/Progress.h"
 #include "world/Terrain.h"

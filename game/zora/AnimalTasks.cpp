@@ -3,7 +3,7 @@
 #include "world/LessonHost.h"
 #include "core/Math.h"
 #include "world/ObjectManager.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/PathFinder.h"
 #include "world/Terrain.h"
 #include "world/TutorialEvent.h"

@@ -9,7 +9,7 @@
 #include "workers/AI.h"
 #include "world/FieldHost.h"
 #include "world/LessonHost.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/Progress.h"
 #include "world/Terrain.h"
 #include "world/TutorialEvent.h"

@@ -6,7 +6,7 @@
 #include "shell/GIPicture.h"
 #include "core/UIni.h"
 #include "shell/PictureHL.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/Progress.h"
 #include "world/SellIcon.h"
 #include "world/TutorialEvent.h"

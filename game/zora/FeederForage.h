@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/TypeNames.h"
 #include "workers/WorkTargets.h"
 #include "world/Feeder.h"
 #include "zora/Slave.h"
@@ -97,7 +98,7 @@ private:
     std::vector<cPictureHL*> m_items;
     std::vector<cCurveControllerSimple*> m_appear;
     cCurveControllerSimple* m_click = nullptr;
-    std::array<WString, 48> m_textures;
+    std::array<WString, ITEM_TYPE_COUNT> m_textures;
     WString m_curves;
     WString m_appear_set;
     WString m_click_set;

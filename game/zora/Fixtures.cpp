@@ -3,7 +3,7 @@
 #include "world/LessonHost.h"
 #include "core/UIni.h"
 #include "shell/PictureHL.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/SellIcon.h"
 #include "shell/Switch.h"
 #include "world/FieldHost.h"

@@ -6,7 +6,7 @@
 #include "shell/PictureHL.h"
 #include "world/LessonHost.h"
 #include "world/ObjectManager.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/TutorialEvent.h"
 #include "zora/Animal.h"
 #include "zora/DrinkingBowl.h"

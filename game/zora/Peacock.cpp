@@ -2,7 +2,7 @@
 
 #include "world/FieldHost.h"
 #include "world/LessonHost.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/TutorialEvent.h"
 #include "zora/AnimalTasks.h"
 #include "zora/FollowTasks.h"

@@ -9,7 +9,7 @@
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
 #include "world/ObjectManager.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/Progress.h"
 #include "zora/AnimalTasks.h"
 #include "zora/Chicken.h"

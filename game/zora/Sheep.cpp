@@ -10,7 +10,7 @@
 #include "zora/FollowTasks.h"
 #include "workers/Worker.h"
 #include "world/ObjectManager.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "shell/PictureHL.h"
 #include "shell/Switch.h"
 #include "world/FieldHost.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/ProgressHost.h"
 #include "world/SellIcon.h"
 #include "world/Terrain.h"

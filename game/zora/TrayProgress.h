@@ -2,6 +2,7 @@
 
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "shell/TypeNames.h"
 #include "ui/TmpPanel.h"
 #include "world/BadgeFade.h"
 
@@ -68,8 +69,8 @@ public:
     const WString& getEmptyName() const { return m_empty; }
 
 private:
-    std::array<WString, 48> m_icons;
-    std::array<Vector2, 48> m_scales;
+    std::array<WString, ITEM_TYPE_COUNT> m_icons;
+    std::array<Vector2, ITEM_TYPE_COUNT> m_scales;
     WString m_icon;
     Vector2 m_icon_scale{1.0f, 1.0f};
     bool m_no_icon = true;

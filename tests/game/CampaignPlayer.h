@@ -37,7 +37,7 @@
 #include "world/Net.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "zora/Animal.h"
 #include "zora/Bell.h"
 #include "zora/CoconutPalm.h"

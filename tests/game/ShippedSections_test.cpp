@@ -12,7 +12,7 @@
 #include "progression/TutorialPointers.h"
 #include "shell/SplitString.h"
 #include "world/ObjectFactory.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "progression/HoverInsect.h"
 #include "ui/UIManager.h"
 #include "world/Overlay.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/Terrain.h"
 #include "zora/GrazingAnimal.h"
 #include "zora/ProductArrow.h"

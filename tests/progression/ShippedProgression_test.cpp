@@ -4,6 +4,7 @@
 // trophy with a goal, its pictures and texts, skills the bar can pay for,
 // and context hints whose levels the campaign reaches.
 
+#include "hud/ShopButton.h"
 #include "progression/ProgressionStage.h"
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
@@ -11,11 +12,13 @@
 #include "shell/ItemKinds.h"
 #include "shell/Spreadsheet.h"
 #include "support/ShippedData.h"
+#include "world/ObjectFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <iostream>
+#include <list>
 #include <string>
 #include <set>
 
@@ -33,7 +36,8 @@ protected:
         for (const char* path : {"config/Game/Tasks/tasks.xml", "config/Game/Tasks/tasks_freeplay.xml",
                                  "config/Game/trophies.ini", "config/Game/skills.ini",
                                  "config/Game/Effects/fx_skill.ini", "config/strings.xml", "config/freeplay.ini",
-                                 "config/Game/helper.ini"})
+                                 "config/Game/helper.ini", "config/Game/products.ini",
+                                 "config/Game/Shop/sh_products.ini"})
             ASSERT_EQ(Fixtures::loadShippedFile(files, *resources, path), "");
         goals = std::make_unique<cGMLevelTaskManager>();
     }
@@ -109,6 +113,60 @@ TEST_F(ShippedProgressionTest, TheCampaignBringsInEverything)
     progress->mode = 1;
     EXPECT_GE(goals->getLevelCount(), 10);
     EXPECT_EQ(demanded().count(ITEM_COCONUT_ICECREAM), 1u);
+}
+
+// The names the shipped tables give item kinds and object types: each
+// product column of a goal table is an item kind, each item kind has its
+// picture in the goal counters' file, each unlock column and each product of
+// the shop is an object type or an upgrade (or one of the things only the
+// unlock table names), and every one of them reads back as the same name.
+TEST_F(ShippedProgressionTest, EveryNameOfTheTablesIsAKindOrATypeAndBack)
+{
+    const auto itemKind = [](const WString& name) {
+        eItemType kind = ITEM_NONE;
+        return cGMTypeNames::ms_item_types.findValue(name, kind) && kind != ITEM_NONE &&
+               cGMTypeNames::ms_item_types.getName(kind) == name;
+    };
+    const auto product = [](const WString& name) {
+        eObjectType type = OBJECT_TYPE_NONE;
+        if (cGMObjectCreator::ms_names.findValue(name, type))
+            return cGMObjectCreator::typeName(type) == name;
+        return cSHShopButton::upgradeIndex(name) >= 0;
+    };
+    const size_t fixedColumns = UNLOCK_HEADER.size();
+    for (const char16_t* book : {cGMLevelTaskManager::TASKS_FILE, cGMLevelTaskManager::FREEPLAY_TASKS_FILE}) {
+        SCOPED_TRACE(toUTF8(WString(book)));
+        const cSpreadsheet workbook(book);
+        const cSpreadsheet::Table& tasks = workbook.getSheet(u"Tasks");
+        ASSERT_FALSE(tasks.empty());
+        for (size_t c = tasksHeader({}).size(); c < tasks.front().size(); ++c)
+            EXPECT_TRUE(itemKind(tasks.front()[c])) << toUTF8(tasks.front()[c]);
+        const cSpreadsheet::Table& unlock = workbook.getSheet(u"Unlock");
+        ASSERT_FALSE(unlock.empty());
+        for (size_t c = fixedColumns; c < unlock.front().size(); ++c) {
+            const WString& name = unlock.front()[c];
+            EXPECT_TRUE(product(name) || name == u"SHELL") << toUTF8(name);
+        }
+    }
+
+    iUIni* icons = resources->getUIni(u"Config/Game/products.ini");
+    for (int32_t kind = ITEM_NONE; kind < ITEM_TYPE_COUNT; ++kind) {
+        WString section = cGMTypeNames::ms_item_types.getName(eItemType(kind));
+        section.toUpper();
+        EXPECT_TRUE(icons->hasSection(section)) << toUTF8(section);
+    }
+
+    iUIni* shop = resources->getUIni(u"Config/Game/Shop/sh_products.ini");
+    std::list<WString> sections;
+    shop->getSections(sections);
+    int products = 0;
+    for (const WString& section : sections) {
+        if (section.substr(0, 4) == u"TAB_")
+            continue;
+        ++products;
+        EXPECT_TRUE(product(section)) << toUTF8(section);
+    }
+    EXPECT_GT(products, 40);
 }
 
 // A context hint watches one level of the campaign; a level past the

@@ -13,7 +13,7 @@
 #include "shell/UserData.h"
 #include "support/StrictTutorialHost.h"
 #include "world/ObjectFixtures.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/ItemSource.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "shell/SerializationManager.h"
 #include "shell/TypeNames.h"
 #include "world/FieldQueries.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/TerrainObject.h"
 
 #include <cstdint>

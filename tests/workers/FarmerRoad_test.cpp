@@ -4,7 +4,7 @@
 // water and waters the crop, takes a crate, harvests the ripe fruit and
 // delivers it to the storehouse.
 
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "zora/Bag.h"
 #include "world/ItemSource.h"
 #include "zora/Storehouse.h"

@@ -3,7 +3,7 @@
 // into the storehouse.
 
 #include "workers/Character.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "zora/Factory.h"
 #include "world/Feeder.h"
 #include "zora/Storehouse.h"

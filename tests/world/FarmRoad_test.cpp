@@ -8,7 +8,7 @@
 #include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
 #include "level/LevelStage.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "progression/TutorialSteps.h"
 #include "world/Task.h"
 #include "zora/Animal.h"

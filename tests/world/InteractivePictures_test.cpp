@@ -8,7 +8,7 @@
 #include "level/LevelStage.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectPic.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 
 #include <gtest/gtest.h>
 

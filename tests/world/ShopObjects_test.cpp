@@ -9,7 +9,7 @@
 #include "ui/Picture.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "workers/FieldStage.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "world/Overlay.h"
 #include "zora/Animal.h"
 #include "zora/Plant.h"

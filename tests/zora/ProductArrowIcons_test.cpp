@@ -8,7 +8,7 @@
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"
 #include "world/ObjectFactory.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "zora/ProductArrow.h"
 #include "zora/ShippedFarmStage.h"
 

@@ -7,7 +7,7 @@
 #include "hud/StretchPlate.h"
 #include "hud/TaskRequestPanel.h"
 #include "level/LevelStage.h"
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "zora/ProductArrow.h"
 #include "world/Terrain.h"
 #include "ui/Picture.h"

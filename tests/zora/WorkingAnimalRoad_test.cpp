@@ -3,7 +3,7 @@
 // asleep once the trough is empty, stays asleep when fruit comes again, and
 // goes back to work only after the player clicks it.
 
-#include "world/ObjectTypes.h"
+#include "shell/ObjectTypes.h"
 #include "zora/Factory.h"
 #include "zora/FeederForage.h"
 #include "zora/Slave.h"

@@ -5,9 +5,11 @@
 // The object type id of everything that can be bought, placed, saved or
 // spawned on the terrain: the class id of its save record, the key of its
 // shop product and price list, and the index of its configuration file and
-// section (cGMObjectCreator). 51 is not used; 56 is "none", the class id of
-// an object the factory has not typed (never saved). The object kind
-// (eObjectKind) is a different numbering.
+// section (cGMObjectCreator). The values are stored in saved levels and must
+// never move. 51 is not used; OBJECT_TYPE_NONE is the class id of an object
+// the factory has not typed (never saved). The object kind (eObjectKind) is
+// a different numbering. It lives with the saves, the lowest layer that
+// names a type.
 enum eObjectType : int32_t
 {
     OBJECT_TYPE_CHARACTER = 0,
@@ -67,3 +69,7 @@ enum eObjectType : int32_t
     OBJECT_TYPE_STAR = 55,
     OBJECT_TYPE_NONE = 56,
 };
+
+// The factories stand in one run.
+inline constexpr eObjectType OBJECT_TYPE_FIRST_FACTORY = OBJECT_TYPE_FACTORY_ICE;
+inline constexpr eObjectType OBJECT_TYPE_LAST_FACTORY = OBJECT_TYPE_FACTORY_YARN;
