@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <list>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -142,6 +144,74 @@ TEST_F(ShippedTutorialTest, ALessonThatWaitsAtObjectsPointsAtOne)
         ASSERT_TRUE(arrows->hasSection(name)) << "no arrow";
         EXPECT_EQ(arrows->get(name, u"type"), u"object") << "the arrow does not stand on the object";
     }
+}
+
+// Every arrow a step puts on an object of the field points at one the step
+// lets the player use: one the tutorial's own lock lets the player click in
+// that step; or, in a step that locks every object and waits, the lesson's
+// goat while the goat waits for its kick (the tutorial's goat lesson, which
+// the kick ends); or, in a step that locks every object and ends on its own
+// timer, one that a following step of the lesson, up to the next timed one,
+// lets the player use (the hint shows what comes). Each target of the
+// tutorial stands for an object of its own here.
+TEST_F(ShippedTutorialTest, EveryArrowPointsAtAnObjectItsStepLetsThePlayerUse)
+{
+    progress->level[0] = 1;
+    manager = std::make_unique<cGMTutorialManager>(nullptr);
+    manager->setHost(&field);
+    ASSERT_TRUE(manager->isActive());
+    for (int32_t target = 0; target < TARGET_EVENT; ++target) {
+        iGMTerrainObject* object = nullptr;
+        if (target <= TARGET_BED_D) {
+            object = bed();
+        } else {
+            owned.push_back(std::make_unique<World::TestObject>(OBJECT_KIND_NONE));
+            object = owned.back().get();
+        }
+        manager->setTarget(eTutorialTarget(target), object);
+    }
+    const auto allows = [&](int32_t step, iGMTerrainObject* object) {
+        manager->currentStep = step;
+        return manager->isObjectAllowed(object);
+    };
+
+    int arrows = 0;
+    for (int32_t step = 0; step < STEP_NONE; ++step) {
+        const TutorialSteps::sStep& row = TutorialSteps::get(step);
+        std::vector<eTutorialTarget> targets;
+        if (row.pointer >= 0 && row.pointer < TARGET_EVENT)
+            targets.push_back(row.pointer);
+        for (int32_t bed = TARGET_BED_A; bed <= TARGET_BED_D; ++bed)
+            if (row.extraArrows & (1u << bed))
+                targets.push_back(eTutorialTarget(bed));
+        const WString name = TutorialSteps::names().getName(eTutorialStep(step));
+        for (eTutorialTarget target : targets) {
+            SCOPED_TRACE(toUTF8(name) + ", target " + std::to_string(target));
+            ++arrows;
+            iGMTerrainObject* object = manager->getTarget(target);
+            if (allows(step, object))
+                continue;
+            if (row.allowed != TutorialSteps::ALLOW_NOTHING) {
+                ADD_FAILURE() << "the arrow is on an object the step does not let the player use";
+                continue;
+            }
+            if (row.clock == TutorialSteps::CLOCK_NONE) {
+                manager->currentStep = step;
+                EXPECT_TRUE(manager->isAnimalLesson() && target == TARGET_GOAT)
+                    << "the step waits for something else than what its arrow is on";
+                continue;
+            }
+            bool usedNext = false;
+            for (int32_t next = step + 1; next < STEP_NONE && TutorialSteps::get(next).clock == TutorialSteps::CLOCK_NONE;
+                 ++next) {
+                usedNext = usedNext || allows(next, object);
+                if (TutorialSteps::endsChain(next))
+                    break;
+            }
+            EXPECT_TRUE(usedNext) << "no step that follows lets the player use what the arrow is on";
+        }
+    }
+    EXPECT_GT(arrows, 20);
 }
 
 // A step that waits for a click on a button of the status bar at the top of
