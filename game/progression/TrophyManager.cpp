@@ -34,7 +34,6 @@ public:
 
 cNoLevelTrophyHost g_noHost;
 
-
 int currentLevel()
 {
     const cUserData* progress = cUserData::getInstance();

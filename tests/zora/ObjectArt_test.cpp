@@ -10,6 +10,7 @@
 #include "core/WString.h"
 #include "shell/TypeNames.h"
 #include "support/PngFiles.h"
+#include "ui/Animation.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,36 @@ TEST_F(ObjectArtTest, EveryPictureTheObjectsNameExistsAndHoldsItsFrames)
         }
     }
     EXPECT_GT(checked, 0) << "no object configuration named a picture";
+}
+
+// A picture cut from a sheet names the frames it shows: a count above one or
+// a sequence ("1" for a single cell). A frame size alone makes no frames,
+// and the picture would show its whole sheet (a hen following the cursor as
+// a row of hens).
+TEST_F(ObjectArtTest, EveryPictureCutFromASheetNamesItsFrames)
+{
+    int sheets = 0;
+    for (const auto& file : fs::recursive_directory_iterator(DATA / "config")) {
+        if (file.path().extension() != ".ini")
+            continue;
+        const std::unique_ptr<cUIni> ini = readIni(file.path());
+        std::list<WString> sections;
+        ini->getSections(sections);
+        for (const WString& section : sections)
+            for (const char16_t* prefix : {u"anim", u"anim2"}) {
+                if (ini->get(section, WString(prefix) + u"_frame_size").empty())
+                    continue;
+                std::vector<uint32_t> frames;
+                float length = 1.0f;
+                bool looped = true;
+                Vector2 frameSize;
+                UI::loadAnimationKeys(ini.get(), section, prefix, frames, length, looped, frameSize);
+                ++sheets;
+                EXPECT_FALSE(frames.empty()) << fs::relative(file.path(), DATA).string() << " [" << toUTF8(section)
+                                             << "] " << toUTF8(WString(prefix));
+            }
+    }
+    EXPECT_GT(sheets, 50);
 }
 
 TEST_F(ObjectArtTest, SoilBedsJoinWithoutASeam)
