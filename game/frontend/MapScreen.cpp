@@ -316,9 +316,10 @@ void cMapScreen::refreshPage()
     const int current = progress != nullptr ? progress->level[modeIndex()] : 0;
     for (int i = 0; i < int(m_level_buttons.size()); ++i) {
         cLevelButton* button = m_level_buttons[static_cast<size_t>(i)];
+        // Every button, shown or not, is locked past the table.
+        button->refresh();
         if (i >= m_first_level && i < m_first_level + m_per_page && i < shown) {
             button->show();
-            button->refresh();
             if (i + 1 == current)
                 m_slider->show();
         } else {

@@ -11,6 +11,7 @@
 #include "progression/TutorialSteps.h"
 #include "shell/ItemKinds.h"
 #include "shell/Spreadsheet.h"
+#include "shell/SplitString.h"
 #include "support/ShippedData.h"
 #include "world/ObjectFactory.h"
 
@@ -116,8 +117,9 @@ TEST_F(ShippedProgressionTest, TheCampaignBringsInEverything)
 }
 
 // The names the shipped tables give item kinds and object types: each
-// product column of a goal table is an item kind, each item kind has its
-// picture in the goal counters' file, each unlock column and each product of
+// product column of a goal table is an item kind, each kind a goal may ask
+// for has its picture in the goal counters' file (and each picture there is
+// a kind's), each unlock column and each product of
 // the shop is an object type or an upgrade (or one of the things only the
 // unlock table names), and every one of them reads back as the same name.
 TEST_F(ShippedProgressionTest, EveryNameOfTheTablesIsAKindOrATypeAndBack)
@@ -149,22 +151,39 @@ TEST_F(ShippedProgressionTest, EveryNameOfTheTablesIsAKindOrATypeAndBack)
         }
     }
 
+    // The goal counters' pictures: a section per kind a goal may ask for,
+    // named in upper case, and no section for a kind the game lacks.
     iUIni* icons = resources->getUIni(u"Config/Game/products.ini");
+    std::set<WString> kindSections;
     for (int32_t kind = ITEM_NONE; kind < ITEM_TYPE_COUNT; ++kind) {
         WString section = cGMTypeNames::ms_item_types.getName(eItemType(kind));
         section.toUpper();
-        EXPECT_TRUE(icons->hasSection(section)) << toUTF8(section);
+        kindSections.insert(section);
+        if (kind == ITEM_NONE || ItemKinds::isStorable(kind)) {
+            EXPECT_TRUE(icons->hasSection(section)) << toUTF8(section);
+        }
     }
+    std::list<WString> iconSections;
+    icons->getSections(iconSections);
+    for (const WString& section : iconSections)
+        if (section != u"TEXT_QUANTITY" && section != u"COMMON" && section != u"HINT") {
+            EXPECT_EQ(kindSections.count(section), 1u) << toUTF8(section);
+        }
 
+    // The shop's tabs list its products.
     iUIni* shop = resources->getUIni(u"Config/Game/Shop/sh_products.ini");
     std::list<WString> sections;
     shop->getSections(sections);
     int products = 0;
     for (const WString& section : sections) {
-        if (section.substr(0, 4) == u"TAB_")
+        if (section.substr(0, 4) != u"TAB_")
             continue;
-        ++products;
-        EXPECT_TRUE(product(section)) << toUTF8(section);
+        std::vector<WString> names;
+        Utils::splitString(names, shop->get(section, u"product"), u",");
+        for (const WString& name : names) {
+            ++products;
+            EXPECT_TRUE(product(name)) << toUTF8(name);
+        }
     }
     EXPECT_GT(products, 40);
 }
