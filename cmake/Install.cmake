@@ -120,6 +120,8 @@ install(CODE "
 set(tk_uninstaller_folder \"${TK_INSTALL_GAME_DIR}\")
 set(tk_uninstaller_template \"${CMAKE_SOURCE_DIR}/cmake/uninstall/uninstall.sh.in\")
 set(tk_uninstaller_work \"${TK_INSTALL_BUILD_DIR}/uninstall\")
+set(tk_build_dir \"${CMAKE_BINARY_DIR}\")
+set(tk_build_files \"${TK_INSTALL_BUILD_DIR}/${TK_APP_ID}.desktop\")
 " COMPONENT game)
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/uninstall/after.cmake COMPONENT game)
 

@@ -3,8 +3,9 @@
 # made; a later install into the same prefix (another build, --strip, a
 # changed option) keeps the lists of the one before and adds its own, so the
 # uninstaller removes what any of them left. Set before: tk_uninstaller_folder
-# (where it goes, relative to the prefix), tk_uninstaller_template and
-# tk_uninstaller_work (a file in the build tree to write it to first).
+# (where it goes, relative to the prefix), tk_uninstaller_template,
+# tk_uninstaller_work (a file in the build tree to write it to first) and
+# tk_build_files (what else the install writes into the build tree).
 # The install script runs under no policy version of its own.
 cmake_policy(VERSION 3.25)
 set(tk_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
@@ -59,3 +60,18 @@ list(JOIN tk_files "\n" TK_UNINSTALL_FILES)
 list(JOIN tk_folders "\n" TK_UNINSTALL_FOLDERS)
 configure_file("${tk_uninstaller_template}" "${tk_uninstaller_work}" @ONLY)
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${tk_uninstaller_folder}" TYPE PROGRAM FILES "${tk_uninstaller_work}")
+
+# Under sudo, what the install writes into the build tree stays the user's,
+# so that the user's next build or install can write it again. CMake writes
+# its manifest after this script, into the file made here, which keeps its
+# owner.
+if(DEFINED ENV{SUDO_UID} AND DEFINED ENV{SUDO_GID})
+  if(CMAKE_INSTALL_COMPONENT)
+    set(tk_manifest "${tk_build_dir}/install_manifest_${CMAKE_INSTALL_COMPONENT}.txt")
+  else()
+    set(tk_manifest "${tk_build_dir}/install_manifest.txt")
+  endif()
+  file(TOUCH "${tk_manifest}")
+  execute_process(COMMAND chown "$ENV{SUDO_UID}:$ENV{SUDO_GID}" "${tk_manifest}" "${tk_uninstaller_work}"
+                          ${tk_build_files})
+endif()
