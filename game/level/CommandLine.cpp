@@ -13,6 +13,12 @@ sCommandLine sCommandLine::parse(const std::vector<std::string>& words)
     };
     if (words.empty())
         return line;
+    // An empty word (palmstead "") is no word the program knows, also where
+    // a cutscene's number or stage would go.
+    for (const std::string& word : words) {
+        if (word.empty())
+            return refuse("unknown word ''");
+    }
     // A request to print stands alone: "--version use_cheats" is a mistake,
     // not a start.
     const std::string& first = words[0];

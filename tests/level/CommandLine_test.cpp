@@ -70,6 +70,8 @@ TEST(CommandLine, AcceptsTheGamesWordsAndRefusesAnyOther)
     // An empty word (palmstead "") is a word like any other.
     EXPECT_EQ(L::parse(std::vector<std::string>{""}).action, L::REFUSE);
     EXPECT_EQ(L::parse(std::vector<std::string>{"use_cheats", ""}).action, L::REFUSE);
+    EXPECT_EQ(L::parse(std::vector<std::string>{"cutscene", ""}).action, L::REFUSE);
+    EXPECT_EQ(L::parse(std::vector<std::string>{"cutscene", "3", ""}).action, L::REFUSE);
 }
 
 TEST(CommandLine, VersionAndUsageNameTheReleaseAndEveryWord)
