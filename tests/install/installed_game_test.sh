@@ -110,7 +110,8 @@ notes=$(appstreamcli validate-tree --pedantic --no-net "$prefix" 2>&1) || fail "
 
 # One version: what the program says, the newest release of the metainfo and
 # the manual page's.
-said=$(env -u DISPLAY "$prefix/bin/$command_name" --version | head -1)
+said=$(env -u DISPLAY "$prefix/bin/$command_name" --version)
+said=${said%%$'\n'*}
 version=${said#Palmstead }
 [[ $said == "Palmstead $version" && -n $version ]] || fail "--version says: $said"
 released=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
