@@ -28,8 +28,9 @@ file(GLOB_RECURSE TK_DATA_SOURCES CONFIGURE_DEPENDS RELATIVE ${TK_DATA_SOURCE_DI
 foreach(rel ${TK_DATA_SOURCES})
   set(src ${TK_DATA_SOURCE_DIR}/${rel})
   get_filename_component(name ${rel} NAME)
-  # Hidden files and the notes for the people who make the data stay behind.
-  if(name MATCHES "^\\." OR name MATCHES "\\.md$")
+  # Hidden files, the notes for the people who make the data and the
+  # licence (installed with the documents) stay behind.
+  if(name MATCHES "^\\." OR name MATCHES "\\.md$" OR rel STREQUAL "LICENSE")
     continue()
   endif()
   # The desktop's files (menu entry, icon, metainfo) are installed, not read

@@ -7,20 +7,37 @@
 #   P/share/applications/<id>.desktop              the menu entry
 #   P/share/icons/hicolor/*/apps/<id>.{svg,png}    the icon, drawn and rendered
 #   P/share/metainfo/<id>.metainfo.xml             what software centres show
+#   P/share/man/man6/palmstead.6                   the manual page
+#   P/share/doc/palmstead/LICENSE, LICENSE.data    the licences of code and data
+#   P/lib/palmstead/uninstall                      removes all of the above
 # The program finds its data folder, its pack key and its library beside its
 # own real path, as it does in build/packed, so the folder works from any
 # prefix and may be read-only: everything the game writes goes to the user's
 # XDG folders and the temporary folder. Every rule is in the component "game",
 # which is the whole install; the install test installs that component, so it
 # leaves the manifest of a full install (build/install_manifest.txt) alone.
+# `--strip` strips the program and the engine of their debugging data.
 
 include(GNUInstallDirs)
 
-set(TK_APP_ID org.palmstead.Palmstead)
+set(TK_APP_ID org.palmstead.palmstead)
 set(TK_INSTALL_COMMAND palmstead)
 set(TK_INSTALL_GAME_DIR ${CMAKE_INSTALL_LIBDIR}/palmstead)
 set(TK_LINUX_DATA_DIR ${CMAKE_SOURCE_DIR}/data/linux)
 set(TK_INSTALL_BUILD_DIR ${CMAKE_BINARY_DIR}/install)
+set(TK_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${TK_INSTALL_COMMAND})
+set(TK_ICON_SIZES 16 32 48 64 128 256)
+
+# Every folder the rules below install into: the uninstaller removes those
+# the install made (the install fails when a rule writes elsewhere).
+set(TK_INSTALL_FOLDERS ${TK_INSTALL_GAME_DIR} ${TK_INSTALL_GAME_DIR}/Data ${CMAKE_INSTALL_BINDIR}
+    ${CMAKE_INSTALL_DATADIR}/applications ${CMAKE_INSTALL_DATADIR}/metainfo ${CMAKE_INSTALL_MANDIR}/man6
+    ${TK_INSTALL_DOC_DIR} ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size ${TK_ICON_SIZES})
+  list(APPEND TK_INSTALL_FOLDERS ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(CODE "set(tk_install_folders \"${TK_INSTALL_FOLDERS}\")" COMPONENT game)
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/uninstall/before.cmake COMPONENT game)
 
 # The program looks for its engine beside itself.
 set_target_properties(Palmstead PROPERTIES INSTALL_RPATH "$ORIGIN")
@@ -42,7 +59,7 @@ install(FILES ${TK_INSTALL_BUILD_DIR}/${TK_INSTALL_COMMAND} DESTINATION ${CMAKE_
 # desktops look for first.
 set(TK_ICON_SOURCE ${TK_LINUX_DATA_DIR}/${TK_APP_ID}.svg)
 set(TK_ICON_PICTURES)
-foreach(size 48 64 128 256)
+foreach(size ${TK_ICON_SIZES})
   set(picture ${TK_INSTALL_BUILD_DIR}/icons/${size}x${size}/${TK_APP_ID}.png)
   add_custom_command(OUTPUT ${picture}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TK_INSTALL_BUILD_DIR}/icons/${size}x${size}
@@ -56,6 +73,14 @@ add_custom_target(desktop_icons ALL DEPENDS ${TK_ICON_PICTURES})
 install(FILES ${TK_ICON_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT game)
 
 install(FILES ${TK_LINUX_DATA_DIR}/${TK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
+
+# The manual page, with the version and the release's date written in.
+configure_file(${TK_LINUX_DATA_DIR}/palmstead.6.in ${TK_INSTALL_BUILD_DIR}/${TK_INSTALL_COMMAND}.6 @ONLY)
+install(FILES ${TK_INSTALL_BUILD_DIR}/${TK_INSTALL_COMMAND}.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+
+# The licences: the program's (GPL 3 or later) and the data's (CC BY-SA 4.0).
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${TK_INSTALL_DOC_DIR} COMPONENT game)
+install(FILES ${CMAKE_SOURCE_DIR}/data/LICENSE DESTINATION ${TK_INSTALL_DOC_DIR} RENAME LICENSE.data COMPONENT game)
 
 # The menu entry starts the command by its full path under the prefix given
 # at install time (which `--prefix` may change after configuring), so it works
@@ -89,6 +114,16 @@ string(REPLACE "%" "%%" TK_DESKTOP_EXEC "${tk_exec}")
 configure_file("${tk_entry_template}" "${tk_entry}" @ONLY)
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${tk_applications}" TYPE FILE FILES "${tk_entry}")
 ]] COMPONENT game)
+
+# Last, the uninstaller, which lists what the rules above installed.
+install(CODE "
+set(tk_uninstaller_folder \"${TK_INSTALL_GAME_DIR}\")
+set(tk_uninstaller_template \"${CMAKE_SOURCE_DIR}/cmake/uninstall/uninstall.sh.in\")
+set(tk_uninstaller_work \"${TK_INSTALL_BUILD_DIR}/uninstall\")
+set(tk_build_dir \"${CMAKE_BINARY_DIR}\")
+set(tk_build_files \"${TK_INSTALL_BUILD_DIR}/${TK_APP_ID}.desktop\")
+" COMPONENT game)
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/uninstall/after.cmake COMPONENT game)
 
 # The installed game, checked from a temporary prefix: validators, then a
 # start from another folder to the main menu.

@@ -17,6 +17,7 @@
 #include "platform/DriverPreload.h"
 #include "platform/WinConst.h"
 #include "platform/Window.h"
+#include "base/Version.h"
 #include "render/Graphics.h"
 #include "resources/ResourceManager.h"
 #include "resources/StringManager.h"
@@ -72,6 +73,8 @@ void cTallowKiln::start(cFileManager* files, const char16_t* dataFolder)
             m_file_manager = new cFileManager(u"arf", dataFolder);
         m_log_manager = new cLogManager();
         m_log_manager->getLog(GAME_LOG, true);
+        // The first line says which release wrote the log.
+        logNotice((ANSI::fromUTF8(TK::programName()) + u" " + ANSI::fromUTF8(TK::programVersion())).c_str());
         logNotice(u"File manager & log manager have been created.\n");
 
         logNotice(u"Initializing resource manager...");

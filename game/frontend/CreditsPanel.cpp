@@ -1,6 +1,8 @@
 #include "frontend/CreditsPanel.h"
 
+#include "base/Version.h"
 #include "core/Convert.h"
+#include "core/StringUtils.h"
 #include "hud/Decorations.h"
 #include "frontend/Options.h"
 #include "core/UIni.h"
@@ -13,6 +15,11 @@
 #include <algorithm>
 
 // -------------------------------------------------------------------- cPage
+
+namespace
+{
+const char16_t* const VERSION_MARK = u"{version}";
+} // namespace
 
 cCreditsPanel::cPage::cPage(cComponent* parent) : UI::cPanel(parent)
 {
@@ -45,6 +52,12 @@ void cCreditsPanel::cPage::loadUIni(iUIni* ini, const WString& section)
     const WString picture = ini->get(section, u"picture");
     if (!picture.empty())
         m_picture->setTextureName(picture, 0);
+    // A page names the release with "{version}" in its title or text.
+    for (UI::cText* part : {m_title, m_text}) {
+        if (part->getText().find(VERSION_MARK) != WString::npos)
+            part->setTextIndirect(
+                Utils::stringReplaceAll(part->getText(), VERSION_MARK, ANSI::fromUTF8(TK::programVersion())));
+    }
 
     Vector2 titlePosition = m_title->getPosition();
     Utils::fromWString(titlePosition, ini->get(section, u"name_offset"));

@@ -19,7 +19,8 @@ class cText;
 //
 // "Config/Common/credits.ini": "COMMON", "BUTTON_OK", "BUTTON_NEXT",
 // "BUTTON_PREV", "HEADER", "FADE", "PAGE_1", "PAGE_2", ... (keys "name" and
-// "text": string keys of the title and the text; "picture"; "name_offset",
+// "text": string keys of the title and the text, where "{version}" stands
+// for the program's version; "picture"; "name_offset",
 // "text_offset", "picture_offset"), "TEXT_PAGE_TITLE" and "TEXT_PAGE_TEXT"
 // (the layout of every page's title and text) and the decorations.
 class cCreditsPanel : public cDialogWindow

@@ -1,4 +1,5 @@
 #include "level/GeneralLoop.h"
+#include "level/CommandLine.h"
 
 #include "core/Convert.h"
 #include "core/FileManager.h"
@@ -287,25 +288,27 @@ void cGeneralLoop::teardown()
 
 void cGeneralLoop::applyCommandLine(const ANSI::String& commandLine)
 {
-    const std::vector<ANSI::String> words = splitCommandLine(commandLine);
-    for (const ANSI::String& word : words)
-        m_cheats_enabled = word == "use_cheats";
+    std::vector<std::string> words;
+    for (const ANSI::String& word : splitCommandLine(commandLine))
+        words.push_back(word);
+    const sCommandLine line = sCommandLine::parse(words);
+    // The program's entry refuses such words before the game starts; a line
+    // that reaches the loop anyway starts the game as usual and says why.
+    if (line.action != sCommandLine::PLAY) {
+        if (iLog* log = gameLog())
+            log->write(LOG_WARNING, u"cGeneralLoop::cGeneralLoop: command line \"" + ANSI::toUNICODE(commandLine) +
+                                        u"\" not used (" + ANSI::toUNICODE(line.problem) + u"); usage: " +
+                                        u"[use_cheats] | cutscene <number> [stage]. Starting normally.");
+    }
+    m_cheats_enabled = line.action == sCommandLine::PLAY && line.cheats;
 
-    if (!words.empty() && words[0] == "cutscene" && words.size() >= 2) {
+    if (line.action == sCommandLine::PLAY && line.cutscene) {
         openProfiles(false);
-        storeCutsceneTest(ANSI::toUNICODE(words[1]), words.size() >= 3 ? ANSI::toUNICODE(words[2]) : WString());
+        storeCutsceneTest(ANSI::toUNICODE(line.cutsceneNumber), ANSI::toUNICODE(line.cutsceneStage));
         Fade::setBrightness(255.0f);
-        m_cheats_enabled = true;
         m_phase = m_target_phase = CUTSCENE;
         m_switching = true;
         return;
-    }
-    if (!words.empty() && words[0] == "cutscene") {
-        // A test run without the cutscene's number: say how it is used and
-        // start as usual rather than ending the program.
-        if (iLog* log = gameLog())
-            log->write(LOG_WARNING, u"cGeneralLoop::cGeneralLoop: bad params for cut scene test; "
-                                    u"usage: cutscene <number> [stage]. Starting normally.");
     }
     openProfiles(true);
     clearMinigameTest();

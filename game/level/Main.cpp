@@ -6,13 +6,16 @@
 #include "app/TallowKiln.h"
 #include "core/ReadAll.h"
 #include "core/UIni.h"
+#include "level/CommandLine.h"
 #include "level/GeneralLoop.h"
 #include "render/GraphResCreator.h"
 #include "shell/LoadVisualizer.h"
 #include "shell/ProgramIcon.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -30,6 +33,15 @@ ANSI::String commandLine(int argc, char** argv)
         line += argv[i];
     }
     return line;
+}
+
+// The name the program was started by, for its usage.
+std::string startedAs(int argc, char** argv)
+{
+    if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0')
+        return "palmstead";
+    const char* slash = std::strrchr(argv[0], '/');
+    return slash != nullptr ? slash + 1 : argv[0];
 }
 
 // The loading screen, the first picture, is drawn right after the engine has
@@ -70,6 +82,24 @@ int main(int argc, char** argv)
         if (signal > 0)
             Debug::endAsCrashed(signal);
         return 1;
+    }
+
+    // The words first: --version, --help and a refused word end here, before
+    // any file, lock or window is made.
+    const sCommandLine request = sCommandLine::parse(argc, argv);
+    switch (request.action) {
+    case sCommandLine::PRINT_VERSION:
+        std::fputs(sCommandLine::versionText().c_str(), stdout);
+        return 0;
+    case sCommandLine::PRINT_HELP:
+        std::fputs(sCommandLine::usage(startedAs(argc, argv)).c_str(), stdout);
+        return 0;
+    case sCommandLine::REFUSE:
+        std::fprintf(stderr, "%s: %s\n\n", startedAs(argc, argv).c_str(), request.problem.c_str());
+        std::fputs(sCommandLine::usage(startedAs(argc, argv)).c_str(), stderr);
+        return 2;
+    case sCommandLine::PLAY:
+        break;
     }
 
     TK::prepareForceLog();

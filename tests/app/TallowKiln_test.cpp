@@ -6,6 +6,7 @@
 #include "app/Logic.h"
 #include "core/Settings.h"
 #include "app/TallowKiln.h"
+#include "base/Version.h"
 #include "core/Time.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -204,6 +205,12 @@ TEST_F(EngineTest, StartsAndStopsHeadlessWithEveryServiceInOrder)
     std::stringstream text;
     text << in.rdbuf();
     const std::string log = text.str();
+    // The first line after the header says which release wrote the log.
+    const size_t header = log.find(" ---\n\n");
+    ASSERT_NE(header, std::string::npos) << log;
+    const std::string first = log.substr(header + 6, log.find('\n', header + 6) - header - 6);
+    const std::string named = std::string("\tNOTICE\tPalmstead ") + TK::programVersion();
+    EXPECT_TRUE(first.size() > named.size() && first.ends_with(named)) << log;
     const char* order[] = {"File manager & log manager have been created.",
                            "Initializing resource manager...",
                            "Check user data version...",

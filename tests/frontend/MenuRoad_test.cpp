@@ -1,4 +1,5 @@
 #include "frontend/CreditsPanel.h"
+#include "base/Version.h"
 #include "frontend/CurveButton.h"
 #include "hud/ConfirmPanel.h"
 #include "hud/EscPanel.h"
@@ -335,6 +336,9 @@ TEST_F(MenuRoadTest, FirstMenuOptionsAndCreditsThroughTheTopLoop)
     EXPECT_FALSE(options->isEnabled());
     EXPECT_EQ(credits->getCurrentPage(), 0);
     ASSERT_GE(credits->getPages().size(), 2u);
+    // The first page names the release the build says it is.
+    EXPECT_EQ(toUTF8(credits->getPages()[0]->getTitle()->getText()),
+              std::string("Palmstead ") + TK::programVersion());
     click(credits->getNextButton());
     EXPECT_EQ(credits->getCurrentPage(), 1);
     click(credits->getOkButton());

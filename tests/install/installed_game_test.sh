@@ -5,8 +5,10 @@
 # menu entry's Exec line, from another folder, with the installed tree made
 # read-only, until its log says the main menu is up. The tree must come out
 # unchanged, the engine must be the installed one, and what the game wrote
-# must be in the user's folders. Last, the install's manifest must remove
-# every file it installed.
+# must be in the user's folders. The version must agree everywhere it is
+# said, `--strip` must strip, and last the uninstaller the install leaves
+# must remove everything, after several installs into one prefix, keeping
+# only what was there before.
 #
 #   installed_game_test.sh <build folder> <application id> <command name>
 #
@@ -53,8 +55,8 @@ stop_game() { # signal
   game_pid=""
 }
 
-install_game() { # prefix [DESTDIR]
-  if ! DESTDIR=${2:-} cmake --install "$build" --prefix "$1" --component game >"$work/install.log" 2>&1; then
+install_game() { # prefix [DESTDIR [more cmake --install options]]
+  if ! DESTDIR=${2:-} cmake --install "$build" --prefix "$1" --component game "${@:3}" >"$work/install.log" 2>&1; then
     cat "$work/install.log" >&2
     fail "cmake --install into $1 failed"
   fi
@@ -69,8 +71,11 @@ staged_entry=$work/stage$staged_prefix/share/applications/$app_id.desktop
 grep -qxF "Exec=$staged_prefix/bin/$command_name" "$staged_entry" ||
   fail "the staged entry does not start $staged_prefix/bin/$command_name: $(grep '^Exec=' "$staged_entry")"
 
-# ---- installed: a prefix with a space in it, so the Exec line is quoted
+# ---- installed: a prefix with a space in it, so the Exec line is quoted;
+# another program's menu entry is there before
 prefix="$work/my games/palmstead"
+mkdir -p "$prefix/share/applications"
+echo "theirs" >"$prefix/share/applications/other.desktop"
 install_game "$prefix"
 entry=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
@@ -80,7 +85,13 @@ for file in "$entry" "$metainfo" "$game_dir/Palmstead" "$game_dir/libTallowKiln.
   [[ -f $file ]] || fail "not installed: $file"
 done
 [[ $game_dir == "$prefix"/* ]] || fail "$prefix/bin/$command_name leads out of the prefix, to $game_dir"
-for size in 48 64 128 256; do
+for file in "$prefix/share/man/man6/$command_name.6" "$prefix/share/doc/$command_name/LICENSE" \
+            "$prefix/share/doc/$command_name/LICENSE.data" "$game_dir/uninstall"; do
+  [[ -f $file ]] || fail "not installed: $file"
+done
+grep -q "GNU GENERAL PUBLIC LICENSE" "$prefix/share/doc/$command_name/LICENSE" || fail "the GPL text is not installed"
+grep -q "Attribution-ShareAlike 4.0" "$prefix/share/doc/$command_name/LICENSE.data" || fail "the CC BY-SA text is not installed"
+for size in 16 32 48 64 128 256; do
   picture=$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png
   [[ -f $picture ]] || fail "not installed: $picture"
   # A PNG's width and height are the big-endian words at bytes 16 and 20.
@@ -88,10 +99,25 @@ for size in 48 64 128 256; do
   [[ $got == "${size}x$size" ]] || fail "$picture is $got"
 done
 
-desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+# Clean: not a hint or a pedantic note either.
+notes=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejects $entry: $notes"
+[[ -z $notes ]] || fail "desktop-file-validate notes on $entry: $notes"
+notes=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli rejects $metainfo: $notes"
+! grep -q '^[EWIP]:' <<<"$notes" || fail "appstreamcli notes on $metainfo: $notes"
 # The tree as a whole: the metainfo's launchable names the installed entry.
-appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli rejects the tree $prefix"
+notes=$(appstreamcli validate-tree --pedantic --no-net "$prefix" 2>&1) || fail "appstreamcli rejects the tree $prefix: $notes"
+! grep -q '^[EWIP]:' <<<"$notes" || fail "appstreamcli notes on the tree $prefix: $notes"
+
+# One version: what the program says, the newest release of the metainfo and
+# the manual page's.
+said=$(env -u DISPLAY "$prefix/bin/$command_name" --version)
+said=${said%%$'\n'*}
+version=${said#Palmstead }
+[[ $said == "Palmstead $version" && -n $version ]] || fail "--version says: $said"
+released=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
+[[ $released == "$version" ]] || fail "the metainfo's newest release is $released, the program's version $version"
+grep -q "^\.TH PALMSTEAD 6 \"[0-9-]*\" \"Palmstead $version\"" "$prefix/share/man/man6/$command_name.6" ||
+  fail "the manual page names another version: $(grep '^\.TH' "$prefix/share/man/man6/$command_name.6")"
 grep -qxF "Icon=$app_id" "$entry" || fail "the entry names another icon: $(grep '^Icon=' "$entry")"
 
 # ---- started from the entry, the tree read-only
@@ -154,10 +180,28 @@ stop_game TERM
 [[ "$(snapshot)" == "$before" ]] || fail "the game changed its installed tree: $(diff <(echo "$before") <(snapshot))"
 [[ -z "$(ls -A "$elsewhere")" ]] || fail "the game wrote into its working folder: $(ls -A "$elsewhere")"
 ls "$home"/tmp/TallowKiln_*.log >/dev/null 2>&1 || fail "no start-up log in TMPDIR"
-# Uninstalled by the manifest of the install, as the README says (this one
-# installs the component that is the whole install): no file stays behind.
 chmod -R u+w "$prefix"
-xargs -d '\n' rm -f <"$build/install_manifest_game.txt"
-left=$(find "$prefix" ! -type d)
-[[ -z $left ]] || fail "the install's manifest leaves files behind: $left"
+
+# ---- stripped when asked: the debugging data of the build is gone
+has_debug_data() { readelf -S "$1" | grep -q '\.debug_info'; }
+had_debug_data=""
+has_debug_data "$game_dir/Palmstead" && had_debug_data=yes
+install_game "$prefix" "" --strip
+if [[ -n $had_debug_data ]]; then
+  for file in "$game_dir/Palmstead" "$game_dir/libTallowKiln.so"; do
+    ! has_debug_data "$file" || fail "--strip left the debugging data in $file"
+  done
+fi
+
+# ---- uninstalled after several installs (the last one stripped; a staged
+# one between): the uninstaller removes every file and the folders the
+# installs made, and keeps what was there before.
+"$game_dir/uninstall" >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed: $(cat "$work/uninstall.log")"
+left=$(cd "$prefix" && find . | sort | tr '\n' ' ')
+[[ $left == ". ./share ./share/applications ./share/applications/other.desktop " ]] ||
+  fail "the uninstaller leaves: $left"
+staged_game_dir=$(dirname "$(readlink -f "$work/stage$staged_prefix/bin/$command_name")")
+"$staged_game_dir/uninstall" >"$work/uninstall.log" 2>&1 ||
+  fail "the staged uninstaller failed: $(cat "$work/uninstall.log")"
+[[ ! -e $work/stage$staged_prefix ]] || fail "the staged uninstaller leaves: $(find "$work/stage$staged_prefix")"
 echo "PASS: installed into \"$prefix\", validated, started to the main menu"

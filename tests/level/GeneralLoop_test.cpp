@@ -360,8 +360,10 @@ TEST_F(GeneralLoopTest, CommandLineChoosesCheatsAndTheFirstPhase)
     } cases[] = {
         {"", false, cGeneralLoop::LOGO},
         {"use_cheats", true, cGeneralLoop::LOGO},
+        {"use_cheats use_cheats", true, cGeneralLoop::LOGO},
+        // Lines the program's entry refuses start as usual, without cheats.
         {"use_cheats x", false, cGeneralLoop::LOGO},
-        {"x use_cheats", true, cGeneralLoop::LOGO},
+        {"x use_cheats", false, cGeneralLoop::LOGO},
         {"cutscene 3", true, cGeneralLoop::CUTSCENE},
         {"cutscene 3 2", true, cGeneralLoop::CUTSCENE},
         {"cutscene", false, cGeneralLoop::LOGO},
@@ -375,7 +377,8 @@ TEST_F(GeneralLoopTest, CommandLineChoosesCheatsAndTheFirstPhase)
         m_loop = nullptr;
     }
     // The lone "cutscene" said how it is used instead of ending the program.
-    EXPECT_NE(gameLog().find("usage: cutscene <number> [stage]"), std::string::npos);
+    EXPECT_NE(gameLog().find("'cutscene' needs the cutscene's number); usage: [use_cheats] | cutscene <number> [stage]"),
+              std::string::npos);
 }
 
 TEST_F(GeneralLoopTest, WindowMessagesSetFocusClosingFullScreenAndTheCursor)

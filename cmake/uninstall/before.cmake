@@ -1,0 +1,35 @@
+# Runs first in `cmake --install`: notes which of the folders the install
+# writes to (and their parents, up to and including the prefix) do not exist
+# yet. Those are the folders the install makes, which its uninstaller may
+# remove again when they are empty. Set before: tk_install_folders, the
+# folders relative to the prefix.
+# The install script runs under no policy version of its own.
+cmake_policy(VERSION 3.25)
+set(tk_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(tk_checked_folders)
+set(tk_made_folders)
+foreach(tk_folder IN LISTS tk_install_folders)
+  if(IS_ABSOLUTE "${tk_folder}")
+    continue()
+  endif()
+  while(TRUE)
+    if(NOT tk_folder IN_LIST tk_checked_folders)
+      list(APPEND tk_checked_folders "${tk_folder}")
+      if(tk_folder STREQUAL ".")
+        set(tk_path "${tk_root}")
+      else()
+        set(tk_path "${tk_root}/${tk_folder}")
+      endif()
+      if(NOT IS_DIRECTORY "${tk_path}")
+        list(APPEND tk_made_folders "${tk_folder}")
+      endif()
+    endif()
+    if(tk_folder STREQUAL ".")
+      break()
+    endif()
+    get_filename_component(tk_folder "${tk_folder}" DIRECTORY)
+    if(tk_folder STREQUAL "")
+      set(tk_folder ".")
+    endif()
+  endwhile()
+endforeach()
