@@ -503,6 +503,42 @@ TEST_F(MenuRoadTest, ADamagedProfileIsToldOnTheFirstMenu)
     ASSERT_TRUE(onTop(menu()->getStartScreen()));
 }
 
+// A user folder of another data version is moved into a dated backup at
+// the start; the player, who meets a game with nobody in it, is told once
+// on the first menu where the farm went.
+TEST_F(MenuRoadTest, AFolderOfAnotherVersionIsToldOnceWithItsBackup)
+{
+    start();
+    prefs()->currentUser = prefs()->addUser(u"Ann");
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    const fs::path user = userFolder();
+    stop();
+    std::ofstream(user / "version.ini", std::ios::binary | std::ios::trunc) << "[UserData]\nversion=\"older\"\n";
+
+    start();
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    fs::path backup;
+    for (const auto& entry : fs::directory_iterator(user))
+        if (entry.path().filename().string().rfind("backup-", 0) == 0)
+            backup = entry.path();
+    ASSERT_FALSE(backup.empty());
+    EXPECT_TRUE(fs::exists(backup / "data.ksgd"));
+    cNoticeScreen* notice = menu()->getNoticeScreen();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(onTop(notice));
+    const std::string text = toUTF8(notice->getText()->getText());
+    EXPECT_NE(text.find(backup.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("version.ini"), std::string::npos) << "how to bring it back: " << text;
+    click(notice->getOkButton());
+    ASSERT_TRUE(onTop(menu()->getStartScreen()));
+    stop();
+
+    start();
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    ASSERT_TRUE(onTop(menu()->getStartScreen()));
+    EXPECT_EQ(menu()->getNoticeScreen(), nullptr);
+}
+
 // One flipped bit in a new player's progress (level 1 becomes 1,073,741,825)
 // is repaired when the record is read: the next start shows the menu with
 // the player on level 1, and Play starts that level at once instead of
