@@ -204,10 +204,10 @@ cFileManager::cFileManager(const WString& packExtension, const WString& dataFold
         mergePacks();
         TK::forceLog(u"OK: cFileManager::cFileManager add packs to index");
 
-        // Without the shipped settings there is no data set at all: the
-        // pack the build makes of it ("data" with the pack extension) is
-        // named, not the first file looked for in it.
-        if (m_allPacks.empty() && m_index.find(normalised(u"config/config.ini")) == m_index.end())
+        // A data folder with nothing in it has lost the pack the build makes
+        // of the data ("data" with the pack extension): that is named, not
+        // the first file looked for in it.
+        if (m_allPacks.empty() && m_index.empty())
             Debug::raise(u"error_pack_missing",
                          {{u"#pack#", m_rootPath + u"data." + m_packExtension}});
         // The settings file may itself be packed, so it is read through the
