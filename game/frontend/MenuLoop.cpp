@@ -211,7 +211,9 @@ void cMenuLoop::showStartNotice()
         WString text = u"notice_user_data_moved";
         if (iStringManager* strings = iStringManager::getInstance())
             text = strings->get(text);
-        message = Utils::stringReplaceAll(text, u"#name#", ANSI::fromUTF8(moved));
+        // The backup lies in the game folder: its own name is what the
+        // player looks for there (the whole path is in the log).
+        message = Utils::stringReplaceAll(text, u"#name#", ANSI::fromUTF8(moved.substr(moved.find_last_of('/') + 1)));
     }
     cPrefs* prefs = cPrefs::getInstance();
     if (prefs != nullptr && prefs->hasLoadFailed()) {

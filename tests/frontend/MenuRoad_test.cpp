@@ -527,7 +527,7 @@ TEST_F(MenuRoadTest, AFolderOfAnotherVersionIsToldOnceWithItsBackup)
     ASSERT_NE(notice, nullptr);
     ASSERT_TRUE(onTop(notice));
     const std::string text = toUTF8(notice->getText()->getText());
-    EXPECT_NE(text.find(backup.string()), std::string::npos) << text;
+    EXPECT_NE(text.find(" " + backup.filename().string() + "."), std::string::npos) << text;
     EXPECT_NE(text.find("version.ini"), std::string::npos) << "how to bring it back: " << text;
     click(notice->getOkButton());
     ASSERT_TRUE(onTop(menu()->getStartScreen()));

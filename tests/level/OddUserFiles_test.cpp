@@ -498,7 +498,7 @@ TEST_F(OddUserFilesTest, EveryStartReachesTheMenuSaysWhatItDidAndKeepsThePlayers
             ASSERT_NE(notice, nullptr);
             EXPECT_TRUE(m_loop->getMenuLoop()->getWindowManager()->isTopWindow(notice));
             const std::string told = toUTF8(notice->getText()->getText());
-            EXPECT_NE(told.find((m_user / "backup-").string()), std::string::npos) << told;
+            EXPECT_NE(told.find(" backup-"), std::string::npos) << told;
         }
         const std::string log = gameLog();
         if (row.logged != nullptr) {
