@@ -9,6 +9,9 @@
 #   scripts/fuzz.sh [seconds per target, default 120] [target...]
 #   JOBS=4 scripts/fuzz.sh 600        # four targets at a time
 #
+# One input may run 20 s before it counts as a hang; targets that need
+# another limit have it in tests/fuzz/timeouts.txt.
+#
 # A failure leaves its input in build-fuzz/artifacts/<target>/. Reproduce it
 # with build-fuzz/fuzz_<target> <file>; once fixed, add the file to
 # tests/fuzz/seeds/<target>/ so every test run keeps checking it.
@@ -78,6 +81,15 @@ collect_seeds() {
   done < <(grep -v '^[[:space:]]*#' tests/fuzz/seeds.txt | grep -v '^[[:space:]]*$')
 }
 
+# The per-input limit of a target (tests/fuzz/timeouts.txt), else 20 s.
+input_timeout() {
+  local target="$1" name seconds
+  while read -r name seconds; do
+    [ "$name" = "$target" ] && { echo "$seconds"; return; }
+  done < <(grep -v '^[[:space:]]*#' tests/fuzz/timeouts.txt | grep -v '^[[:space:]]*$')
+  echo 20
+}
+
 run_target() {
   local target="$1"
   local corpus="$OUT/corpus/$target" artifacts="$OUT/artifacts/$target/" log="$OUT/logs/$target.log"
@@ -87,10 +99,12 @@ run_target() {
   [ -f "tests/fuzz/dict/$target.dict" ] && dict=(-dict="tests/fuzz/dict/$target.dict")
   if ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
      LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tests/fuzz/lsan.supp}" \
-     "$OUT/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=20 -rss_limit_mb=4096 \
+     "$OUT/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -timeout="$(input_timeout "$target")" -rss_limit_mb=4096 \
        -artifact_prefix="$artifacts" -print_final_stats=1 "${dict[@]}" "$corpus" "$OUT/seeds/$target" \
        >"$log" 2>&1; then
-    echo "ok     $target ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs)"
+    local runs
+    runs="$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')"
+    echo "ok     $target ($runs runs, $((runs / SECONDS_PER_TARGET)) a second)"
   else
     echo "FAILED $target: see $log and $artifacts"
     return 1

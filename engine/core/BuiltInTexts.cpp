@@ -18,6 +18,7 @@ const sText TEXTS[] = {
     {u"error_pack_bad_format", u"The data pack #pack# is damaged or is no data pack."},
     {u"error_pack_wrong_key", u"The data pack #pack# could not be read with the pack key of this program."},
     {u"error_pack_no_file", u"The data pack #pack# holds no file #file#."},
+    {u"error_pack_missing", u"The data pack #pack# is missing: the game cannot start without it."},
     {u"error_pack_cannot_read", u"Cannot read the data pack #pack#"},
     {u"error_pack_read_error", u"Read error in the data pack #pack#"},
     {u"error_unsupported_function", u"This operation is not supported."},

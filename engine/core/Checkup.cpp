@@ -35,6 +35,8 @@ namespace
 constexpr int kCopyAttempts = 11;
 const char* const BACKUP_PREFIX = "backup-";
 constexpr uint32_t kCopyRetryMs = 100;
+// Where this run's clean-up moved the user's data; empty when it moved none.
+std::string g_movedTo;
 
 void logLine(int level, const WString& text)
 {
@@ -132,8 +134,10 @@ void cleanUp(iFileManager& files)
     if (isDedicatedFolder(userPath)) {
         const std::string user = toUTF8(withoutTrailingSlash(userPath)) + "/";
         const std::string backup = backupFolder(user);
-        if (Platform::moveTreeKeepingOpenFiles(user, backup, BACKUP_PREFIX))
+        if (Platform::moveTreeKeepingOpenFiles(user, backup, BACKUP_PREFIX)) {
+            g_movedTo = backup;
             logLine(LOG_WARNING, u"  the earlier user data has been moved to " + ANSI::fromUTF8(backup) + u"\n");
+        }
     } else {
         logLine(LOG_WARNING, u"  the user folder is not a folder of its own, nothing has been moved.\n");
     }
@@ -162,8 +166,14 @@ WString decimal(int64_t value)
 }
 } // namespace
 
+const std::string& movedUserDataFolder()
+{
+    return g_movedTo;
+}
+
 void checkStorageVersion()
 {
+    g_movedTo.clear();
     iFileManager* files = iFileManager::getInstance();
     if (files == nullptr)
         return;

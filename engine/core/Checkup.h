@@ -4,6 +4,7 @@
 #include "core/WString.h"
 
 #include <cstdint>
+#include <string>
 
 // The checks the engine object runs while it starts: whether the user folder
 // belongs to this data version (emptying it when not), whether the graphics
@@ -44,6 +45,10 @@ TK_API extern const char16_t* const PERFORMANCE_FILE;   // "Config/performance.i
 // "backup-<date>-<time>" inside it, logs where, and copies the shipped file
 // in. The running logs, dot-names and earlier backups stay in place.
 TK_API void checkStorageVersion();
+// The backup folder (a UTF-8 path) the last checkStorageVersion moved the
+// user's data into; empty when it moved nothing. The front end tells the
+// player, who would otherwise meet an empty game with no word of the farm.
+TK_API const std::string& movedUserDataFolder();
 
 // Raises "error_dx8_required" when the graphics library the renderer draws
 // through cannot be loaded. The renderer draws through OpenGL, so the library

@@ -204,6 +204,12 @@ cFileManager::cFileManager(const WString& packExtension, const WString& dataFold
         mergePacks();
         TK::forceLog(u"OK: cFileManager::cFileManager add packs to index");
 
+        // A data folder with nothing in it has lost the pack the build makes
+        // of the data ("data" with the pack extension): that is named, not
+        // the first file looked for in it.
+        if (m_allPacks.empty() && m_index.empty())
+            Debug::raise(u"error_pack_missing",
+                         {{u"#pack#", m_rootPath + u"data." + m_packExtension}});
         // The settings file may itself be packed, so it is read through the
         // index built so far.
         WString appFolder;

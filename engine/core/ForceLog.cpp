@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -42,6 +43,35 @@ int createForceLogFile(const std::string& folder, int64_t seconds, std::string& 
         path = pattern;
     return fd;
 }
+// Whether a name is one this program gives its start-up logs:
+// "TallowKiln_<seconds>.log" or "TallowKiln_<seconds>_<suffix>.log".
+bool isForceLogName(const std::string& name)
+{
+    const std::string prefix = "TallowKiln_";
+    size_t at = prefix.size();
+    const size_t digits = at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9')
+        ++at;
+    if (at == digits)
+        return false;
+    const std::string rest = name.substr(at);
+    return rest == ".log" || (rest.size() > 5 && rest[0] == '_' && rest.compare(rest.size() - 4, 4, ".log") == 0 &&
+                              rest.find('/') == std::string::npos);
+}
+
+// Every start writes a log, second starts that only hand over to the running
+// copy too: the older ones of this user beyond the last few go, so that the
+// temporary folder does not fill up with them.
+void removeOldForceLogs(const std::string& folder, const std::string& current)
+{
+    std::vector<Platform::OwnFile> logs = Platform::listOwnFiles(folder, "TallowKiln_", ".log");
+    std::erase_if(logs, [](const Platform::OwnFile& file) { return !isForceLogName(file.name); });
+    const std::string base = !folder.empty() && folder.back() != '/' ? folder + "/" : folder;
+    const size_t kept = static_cast<size_t>(TK::KEPT_FORCE_LOGS);
+    for (size_t i = 0; i + kept < logs.size(); ++i)
+        if (base + logs[i].name != current)
+            Platform::removeFile(base + logs[i].name);
+}
 } // namespace
 
 namespace TK
@@ -70,6 +100,8 @@ void prepareForceLogIn(const std::string& folder)
 {
     std::string path;
     int fd = createForceLogFile(folder, Platform::epochSeconds(), path);
+    if (fd >= 0)
+        removeOldForceLogs(folder, path);
 
     std::lock_guard<std::mutex> lock(g_forceLogLock);
     if (g_forceLogFd >= 0)

@@ -22,8 +22,13 @@ TK_API bool isForceLogOpen();
 // UTF-8 path of the open force log; empty when none is open.
 TK_API std::string forceLogPath();
 
+// How many start-up logs of this user stay in the folder: opening a new one
+// removes the oldest beyond these (by the time they were last written).
+constexpr int KEPT_FORCE_LOGS = 5;
+
 // Opens the force log in the given folder instead of the temporary folder
 // (the start-up call uses Platform::temporaryFolder()). A later call starts a
-// new file; the previous one is closed.
+// new file; the previous one is closed. Start-up logs of this user beyond
+// the last KEPT_FORCE_LOGS are removed.
 TK_API void prepareForceLogIn(const std::string& folder);
 } // namespace TK

@@ -10,6 +10,8 @@
 #include <string>
 #include <unistd.h>
 
+const char* const cLog::PREVIOUS_SUFFIX = ".previous.log";
+
 namespace
 {
 // DEBUG lines are held back like in a stream buffer; past this size they are
@@ -87,6 +89,12 @@ void cLog::open(bool fresh)
     // regular file at the path (a named pipe would hold the start for good
     // in the open) is replaced by a new log.
     const std::string path = toUTF8(m_path);
+    // A player who starts again after a problem still has the run before:
+    // a fresh channel renames the last one's file to "<name>.previous.log"
+    // (only a regular file: a link is not followed, whatever else is there
+    // is replaced as before).
+    if (fresh && Platform::isPlainFile(path))
+        Platform::renameFile(path, path.substr(0, path.size() - 4) + PREVIOUS_SUFFIX);
     m_fd = fresh ? Platform::createFreshFile(path) : Platform::openFileToAppend(path);
 }
 

@@ -13,9 +13,15 @@
 class TK_API cLog : public iLog
 {
 public:
+    // What a fresh channel's file of the run before is renamed to:
+    // "game.log" becomes "game.previous.log".
+    static const char* const PREVIOUS_SUFFIX;
+
     // The file is in the file manager's user folder. With fresh the file is
-    // created empty; otherwise lines are appended (the file is created when
-    // missing). Either way a header with the local date and time starts it.
+    // created empty, the one of the run before kept as
+    // "<name>.previous.log"; otherwise lines are appended (the file is
+    // created when missing). Either way a header with the local date and
+    // time starts it.
     cLog(const WString& name, bool fresh);
     // The same in an explicit folder (a trailing "/" is added when missing).
     cLog(const WString& name, bool fresh, const WString& folder);

@@ -80,7 +80,10 @@ bool cSingleInstance::check(void* hinstance, bool checkUsers)
 
     if (findExeName(hinstance) && findActiveInstance()) {
         switchToActiveInstance();
-        TK::forceLog(u"FAIL: cSingleInstance::check");
+        // Handing over to the running copy is what a second start is for,
+        // not a failure.
+        TK::forceLog(u"OK: cSingleInstance::check: a copy already runs on this user folder; it was asked to the "
+                     u"front and this start ends");
         return false;
     }
 

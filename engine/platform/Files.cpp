@@ -196,6 +196,37 @@ bool listDirectory(const std::string& folder, std::vector<DirEntry>& out)
     return true;
 }
 
+std::vector<OwnFile> listOwnFiles(const std::string& folder, const std::string& prefix, const std::string& suffix)
+{
+    std::vector<OwnFile> found;
+    std::vector<DirEntry> entries;
+    if (!listDirectory(folder, entries))
+        return found;
+    const std::string base = !folder.empty() && folder.back() != '/' ? folder + "/" : folder;
+    const uid_t self = ::geteuid();
+    for (const DirEntry& entry : entries)
+    {
+        const std::string& name = entry.name;
+        if (name.size() < prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        struct stat st{};
+        if (::lstat((base + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != self)
+            continue;
+        found.push_back({name, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+    }
+    std::sort(found.begin(), found.end(), [](const OwnFile& a, const OwnFile& b) {
+        return a.modifiedNs != b.modifiedNs ? a.modifiedNs < b.modifiedNs : a.name < b.name;
+    });
+    return found;
+}
+
+bool isPlainFile(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool fileExists(const std::string& path)
 {
     struct stat st{};

@@ -20,6 +20,18 @@ struct DirEntry
 // Entries of a folder sorted by name, without "." and ".."; links count as what
 // they point at. False when the folder cannot be opened.
 TK_API bool listDirectory(const std::string& folder, std::vector<DirEntry>& out);
+// A regular file of this process's user, and when it was last written
+// (nanoseconds since 1970).
+struct OwnFile
+{
+    std::string name; // name on disk, without the folder
+    int64_t modifiedNs = 0;
+};
+// The regular files (links not followed) of the folder whose names begin
+// with prefix and end with suffix and that belong to this process's user,
+// oldest first: what a program may tidy up after itself in a shared folder.
+TK_API std::vector<OwnFile> listOwnFiles(const std::string& folder, const std::string& prefix,
+                                         const std::string& suffix);
 // What tells a folder's state apart: which folder it is and when an entry of
 // it last came, went or was renamed (nanoseconds since 1970).
 struct FolderStamp
@@ -34,6 +46,8 @@ TK_API bool folderStamp(const std::string& folder, FolderStamp& out);
 // True for an existing path that is not a folder (links followed).
 TK_API bool fileExists(const std::string& path);
 TK_API bool directoryExists(const std::string& path);
+// True for a regular file itself at the path (a link to one is not).
+TK_API bool isPlainFile(const std::string& path);
 // True for a folder (links followed) this process may create entries in.
 TK_API bool isWritableFolder(const std::string& path);
 // True when anything at all is at the path: a file, a folder, a link (also

@@ -9,6 +9,7 @@
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
 #include "shell/GameLog.h"
+#include "shell/LevelSnapshot.h"
 #include "shell/MoveTowards.h"
 #include "shell/Prefs.h"
 #include "shell/Switch.h"
@@ -205,11 +206,19 @@ int cMapScreen::getShownLevelCount()
 int cMapScreen::getLastLevelPlayed(int fallback)
 {
     cPrefs* prefs = cPrefs::getInstance();
-    const WString key = isFreePlay() ? u"last_task_num_f" : u"last_task_num";
-    if (prefs == nullptr || !prefs->hasKey(key))
+    if (prefs == nullptr)
         return fallback;
-    int value = std::numeric_limits<int>::min();
-    Utils::fromWString(value, prefs->get(key));
+    // A day kept half-played is the day last played: its level is where
+    // Continue goes, whatever the text of the last level says (one damaged
+    // digit there must not send the player past or away from the day).
+    int value = LevelSnapshot::keptDayLevel(*prefs, isFreePlay(), getShownLevelCount());
+    const WString key = isFreePlay() ? u"last_task_num_f" : u"last_task_num";
+    if (value == 0 && !prefs->hasKey(key))
+        return fallback;
+    if (value == 0) {
+        value = std::numeric_limits<int>::min();
+        Utils::fromWString(value, prefs->get(key));
+    }
     // Levels count from 1; anything else in the profile is no level.
     if (value < 1)
         return fallback;

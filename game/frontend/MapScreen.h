@@ -91,9 +91,10 @@ public:
     // The levels the map shows: the mode's level count (0 without a level
     // table).
     static int getShownLevelCount();
-    // The level last played in the current mode ("last_task_num" or
-    // "last_task_num_f"), or fallback when there is none; kept within the
-    // shown levels and at most the mode's best level reached.
+    // The level last played in the current mode: the level of the day kept
+    // half-played when one reads, else "last_task_num" ("last_task_num_f"),
+    // or fallback when there is none; kept within the shown levels and at
+    // most the mode's best level reached.
     static int getLastLevelPlayed(int fallback);
 
     int getFirstLevel() const { return m_first_level; }

@@ -1,8 +1,10 @@
 #include "frontend/MenuLoop.h"
 
+#include "core/Checkup.h"
 #include "core/Convert.h"
 #include "core/FileManager.h"
 #include "core/Math.h"
+#include "core/StringUtils.h"
 #include "core/Time.h"
 #include "frontend/HelpScreen.h"
 #include "frontend/MainScreen.h"
@@ -38,7 +40,7 @@ namespace
 {
 // Cleared when the first menu of the run starts its fade.
 bool g_first_menu = true;
-// The profile's load failure is told once per run.
+// What went wrong at the start is told once per run.
 bool g_failure_told = false;
 
 constexpr float FADE_IN_PER_SECOND = 300.0f;
@@ -118,7 +120,7 @@ cMenuLoop::cMenuLoop(cComponent* parent) : cComponent(parent)
         m_start_screen = new cPlayerSetupStartScreen(this);
         m_window_manager->showWindow(m_start_screen, true);
     }
-    showLoadFailure();
+    showStartNotice();
 
     MenuMusic::play(cMusicPlayer::MENU);
 }
@@ -197,12 +199,29 @@ void cMenuLoop::loadUIni(iUIni* ini, const WString& section)
     }
 }
 
-void cMenuLoop::showLoadFailure()
+void cMenuLoop::showStartNotice()
 {
-    cPrefs* prefs = cPrefs::getInstance();
-    if (g_failure_told || prefs == nullptr || !prefs->hasLoadFailed())
+    if (g_failure_told)
         return;
-    const WString message = prefs->getLoadFailureMessage();
+    // A user folder of another data version was moved aside at the start:
+    // without a word the player would meet an empty game and think the farm
+    // lost.
+    WString message;
+    if (const std::string& moved = Checkup::movedUserDataFolder(); !moved.empty()) {
+        WString text = u"notice_user_data_moved";
+        if (iStringManager* strings = iStringManager::getInstance())
+            text = strings->get(text);
+        // The backup lies in the game folder: its own name is what the
+        // player looks for there (the whole path is in the log).
+        message = Utils::stringReplaceAll(text, u"#name#", ANSI::fromUTF8(moved.substr(moved.find_last_of('/') + 1)));
+    }
+    cPrefs* prefs = cPrefs::getInstance();
+    if (prefs != nullptr && prefs->hasLoadFailed()) {
+        const WString failure = prefs->getLoadFailureMessage();
+        if (!message.empty() && !failure.empty())
+            message += u"\n\n";
+        message += failure;
+    }
     if (message.empty())
         return;
     g_failure_told = true;

@@ -108,7 +108,9 @@ private:
     // The end value was reached: held one frame, then the transition ends.
     bool reachEnd();
     void updateBackdrop();
-    void showLoadFailure();
+    // Once a run, on the first menu: tells the player that the start moved
+    // the user folder's data aside, or could not read the profile.
+    void showStartNotice();
 
     cMainScreen* m_main_screen = nullptr;
     cHelpScreen* m_help_screen = nullptr;

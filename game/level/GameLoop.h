@@ -268,16 +268,6 @@ public:
     // The text of the debug overlay (built each frame while it is shown).
     WString buildDebugText();
 
-    // The magic, version and header size of a stored snapshot.
-    static constexpr uint32_t BLOB_MAGIC = 0x4C564C50; // "PLVL"
-    static constexpr uint32_t BLOB_VERSION = 1;
-    static constexpr uint32_t BLOB_HEADER = 16;
-    // The stored form of a blob: a header (magic, version, payload length,
-    // CRC-32 of the payload) before the payload.
-    static std::vector<uint8_t> wrapBlob(const sByteStream& payload);
-    // The payload of a stored blob; false when the header does not hold.
-    static bool unwrapBlob(const std::vector<uint8_t>& stored, sByteStream& payload);
-
 protected:
     void onEnable() override;
     void onDisable() override;

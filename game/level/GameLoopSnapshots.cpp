@@ -28,6 +28,7 @@
 #include "progression/TutorialManager.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
+#include "shell/LevelSnapshot.h"
 #include "level/GeneralLoop.h"
 #include "shell/Prefs.h"
 #include "shell/SerializationManager.h"
@@ -58,19 +59,6 @@ void savePrefs()
         prefs->save();
 }
 
-void writeU32(std::vector<uint8_t>& out, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t readU32(const std::vector<uint8_t>& in, size_t at)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<uint32_t>(in[at + i]) << (8 * i);
-    return value;
-}
 } // namespace
 
 WString cGMGameLoop::startKey(int level)
@@ -85,40 +73,12 @@ WString cGMGameLoop::endKey(int level)
 
 WString cGMGameLoop::currentKey()
 {
-    return isFreePlay() ? u"TASK_CURRENT_F" : u"TASK_CURRENT";
+    return LevelSnapshot::keptDayKey(isFreePlay());
 }
 
 WString cGMGameLoop::lastLevelKey()
 {
     return isFreePlay() ? u"last_task_num_f" : u"last_task_num";
-}
-
-std::vector<uint8_t> cGMGameLoop::wrapBlob(const sByteStream& payload)
-{
-    std::vector<uint8_t> stored(BLOB_HEADER + payload.size());
-    writeU32(stored, 0, BLOB_MAGIC);
-    writeU32(stored, 4, BLOB_VERSION);
-    writeU32(stored, 8, payload.size());
-    writeU32(stored, 12, Utils::Crc32(payload.data(), payload.size()));
-    if (payload.size() > 0)
-        std::copy(payload.data(), payload.data() + payload.size(), stored.begin() + BLOB_HEADER);
-    return stored;
-}
-
-bool cGMGameLoop::unwrapBlob(const std::vector<uint8_t>& stored, sByteStream& payload)
-{
-    if (stored.size() < BLOB_HEADER)
-        return false;
-    if (readU32(stored, 0) != BLOB_MAGIC || readU32(stored, 4) != BLOB_VERSION)
-        return false;
-    const uint32_t length = readU32(stored, 8);
-    if (length != stored.size() - BLOB_HEADER)
-        return false;
-    const uint8_t* body = stored.data() + BLOB_HEADER;
-    if (readU32(stored, 12) != Utils::Crc32(body, length))
-        return false;
-    payload = sByteStream(body, length);
-    return true;
 }
 
 void cGMGameLoop::writeSnapshot(const WString& key, int32_t level)
@@ -141,7 +101,7 @@ void cGMGameLoop::writeSnapshot(const WString& key, int32_t level)
 
     if (const cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
         trophies->save();
-    const std::vector<uint8_t> stored = wrapBlob(blob);
+    const std::vector<uint8_t> stored = LevelSnapshot::wrap(blob);
     if (cPrefs* prefs = cPrefs::getInstance())
         prefs->set(key, stored.data(), static_cast<unsigned>(stored.size()));
 }
@@ -149,6 +109,11 @@ void cGMGameLoop::writeSnapshot(const WString& key, int32_t level)
 void cGMGameLoop::storeLevelStart()
 {
     writeSnapshot(startKey(level()), level());
+    // A day started afresh is the day last played now: a kept day of an
+    // earlier one is no longer where Continue goes, and while it stays it
+    // would still name its level as the last played.
+    if (cPrefs* prefs = cPrefs::getInstance(); prefs != nullptr && prefs->hasKey(currentKey()))
+        prefs->removeKey(currentKey());
     savePrefs();
 }
 
@@ -202,19 +167,8 @@ bool cGMGameLoop::readStoredBlob(const WString& key, sByteStream& payload)
     cPrefs* prefs = cPrefs::getInstance();
     if (prefs == nullptr || !prefs->hasKey(key))
         return false;
-    std::vector<uint8_t> stored(prefs->getSize(key));
-    if (!stored.empty())
-        stored.resize(prefs->get(key, stored.data(), static_cast<unsigned>(stored.size())));
-    if (unwrapBlob(stored, payload)) {
-        // The level the blob belongs to must be one of the table's, and its
-        // money a balance play can reach.
-        int32_t blobLevel = 0;
-        int32_t blobMoney = 0;
-        sByteStream probe = payload;
-        if (probe.readWhole(blobLevel) && blobLevel >= 1 && blobLevel <= m_task_manager->getLevelCount() &&
-            probe.readWhole(blobMoney) && sMoney::isSaneSaved(blobMoney))
-            return true;
-    }
+    if (LevelSnapshot::read(*prefs, key, m_task_manager->getLevelCount(), payload))
+        return true;
     GameLog::write(LOG_WARNING, u"cGMGameLoop::readSnapshot: damaged save in key: " + key + u"; ignored");
     return false;
 }
@@ -227,19 +181,15 @@ void cGMGameLoop::loadLevelStart()
     sByteStream probe;
 
     if (cGeneralLoop* top = cGeneralLoop::getInstance(); top != nullptr && top->isContinueGame() && !isTutorialLevel()) {
-        if (readStoredBlob(currentKey(), probe)) {
+        // The kept day is the truth of where the player stopped: the map
+        // chose its level, whatever the profile's text of the last level
+        // played says (a damaged one must not throw the day away). Another
+        // level than the kept day's starts from its own start.
+        int32_t blobLevel = 0;
+        if (readStoredBlob(currentKey(), probe) && probe.readWhole(blobLevel) && blobLevel == level()) {
             key = currentKey();
             found = true;
             loadGoal = true;
-            int32_t blobLevel = 0;
-            probe.readWhole(blobLevel);
-            int lastLevel = 0;
-            if (cPrefs* prefs = cPrefs::getInstance())
-                Utils::fromWString(lastLevel, prefs->get(lastLevelKey()));
-            if (lastLevel != 0 && lastLevel != blobLevel) {
-                key = startKey(lastLevel);
-                loadGoal = false;
-            }
         }
     }
 

@@ -252,11 +252,18 @@ TEST_F(FileManagerTest, UnsafeAppFolderFallsBackToTheFixedName)
 TEST_F(FileManagerTest, ConfigMayComeFromAPackAndIsRequired)
 {
     std::remove((m_data + "Config/Config.ini").c_str());
+    Fixtures::writeText(m_data + "Menu/menu.ini", "[COMMON]\n");
     // Before the string table exists the error still names the real path
     // and the cause.
     EXPECT_EQ(raisedMessage([&] { start(); }),
               "File not found: config/config.ini (" + m_data + "Config/config.ini: No such file or directory)");
     EXPECT_EQ(iFileManager::getInstance(), nullptr) << "a failed start leaves no instance";
+    // A data folder with nothing in it has lost its pack: that is named.
+    std::filesystem::remove_all(m_data);
+    std::filesystem::create_directories(m_data);
+    EXPECT_EQ(raisedMessage([&] { start(); }),
+              "The data pack " + m_data + "data.arf is missing: the game cannot start without it.");
+    EXPECT_EQ(iFileManager::getInstance(), nullptr);
 
     std::vector<uint8_t> ini = configIni("app_folder=\"Packed\"");
     cPackWriter writer(KEY);

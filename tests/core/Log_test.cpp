@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -169,6 +170,38 @@ TEST_F(LogTest, FreshFlagTruncatesOnlyWhenTheChannelIsCreated)
         logs.getLog(u"ai")->write(LOG_ERROR, u"x");
     }
     EXPECT_EQ(fileBytes("ai.log"), "\n--- Log started at 3.3.2008, 10:0:0 ---\n\n<10:0:0>\tERROR\tx\n");
+}
+
+// A player who starts again after a problem still has the log of the run
+// before: a fresh channel renames it to "<name>.previous.log" (over the one
+// before that). A link in the log's place is not followed: what it points
+// at is never renamed or written.
+TEST_F(LogTest, AFreshChannelKeepsTheLogOfTheRunBefore)
+{
+    for (const char* run : {"first", "second", "third"}) {
+        cLogManager logs(folder());
+        logs.getLog(u"game", true)->write(LOG_NOTICE, wide(run));
+    }
+    EXPECT_EQ(fileBytes("game.log"), kHeader + "<9:5:7>\tNOTICE\tthird\n");
+    EXPECT_EQ(fileBytes("game.previous.log"), kHeader + "<9:5:7>\tNOTICE\tsecond\n");
+    // An appending channel leaves the run before where it is.
+    {
+        cLogManager logs(folder());
+        logs.getLog(u"game")->write(LOG_NOTICE, u"fourth");
+    }
+    EXPECT_EQ(fileBytes("game.previous.log"), kHeader + "<9:5:7>\tNOTICE\tsecond\n");
+
+    const fs::path other = m_dir / "other.ksgd";
+    std::ofstream(other, std::ios::binary) << "another player's";
+    fs::remove(m_dir / "game.log");
+    fs::create_symlink(other, m_dir / "game.log");
+    {
+        cLogManager logs(folder());
+        logs.getLog(u"game", true)->write(LOG_NOTICE, u"fifth");
+    }
+    EXPECT_EQ(readText(other), "another player's");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m_dir / "game.log")));
+    EXPECT_EQ(fileBytes("game.previous.log"), kHeader + "<9:5:7>\tNOTICE\tsecond\n");
 }
 
 // A channel file that is a named pipe would hold the start for good in the
@@ -363,6 +396,48 @@ TEST_F(LogTest, ForceLogIsCreatedPrivatelyAndNeverReusesAName)
     for (int64_t s = before; s <= after; ++s)
         matches = matches || plain == "TallowKiln_" + std::to_string(s) + ".log";
     EXPECT_TRUE(matches) << plain;
+}
+
+// Every start writes a start-up log into the shared temporary folder, a
+// second start that only hands over to the running copy too: the oldest of
+// this user's beyond the last few go, and nothing else there is touched.
+TEST_F(LogTest, ForceLogsBeyondTheLastFewOfThisUserAreRemoved)
+{
+    const fs::path shared = m_dir / "shared";
+    fs::create_directory(shared);
+    const int earlier = TK::KEPT_FORCE_LOGS + 3;
+    std::vector<fs::path> starts;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (int i = 0; i < earlier; ++i) {
+        // Named out of their order: the time they were written decides.
+        starts.push_back(shared / ("TallowKiln_" + std::to_string(1000 + (i * 7) % earlier) +
+                                   (i % 2 == 0 ? ".log" : "_a1B2c3.log")));
+        std::ofstream(starts.back()) << "start " << i;
+        fs::last_write_time(starts.back(), old + std::chrono::minutes(i));
+    }
+    const std::vector<std::string> others = {"TallowKiln_notes.log", "TallowKiln_12.txt", "Other_12.log",
+                                             "TallowKiln_7.log.bak"};
+    for (const std::string& name : others) {
+        std::ofstream(shared / name) << "not a start-up log";
+        fs::last_write_time(shared / name, old - std::chrono::hours(1));
+    }
+    const fs::path victim = m_dir / "victim";
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, shared / "TallowKiln_1.log");
+    fs::last_write_time(victim, old - std::chrono::hours(2));
+
+    TK::prepareForceLogIn(shared.string());
+    ASSERT_TRUE(TK::isForceLogOpen());
+    EXPECT_TRUE(fs::exists(TK::forceLogPath()));
+    // The new one and the newest earlier ones stay.
+    for (int i = 0; i < earlier; ++i) {
+        SCOPED_TRACE(starts[size_t(i)].filename().string());
+        EXPECT_EQ(fs::exists(starts[size_t(i)]), i > earlier - TK::KEPT_FORCE_LOGS);
+    }
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(shared / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(shared / "TallowKiln_1.log"));
+    EXPECT_EQ(readText(victim), "precious");
 }
 
 TEST_F(LogTest, ForceLogInAMissingFolderWritesNothing)

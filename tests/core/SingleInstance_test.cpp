@@ -1,4 +1,5 @@
 #include "core/SingleInstance.h"
+#include "core/ForceLog.h"
 #include "platform/Files.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <string>
@@ -23,6 +25,7 @@ namespace
 const char* const kSecondCopyProgram = "TK_SECOND_COPY_PROGRAM";
 const char* const kSecondCopyUser = "TK_SECOND_COPY_UID";
 const char* const kSecondCopyFolder = "TK_SECOND_COPY_FOLDER";
+const char* const kSecondCopyLogs = "TK_SECOND_COPY_LOGS";
 
 // When this test program is started as a second copy of the game, it runs
 // the guard's check before any test and ends with its answer.
@@ -35,6 +38,8 @@ int secondCopyMain()
     const uid_t runAs = user != nullptr ? static_cast<uid_t>(std::strtoul(user, nullptr, 10)) : 0;
     if (runAs != 0 && ::setuid(runAs) != 0)
         ::_exit(9);
+    if (const char* logs = std::getenv(kSecondCopyLogs))
+        TK::prepareForceLogIn(logs);
     Platform::setMessageBoxesRecorded(true);
     Platform::setExecutablePathOverride(std::string(program));
     if (const char* folder = std::getenv(kSecondCopyFolder))
@@ -58,6 +63,7 @@ protected:
     {
         m_program = m_temp / ("Palmstead-Test-" + std::to_string(::getpid()));
         Fixtures::writeText(m_program, "");
+        std::filesystem::create_directory(m_temp / "logs");
         Platform::setExecutablePathOverride(m_program);
         Platform::clearRecordedMessageBoxes();
     }
@@ -85,6 +91,7 @@ protected:
                                         std::string(kSecondCopyUser) + "=" + std::to_string(runAs)};
         if (!folder.empty())
             env.push_back(std::string(kSecondCopyFolder) + "=" + folder);
+        env.push_back(std::string(kSecondCopyLogs) + "=" + (m_temp / "logs"));
         std::vector<char*> envp;
         for (auto& e : env)
             envp.push_back(e.data());
@@ -152,6 +159,16 @@ TEST_F(SingleInstanceTest, SecondCopyEndsAndRaisesTheFirst)
     EXPECT_FALSE(cSingleInstance::holdsLock());
     EXPECT_EQ(Platform::findLockHolder(toUTF8(cSingleInstance::getLockName())).holder, Platform::LockHolder::None);
     EXPECT_EQ(secondCopy(), 0);
+
+    // Handing over to the running copy is what a second start is for: its
+    // start-up log says so, and reports no failure.
+    int handedOver = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_temp / "logs")) {
+        const std::string log = Fixtures::readText(entry.path());
+        EXPECT_EQ(log.find("FAIL"), std::string::npos) << log;
+        handedOver += log.find("OK: cSingleInstance::check: a copy already runs") != std::string::npos;
+    }
+    EXPECT_EQ(handedOver, 2);
 }
 
 // The lock is the user folder's, not the program file's: a renamed copy on

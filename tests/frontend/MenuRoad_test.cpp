@@ -40,6 +40,7 @@
 #include "ui/EditBox.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
+#include "world/ObjectManager.h"
 #include "level/GameLoop.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,19 @@ protected:
     {
         if (panel->isVisible() && panel->isReady() && panel->isEnabled() && panel->isIdle())
             click(button);
+    }
+    // Play on the main menu of a player with no level finished, through the
+    // story's first cutscene (skipped) into the level.
+    bool playIntoLevel()
+    {
+        if (!buttonReady(mainScreen()->getPlayButton()))
+            return false;
+        click(mainScreen()->getPlayButton());
+        return frameUntil(800, [&] {
+            if (!m_loop->isSwitching() && m_loop->getPhase() == cGeneralLoop::CUTSCENE)
+                click(m_loop->getSceneLoop()->getSkipButton());
+            return !m_loop->isSwitching() && m_loop->getPhase() == cGeneralLoop::GAME && game() != nullptr;
+        });
     }
     void leaveLevel()
     {
@@ -493,6 +507,42 @@ TEST_F(MenuRoadTest, ADamagedProfileIsToldOnTheFirstMenu)
     ASSERT_TRUE(onTop(menu()->getStartScreen()));
 }
 
+// A user folder of another data version is moved into a dated backup at
+// the start; the player, who meets a game with nobody in it, is told once
+// on the first menu where the farm went.
+TEST_F(MenuRoadTest, AFolderOfAnotherVersionIsToldOnceWithItsBackup)
+{
+    start();
+    prefs()->currentUser = prefs()->addUser(u"Ann");
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    const fs::path user = userFolder();
+    stop();
+    std::ofstream(user / "version.ini", std::ios::binary | std::ios::trunc) << "[UserData]\nversion=\"older\"\n";
+
+    start();
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    fs::path backup;
+    for (const auto& entry : fs::directory_iterator(user))
+        if (entry.path().filename().string().rfind("backup-", 0) == 0)
+            backup = entry.path();
+    ASSERT_FALSE(backup.empty());
+    EXPECT_TRUE(fs::exists(backup / "data.ksgd"));
+    cNoticeScreen* notice = menu()->getNoticeScreen();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(onTop(notice));
+    const std::string text = toUTF8(notice->getText()->getText());
+    EXPECT_NE(text.find(" " + backup.filename().string() + "."), std::string::npos) << text;
+    EXPECT_NE(text.find("version.ini"), std::string::npos) << "how to bring it back: " << text;
+    click(notice->getOkButton());
+    ASSERT_TRUE(onTop(menu()->getStartScreen()));
+    stop();
+
+    start();
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    ASSERT_TRUE(onTop(menu()->getStartScreen()));
+    EXPECT_EQ(menu()->getNoticeScreen(), nullptr);
+}
+
 // One flipped bit in a new player's progress (level 1 becomes 1,073,741,825)
 // is repaired when the record is read: the next start shows the menu with
 // the player on level 1, and Play starts that level at once instead of
@@ -512,16 +562,81 @@ TEST_F(MenuRoadTest, ADamagedProgressRecordIsRepairedAndItsLevelStarts)
     EXPECT_EQ(progress()->level[0], 1);
     EXPECT_EQ(progress()->bestLevel[0], 1);
     EXPECT_NE(gameLog().find("repaired to 1 and 1"), std::string::npos) << gameLog();
-    ASSERT_TRUE(buttonReady(mainScreen()->getPlayButton()));
-    click(mainScreen()->getPlayButton());
-    ASSERT_TRUE(frameUntil(800, [&] {
-        if (!m_loop->isSwitching() && m_loop->getPhase() == cGeneralLoop::CUTSCENE)
-            click(m_loop->getSceneLoop()->getSkipButton());
-        return !m_loop->isSwitching() && m_loop->getPhase() == cGeneralLoop::GAME && game() != nullptr;
-    }));
+    ASSERT_TRUE(playIntoLevel());
     ASSERT_TRUE(inPlay());
     EXPECT_EQ(progress()->level[0], 1);
     EXPECT_EQ(game()->getLevelTaskManager()->currentTask.level, 1);
+}
+
+// The day a player leaves half-played is kept in the profile, and the
+// profile's text of the last level played only points at it. With one
+// digit of that text damaged (pointing past the best level, or back a
+// level), Continue on the map still finds the kept day and resumes it with
+// its money, its clock, its goal and its farm.
+TEST_F(MenuRoadTest, ContinueResumesTheKeptDayWhateverTheLastLevelTextSays)
+{
+    for (const char16_t damaged : {u'3', u'1'}) {
+        SCOPED_TRACE(toUTF8(WString(1, damaged)));
+        start();
+        prefs()->currentUser = prefs()->addUser(u"Ann");
+        prefs()->set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
+        const fs::path profile = userFolder() / "data.ksgd";
+        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+        ASSERT_TRUE(playIntoLevel());
+        // Level 1 won, level 2 played for a while and left half-way.
+        ASSERT_TRUE(inPlay());
+        game()->cheatCompleteTask();
+        ASSERT_TRUE(frameUntil(300, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
+        ASSERT_TRUE(inPlay(600));
+        ASSERT_EQ(progress()->level[0], 2);
+        cGMLevelTask& goal = game()->getLevelTaskManager()->currentTask;
+        ASSERT_FALSE(goal.neededItems.empty());
+        goal.neededItems.begin()->second = 1;
+        progress()->money[0] = 4321;
+        for (int i = 0; i < 120; ++i)
+            frame();
+        const size_t objects = game()->getObjectManager()->getObjects().size();
+        const auto keptGoal = goal.neededItems;
+        leaveLevel();
+        const float keptTime = goal.timeLeft;
+        ASSERT_LT(keptTime, goal.time);
+        ASSERT_EQ(prefs()->get(u"last_task_num"), WString(u"2"));
+        stop();
+
+        // One digit of the text flips on the disk.
+        std::string bytes = readText(profile);
+        const std::u16string key = u"last_task_num";
+        std::string marker("\x0D\x00\x00\x00", 4);
+        for (char16_t unit : key)
+            marker += std::string{char(unit & 0xFF), char(unit >> 8)};
+        const size_t at = bytes.find(marker);
+        ASSERT_NE(at, std::string::npos);
+        const size_t digit = at + marker.size() + 4 + 4; // its type, then its length
+        ASSERT_EQ(bytes.substr(digit, 2), std::string("2\0", 2));
+        bytes[digit] = char(damaged);
+        std::ofstream(profile, std::ios::binary | std::ios::trunc) << bytes;
+
+        start();
+        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+        EXPECT_EQ(prefs()->get(u"last_task_num"), WString(1, damaged));
+        ASSERT_TRUE(buttonReady(mainScreen()->getPlayButton()));
+        click(mainScreen()->getPlayButton());
+        cMapScreen* map = menu()->getMapScreen();
+        ASSERT_TRUE(onTop(map));
+        EXPECT_EQ(progress()->level[0], 2) << "the map stands on the kept day's level";
+        click(map->getPlayButton());
+        ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
+        EXPECT_TRUE(m_loop->isContinueGame());
+        ASSERT_TRUE(inPlay());
+        cGMLevelTask& resumed = game()->getLevelTaskManager()->currentTask;
+        EXPECT_EQ(resumed.level, 2);
+        EXPECT_EQ(progress()->money[0], 4321);
+        EXPECT_NEAR(resumed.timeLeft, keptTime, 0.5f);
+        EXPECT_EQ(resumed.neededItems, keptGoal);
+        EXPECT_EQ(game()->getObjectManager()->getObjects().size(), objects);
+        stop();
+        fs::remove(profile);
+    }
 }
 
 // A named pipe where the profile should be would block the start for good:

@@ -12,6 +12,7 @@
 #include "core/FileManager.h"
 #include "frontend/MenuLoop.h"
 #include "progression/TrophyManager.h"
+#include "shell/LevelSnapshot.h"
 #include "support/FileFixtures.h"
 #include "support/ProfileChunks.h"
 
@@ -52,7 +53,7 @@ protected:    // The player's records as the records target takes them: the prog
     void keepSnapshot(const WString& key, const std::string& name)
     {
         sByteStream payload;
-        ASSERT_TRUE(cGMGameLoop::unwrapBlob(Fixtures::chunkBytes(*prefs(), key), payload)) << name;
+        ASSERT_TRUE(LevelSnapshot::unwrap(Fixtures::chunkBytes(*prefs(), key), payload)) << name;
         seeds["snapshot/game-" + name] = payload.bytes;
     }
 

@@ -6,6 +6,7 @@
 
 #include "level/GameLoop.h"
 #include "shell/ByteStream.h"
+#include "shell/LevelSnapshot.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
 
@@ -47,8 +48,8 @@ void readRecords(cPrefs& prefs)
             if (!stored.empty())
                 stored.resize(prefs.get(key, stored.data(), static_cast<unsigned>(stored.size())));
             sByteStream payload;
-            if (cGMGameLoop::unwrapBlob(stored, payload))
-                Fuzz::check(payload.size() + cGMGameLoop::BLOB_HEADER == stored.size(),
+            if (LevelSnapshot::unwrap(stored, payload))
+                Fuzz::check(payload.size() + LevelSnapshot::HEADER == stored.size(),
                             "a snapshot's payload is what its header says");
         }
     }

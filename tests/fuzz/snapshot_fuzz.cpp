@@ -9,6 +9,7 @@
 
 #include "level/GameLoop.h"
 #include "shell/ByteStream.h"
+#include "shell/LevelSnapshot.h"
 
 #include <vector>
 
@@ -20,7 +21,7 @@ public:
     void read(const uint8_t* data, size_t size)
     {
         const sByteStream payload(data, static_cast<uint32_t>(size));
-        const std::vector<uint8_t> stored = cGMGameLoop::wrapBlob(payload);
+        const std::vector<uint8_t> stored = LevelSnapshot::wrap(payload);
         progress()->mode = 0;
         progress()->level[0] = 1;
         prefs()->set(cGMGameLoop::startKey(1), stored.data(), static_cast<unsigned>(stored.size()));

@@ -63,9 +63,11 @@ bool checkerCrashed(const sRun& run)
            run.errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
 }
 
-sRun runProgram(const fs::path& program, const fs::path& home)
+// The program started on a home of its own (its XDG folders and TMPDIR
+// inside it), headless, its standard error into home/stderr.txt; 0 when it
+// could not be started.
+pid_t spawnProgram(const fs::path& program, const fs::path& home)
 {
-    sRun run;
     fs::remove_all(home);
     fs::create_directories(home / "data");
     fs::create_directories(home / "state");
@@ -99,7 +101,15 @@ sRun runProgram(const fs::path& program, const fs::path& home)
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    return spawned == 0 ? pid : 0;
+}
+
+sRun runProgram(const fs::path& program, const fs::path& home)
+{
+    sRun run;
+    const fs::path errorsFile = home / "stderr.txt";
+    const pid_t pid = spawnProgram(program, home);
+    if (pid == 0) {
         run.errors = "posix_spawn failed";
         run.exitedEarly = true;
         return run;
@@ -174,5 +184,40 @@ TEST(ProgramRun, OpensItsWindowRunsFramesAndClosesCleanly)
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.errors;
     EXPECT_NE(run.log.find("Initializing graphics..."), std::string::npos);
     EXPECT_NE(run.log.find("Release file manager..."), std::string::npos) << run.log;
+    fs::remove_all(home);
+}
+
+// A program beside a data folder that holds nothing (the pack was not
+// installed or was deleted) names the pack it misses, not the first file
+// it looked for in it, and ends.
+TEST(ProgramRun, AMissingDataPackIsNamed)
+{
+    const fs::path home = fs::temp_directory_path() / ("palmstead-nopack-" + std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() / ("palmstead-nopack-program-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Data");
+    fs::copy_file(fs::path(TK_BUILD_DIR) / "Palmstead", folder / "Palmstead");
+    fs::create_symlink(fs::path(TK_BUILD_DIR) / "libTallowKiln.so", folder / "libTallowKiln.so");
+    const pid_t pid = spawnProgram(folder / "Palmstead", home);
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 600 && !ended; ++i) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    const std::string errors = readAll(home / "stderr.txt");
+    EXPECT_TRUE(ended) << "the program did not end\n" << errors;
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors;
+    EXPECT_NE(errors.find("The data pack " + (folder / "Data" / "data.arf").string() + " is missing"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("config/config.ini"), std::string::npos) << errors;
+    fs::remove_all(folder);
     fs::remove_all(home);
 }

@@ -9,6 +9,7 @@
 #include "hud/FailPanel.h"
 #include "hud/DialogHost.h"
 #include "hud/FxProduct.h"
+#include "shell/LevelSnapshot.h"
 #include "hud/HudHost.h"
 #include "hud/LevelEffects.h"
 #include "hud/LevelPanels.h"
@@ -116,23 +117,23 @@ TEST(GameLoopBlob, TheHeaderRefusesEveryTruncationABadChecksumAndAnotherVersion)
     payload.writeValue(int32_t(3));
     payload.writeValue(int32_t(450));
     payload.writeString(u"SOIL");
-    const std::vector<uint8_t> stored = cGMGameLoop::wrapBlob(payload);
-    ASSERT_EQ(stored.size(), cGMGameLoop::BLOB_HEADER + payload.size());
+    const std::vector<uint8_t> stored = LevelSnapshot::wrap(payload);
+    ASSERT_EQ(stored.size(), LevelSnapshot::HEADER + payload.size());
 
     sByteStream read;
-    ASSERT_TRUE(cGMGameLoop::unwrapBlob(stored, read));
+    ASSERT_TRUE(LevelSnapshot::unwrap(stored, read));
     EXPECT_EQ(read.bytes, payload.bytes);
     for (size_t length = 0; length < stored.size(); ++length) {
         const std::vector<uint8_t> cut(stored.begin(), stored.begin() + static_cast<long>(length));
-        EXPECT_FALSE(cGMGameLoop::unwrapBlob(cut, read)) << "cut at " << length;
+        EXPECT_FALSE(LevelSnapshot::unwrap(cut, read)) << "cut at " << length;
     }
     std::vector<uint8_t> longer = stored;
     longer.push_back(0);
-    EXPECT_FALSE(cGMGameLoop::unwrapBlob(longer, read)) << "trailing byte";
+    EXPECT_FALSE(LevelSnapshot::unwrap(longer, read)) << "trailing byte";
     for (size_t at : {size_t(0), size_t(4), size_t(12), stored.size() - 1}) {
         std::vector<uint8_t> bad = stored;
         bad[at] ^= 0x40;
-        EXPECT_FALSE(cGMGameLoop::unwrapBlob(bad, read)) << "byte " << at;
+        EXPECT_FALSE(LevelSnapshot::unwrap(bad, read)) << "byte " << at;
     }
 }
 
@@ -449,8 +450,9 @@ TEST_F(GameLoopTest, StartSnapshotFallbackChain)
 }
 
 // The menu's continue resumes the half-played level with its goal and does
-// not overwrite its start snapshot; a current snapshot of another level than
-// the one last entered is passed over. Free play keeps its own keys.
+// not overwrite its start snapshot, whatever the text of the last level
+// entered says; a level started afresh drops it. Free play keeps its own
+// keys.
 TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys)
 {
     startWithPlayer();
@@ -485,16 +487,29 @@ TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys
     EXPECT_EQ(stored(u"TASK_START_2"), start);
     EXPECT_LT(goal().timeLeft, goal().time);
 
-    // Left again; the last level entered is now said to be 3, whose start
-    // snapshot does not exist: level 2 starts afresh from the start objects.
+    // Left again; the text of the last level entered now says 3, whose
+    // start snapshot does not exist: the kept day of level 2 is still what
+    // its continue resumes.
     game()->confirmMenu();
     answer(true);
+    const float keptLeft = goal().timeLeft;
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
     prefs()->set(u"last_task_num", WString(u"3"));
     enterLevel(2, 0, 2);
     EXPECT_EQ(goal().level, 2);
-    EXPECT_EQ(goal().timeLeft, goal().time) << "the current snapshot of level 2 is not loaded";
+    EXPECT_NEAR(goal().timeLeft, keptLeft, 0.001f);
     EXPECT_EQ(game()->getObjectManager()->getObjects().size(), objects);
+
+    // A level started afresh leaves no kept day of an earlier one behind:
+    // the day last played is the new one.
+    game()->confirmMenu();
+    answer(true);
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+    ASSERT_TRUE(prefs()->hasKey(u"TASK_CURRENT"));
+    enterLevel(2);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    EXPECT_EQ(goal().timeLeft, goal().time);
+    EXPECT_FALSE(prefs()->hasKey(u"TASK_CURRENT"));
 
     // Free play.
     game()->confirmMenu();
@@ -506,7 +521,7 @@ TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys
     EXPECT_EQ(snapshotLevel(u"TASK_START_F_1"), 1);
     EXPECT_FALSE(prefs()->hasKey(u"TASK_START_1"));
     EXPECT_EQ(prefs()->get(u"last_task_num_f"), WString(u"1"));
-    EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"3"));
+    EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"2"));
 }
 
 // Clicks in play by mode, in the order of their checks.

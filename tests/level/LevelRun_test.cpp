@@ -11,6 +11,7 @@
 #include "frontend/TrophyScreen.h"
 #include "hud/FxProduct.h"
 #include "progression/TrophyManager.h"
+#include "shell/LevelSnapshot.h"
 #include "shell/Statistics.h"
 #include "shell/WindowManager.h"
 #include "workers/Character.h"
@@ -164,7 +165,7 @@ protected:
         std::vector<uint8_t> stored(prefs()->getSize(key));
         prefs()->get(key, stored.data(), static_cast<unsigned>(stored.size()));
         sByteStream payload;
-        if (cGMGameLoop::unwrapBlob(stored, payload) && !(payload.readWhole(head[0]) && payload.readWhole(head[1])))
+        if (LevelSnapshot::unwrap(stored, payload) && !(payload.readWhole(head[0]) && payload.readWhole(head[1])))
             head = {-1, -1};
         return head;
     }

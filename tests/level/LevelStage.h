@@ -21,6 +21,7 @@
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
 #include "shell/ExtendedSound.h"
+#include "shell/LevelSnapshot.h"
 #include "shell/Prefs.h"
 #include "shell/SoundPlayer.h"
 #include "shell/UserData.h"
@@ -88,7 +89,7 @@ protected:
         ASSERT_FALSE(stored.empty());
         prefs()->get(cGMGameLoop::startKey(1), stored.data(), static_cast<unsigned>(stored.size()));
         sByteStream payload;
-        ASSERT_TRUE(cGMGameLoop::unwrapBlob(stored, payload));
+        ASSERT_TRUE(LevelSnapshot::unwrap(stored, payload));
         ASSERT_GE(payload.bytes.size(), sizeof(int32_t));
         const int32_t day = level;
         std::memcpy(payload.bytes.data(), &day, sizeof day);
@@ -100,7 +101,7 @@ protected:
                 money += game()->getLevelTaskManager()->getTask(earlier)->reward;
             std::memcpy(payload.bytes.data() + sizeof day, &money, sizeof money);
         }
-        const std::vector<uint8_t> start = cGMGameLoop::wrapBlob(payload);
+        const std::vector<uint8_t> start = LevelSnapshot::wrap(payload);
         prefs()->set(cGMGameLoop::startKey(level), start.data(), static_cast<unsigned>(start.size()));
         game()->confirmMenu();
         answer(true);
@@ -181,7 +182,7 @@ protected:
         prefs()->get(key, stored.data(), static_cast<unsigned>(stored.size()));
         sByteStream payload;
         int32_t level = -1;
-        if (cGMGameLoop::unwrapBlob(stored, payload))
+        if (LevelSnapshot::unwrap(stored, payload))
             payload.readWhole(level);
         return level;
     }

@@ -11,6 +11,7 @@
 #include "shell/WindowManager.h"
 #include "support/ProfileChunks.h"
 #include "support/ProgramStage.h"
+#include "ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ enum class eOdd
     NUL_INSIDE,   // one NUL character in the middle
     CRLF,         // CR LF line ends, as an editor of the other family writes
     BOM,          // UTF-8 with its signature
+    UTF8,         // UTF-8 with LF line ends, as a terminal editor saves it
     REPEATED,     // the first section once more at the end
 };
 
@@ -112,6 +114,7 @@ const sRow ROWS[] = {
     {eFile::CONFIG, eOdd::NUL_INSIDE, nullptr, eKept::READ, eAnn::PLAYS},
     {eFile::CONFIG, eOdd::CRLF, CFG_UTF8, eKept::READ, eAnn::PLAYS},
     {eFile::CONFIG, eOdd::BOM, CFG_UTF8, eKept::READ, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::UTF8, CFG_UTF8, eKept::READ, eAnn::PLAYS},
     {eFile::CONFIG, eOdd::REPEATED, "repeats [", eKept::READ, eAnn::PLAYS},
 
     {eFile::VERSION, eOdd::EMPTY, VER_CLEANUP, eKept::IN_BACKUP, eAnn::GONE},
@@ -125,6 +128,7 @@ const sRow ROWS[] = {
     {eFile::VERSION, eOdd::NUL_INSIDE, VER_OK, eKept::IN_PLACE, eAnn::PLAYS},
     {eFile::VERSION, eOdd::CRLF, VER_OK, eKept::IN_PLACE, eAnn::PLAYS},
     {eFile::VERSION, eOdd::BOM, VER_OK, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::VERSION, eOdd::UTF8, VER_OK, eKept::IN_PLACE, eAnn::PLAYS},
     {eFile::VERSION, eOdd::REPEATED, VER_OK, eKept::IN_PLACE, eAnn::PLAYS},
 
     {eFile::PROFILE, eOdd::EMPTY, PROFILE_ASIDE, eKept::ASIDE, eAnn::GONE},
@@ -181,7 +185,8 @@ const char* fileName(eFile file)
 const char* oddName(eOdd odd)
 {
     const char* const names[] = {"empty", "truncated", "garbage", "huge", "folder", "device link",
-                                 "dangling link", "fifo", "NUL inside", "CRLF", "BOM", "repeated section"};
+                                 "dangling link", "fifo", "NUL inside", "CRLF", "BOM", "UTF-8",
+                                 "repeated section"};
     return names[int(odd)];
 }
 
@@ -260,6 +265,11 @@ std::string oddBytes(eOdd odd, const std::string& good, size_t cap, bool text = 
         return withCrlf(asUtf8(good));
     case eOdd::BOM:
         return "\xEF\xBB\xBF" + asUtf8(good);
+    case eOdd::UTF8: {
+        std::string text = asUtf8(good);
+        std::erase(text, '\r');
+        return text;
+    }
     case eOdd::REPEATED: {
         const std::string text = asUtf8(good);
         const size_t first = text.find("\n[") == std::string::npos ? 0 : text.find("\n[") + 1;
@@ -482,6 +492,14 @@ TEST_F(OddUserFilesTest, EveryStartReachesTheMenuSaysWhatItDidAndKeepsThePlayers
         startLoop();
         EXPECT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
         EXPECT_TRUE(onMenu());
+        if (row.kept == eKept::IN_BACKUP) {
+            // The player is told where the farm went.
+            cNoticeScreen* notice = m_loop->getMenuLoop()->getNoticeScreen();
+            ASSERT_NE(notice, nullptr);
+            EXPECT_TRUE(m_loop->getMenuLoop()->getWindowManager()->isTopWindow(notice));
+            const std::string told = toUTF8(notice->getText()->getText());
+            EXPECT_NE(told.find(" backup-"), std::string::npos) << told;
+        }
         const std::string log = gameLog();
         if (row.logged != nullptr) {
             EXPECT_NE(log.find(row.logged), std::string::npos) << log;

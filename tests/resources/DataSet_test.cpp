@@ -86,6 +86,7 @@ TEST_F(DataSetTest, StringTableHoldsEveryEngineKey)
         {u"error_pack_cannot_open", {u"#pack#"}},
         {u"error_pack_bad_format", {u"#pack#"}},
         {u"error_pack_no_file", {u"#pack#", u"#file#"}},
+        {u"error_pack_missing", {u"#pack#"}},
         {u"error_pack_cannot_read", {u"#pack#"}},
         {u"error_pack_read_error", {u"#pack#"}},
         {u"error_pack_wrong_key", {u"#pack#"}},
