@@ -6,6 +6,7 @@
 #include "platform/Debugger.h"
 #include "platform/Files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -88,6 +89,15 @@ void cLog::open(bool fresh)
     // in the open) is replaced by a new log.
     const std::string path = toUTF8(m_path);
     m_fd = fresh ? Platform::createFreshFile(path) : Platform::openFileToAppend(path);
+    if (m_fd >= 0 || errno != EISDIR)
+        return;
+    // A folder holds the log's name: it is kept aside, as it is, and the log
+    // is written under its own name; its first line says so.
+    const std::string aside = Platform::moveAside(path, ".bad-");
+    if (aside.empty())
+        return;
+    m_fd = Platform::createFreshFile(path);
+    m_buffer += "A folder stood at " + path + "; it is kept as " + aside + "\n";
 }
 
 void cLog::write(int level, const WString& text)
