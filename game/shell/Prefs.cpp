@@ -336,7 +336,8 @@ void cPrefs::load()
 
     std::unique_ptr<iFile> file(withRetries([&] { return files->tryOpenFile(PROFILE_PATH); }));
     if (!file) {
-        logError(u"cPrefs::load - can't open data file: " + files->describePath(PROFILE_PATH) + u" stands there");
+        logError(u"cPrefs::load - can't open data file");
+        logError(u"cPrefs::load - what stands there: " + files->describePath(PROFILE_PATH));
         keepDamagedFile();
         return;
     }

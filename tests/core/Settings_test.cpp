@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -445,7 +446,12 @@ TEST_F(SettingsTest, WhatIsNoFileIsMovedAsideAndAFreshFileWritten)
             EXPECT_EQ(settings.get(u"Graphics", u"width"), u"1024");
             EXPECT_TRUE(settings.storeAtShutdown());
         }
-        EXPECT_EQ(Platform::describeEntry(kept), c.words);
+        // A loop moved aside points at the fresh file: its link is what it was.
+        if (std::string(c.words) == "a link loop") {
+            EXPECT_EQ(std::filesystem::read_symlink(kept).string(), path);
+        } else {
+            EXPECT_EQ(Platform::describeEntry(kept), c.words);
+        }
         EXPECT_EQ(userFile(), fileOf(DEFAULTS_WRITTEN));
         EXPECT_EQ(logs.at(LOG_WARNING),
                   (std::vector<std::string>{"  the settings file $user$/config.ini cannot be read (" +

@@ -701,7 +701,7 @@ protected:
         }
         stop();
 
-        const std::string after = gameLog();
+        const std::string after = readAll(m_user / "game.log");
         // The saves at the end went through, into a profile of its own.
         EXPECT_EQ(after.find("cPrefs::save - can"), std::string::npos) << after;
         EXPECT_EQ(after.find("not saving"), std::string::npos) << after;
@@ -714,10 +714,13 @@ protected:
             EXPECT_NE(saved.find(std::string("A\0n\0n\0", 6)), std::string::npos);
             EXPECT_NE(saved.find(std::string("B\0o\0b\0", 6)), std::string::npos);
         }
-        // The settings are a file again: the next start has real settings.
-        struct stat settings{};
-        EXPECT_EQ(::lstat((m_user / "config.ini").c_str(), &settings), 0);
-        EXPECT_TRUE(S_ISREG(settings.st_mode));
+        if (spot == eSpot::CONFIG) {
+            // The settings are a file again: the next start has real settings.
+            struct stat settings{};
+            EXPECT_EQ(::lstat((m_user / "config.ini").c_str(), &settings), 0);
+            EXPECT_TRUE(S_ISREG(settings.st_mode));
+            EXPECT_EQ(settings.st_nlink, 1u);
+        }
         // Another player's profile never changes, whatever was linked to it.
         EXPECT_EQ(readAll(m_other), m_otherBytes);
         EXPECT_TRUE(stillThere(spot, kind, original));

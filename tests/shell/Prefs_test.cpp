@@ -445,6 +445,8 @@ public:
         return file;
     }
     bool moveFile(WString from, WString to) override { return !failMove && cFileManager::moveFile(from, to); }
+    // The failures made here stand for a file held for a moment.
+    bool failureMayPass() override { return failOpen || failCreate || cFileManager::failureMayPass(); }
     WString moveAside(WString path, const WString& infix) override
     {
         return failMove ? WString() : cFileManager::moveAside(path, infix);
@@ -636,7 +638,7 @@ TEST_F(PrefsTest, OddEntriesAtTheSavesOwnNamesCostNoSaveAndNoWait)
     ASSERT_TRUE(prefs->save());
 
     const std::string profile = userFile("data.ksgd");
-    const std::string outside = (temp / "outside.txt").string();
+    const std::string outside = temp / "outside.txt";
     Fixtures::writeText(outside, "someone else's");
     const struct
     {
@@ -660,7 +662,12 @@ TEST_F(PrefsTest, OddEntriesAtTheSavesOwnNamesCostNoSaveAndNoWait)
         EXPECT_TRUE(p.hasLoadFailed());
         EXPECT_FALSE(p.isSaveBlocked());
         EXPECT_FALSE(wasLogged(LOG_WARNING, "cPrefs - the profile's file is busy; trying again"));
-        EXPECT_EQ(Platform::describeEntry(userFile("data.ksgd.bad-3")), words);
+        // A loop moved aside points at the new profile: its link is what it was.
+        if (words == "a link loop") {
+            EXPECT_EQ(std::filesystem::read_symlink(userFile("data.ksgd.bad-3")).string(), profile);
+        } else {
+            EXPECT_EQ(Platform::describeEntry(userFile("data.ksgd.bad-3")), words);
+        }
         EXPECT_TRUE(Platform::directoryExists(userFile("data.ksgd.bad-1")));
         p.addUser(u"Newcomer");
         EXPECT_TRUE(p.save());
