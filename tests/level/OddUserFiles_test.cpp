@@ -749,8 +749,13 @@ TEST_F(OddFileKindsTest, EveryFileInEveryOddKindStartsAtOnceAndChangesNothingEls
     ASSERT_NO_FATAL_FAILURE(makeTemplate());
     for (eSpot spot : ALL_SPOTS)
         for (eKind kind : {eKind::FIFO, eKind::DEVICE_LINK, eKind::FOLDER, eKind::DANGLING, eKind::LOOP,
-                           eKind::HARD_LINK, eKind::SPARSE, eKind::EMPTY})
+                           eKind::HARD_LINK, eKind::SPARSE, eKind::EMPTY}) {
+            // pack.key is only read; as another file's name it would be a
+            // key of its own for every test of the build running meanwhile.
+            if (spot == eSpot::PACK_KEY && kind == eKind::HARD_LINK)
+                continue;
             ASSERT_NO_FATAL_FAILURE(run(spot, kind));
+        }
 }
 
 TEST_F(OddFileKindsTest, UnreadableFilesStartAtOnceAndChangeNothingElse)
