@@ -580,8 +580,8 @@ void setCrashDataFolders(const std::string& userFolder, const std::string& commo
 
 bool readFaultRecord(const std::string& folder, FaultRecord& out)
 {
-    // In the user folder: read as every file there is, a pipe or a device
-    // in its place refused at once.
+    // Read as every file outside the packed data is: a pipe or a device in
+    // its place is refused at once.
     std::vector<uint8_t> bytes;
     if (!readFile(folder + "/" + FAULT_RECORD_FILE, bytes, kMaxFaultRecordBytes))
         return false;
