@@ -89,8 +89,8 @@ WString timeText()
 bool writeNewFile(const WString& path, const void* data, size_t size)
 {
     const std::string real = toUTF8(path);
-    ::unlink(real.c_str());
-    const int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    Platform::removeFile(real);
+    const int fd = Platform::createNewFile(real, 0600);
     if (fd < 0)
         return false;
     const bool ok = Platform::writeAll(fd, data, size);

@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -43,6 +44,21 @@ bool iFileManager::canWriteUserFolder()
 bool iFileManager::pathTaken(WString)
 {
     return false;
+}
+
+bool iFileManager::failureMayPass()
+{
+    return true;
+}
+
+WString iFileManager::describePath(WString)
+{
+    return WString();
+}
+
+WString iFileManager::moveAside(WString, const WString&)
+{
+    return WString();
 }
 
 bool iFileManager::listFolder(const WString&, std::vector<WString>& names)
@@ -647,19 +663,23 @@ iFile* cFileManager::tryOpenFile(WString path)
     auto it = m_index.find(normalised(path));
     if (it != m_index.end() && it->second.pack != nullptr)
         return new cPackedFile(it->second.pack, it->first);
+    m_lastError = EPERM; // a path that leaves its root never opens
     if (climbsOut(path))
         return nullptr;
     std::unique_ptr<cRealFile> file(cRealFile::openRead(resolveReal(path)));
+    m_lastError = errno;
     return file->isOpen() ? file.release() : nullptr;
 }
 
 iFile* cFileManager::tryCreateFile(WString path)
 {
     // Writes stay inside their root: "$user$/../x" is refused.
+    m_lastError = EPERM; // a path that leaves its root never opens
     if (climbsOut(path))
         return nullptr;
     const std::string real = prepareWrite(path);
     std::unique_ptr<cRealFile> file(cRealFile::create(real));
+    m_lastError = errno;
     if (!file->isOpen())
         return nullptr;
     indexReal(path, real);
@@ -701,6 +721,27 @@ bool cFileManager::listFolder(const WString& folder, std::vector<WString>& names
 bool cFileManager::pathTaken(WString path)
 {
     return !climbsOut(path) && Platform::pathExists(resolveReal(path));
+}
+
+bool cFileManager::failureMayPass()
+{
+    return Platform::errorMayPass(m_lastError);
+}
+
+WString cFileManager::describePath(WString path)
+{
+    return climbsOut(path) ? WString() : ANSI::fromUTF8(Platform::describeEntry(resolveReal(path)));
+}
+
+WString cFileManager::moveAside(WString path, const WString& infix)
+{
+    if (climbsOut(path))
+        return WString();
+    const std::string aside = Platform::moveAside(resolveReal(path), toUTF8(infix));
+    if (aside.empty())
+        return WString();
+    m_index.erase(normalised(path));
+    return ANSI::fromUTF8(aside);
 }
 
 bool cFileManager::canWriteUserFolder()

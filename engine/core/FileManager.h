@@ -87,6 +87,18 @@ public:
     // link (even one to nothing). A reader that finds no file where its file
     // belongs can tell "none yet" from "something else in the way".
     virtual bool pathTaken(WString path);
+    // Whether the last failed tryOpenFile or tryCreateFile may pass when
+    // tried again a moment later (a file held busy). A folder, a pipe, a
+    // device, a link to nothing or a loop, a read-only disk never pass: a
+    // writer that retries asks this first.
+    virtual bool failureMayPass();
+    // What stands at the real path, in words for a log line ("a folder", "a
+    // named pipe", "a link to nothing"...); empty when it cannot be told.
+    virtual WString describePath(WString path);
+    // Renames whatever stands at the path (never opening or following it)
+    // to the first free name path + infix + n, n = 1, 2...; the index
+    // follows. The real path it now has, or empty when it could not move.
+    virtual WString moveAside(WString path, const WString& infix);
 
 protected:
     iFileManager() = default;
@@ -139,6 +151,9 @@ public:
     bool appendFile(WString path, const void* data, uint32_t size) override;
     bool canWriteUserFolder() override;
     bool pathTaken(WString path) override;
+    bool failureMayPass() override;
+    WString describePath(WString path) override;
+    WString moveAside(WString path, const WString& infix) override;
 
     // The packs of the current index, in the order they were found.
     const std::vector<cPackArchive*>& getPacks() const { return m_packs; }
@@ -195,4 +210,5 @@ private:
     std::map<std::string, sListedFolder> m_listed;
     std::vector<cPackArchive*> m_packs;    // packs of the current index
     std::vector<cPackArchive*> m_allPacks; // every pack ever opened; freed at the end
+    int m_lastError = 0;                   // errno of the last failed try
 };

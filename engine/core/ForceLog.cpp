@@ -33,15 +33,10 @@ int createForceLogFile(const std::string& folder, int64_t seconds, std::string& 
     stem += "TallowKiln_" + std::to_string(seconds);
 
     path = stem + ".log";
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = Platform::createNewFile(path, 0600);
     if (fd >= 0 || errno != EEXIST)
         return fd;
-
-    std::string pattern = stem + "_XXXXXX.log";
-    fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-    if (fd >= 0)
-        path = pattern;
-    return fd;
+    return Platform::createUniqueFile(stem + "_", ".log", path);
 }
 // Whether a name is one this program gives its start-up logs:
 // "TallowKiln_<seconds>.log" or "TallowKiln_<seconds>_<suffix>.log".

@@ -6,6 +6,7 @@
 #include "platform/Debugger.h"
 #include "platform/Files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -96,6 +97,15 @@ void cLog::open(bool fresh)
     if (fresh && Platform::isPlainFile(path))
         Platform::renameFile(path, path.substr(0, path.size() - 4) + PREVIOUS_SUFFIX);
     m_fd = fresh ? Platform::createFreshFile(path) : Platform::openFileToAppend(path);
+    if (m_fd >= 0 || errno != EISDIR)
+        return;
+    // A folder holds the log's name: it is kept aside, as it is, and the log
+    // is written under its own name; its first line says so.
+    const std::string aside = Platform::moveAside(path, ".bad-");
+    if (aside.empty())
+        return;
+    m_fd = Platform::createFreshFile(path);
+    m_buffer += "A folder stood at " + path + "; it is kept as " + aside + "\n";
 }
 
 void cLog::write(int level, const WString& text)

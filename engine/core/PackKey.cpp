@@ -1,12 +1,13 @@
 #include "core/PackKey.h"
 
+#include "platform/Files.h"
 #include "platform/Folders.h"
 
 #include <nettle/md5.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #ifndef TK_PACK_KEY
 // The default pack key: 17 ASCII characters. A build may set its own with
@@ -16,6 +17,8 @@
 
 namespace
 {
+// A key is one short line; a larger file is not a key file.
+constexpr uint64_t MAX_KEY_FILE_BYTES = 4096;
 uint8_t g_table[cPackKey::TABLE_SIZE] = {};
 std::string g_key;
 } // namespace
@@ -66,9 +69,12 @@ const char* cPackKey::builtInKey()
 
 ANSI::String cPackKey::configuredKey()
 {
-    std::ifstream in(Platform::executableFolder() + "/pack.key", std::ios::binary);
-    std::string line;
-    if (in && std::getline(in, line)) {
+    // Beside the program, read as any file outside the data: a pipe or a
+    // device there is refused at once instead of holding the start.
+    std::vector<uint8_t> bytes;
+    if (Platform::readFile(Platform::executableFolder() + "/pack.key", bytes, MAX_KEY_FILE_BYTES)) {
+        std::string line(bytes.begin(), bytes.end());
+        line = line.substr(0, line.find('\n'));
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
             line.pop_back();
         if (!line.empty())

@@ -7,13 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 
 namespace
 {
@@ -71,28 +68,22 @@ int cPackWriter::addFolder(const std::string& folder)
         std::string relative = pending.back();
         pending.pop_back();
         std::string real = folder + "/" + relative;
-        DIR* dir = ::opendir(real.c_str());
-        if (dir == nullptr) {
+        std::vector<Platform::DirEntry> entries; // sorted by name
+        if (!Platform::listDirectory(real, entries)) {
             if (relative.empty())
                 return -1;
             continue;
         }
-        std::vector<std::string> names;
-        while (dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.')
-                names.emplace_back(entry->d_name);
-        ::closedir(dir);
-        std::sort(names.begin(), names.end());
         std::vector<std::string> subfolders;
-        for (const std::string& name : names) {
-            struct stat info;
-            std::string path = real + name;
-            if (::stat(path.c_str(), &info) != 0)
+        for (const Platform::DirEntry& entry : entries) {
+            if (entry.name[0] == '.')
                 continue;
-            if (S_ISDIR(info.st_mode))
-                subfolders.push_back(relative + name + "/");
-            else if (S_ISREG(info.st_mode)) {
-                addFile(ANSI::fromUTF8(relative + name), path);
+            const std::string path = real + entry.name;
+            uint64_t size = 0;
+            if (entry.isDirectory)
+                subfolders.push_back(relative + entry.name + "/");
+            else if (fileSize(path, size)) {
+                addFile(ANSI::fromUTF8(relative + entry.name), path);
                 ++added;
             }
         }
@@ -146,35 +137,26 @@ bool cPackWriter::write(const std::string& path, std::string* error) const
     }
 
     std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Created fresh: whatever was left at the name is replaced, never written through.
+    int fd = Platform::createFreshFile(temporary);
     if (fd < 0) {
         setError(error, "cannot create " + temporary + ": " + std::strerror(errno));
         return false;
     }
     bool ok = Platform::writeAll(fd, tables.data(), tables.size());
-    std::vector<uint8_t> block(1 << 20);
     for (size_t i = 0; ok && i < m_items.size(); ++i) {
         const sItem& item = m_items[i];
-        uint64_t written = 0;
-        if (item.realPath.empty()) {
-            std::vector<uint8_t> body(item.data);
-            cPackKey::apply(m_table, body.data(), std::min<size_t>(body.size(), cPackArchive::SCRAMBLED_BODY_BYTES));
-            ok = Platform::writeAll(fd, body.data(), body.size());
-            written = body.size();
-        } else {
-            std::ifstream in(item.realPath, std::ios::binary);
-            while (ok && in) {
-                in.read(reinterpret_cast<char*>(block.data()), std::streamsize(block.size()));
-                size_t got = size_t(in.gcount());
-                if (got == 0)
-                    break;
-                if (written < cPackArchive::SCRAMBLED_BODY_BYTES)
-                    cPackKey::apply(m_table, block.data(),
-                                    std::min<uint64_t>(got, cPackArchive::SCRAMBLED_BODY_BYTES - written), written);
-                ok = Platform::writeAll(fd, block.data(), got);
-                written += got;
-            }
+        std::vector<uint8_t> body;
+        if (item.realPath.empty())
+            body = item.data;
+        else if (!Platform::readFile(item.realPath, body)) {
+            setError(error, "cannot read " + item.realPath);
+            ok = false;
+            break;
         }
+        cPackKey::apply(m_table, body.data(), std::min<size_t>(body.size(), cPackArchive::SCRAMBLED_BODY_BYTES));
+        ok = Platform::writeAll(fd, body.data(), body.size());
+        const uint64_t written = body.size();
         if (ok && written != sizes[i]) {
             setError(error, "file changed while packing: " + item.realPath);
             ok = false;

@@ -212,6 +212,15 @@ bool iSettings::useShipped(const WString& section, const WString& key, const WSt
 cSettings::cSettings() : m_user_path(u"$user$/config.ini"), m_default_path(u"config/config.ini")
 {
     logNotice(u"  open settings file");
+    // A folder, a pipe, a device or a link to nothing where the file belongs
+    // is kept aside like a damaged file, so that a fresh file takes its
+    // place: left there, every start would run on the shipped settings.
+    const ANSI::String real = toUTF8(resolvePath(m_user_path));
+    if (Platform::isOddEntry(real)) {
+        recover(nullptr, eFileForm::UNREADABLE, ANSI::fromUTF8(Platform::describeEntry(real)) + u" stands there");
+        checkUserValues();
+        return;
+    }
     if (!fileExists(m_user_path)) {
         // First run: start from the shipped defaults and make them the user's file.
         m_ini = load(m_default_path);
@@ -327,10 +336,10 @@ cSettings::eFileForm cSettings::classifyFile(const std::vector<uint8_t>& bytes, 
 void cSettings::recover(const std::vector<uint8_t>* bytes, eFileForm form, const WString& why)
 {
     // A file the system refuses to read cannot be copied either; one too
-    // large to read is renamed instead.
-    const ANSI::String kept = bytes != nullptr             ? keepAside(*bytes)
-                              : form == eFileForm::TOO_LARGE ? moveAside()
-                                                             : ANSI::String();
+    // large to read, or anything that is no file at all (a folder, a pipe, a
+    // device, a link to nothing), is renamed instead, never opened.
+    const bool renamed = form == eFileForm::TOO_LARGE || Platform::isOddEntry(toUTF8(resolvePath(m_user_path)));
+    const ANSI::String kept = bytes != nullptr ? keepAside(*bytes) : renamed ? moveAside() : ANSI::String();
     m_ini = load(m_default_path);
     if (form == eFileForm::UTF8 && bytes != nullptr) {
         const std::vector<uint8_t> wide =

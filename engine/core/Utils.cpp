@@ -1,10 +1,12 @@
 #include "core/Utils.h"
 
+#include "platform/Files.h"
 #include "platform/ImageBuffer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <minizip/zip.h>
 #include <zlib.h>
@@ -229,6 +231,8 @@ void resizeImage(const sImageBuffer& source, sImageBuffer& destination)
 bool AddToZip(const WString& zipPath, const WString& filePath, const WString& folderInZip)
 {
     constexpr size_t READ_PIECE = 16384;
+    // What a report holds are logs and records, none near this size.
+    constexpr uint64_t MAX_ZIPPED_FILE_BYTES = 256u << 20;
 
     size_t nameStart = filePath.find_last_of(u"/\\");
     nameStart = nameStart == WString::npos ? 0 : nameStart + 1;
@@ -253,28 +257,18 @@ bool AddToZip(const WString& zipPath, const WString& filePath, const WString& fo
     bool copied = false;
     if (entryOpen)
     {
-        std::FILE* file = std::fopen(toUTF8(filePath).c_str(), "rbe");
-        if (file != nullptr)
+        // Read as every file outside the data is: a regular file only,
+        // never waiting on a pipe, and not without end.
+        std::vector<uint8_t> bytes;
+        if (Platform::readFile(toUTF8(filePath), bytes, MAX_ZIPPED_FILE_BYTES))
         {
             fileRead = true;
             copied = true;
-            auto buffer = std::make_unique<unsigned char[]>(READ_PIECE);
-            for (;;)
+            for (size_t at = 0; at < bytes.size() && copied; at += READ_PIECE)
             {
-                const size_t got = std::fread(buffer.get(), 1, READ_PIECE, file);
-                if (got > 0 && zipWriteInFileInZip(zip, buffer.get(), static_cast<unsigned>(got)) != ZIP_OK)
-                {
-                    copied = false;
-                    break;
-                }
-                if (got < READ_PIECE)
-                {
-                    if (std::ferror(file) != 0)
-                        copied = false;
-                    break;
-                }
+                const size_t piece = std::min<size_t>(READ_PIECE, bytes.size() - at);
+                copied = zipWriteInFileInZip(zip, bytes.data() + at, static_cast<unsigned>(piece)) == ZIP_OK;
             }
-            std::fclose(file);
         }
         if (zipCloseFileInZip(zip) != ZIP_OK)
             copied = false;

@@ -1,5 +1,7 @@
 #include "platform/CrashHandler.h"
 
+#include "platform/Files.h"
+
 #include <SDL.h>
 
 #include <cxxabi.h>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 extern char** environ;
 
@@ -30,6 +33,8 @@ namespace
 {
 constexpr int HANDLED_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 constexpr int MAX_RAW_FRAMES = 64;
+// A fault record is a few lines and the memory map: far below this.
+constexpr uint64_t kMaxFaultRecordBytes = 16u << 20;
 constexpr int MAX_REPORT_FRAMES = 25;
 // A fault this close to the stack pointer hit the stack's guard page.
 constexpr uint64_t STACK_GUARD_REACH = 64 * 1024;
@@ -575,9 +580,12 @@ void setCrashDataFolders(const std::string& userFolder, const std::string& commo
 
 bool readFaultRecord(const std::string& folder, FaultRecord& out)
 {
-    std::ifstream in(folder + "/" + FAULT_RECORD_FILE, std::ios::binary);
-    if (!in)
+    // Read as every file outside the packed data is: a pipe or a device in
+    // its place is refused at once.
+    std::vector<uint8_t> bytes;
+    if (!readFile(folder + "/" + FAULT_RECORD_FILE, bytes, kMaxFaultRecordBytes))
         return false;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     FaultRecord record;
     bool sawSignal = false;
     std::string line;

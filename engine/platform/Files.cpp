@@ -495,6 +495,13 @@ int openRegularInPlace(const std::string& path, int flags)
         errno = NOT_REGULAR_FILE;
         return -1;
     }
+    // Another name of the same file (a hard link) would receive the bytes.
+    if (st.st_nlink > 1)
+    {
+        fd.reset();
+        errno = EMLINK;
+        return -1;
+    }
     return fd.release();
 }
 } // namespace
@@ -519,9 +526,12 @@ int createFreshFile(const std::string& path)
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         {
             // A folder that takes no new entry may still hold a regular file
-            // that can be written: it is emptied in place.
-            if (found && S_ISREG(st.st_mode))
+            // that can be written: it is emptied in place, but only when the
+            // name is its only one (a hard link would empty the other file).
+            if (found && S_ISREG(st.st_mode) && st.st_nlink <= 1)
                 return openRegularInPlace(path, O_RDWR | O_TRUNC);
+            if (found && S_ISREG(st.st_mode))
+                errno = EMLINK;
             return -1;
         }
     }
@@ -540,6 +550,10 @@ int openFileToAppend(const std::string& path)
     }
     if (!found || !S_ISREG(st.st_mode))
         return createFreshFile(path);
+    // A file with another name too (a hard link) is first copied to a file
+    // of its own that takes its place: the other name keeps its bytes.
+    if (st.st_nlink > 1 && !copyFile(path, path))
+        return -1;
     // Checked again once open, in case the file was swapped meanwhile.
     return openRegularInPlace(path, O_WRONLY | O_APPEND);
 }
@@ -552,6 +566,106 @@ bool appendToFile(const std::string& path, const void* data, size_t size)
     if (!writeAll(fd.get(), data, size))
         return false;
     return ::close(fd.release()) == 0;
+}
+
+int createNewFile(const std::string& path, unsigned mode)
+{
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  static_cast<mode_t>(mode & 0777 & ~static_cast<unsigned>(S_IWOTH)));
+}
+
+int createUniqueFile(const std::string& stem, const std::string& ending, std::string& path)
+{
+    std::string pattern = stem + "XXXXXX" + ending;
+    const int fd = ::mkostemps(pattern.data(), static_cast<int>(ending.size()), O_CLOEXEC); // created 0600
+    if (fd >= 0)
+        path = pattern;
+    return fd;
+}
+
+bool errorMayPass(int error)
+{
+    // Only a shortage of the moment or a file held busy can clear up by
+    // itself; a folder, a pipe, a link to nothing, a read-only or missing
+    // device stay what they are however often the open is tried.
+    switch (error)
+    {
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EINTR:
+    case EBUSY:
+    case ETXTBSY:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string describeEntry(const std::string& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "nothing" : "an entry that cannot be examined (" + errorText(errno) + ")";
+    std::string link;
+    if (S_ISLNK(st.st_mode))
+    {
+        if (::stat(path.c_str(), &st) != 0)
+            return errno == ELOOP ? "a link loop" : "a link to nothing";
+        link = "a link to ";
+    }
+    std::string what;
+    if (S_ISREG(st.st_mode))
+    {
+        what = "a regular file of " + std::to_string(static_cast<uint64_t>(st.st_size)) + " bytes";
+        if (st.st_nlink > 1)
+            what += " with " + std::to_string(static_cast<uint64_t>(st.st_nlink)) + " names (a hard link)";
+    }
+    else if (S_ISDIR(st.st_mode))
+        what = "a folder";
+    else if (S_ISFIFO(st.st_mode))
+        what = "a named pipe";
+    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        what = "a device";
+    else if (S_ISSOCK(st.st_mode))
+        what = "a socket";
+    else
+        what = "something that is no file";
+    return link + what;
+}
+
+bool isOddEntry(const std::string& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    if (S_ISREG(st.st_mode))
+        return false;
+    if (S_ISLNK(st.st_mode))
+        return ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+    return true;
+}
+
+std::string moveAside(const std::string& path, const std::string& infix)
+{
+    for (int n = 1; n < 1000; ++n)
+    {
+        const std::string aside = path + infix + std::to_string(n);
+        struct stat st{};
+        if (::lstat(aside.c_str(), &st) == 0 || errno != ENOENT)
+            continue; // the name is taken, by anything at all
+        // A plain rename keeps whatever stands there as it is: a link is
+        // not followed, a pipe or a device is never opened.
+        if (!renameFile(path, aside))
+            return std::string();
+        return aside;
+    }
+    errno = EEXIST;
+    return std::string();
 }
 
 bool writeAll(int fd, const void* data, size_t size)

@@ -98,18 +98,46 @@ TK_API bool renameFile(const std::string& from, const std::string& to);
 // Whatever stands at the path (a file, a link, a named pipe, a device node)
 // is removed first, never opened or written through; a folder there is
 // refused with EISDIR. A regular file that cannot be removed (its folder
-// takes no changes) is emptied in place instead.
+// takes no changes) is emptied in place instead, unless it has another name
+// too (a hard link): -1 with errno EMLINK, the other file is never emptied.
 TK_API int createFreshFile(const std::string& path);
 // Opens a file to append to and returns its descriptor, or -1 with errno
-// telling why. An existing regular file is appended to; nothing else is
-// ever opened: a missing file is created, and a link, named pipe or device
-// node at the path is replaced by a new file as createFreshFile does. Never
-// waits.
+// telling why. A missing file is created, and a link, named pipe or device
+// node at the path is replaced by a new file as createFreshFile does; a
+// folder is refused with EISDIR. An existing regular file is appended to
+// only when the path is its one name: one also reached through another name
+// (a hard link) is first copied to a file of its own that takes its place,
+// so the other name never receives the bytes. Never waits.
 TK_API int openFileToAppend(const std::string& path);
 // Appends the bytes to a file, creating it when missing (permissions from the
 // umask, never world-writable); false when the file cannot be opened or not
 // every byte was written.
 TK_API bool appendToFile(const std::string& path, const void* data, size_t size);
+// Creates a file that must not exist yet, for writing (never through a
+// link or an existing name: -1 with errno EEXIST), with the mode given
+// less world write; returns its descriptor.
+TK_API int createNewFile(const std::string& path, unsigned mode);
+// Creates a new file of its own name: the stem, six random characters, the
+// ending; mode 0600. Returns its descriptor and sets path, or -1.
+TK_API int createUniqueFile(const std::string& stem, const std::string& ending, std::string& path);
+// Whether a failure with this errno may pass when tried again a moment
+// later (a file held busy, a shortage of descriptors or memory). A folder,
+// a pipe or a device, a link to nothing, a link loop, a read-only file
+// system or a missing device never pass: trying again only costs time.
+TK_API bool errorMayPass(int error);
+// What stands at the path, in words for a log line: "nothing", "a folder",
+// "a named pipe", "a device", "a link to nothing", "a link loop", "a link to
+// a device", "a regular file of 12 bytes with 2 names (a hard link)"...
+TK_API std::string describeEntry(const std::string& path);
+// True when something stands at the path that is not a regular file nor a
+// link to one: a folder, a pipe, a device, a socket, a link to nothing or a
+// link loop.
+TK_API bool isOddEntry(const std::string& path);
+// Renames whatever stands at the path (a file, a folder, a link, a pipe,
+// never opened nor followed) to the first free name path + infix + n,
+// n = 1, 2, ...: a name taken by anything is skipped. Returns the new
+// name, or an empty text with errno telling why.
+TK_API std::string moveAside(const std::string& path, const std::string& infix);
 // Writes every byte to an open descriptor, going on after interrupted or
 // partial writes. False when the descriptor takes no more (a full disk, a
 // closed file); how much was written is then unknown.

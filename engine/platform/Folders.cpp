@@ -1,7 +1,9 @@
 #include "platform/Folders.h"
 
+#include "platform/Files.h"
+
 #include <climits>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -11,6 +13,9 @@ namespace Platform
 {
 namespace
 {
+// The desktop's list of user folders is a few lines long.
+constexpr uint64_t kMaxUserDirsBytes = 64u << 10;
+
 std::string withoutTrailingSlash(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -49,15 +54,23 @@ std::string xdgBase(const char* variable, const char* fallbackUnderHome)
 std::string userDir(const std::string& key)
 {
     const std::string file = xdgBase("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs";
-    FILE* in = std::fopen(file.c_str(), "re");
-    if (!in)
+    // Read as every file outside the data is: a pipe or a device in its
+    // place is refused at once (it would hold the start for good), and so
+    // is a file far larger than the few lines it holds.
+    std::vector<uint8_t> bytes;
+    if (!readFile(file, bytes, kMaxUserDirsBytes))
         return {};
+    const std::string text(bytes.begin(), bytes.end());
     std::string found;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, in))
+    size_t start = 0;
+    while (start < text.size())
     {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         size_t pos = line.find_first_not_of(" \t");
         if (pos == std::string::npos || line[pos] == '#')
@@ -96,7 +109,6 @@ std::string userDir(const std::string& key)
             continue;
         // A later line for the same key wins, as the shell would read it.
     }
-    std::fclose(in);
     return found.empty() ? found : withoutTrailingSlash(found);
 }
 

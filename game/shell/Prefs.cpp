@@ -303,7 +303,12 @@ void cPrefs::setRetries(int attempts, uint32_t pauseMs)
 iFile* cPrefs::withRetries(const std::function<iFile*()>& attempt)
 {
     iFile* file = attempt();
-    for (int n = 1; n < ms_attempts && file == nullptr; ++n) {
+    // Only a failure that may pass (a file held busy for a moment) is worth
+    // the wait; a folder, a pipe or a link to nothing fails at once.
+    iFileManager* files = iFileManager::getInstance();
+    for (int n = 1; n < ms_attempts && file == nullptr && files->failureMayPass(); ++n) {
+        if (n == 1)
+            logWarning(u"cPrefs - the profile's file is busy; trying again");
         pause(ms_pauseMs);
         file = attempt();
     }
@@ -332,6 +337,7 @@ void cPrefs::load()
     std::unique_ptr<iFile> file(withRetries([&] { return files->tryOpenFile(PROFILE_PATH); }));
     if (!file) {
         logError(u"cPrefs::load - can't open data file");
+        logError(u"cPrefs::load - what stands there: " + files->describePath(PROFILE_PATH));
         keepDamagedFile();
         return;
     }
@@ -393,16 +399,13 @@ void cPrefs::keepDamagedFile()
 {
     m_loadFailed = true;
     iFileManager* files = iFileManager::getInstance();
-    for (int n = 1; n < 1000; ++n) {
-        const WString aside = WString(PROFILE_PATH) + u".bad-" + Utils::toWString(n);
-        if (files->fileExists(aside))
-            continue;
-        if (files->moveFile(PROFILE_PATH, aside)) {
-            m_damagedPath = files->resolvePath(aside);
-            logError(u"cPrefs::load - the damaged profile is kept as " + m_damagedPath);
-            return;
-        }
-        break;
+    // The first name free of anything at all: a folder or a link on a name
+    // is skipped, never moved into or written through.
+    const WString aside = files->moveAside(PROFILE_PATH, u".bad-");
+    if (!aside.empty()) {
+        m_damagedPath = aside;
+        logError(u"cPrefs::load - the damaged profile is kept as " + m_damagedPath);
+        return;
     }
     m_saveBlocked = true;
     logError(u"cPrefs::load - the damaged profile could not be kept aside; the game will not save over it");
@@ -471,6 +474,17 @@ bool cPrefs::save()
     m_toldUnwritable = false;
 
     std::unique_ptr<iFile> file(withRetries([&] { return files->tryCreateFile(TEMP_PATH); }));
+    if (!file && !files->failureMayPass() && files->pathTaken(TEMP_PATH)) {
+        // A folder (the one thing a fresh file does not replace) holds the
+        // temporary file's name: it is kept aside, so this save and every
+        // later one go through.
+        const WString found = files->describePath(TEMP_PATH);
+        const WString aside = files->moveAside(TEMP_PATH, u".bad-");
+        logError(u"cPrefs::save - " + found + u" stands where the temporary file goes" +
+                 (aside.empty() ? WString(u"; it cannot be moved") : u"; it is kept as " + aside));
+        if (!aside.empty())
+            file.reset(files->tryCreateFile(TEMP_PATH));
+    }
     if (!file) {
         logError(u"cPrefs::save - can't open data file for saving");
         return false;

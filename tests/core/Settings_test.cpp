@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -409,6 +411,53 @@ TEST_F(SettingsTest, AHugeUserFileIsMovedAsideUnread)
               (std::vector<std::string>{"  the settings file $user$/config.ini cannot be read (the file is larger "
                                         "than 4 MB): the shipped defaults apply",
                                         "  the old settings file is kept as " + kept}));
+    Platform::setLocalTimeSource({});
+}
+
+// Anything in the user file's place that is no file (a pipe, a device, a
+// folder, a link to nothing or a loop) is renamed aside as it stands, never
+// opened, and a fresh file of the defaults takes the place: the next start
+// has real settings again.
+TEST_F(SettingsTest, WhatIsNoFileIsMovedAsideAndAFreshFileWritten)
+{
+    Platform::setLocalTimeSource([] { return Platform::LocalTime{2024, 3, 1, 9, 5, 7}; });
+    writeDefaults(fileOf(DEFAULTS));
+    const std::string path = userPath();
+    const std::string kept = path + ".20240301-090507";
+    const struct
+    {
+        const char* words;
+        std::function<void()> make;
+    } cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to a device", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+        {"a folder", [&] { ASSERT_TRUE(Platform::createDirectories(path + "/inside")); }},
+        {"a link to nothing", [&] { ASSERT_EQ(::symlink((path + "-gone").c_str(), path.c_str()), 0); }},
+        {"a link loop", [&] { ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        Platform::removeTree(m_root + "/user");
+        ASSERT_TRUE(Platform::createDirectories(m_root + "/user"));
+        c.make();
+        LineRecorder logs;
+        {
+            cSettings settings;
+            EXPECT_EQ(settings.get(u"Graphics", u"width"), u"1024");
+            EXPECT_TRUE(settings.storeAtShutdown());
+        }
+        // A loop moved aside points at the fresh file: its link is what it was.
+        if (std::string(c.words) == "a link loop") {
+            EXPECT_EQ(std::filesystem::read_symlink(kept).string(), path);
+        } else {
+            EXPECT_EQ(Platform::describeEntry(kept), c.words);
+        }
+        EXPECT_EQ(userFile(), fileOf(DEFAULTS_WRITTEN));
+        EXPECT_EQ(logs.at(LOG_WARNING),
+                  (std::vector<std::string>{"  the settings file $user$/config.ini cannot be read (" +
+                                                std::string(c.words) + " stands there): the shipped defaults apply",
+                                            "  the old settings file is kept as " + kept}));
+    }
     Platform::setLocalTimeSource({});
 }
 

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
+
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -94,8 +98,7 @@ constexpr int ANN_LEVEL = 3;
 
 const char* const CFG_UNREADABLE = "the shipped defaults apply";
 const char* const CFG_UTF8 = "its values are read over the shipped defaults";
-const char* const CFG_NOT_KEPT = "could not be kept aside";
-const char* const CFG_NOT_CREATED = "Cannot create the file $user$/config.ini";
+const char* const CFG_KEPT = "the old settings file is kept as";
 const char* const VER_CLEANUP = "perform cleanup";
 const char* const VER_OK = "local storage is up-to-date";
 const char* const PROFILE_ASIDE = "the damaged profile is kept as";
@@ -107,10 +110,10 @@ const sRow ROWS[] = {
     {eFile::CONFIG, eOdd::TRUNCATED, CFG_UNREADABLE, eKept::ASIDE, eAnn::PLAYS},
     {eFile::CONFIG, eOdd::GARBAGE, CFG_UNREADABLE, eKept::ASIDE, eAnn::PLAYS},
     {eFile::CONFIG, eOdd::HUGE, "larger than 4 MB", eKept::ASIDE, eAnn::PLAYS},
-    {eFile::CONFIG, eOdd::FOLDER, CFG_NOT_CREATED, eKept::IN_PLACE, eAnn::PLAYS},
-    {eFile::CONFIG, eOdd::DEVICE_LINK, CFG_NOT_KEPT, eKept::IN_PLACE, eAnn::PLAYS},
-    {eFile::CONFIG, eOdd::DANGLING, CFG_NOT_KEPT, eKept::IN_PLACE, eAnn::PLAYS},
-    {eFile::CONFIG, eOdd::FIFO, CFG_NOT_KEPT, eKept::IN_PLACE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::FOLDER, CFG_KEPT, eKept::ASIDE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::DEVICE_LINK, CFG_KEPT, eKept::ASIDE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::DANGLING, CFG_KEPT, eKept::ASIDE, eAnn::PLAYS},
+    {eFile::CONFIG, eOdd::FIFO, CFG_KEPT, eKept::ASIDE, eAnn::PLAYS},
     {eFile::CONFIG, eOdd::NUL_INSIDE, nullptr, eKept::READ, eAnn::PLAYS},
     {eFile::CONFIG, eOdd::CRLF, CFG_UTF8, eKept::READ, eAnn::PLAYS},
     {eFile::CONFIG, eOdd::BOM, CFG_UTF8, eKept::READ, eAnn::PLAYS},
@@ -303,6 +306,8 @@ sEntry describe(const fs::path& path)
     entry.type = fs::symlink_status(path, error).type();
     if (entry.type == fs::file_type::symlink)
         entry.content = fs::read_symlink(path).string();
+    else if (entry.type == fs::file_type::regular && fs::file_size(path) > (64u << 20))
+        entry.content = "a sparse file of " + std::to_string(fs::file_size(path)) + " bytes"; // never read whole
     else if (entry.type == fs::file_type::regular)
         entry.content = readAll(path);
     else if (entry.type == fs::file_type::directory)
@@ -524,5 +529,260 @@ TEST_F(OddUserFilesTest, EveryStartReachesTheMenuSaysWhatItDidAndKeepsThePlayers
             EXPECT_EQ(saved.substr(saved.find(name)), before.substr(before.find(name)));
         }
     }
+}
+
+// ---- Every file the game opens, with every odd kind in its place.
+
+// The files of the start, wherever they lie.
+enum class eSpot
+{
+    CONFIG,    // config.ini
+    VERSION,   // version.ini
+    PROFILE,   // data.ksgd
+    TEMP,      // temp_data.ksgd, where each save is written first
+    ASIDE,     // data.ksgd.bad-1, where a damaged profile would be kept
+    LANGUAGE,  // lang.xml, the string table the settings name
+    LOG,       // game.log
+    USER_DIRS, // the desktop's user-dirs.dirs (the documents folder)
+    PACK_KEY,  // pack.key beside the program
+};
+
+enum class eKind
+{
+    FIFO,        // a named pipe without a writer
+    DEVICE_LINK, // a link to /dev/zero
+    FOLDER,      // a folder with a file of the player's in it
+    DANGLING,    // a link to nothing
+    LOOP,        // a link to itself
+    HARD_LINK,   // another name of another player's profile
+    SPARSE,      // 64 GiB without a block on disk
+    EMPTY,
+    UNREADABLE,  // no read permission
+};
+
+const char* spotName(eSpot spot)
+{
+    const char* const names[] = {"config.ini", "version.ini", "data.ksgd", "temp_data.ksgd", "data.ksgd.bad-1",
+                                 "lang.xml", "game.log", "user-dirs.dirs", "pack.key"};
+    return names[int(spot)];
+}
+
+const char* kindName(eKind kind)
+{
+    const char* const names[] = {"named pipe", "link to /dev/zero", "folder", "dangling link", "link loop",
+                                 "hard link to another player's profile", "huge sparse file", "empty",
+                                 "unreadable"};
+    return names[int(kind)];
+}
+
+class OddFileKindsTest : public OddUserFilesTest
+{
+protected:
+    void SetUp() override
+    {
+        OddUserFilesTest::SetUp();
+        // Every try the profile store makes again would cost a second: a
+        // start that tried again would be plain in its time as in its log.
+        cPrefs::setRetries(11, 1000);
+    }
+    void TearDown() override
+    {
+        if (!m_planted.empty())
+            fs::remove_all(m_planted);
+        if (!m_other.empty())
+            fs::remove(m_other);
+        OddUserFilesTest::TearDown();
+    }
+
+    fs::path where(eSpot spot) const
+    {
+        switch (spot) {
+        case eSpot::USER_DIRS:
+            return m_home->path() / "config" / "user-dirs.dirs";
+        case eSpot::PACK_KEY:
+            return fs::path(TK_BUILD_DIR) / "pack.key";
+        default:
+            return m_user / spotName(spot);
+        }
+    }
+
+    // The start's folder as the template left it, with the odd kind at the
+    // spot; a damaged profile with it when the spot is where one is kept.
+    void plantKind(eSpot spot, eKind kind)
+    {
+        fs::remove_all(m_user);
+        fs::copy(m_template, m_user, fs::copy_options::recursive);
+        fs::remove(where(eSpot::USER_DIRS));
+        const fs::path path = where(spot);
+        const std::string good = fs::is_regular_file(path) ? readAll(path) : readAll(m_template / "data.ksgd");
+        fs::remove_all(path);
+        if (spot == eSpot::ASIDE)
+            writeFile(m_user / "data.ksgd", garbage(4096));
+        if (spot == eSpot::PACK_KEY)
+            m_planted = path;
+        // Another player's profile, on the same disk as the spot.
+        const fs::path others = spot == eSpot::PACK_KEY ? path.parent_path() : path.parent_path().parent_path();
+        m_other = others / ("other-player-" + std::to_string(::getpid()) + ".ksgd");
+        m_otherBytes = readAll(m_template / "data.ksgd");
+        writeFile(m_other, m_otherBytes);
+        switch (kind) {
+        case eKind::FIFO:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case eKind::DEVICE_LINK:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        case eKind::FOLDER:
+            fs::create_directory(path);
+            writeFile(path / "inside", "the player's");
+            break;
+        case eKind::DANGLING:
+            fs::create_symlink(m_home->path() / "nothing-here", path);
+            break;
+        case eKind::LOOP:
+            fs::create_symlink(path, path);
+            break;
+        case eKind::HARD_LINK:
+            fs::create_hard_link(m_other, path);
+            break;
+        case eKind::SPARSE:
+            writeFile(path, good);
+            fs::resize_file(path, uint64_t(1) << 36);
+            break;
+        case eKind::EMPTY:
+            writeFile(path, "");
+            break;
+        case eKind::UNREADABLE:
+            writeFile(path, good);
+            fs::permissions(path, fs::perms::none);
+            break;
+        }
+    }
+
+    // Whether the entry that stood at the spot is still there (moved by the
+    // rule or not) as it was, after the end.
+    bool stillThere(eSpot spot, eKind kind, const sEntry& original) const
+    {
+        const fs::path path = where(spot);
+        switch (spot) {
+        case eSpot::CONFIG:
+            return kept({eFile::CONFIG, eOdd::EMPTY, nullptr, eKept::ASIDE, eAnn::PLAYS}, path, original);
+        case eSpot::PROFILE:
+            // Another player's profile was read as Ann's own and written
+            // back under its own name.
+            return kind == eKind::HARD_LINK ||
+                   kept({eFile::PROFILE, eOdd::EMPTY, nullptr, eKept::ASIDE, eAnn::GONE}, path, original);
+        case eSpot::VERSION:
+            return kept({eFile::VERSION, eOdd::EMPTY, nullptr, eKept::IN_BACKUP, eAnn::GONE}, path, original);
+        case eSpot::TEMP:
+        case eSpot::LOG:
+            // The game's own names: anything but a folder there is replaced.
+            return kind != eKind::FOLDER || describe(path.string() + ".bad-1") == original;
+        case eSpot::ASIDE:
+        case eSpot::LANGUAGE:
+        case eSpot::USER_DIRS:
+        case eSpot::PACK_KEY:
+            // Never written: as it was.
+            return describe(path) == original;
+        }
+        return false;
+    }
+
+    // One start on the spot holding the kind, checked from start to end.
+    void run(eSpot spot, eKind kind)
+    {
+        SCOPED_TRACE(std::string(spotName(spot)) + " as a " + kindName(kind));
+        ASSERT_NO_FATAL_FAILURE(plantKind(spot, kind));
+        const sEntry original = describe(where(spot));
+
+        const auto began = std::chrono::steady_clock::now();
+        cMenuLoop::setFirstMenu(true);
+        startEngine();
+        set(u"Game", u"show_logo", u"0");
+        startLoop();
+        EXPECT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+        EXPECT_TRUE(onMenu());
+        // No try was made again: the old retries cost 10 s or more here.
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_LT(seconds, 8.0);
+        const std::string log = gameLog();
+        EXPECT_EQ(log.find("trying again"), std::string::npos) << log;
+
+        cPrefs& store = *prefs();
+        const bool listed = !store.users.empty() && store.users[0]->name == WString(u"Ann");
+        const bool plays = listed && store.currentUser == 0 && m_loop->getUserData()->level[0] == ANN_LEVEL;
+        const bool ownProfile = spot == eSpot::PROFILE && kind != eKind::HARD_LINK;
+        const bool gone = ownProfile || spot == eSpot::ASIDE || spot == eSpot::VERSION;
+        EXPECT_EQ(plays, !gone);
+        if (ownProfile) {
+            EXPECT_NE(log.find(PROFILE_ASIDE), std::string::npos) << log;
+        }
+        stop();
+
+        const std::string after = readAll(m_user / "game.log");
+        // The saves at the end went through, into a profile of its own.
+        EXPECT_EQ(after.find("cPrefs::save - can"), std::string::npos) << after;
+        EXPECT_EQ(after.find("not saving"), std::string::npos) << after;
+        struct stat profile{};
+        ASSERT_EQ(::lstat((m_user / "data.ksgd").c_str(), &profile), 0);
+        EXPECT_TRUE(S_ISREG(profile.st_mode));
+        EXPECT_EQ(profile.st_nlink, 1u);
+        if (!gone) {
+            const std::string saved = readAll(m_user / "data.ksgd");
+            EXPECT_NE(saved.find(std::string("A\0n\0n\0", 6)), std::string::npos);
+            EXPECT_NE(saved.find(std::string("B\0o\0b\0", 6)), std::string::npos);
+        }
+        if (spot == eSpot::CONFIG) {
+            // The settings are a file again: the next start has real settings.
+            struct stat settings{};
+            EXPECT_EQ(::lstat((m_user / "config.ini").c_str(), &settings), 0);
+            EXPECT_TRUE(S_ISREG(settings.st_mode));
+            EXPECT_EQ(settings.st_nlink, 1u);
+        }
+        // Another player's profile never changes, whatever was linked to it.
+        EXPECT_EQ(readAll(m_other), m_otherBytes);
+        EXPECT_TRUE(stillThere(spot, kind, original));
+        fs::remove_all(where(spot));
+        if (!m_planted.empty())
+            fs::remove_all(m_planted);
+        m_planted.clear();
+    }
+
+    fs::path m_planted; // an entry outside the home, removed in any case
+    fs::path m_other;
+    std::string m_otherBytes;
+};
+
+const eSpot ALL_SPOTS[] = {eSpot::CONFIG, eSpot::VERSION,  eSpot::PROFILE,   eSpot::TEMP,    eSpot::ASIDE,
+                           eSpot::LANGUAGE, eSpot::LOG,   eSpot::USER_DIRS, eSpot::PACK_KEY};
+
+// Every file the start opens, with each odd kind in its place in turn: the
+// start reaches the menu without trying anything again, the player's
+// progress is whole (or the damaged profile kept aside), the saves go
+// through, and nothing else on disk changes.
+TEST_F(OddFileKindsTest, EveryFileInEveryOddKindStartsAtOnceAndChangesNothingElse)
+{
+    ASSERT_FALSE(fs::exists(fs::symlink_status(fs::path(TK_BUILD_DIR) / "pack.key")))
+        << "a pack.key of the build's own would be replaced by the test";
+    ASSERT_NO_FATAL_FAILURE(makeTemplate());
+    for (eSpot spot : ALL_SPOTS)
+        for (eKind kind : {eKind::FIFO, eKind::DEVICE_LINK, eKind::FOLDER, eKind::DANGLING, eKind::LOOP,
+                           eKind::HARD_LINK, eKind::SPARSE, eKind::EMPTY}) {
+            // pack.key is only read; as another file's name it would be a
+            // key of its own for every test of the build running meanwhile.
+            if (spot == eSpot::PACK_KEY && kind == eKind::HARD_LINK)
+                continue;
+            ASSERT_NO_FATAL_FAILURE(run(spot, kind));
+        }
+}
+
+TEST_F(OddFileKindsTest, UnreadableFilesStartAtOnceAndChangeNothingElse)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "run as root: a file without read permission is still read, so no file can be made "
+                        "unreadable";
+    ASSERT_NO_FATAL_FAILURE(makeTemplate());
+    for (eSpot spot : ALL_SPOTS)
+        ASSERT_NO_FATAL_FAILURE(run(spot, eKind::UNREADABLE));
 }
 } // namespace

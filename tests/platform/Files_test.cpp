@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -250,6 +251,9 @@ TEST_F(FilesTest, FilesAreWrittenFreshNeverThroughWhatStandsThere)
         {"a link to a file", [this](const std::string& p) { ASSERT_EQ(::symlink((m_root + "/elsewhere.txt").c_str(), p.c_str()), 0); }, "new"},
         {"a link to a device", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/null", p.c_str()), 0); }, "new"},
         {"a dangling link", [this](const std::string& p) { ASSERT_EQ(::symlink((m_root + "/gone").c_str(), p.c_str()), 0); }, "new"},
+        // Another name of the same file: appending copies it to a file of
+        // its own first, so the other name never receives the bytes.
+        {"a hard link", [this](const std::string& p) { ASSERT_EQ(::link((m_root + "/elsewhere.txt").c_str(), p.c_str()), 0); }, "elsewherenew"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,5 +278,124 @@ TEST_F(FilesTest, FilesAreWrittenFreshNeverThroughWhatStandsThere)
     EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(Platform::openFileToAppend(m_root), -1);
     EXPECT_EQ(errno, EISDIR);
+}
+} // namespace
+
+namespace
+{
+// Reading never waits and never tries again what cannot pass: each odd kind
+// is refused at once with an errno that says it lasts, and the words for
+// the log name what was found.
+TEST_F(FilesTest, OddEntriesAreRefusedAtOnceAndNamedForTheLog)
+{
+    write(m_root + "/plain.txt", "plain");
+    ASSERT_EQ(::mkfifo((m_root + "/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (m_root + "/zero").c_str()), 0);
+    ASSERT_EQ(::symlink((m_root + "/gone").c_str(), (m_root + "/dangling").c_str()), 0);
+    ASSERT_EQ(::symlink((m_root + "/loop").c_str(), (m_root + "/loop").c_str()), 0);
+    ASSERT_TRUE(Platform::createDirectories(m_root + "/folder"));
+    ASSERT_EQ(::truncate((m_root + "/plain.txt").c_str(), 0), 0);
+    write(m_root + "/sparse", "x");
+    ASSERT_EQ(::truncate((m_root + "/sparse").c_str(), off_t(1) << 40), 0); // 1 TiB, no blocks
+    struct Case
+    {
+        const char* name;
+        int error;
+        const char* words;
+        bool odd;
+    };
+    const Case cases[] = {
+        {"pipe", Platform::NOT_REGULAR_FILE, "a named pipe", true},
+        {"zero", Platform::NOT_REGULAR_FILE, "a link to a device", true},
+        {"dangling", ENOENT, "a link to nothing", true},
+        {"loop", ELOOP, "a link loop", true},
+        {"folder", EISDIR, "a folder", true},
+        {"sparse", EFBIG, "a regular file of 1099511627776 bytes", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_root + "/" + c.name;
+        std::vector<uint8_t> bytes;
+        errno = 0;
+        EXPECT_FALSE(Platform::readFile(path, bytes, 1u << 20));
+        EXPECT_EQ(errno, c.error);
+        EXPECT_FALSE(Platform::errorMayPass(errno));
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_EQ(Platform::describeEntry(path), c.words);
+        EXPECT_EQ(Platform::isOddEntry(path), c.odd);
+    }
+    for (int lasting : {EROFS, ENXIO, ENODEV, EACCES, ENOSPC})
+        EXPECT_FALSE(Platform::errorMayPass(lasting)) << lasting;
+    for (int passing : {EBUSY, EAGAIN, EINTR, EMFILE})
+        EXPECT_TRUE(Platform::errorMayPass(passing)) << passing;
+    EXPECT_EQ(Platform::describeEntry(m_root + "/missing"), "nothing");
+    EXPECT_FALSE(Platform::isOddEntry(m_root + "/missing"));
+    ASSERT_EQ(::link((m_root + "/plain.txt").c_str(), (m_root + "/second").c_str()), 0);
+    EXPECT_EQ(Platform::describeEntry(m_root + "/second"), "a regular file of 0 bytes with 2 names (a hard link)");
+    EXPECT_FALSE(Platform::isOddEntry(m_root + "/second"));
+}
+
+// Setting aside renames whatever stands at the name, never opening it, to
+// the first name no entry of any kind holds.
+TEST_F(FilesTest, MoveAsideTakesTheFirstNameNothingHolds)
+{
+    ASSERT_EQ(::mkfifo((m_root + "/data").c_str(), 0600), 0);
+    ASSERT_TRUE(Platform::createDirectories(m_root + "/data.bad-1"));
+    ASSERT_EQ(::symlink("/nowhere", (m_root + "/data.bad-2").c_str()), 0);
+    EXPECT_EQ(Platform::moveAside(m_root + "/data", ".bad-"), m_root + "/data.bad-3");
+    EXPECT_EQ(Platform::describeEntry(m_root + "/data.bad-3"), "a named pipe");
+    EXPECT_FALSE(Platform::pathExists(m_root + "/data"));
+    EXPECT_TRUE(Platform::directoryExists(m_root + "/data.bad-1"));
+    errno = 0;
+    EXPECT_EQ(Platform::moveAside(m_root + "/data", ".bad-"), "");
+    EXPECT_EQ(errno, ENOENT);
+}
+
+// In a folder that takes no new entry, a file can only be written in place:
+// never one that has another name too, whose other file would change. The
+// writer runs as a user without write permission on the folder (as root,
+// a child process that has become "nobody").
+TEST_F(FilesTest, AFileWithAnotherNameIsNeverWrittenInPlace)
+{
+    ASSERT_TRUE(Platform::createDirectories(m_root + "/locked"));
+    write(m_root + "/other.ksgd", "another player's profile");
+    write(m_root + "/locked/own.log", "own");
+    ASSERT_EQ(::link((m_root + "/other.ksgd").c_str(), (m_root + "/locked/linked.log").c_str()), 0);
+    for (const char* file : {"/other.ksgd", "/locked/own.log"})
+        ASSERT_EQ(::chmod((m_root + file).c_str(), 0666), 0);
+    ASSERT_EQ(::chmod((m_root + "/locked").c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(m_root.c_str(), 0755), 0);
+    // What the writer found, one bit a fault.
+    auto attempt = [this] {
+        int faults = 0;
+        errno = 0;
+        if (Platform::createFreshFile(m_root + "/locked/linked.log") != -1 || errno != EMLINK)
+            faults |= 1;
+        if (Platform::openFileToAppend(m_root + "/locked/linked.log") != -1)
+            faults |= 2;
+        if (Platform::appendToFile(m_root + "/locked/linked.log", "log text", 8))
+            faults |= 4;
+        // The file of one name is still written where it stands.
+        if (!Platform::appendToFile(m_root + "/locked/own.log", "+", 1))
+            faults |= 8;
+        return faults;
+    };
+    int faults = 0;
+    if (::geteuid() != 0)
+        faults = attempt();
+    else {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 ? attempt() : 64);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        faults = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(faults, 0);
+    EXPECT_EQ(read(m_root + "/other.ksgd"), "another player's profile");
+    EXPECT_EQ(read(m_root + "/locked/own.log"), "own+");
+    ::chmod((m_root + "/locked").c_str(), 0755);
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -122,6 +124,32 @@ TEST_F(FoldersTest, UserDirsFileGivesDocumentsPicturesAndDesktop)
     m_env.set("XDG_CONFIG_HOME", other.c_str());
     EXPECT_EQ(Platform::picturesFolder(), m_root + "/Pics");
     EXPECT_EQ(Platform::desktopFolder(), m_root);
+}
+
+// The desktop's file is read at every start, before the window: a pipe
+// without a writer, an endless device or a huge file in its place gives the
+// home folder at once instead of holding the start.
+TEST_F(FoldersTest, AnOddUserDirsFileGivesTheHomeAtOnce)
+{
+    const std::string folder = m_root + "/.config";
+    const std::string path = folder + "/user-dirs.dirs";
+    ASSERT_TRUE(Platform::createDirectories(folder));
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+        {"a link to /dev/urandom", [&] { ASSERT_EQ(::symlink("/dev/urandom", path.c_str()), 0); }},
+        {"a huge sparse file", [&] {
+             writeUserDirs(folder, "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+             ASSERT_EQ(::truncate(path.c_str(), off_t(1) << 36), 0);
+         }},
+        {"a folder", [&] { ASSERT_TRUE(Platform::createDirectories(path)); }},
+    };
+    for (const auto& [name, make] : kinds) {
+        SCOPED_TRACE(name);
+        Platform::removeTree(path);
+        make();
+        EXPECT_EQ(Platform::documentsFolder(), m_root);
+    }
 }
 
 TEST_F(FoldersTest, ExecutableFolderHoldsTheRunningProgram)

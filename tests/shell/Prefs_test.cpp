@@ -445,6 +445,12 @@ public:
         return file;
     }
     bool moveFile(WString from, WString to) override { return !failMove && cFileManager::moveFile(from, to); }
+    // The failures made here stand for a file held for a moment.
+    bool failureMayPass() override { return failOpen || failCreate || cFileManager::failureMayPass(); }
+    WString moveAside(WString path, const WString& infix) override
+    {
+        return failMove ? WString() : cFileManager::moveAside(path, infix);
+    }
 
 private:
     // Writes half of what it is given, or refuses to flush.
@@ -607,6 +613,66 @@ TEST_F(PrefsTest, WhatStandsInPlaceOfTheTemporaryFileIsReplaced)
         EXPECT_EQ(Fixtures::readText(outside), "someone else's");
         EXPECT_EQ(restart().users.size(), 2u);
         std::filesystem::remove(userFile("data.ksgd"));
+    }
+}
+
+// What stands where the save's own files go never stops the saves, nor is
+// tried again for seconds: a folder where the temporary file goes is kept
+// aside and the save goes through; a folder or a link on the first name a
+// damaged profile would be kept under is skipped for the next free one; a
+// profile that is a pipe, a device link, a link to nothing or a loop is set
+// aside at the first try (the tries here are a minute apart: one more would
+// be plain).
+TEST_F(PrefsTest, OddEntriesAtTheSavesOwnNamesCostNoSaveAndNoWait)
+{
+    cPrefs::setRetries(3, 60000);
+    fill(restart());
+    const std::string tempFile = userFile("temp_data.ksgd");
+    ASSERT_TRUE(Platform::createDirectories(tempFile + "/inside"));
+    ASSERT_TRUE(prefs->save());
+    EXPECT_TRUE(wasLogged(LOG_ERROR, "cPrefs::save - a folder stands where the temporary file goes; it is kept as " +
+                                         userFile("temp_data.ksgd.bad-1")));
+    EXPECT_TRUE(Platform::directoryExists(userFile("temp_data.ksgd.bad-1/inside")));
+    EXPECT_FALSE(Platform::pathExists(tempFile));
+    EXPECT_EQ(restart().users.size(), 2u);
+    ASSERT_TRUE(prefs->save());
+
+    const std::string profile = userFile("data.ksgd");
+    const std::string outside = temp / "outside.txt";
+    Fixtures::writeText(outside, "someone else's");
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to a device", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+        {"a link to nothing", [&](const std::string& p) { ASSERT_EQ(::symlink((p + "-gone").c_str(), p.c_str()), 0); }},
+        {"a link loop", [](const std::string& p) { ASSERT_EQ(::symlink(p.c_str(), p.c_str()), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.reset();
+        std::filesystem::remove_all(temp / "share/TestApp");
+        ASSERT_TRUE(Platform::createDirectories(userFile("data.ksgd.bad-1")));
+        ASSERT_EQ(::symlink(outside.c_str(), userFile("data.ksgd.bad-2").c_str()), 0);
+        c.make(profile);
+        const std::string words = Platform::describeEntry(profile);
+        cPrefs& p = restart();
+        EXPECT_TRUE(p.hasLoadFailed());
+        EXPECT_FALSE(p.isSaveBlocked());
+        EXPECT_FALSE(wasLogged(LOG_WARNING, "cPrefs - the profile's file is busy; trying again"));
+        // A loop moved aside points at the new profile: its link is what it was.
+        if (words == "a link loop") {
+            EXPECT_EQ(std::filesystem::read_symlink(userFile("data.ksgd.bad-3")).string(), profile);
+        } else {
+            EXPECT_EQ(Platform::describeEntry(userFile("data.ksgd.bad-3")), words);
+        }
+        EXPECT_TRUE(Platform::directoryExists(userFile("data.ksgd.bad-1")));
+        p.addUser(u"Newcomer");
+        EXPECT_TRUE(p.save());
+        EXPECT_EQ(Fixtures::readText(outside), "someone else's");
+        EXPECT_EQ(restart().users.size(), 1u);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -177,6 +178,33 @@ TEST_F(StatisticsTest, FailedLevelListsTheMissingItemsOnce)
 
 // Only names of three digits and ".txt" count; the largest one is current;
 // a folder without one starts at 001.
+// A report that is another name of another file (a hard link to another
+// player's profile) gets the level's line in a file of its own: the other
+// file never receives the text.
+TEST_F(StatisticsTest, AReportLinkedToAnotherFileNeverWritesIntoIt)
+{
+    start();
+    play(1, 30.5f);
+    statistics->endLevel(cStatistics::COMPLETE);
+    const std::string first = report("001.txt");
+    const std::string other = userFile("data.ksgd");
+    Fixtures::writeText(other, "another player's profile");
+    const std::string path = documents("Palm_stead/Bo_b___/001.txt");
+    // The report is replaced by another name of the profile, holding the
+    // report's text as before.
+    ASSERT_TRUE(Platform::removeFile(path));
+    ASSERT_EQ(::link(other.c_str(), path.c_str()), 0);
+    play(2, 10);
+    statistics->endLevel(cStatistics::COMPLETE);
+    EXPECT_EQ(Fixtures::readText(other), "another player's profile");
+    const std::string now = report("001.txt");
+    EXPECT_EQ(now.rfind("another player's profile2\t", 0), 0u) << now;
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_NE(first, now);
+}
+
 TEST_F(StatisticsTest, ReportsAreNumberedByTheLargestNumber)
 {
     const std::string folder = documents("Palm_stead/Bo_b___/");
