@@ -21,17 +21,12 @@
 
 namespace
 {
-int modeIndex()
+// The best level reached in the current mode: 1 without a player.
+int bestLevel()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? progress->modeColumn() : cUserData::MODE_CAMPAIGN;
+    return progress != nullptr ? progress->getBestLevel() : 1;
 }
-
-bool isFreePlay()
-{
-    return modeIndex() == 1;
-}
-
 } // namespace
 
 // ------------------------------------------------------------- cLevelButton
@@ -98,17 +93,16 @@ void cLevelButton::refresh()
             expert = task->expert;
         }
     }
-    const cUserData* progress = cUserData::getInstance();
-    const int best = progress != nullptr ? progress->bestLevel[modeIndex()] : 1;
+    const int best = bestLevel();
     cPrefs* prefs = cPrefs::getInstance();
-    const WString startKey = (isFreePlay() ? u"TASK_START_F_" : u"TASK_START_") + number;
+    const WString startKey = (cUserData::isFreePlay() ? u"TASK_START_F_" : u"TASK_START_") + number;
     const bool started = prefs != nullptr && prefs->hasKey(startKey);
 
     bool usable = true;
     if (completed) {
         m_passed->show();
         m_text->show();
-        if (expert && !isFreePlay())
+        if (expert && !cUserData::isFreePlay())
             m_expert->show();
     } else if (level == best || started) {
         m_unpassed->show();
@@ -214,7 +208,7 @@ int cMapScreen::getShownLevelCount()
 int cMapScreen::getLastLevelPlayed(int fallback)
 {
     cPrefs* prefs = cPrefs::getInstance();
-    const WString key = isFreePlay() ? u"last_task_num_f" : u"last_task_num";
+    const WString key = cUserData::isFreePlay() ? u"last_task_num_f" : u"last_task_num";
     if (prefs == nullptr || !prefs->hasKey(key))
         return fallback;
     int value = std::numeric_limits<int>::min();
@@ -225,8 +219,8 @@ int cMapScreen::getLastLevelPlayed(int fallback)
     // The level loop only enters levels the player has reached, so a number
     // past the best level is a damaged profile: it must not unlock levels.
     int last = std::max(getShownLevelCount(), 1);
-    if (const cUserData* progress = cUserData::getInstance())
-        last = std::clamp(progress->bestLevel[modeIndex()], 1, last);
+    if (cUserData::getInstance() != nullptr)
+        last = std::clamp(bestLevel(), 1, last);
     return std::min(value, last);
 }
 
@@ -247,11 +241,9 @@ void cMapScreen::onShow()
     layOutLevels(getShownLevelCount());
     cUserData* progress = cUserData::getInstance();
     if (progress != nullptr) {
-        const int m = modeIndex();
         const int shown = std::max(getShownLevelCount(), 1);
-        progress->level[m] = std::clamp(getLastLevelPlayed(progress->bestLevel[m]), 1, shown);
-        progress->bestLevel[m] = std::max(progress->bestLevel[m], progress->level[m]);
-        const int level = progress->level[m];
+        progress->setLevel(std::clamp(getLastLevelPlayed(progress->getBestLevel()), 1, shown));
+        const int level = cUserData::currentLevel();
         m_first_level = m_per_page * ((level - 1) / m_per_page);
         onLevelClick(m_level_buttons[static_cast<size_t>(std::clamp(level, 1, LEVELS) - 1)]);
     }
@@ -265,11 +257,8 @@ void cMapScreen::onLevelClick(cLevelButton* button)
 {
     if (button == nullptr)
         return;
-    if (cUserData* progress = cUserData::getInstance()) {
-        const int m = modeIndex();
-        progress->level[m] = static_cast<int>(button->getLevel());
-        progress->bestLevel[m] = std::max(progress->bestLevel[m], progress->level[m]);
-    }
+    if (cUserData* progress = cUserData::getInstance())
+        progress->setLevel(static_cast<int>(button->getLevel()));
     m_slider_target = button->getPosition() + m_slider_offset;
     m_slider->setPosition(m_slider_target);
     m_slider->show();
@@ -311,8 +300,7 @@ void cMapScreen::refreshPage()
         m_next->hide();
 
     m_slider->hide();
-    const cUserData* progress = cUserData::getInstance();
-    const int current = progress != nullptr ? progress->level[modeIndex()] : 0;
+    const int current = cUserData::currentLevel();
     for (int i = 0; i < LEVELS; ++i) {
         cLevelButton* button = m_level_buttons[static_cast<size_t>(i)];
         if (i >= m_first_level && i < m_first_level + m_per_page && i < shown) {
@@ -376,8 +364,7 @@ void cMapScreen::onButtonClick(cComponent* button)
         self->m_first_level -= self->m_per_page;
         self->refreshPage();
     } else if (button == self->m_play) {
-        const cUserData* progress = cUserData::getInstance();
-        const int current = progress != nullptr ? progress->level[modeIndex()] : 0;
+        const int current = cUserData::currentLevel();
         if (cMenuLoop* menu = cMenuLoop::getInstance())
             menu->startGame(current == getLastLevelPlayed(0));
     }

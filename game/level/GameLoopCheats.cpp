@@ -26,8 +26,8 @@ void cGMGameLoop::cheatRestartLevel()
 
 void cGMGameLoop::cheatAddMoney()
 {
-    if (cUserData* data = cUserData::getInstance())
-        data->money[data->modeColumn()] += CHEAT_MONEY;
+    if (cUserData* purse = cUserData::getInstance())
+        purse->earn(CHEAT_MONEY, eMoneyReason::CHEAT);
     if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
         trophies->addCheatMoney();
 }

@@ -41,17 +41,6 @@
 
 namespace
 {
-bool isFreePlay()
-{
-    const cUserData* data = cUserData::getInstance();
-    return data != nullptr && data->mode == cUserData::MODE_FREE_PLAY;
-}
-
-int modeIndex()
-{
-    return isFreePlay() ? 1 : 0;
-}
-
 void savePrefs()
 {
     if (cPrefs* prefs = cPrefs::getInstance())
@@ -75,22 +64,22 @@ uint32_t readU32(const std::vector<uint8_t>& in, size_t at)
 
 WString cGMGameLoop::startKey(int level)
 {
-    return (isFreePlay() ? u"TASK_START_F_" : u"TASK_START_") + Utils::toWString(static_cast<unsigned>(level));
+    return (cUserData::isFreePlay() ? u"TASK_START_F_" : u"TASK_START_") + Utils::toWString(static_cast<unsigned>(level));
 }
 
 WString cGMGameLoop::endKey(int level)
 {
-    return (isFreePlay() ? u"TASK_END_F_" : u"TASK_END_") + Utils::toWString(static_cast<unsigned>(level));
+    return (cUserData::isFreePlay() ? u"TASK_END_F_" : u"TASK_END_") + Utils::toWString(static_cast<unsigned>(level));
 }
 
 WString cGMGameLoop::currentKey()
 {
-    return isFreePlay() ? u"TASK_CURRENT_F" : u"TASK_CURRENT";
+    return cUserData::isFreePlay() ? u"TASK_CURRENT_F" : u"TASK_CURRENT";
 }
 
 WString cGMGameLoop::lastLevelKey()
 {
-    return isFreePlay() ? u"last_task_num_f" : u"last_task_num";
+    return cUserData::isFreePlay() ? u"last_task_num_f" : u"last_task_num";
 }
 
 std::vector<uint8_t> cGMGameLoop::wrapBlob(const sByteStream& payload)
@@ -124,9 +113,11 @@ bool cGMGameLoop::unwrapBlob(const std::vector<uint8_t>& stored, sByteStream& pa
 void cGMGameLoop::writeSnapshot(const WString& key, int32_t level)
 {
     sByteStream blob;
-    const cUserData* data = cUserData::getInstance();
     blob.writeValue(level);
-    blob.writeValue(static_cast<int32_t>(data != nullptr ? data->money[modeIndex()] : 0));
+    if (const cUserData* purse = cUserData::getInstance())
+        purse->saveBalance(blob);
+    else
+        blob.writeValue(int32_t(0));
     m_upgrade_manager->save(blob);
     SerializationManager::save(blob);
     if (const cSkillManager* skills = cSkillManager::getInstance())
@@ -269,7 +260,7 @@ void cGMGameLoop::loadLevelStart()
             }
             if (!fallback) {
                 if (cUserData* data = cUserData::getInstance())
-                    data->level[modeIndex()] = 1;
+                    data->setLevel(1);
                 world().placeStartObjects();
                 m_task_manager->getCurrentTask();
                 return;
@@ -304,12 +295,12 @@ bool cGMGameLoop::readSnapshot(const WString& key, bool loadGoal)
     cUserData* data = cUserData::getInstance();
     int32_t value = 0;
     blob.readValue(value);
-    if (data != nullptr)
+    if (data != nullptr) {
         data->setLevel(value);
-    value = data != nullptr ? data->money[modeIndex()] : 0;
-    blob.readValue(value);
-    if (data != nullptr)
-        data->money[modeIndex()] = value;
+        data->restoreBalance(blob);
+    } else {
+        blob.readValue(value);
+    }
     m_upgrade_manager->load(blob);
     if (!SerializationManager::load(blob)) {
         GameLog::write(LOG_WARNING, u"cGMGameLoop::readSnapshot: the objects of key " + key +
@@ -345,7 +336,7 @@ void cGMGameLoop::replay()
 {
     if (level() != 1 && !m_last_level) {
         if (cUserData* data = cUserData::getInstance())
-            data->level[modeIndex()] = level() - 1;
+            data->setLevel(level() - 1);
     }
     leaveLevel();
 }

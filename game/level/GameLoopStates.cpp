@@ -58,12 +58,6 @@ cUserData* progress()
     return cUserData::getInstance();
 }
 
-int mode()
-{
-    const cUserData* data = progress();
-    return data != nullptr ? data->modeColumn() : cUserData::MODE_CAMPAIGN;
-}
-
 bool isTutorialRunning()
 {
     const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
@@ -114,14 +108,13 @@ unsigned freeplayUnlockLevel()
 
 int32_t cGMGameLoop::level() const
 {
-    const cUserData* data = progress();
-    return data != nullptr ? data->level[mode()] : 1;
+    return cUserData::currentLevel();
 }
 
 int32_t cGMGameLoop::bestLevel() const
 {
     const cUserData* data = progress();
-    return data != nullptr ? data->bestLevel[mode()] : 1;
+    return data != nullptr ? data->getBestLevel() : 1;
 }
 
 bool cGMGameLoop::isTutorialLevel()
@@ -239,7 +232,7 @@ void cGMGameLoop::recordLevelEnd(int32_t through)
         if (m_result == RESULT_WON) {
             const cGMLevelTask& task = m_task_manager->currentTask;
             if (cUserData* data = progress()) {
-                data->money[mode()] += isExpertFinish() ? task.rewardExpert : task.reward;
+                data->earn(isExpertFinish() ? task.rewardExpert : task.reward, eMoneyReason::REWARD);
                 data->save();
             }
             storeLevelEnd();

@@ -128,13 +128,13 @@ TEST_F(MapScreenTest, PagesOfALongTable)
 {
     tables(50);
     build(18);
-    progress->bestLevel[0] = 20;
+    progress->setLevel(20);
     prefs->set(u"last_task_num", WString(u"20"));
     open();
     // The page of the last level played, with the slider on it.
     EXPECT_EQ(map->getFirstLevel(), 18);
     EXPECT_EQ(shownLevels(), range(19, 36));
-    EXPECT_EQ(progress->level[0], 20);
+    EXPECT_EQ(progress->getColumn(0).level, 20);
     EXPECT_TRUE(map->getSlider()->isVisible());
     EXPECT_EQ(map->getSliderTarget(), level(20)->getPosition() + Vector2(0.0f, -30.0f));
     EXPECT_EQ(map->getSlider()->getPosition(), map->getSliderTarget());
@@ -167,12 +167,12 @@ TEST_F(MapScreenTest, LevelsPastAShortTableAreHiddenAndLocked)
 {
     tables(3);
     build(18);
-    progress->bestLevel[0] = 3;
+    progress->setLevel(3);
     // A last level played beyond the table is taken as its last level.
     prefs->set(u"last_task_num", WString(u"30"));
     open();
     EXPECT_EQ(shownLevels(), range(1, 3));
-    EXPECT_EQ(progress->level[0], 3);
+    EXPECT_EQ(progress->getColumn(0).level, 3);
     EXPECT_FALSE(map->getNextButton()->isVisible());
     EXPECT_FALSE(map->getPrevButton()->isVisible());
     for (int n = 4; n <= 50; ++n) {
@@ -189,7 +189,7 @@ TEST_F(MapScreenTest, EachLevelShowsItsStateFromTheProgress)
 {
     tables(8);
     build(18);
-    progress->bestLevel[0] = 4;
+    progress->setLevel(4);
     open();
     prefs->set(u"TASK_START_2", WString());
     prefs->set(u"last_task_num", WString(u"7"));
@@ -216,14 +216,14 @@ TEST_F(MapScreenTest, EachLevelShowsItsStateFromTheProgress)
     map->disappear(false);
     step(0.0f);
     open();
-    EXPECT_EQ(progress->level[0], 4);
-    EXPECT_EQ(progress->bestLevel[0], 4);
+    EXPECT_EQ(progress->getColumn(0).level, 4);
+    EXPECT_EQ(progress->getColumn(0).bestLevel, 4);
     EXPECT_EQ(look(level(7)), "na (locked)");
 
     // Free play has its own keys: level 2 was started in the campaign only.
     map.reset();
-    progress->mode = 1;
-    progress->bestLevel[1] = 1;
+    progress->setMode(1);
+    progress->setLevel(1);
     prefs->set(u"TASK_START_F_3", WString());
     build(18);
     open();
@@ -235,7 +235,7 @@ TEST_F(MapScreenTest, ChoosingALevelMovesTheSliderAndKeepsTheBestLevel)
 {
     tables(10);
     build(18);
-    progress->bestLevel[0] = 5;
+    progress->setLevel(5);
     // Nothing a level can be, or a level past the best reached (one flipped
     // bit turns "10" into "90"): the best level reached is opened, and no
     // level past it unlocks.
@@ -245,13 +245,13 @@ TEST_F(MapScreenTest, ChoosingALevelMovesTheSliderAndKeepsTheBestLevel)
         map.reset();
         build(18);
         open();
-        EXPECT_EQ(progress->level[0], 5);
-        EXPECT_EQ(progress->bestLevel[0], 5);
+        EXPECT_EQ(progress->getColumn(0).level, 5);
+        EXPECT_EQ(progress->getColumn(0).bestLevel, 5);
         EXPECT_EQ(look(level(6)), "na (locked)");
     }
     click(level(2));
-    EXPECT_EQ(progress->level[0], 2);
-    EXPECT_EQ(progress->bestLevel[0], 5);
+    EXPECT_EQ(progress->getColumn(0).level, 2);
+    EXPECT_EQ(progress->getColumn(0).bestLevel, 5);
     EXPECT_EQ(map->getSliderTarget(), level(2)->getPosition() + Vector2(0.0f, -30.0f));
 
     // Moved away by hand, the slider goes back along x first, then y.

@@ -33,8 +33,8 @@ void readRecords(cPrefs& prefs)
         progress.load();
         progress.setLevelCounts(LEVELS, LEVELS);
         for (int m = 0; m < 2; ++m)
-            Fuzz::check(progress.bestLevel[m] >= 1 && progress.bestLevel[m] <= LEVELS &&
-                            progress.level[m] >= 1 && progress.level[m] <= progress.bestLevel[m],
+            Fuzz::check(progress.getColumn(m).bestLevel >= 1 && progress.getColumn(m).bestLevel <= LEVELS &&
+                            progress.getColumn(m).level >= 1 && progress.getColumn(m).level <= progress.getColumn(m).bestLevel,
                         "the progress read is within the level table");
 
         std::vector<WString> keys;

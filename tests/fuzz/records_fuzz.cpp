@@ -43,9 +43,9 @@ public:
         Fuzz::check(tasks != nullptr, "the menu has the level tables");
         const int count = tasks->getLevelCount();
         for (int m = 0; m < 2; ++m)
-            Fuzz::check(progress()->bestLevel[m] >= 1 && progress()->level[m] >= 1 &&
-                            progress()->level[m] <= progress()->bestLevel[m] &&
-                            (m != 0 || progress()->bestLevel[m] <= count),
+            Fuzz::check(progress()->getColumn(m).bestLevel >= 1 && progress()->getColumn(m).level >= 1 &&
+                            progress()->getColumn(m).level <= progress()->getColumn(m).bestLevel &&
+                            (m != 0 || progress()->getColumn(m).bestLevel <= count),
                         "the progress read is within the level table");
         tasks->getCurrentTask();
 

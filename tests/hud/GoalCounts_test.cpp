@@ -228,11 +228,11 @@ protected:
 TEST_F(GoalCountsTest, EveryGoalsCountsStandClearOnTheScreen)
 {
     for (int mode : {0, 1}) {
-        progress->mode = mode;
+        progress->setMode(mode);
         const int levels = goals->getLevelCount();
         ASSERT_GT(levels, 0) << mode;
         for (int level = 1; level <= levels; ++level) {
-            progress->level[mode] = level;
+            progress->setLevel(level);
             goals->getCurrentTask();
             const std::string where = (mode == 0 ? "level " : "free play level ") + std::to_string(level);
             checkStartPanel(where);
@@ -243,7 +243,7 @@ TEST_F(GoalCountsTest, EveryGoalsCountsStandClearOnTheScreen)
     }
     // The start panel has a place for every product; the strip shows as many
     // as it has counters.
-    progress->mode = 0;
+    progress->setMode(0);
     cGMLevelTask& every = goalOf(1);
     every.neededItems.clear();
     for (int item = ITEM_NONE; item <= ITEM_WOOD; ++item)

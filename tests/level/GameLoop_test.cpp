@@ -161,7 +161,7 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     EXPECT_NE(loop->getObjectManager()->getCharacter(), nullptr);
     EXPECT_EQ(gameLog().find("loadStartObjects"), std::string::npos) << gameLog();
 
-    const int money = progress()->money[0];
+    const int money = int(progress()->getBalance());
     const int reward = goal().reward;
     ASSERT_GT(goal().neededItems.size(), 0u);
     auto* effect = new cFxProduct(Vector2(100.0f, 100.0f), ITEM_CRATE);
@@ -176,14 +176,14 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 5));
     EXPECT_EQ(cGMMessage::countLive(), 1u);
     EXPECT_EQ(playing(u"WIN"), 1u);
-    EXPECT_EQ(progress()->money[0], money + reward);
+    EXPECT_EQ(int(progress()->getBalance()), money + reward);
     EXPECT_EQ(snapshotLevel(u"TASK_END_1"), 1);
     EXPECT_EQ(snapshotLevel(u"TASK_START_2"), 2);
 
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 300));
     EXPECT_EQ(game(), loop) << "the level loop lives on";
-    EXPECT_EQ(progress()->level[0], 2);
-    EXPECT_EQ(progress()->bestLevel[0], 2);
+    EXPECT_EQ(progress()->getColumn(0).level, 2);
+    EXPECT_EQ(progress()->getColumn(0).bestLevel, 2);
     EXPECT_EQ(goal().level, 2);
     EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"2"));
 
@@ -226,7 +226,7 @@ TEST_F(GameLoopTest, TimeOverWaitsForStoringThenFailsAndTheRestartStoresNothing)
     ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 10));
     EXPECT_EQ(playing(u"FAIL"), 1u);
     EXPECT_FALSE(prefs()->hasKey(u"TASK_END_1"));
-    const int money = progress()->money[0];
+    const int money = int(progress()->getBalance());
 
     ASSERT_TRUE(inState(cGMGameLoop::STATE_LEAVING, 300)) << "the fail panel restarts";
     EXPECT_TRUE(loop->isLeaving());
@@ -235,8 +235,8 @@ TEST_F(GameLoopTest, TimeOverWaitsForStoringThenFailsAndTheRestartStoresNothing)
     ASSERT_TRUE(rebuilt());
     EXPECT_FALSE(prefs()->hasKey(u"TASK_CURRENT"));
     EXPECT_FALSE(m_loop->isContinueGame());
-    EXPECT_EQ(progress()->level[0], 1);
-    EXPECT_EQ(progress()->money[0], money);
+    EXPECT_EQ(progress()->getColumn(0).level, 1);
+    EXPECT_EQ(int(progress()->getBalance()), money);
 }
 
 // The ways out of a level and what each leaves in the profile.
@@ -308,7 +308,7 @@ TEST_F(GameLoopTest, ReplayRestartsTheLevelJustWon)
         EXPECT_EQ(prefs()->hasKey(u"freeplay_unlocked"), lastLevel);
         loop->confirmReplay();
         answer(true);
-        EXPECT_EQ(progress()->level[0], won);
+        EXPECT_EQ(progress()->getColumn(0).level, won);
         EXPECT_TRUE(loop->isLeaving());
         ASSERT_TRUE(rebuilt());
         EXPECT_EQ(game()->getLevelTaskManager()->currentTask.level, won);
@@ -384,18 +384,18 @@ TEST_F(GameLoopTest, StartSnapshotFallbackChain)
     startWithPlayer();
     enterLevel(1);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-    progress()->money[0] = 777;
+    progress()->restoreBalance(777);
     game()->writeSnapshot(u"TASK_END_6", 6);
     const uint8_t junk[20] = {1, 2, 3};
     prefs()->set(u"TASK_START_7", junk, sizeof(junk));
 
     progress()->setLevel(7);
-    progress()->money[0] = 5;
+    progress()->restoreBalance(5);
     cGMGameLoop* loop = game();
     loop->leaveLevel();
     ASSERT_TRUE(rebuilt());
-    EXPECT_EQ(progress()->level[0], 7);
-    EXPECT_EQ(progress()->money[0], 777);
+    EXPECT_EQ(progress()->getColumn(0).level, 7);
+    EXPECT_EQ(int(progress()->getBalance()), 777);
     EXPECT_EQ(goal().level, 7);
     EXPECT_EQ(goal().timeLeft, goal().time) << "a fresh goal";
     const std::string log = gameLog();
@@ -409,8 +409,8 @@ TEST_F(GameLoopTest, StartSnapshotFallbackChain)
     loop = game();
     loop->leaveLevel();
     ASSERT_TRUE(rebuilt());
-    EXPECT_EQ(progress()->level[0], 1);
-    EXPECT_EQ(progress()->bestLevel[0], 7);
+    EXPECT_EQ(progress()->getColumn(0).level, 1);
+    EXPECT_EQ(progress()->getColumn(0).bestLevel, 7);
 }
 
 // The menu's continue resumes the half-played level with its goal and does
@@ -424,7 +424,7 @@ TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys
     game()->cheatCompleteTask();
     ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 300));
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
-    ASSERT_EQ(progress()->level[0], 2);
+    ASSERT_EQ(progress()->getColumn(0).level, 2);
     const auto stored = [&](const WString& key) {
         std::vector<uint8_t> bytes(prefs()->getSize(key));
         prefs()->get(key, bytes.data(), static_cast<unsigned>(bytes.size()));

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ShippedTutorialTest, EveryStepIsConfiguredAndEveryRuleCanFire)
 {
-    progress->level[0] = 1;
+    progress->setLevel(1);
     manager = std::make_unique<cGMTutorialManager>(nullptr);
     EXPECT_TRUE(manager->isActive());
     for (const auto& [level, text] : logs.log.lines)

@@ -98,7 +98,7 @@ protected:
     // Plays level n: the goal's clock runs for the seconds given.
     void play(int level, float seconds)
     {
-        progress->level[0] = level;
+        progress->setLevel(level);
         goals->getCurrentTask()->update(seconds);
         statistics->startLevel(level);
     }
@@ -132,7 +132,7 @@ TEST_F(StatisticsTest, FirstLevelStartsTheFirstReport)
 {
     start();
     play(1, 30.5f);
-    progress->money[0] = 340;
+    progress->restoreBalance(340);
     statistics->addPurchase(u"FACTORY_ICE");
     statistics->addPurchase(u"BAG_MELON");
     statistics->addPurchase(u"BAG_MELON");
