@@ -106,7 +106,7 @@ void cGMStartPanel::showLevelInfo()
     cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
     if (tasks == nullptr)
         return;
-    const cGMLevelTask& task = tasks->currentTask;
+    const cGMLevelTask& task = tasks->getCurrentGoal();
     m_texts[TEXT_DAY]->setTextIndirect(Utils::toWString(task.level));
     m_texts[TIME_NORMAL]->setTextIndirect(Utils::formatTime(task.time));
     m_texts[TIME_EXPERT]->setTextIndirect(Utils::formatTime(task.timeExpert));
@@ -148,7 +148,7 @@ void cGMStartPanel::tellHud()
 {
     const sLevelPanels& panels = sLevelPanels::current();
     if (cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance(); tasks != nullptr && panels.shop != nullptr)
-        panels.shop->setLevel(tasks->currentTask.level);
+        panels.shop->setLevel(tasks->getCurrentGoal().level);
     panels.updateNewMark();
 }
 

@@ -39,7 +39,7 @@ namespace
 const cGMLevelTask* currentTask()
 {
     const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
-    return tasks != nullptr ? &tasks->currentTask : nullptr;
+    return tasks != nullptr ? &tasks->getCurrentGoal() : nullptr;
 }
 
 void completeStep(eTutorialStep step)

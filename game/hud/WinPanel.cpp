@@ -70,7 +70,7 @@ void cGMWinPanel::showResult()
     cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
     if (tasks == nullptr)
         return;
-    const cGMLevelTask& task = tasks->currentTask;
+    const cGMLevelTask& task = tasks->getCurrentGoal();
     // The time taken is what the day's clock used, the figure its limits
     // and the expert mark are measured in. The lessons hold the clock while
     // they explain: then the time played differs, and a line of its own

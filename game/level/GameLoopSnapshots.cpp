@@ -128,7 +128,7 @@ void cGMGameLoop::writeSnapshot(const WString& key, int32_t level)
     blob.writeValue(m_overlay->getTime());
     m_panels.shop->saveSeenProducts(blob);
     blob.writeValue(static_cast<int32_t>(m_terrain->getZoomIndex()));
-    m_task_manager->currentTask.save(blob);
+    m_task_manager->runningGoal().save(blob);
 
     if (const cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
         trophies->save();
@@ -326,7 +326,7 @@ bool cGMGameLoop::readSnapshot(const WString& key, bool loadGoal)
         m_terrain->setZoomIndex(static_cast<uint32_t>(zoom));
     m_task_manager->getCurrentTask();
     if (loadGoal)
-        m_task_manager->currentTask.load(blob);
+        m_task_manager->runningGoal().load(blob);
     world().rebuildAfterLoad();
     SerializationManager::resolveLinks();
     return true;

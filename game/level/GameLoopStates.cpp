@@ -158,7 +158,7 @@ void cGMGameLoop::tick()
             const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
             const bool stopped = tutorial != nullptr && tutorial->isLevelTimerStopped();
             const float dt = getTickTimeGame();
-            m_task_manager->currentTask.update(stopped ? 0.0f : dt, dt);
+            m_task_manager->runningGoal().update(stopped ? 0.0f : dt, dt);
         }
         // The thieves run in the object manager's hover pass of the frame.
         break;
@@ -182,7 +182,7 @@ void cGMGameLoop::tick()
 
 void cGMGameLoop::decideResult()
 {
-    cGMLevelTask& task = m_task_manager->currentTask;
+    cGMLevelTask& task = m_task_manager->runningGoal();
     m_result = task.neededItems.empty() ? RESULT_WON : RESULT_FAILED;
     if (!task.isTimeOver() || isTutorialRunning())
         return;
@@ -215,7 +215,7 @@ void cGMGameLoop::startLevelState()
 
 bool cGMGameLoop::isExpertFinish() const
 {
-    const cGMLevelTask& task = m_task_manager->currentTask;
+    const cGMLevelTask& task = m_task_manager->getCurrentGoal();
     return task.timeExpert - (task.time - task.timeLeft) > 0.0f;
 }
 
@@ -230,7 +230,7 @@ void cGMGameLoop::recordLevelEnd(int32_t through)
             tutorial->completeStep(STEP_L4_HARVEST_ALL);
         }
         if (m_result == RESULT_WON) {
-            const cGMLevelTask& task = m_task_manager->currentTask;
+            const cGMLevelTask& task = m_task_manager->getCurrentGoal();
             if (cUserData* data = progress()) {
                 data->earn(isExpertFinish() ? task.rewardExpert : task.reward, eMoneyReason::REWARD);
                 data->save();
@@ -282,7 +282,7 @@ bool cGMGameLoop::isStateDone()
     case STATE_PASS:
         return true;
     case STATE_PLAY: {
-        const cGMLevelTask& task = m_task_manager->currentTask;
+        const cGMLevelTask& task = m_task_manager->getCurrentGoal();
         if (task.neededItems.empty())
             return true;
         if (!task.isTimeOver())
@@ -343,7 +343,7 @@ void cGMGameLoop::closeEscPanelAtOnce()
 
 void cGMGameLoop::enterState(int32_t state)
 {
-    cGMLevelTask& task = m_task_manager->currentTask;
+    cGMLevelTask& task = m_task_manager->runningGoal();
     switch (state) {
     case STATE_OPENING:
         enterAmbience();
@@ -540,15 +540,15 @@ void cGMGameLoop::cheatNextLevel()
 
 void cGMGameLoop::cheatCompleteTask()
 {
-    m_task_manager->currentTask.cheatFinish(false);
+    m_task_manager->runningGoal().cheatFinish(false);
 }
 
 void cGMGameLoop::cheatFailTask()
 {
-    m_task_manager->currentTask.timeLeft = 0.0f;
+    m_task_manager->runningGoal().timeLeft = 0.0f;
     // A forced failure is a failure in the statistics.
     endStatistics(cStatistics::FAIL);
-    m_task_manager->currentTask.checkCompleted();
+    m_task_manager->runningGoal().checkCompleted();
     resetTutorial();
 }
 

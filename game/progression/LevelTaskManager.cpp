@@ -183,10 +183,10 @@ cGMLevelTask* cGMLevelTaskManager::getCurrentTask()
     const int level = cUserData::currentLevel();
     loadResults();
     if (const cGMLevelTask* goal = getTask(level))
-        currentTask = *goal;
+        m_goal = *goal;
     else
-        currentTask = cGMLevelTask();
-    return &currentTask;
+        m_goal = cGMLevelTask();
+    return &m_goal;
 }
 
 unsigned cGMLevelTaskManager::column(const std::vector<unsigned>& values, int level, const char16_t* name) const

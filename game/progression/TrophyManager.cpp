@@ -201,7 +201,7 @@ void cGMTrophyManager::onLevelWon()
     for (eTrophyType saver : {TROPHY_MONEY_SAVER, TROPHY_RICH_MAN})
         setCounter(saver, std::max(trophies[saver].current, cUserData::currentBalance()));
     if (const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance())
-        if (goals->currentTask.timeLeft <= float(trophies[TROPHY_RUNNING_FARMER].value))
+        if (goals->getCurrentGoal().timeLeft <= float(trophies[TROPHY_RUNNING_FARMER].value))
             earn(TROPHY_RUNNING_FARMER);
     checkProgress();
     const int level = cUserData::currentLevel();

@@ -536,7 +536,7 @@ TEST_F(MenuRoadTest, ADamagedProgressRecordIsRepairedAndItsLevelStarts)
     }));
     ASSERT_TRUE(inPlay());
     EXPECT_EQ(progress()->getColumn(0).level, 1);
-    EXPECT_EQ(game()->getLevelTaskManager()->currentTask.level, 1);
+    EXPECT_EQ(game()->getLevelTaskManager()->getCurrentGoal().level, 1);
 }
 
 // A named pipe where the profile should be would block the start for good:

@@ -174,7 +174,7 @@ protected:
         for (const cGMCounter* counter : list)
             if (counter->getItem() != ITEM_NONE)
                 shown.push_back(counter);
-        EXPECT_EQ(shown.size(), std::min(goals->currentTask.neededItems.size(), list.size())) << where;
+        EXPECT_EQ(shown.size(), std::min(goals->getCurrentGoal().neededItems.size(), list.size())) << where;
         std::sort(shown.begin(), shown.end(), [](const cGMCounter* a, const cGMCounter* b) {
             const Vector2 pa = a->getPosition(), pb = b->getPosition();
             return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
@@ -200,7 +200,7 @@ protected:
         size_t shown = 0;
         for (cGMCounter* counter : strip.getCounters())
             shown += counter->isVisible() ? 1 : 0;
-        EXPECT_EQ(shown, std::min(goals->currentTask.neededItems.size(), strip.getCounters().size())) << where;
+        EXPECT_EQ(shown, std::min(goals->getCurrentGoal().neededItems.size(), strip.getCounters().size())) << where;
         checkCounts(strip.getCounters(), where + ", goal strip");
 
         cGMStretchPlate* plate = strip.getPlate();

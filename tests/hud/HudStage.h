@@ -183,7 +183,7 @@ protected:
     }
     int money() const { return progress->getBalance(); }
     void setMoney(int value) { progress->restoreBalance(value); }
-    cGMLevelTask& goal() { return tasks->currentTask; }
+    cGMLevelTask& goal() { return tasks->runningGoal(); }
     // Lines of the log at the level, joined.
     std::string logged(int level) const
     {

@@ -406,12 +406,12 @@ TEST_F(LevelDialogsTest, ReplayAndTheFailPanelsRoadsGoThroughTheLevel)
     open(fail);
     click(fail->getMapButton());
     EXPECT_TRUE(called("confirm map"));
-    goals->currentTask.timeLeft = 0.0f;
+    goals->runningGoal().timeLeft = 0.0f;
     click(fail->getButton());
     settle();
     EXPECT_TRUE(called("leave level"));
     EXPECT_TRUE(fail->isFinished());
-    EXPECT_FLOAT_EQ(goals->currentTask.timeLeft, goals->currentTask.time) << "the goal starts afresh";
+    EXPECT_FLOAT_EQ(goals->getCurrentGoal().timeLeft, goals->getCurrentGoal().time) << "the goal starts afresh";
     delete win;
     delete fail;
 }

@@ -311,7 +311,7 @@ TEST_F(GameLoopTest, ReplayRestartsTheLevelJustWon)
         EXPECT_EQ(progress()->getColumn(0).level, won);
         EXPECT_TRUE(loop->isLeaving());
         ASSERT_TRUE(rebuilt());
-        EXPECT_EQ(game()->getLevelTaskManager()->currentTask.level, won);
+        EXPECT_EQ(game()->getLevelTaskManager()->getCurrentGoal().level, won);
     }
 }
 

@@ -166,7 +166,7 @@ protected:
     cGMGameLoop* game() const { return m_loop->getGameLoop(); }
     cPrefs* prefs() const { return m_loop->getPrefs(); }
     cUserData* progress() const { return m_loop->getUserData(); }
-    cGMLevelTask& goal() const { return game()->getLevelTaskManager()->currentTask; }
+    cGMLevelTask& goal() const { return game()->getLevelTaskManager()->runningGoal(); }
     bool timerPaused() const { return iTime::getInstance()->getTimer(u"game_timer")->isPaused(); }
     size_t playing(const char16_t* sound) const
     {

@@ -81,7 +81,7 @@ TEST_F(LevelTaskManagerTest, LookupsOutsideTheTable)
         SCOPED_TRACE(level);
         progress->setLevel(level);
         const cGMLevelTask* current = goals->getCurrentTask();
-        EXPECT_EQ(current, &goals->currentTask);
+        EXPECT_EQ(current, &goals->getCurrentGoal());
         EXPECT_EQ(current->level, level < 1 ? 1 : 3);
     }
 

@@ -226,7 +226,7 @@ TEST_F(TrophyManagerTest, EarnRules)
              p.setLevel(2);
              g.getCurrentTask()->update(94.5f);
              t.onLevelWon();
-             g.currentTask.update(0.5f);
+             g.runningGoal().update(0.5f);
              t.onLevelWon();
          },
          {TROPHY_RUNNING_FARMER, TROPHY_NOVICE},

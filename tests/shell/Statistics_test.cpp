@@ -72,10 +72,10 @@ protected:
         skills = std::make_unique<cSkillManager>();
         // The figures of the level being played, as the level gives them.
         host.on.getLevelFigures = [this](iGMStatisticsHost::sLevelFigures& figures) {
-            figures.level = goals->currentTask.level;
-            figures.dayTime = goals->currentTask.time;
-            figures.timeLeft = goals->currentTask.timeLeft;
-            figures.reward = goals->currentTask.reward;
+            figures.level = goals->getCurrentGoal().level;
+            figures.dayTime = goals->getCurrentGoal().time;
+            figures.timeLeft = goals->getCurrentGoal().timeLeft;
+            figures.reward = goals->getCurrentGoal().reward;
             figures.rating = skills->points;
             return true;
         };
@@ -162,7 +162,7 @@ TEST_F(StatisticsTest, FailedLevelListsTheMissingItemsOnce)
 {
     start();
     play(1, 120);
-    goals->currentTask.addMissingToStatistics();
+    goals->getCurrentGoal().addMissingToStatistics();
     statistics->addFailItem(ITEM_TANGERINE, 4);
     statistics->endLevel(cStatistics::FAIL);
     // A day of no length shows 0 % left.
