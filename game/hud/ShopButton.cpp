@@ -325,7 +325,8 @@ void cSHShopButton::buy()
             return;
         // Paid before it is bought: an upgrade the purse cannot cover is not
         // given away.
-        if (cUserData* purse = cUserData::getInstance(); purse != nullptr && !purse->spend(cost, eMoneyReason::PURCHASE))
+        cUserData* purse = cUserData::getInstance();
+        if (purse != nullptr && !purse->spend(cost, eMoneyReason::PURCHASE))
             return;
         if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance())
             upgrades->buyUpgrade(upgrade);

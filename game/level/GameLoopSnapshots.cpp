@@ -64,7 +64,8 @@ uint32_t readU32(const std::vector<uint8_t>& in, size_t at)
 
 WString cGMGameLoop::startKey(int level)
 {
-    return (cUserData::isFreePlay() ? u"TASK_START_F_" : u"TASK_START_") + Utils::toWString(static_cast<unsigned>(level));
+    const char16_t* prefix = cUserData::isFreePlay() ? u"TASK_START_F_" : u"TASK_START_";
+    return prefix + Utils::toWString(static_cast<unsigned>(level));
 }
 
 WString cGMGameLoop::endKey(int level)

@@ -242,7 +242,8 @@ bool cGMTutorialManager::isHarvestLesson() const
 
 bool cGMTutorialManager::isRepairLessonDue() const
 {
-    if (!m_enabled || cUserData::isFreePlay() || wasShown(EVENT_C_NEED_REPAIR_KIT) || !wasShown(EVENT_C_NEED_WATERMELON_SEEDS))
+    if (!m_enabled || cUserData::isFreePlay() || wasShown(EVENT_C_NEED_REPAIR_KIT) ||
+        !wasShown(EVENT_C_NEED_WATERMELON_SEEDS))
         return false;
     const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
     return goals != nullptr && int64_t(goals->getUnlockLevel(u"TOOLS")) >= cUserData::currentLevel();

@@ -100,8 +100,8 @@ public:
     // balance, as the shop is, and for an amount below 0 or a reason that
     // earns.
     bool spend(int64_t amount, eMoneyReason reason);
-    // What moved the purse under each reason since the program started,
-    // signed (a restore counts the difference it made).
+    // What moved the purses (both modes together) under each reason since
+    // this owner was made, signed: a restore counts the difference it made.
     int64_t getMoved(eMoneyReason reason) const;
 
     // The purse's part of a level snapshot: the balance as an i32.
