@@ -43,7 +43,7 @@ void openWindow(cGamePanel* window)
 void startMode(int mode, const char16_t* firstLevelEnd)
 {
     if (cUserData* progress = cUserData::getInstance())
-        progress->mode = mode;
+        progress->setMode(mode);
     cMenuLoop* menu = cMenuLoop::getInstance();
     if (menu == nullptr)
         return;

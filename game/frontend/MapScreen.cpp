@@ -22,17 +22,12 @@
 
 namespace
 {
-int modeIndex()
+// The best level reached in the current mode: 1 without a player.
+int bestLevel()
 {
     const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? progress->modeColumn() : cUserData::MODE_CAMPAIGN;
+    return progress != nullptr ? progress->getBestLevel() : 1;
 }
-
-bool isFreePlay()
-{
-    return modeIndex() == 1;
-}
-
 } // namespace
 
 // ------------------------------------------------------------- cLevelButton
@@ -99,17 +94,16 @@ void cLevelButton::refresh()
             expert = task->expert;
         }
     }
-    const cUserData* progress = cUserData::getInstance();
-    const int best = progress != nullptr ? progress->bestLevel[modeIndex()] : 1;
+    const int best = bestLevel();
     cPrefs* prefs = cPrefs::getInstance();
-    const WString startKey = (isFreePlay() ? u"TASK_START_F_" : u"TASK_START_") + number;
+    const WString startKey = (cUserData::isFreePlay() ? u"TASK_START_F_" : u"TASK_START_") + number;
     const bool started = prefs != nullptr && prefs->hasKey(startKey);
 
     bool usable = true;
     if (completed) {
         m_passed->show();
         m_text->show();
-        if (expert && !isFreePlay())
+        if (expert && !cUserData::isFreePlay())
             m_expert->show();
     } else if (level == best || started) {
         m_unpassed->show();
@@ -211,8 +205,8 @@ int cMapScreen::getLastLevelPlayed(int fallback)
     // A day kept half-played is the day last played: its level is where
     // Continue goes, whatever the text of the last level says (one damaged
     // digit there must not send the player past or away from the day).
-    int value = LevelSnapshot::keptDayLevel(*prefs, isFreePlay(), getShownLevelCount());
-    const WString key = isFreePlay() ? u"last_task_num_f" : u"last_task_num";
+    int value = LevelSnapshot::keptDayLevel(*prefs, cUserData::isFreePlay(), getShownLevelCount());
+    const WString key = cUserData::isFreePlay() ? u"last_task_num_f" : u"last_task_num";
     if (value == 0 && !prefs->hasKey(key))
         return fallback;
     if (value == 0) {
@@ -225,8 +219,8 @@ int cMapScreen::getLastLevelPlayed(int fallback)
     // The level loop only enters levels the player has reached, so a number
     // past the best level is a damaged profile: it must not unlock levels.
     int last = std::max(getShownLevelCount(), 1);
-    if (const cUserData* progress = cUserData::getInstance())
-        last = std::clamp(progress->bestLevel[modeIndex()], 1, last);
+    if (cUserData::getInstance() != nullptr)
+        last = std::clamp(bestLevel(), 1, last);
     return std::min(value, last);
 }
 
@@ -247,11 +241,9 @@ void cMapScreen::onShow()
     layOutLevels(getShownLevelCount());
     cUserData* progress = cUserData::getInstance();
     if (progress != nullptr) {
-        const int m = modeIndex();
         const int shown = std::max(getShownLevelCount(), 1);
-        progress->level[m] = std::clamp(getLastLevelPlayed(progress->bestLevel[m]), 1, shown);
-        progress->bestLevel[m] = std::max(progress->bestLevel[m], progress->level[m]);
-        const int level = progress->level[m];
+        progress->setLevel(std::clamp(getLastLevelPlayed(progress->getBestLevel()), 1, shown));
+        const int level = cUserData::currentLevel();
         m_first_level = m_per_page * ((level - 1) / m_per_page);
         if (!m_level_buttons.empty())
             onLevelClick(m_level_buttons[static_cast<size_t>(std::clamp(level, 1, int(m_level_buttons.size())) - 1)]);
@@ -266,11 +258,8 @@ void cMapScreen::onLevelClick(cLevelButton* button)
 {
     if (button == nullptr)
         return;
-    if (cUserData* progress = cUserData::getInstance()) {
-        const int m = modeIndex();
-        progress->level[m] = static_cast<int>(button->getLevel());
-        progress->bestLevel[m] = std::max(progress->bestLevel[m], progress->level[m]);
-    }
+    if (cUserData* progress = cUserData::getInstance())
+        progress->setLevel(static_cast<int>(button->getLevel()));
     m_slider_target = button->getPosition() + m_slider_offset;
     m_slider->setPosition(m_slider_target);
     m_slider->show();
@@ -321,8 +310,7 @@ void cMapScreen::refreshPage()
         m_next->hide();
 
     m_slider->hide();
-    const cUserData* progress = cUserData::getInstance();
-    const int current = progress != nullptr ? progress->level[modeIndex()] : 0;
+    const int current = cUserData::currentLevel();
     for (int i = 0; i < int(m_level_buttons.size()); ++i) {
         cLevelButton* button = m_level_buttons[static_cast<size_t>(i)];
         // Every button, shown or not, is locked past the table.
@@ -387,8 +375,7 @@ void cMapScreen::onButtonClick(cComponent* button)
         self->m_first_level -= self->m_per_page;
         self->refreshPage();
     } else if (button == self->m_play) {
-        const cUserData* progress = cUserData::getInstance();
-        const int current = progress != nullptr ? progress->level[modeIndex()] : 0;
+        const int current = cUserData::currentLevel();
         if (cMenuLoop* menu = cMenuLoop::getInstance())
             menu->startGame(current == getLastLevelPlayed(0));
     }

@@ -322,8 +322,7 @@ void cMenuLoop::updateBackdrop()
 
 void cMenuLoop::startGame(bool continueLevel)
 {
-    const cUserData* progress = cUserData::getInstance();
-    const bool freePlay = progress != nullptr && progress->mode == cUserData::MODE_FREE_PLAY;
+    const bool freePlay = cUserData::isFreePlay();
     cPrefs* prefs = cPrefs::getInstance();
     const bool finishedFirst = prefs != nullptr && prefs->hasKey(freePlay ? u"TASK_END_F_1" : u"TASK_END_1");
     setExitCode(!finishedFirst ? 1 : continueLevel ? 2 : 3);

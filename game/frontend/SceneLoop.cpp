@@ -45,7 +45,7 @@ int cSceneLoop::cutsceneToPlay()
 {
     int number = 1;
     if (const cUserData* progress = cUserData::getInstance())
-        number = progress->cutscene[progress->modeColumn()];
+        number = progress->getCutscene();
     return profileNumber(TEST_CUTSCENE, number);
 }
 

@@ -50,12 +50,6 @@ bool startsWithUpg(const WString& name)
     return head == u"UPG";
 }
 
-int modeIndex()
-{
-    const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? progress->modeColumn() : cUserData::MODE_CAMPAIGN;
-}
-
 std::vector<unsigned> readCosts(iUIni* ini, const WString& product)
 {
     std::vector<unsigned> costs;
@@ -203,8 +197,7 @@ void cSHShopButton::refresh()
 {
     if (m_state == LOCKED)
         return;
-    const cUserData* progress = cUserData::getInstance();
-    const long long money = progress != nullptr ? progress->money[modeIndex()] : 0;
+    const long long money = cUserData::currentBalance();
     iGMHudHost& host = iGMHudHost::current();
     if (isUpgraded()) {
         const sLevelPanels& panels = sLevelPanels::current();
@@ -332,10 +325,13 @@ void cSHShopButton::buy()
         // Refused at load; a name that slipped through takes no money.
         if (upgrade < 0)
             return;
+        // Paid before it is bought: an upgrade the purse cannot cover is not
+        // given away.
+        cUserData* purse = cUserData::getInstance();
+        if (purse != nullptr && !purse->spend(cost, eMoneyReason::PURCHASE))
+            return;
         if (cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance())
             upgrades->buyUpgrade(upgrade);
-        if (cUserData* progress = cUserData::getInstance())
-            progress->money[modeIndex()] -= static_cast<int>(cost);
         if (iTimer* timer = getTimer())
             timer->setPaused(true);
     } else {

@@ -27,12 +27,6 @@ namespace
 const char16_t* const TEXT_SECTIONS[] = {u"TEXT_DAY", u"TIME_NORMAL", u"TIME_EXPERT", u"REWARD_NORMAL",
                                          u"REWARD_EXPERT"};
 
-bool isFreePlay()
-{
-    const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr && progress->mode == cUserData::MODE_FREE_PLAY;
-}
-
 // The control loads the default section, then the level's over it when
 // there is one; in free play "position_freeplay" of either places it.
 void loadLevelInfo(iUIni* info, UI::cControl* control, const WString& defaults, const WString& levelSection,
@@ -73,7 +67,7 @@ void cGMStartPanel::cDayPanel::loadUIni(iUIni* ini, const WString& section)
 
 cGMStartPanel::cGMStartPanel(cComponent* parent) : cDialogWindow(parent)
 {
-    m_config = isFreePlay() ? CONFIG_FREEPLAY : CONFIG;
+    m_config = cUserData::isFreePlay() ? CONFIG_FREEPLAY : CONFIG;
     iUIni* ini = Shell::requireConfig(m_config, {u"COMMON", u"BUTTON_START"});
     m_goal_list = new cGMTaskPanel(this);
     m_day = new cDayPanel(this);
@@ -112,7 +106,7 @@ void cGMStartPanel::showLevelInfo()
     cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
     if (tasks == nullptr)
         return;
-    const cGMLevelTask& task = tasks->currentTask;
+    const cGMLevelTask& task = tasks->getCurrentGoal();
     m_texts[TEXT_DAY]->setTextIndirect(Utils::toWString(task.level));
     m_texts[TIME_NORMAL]->setTextIndirect(Utils::formatTime(task.time));
     m_texts[TIME_EXPERT]->setTextIndirect(Utils::formatTime(task.timeExpert));
@@ -122,7 +116,7 @@ void cGMStartPanel::showLevelInfo()
         Utils::stringReplaceAll(m_reward_template, u"{1}", Utils::toWString(task.rewardExpert)));
     iUIni* info = Shell::findConfig(INFO);
     const WString level = Utils::toWString(task.level);
-    const bool freePlay = isFreePlay();
+    const bool freePlay = cUserData::isFreePlay();
     loadLevelInfo(info, m_level_picture, u"DEFAULT_PIC", u"PIC_" + level, freePlay);
     loadLevelInfo(info, m_level_text, u"DEFAULT_TEXT", u"TEXT_" + level, freePlay);
 }
@@ -154,7 +148,7 @@ void cGMStartPanel::tellHud()
 {
     const sLevelPanels& panels = sLevelPanels::current();
     if (cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance(); tasks != nullptr && panels.shop != nullptr)
-        panels.shop->setLevel(tasks->currentTask.level);
+        panels.shop->setLevel(tasks->getCurrentGoal().level);
     panels.updateNewMark();
 }
 

@@ -36,16 +36,10 @@
 
 namespace
 {
-int modeIndex()
-{
-    const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? progress->modeColumn() : cUserData::MODE_CAMPAIGN;
-}
-
 const cGMLevelTask* currentTask()
 {
     const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
-    return tasks != nullptr ? &tasks->currentTask : nullptr;
+    return tasks != nullptr ? &tasks->getCurrentGoal() : nullptr;
 }
 
 void completeStep(eTutorialStep step)
@@ -149,11 +143,6 @@ cGMStatusPanel::~cGMStatusPanel()
     }
 }
 
-bool cGMStatusPanel::isFreePlay()
-{
-    return modeIndex() == 1;
-}
-
 void cGMStatusPanel::loadUIni(iUIni* ini, const WString&)
 {
     if (ini == nullptr)
@@ -220,7 +209,7 @@ void cGMStatusPanel::loadUIni(iUIni* ini, const WString&)
         showAll(control);
     }
     showAll(m_timer_bar);
-    if (isFreePlay()) {
+    if (cUserData::isFreePlay()) {
         const WString freeplay = ini->get(u"BACK", u"picture_freeplay");
         if (!freeplay.empty())
             m_back->setTextureName(freeplay, 0);
@@ -231,8 +220,7 @@ void cGMStatusPanel::loadUIni(iUIni* ini, const WString&)
 
 void cGMStatusPanel::resetForLevel()
 {
-    const cUserData* progress = cUserData::getInstance();
-    m_day_text->setTextIndirect(Utils::toWString(progress != nullptr ? progress->level[modeIndex()] : 1));
+    m_day_text->setTextIndirect(Utils::toWString(cUserData::currentLevel()));
     if (m_expert_controller != nullptr)
         m_expert_controller->finish();
     showAll(m_expert_mark);
@@ -270,8 +258,7 @@ void cGMStatusPanel::process()
 
 void cGMStatusPanel::updateCash()
 {
-    const cUserData* progress = cUserData::getInstance();
-    const int money = progress != nullptr ? progress->money[modeIndex()] : 0;
+    const int money = cUserData::currentBalance();
     if (money == m_last_money)
         return;
     m_cash_text->setTextIndirect(Utils::stringReplaceAll(m_cash_template, u"{1}", Utils::toWString(money)));
@@ -341,7 +328,7 @@ void cGMStatusPanel::updateModes()
     // So does a lesson's hint, which holds the clock while it stands and
     // would cover the label all but its top.
     const cWindowManager* windows = sLevelPanels::current().windows;
-    if (isFreePlay() || (windows != nullptr && !windows->isEmpty()) || cGMTutorialHint::isShowing())
+    if (cUserData::isFreePlay() || (windows != nullptr && !windows->isEmpty()) || cGMTutorialHint::isShowing())
         paused = false;
     showPaused(paused);
 }

@@ -109,7 +109,6 @@ private:
     // The expert mark at the timer bar's point of the expert limit.
     void placeExpertMark();
     float expertFill() const;
-    static bool isFreePlay();
 
     UI::iButton* m_menu = nullptr;
     UI::iButton* m_shop = nullptr;

@@ -78,7 +78,7 @@ void cGMTaskPanel::fillItems()
     const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
     std::vector<std::pair<eItemType, int>> wanted;
     for (eItemType item : itemOrder()) {
-        const int needed = tasks != nullptr ? tasks->currentTask.getNeeded(item) : 0;
+        const int needed = tasks != nullptr ? tasks->getCurrentGoal().getNeeded(item) : 0;
         if (needed != 0 && wanted.size() < m_counters.size())
             wanted.emplace_back(item, needed);
     }

@@ -47,7 +47,7 @@ std::vector<sGroup> groups()
 const cGMLevelTask* currentTask()
 {
     const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
-    return tasks != nullptr ? &tasks->currentTask : nullptr;
+    return tasks != nullptr ? &tasks->getCurrentGoal() : nullptr;
 }
 } // namespace
 

@@ -14,8 +14,7 @@
 
 cGMWinPanel::cGMWinPanel(cComponent* parent) : cDialogWindow(parent)
 {
-    const cUserData* progress = cUserData::getInstance();
-    const bool freePlay = progress != nullptr && progress->mode == cUserData::MODE_FREE_PLAY;
+    const bool freePlay = cUserData::isFreePlay();
     const WString config = freePlay ? CONFIG_FREEPLAY : CONFIG;
     iUIni* ini = Shell::requireConfig(config, {u"COMMON", u"BUTTON", u"BUTTON_RESTART"});
     m_button = UI::iButton::Create(ini, u"BUTTON", this);
@@ -71,7 +70,7 @@ void cGMWinPanel::showResult()
     cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
     if (tasks == nullptr)
         return;
-    const cGMLevelTask& task = tasks->currentTask;
+    const cGMLevelTask& task = tasks->getCurrentGoal();
     // The time taken is what the day's clock used, the figure its limits
     // and the expert mark are measured in. The lessons hold the clock while
     // they explain: then the time played differs, and a line of its own
@@ -117,7 +116,6 @@ void cGMWinPanel::onButtonClick(cComponent* button)
     cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
     if (progress == nullptr || tasks == nullptr)
         return;
-    const int mode = progress->modeColumn();
     // After the last level the final cutscene is due, whatever the level's
     // own column says (the level was not advanced, so that column is the
     // finished level's, which was played before it).
@@ -125,9 +123,9 @@ void cGMWinPanel::onButtonClick(cComponent* button)
     if (host.isLastLevel())
         cutscene = FINAL_CUTSCENE;
     else
-        cutscene = static_cast<int>(tasks->getComics(progress->level[mode]));
+        cutscene = static_cast<int>(tasks->getComics(cUserData::currentLevel()));
     if (cutscene == 0)
         return;
-    progress->cutscene[mode] = cutscene;
+    progress->setCutscene(cutscene);
     host.leaveWithExitCode(EXIT_CUTSCENE);
 }

@@ -26,8 +26,8 @@ void cGMGameLoop::cheatRestartLevel()
 
 void cGMGameLoop::cheatAddMoney()
 {
-    if (cUserData* data = cUserData::getInstance())
-        data->money[data->modeColumn()] += CHEAT_MONEY;
+    if (cUserData* purse = cUserData::getInstance())
+        purse->earn(CHEAT_MONEY, eMoneyReason::CHEAT);
     if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
         trophies->addCheatMoney();
 }
@@ -35,7 +35,7 @@ void cGMGameLoop::cheatAddMoney()
 void cGMGameLoop::cheatResetTime()
 {
     if (m_task_manager != nullptr)
-        m_task_manager->currentTask.timeLeft = m_task_manager->currentTask.time;
+        m_task_manager->runningGoal().timeLeft = m_task_manager->runningGoal().time;
 }
 
 void cGMGameLoop::cheatToggleDebug(int32_t drawing)
@@ -47,7 +47,7 @@ void cGMGameLoop::cheatToggleDebug(int32_t drawing)
 void cGMGameLoop::cheatFinishExpert()
 {
     if (m_task_manager != nullptr)
-        m_task_manager->currentTask.cheatFinish(true);
+        m_task_manager->runningGoal().cheatFinish(true);
 }
 
 void cGMGameLoop::cheatToggleNight()
@@ -72,7 +72,7 @@ void cGMGameLoop::cheatAddSkillPoints(unsigned points)
 void cGMGameLoop::cheatShowDebugTrophy()
 {
     if (m_task_manager != nullptr)
-        m_task_manager->currentTask.cheatFinish(false);
+        m_task_manager->runningGoal().cheatFinish(false);
     if (m_trophy_panel != nullptr)
         m_trophy_panel->showDebugTrophy();
 }

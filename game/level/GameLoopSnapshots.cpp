@@ -42,17 +42,6 @@
 
 namespace
 {
-bool isFreePlay()
-{
-    const cUserData* data = cUserData::getInstance();
-    return data != nullptr && data->mode == cUserData::MODE_FREE_PLAY;
-}
-
-int modeIndex()
-{
-    return isFreePlay() ? 1 : 0;
-}
-
 void savePrefs()
 {
     if (cPrefs* prefs = cPrefs::getInstance())
@@ -63,30 +52,33 @@ void savePrefs()
 
 WString cGMGameLoop::startKey(int level)
 {
-    return (isFreePlay() ? u"TASK_START_F_" : u"TASK_START_") + Utils::toWString(static_cast<unsigned>(level));
+    const char16_t* prefix = cUserData::isFreePlay() ? u"TASK_START_F_" : u"TASK_START_";
+    return prefix + Utils::toWString(static_cast<unsigned>(level));
 }
 
 WString cGMGameLoop::endKey(int level)
 {
-    return (isFreePlay() ? u"TASK_END_F_" : u"TASK_END_") + Utils::toWString(static_cast<unsigned>(level));
+    return (cUserData::isFreePlay() ? u"TASK_END_F_" : u"TASK_END_") + Utils::toWString(static_cast<unsigned>(level));
 }
 
 WString cGMGameLoop::currentKey()
 {
-    return LevelSnapshot::keptDayKey(isFreePlay());
+    return LevelSnapshot::keptDayKey(cUserData::isFreePlay());
 }
 
 WString cGMGameLoop::lastLevelKey()
 {
-    return isFreePlay() ? u"last_task_num_f" : u"last_task_num";
+    return cUserData::isFreePlay() ? u"last_task_num_f" : u"last_task_num";
 }
 
 void cGMGameLoop::writeSnapshot(const WString& key, int32_t level)
 {
     sByteStream blob;
-    const cUserData* data = cUserData::getInstance();
     blob.writeValue(level);
-    blob.writeValue(static_cast<int32_t>(data != nullptr ? data->money[modeIndex()] : 0));
+    if (const cUserData* purse = cUserData::getInstance())
+        purse->saveBalance(blob);
+    else
+        blob.writeValue(int32_t(0));
     m_upgrade_manager->save(blob);
     SerializationManager::save(blob);
     if (const cSkillManager* skills = cSkillManager::getInstance())
@@ -97,7 +89,7 @@ void cGMGameLoop::writeSnapshot(const WString& key, int32_t level)
     blob.writeValue(m_overlay->getTime());
     m_panels.shop->saveSeenProducts(blob);
     blob.writeValue(static_cast<int32_t>(m_terrain->getZoomIndex()));
-    m_task_manager->currentTask.save(blob);
+    m_task_manager->runningGoal().save(blob);
 
     if (const cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
         trophies->save();
@@ -219,7 +211,7 @@ void cGMGameLoop::loadLevelStart()
             }
             if (!fallback) {
                 if (cUserData* data = cUserData::getInstance())
-                    data->level[modeIndex()] = 1;
+                    data->setLevel(1);
                 world().placeStartObjects();
                 m_task_manager->getCurrentTask();
                 return;
@@ -254,12 +246,12 @@ bool cGMGameLoop::readSnapshot(const WString& key, bool loadGoal)
     cUserData* data = cUserData::getInstance();
     int32_t value = 0;
     blob.readValue(value);
-    if (data != nullptr)
+    if (data != nullptr) {
         data->setLevel(value);
-    value = data != nullptr ? data->money[modeIndex()] : 0;
-    blob.readValue(value);
-    if (data != nullptr)
-        data->money[modeIndex()] = value;
+        data->restoreBalance(blob);
+    } else {
+        blob.readValue(value);
+    }
     m_upgrade_manager->load(blob);
     if (!SerializationManager::load(blob)) {
         GameLog::write(LOG_WARNING, u"cGMGameLoop::readSnapshot: the objects of key " + key +
@@ -285,7 +277,7 @@ bool cGMGameLoop::readSnapshot(const WString& key, bool loadGoal)
         m_terrain->setZoomIndex(static_cast<uint32_t>(zoom));
     m_task_manager->getCurrentTask();
     if (loadGoal)
-        m_task_manager->currentTask.load(blob);
+        m_task_manager->runningGoal().load(blob);
     world().rebuildAfterLoad();
     SerializationManager::resolveLinks();
     return true;
@@ -295,7 +287,7 @@ void cGMGameLoop::replay()
 {
     if (level() != 1 && !m_last_level) {
         if (cUserData* data = cUserData::getInstance())
-            data->level[modeIndex()] = level() - 1;
+            data->setLevel(level() - 1);
     }
     leaveLevel();
 }

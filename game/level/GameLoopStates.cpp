@@ -58,12 +58,6 @@ cUserData* progress()
     return cUserData::getInstance();
 }
 
-int mode()
-{
-    const cUserData* data = progress();
-    return data != nullptr ? data->modeColumn() : cUserData::MODE_CAMPAIGN;
-}
-
 bool isTutorialRunning()
 {
     const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
@@ -115,14 +109,13 @@ unsigned freeplayUnlockLevel(const cGMLevelTaskManager& tasks)
 
 int32_t cGMGameLoop::level() const
 {
-    const cUserData* data = progress();
-    return data != nullptr ? data->level[mode()] : 1;
+    return cUserData::currentLevel();
 }
 
 int32_t cGMGameLoop::bestLevel() const
 {
     const cUserData* data = progress();
-    return data != nullptr ? data->bestLevel[mode()] : 1;
+    return data != nullptr ? data->getBestLevel() : 1;
 }
 
 bool cGMGameLoop::isTutorialLevel()
@@ -166,7 +159,7 @@ void cGMGameLoop::tick()
             const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
             const bool stopped = tutorial != nullptr && tutorial->isLevelTimerStopped();
             const float dt = getTickTimeGame();
-            m_task_manager->currentTask.update(stopped ? 0.0f : dt, dt);
+            m_task_manager->runningGoal().update(stopped ? 0.0f : dt, dt);
         }
         // The thieves run in the object manager's hover pass of the frame.
         break;
@@ -190,7 +183,7 @@ void cGMGameLoop::tick()
 
 void cGMGameLoop::decideResult()
 {
-    cGMLevelTask& task = m_task_manager->currentTask;
+    cGMLevelTask& task = m_task_manager->runningGoal();
     m_result = task.neededItems.empty() ? RESULT_WON : RESULT_FAILED;
     if (!task.isTimeOver() || isTutorialRunning())
         return;
@@ -223,7 +216,7 @@ void cGMGameLoop::startLevelState()
 
 bool cGMGameLoop::isExpertFinish() const
 {
-    const cGMLevelTask& task = m_task_manager->currentTask;
+    const cGMLevelTask& task = m_task_manager->getCurrentGoal();
     return task.timeExpert - (task.time - task.timeLeft) > 0.0f;
 }
 
@@ -238,9 +231,9 @@ void cGMGameLoop::recordLevelEnd(int32_t through)
             tutorial->completeStep(STEP_L4_HARVEST_ALL);
         }
         if (m_result == RESULT_WON) {
-            const cGMLevelTask& task = m_task_manager->currentTask;
+            const cGMLevelTask& task = m_task_manager->getCurrentGoal();
             if (cUserData* data = progress()) {
-                data->money[mode()] += isExpertFinish() ? task.rewardExpert : task.reward;
+                data->earn(isExpertFinish() ? task.rewardExpert : task.reward, eMoneyReason::REWARD);
                 data->save();
             }
             storeLevelEnd();
@@ -290,7 +283,7 @@ bool cGMGameLoop::isStateDone()
     case STATE_PASS:
         return true;
     case STATE_PLAY: {
-        const cGMLevelTask& task = m_task_manager->currentTask;
+        const cGMLevelTask& task = m_task_manager->getCurrentGoal();
         if (task.neededItems.empty())
             return true;
         if (!task.isTimeOver())
@@ -351,7 +344,7 @@ void cGMGameLoop::closeEscPanelAtOnce()
 
 void cGMGameLoop::enterState(int32_t state)
 {
-    cGMLevelTask& task = m_task_manager->currentTask;
+    cGMLevelTask& task = m_task_manager->runningGoal();
     switch (state) {
     case STATE_OPENING:
         enterAmbience();
@@ -548,15 +541,15 @@ void cGMGameLoop::cheatNextLevel()
 
 void cGMGameLoop::cheatCompleteTask()
 {
-    m_task_manager->currentTask.cheatFinish(false);
+    m_task_manager->runningGoal().cheatFinish(false);
 }
 
 void cGMGameLoop::cheatFailTask()
 {
-    m_task_manager->currentTask.timeLeft = 0.0f;
+    m_task_manager->runningGoal().timeLeft = 0.0f;
     // A forced failure is a failure in the statistics.
     endStatistics(cStatistics::FAIL);
-    m_task_manager->currentTask.checkCompleted();
+    m_task_manager->runningGoal().checkCompleted();
     resetTutorial();
 }
 

@@ -697,17 +697,17 @@ void cGeneralLoop::loadProgress()
 
 int cGeneralLoop::progressMode() const
 {
-    return m_user_data->mode;
+    return m_user_data->getMode();
 }
 
 int cGeneralLoop::progressCutscene() const
 {
-    return m_user_data->cutscene[m_user_data->modeColumn()];
+    return m_user_data->getCutscene();
 }
 
 void cGeneralLoop::setProgressCutscene(int cutscene)
 {
-    m_user_data->cutscene[m_user_data->modeColumn()] = cutscene;
+    m_user_data->setCutscene(cutscene);
 }
 
 void cGeneralLoop::createStatistics()

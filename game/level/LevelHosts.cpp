@@ -43,7 +43,7 @@ uint32_t cGMLevelHosts::getNeeded(int32_t item) const
     const cGMLevelTaskManager* tasks = m_loop.getLevelTaskManager();
     if (tasks == nullptr)
         return 0;
-    const int32_t needed = tasks->currentTask.getNeeded(static_cast<eItemType>(item));
+    const int32_t needed = tasks->getCurrentGoal().getNeeded(static_cast<eItemType>(item));
     return needed > 0 ? static_cast<uint32_t>(needed) : 0u;
 }
 
@@ -320,10 +320,10 @@ bool cGMLevelHosts::getWorkers(sWalker& farmer, sWalker& helper) const
 bool cGMLevelHosts::getLevelFigures(sLevelFigures& figures) const
 {
     if (const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance()) {
-        figures.level = goals->currentTask.level;
-        figures.dayTime = goals->currentTask.time;
-        figures.timeLeft = goals->currentTask.timeLeft;
-        figures.reward = goals->currentTask.reward;
+        figures.level = goals->getCurrentGoal().level;
+        figures.dayTime = goals->getCurrentGoal().time;
+        figures.timeLeft = goals->getCurrentGoal().timeLeft;
+        figures.reward = goals->getCurrentGoal().reward;
     }
     if (const cSkillManager* skills = cSkillManager::getInstance())
         figures.rating = skills->points;

@@ -15,12 +15,6 @@
 
 namespace
 {
-bool isFreePlay()
-{
-    const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr && progress->mode == cUserData::MODE_FREE_PLAY;
-}
-
 bool isTutorialRunning()
 {
     const cGMTutorialManager* tutorial = cGMTutorialManager::getInstance();
@@ -66,7 +60,7 @@ int32_t cGMLevelTask::getNeeded(eItemType item) const
 
 bool cGMLevelTask::complete()
 {
-    const bool freePlay = isFreePlay();
+    const bool freePlay = cUserData::isFreePlay();
     if (!freePlay && timeLeft <= 0 && !isTutorialRunning())
         return false;
     completed = true;
@@ -109,13 +103,13 @@ void cGMLevelTask::update(float dt, float playedTime)
 {
     played += std::max(playedTime, 0.0f);
     timeLeft = std::max(timeLeft - dt, 0.0f);
-    if (timeLeft < TICK_TIME && !isFreePlay() && !isTutorialRunning())
+    if (timeLeft < TICK_TIME && !cUserData::isFreePlay() && !isTutorialRunning())
         ProgressionSound::play(u"TIME_TICK");
 }
 
 bool cGMLevelTask::isTimeOver() const
 {
-    return !isFreePlay() && timeLeft <= 0;
+    return !cUserData::isFreePlay() && timeLeft <= 0;
 }
 
 void cGMLevelTask::cheatFinish(bool expertFinish)
@@ -156,7 +150,7 @@ float cGMLevelTask::getProgress() const
 
 WString cGMLevelTask::getResultKey() const
 {
-    return getResultKey(isFreePlay() ? cUserData::MODE_FREE_PLAY : cUserData::MODE_CAMPAIGN);
+    return getResultKey(cUserData::currentMode());
 }
 
 WString cGMLevelTask::getResultKey(int mode) const
@@ -175,7 +169,7 @@ void cGMLevelTask::saveResult() const
 
 void cGMLevelTask::loadResult()
 {
-    loadResult(isFreePlay() ? 1 : 0);
+    loadResult(cUserData::currentMode());
 }
 
 void cGMLevelTask::loadResult(int mode)

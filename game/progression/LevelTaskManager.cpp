@@ -11,12 +11,6 @@
 
 namespace
 {
-int currentMode()
-{
-    const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? progress->modeColumn() : cUserData::MODE_CAMPAIGN;
-}
-
 // A sheet's columns by the names in its first row; the first column of a
 // name wins. The required columns must be there.
 class cHeader
@@ -157,12 +151,12 @@ void cGMLevelTaskManager::loadMode(sModeTables& mode, int modeIndex, const WStri
 
 const cGMLevelTaskManager::sModeTables& cGMLevelTaskManager::tables() const
 {
-    return m_modes[currentMode()];
+    return m_modes[cUserData::currentMode()];
 }
 
 cGMLevelTaskManager::sModeTables& cGMLevelTaskManager::tables()
 {
-    return m_modes[currentMode()];
+    return m_modes[cUserData::currentMode()];
 }
 
 cGMLevelTask* cGMLevelTaskManager::getTask(int level)
@@ -186,14 +180,13 @@ void cGMLevelTaskManager::loadResults()
 
 cGMLevelTask* cGMLevelTaskManager::getCurrentTask()
 {
-    const cUserData* progress = cUserData::getInstance();
-    const int level = progress != nullptr ? progress->level[currentMode()] : 1;
+    const int level = cUserData::currentLevel();
     loadResults();
     if (const cGMLevelTask* goal = getTask(level))
-        currentTask = *goal;
+        m_goal = *goal;
     else
-        currentTask = cGMLevelTask();
-    return &currentTask;
+        m_goal = cGMLevelTask();
+    return &m_goal;
 }
 
 unsigned cGMLevelTaskManager::column(const std::vector<unsigned>& values, int level, const char16_t* name) const

@@ -73,17 +73,20 @@ public:
     // The field's side of the current goal: how many more of the item it
     // demands, one more delivered, and the unlock level of
     // a named thing (always found: the tables are read).
-    int32_t getGoalNeeded(eItemType item) const override { return currentTask.getNeeded(item); }
-    void deliverToGoal(eItemType item) override { currentTask.deliver(item); }
+    int32_t getGoalNeeded(eItemType item) const override { return m_goal.getNeeded(item); }
+    void deliverToGoal(eItemType item) override { m_goal.deliver(item); }
     bool findUnlockLevel(const WString& name, uint32_t& level) const override
     {
         level = getUnlockLevel(name);
         return true;
     }
 
-    // The goal of the level being played: the level loop, the HUD, the
-    // storehouse and the helpers work on it.
-    cGMLevelTask currentTask;
+    // The goal of the level being played, as the interface, the trophies
+    // and the statistics read it.
+    const cGMLevelTask& getCurrentGoal() const { return m_goal; }
+    // The same goal for the level loop that runs it: its clock, its end,
+    // its snapshot and the cheats.
+    cGMLevelTask& runningGoal() { return m_goal; }
 
 private:
     struct sModeTables
@@ -102,6 +105,7 @@ private:
     sModeTables& tables();
 
     sModeTables m_modes[2];
+    cGMLevelTask m_goal;
     // The column lookups outside the table already warned about.
     mutable std::set<std::pair<WString, int>> m_warned;
 };

@@ -38,12 +38,6 @@ constexpr eTutorialEvent SKILL_READY_EVENT[cSkillManager::SKILL_COUNT] = {
     EVENT_C_ACTIVATE_SPEEDUP, EVENT_C_SKILL_GARDENER, EVENT_C_SKILL_HARVESTER, EVENT_C_SKILL_FULL};
 constexpr unsigned DEFAULT_EFFECT_COUNT = 10;
 
-int currentLevel()
-{
-    const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? progress->level[progress->modeColumn()] : 1;
-}
-
 bool isValidSkill(int skill)
 {
     return skill >= 0 && skill < cSkillManager::SKILL_COUNT;
@@ -88,7 +82,7 @@ bool cSkillManager::isReady(int skill) const
     if (!isValidSkill(skill))
         return false;
     const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
-    const unsigned allowed = goals != nullptr ? goals->getHelpers(currentLevel()) : 0;
+    const unsigned allowed = goals != nullptr ? goals->getHelpers(cUserData::currentLevel()) : 0;
     if (skill != HELPER_SPEED_UP && !host().hasHelper())
         return false;
     return unsigned(skill) < allowed && need[skill] <= points && skillTime[skill] == 0;
@@ -155,7 +149,7 @@ void cSkillManager::update(float dt)
 
 void cSkillManager::addPoints(unsigned gain)
 {
-    const unsigned level = unsigned(std::max(currentLevel(), 0));
+    const unsigned level = unsigned(std::max(cUserData::currentLevel(), 0));
     if (level <= tutorialLevel && points >= tutorialMultPoints)
         points = std::clamp(points + tutorialMult * float(gain), 0.0f, std::max(tutorialMaxPoints, 0.0f));
     else

@@ -34,17 +34,6 @@ public:
 
 cNoLevelTrophyHost g_noHost;
 
-int currentLevel()
-{
-    const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? progress->level[progress->modeColumn()] : 1;
-}
-
-int moneyHeld()
-{
-    const cUserData* progress = cUserData::getInstance();
-    return progress != nullptr ? int(progress->money[progress->modeColumn()]) : 0;
-}
 } // namespace
 
 cGMTrophyManager::cGMTrophyManager(cComponent* parent) : cComponent(parent)
@@ -202,12 +191,12 @@ void cGMTrophyManager::onLevelWon()
     // still adds its thousand on top. Without this nothing in play fed the
     // money trophies and their texts said nothing was saved.
     for (eTrophyType saver : {TROPHY_MONEY_SAVER, TROPHY_RICH_MAN})
-        setCounter(saver, std::max(trophies[saver].current, moneyHeld()));
+        setCounter(saver, std::max(trophies[saver].current, cUserData::currentBalance()));
     if (const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance())
-        if (goals->currentTask.timeLeft <= float(trophies[TROPHY_RUNNING_FARMER].value))
+        if (goals->getCurrentGoal().timeLeft <= float(trophies[TROPHY_RUNNING_FARMER].value))
             earn(TROPHY_RUNNING_FARMER);
     checkProgress();
-    const int level = currentLevel();
+    const int level = cUserData::currentLevel();
     if (level >= ANIMAL_TROPHY_LEVEL) {
         if (!fillerSpoiled)
             earn(TROPHY_FASTEST_FILLER);
@@ -224,7 +213,7 @@ void cGMTrophyManager::onLevelFailed()
 {
     setCounter(TROPHY_NOVICE, 0);
     setCounter(TROPHY_APPRENTICE, 0);
-    if (currentLevel() >= ANIMAL_TROPHY_LEVEL) {
+    if (cUserData::currentLevel() >= ANIMAL_TROPHY_LEVEL) {
         if (!fillerSpoiled)
             earn(TROPHY_FASTEST_FILLER);
         if (!cattlemanSpoiled)
@@ -244,7 +233,7 @@ void cGMTrophyManager::onNightEnded()
     nightFlag = false;
     setCounter(TROPHY_NIGHT_HARVESTER, 0);
     const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
-    if (goals != nullptr && goals->getThiefs(currentLevel()) != 0) {
+    if (goals != nullptr && goals->getThiefs(cUserData::currentLevel()) != 0) {
         for (eTrophyType hunter : {TROPHY_HUNTER, TROPHY_NIGHT_HUNTER, TROPHY_SILENT_HUNTER}) {
             if (theftFlag)
                 setCounter(hunter, 0);

@@ -170,31 +170,17 @@ void cGMTutorialManager::loadConfig(iUIni* ini)
 
 // ------------------------------------------------------------------ queries
 
-int32_t cGMTutorialManager::currentLevel()
-{
-    const cUserData* progress = cUserData::getInstance();
-    if (progress == nullptr || progress->mode < cUserData::MODE_CAMPAIGN || progress->mode > cUserData::MODE_FREE_PLAY)
-        return 0;
-    return progress->level[progress->mode];
-}
-
-bool cGMTutorialManager::isCampaign()
-{
-    const cUserData* progress = cUserData::getInstance();
-    return progress == nullptr || progress->mode == cUserData::MODE_CAMPAIGN;
-}
-
 bool cGMTutorialManager::isActive() const
 {
-    const int32_t level = currentLevel();
-    return m_enabled && isCampaign() && level >= 1 && level <= 4;
+    const int32_t level = cUserData::currentLevel();
+    return m_enabled && !cUserData::isFreePlay() && level >= 1 && level <= 4;
 }
 
 bool cGMTutorialManager::isLevelTimerStopped() const
 {
     if (!isActive())
         return false;
-    return currentLevel() < 4 || currentStep != STEP_L4_HARVEST_ALL;
+    return cUserData::currentLevel() < 4 || currentStep != STEP_L4_HARVEST_ALL;
 }
 
 bool cGMTutorialManager::isViewLocked() const
@@ -251,15 +237,16 @@ bool cGMTutorialManager::isAnimalLesson() const
 
 bool cGMTutorialManager::isHarvestLesson() const
 {
-    return m_enabled && isCampaign() && currentStep == STEP_L1_HARVEST_CORN;
+    return m_enabled && !cUserData::isFreePlay() && currentStep == STEP_L1_HARVEST_CORN;
 }
 
 bool cGMTutorialManager::isRepairLessonDue() const
 {
-    if (!m_enabled || !isCampaign() || wasShown(EVENT_C_NEED_REPAIR_KIT) || !wasShown(EVENT_C_NEED_WATERMELON_SEEDS))
+    if (!m_enabled || cUserData::isFreePlay() || wasShown(EVENT_C_NEED_REPAIR_KIT) ||
+        !wasShown(EVENT_C_NEED_WATERMELON_SEEDS))
         return false;
     const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
-    return goals != nullptr && int64_t(goals->getUnlockLevel(u"TOOLS")) >= currentLevel();
+    return goals != nullptr && int64_t(goals->getUnlockLevel(u"TOOLS")) >= cUserData::currentLevel();
 }
 
 bool cGMTutorialManager::isStep(int32_t step) const
@@ -477,7 +464,7 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
     if (!m_enabled)
         return false;
     if (currentStep != STEP_NONE) {
-        if (isLessonLevelStart(event) && isCampaign() && isContextHint(currentStep)) {
+        if (isLessonLevelStart(event) && !cUserData::isFreePlay() && isContextHint(currentStep)) {
             // The day's lessons come first: a hint that an object asked for
             // while the day opened (eggs on a tray, a hungry goat) gives way,
             // or the day would run idle with its clock held. It is not
@@ -496,7 +483,7 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
         }
     }
     if (isLessonLevelStart(event)) {
-        if (!isCampaign())
+        if (cUserData::isFreePlay())
             return false;
         clearTargets();
         findTargets();
@@ -946,7 +933,7 @@ void cGMTutorialManager::checkContextHints()
     if (wasShown(EVENT_C_NEED_HEN))
         checkHintRule(STEP_C_ZOOM, true);
     const iGMObjectHost& goal = iGMObjectHost::current();
-    if (isCampaign() && checkHintRule(STEP_L2_HARVEST_CORN, goal.getNeeded(ITEM_TANGERINE) > 0))
+    if (!cUserData::isFreePlay() && checkHintRule(STEP_L2_HARVEST_CORN, goal.getNeeded(ITEM_TANGERINE) > 0))
         checkHintRule(STEP_L2_HARVEST_STRAWBERRY, goal.getNeeded(ITEM_YAVAN_APPLE) > 0);
     if (checkHintRule(STEP_C_NEED_HEN_HOUSE_AND_HEN, none(OBJECT_TYPE_HEN_HOUSE)))
         checkHintRule(STEP_C_NEED_HEN, none(OBJECT_TYPE_ANIMAL_POULT));
@@ -992,7 +979,7 @@ bool cGMTutorialManager::checkHintRule(int32_t step, bool condition)
     if (rule == nullptr)
         return true;
     const int32_t event = rule->event;
-    if (wasShown(event) || currentStep == step || currentLevel() != rule->level)
+    if (wasShown(event) || currentStep == step || cUserData::currentLevel() != rule->level)
         return true;
     float& timer = m_rule_timer[step];
     if (timer == 0.0f)

@@ -206,8 +206,6 @@ private:
     bool aPalmCanBeShaken() const;
     bool isTutorialRunLevel() const;
     bool interruptsFreePlay(int32_t event) const;
-    static int32_t currentLevel();
-    static bool isCampaign();
     void setProfileKey(const char16_t* key);
     void releaseHighlights();
 

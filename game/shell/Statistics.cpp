@@ -194,9 +194,7 @@ std::string cStatistics::buildLevelLine() const
     const float limit = figures.dayTime, left = figures.timeLeft;
     const int reward = figures.reward;
     const float rating = figures.rating;
-    int money = 0;
-    if (const cUserData* progress = cUserData::getInstance())
-        money = progress->money[progress->modeColumn()];
+    const int money = cUserData::currentBalance();
     float playTime = 0;
     if (const iTime* clock = iTime::getInstance())
         playTime = clock->getTimeSinceStart();

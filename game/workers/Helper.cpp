@@ -8,6 +8,7 @@
 #include "core/UIni.h"
 #include "shell/TypeNames.h"
 #include "shell/ItemKinds.h"
+#include "shell/UserData.h"
 #include "ui/Picture.h"
 #include "ui/TmpPanel.h"
 #include "world/PathFinder.h"
@@ -233,7 +234,7 @@ iGMTask* cGMHelper::createTask()
     if (terrain == nullptr || terrain->getPathFinder() == nullptr ||
         terrain->getPathFinder()->findPath(getPosition(), m_sleep_pos) == nullptr)
         setPosition(m_sleep_pos);
-    if (cGMTaskHelperGoaway::currentLevel() == m_goaway_level)
+    if (cUserData::currentLevel() == m_goaway_level)
         return new cGMTaskHelperGoaway(this, m_goaway_level, m_sleep_pos, m_alpha_speed);
     if (isNear(m_sleep_pos))
         return new cGMTaskWait(this, PHASE_SLEEP, SLEEP_FOREVER);
@@ -274,7 +275,7 @@ void cGMHelper::process()
     setHeight(task != nullptr && task->getPhase() == PHASE_SLEEP ? m_sleep_height : m_height);
     updateDeep();
     if (task != nullptr && task->getType() != cGMTaskHelperGoaway::TYPE && !isAIEnabled() &&
-        cGMTaskHelperGoaway::currentLevel() == m_goaway_level)
+        cUserData::currentLevel() == m_goaway_level)
         finishTask();
     iGMWorker::process();
 }

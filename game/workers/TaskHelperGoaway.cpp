@@ -19,15 +19,6 @@ cGMTaskHelperGoaway::~cGMTaskHelperGoaway()
     m_actor->setAlpha(1.0f);
 }
 
-int32_t cGMTaskHelperGoaway::currentLevel()
-{
-    const cUserData* progress = cUserData::getInstance();
-    if (progress == nullptr)
-        return 0;
-    const int mode = progress->modeColumn();
-    return progress->level[mode];
-}
-
 void cGMTaskHelperGoaway::nextStep()
 {
     switch (m_step) {
@@ -54,7 +45,7 @@ void cGMTaskHelperGoaway::update(float dt)
     if (m_step == 2) {
         // Fading out; a new level ends the hiding.
         m_actor->setAlpha(std::clamp(m_actor->getAlpha() - m_alpha_speed * dt, 0.0f, 1.0f));
-        if (currentLevel() != m_level && m_subtask != nullptr)
+        if (cUserData::currentLevel() != m_level && m_subtask != nullptr)
             dropSubtask();
     } else if (m_step == 3) {
         const float alpha = m_actor->getAlpha() + m_alpha_speed * dt;

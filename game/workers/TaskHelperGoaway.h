@@ -22,8 +22,6 @@ public:
     void update(float dt) override;
 
     int32_t getStep() const { return m_step; }
-    // The level being played (the game progress of the current mode).
-    static int32_t currentLevel();
 
 protected:
     void nextStep() override;

@@ -68,15 +68,6 @@ bool isSoil(const iGMTerrainObject* object)
     return object->getKind() == OBJECT_KIND_SOIL;
 }
 
-// The money of the current game mode.
-sMoney* currentMoney()
-{
-    cUserData* data = cUserData::getInstance();
-    if (data == nullptr)
-        return nullptr;
-    return &data->money[data->modeColumn()];
-}
-
 // The object type a last object of an essential kind needs a second of
 // before it may be sold; NONE for kinds that sell freely.
 int32_t essentialType(int32_t kind)
@@ -544,16 +535,16 @@ bool cGMObjectManager::buyCarriedObject()
     if (object == nullptr)
         return false;
     const uint32_t cost = object->getCost(true);
-    sMoney* money = currentMoney();
     // The shop's button checks the money too, but the helpers' AI buys
-    // through here: a purchase never takes the money below zero.
-    const bool affordable = money == nullptr || static_cast<int64_t>(*money) >= static_cast<int64_t>(cost);
-    if (!affordable || !isPlaceAllowed(object->getPosition()) || !canPlace(object)) {
+    // through here: the purse refuses a purchase beyond the balance. Without
+    // a player (a bare field) nothing is paid.
+    cUserData* purse = cUserData::getInstance();
+    const bool affordable = purse == nullptr || static_cast<int64_t>(purse->getBalance()) >= static_cast<int64_t>(cost);
+    if (!affordable || !isPlaceAllowed(object->getPosition()) || !canPlace(object) ||
+        (purse != nullptr && !purse->spend(cost, eMoneyReason::PURCHASE))) {
         playSound(u"OBJECT_PLACE_ERROR");
         return false;
     }
-    if (money != nullptr)
-        *money -= cost;
     playSound(u"OBJECT_BUY");
     placeObject(object, false);
     iGMObjectHost::current().onObjectBought(cGMObjectCreator::typeName(object->getClid()));
@@ -861,8 +852,8 @@ void cGMObjectManager::sellObject(iGMTerrainObject* object)
         if (auto* house = dynamic_cast<iGMSleepHouse*>(object))
             house->sellAnimals();
     removeObject(object, true);
-    if (sMoney* money = currentMoney())
-        *money += price;
+    if (cUserData* purse = cUserData::getInstance())
+        purse->earn(price, eMoneyReason::SALE);
     iGMObjectHost::current().showFlyScore(Utils::toWString(price) + u"$", position, Color(1.0f, 1.0f, 0.0f, 1.0f));
     playSound(u"OBJECT_SELL");
 }

@@ -57,12 +57,10 @@ std::vector<WString> names(iUIni* ini, const WString& section, const WString& ke
 // The tools can be bought on the level being played (true without a level).
 bool toolsAvailable()
 {
-    const cUserData* progress = cUserData::getInstance();
     uint32_t unlock = 0;
-    if (!iGMProgressGoal::current().findUnlockLevel(u"TOOLS", unlock) || progress == nullptr)
+    if (!iGMProgressGoal::current().findUnlockLevel(u"TOOLS", unlock))
         return true;
-    const int mode = progress->modeColumn();
-    return static_cast<int64_t>(unlock) <= static_cast<int64_t>(progress->level[mode]);
+    return static_cast<int64_t>(unlock) <= static_cast<int64_t>(cUserData::currentLevel());
 }
 } // namespace
 
@@ -468,8 +466,7 @@ void cGMFactory::process()
     bool workWanted = false;
     if (m_state == STATE_PRODUCING) {
         workWanted = highlight || (m_tray != nullptr && m_tray->isHighlighted());
-        if (iGMLessonHost::current().isStep(STEP_L4_POPCORN_WAIT) && cUserData::getInstance() != nullptr &&
-            cUserData::getInstance()->mode == cUserData::MODE_CAMPAIGN)
+        if (iGMLessonHost::current().isStep(STEP_L4_POPCORN_WAIT) && !cUserData::isFreePlay())
             workWanted = true;
     }
     m_work_bar->update(workWanted);

@@ -7,14 +7,6 @@
 
 namespace FarmLevel
 {
-int32_t currentLevel()
-{
-    const cUserData* progress = cUserData::getInstance();
-    if (progress == nullptr || progress->mode < cUserData::MODE_CAMPAIGN || progress->mode > cUserData::MODE_FREE_PLAY)
-        return 0;
-    return progress->level[progress->mode];
-}
-
 bool isUnlocked(const WString& name)
 {
     const iGMProgressGoal& tables = iGMProgressGoal::current();
@@ -24,6 +16,6 @@ bool isUnlocked(const WString& name)
     // The tables name their columns in capitals ("SHELL"); the objects ask
     // by the item's name ("shell").
     const uint32_t unlock = std::max(byName, byColumn);
-    return int64_t(currentLevel()) >= int64_t(unlock);
+    return int64_t(cUserData::currentLevel()) >= int64_t(unlock);
 }
 } // namespace FarmLevel

@@ -7,8 +7,6 @@
 // What the farm objects ask of the player's progress.
 namespace FarmLevel
 {
-// The current level of the current game mode; 0 without a progress record.
-int32_t currentLevel();
 // The current level is at least the unlock level of the product ("shell",
 // "COCONUT"...) in the goal tables, whose columns are in capitals; without
 // tables everything is unlocked.

@@ -54,11 +54,10 @@ bool cGMGoat::isFree()
     const int32_t phase = task->getPhase();
     if (phase != 0 && phase != 1 && phase != 3)
         return false;
-    const cUserData* user = cUserData::getInstance();
     // The tutorial's goat lesson ends with the kick; before that the lesson's
     // goat must not run off with a worker.
     return !iGMLessonHost::current().isBeforeStep(STEP_L2_KICK_GOAT) ||
-           (user != nullptr && user->mode == cUserData::MODE_FREE_PLAY);
+           cUserData::isFreePlay();
 }
 
 bool cGMGoat::keepsAtNight(int32_t taskType) const

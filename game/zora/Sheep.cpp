@@ -6,7 +6,7 @@
 #include "ui/Picture.h"
 #include "world/TutorialEvent.h"
 #include "zora/AnimalTasks.h"
-#include "zora/FarmLevel.h"
+#include "shell/UserData.h"
 #include "zora/FollowTasks.h"
 #include "workers/Worker.h"
 #include "world/ObjectManager.h"
@@ -58,7 +58,7 @@ void cGMSheep::process()
     leaveWantWhenMet();
     if (getState() == STATE_READY) {
         const cGMObjectManager* objects = cGMObjectManager::getInstance();
-        if (objects != nullptr && FarmLevel::currentLevel() == CUT_HOUSE_HINT_LEVEL &&
+        if (objects != nullptr && cUserData::currentLevel() == CUT_HOUSE_HINT_LEVEL &&
             objects->getObject(OBJECT_TYPE_CUT_HOUSE, 1) != nullptr)
             iGMLessonHost::current().onEvent(EVENT_C_SHEEP_READY, this);
     }

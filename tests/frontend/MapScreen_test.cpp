@@ -112,13 +112,13 @@ TEST_F(MapScreenTest, PagesOfALongTable)
 {
     tables(50);
     build(18);
-    progress->bestLevel[0] = 20;
+    progress->setLevel(20);
     prefs->set(u"last_task_num", WString(u"20"));
     open();
     // The page of the last level played, with the slider on it.
     EXPECT_EQ(map->getFirstLevel(), 18);
     EXPECT_EQ(shownLevels(), range(19, 36));
-    EXPECT_EQ(progress->level[0], 20);
+    EXPECT_EQ(progress->getColumn(0).level, 20);
     EXPECT_TRUE(map->getSlider()->isVisible());
     EXPECT_EQ(map->getSliderTarget(), level(20)->getPosition() + Vector2(0.0f, -30.0f));
     EXPECT_EQ(map->getSlider()->getPosition(), map->getSliderTarget());
@@ -152,21 +152,21 @@ TEST_F(MapScreenTest, PagesOfALongTable)
 TEST_F(MapScreenTest, LevelsPastAShortTableAreHiddenAndLocked)
 {
     tables(3, 30);
-    progress->mode = 1;
-    progress->bestLevel[1] = 30;
+    progress->setMode(1);
+    progress->setLevel(30);
     build(18);
     open();
     ASSERT_EQ(map->getLevelButtons().size(), 30u);
     map->disappear(false);
     step(0.0f);
 
-    progress->mode = 0;
-    progress->bestLevel[0] = 3;
+    progress->setMode(0);
+    progress->setLevel(3);
     // A last level played beyond the table is taken as its last level.
     prefs->set(u"last_task_num", WString(u"30"));
     open();
     EXPECT_EQ(shownLevels(), range(1, 3));
-    EXPECT_EQ(progress->level[0], 3);
+    EXPECT_EQ(progress->getColumn(0).level, 3);
     EXPECT_FALSE(map->getNextButton()->isVisible());
     EXPECT_FALSE(map->getPrevButton()->isVisible());
     for (int n = 4; n <= 30; ++n) {
@@ -186,12 +186,12 @@ TEST_F(MapScreenTest, ALongerTableShowsEveryLevelAndKeepsThePlayerOnTheLast)
 {
     tables(51);
     build(18);
-    progress->bestLevel[0] = 51;
+    progress->setLevel(51);
     prefs->set(u"last_task_num", WString(u"51"));
     open();
     ASSERT_EQ(map->getLevelButtons().size(), 51u);
-    EXPECT_EQ(progress->level[0], 51);
-    EXPECT_EQ(progress->bestLevel[0], 51);
+    EXPECT_EQ(progress->getColumn(0).level, 51);
+    EXPECT_EQ(progress->getColumn(0).bestLevel, 51);
     EXPECT_EQ(shownLevels(), range(37, 51));
     EXPECT_EQ(look(level(51)), "unpassed");
     EXPECT_EQ(map->getSliderTarget(), level(51)->getPosition() + Vector2(0.0f, -30.0f));
@@ -215,7 +215,7 @@ TEST_F(MapScreenTest, EachLevelShowsItsStateFromTheProgress)
 {
     tables(8);
     build(18);
-    progress->bestLevel[0] = 4;
+    progress->setLevel(4);
     open();
     prefs->set(u"TASK_START_2", WString());
     prefs->set(u"last_task_num", WString(u"7"));
@@ -242,14 +242,14 @@ TEST_F(MapScreenTest, EachLevelShowsItsStateFromTheProgress)
     map->disappear(false);
     step(0.0f);
     open();
-    EXPECT_EQ(progress->level[0], 4);
-    EXPECT_EQ(progress->bestLevel[0], 4);
+    EXPECT_EQ(progress->getColumn(0).level, 4);
+    EXPECT_EQ(progress->getColumn(0).bestLevel, 4);
     EXPECT_EQ(look(level(7)), "na (locked)");
 
     // Free play has its own keys: level 2 was started in the campaign only.
     map.reset();
-    progress->mode = 1;
-    progress->bestLevel[1] = 1;
+    progress->setMode(1);
+    progress->setLevel(1);
     prefs->set(u"TASK_START_F_3", WString());
     build(18);
     open();
@@ -261,7 +261,7 @@ TEST_F(MapScreenTest, ChoosingALevelMovesTheSliderAndKeepsTheBestLevel)
 {
     tables(10);
     build(18);
-    progress->bestLevel[0] = 5;
+    progress->setLevel(5);
     // Nothing a level can be, or a level past the best reached (one flipped
     // bit turns "10" into "90"): the best level reached is opened, and no
     // level past it unlocks.
@@ -271,13 +271,13 @@ TEST_F(MapScreenTest, ChoosingALevelMovesTheSliderAndKeepsTheBestLevel)
         map.reset();
         build(18);
         open();
-        EXPECT_EQ(progress->level[0], 5);
-        EXPECT_EQ(progress->bestLevel[0], 5);
+        EXPECT_EQ(progress->getColumn(0).level, 5);
+        EXPECT_EQ(progress->getColumn(0).bestLevel, 5);
         EXPECT_EQ(look(level(6)), "na (locked)");
     }
     click(level(2));
-    EXPECT_EQ(progress->level[0], 2);
-    EXPECT_EQ(progress->bestLevel[0], 5);
+    EXPECT_EQ(progress->getColumn(0).level, 2);
+    EXPECT_EQ(progress->getColumn(0).bestLevel, 5);
     EXPECT_EQ(map->getSliderTarget(), level(2)->getPosition() + Vector2(0.0f, -30.0f));
 
     // Moved away by hand, the slider goes back along x first, then y.

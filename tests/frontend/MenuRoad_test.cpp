@@ -47,6 +47,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -169,7 +170,7 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
     // Play: no level finished yet, so the story begins with cutscene 1.
     click(mainScreen()->getPlayButton());
     ASSERT_TRUE(settleIn(cGeneralLoop::CUTSCENE, 800));
-    EXPECT_EQ(progress()->cutscene[0], 1);
+    EXPECT_EQ(progress()->getColumn(0).cutscene, 1);
     EXPECT_FALSE(m_loop->isContinueGame());
     cSceneLoop* scene = m_loop->getSceneLoop();
     ASSERT_EQ(scene->getStages().size(), 4u);
@@ -184,7 +185,7 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
     game()->cheatCompleteTask();
     ASSERT_TRUE(frameUntil(300, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
     ASSERT_TRUE(inPlay(600));
-    ASSERT_EQ(progress()->level[0], 2);
+    ASSERT_EQ(progress()->getColumn(0).level, 2);
     EXPECT_TRUE(prefs()->hasKey(u"TASK_END_1"));
     EXPECT_TRUE(prefs()->hasKey(u"TASK_START_2"));
     leaveLevel();
@@ -197,7 +198,7 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
     cMapScreen* map = menu()->getMapScreen();
     ASSERT_TRUE(onTop(map));
     EXPECT_EQ(m_loop->getMusicPlayer()->getMusic(), cMusicPlayer::METAMAP);
-    EXPECT_EQ(progress()->level[0], 2);
+    EXPECT_EQ(progress()->getColumn(0).level, 2);
     cLevelButton* level1 = map->getLevelButtons()[0];
     cLevelButton* level2 = map->getLevelButtons()[1];
     EXPECT_TRUE(level1->getPassedPicture()->isVisible());
@@ -206,7 +207,7 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
 
     // Level 1 is not the level last played: it starts anew.
     click(level1);
-    EXPECT_EQ(progress()->level[0], 1);
+    EXPECT_EQ(progress()->getColumn(0).level, 1);
     click(map->getPlayButton());
     ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
     EXPECT_FALSE(m_loop->isContinueGame());
@@ -232,8 +233,8 @@ TEST_F(MenuRoadTest, FirstStartNewPlayerMapLevelQuitRestartContinue)
     click(mainScreen()->getPlayButton());
     map = menu()->getMapScreen();
     ASSERT_TRUE(onTop(map));
-    EXPECT_EQ(progress()->level[0], 1);
-    EXPECT_EQ(progress()->bestLevel[0], 2);
+    EXPECT_EQ(progress()->getColumn(0).level, 1);
+    EXPECT_EQ(progress()->getColumn(0).bestLevel, 2);
     click(map->getPlayButton());
     ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
     EXPECT_TRUE(m_loop->isContinueGame());
@@ -279,7 +280,7 @@ TEST_F(MenuRoadTest, FreePlayReloadAndTheWayBackToTheMap)
     EXPECT_NE(freeplay->getTextureNormal(), freeplay->getTextureDisabled());
     EXPECT_FALSE(freeplay->getHint()->isEnabled());
     click(freeplay);
-    EXPECT_EQ(progress()->mode, 1);
+    EXPECT_EQ(progress()->getMode(), 1);
     EXPECT_TRUE(menu()->isFinished());
     EXPECT_FALSE(mainScreen()->isEnabled()); // the fade-out takes no input
     ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
@@ -553,19 +554,37 @@ TEST_F(MenuRoadTest, ADamagedProgressRecordIsRepairedAndItsLevelStarts)
     prefs()->currentUser = prefs()->addUser(u"Ann");
     prefs()->set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
-    // The menu writes the progress to the profile when the program ends.
-    progress()->level[0] = 1 + (1 << 30);
+    // The menu writes the progress to the profile when the program ends;
+    // then bit 30 of the campaign's stored level flips (the progress's owner
+    // never holds a level past the best one, so the damage is done to the
+    // file). The record follows its magic "HDUG" and the cutscene.
+    const fs::path profile = userFolder() / "data.ksgd";
     stop();
+    std::string bytes;
+    {
+        std::ifstream in(profile, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string magic("HDUG");
+    const size_t at = bytes.find(magic);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(magic, at + 1), std::string::npos);
+    ASSERT_EQ(bytes.compare(at + 8, 4, std::string("\x01\x00\x00\x00", 4)), 0) << "level 1 is stored";
+    bytes[at + 11] = '\x40';
+    {
+        std::ofstream out(profile, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
 
     start();
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
-    EXPECT_EQ(progress()->level[0], 1);
-    EXPECT_EQ(progress()->bestLevel[0], 1);
+    EXPECT_EQ(progress()->getColumn(0).level, 1);
+    EXPECT_EQ(progress()->getColumn(0).bestLevel, 1);
     EXPECT_NE(gameLog().find("repaired to 1 and 1"), std::string::npos) << gameLog();
     ASSERT_TRUE(playIntoLevel());
     ASSERT_TRUE(inPlay());
-    EXPECT_EQ(progress()->level[0], 1);
-    EXPECT_EQ(game()->getLevelTaskManager()->currentTask.level, 1);
+    EXPECT_EQ(progress()->getColumn(0).level, 1);
+    EXPECT_EQ(game()->getLevelTaskManager()->getCurrentGoal().level, 1);
 }
 
 // The day a player leaves half-played is kept in the profile, and the
@@ -588,11 +607,11 @@ TEST_F(MenuRoadTest, ContinueResumesTheKeptDayWhateverTheLastLevelTextSays)
         game()->cheatCompleteTask();
         ASSERT_TRUE(frameUntil(300, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
         ASSERT_TRUE(inPlay(600));
-        ASSERT_EQ(progress()->level[0], 2);
-        cGMLevelTask& goal = game()->getLevelTaskManager()->currentTask;
+        ASSERT_EQ(progress()->getColumn(0).level, 2);
+        cGMLevelTask& goal = game()->getLevelTaskManager()->runningGoal();
         ASSERT_FALSE(goal.neededItems.empty());
         goal.neededItems.begin()->second = 1;
-        progress()->money[0] = 4321;
+        progress()->restoreBalance(4321);
         for (int i = 0; i < 120; ++i)
             frame();
         const size_t objects = game()->getObjectManager()->getObjects().size();
@@ -623,14 +642,14 @@ TEST_F(MenuRoadTest, ContinueResumesTheKeptDayWhateverTheLastLevelTextSays)
         click(mainScreen()->getPlayButton());
         cMapScreen* map = menu()->getMapScreen();
         ASSERT_TRUE(onTop(map));
-        EXPECT_EQ(progress()->level[0], 2) << "the map stands on the kept day's level";
+        EXPECT_EQ(progress()->getColumn(0).level, 2) << "the map stands on the kept day's level";
         click(map->getPlayButton());
         ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
         EXPECT_TRUE(m_loop->isContinueGame());
         ASSERT_TRUE(inPlay());
-        cGMLevelTask& resumed = game()->getLevelTaskManager()->currentTask;
+        cGMLevelTask& resumed = game()->getLevelTaskManager()->runningGoal();
         EXPECT_EQ(resumed.level, 2);
-        EXPECT_EQ(progress()->money[0], 4321);
+        EXPECT_EQ(int(progress()->getBalance()), 4321);
         EXPECT_NEAR(resumed.timeLeft, keptTime, 0.5f);
         EXPECT_EQ(resumed.neededItems, keptGoal);
         EXPECT_EQ(game()->getObjectManager()->getObjects().size(), objects);
@@ -714,7 +733,7 @@ TEST_F(MenuRoadTest, TheCampaignRunsThroughItsCutscenesToTheFinalOneAndTheCredit
         if (m_loop->getPhase() == cGeneralLoop::MENU)
             break;
         if (m_loop->getPhase() == cGeneralLoop::CUTSCENE) {
-            cutscenes.push_back(progress()->cutscene[0]);
+            cutscenes.push_back(progress()->getColumn(0).cutscene);
             ASSERT_TRUE(frameUntil(800, [&] {
                 return m_loop->getPhase() != cGeneralLoop::CUTSCENE ||
                        (!m_loop->isSwitching() && m_loop->getSceneLoop() != nullptr);
@@ -728,7 +747,7 @@ TEST_F(MenuRoadTest, TheCampaignRunsThroughItsCutscenesToTheFinalOneAndTheCredit
             continue;
         }
         ASSERT_TRUE(inPlay(600)) << "step " << step;
-        const int level = progress()->level[0];
+        const int level = progress()->getColumn(0).level;
         game()->cheatCompleteTask();
         ASSERT_TRUE(frameUntil(300, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; })) << level;
         // The win panel leads on: the next level in the same loop, or a
@@ -736,13 +755,13 @@ TEST_F(MenuRoadTest, TheCampaignRunsThroughItsCutscenesToTheFinalOneAndTheCredit
         ASSERT_TRUE(frameUntil(1500, [&] {
             if (m_loop->getPhase() != cGeneralLoop::GAME || m_loop->isSwitching())
                 return true;
-            return inPlay(1) && progress()->level[0] == level + 1;
+            return inPlay(1) && progress()->getColumn(0).level == level + 1;
         })) << level;
     }
     ASSERT_EQ(m_loop->getPhase(), cGeneralLoop::MENU);
     // The story: the opening, three on the way, the final one.
     EXPECT_EQ(cutscenes, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(progress()->bestLevel[0], cGMLevelTaskManager::getInstance()->getLevelCount());
+    EXPECT_EQ(progress()->getColumn(0).bestLevel, cGMLevelTaskManager::getInstance()->getLevelCount());
 
     // Options, then credits, page by page.
     ASSERT_TRUE(onTop(mainScreen(), 900));

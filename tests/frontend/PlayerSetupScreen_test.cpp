@@ -50,7 +50,7 @@ protected:
         for (size_t i = 0; i < names.size(); ++i) {
             addPlayer(names[i]);
             progress->load();
-            progress->level[0] = progress->bestLevel[0] = 10 + int(i);
+            progress->setLevel(10 + int(i));
             progress->save();
         }
     }
@@ -110,7 +110,7 @@ TEST_F(PlayerSetupTest, DeletingAnyPlayerLeavesEveryOtherPlayersProgressAlone)
             open(current);
             // The current player's progress has moved on since it was saved
             // (a level is never past the best one).
-            progress->level[0] = progress->bestLevel[0] = 40;
+            progress->setLevel(40);
             ASSERT_EQ(listed(), names);
             choose(victim);
             screen->deletePlayer();
@@ -129,7 +129,7 @@ TEST_F(PlayerSetupTest, DeletingAnyPlayerLeavesEveryOtherPlayersProgressAlone)
             // The first player left is chosen, current, and their progress loaded.
             EXPECT_EQ(prefs->currentUser, 0);
             EXPECT_TRUE(screen->getList()->getItems()[0]->isSelected());
-            EXPECT_EQ(progress->level[0], storedLevel(left[0]));
+            EXPECT_EQ(progress->getColumn(0).level, storedLevel(left[0]));
             screen.reset();
         }
     }
@@ -204,7 +204,7 @@ TEST_F(PlayerSetupTest, NewPlayersNeedAFreshNameAndTheLimitHolds)
         EXPECT_EQ(prefs->users.back()->name, WString(n.added));
         // The new player is chosen and current, starting from the defaults.
         EXPECT_EQ(prefs->currentUser, int(before));
-        EXPECT_EQ(progress->level[0], 1);
+        EXPECT_EQ(progress->getColumn(0).level, 1);
         EXPECT_EQ(listed().back(), WString(n.added));
         EXPECT_TRUE(screen->getList()->getItems().back()->isSelected());
     }
@@ -222,14 +222,14 @@ TEST_F(PlayerSetupTest, ChoosingAPlayerSavesTheOneBeforeAndLoadsTheNewOne)
     // The current player is chosen when the screen opens.
     EXPECT_TRUE(screen->getList()->getItems()[0]->isSelected());
     EXPECT_FALSE(screen->getList()->getItems()[1]->isSelected());
-    progress->level[0] = 33;
+    progress->setLevel(33);
     ASSERT_NE(cGMTrophyManager::getInstance(), nullptr);
     cGMTrophyManager::getInstance()->earn(TROPHY_NOVICE);
     choose(1);
     click(screen->getOkButton());
     step(0.0f);
     EXPECT_EQ(prefs->currentUser, 1);
-    EXPECT_EQ(progress->level[0], 11);
+    EXPECT_EQ(progress->getColumn(0).level, 11);
     EXPECT_EQ(storedLevel(u"Ann"), 33);
     EXPECT_FALSE(screen->isVisible());
     // Ben has his own trophies; Ann's were kept in her profile.
@@ -252,7 +252,7 @@ TEST_F(PlayerSetupTest, TwinsAreChosenAndDeletedByTheirPlaceInTheList)
     click(screen->getOkButton());
     step(0.0f);
     EXPECT_EQ(prefs->currentUser, 0);
-    EXPECT_EQ(progress->level[0], 10);
+    EXPECT_EQ(progress->getColumn(0).level, 10);
 
     screen->appear(true);
     step(0.0f);
@@ -263,6 +263,6 @@ TEST_F(PlayerSetupTest, TwinsAreChosenAndDeletedByTheirPlaceInTheList)
     // The second twin, with their own progress, is the one left.
     EXPECT_EQ(storedLevelAt(0), 11);
     EXPECT_EQ(prefs->currentUser, 0);
-    EXPECT_EQ(progress->level[0], 11);
+    EXPECT_EQ(progress->getColumn(0).level, 11);
 }
 } // namespace

@@ -75,7 +75,7 @@ protected:
     }
     void play(int cutscene)
     {
-        progress->cutscene[0] = cutscene;
+        progress->setCutscene(cutscene);
         loop = std::make_unique<cSceneLoop>(nullptr);
     }
     cStage* stage(size_t i) const { return loop->getStages()[i]; }

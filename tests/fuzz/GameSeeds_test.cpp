@@ -74,7 +74,7 @@ TEST_F(GameSeedsTest, TheGameMakesTheSeedsAndReadsThemBack)
     game()->cheatCompleteTask();
     ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 300));
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
-    ASSERT_EQ(progress()->level[0], 2);
+    ASSERT_EQ(progress()->getColumn(0).level, 2);
     keepSnapshot(cGMGameLoop::endKey(1), "end-1");
     for (int i = 0; i < 300; ++i)
         frame();
@@ -105,7 +105,7 @@ TEST_F(GameSeedsTest, TheGameMakesTheSeedsAndReadsThemBack)
         ASSERT_EQ(prefs()->users.size(), 1u) << name;
         EXPECT_EQ(prefs()->users[0]->name, WString(u"Ann"));
         const bool later = std::string(name) != "new-player";
-        EXPECT_EQ(progress()->level[0], later ? 2 : 1) << name;
+        EXPECT_EQ(progress()->getColumn(0).level, later ? 2 : 1) << name;
         EXPECT_EQ(snapshotLevel(cGMGameLoop::currentKey()), later ? 2 : -1) << name;
         const cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
         ASSERT_NE(trophies, nullptr);

@@ -33,10 +33,12 @@ void readRecords(cPrefs& prefs)
         cUserData progress;
         progress.load();
         progress.setLevelCounts(LEVELS, LEVELS);
-        for (int m = 0; m < 2; ++m)
-            Fuzz::check(progress.bestLevel[m] >= 1 && progress.bestLevel[m] <= LEVELS &&
-                            progress.level[m] >= 1 && progress.level[m] <= progress.bestLevel[m],
+        for (int m = 0; m < 2; ++m) {
+            const cUserData::sColumn& read = progress.getColumn(m);
+            Fuzz::check(read.bestLevel >= 1 && read.bestLevel <= LEVELS && read.level >= 1 &&
+                            read.level <= read.bestLevel,
                         "the progress read is within the level table");
+        }
 
         std::vector<WString> keys;
         for (const auto& entry : prefs.getSelectedRecord().chunks)

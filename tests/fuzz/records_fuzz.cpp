@@ -42,11 +42,12 @@ public:
         cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance();
         Fuzz::check(tasks != nullptr, "the menu has the level tables");
         const int count = tasks->getLevelCount();
-        for (int m = 0; m < 2; ++m)
-            Fuzz::check(progress()->bestLevel[m] >= 1 && progress()->level[m] >= 1 &&
-                            progress()->level[m] <= progress()->bestLevel[m] &&
-                            (m != 0 || progress()->bestLevel[m] <= count),
+        for (int m = 0; m < 2; ++m) {
+            const cUserData::sColumn& read = progress()->getColumn(m);
+            Fuzz::check(read.bestLevel >= 1 && read.level >= 1 && read.level <= read.bestLevel &&
+                            (m != 0 || read.bestLevel <= count),
                         "the progress read is within the level table");
+        }
         tasks->getCurrentTask();
 
         auto* trophies = new cGMTrophyManager(nullptr);

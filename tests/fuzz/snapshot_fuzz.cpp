@@ -22,8 +22,8 @@ public:
     {
         const sByteStream payload(data, static_cast<uint32_t>(size));
         const std::vector<uint8_t> stored = LevelSnapshot::wrap(payload);
-        progress()->mode = 0;
-        progress()->level[0] = 1;
+        progress()->setMode(0);
+        progress()->setLevel(1);
         prefs()->set(cGMGameLoop::startKey(1), stored.data(), static_cast<unsigned>(stored.size()));
         prefs()->removeKey(cGMGameLoop::currentKey());
         // Leaving builds the level again, which reads its start snapshot.

@@ -50,7 +50,7 @@ TEST_F(CampaignHintsTest, TheRestedHelpersArrowStandsOverTheGardener)
 {
     ASSERT_NE(skills(), nullptr);
     // The helper hired in the shop, as the day offers.
-    progress()->money[0] += 5000;
+    progress()->restoreBalance(progress()->getBalance() + 5000);
     ASSERT_TRUE(buy(u"HELPER")) << describe();
     if (game()->getObjectManager()->getCarried() != nullptr)
         putDown(objectOfType(OBJECT_TYPE_STOREHOUSE)->getPosition() + Vector2(260.0f, 120.0f));

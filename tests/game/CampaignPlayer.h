@@ -223,8 +223,8 @@ protected:
         std::ostringstream out;
         if (game() == nullptr)
             return "no level";
-        out << "level " << progress()->level[0] << " state " << game()->getState() << " step " << step() << " money "
-            << progress()->money[0] << "\nneeds:";
+        out << "level " << progress()->getColumn(0).level << " state " << game()->getState() << " step " << step() << " money "
+            << int(progress()->getBalance()) << "\nneeds:";
         for (int32_t item = 0; item < ITEM_TYPE_COUNT; ++item)
             if (needed(item) > 0)
                 out << " " << item << "x" << needed(item);
@@ -558,10 +558,10 @@ protected:
                             int(offered->getButton()->isVisible()), int(offered->getButton()->isEnabled()));
             return false;
         }
-        const int money = progress()->money[0];
+        const int money = int(progress()->getBalance());
         click(offered->getButton());
         const bool bought = frameUntil(30, [&] {
-            return game()->getObjectManager()->getCarried() != nullptr || progress()->money[0] != money;
+            return game()->getObjectManager()->getCarried() != nullptr || int(progress()->getBalance()) != money;
         });
         if (tracing())
             std::printf("t=%u bought %s: %d (money %d)\n", m_now, toUTF8(name).c_str(), int(bought), money);
@@ -1517,7 +1517,7 @@ protected:
         return barred != nullptr && *barred != '\0' && *barred != '0';
     }
     bool hasHelper() const { return game()->getObjectManager()->getHelper() != nullptr; }
-    unsigned helpersOffered() const { return game()->getLevelTaskManager()->getHelpers(progress()->level[0]); }
+    unsigned helpersOffered() const { return game()->getLevelTaskManager()->getHelpers(progress()->getColumn(0).level); }
     // The helper skill that serves the goal most now: the gardener while
     // trees of what is wanted bear, thirst or wait to be sown, else the
     // herder while animals' goods are wanted, else none. Only with a helper
@@ -1570,8 +1570,8 @@ protected:
     {
         const cSHShopButton* offered = product(name);
         return offered != nullptr && !offered->isPurchased() &&
-               offered->getUnlockLevel() <= progress()->level[0] &&
-               int(offered->getCost()) + RESERVE <= progress()->money[0];
+               offered->getUnlockLevel() <= progress()->getColumn(0).level &&
+               int(offered->getCost()) + RESERVE <= int(progress()->getBalance());
     }
     // What pays on the farm now, most paying first: the helper once the
     // skill bar offers a helper skill, the farmer's speed, then the
@@ -1799,7 +1799,7 @@ protected:
         m_rung = 0;
         m_stall_hosted = false;
         noteComings();
-        run.level = progress()->level[0];
+        run.level = progress()->getColumn(0).level;
         run.time = goal().time;
         run.expert = goal().timeExpert;
         // The day's clock and goal read frame by frame up to its trophies:
@@ -1808,7 +1808,7 @@ protected:
         auto readDay = [this, &run] {
             const int32_t state = game() != nullptr ? game()->getState() : cGMGameLoop::STATE_LEAVING;
             if (state < cGMGameLoop::STATE_PLAY || state > cGMGameLoop::STATE_TROPHIES ||
-                progress()->level[0] != run.level)
+                progress()->getColumn(0).level != run.level)
                 return;
             run.used = goal().time - goal().timeLeft;
             run.played = goal().played;

@@ -68,7 +68,7 @@ protected:
         for (int level = first; level <= last; ++level) {
             SCOPED_TRACE("level " + std::to_string(level));
             ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
-            ASSERT_EQ(progress()->level[0], level);
+            ASSERT_EQ(progress()->getColumn(0).level, level);
             // A day at most, and the lessons' time on top (their clock stands).
             // A slow player's reading of every step on top.
             const int64_t reading = m_slow ? int64_t(3600 * 62.5f) : 0;

@@ -111,7 +111,7 @@ TEST_F(FirstProductHintsTest, DayFoursFirstEggsAreShownAndTheFreePlayGoesOn)
         ASSERT_TRUE(playLevel(int64_t(goal().time * 62.5f) * 3).won) << "day " << day << ": " << describe();
     }
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
-    ASSERT_EQ(progress()->level[0], 4);
+    ASSERT_EQ(progress()->getColumn(0).level, 4);
     ASSERT_GT(needed(ITEM_EGG), 0) << "the day asks for no eggs";
 
     const sLevelRun run = playLevel(int64_t(goal().time * 62.5f) * 3);

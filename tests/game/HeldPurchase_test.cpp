@@ -106,7 +106,7 @@ TEST_F(HeldPurchaseTest, EveryAnimalTheShopSellsIsShownOnTheCursorAtEachZoom)
     startWithPlayer();
     enterLevel(ALL_ANIMALS_DAY);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
-    progress()->money[0] = 50000;
+    progress()->restoreBalance(50000);
     // Hens and poults are sold only while a hen house has room.
     if (objectOfType(OBJECT_TYPE_HEN_HOUSE) == nullptr) {
         ASSERT_TRUE(buyAndPlace(u"HEN_HOUSE")) << describe();
@@ -140,7 +140,7 @@ TEST_F(HeldPurchaseTest, AHenBoughtZoomedOutIsShownAndPutDownByItsHouse)
     startWithPlayer();
     enterLevel(4);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
-    progress()->money[0] = 5000;
+    progress()->restoreBalance(5000);
     if (objectOfType(OBJECT_TYPE_HEN_HOUSE) == nullptr) {
         ASSERT_TRUE(buyAndPlace(u"HEN_HOUSE")) << describe();
     }
@@ -151,7 +151,7 @@ TEST_F(HeldPurchaseTest, AHenBoughtZoomedOutIsShownAndPutDownByItsHouse)
     ASSERT_LT(terrain->getAbsoluteScale().x, start);
 
     const size_t animals = objectsOf<iGMAnimal>().size();
-    const int money = progress()->money[0];
+    const int money = int(progress()->getBalance());
     ASSERT_TRUE(buy(u"ANIMAL_CHICKEN")) << describe();
     holdOnGround(u"ANIMAL_CHICKEN");
     // Put down by the house as a player does, and paid then.
@@ -162,6 +162,6 @@ TEST_F(HeldPurchaseTest, AHenBoughtZoomedOutIsShownAndPutDownByItsHouse)
         placed = placed || putDown(house, 48.0f, clearance);
     ASSERT_TRUE(placed) << describe();
     EXPECT_EQ(objectsOf<iGMAnimal>().size(), animals + 1);
-    EXPECT_LT(progress()->money[0], money);
+    EXPECT_LT(int(progress()->getBalance()), money);
 }
 } // namespace

@@ -56,7 +56,7 @@ protected:
     {
         startWithPlayer();
         ASSERT_NO_FATAL_FAILURE(enterDay(level));
-        progress()->money[0] = money;
+        progress()->restoreBalance(money);
         ASSERT_NO_FATAL_FAILURE(hire());
         ASSERT_TRUE(frameUntil(2000, [&] { return asleep(); }));
     }
@@ -68,7 +68,7 @@ TEST_F(HelperRoadTest, HiredInTheShopTheHelperRestsUntilAHelperSkillSendsItToWor
     ASSERT_NO_FATAL_FAILURE(enterDay(5));
     ASSERT_EQ(helper(), nullptr);
     // Savings of the levels before.
-    progress()->money[0] = 1000;
+    progress()->restoreBalance(1000);
 
     // Without a helper the helper skills are not offered, whatever the
     // points: they would take them and wake nobody.
@@ -77,11 +77,11 @@ TEST_F(HelperRoadTest, HiredInTheShopTheHelperRestsUntilAHelperSkillSendsItToWor
     skills()->points = 0;
 
     ASSERT_NO_FATAL_FAILURE(hire());
-    EXPECT_EQ(progress()->money[0], 1000 - 250);
+    EXPECT_EQ(int(progress()->getBalance()), 1000 - 250);
     // One helper works a farm: the shop sells no second one.
     EXPECT_FALSE(buy(u"HELPER"));
     closeShop();
-    EXPECT_EQ(progress()->money[0], 750);
+    EXPECT_EQ(int(progress()->getBalance()), 750);
 
     // It walks to its place and sleeps; no job of its own.
     ASSERT_TRUE(frameUntil(2000, [&] { return asleep(); }));
@@ -147,10 +147,10 @@ TEST_F(HelperRoadTest, TheUpgradeSpeedsTheHelperAndTheHerderSkillGivesItTheHerde
     const float plainWork = helper()->getBaseWorkSpeed();
     ASSERT_NE(plainWork, helper()->getUpgradedWorkSpeed());
 
-    const int money = progress()->money[0];
+    const int money = int(progress()->getBalance());
     ASSERT_TRUE(buy(u"UPG_HELPER")) << describe();
     closeShop();
-    EXPECT_EQ(progress()->money[0], money - int(product(u"UPG_HELPER")->getCost()));
+    EXPECT_EQ(int(progress()->getBalance()), money - int(product(u"UPG_HELPER")->getCost()));
     EXPECT_EQ(helper()->getBaseWorkSpeed(), helper()->getUpgradedWorkSpeed());
 
     const float cost = skills()->need[HELPER_HERDER];

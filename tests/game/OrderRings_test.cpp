@@ -49,7 +49,7 @@ protected:
     void readyAtTheHenHouse(iGMTerrainObject*& house, bool closeTheShop)
     {
         ASSERT_NO_FATAL_FAILURE(enterDay(ANIMALS_DAY));
-        progress()->money[0] = 5000;
+        progress()->restoreBalance(5000);
         house = henHouse();
         ASSERT_NE(house, nullptr);
         if (closeTheShop)
@@ -69,7 +69,7 @@ TEST_F(OrderRingsTest, PuttingAHenDownOnItsHouseOrdersNothing)
 
     for (int hen = 0; hen < 3 && game()->getObjectManager()->findHenHouseWithPlace() != nullptr; ++hen) {
         SCOPED_TRACE(hen);
-        const int money = progress()->money[0];
+        const int money = int(progress()->getBalance());
         ASSERT_TRUE(buy(u"ANIMAL_CHICKEN")) << describe();
         ASSERT_NE(game()->getObjectManager()->getCarried(), nullptr);
         mouse(SDL_MOUSEMOTION, x, y);
@@ -77,7 +77,7 @@ TEST_F(OrderRingsTest, PuttingAHenDownOnItsHouseOrdersNothing)
         frame();
         leftClickAt(x, y);
         ASSERT_EQ(game()->getObjectManager()->getCarried(), nullptr) << "the hen was not put down";
-        EXPECT_LT(progress()->money[0], money);
+        EXPECT_LT(int(progress()->getBalance()), money);
         frameUntil(60, [] { return false; });
         EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
         EXPECT_FALSE(ringed(house));

@@ -21,7 +21,7 @@ TEST_F(ShopHensTest, AFullHenHouseTakesNoMoreHensAndTheShopSaysSo)
     enterLevel(ANIMALS_DAY);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
     ASSERT_LE(game()->getLevelTaskManager()->getUnlockLevel(u"ANIMAL_POULT"), unsigned(ANIMALS_DAY));
-    progress()->money[0] = 5000;
+    progress()->restoreBalance(5000);
 
     // No house yet: nowhere for a hen to sleep.
     ASSERT_NE(product(u"ANIMAL_CHICKEN"), nullptr);
@@ -36,9 +36,9 @@ TEST_F(ShopHensTest, AFullHenHouseTakesNoMoreHensAndTheShopSaysSo)
     // Hens bought and put down until the house is full, each paid.
     int bought = 0;
     while (game()->getObjectManager()->findHenHouseWithPlace() != nullptr && bought < 8) {
-        const int money = progress()->money[0];
+        const int money = int(progress()->getBalance());
         ASSERT_TRUE(buyAndPlace(u"ANIMAL_CHICKEN")) << describe();
-        EXPECT_LT(progress()->money[0], money);
+        EXPECT_LT(int(progress()->getBalance()), money);
         ++bought;
         // A hen moves into its house once it is on the field.
         frameUntil(10, [] { return false; });
@@ -48,7 +48,7 @@ TEST_F(ShopHensTest, AFullHenHouseTakesNoMoreHensAndTheShopSaysSo)
 
     // The house is full: the shop offers no further hen nor poult, says
     // why, and nothing comes onto the cursor.
-    const int money = progress()->money[0];
+    const int money = int(progress()->getBalance());
     for (const char16_t* bird : {u"ANIMAL_CHICKEN", u"ANIMAL_POULT"}) {
         SCOPED_TRACE(toUTF8(WString(bird)));
         EXPECT_FALSE(buy(bird));
@@ -56,6 +56,6 @@ TEST_F(ShopHensTest, AFullHenHouseTakesNoMoreHensAndTheShopSaysSo)
         EXPECT_EQ(game()->getObjectManager()->getCarried(), nullptr);
     }
     closeShop();
-    EXPECT_EQ(progress()->money[0], money);
+    EXPECT_EQ(int(progress()->getBalance()), money);
 }
 } // namespace

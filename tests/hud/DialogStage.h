@@ -195,7 +195,7 @@ protected:
     // The current goal of the campaign level.
     cGMLevelTask& goalOf(int level)
     {
-        progress->level[0] = level;
+        progress->setLevel(level);
         return *goals->getCurrentTask();
     }
 

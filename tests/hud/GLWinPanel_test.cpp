@@ -57,7 +57,7 @@ TEST_F(GLWinPanelTest, AnExpertWinBeforeAStorySceneMatchesTheReference)
     progress = std::make_unique<cUserData>();
     goals = std::make_unique<cGMLevelTaskManager>();
     // Day 3, done in 5:40 of its expert 7:00; day 4 opens with a story scene.
-    progress->level[0] = 3;
+    progress->setLevel(3);
     cGMLevelTask& goal = *goals->getCurrentTask();
     goal.timeLeft = goal.time - 340.0f;
 

@@ -174,7 +174,7 @@ protected:
         for (const cGMCounter* counter : list)
             if (counter->getItem() != ITEM_NONE)
                 shown.push_back(counter);
-        EXPECT_EQ(shown.size(), std::min(goals->currentTask.neededItems.size(), list.size())) << where;
+        EXPECT_EQ(shown.size(), std::min(goals->getCurrentGoal().neededItems.size(), list.size())) << where;
         std::sort(shown.begin(), shown.end(), [](const cGMCounter* a, const cGMCounter* b) {
             const Vector2 pa = a->getPosition(), pb = b->getPosition();
             return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
@@ -200,7 +200,7 @@ protected:
         size_t shown = 0;
         for (cGMCounter* counter : strip.getCounters())
             shown += counter->isVisible() ? 1 : 0;
-        EXPECT_EQ(shown, std::min(goals->currentTask.neededItems.size(), strip.getCounters().size())) << where;
+        EXPECT_EQ(shown, std::min(goals->getCurrentGoal().neededItems.size(), strip.getCounters().size())) << where;
         checkCounts(strip.getCounters(), where + ", goal strip");
 
         cGMStretchPlate* plate = strip.getPlate();
@@ -228,11 +228,11 @@ protected:
 TEST_F(GoalCountsTest, EveryGoalsCountsStandClearOnTheScreen)
 {
     for (int mode : {0, 1}) {
-        progress->mode = mode;
+        progress->setMode(mode);
         const int levels = goals->getLevelCount();
         ASSERT_GT(levels, 0) << mode;
         for (int level = 1; level <= levels; ++level) {
-            progress->level[mode] = level;
+            progress->setLevel(level);
             goals->getCurrentTask();
             const std::string where = (mode == 0 ? "level " : "free play level ") + std::to_string(level);
             checkStartPanel(where);
@@ -243,7 +243,7 @@ TEST_F(GoalCountsTest, EveryGoalsCountsStandClearOnTheScreen)
     }
     // The start panel has a place for every product; the strip shows as many
     // as it has counters.
-    progress->mode = 0;
+    progress->setMode(0);
     cGMLevelTask& every = goalOf(1);
     every.neededItems.clear();
     for (int item = ITEM_NONE; item <= ITEM_WOOD; ++item)

@@ -181,8 +181,9 @@ protected:
         pressFrame(int(at.x), int(at.y));
         releaseFrame(int(at.x), int(at.y));
     }
-    sMoney& money() { return progress->money[progress->mode]; }
-    cGMLevelTask& goal() { return tasks->currentTask; }
+    int money() const { return progress->getBalance(); }
+    void setMoney(int value) { progress->restoreBalance(value); }
+    cGMLevelTask& goal() { return tasks->runningGoal(); }
     // Lines of the log at the level, joined.
     std::string logged(int level) const
     {

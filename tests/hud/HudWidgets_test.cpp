@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         HudStage::SetUp();
-        progress->level[0] = 9; // all four skills offered
+        progress->setLevel(9); // all four skills offered
         tasks->getCurrentTask();
         skills = std::make_unique<cSkillManager>();
         bar = std::make_unique<cGMRatingProgress>(root.get());

@@ -196,13 +196,13 @@ TEST_F(LevelDialogsTest, EveryDaysStartPictureShowsOnlyAGoodTheDayAsksFor)
 {
     const std::u16string prefix = u"Game/Items/icon_", suffix = u".png";
     for (int mode : {0, 1}) {
-        progress->mode = mode;
+        progress->setMode(mode);
         goals->getCurrentTask();
         auto* start = new cGMStartPanel(root.get());
         const int levels = goals->getLevelCount();
         ASSERT_GT(levels, 0);
         for (int level = 1; level <= levels; ++level) {
-            progress->level[mode] = level;
+            progress->setLevel(level);
             const cGMLevelTask& goal = *goals->getCurrentTask();
             start->showLevelInfo();
             const WString picture = start->getLevelPicture()->getTextureName(0);
@@ -253,7 +253,7 @@ TEST_F(LevelDialogsTest, InFreePlayTheStartPanelHasItsOwnFileAndPlaces)
 {
     cSHShopPanel* shop = makeShop();
     cGMStatusPanel* status = makeStatus();
-    progress->mode = 1;
+    progress->setMode(1);
     goals->getCurrentTask();
     ASSERT_EQ(productState(shop, u"BAG_TANGERINE"), cSHShopButton::LOCKED);
     auto* start = new cGMStartPanel(root.get());
@@ -303,7 +303,7 @@ TEST_F(LevelDialogsTest, FreePlaysPanelsWearTheirOwnTitleAloneAndTheCampaignsPar
     };
     Shape start[2], win[2];
     for (int mode : {0, 1}) {
-        progress->mode = mode;
+        progress->setMode(mode);
         goals->getCurrentTask();
         auto* startPanel = new cGMStartPanel(root.get());
         start[mode] = shapeOf(startPanel);
@@ -369,23 +369,23 @@ TEST_F(LevelDialogsTest, TheWinPanelsButtonGoesOnThroughTheCutsceneThatIsDue)
     const int last = goals->getLevelCount();
     for (const Case& c : {Case{3, false, true, 2}, Case{1, false, false, 0}, Case{last, true, false, 5}}) {
         host.calls.clear();
-        progress->cutscene[0] = 1;
+        progress->setCutscene(1);
         goalOf(c.level);
         host.lastLevel = c.last;
         auto* win = new cGMWinPanel(root.get());
         open(win);
         EXPECT_EQ(win->getCameraPicture()->isVisible(), c.camera) << c.level;
         // The level machine has moved the player on to the next day, if any.
-        progress->level[0] = c.last ? c.level : c.level + 1;
+        progress->setLevel(c.last ? c.level : c.level + 1);
         click(win->getButton());
         settle();
         EXPECT_TRUE(win->isFinished()) << c.level;
         if (c.cutscene == 0) {
             EXPECT_FALSE(called("leave 3")) << c.level;
-            EXPECT_EQ(progress->cutscene[0], 1);
+            EXPECT_EQ(progress->getColumn(0).cutscene, 1);
         } else {
             EXPECT_TRUE(called("leave 3")) << c.level;
-            EXPECT_EQ(progress->cutscene[0], c.cutscene) << c.level;
+            EXPECT_EQ(progress->getColumn(0).cutscene, c.cutscene) << c.level;
         }
         delete win;
     }
@@ -406,12 +406,12 @@ TEST_F(LevelDialogsTest, ReplayAndTheFailPanelsRoadsGoThroughTheLevel)
     open(fail);
     click(fail->getMapButton());
     EXPECT_TRUE(called("confirm map"));
-    goals->currentTask.timeLeft = 0.0f;
+    goals->runningGoal().timeLeft = 0.0f;
     click(fail->getButton());
     settle();
     EXPECT_TRUE(called("leave level"));
     EXPECT_TRUE(fail->isFinished());
-    EXPECT_FLOAT_EQ(goals->currentTask.timeLeft, goals->currentTask.time) << "the goal starts afresh";
+    EXPECT_FLOAT_EQ(goals->getCurrentGoal().timeLeft, goals->getCurrentGoal().time) << "the goal starts afresh";
     delete win;
     delete fail;
 }

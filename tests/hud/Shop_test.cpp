@@ -125,7 +125,7 @@ TEST_F(ShopTest, StateAndPriceFollowMoneyLevelFieldAndRoom)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(toUTF8(c.product) + " level " + std::to_string(c.level) + " money " + std::to_string(c.money));
-        money() = c.money;
+        setMoney(c.money);
         host.objects[buckets] = c.onField;
         host.henHouseRoom = c.henHouseRoom;
         shop->setLevel(c.level);
@@ -140,7 +140,7 @@ TEST_F(ShopTest, StateAndPriceFollowMoneyLevelFieldAndRoom)
     }
     // A bought upgrade stays bought whatever the money.
     upgrades->buyUpgrade(0);
-    money() = 100000;
+    setMoney(100000);
     play(0.01f);
     EXPECT_EQ(product(u"UPG_CHAR_SPEED")->getState(), cSHShopButton::PURCHASED);
     EXPECT_EQ(product(u"UPG_CHAR_SPEED")->getHint()->getTextID(), u"shop_purchased");
@@ -192,7 +192,7 @@ TEST_F(ShopTest, ProductsNewAtTheirLevelUntilBought)
 TEST_F(ShopTest, PurchasesByMouse)
 {
     shop->setLevel(2);
-    money() = 1000;
+    setMoney(1000);
     open();
     ASSERT_TRUE(shop->isVisible());
     ASSERT_TRUE(timer->isPaused()) << "the open shop holds the game";
@@ -217,7 +217,7 @@ TEST_F(ShopTest, PurchasesByMouse)
     host.mode = iGMObjectHost::MODE_NORMAL;
 
     // Too little money: the card cannot be clicked.
-    money() = 10;
+    setMoney(10);
     play(0.01f);
     click(product(u"BAG_TANGERINE")->getButton());
     EXPECT_TRUE(host.placed.empty());
@@ -225,7 +225,7 @@ TEST_F(ShopTest, PurchasesByMouse)
 
     // An object: the carried one is dropped, the new one follows the cursor
     // and is paid when put down; the shop closes.
-    money() = 1000;
+    setMoney(1000);
     host.carrying = true;
     play(0.01f);
     const int cancels = host.cancels;
@@ -416,7 +416,7 @@ TEST_F(ShopTest, SeenProductsTravelWithTheLevel)
 TEST_F(ShopTest, HintOpensOverTheProductUnderTheCursor)
 {
     shop->setLevel(1);
-    money() = 10;
+    setMoney(10);
     open();
     cSHShopButton* tangerine = product(u"BAG_TANGERINE");
     cSHShopHint* hint = tangerine->getHint();

@@ -69,7 +69,7 @@ TEST_F(StatusPanelTest, MoneyDayAndGoalFollowThePlay)
     EXPECT_EQ(status->getDayText()->getText(), u"1");
     EXPECT_EQ(status->getTaskText()->getText(), u"0 %");
 
-    money() = 350;
+    setMoney(350);
     goal().deliver(ITEM_TANGERINE);
     goal().timeLeft = goal().time * 0.25f;
     play(0.01f);
@@ -78,7 +78,7 @@ TEST_F(StatusPanelTest, MoneyDayAndGoalFollowThePlay)
     EXPECT_FLOAT_EQ(status->getTaskBar()->getProgress(), 0.25f);
     EXPECT_FLOAT_EQ(status->getTimerBar()->getProgress(), 0.75f);
 
-    progress->level[0] = 4;
+    progress->setLevel(4);
     status->resetForLevel();
     EXPECT_EQ(status->getDayText()->getText(), u"4");
 }
@@ -192,7 +192,7 @@ TEST_F(StatusPanelTest, ShopButtonOpensAndClosesTheShop)
 
 TEST_F(StatusPanelTest, FreePlayHasNoClockAndNoPauseText)
 {
-    progress->mode = 1;
+    progress->setMode(1);
     tasks->getCurrentTask();
     makeStatus();
     host.mode = iGMObjectHost::MODE_MOVE;

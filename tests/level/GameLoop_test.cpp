@@ -164,7 +164,7 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     EXPECT_NE(loop->getObjectManager()->getCharacter(), nullptr);
     EXPECT_EQ(gameLog().find("loadStartObjects"), std::string::npos) << gameLog();
 
-    const int money = progress()->money[0];
+    const int money = int(progress()->getBalance());
     const int reward = goal().reward;
     ASSERT_GT(goal().neededItems.size(), 0u);
     auto* effect = new cFxProduct(Vector2(100.0f, 100.0f), ITEM_CRATE);
@@ -179,14 +179,14 @@ TEST_F(GameLoopTest, AWonLevelGoesOnToTheNextInTheSameLoopAndTheMapQuestionLeave
     ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 5));
     EXPECT_EQ(cGMMessage::countLive(), 1u);
     EXPECT_EQ(playing(u"WIN"), 1u);
-    EXPECT_EQ(progress()->money[0], money + reward);
+    EXPECT_EQ(int(progress()->getBalance()), money + reward);
     EXPECT_EQ(snapshotLevel(u"TASK_END_1"), 1);
     EXPECT_EQ(snapshotLevel(u"TASK_START_2"), 2);
 
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 300));
     EXPECT_EQ(game(), loop) << "the level loop lives on";
-    EXPECT_EQ(progress()->level[0], 2);
-    EXPECT_EQ(progress()->bestLevel[0], 2);
+    EXPECT_EQ(progress()->getColumn(0).level, 2);
+    EXPECT_EQ(progress()->getColumn(0).bestLevel, 2);
     EXPECT_EQ(goal().level, 2);
     EXPECT_EQ(prefs()->get(u"last_task_num"), WString(u"2"));
 
@@ -229,7 +229,7 @@ TEST_F(GameLoopTest, TimeOverWaitsForStoringThenFailsAndTheRestartStoresNothing)
     ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 10));
     EXPECT_EQ(playing(u"FAIL"), 1u);
     EXPECT_FALSE(prefs()->hasKey(u"TASK_END_1"));
-    const int money = progress()->money[0];
+    const int money = int(progress()->getBalance());
 
     ASSERT_TRUE(inState(cGMGameLoop::STATE_LEAVING, 300)) << "the fail panel restarts";
     EXPECT_TRUE(loop->isLeaving());
@@ -238,8 +238,8 @@ TEST_F(GameLoopTest, TimeOverWaitsForStoringThenFailsAndTheRestartStoresNothing)
     ASSERT_TRUE(rebuilt());
     EXPECT_FALSE(prefs()->hasKey(u"TASK_CURRENT"));
     EXPECT_FALSE(m_loop->isContinueGame());
-    EXPECT_EQ(progress()->level[0], 1);
-    EXPECT_EQ(progress()->money[0], money);
+    EXPECT_EQ(progress()->getColumn(0).level, 1);
+    EXPECT_EQ(int(progress()->getBalance()), money);
 }
 
 // The ways out of a level and what each leaves in the profile.
@@ -311,10 +311,10 @@ TEST_F(GameLoopTest, ReplayRestartsTheLevelJustWon)
         EXPECT_EQ(prefs()->hasKey(u"freeplay_unlocked"), lastLevel);
         loop->confirmReplay();
         answer(true);
-        EXPECT_EQ(progress()->level[0], won);
+        EXPECT_EQ(progress()->getColumn(0).level, won);
         EXPECT_TRUE(loop->isLeaving());
         ASSERT_TRUE(rebuilt());
-        EXPECT_EQ(game()->getLevelTaskManager()->currentTask.level, won);
+        EXPECT_EQ(game()->getLevelTaskManager()->getCurrentGoal().level, won);
     }
 }
 
@@ -340,15 +340,15 @@ TEST_F(GameLoopTest, TheLevelTablesLastRowEndsTheCampaign)
 
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 1500));
     ASSERT_EQ(goal().level, LEVELS);
-    EXPECT_EQ(progress()->level[0], LEVELS);
+    EXPECT_EQ(progress()->getColumn(0).level, LEVELS);
     EXPECT_TRUE(game()->isLastLevel());
     game()->cheatCompleteTask();
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PANEL, 600));
     EXPECT_TRUE(game()->isGameCompleted());
     EXPECT_TRUE(prefs()->hasKey(u"freeplay_unlocked"));
     EXPECT_TRUE(cGMTrophyManager::getInstance()->earned[TROPHY_PURPOSEFUL_FARMER]);
-    EXPECT_EQ(progress()->level[0], LEVELS);
-    EXPECT_EQ(progress()->bestLevel[0], LEVELS);
+    EXPECT_EQ(progress()->getColumn(0).level, LEVELS);
+    EXPECT_EQ(progress()->getColumn(0).bestLevel, LEVELS);
 }
 
 // Escape opens the pause panel only in play with no window open, and closes
@@ -420,18 +420,18 @@ TEST_F(GameLoopTest, StartSnapshotFallbackChain)
     startWithPlayer();
     enterLevel(1);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-    progress()->money[0] = 777;
+    progress()->restoreBalance(777);
     game()->writeSnapshot(u"TASK_END_6", 6);
     const uint8_t junk[20] = {1, 2, 3};
     prefs()->set(u"TASK_START_7", junk, sizeof(junk));
 
     progress()->setLevel(7);
-    progress()->money[0] = 5;
+    progress()->restoreBalance(5);
     cGMGameLoop* loop = game();
     loop->leaveLevel();
     ASSERT_TRUE(rebuilt());
-    EXPECT_EQ(progress()->level[0], 7);
-    EXPECT_EQ(progress()->money[0], 777);
+    EXPECT_EQ(progress()->getColumn(0).level, 7);
+    EXPECT_EQ(int(progress()->getBalance()), 777);
     EXPECT_EQ(goal().level, 7);
     EXPECT_EQ(goal().timeLeft, goal().time) << "a fresh goal";
     const std::string log = gameLog();
@@ -445,8 +445,8 @@ TEST_F(GameLoopTest, StartSnapshotFallbackChain)
     loop = game();
     loop->leaveLevel();
     ASSERT_TRUE(rebuilt());
-    EXPECT_EQ(progress()->level[0], 1);
-    EXPECT_EQ(progress()->bestLevel[0], 7);
+    EXPECT_EQ(progress()->getColumn(0).level, 1);
+    EXPECT_EQ(progress()->getColumn(0).bestLevel, 7);
 }
 
 // The menu's continue resumes the half-played level with its goal and does
@@ -461,7 +461,7 @@ TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys
     game()->cheatCompleteTask();
     ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 300));
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
-    ASSERT_EQ(progress()->level[0], 2);
+    ASSERT_EQ(progress()->getColumn(0).level, 2);
     const auto stored = [&](const WString& key) {
         std::vector<uint8_t> bytes(prefs()->getSize(key));
         prefs()->get(key, bytes.data(), static_cast<unsigned>(bytes.size()));

@@ -538,17 +538,17 @@ TEST_F(GeneralLoopTest, TheCutsceneTestKeepsItsProfileInMemoryAndTheMenuStartsTh
     set(u"Game", u"show_logo", u"0");
     startLoop();
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
-    m_loop->getUserData()->cutscene[0] = 4;
+    m_loop->getUserData()->setCutscene(4);
     iLoop* menu = m_loop->getCurrentLoop();
     ASSERT_TRUE(frameUntil(800, [&] { return menu->isReady(); }));
     menu->setExitCode(1);
     menu->setFinished(true);
     frame();
-    EXPECT_EQ(m_loop->getUserData()->cutscene[0], 1);
+    EXPECT_EQ(m_loop->getUserData()->getColumn(0).cutscene, 1);
     ASSERT_TRUE(settleIn(cGeneralLoop::CUTSCENE, 800));
     EXPECT_EQ(m_loop->getMusicPlayer()->getMusic(), cMusicPlayer::CUTSCENES);
     // The last cutscene of the story leads back to the menu.
-    m_loop->getUserData()->cutscene[0] = 5;
+    m_loop->getUserData()->setCutscene(5);
     m_loop->getCurrentLoop()->setFinished(true);
     frame();
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));

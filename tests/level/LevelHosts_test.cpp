@@ -661,7 +661,7 @@ protected:
         // The first farm counted as the fifth level, where the helper may be
         // hired, between lessons.
         play(1, lessons);
-        progress()->level[0] = 5;
+        progress()->setLevel(5);
         betweenSteps();
         ASSERT_NE(hireHelper(), nullptr);
         cSkillManager* skills = cSkillManager::getInstance();

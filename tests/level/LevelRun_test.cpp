@@ -237,8 +237,8 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(restart());
 
-        kept.level = progress()->level[0];
-        kept.bestLevel = progress()->bestLevel[0];
+        kept.level = progress()->getColumn(0).level;
+        kept.bestLevel = progress()->getColumn(0).bestLevel;
         kept.lastLevel = prefs()->get(cGMGameLoop::lastLevelKey());
         kept.result = levelResult(1);
         kept.end = snapshotHead(cGMGameLoop::endKey(1));
@@ -250,7 +250,7 @@ protected:
         enterLevel(kept.level, 0, 2);
         ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() == cGMGameLoop::STATE_START_PANEL; }));
         kept.continuedLevel = goal().level;
-        kept.continuedMoney = progress()->money[0];
+        kept.continuedMoney = int(progress()->getBalance());
         kept.runningFarmer = trophies()->earned[TROPHY_RUNNING_FARMER];
         kept.winRun = trophies()->trophies[TROPHY_NOVICE].current;
     }
@@ -358,20 +358,20 @@ TEST_F(LevelRunTest, AClosedLevelKeepsWhatItsResultLeft)
         ASSERT_EQ(goal().level, 2);
         // Level 2 won with a second left earns a trophy to show.
         trophies()->earned[TROPHY_RUNNING_FARMER] = false;
-        const int paid = progress()->money[0] + goal().reward;
+        const int paid = int(progress()->getBalance()) + goal().reward;
         finishUntil(row.closedIn);
         ASSERT_EQ(game()->getResult(), cGMGameLoop::RESULT_WON);
-        EXPECT_EQ(progress()->money[0], paid);
+        EXPECT_EQ(int(progress()->getBalance()), paid);
         restart();
 
-        EXPECT_EQ(progress()->level[0], 3);
+        EXPECT_EQ(progress()->getColumn(0).level, 3);
         EXPECT_EQ(levelResult(2).at(0), 1) << "the map shows level 2 finished";
-        enterLevel(progress()->level[0], 0, 2);
+        enterLevel(progress()->getColumn(0).level, 0, 2);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
         EXPECT_EQ(goal().level, 3);
         EXPECT_FALSE(goal().neededItems.empty());
         EXPECT_EQ(goal().timeLeft, goal().time);
-        EXPECT_EQ(progress()->money[0], paid) << "the reward is paid once";
+        EXPECT_EQ(int(progress()->getBalance()), paid) << "the reward is paid once";
         EXPECT_TRUE(trophies()->earned[TROPHY_RUNNING_FARMER]) << "the trophy level 2 earned is kept";
         game()->confirmMenu();
         answer(true);
@@ -461,10 +461,10 @@ TEST_F(LevelRunTest, ARewardOnTheMostMoneyStaysAtTheMost)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
     ASSERT_GT(goal().reward, 0);
-    progress()->money[0] = std::numeric_limits<int>::max();
+    progress()->restoreBalance(std::numeric_limits<int>::max());
     finishUntil(cGMGameLoop::STATE_TROPHIES);
     ASSERT_EQ(game()->getResult(), cGMGameLoop::RESULT_WON);
-    EXPECT_EQ(progress()->money[0], std::numeric_limits<int>::max());
+    EXPECT_EQ(int(progress()->getBalance()), std::numeric_limits<int>::max());
 }
 
 // A level kept midway whose balance no play can reach (an edited or damaged
@@ -477,15 +477,15 @@ TEST_F(LevelRunTest, AKeptLevelWithABalanceOutOfRangeStartsFromItsStart)
         ASSERT_NO_FATAL_FAILURE(begin());
         enterLevel(5);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-        const int started = progress()->money[0];
-        progress()->money[0] = edited;
+        const int started = int(progress()->getBalance());
+        progress()->restoreBalance(edited);
         ASSERT_NO_FATAL_FAILURE(restart());
         EXPECT_EQ(snapshotHead(cGMGameLoop::currentKey()).at(1), edited) << "the level was kept with the edit";
 
         enterLevel(5, 0, 2);
         ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() == cGMGameLoop::STATE_START_PANEL; }));
         EXPECT_EQ(goal().level, 5);
-        EXPECT_EQ(progress()->money[0], started);
+        EXPECT_EQ(int(progress()->getBalance()), started);
         stop();
     }
 }
@@ -509,7 +509,7 @@ TEST_F(LevelRunTest, TheLastStoreAfterTheDayEndsWinsTheLevelAndRecordsIt)
     hands->addItem(ITEM_TANGERINE);
     ASSERT_EQ(hands->countItems(ITEM_TANGERINE), 2u);
     goal().neededItems = {{ITEM_TANGERINE, 2}};
-    const int paid = progress()->money[0] + goal().reward;
+    const int paid = int(progress()->getBalance()) + goal().reward;
     const std::string day = std::to_string(static_cast<long long>(goal().time));
     const std::string reward = std::to_string(goal().reward);
 
@@ -524,7 +524,7 @@ TEST_F(LevelRunTest, TheLastStoreAfterTheDayEndsWinsTheLevelAndRecordsIt)
     ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 300));
     EXPECT_EQ(playing(u"WIN"), 1u);
     EXPECT_EQ(playing(u"FAIL"), 0u);
-    EXPECT_EQ(progress()->money[0], paid);
+    EXPECT_EQ(int(progress()->getBalance()), paid);
     EXPECT_EQ(levelResult(1), (std::vector<uint8_t>{1, 0})) << "completed, not expert";
     const std::string line = lastReportLine();
     EXPECT_EQ(line.rfind("1\t", 0), 0u) << line;

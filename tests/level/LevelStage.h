@@ -68,13 +68,13 @@ protected:
     void enterLevel(int level, int mode = 0, int exitCode = 3, bool withEarnings = false)
     {
         if (exitCode == 3 && level > 1) {
-            progress()->mode = mode;
+            progress()->setMode(mode);
             if (prefs()->getSize(cGMGameLoop::startKey(level)) == 0)
                 storeStartOf(level, mode, withEarnings);
         }
         openLevel(level, mode, exitCode);
         if (exitCode == 3) {
-            ASSERT_EQ(progress()->level[mode], level) << "the level has no start to begin from";
+            ASSERT_EQ(progress()->getColumn(mode).level, level) << "the level has no start to begin from";
         }
     }
     // Winning a day stores the next day's start; a player put on a later
@@ -111,9 +111,8 @@ protected:
     // start the level finds.
     void openLevel(int level, int mode, int exitCode)
     {
-        progress()->mode = mode;
-        progress()->level[mode] = level;
-        progress()->bestLevel[mode] = std::max(progress()->bestLevel[mode], level);
+        progress()->setMode(mode);
+        progress()->setLevel(level);
         cMenuLoop* menu = m_loop->getMenuLoop();
         ASSERT_NE(menu, nullptr);
         menu->setExitCode(exitCode);
@@ -168,7 +167,7 @@ protected:
     cGMGameLoop* game() const { return m_loop->getGameLoop(); }
     cPrefs* prefs() const { return m_loop->getPrefs(); }
     cUserData* progress() const { return m_loop->getUserData(); }
-    cGMLevelTask& goal() const { return game()->getLevelTaskManager()->currentTask; }
+    cGMLevelTask& goal() const { return game()->getLevelTaskManager()->runningGoal(); }
     bool timerPaused() const { return iTime::getInstance()->getTimer(u"game_timer")->isPaused(); }
     size_t playing(const char16_t* sound) const
     {

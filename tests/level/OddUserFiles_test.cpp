@@ -363,7 +363,7 @@ protected:
         store.set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
         ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
         cUserData& progress = *m_loop->getUserData();
-        progress.level[0] = progress.bestLevel[0] = ANN_LEVEL;
+        progress.setLevel(ANN_LEVEL);
         progress.save();
         cGMTrophyManager::getInstance()->save();
         // Bob holds records of his own too.
@@ -511,7 +511,7 @@ TEST_F(OddUserFilesTest, EveryStartReachesTheMenuSaysWhatItDidAndKeepsThePlayers
         }
         cPrefs& store = *prefs();
         const bool listed = !store.users.empty() && store.users[0]->name == WString(u"Ann");
-        const bool plays = listed && store.currentUser == 0 && m_loop->getUserData()->level[0] == ANN_LEVEL;
+        const bool plays = listed && store.currentUser == 0 && m_loop->getUserData()->getColumn(0).level == ANN_LEVEL;
         EXPECT_EQ(plays ? eAnn::PLAYS : listed ? eAnn::LISTED : eAnn::GONE, row.ann);
         if (row.kept == eKept::READ && row.file == eFile::CONFIG) {
             EXPECT_EQ(iSettings::getInstance()->get(u"Game", u"language_file"), WString(USER_LANGUAGE));
@@ -710,7 +710,7 @@ protected:
 
         cPrefs& store = *prefs();
         const bool listed = !store.users.empty() && store.users[0]->name == WString(u"Ann");
-        const bool plays = listed && store.currentUser == 0 && m_loop->getUserData()->level[0] == ANN_LEVEL;
+        const bool plays = listed && store.currentUser == 0 && m_loop->getUserData()->getColumn(0).level == ANN_LEVEL;
         const bool ownProfile = spot == eSpot::PROFILE && kind != eKind::HARD_LINK;
         const bool gone = ownProfile || spot == eSpot::ASIDE || spot == eSpot::VERSION;
         EXPECT_EQ(plays, !gone);

@@ -79,9 +79,9 @@ TEST_F(LevelTaskManagerTest, LookupsOutsideTheTable)
 
     for (int level : {0, 99, -1}) {
         SCOPED_TRACE(level);
-        progress->level[0] = level;
+        progress->setLevel(level);
         const cGMLevelTask* current = goals->getCurrentTask();
-        EXPECT_EQ(current, &goals->currentTask);
+        EXPECT_EQ(current, &goals->getCurrentGoal());
         EXPECT_EQ(current->level, level < 1 ? 1 : 3);
     }
 
@@ -140,18 +140,18 @@ TEST_F(LevelTaskManagerTest, ModesAreSeparate)
     EXPECT_FALSE(goals->getTask(2)->expert);
     EXPECT_EQ(goals->getUnlockLevel(u"BAG_MELON"), 0u);
 
-    progress->mode = 1;
+    progress->setMode(1);
     EXPECT_EQ(goals->getLevelCount(), 1);
     EXPECT_TRUE(goals->getTask(1)->completed && goals->getTask(1)->expert);
     EXPECT_EQ(goals->getTask(5)->demandedItems, (std::map<eItemType, int32_t>{{ITEM_WOOL, 7}}));
     EXPECT_EQ(goals->getThiefs(1), 2u);
     EXPECT_EQ(goals->getUnlockLevel(u"BAG_MELON"), 1u);
-    progress->level[1] = 1;
+    progress->setLevel(1);
     EXPECT_EQ(goals->getCurrentTask()->demandedItems.count(ITEM_WOOL), 1u);
 
     // A result stored later is read by the next current goal.
-    progress->mode = 0;
-    progress->level[0] = 1;
+    progress->setMode(0);
+    progress->setLevel(1);
     prefs->set(u"TASK_1", done, 2);
     EXPECT_TRUE(goals->getCurrentTask()->expert);
 }

@@ -100,7 +100,7 @@ TEST_F(LevelTaskTest, DeliveriesCompleteTheGoalByModeAndTime)
         SCOPED_TRACE(c.name);
         prefs->removeKey(u"TASK_3");
         prefs->removeKey(u"TASK_FREEPLAY_3");
-        progress->mode = c.mode;
+        progress->setMode(c.mode);
         cGMLevelTask goal = goalOfLevel3();
         goal.update(c.elapsed);
         for (eItemType item : c.delivered)
@@ -152,7 +152,7 @@ TEST_F(LevelTaskTest, TheClockTicksAtTheEndOfACampaignDay)
     EXPECT_EQ(goal.timeLeft, 0);
     EXPECT_EQ(sounds, (std::vector<std::string>{"TIME_TICK", "TIME_TICK"}));
 
-    progress->mode = 1;
+    progress->setMode(1);
     sounds.clear();
     goal.timeLeft = 5;
     goal.update(1);

@@ -111,7 +111,7 @@ TEST_F(ShippedProgressionTest, TheCampaignBringsInEverything)
     }
     EXPECT_EQ(goals->getUnlockLevel(u"BAG_TANGERINE"), 1u);
 
-    progress->mode = 1;
+    progress->setMode(1);
     EXPECT_GE(goals->getLevelCount(), 10);
     EXPECT_EQ(demanded().count(ITEM_COCONUT_ICECREAM), 1u);
 }

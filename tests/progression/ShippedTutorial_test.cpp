@@ -42,7 +42,7 @@ protected:
 
 TEST_F(ShippedTutorialTest, EveryStepIsConfiguredAndEveryRuleCanFire)
 {
-    progress->level[0] = 1;
+    progress->setLevel(1);
     manager = std::make_unique<cGMTutorialManager>(nullptr);
     EXPECT_TRUE(manager->isActive());
     for (const auto& [level, text] : logs.log.lines)
@@ -156,7 +156,7 @@ TEST_F(ShippedTutorialTest, ALessonThatWaitsAtObjectsPointsAtOne)
 // tutorial stands for an object of its own here.
 TEST_F(ShippedTutorialTest, EveryArrowPointsAtAnObjectItsStepLetsThePlayerUse)
 {
-    progress->level[0] = 1;
+    progress->setLevel(1);
     manager = std::make_unique<cGMTutorialManager>(nullptr);
     manager->setHost(&field);
     ASSERT_TRUE(manager->isActive());

@@ -74,7 +74,7 @@ protected:
                                              {"3", "0", "0", "0", "3"},
                                              {"4", "0", "0", "0", "4"}}}});
         makeGoals(book, book);
-        progress->level[0] = 4;
+        progress->setLevel(4);
         skills = std::make_unique<cSkillManager>();
         skills->setHost(&host);
     }
@@ -119,10 +119,10 @@ TEST_F(SkillManagerTest, Readiness)
                                              {4, 1000000, false},
                                              {99, 0, false}}) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << ", skill " << c.skill);
-        progress->level[0] = c.level;
+        progress->setLevel(c.level);
         EXPECT_EQ(skills->isReady(c.skill), c.ready);
     }
-    progress->level[0] = 4;
+    progress->setLevel(4);
     skills->points = 29;
     EXPECT_FALSE(skills->isReady(HELPER_REPAIRER)) << "too few points";
     EXPECT_TRUE(skills->isReady(HELPER_GARDENER));
@@ -222,7 +222,7 @@ TEST_F(SkillManagerTest, PointRules)
     EXPECT_EQ(skills->getBarTarget(30), Vector2(100, 7));
     EXPECT_EQ(skills->getBarStart(), Vector2(0, 7));
 
-    progress->level[0] = 2;
+    progress->setLevel(2);
     skills->points = 30;
     skills->addPoints(10);
     EXPECT_EQ(skills->points, 40) << "below mult_points a gain counts once";
@@ -230,7 +230,7 @@ TEST_F(SkillManagerTest, PointRules)
     EXPECT_EQ(skills->points, 45);
     skills->addPoints(100);
     EXPECT_EQ(skills->points, 50) << "the tutorial's cap, though the bar holds more";
-    progress->level[0] = 3;
+    progress->setLevel(3);
     skills->addPoints(100);
     EXPECT_EQ(skills->points, 100);
 }
@@ -253,7 +253,7 @@ TEST_F(SkillManagerTest, SaveBlockLayout)
 
     // Restoring the helper skill sets the helper's mode without payment,
     // counts or effect; the saved times are read over the restart's.
-    progress->level[0] = 1; // a level that offers no skill: restoring ignores it
+    progress->setLevel(1); // a level that offers no skill: restoring ignores it
     cGMTrophyManager trophies(nullptr);
     skills.reset();
     skills = std::make_unique<cSkillManager>();

@@ -162,7 +162,7 @@ TEST_F(TrophyManagerTest, EarnRules)
          {{TROPHY_HAMSTER, false}, {TROPHY_HAMSTER, false}, {TROPHY_HAMSTER, true}}},
         {"wins in a row: settled at the level's end, no notices",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
-             p.level[0] = 2;
+             p.setLevel(2);
              g.getCurrentTask();
              t.onLevelWon();
              t.onLevelWon();
@@ -171,22 +171,22 @@ TEST_F(TrophyManagerTest, EarnRules)
          {}},
         {"the savers count the most money held at a won day's end, spending takes nothing back",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
-             p.level[0] = 2;
+             p.setLevel(2);
              g.getCurrentTask();
-             p.money[0] = 999;
+             p.restoreBalance(999);
              t.onLevelWon();
              EXPECT_FALSE(t.earned[TROPHY_MONEY_SAVER]);
-             p.money[0] = 300;
+             p.restoreBalance(300);
              t.onLevelWon();
              EXPECT_EQ(t.trophies[TROPHY_MONEY_SAVER].current, 999);
-             p.money[0] = 1000;
+             p.restoreBalance(1000);
              t.onLevelWon();
          },
          {TROPHY_NOVICE, TROPHY_MONEY_SAVER},
          {{TROPHY_MONEY_SAVER, true}}},
         {"a failed level ends the run",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
-             p.level[0] = 2;
+             p.setLevel(2);
              g.getCurrentTask();
              t.onLevelWon();
              t.onLevelFailed();
@@ -196,7 +196,7 @@ TEST_F(TrophyManagerTest, EarnRules)
          {}},
         {"winning level 9 with no hungry or thirsty animal",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
-             p.level[0] = 9;
+             p.setLevel(9);
              g.getCurrentTask();
              t.onLevelWon();
          },
@@ -204,18 +204,18 @@ TEST_F(TrophyManagerTest, EarnRules)
          {}},
         {"failing level 9 alike",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager&) {
-             p.level[0] = 9;
+             p.setLevel(9);
              t.onLevelFailed();
          },
          {TROPHY_FASTEST_FILLER, TROPHY_CAREFUL_CATTLEMAN},
          {}},
         {"spoiled flags on level 9, and level 8 is too early",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
-             p.level[0] = 9;
+             p.setLevel(9);
              t.cattlemanSpoiled = true;
              t.onLevelFailed();
              t.fillerSpoiled = true;
-             p.level[0] = 8;
+             p.setLevel(8);
              g.getCurrentTask();
              t.onLevelWon();
          },
@@ -223,17 +223,17 @@ TEST_F(TrophyManagerTest, EarnRules)
          {}},
         {"running farmer: time left equal to its value",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
-             p.level[0] = 2;
+             p.setLevel(2);
              g.getCurrentTask()->update(94.5f);
              t.onLevelWon();
-             g.currentTask.update(0.5f);
+             g.runningGoal().update(0.5f);
              t.onLevelWon();
          },
          {TROPHY_RUNNING_FARMER, TROPHY_NOVICE},
          {}},
         {"the last level of a short table",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
-             p.level[0] = 10;
+             p.setLevel(10);
              g.getCurrentTask();
              t.fillerSpoiled = t.cattlemanSpoiled = true;
              t.onLevelWon();
@@ -242,7 +242,7 @@ TEST_F(TrophyManagerTest, EarnRules)
          {}},
         {"nights on a level with thieves: without theft the hunters rise, with theft they fall",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager&) {
-             p.level[0] = 9;
+             p.setLevel(9);
              for (bool theft : {false, true, false, false}) {
                  t.onNightStarted();
                  t.theftFlag = theft;
@@ -253,7 +253,7 @@ TEST_F(TrophyManagerTest, EarnRules)
          {{TROPHY_HUNTER, true}, {TROPHY_NIGHT_HUNTER, false}}},
         {"nights on a level without thieves change nothing",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager&) {
-             p.level[0] = 3;
+             p.setLevel(3);
              t.onNightStarted();
              t.onNightEnded();
          },
@@ -332,8 +332,8 @@ TEST_F(TrophyManagerTest, EarnRules)
         SCOPED_TRACE(c.name);
         trophies.reset(); // saves its state; the next one starts afresh
         prefs->removeKey(cGMTrophyManager::PROFILE_KEY);
-        progress->level[0] = 1;
-        progress->money[0] = 200;
+        progress->setLevel(1);
+        progress->restoreBalance(200);
         host = RecordingHost();
         make();
         c.play(*trophies, host, *progress, *goals);

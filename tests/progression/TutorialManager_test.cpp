@@ -307,7 +307,7 @@ TEST_F(TutorialManagerTest, EventsStartStepsOnlyWhenIdleAndContextHintsOnlyOnce)
     // do not start in free play, nor take over from a hint there.
     EXPECT_TRUE(tutorial.onEvent(-99, nullptr));
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
-    progress->mode = 1;
+    progress->setMode(1);
     for (int level = 1; level <= 4; ++level)
         EXPECT_FALSE(tutorial.onEvent(levelStartEvent(level), nullptr));
     EXPECT_EQ(tutorial.currentStep, STEP_NONE);
@@ -352,7 +352,7 @@ TEST_F(TutorialManagerTest, HintRulesWaitTheirDelayAndGiveUpWhenNothingIsMissing
 
     // Nothing is checked while the player carries an object.
     EXPECT_FALSE(tutorial.wasShown(EVENT_C_NEED_FRUIT_MIXER));
-    progress->level[0] = 6;
+    progress->setLevel(6);
     tutorial.completeStep(STEP_C_NEED_MORE_COWS);
     field.carrying = true;
     for (int i = 0; i < 5; ++i)
@@ -446,7 +446,7 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
     tutorial.currentStep = STEP_NONE;
     tutorial.blockScroll(scroll);
     EXPECT_EQ(scroll, Vector2(0, 0));
-    progress->level[0] = 5;
+    progress->setLevel(5);
     scroll = Vector2(4, 5);
     tutorial.blockScroll(scroll);
     EXPECT_EQ(scroll, Vector2(4, 5));

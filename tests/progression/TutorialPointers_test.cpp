@@ -51,7 +51,7 @@ protected:
         ini(cGMTutorialCircle::CONFIG_FILE, u"[COMMON]\n[PICTURE]\n[L1_TAKE_CORN_SEED]\ntype = \"object\"\n");
         ini(cGMTutorialHint::CONFIG_FILE, HINTS);
         ini(cGMTutorialManager::CONFIG_FILE, u"[COMMON]\n[L1_WELCOME]\ntime = \"10\"\n[L2_HARVEST_CORN]\ntime = \"3\"\n");
-        progress->level[0] = 1;
+        progress->setLevel(1);
         manager = std::make_unique<cGMTutorialManager>(nullptr);
         manager->setHost(&field);
         iGMFieldHost::install(&field);

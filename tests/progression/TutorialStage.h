@@ -126,8 +126,8 @@ protected:
     // The tutorial on the campaign level with tutorial.ini of that text.
     cGMTutorialManager& start(int level, const std::string& ini = tutorialIni())
     {
-        progress->mode = 0;
-        progress->level[0] = level;
+        progress->setMode(0);
+        progress->setLevel(level);
         addIniText(cGMTutorialManager::CONFIG_FILE, ini);
         manager = std::make_unique<cGMTutorialManager>(nullptr);
         manager->setHost(&field);

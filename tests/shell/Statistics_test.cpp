@@ -73,10 +73,10 @@ protected:
         skills = std::make_unique<cSkillManager>();
         // The figures of the level being played, as the level gives them.
         host.on.getLevelFigures = [this](iGMStatisticsHost::sLevelFigures& figures) {
-            figures.level = goals->currentTask.level;
-            figures.dayTime = goals->currentTask.time;
-            figures.timeLeft = goals->currentTask.timeLeft;
-            figures.reward = goals->currentTask.reward;
+            figures.level = goals->getCurrentGoal().level;
+            figures.dayTime = goals->getCurrentGoal().time;
+            figures.timeLeft = goals->getCurrentGoal().timeLeft;
+            figures.reward = goals->getCurrentGoal().reward;
             figures.rating = skills->points;
             return true;
         };
@@ -99,7 +99,7 @@ protected:
     // Plays level n: the goal's clock runs for the seconds given.
     void play(int level, float seconds)
     {
-        progress->level[0] = level;
+        progress->setLevel(level);
         goals->getCurrentTask()->update(seconds);
         statistics->startLevel(level);
     }
@@ -133,7 +133,7 @@ TEST_F(StatisticsTest, FirstLevelStartsTheFirstReport)
 {
     start();
     play(1, 30.5f);
-    progress->money[0] = 340;
+    progress->restoreBalance(340);
     statistics->addPurchase(u"FACTORY_ICE");
     statistics->addPurchase(u"BAG_MELON");
     statistics->addPurchase(u"BAG_MELON");
@@ -163,7 +163,7 @@ TEST_F(StatisticsTest, FailedLevelListsTheMissingItemsOnce)
 {
     start();
     play(1, 120);
-    goals->currentTask.addMissingToStatistics();
+    goals->getCurrentGoal().addMissingToStatistics();
     statistics->addFailItem(ITEM_TANGERINE, 4);
     statistics->endLevel(cStatistics::FAIL);
     // A day of no length shows 0 % left.

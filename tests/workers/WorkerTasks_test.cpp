@@ -400,7 +400,7 @@ TEST_F(WorkerTasks, AtAStorageTheLoadsChangePlacesAndAnythingElseFails)
 TEST_F(WorkerTasks, AHelperOnItsGoAwayLevelStaysHiddenUntilTheLevelChanges)
 {
     cUserData progress;
-    progress.level[0] = 7;
+    progress.setLevel(7);
     auto* helper = make<cGMHelper>(OBJECT_TYPE_HELPER, farmer->getPosition());
     const Vector2 away = freeNear(farmer->getPosition() + Vector2(-120.0f, 0.0f));
     {
@@ -409,7 +409,7 @@ TEST_F(WorkerTasks, AHelperOnItsGoAwayLevelStaysHiddenUntilTheLevelChanges)
         EXPECT_FALSE(leave.isFinished());
         EXPECT_EQ(helper->getPosition(), away);
         EXPECT_FLOAT_EQ(helper->getAlpha(), 0.0f);
-        progress.level[0] = 8;
+        progress.setLevel(8);
         leave.update(0.05f); // the hiding ends
         leave.update(1.0f);  // fading in
         EXPECT_NEAR(helper->getAlpha(), 0.5f, 1e-4f);

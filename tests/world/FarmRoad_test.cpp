@@ -89,7 +89,7 @@ TEST_F(FarmRoadTest, LevelOneByClicksToTheWinAndTheMapWithLevelTwoOpen)
         EXPECT_EQ(bed->getPlant()->getCropKind(), ITEM_TANGERINE);
     }
     ASSERT_GT(goal().getNeeded(ITEM_TANGERINE), 0);
-    const int money = progress()->money[0];
+    const int money = int(progress()->getBalance());
     const int reward = goal().reward;
 
     // The goat's milk: a bucket, the goat once it is ready, the storehouse.
@@ -159,8 +159,8 @@ TEST_F(FarmRoadTest, LevelOneByClicksToTheWinAndTheMapWithLevelTwoOpen)
     // loop, the reward paid.
     ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; })) << describe();
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 1500)) << describe();
-    EXPECT_EQ(progress()->level[0], 2);
-    EXPECT_GE(progress()->money[0], money + reward);
+    EXPECT_EQ(progress()->getColumn(0).level, 2);
+    EXPECT_GE(int(progress()->getBalance()), money + reward);
     game()->confirmMap();
     answer(true);
     ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));

@@ -213,8 +213,8 @@ protected:
         addIniText(u"Config/Game/Shop/sh_products.ini",
                    "[STOREHOUSE]\ncost=\"100,150\"\n[PLANT_TANGERINE]\ncost=\"40\"\n[CRATES]\ncost=\"30\"\n");
         userData = std::make_unique<cUserData>();
-        userData->mode = 0;
-        userData->money[0] = 1000;
+        userData->setMode(0);
+        userData->restoreBalance(1000);
         makeTerrain();
         level = std::make_unique<Fixtures::LevelRoot>();
         manager = std::make_unique<cGMObjectManager>(level.get());
@@ -327,23 +327,23 @@ TEST_F(ObjectManagerTest, BuyingPaysAndPlacesAndShortMoneyKeepsTheObjectAtTheCur
     EXPECT_TRUE(level->getTimer()->isPaused());
 
     // The second storehouse costs 150; 149 is not enough.
-    userData->money[0] = 149;
+    userData->restoreBalance(149);
     bought->setPosition(cellA);
     EXPECT_FALSE(manager->buyCarriedObject());
-    EXPECT_EQ(userData->money[0], 149);
+    EXPECT_EQ(int(userData->getBalance()), 149);
     EXPECT_EQ(manager->getCarried(), bought);
     EXPECT_TRUE(freeAt(cellA));
     EXPECT_TRUE(level->getTimer()->isPaused());
 
     // Over the first one the net refuses.
-    userData->money[0] = 200;
+    userData->restoreBalance(200);
     bought->setPosition(cellB);
     EXPECT_FALSE(manager->buyCarriedObject());
-    EXPECT_EQ(userData->money[0], 200);
+    EXPECT_EQ(int(userData->getBalance()), 200);
 
     bought->setPosition(cellA);
     EXPECT_TRUE(manager->buyCarriedObject());
-    EXPECT_EQ(userData->money[0], 50);
+    EXPECT_EQ(int(userData->getBalance()), 50);
     EXPECT_EQ(manager->getCarried(), nullptr);
     EXPECT_FALSE(bought->isFlying());
     EXPECT_TRUE(manager->contains(bought));
@@ -372,11 +372,11 @@ TEST_F(ObjectManagerTest, SellingPaysTheLastPriceAndKeepsTheLastEssentialObject)
     manager->beginPlacing(second);
     second->setPosition(cellB);
     ASSERT_TRUE(manager->buyCarriedObject());
-    EXPECT_EQ(userData->money[0], 850);
+    EXPECT_EQ(int(userData->getBalance()), 850);
 
     // Either of the two sells for what the last one cost.
     manager->sellObject(first);
-    EXPECT_EQ(userData->money[0], 1000);
+    EXPECT_EQ(int(userData->getBalance()), 1000);
     EXPECT_FALSE(manager->contains(first));
     EXPECT_TRUE(freeAt(cellA));
     ASSERT_EQ(levelHost.scores.size(), 1u);
@@ -386,7 +386,7 @@ TEST_F(ObjectManagerTest, SellingPaysTheLastPriceAndKeepsTheLastEssentialObject)
     // The last storehouse stays.
     manager->sellObject(second);
     EXPECT_TRUE(manager->contains(second));
-    EXPECT_EQ(userData->money[0], 1000);
+    EXPECT_EQ(int(userData->getBalance()), 1000);
 
     // Nothing the tutorial forbids is sold.
     auto* crate = new Thing(OBJECT_KIND_TOOLS, OBJECT_TYPE_TOOLS);

@@ -163,12 +163,12 @@ TEST_F(AnimalRoadTest, TheAnimalLevelByClicksToItsGoal)
         grassBed(12 + 2 * n, 30);
     ASSERT_NE(stand(OBJECT_TYPE_BAG_GRASS, 18, 40), nullptr);
     for (int level = 1; level < ANIMAL_LEVEL; ++level) {
-        ASSERT_EQ(progress()->level[0], level);
+        ASSERT_EQ(progress()->getColumn(0).level, level);
         game()->cheatCompleteTask();
         ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 1500)) << level;
     }
-    ASSERT_EQ(progress()->level[0], ANIMAL_LEVEL);
+    ASSERT_EQ(progress()->getColumn(0).level, ANIMAL_LEVEL);
     // The tester's speed key: the same day in fewer frames.
     iTime::getInstance()->setGameSpeed(6.0f);
     for (eItemType item : {ITEM_EGG, ITEM_MILK, ITEM_WOOL, ITEM_FEATHERS})
@@ -267,6 +267,6 @@ TEST_F(AnimalRoadTest, TheAnimalLevelByClicksToItsGoal)
     ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; })) << describe();
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 1500)) << describe();
     EXPECT_TRUE(rung) << "the sheep was ready at least once";
-    EXPECT_EQ(progress()->level[0], ANIMAL_LEVEL + 1);
+    EXPECT_EQ(progress()->getColumn(0).level, ANIMAL_LEVEL + 1);
 }
 } // namespace

@@ -446,7 +446,7 @@ TEST_F(FactoryTest, AFactoryNeverBreaksBeforeTheToolsCanBeBought)
 
     g_draw = 0.0f;
     build();
-    progress->level[0] = 1;
+    progress->setLevel(1);
     for (int cycle = 0; cycle < 3; ++cycle) {
         feed();
         ASSERT_EQ(factory->getState(), cGMFactory::STATE_PRODUCING);
@@ -456,7 +456,7 @@ TEST_F(FactoryTest, AFactoryNeverBreaksBeforeTheToolsCanBeBought)
     }
     EXPECT_EQ(factory->getDurability(), 1);
 
-    progress->level[0] = 2;
+    progress->setLevel(2);
     feed();
     factory->finishProduction();
     EXPECT_TRUE(factory->isBroken());

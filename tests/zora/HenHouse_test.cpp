@@ -204,8 +204,8 @@ TEST_F(HenHouseTest, SellingTheHouseSellsItsBirdsFirst)
     addIniText(iGMTerrainObject::PRICE_FILE, "[ANIMAL_CHICKEN]\ncost=\"30\"\n[ANIMAL_POULT]\ncost=\"20\"\n"
                                              "[HEN_HOUSE]\ncost=\"150\"\n");
     cUserData progress;
-    progress.mode = 0;
-    progress.money[0] = 0;
+    progress.setMode(0);
+    progress.restoreBalance(0);
     cGMHenHouse* house = field(make());
     house->loadUIni(resources->getUIni(cGMHenHouse::FILE), u"");
     Animal* hen = field(Barn::chicken());
@@ -222,7 +222,7 @@ TEST_F(HenHouseTest, SellingTheHouseSellsItsBirdsFirst)
     EXPECT_FALSE(manager->contains(young));
     EXPECT_FALSE(manager->contains(house));
     EXPECT_TRUE(manager->contains(stray)) << "a bird of no house stays";
-    EXPECT_EQ(progress.money[0], 30 + 20 + 150);
+    EXPECT_EQ(int(progress.getBalance()), 30 + 20 + 150);
     std::sort(prices.begin(), prices.end());
     EXPECT_EQ(prices, (std::vector<std::string>{"150$", "20$", "30$"})) << "every sale shows its price";
 }

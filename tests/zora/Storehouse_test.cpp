@@ -79,7 +79,7 @@ protected:
         ASSERT_NE(store, nullptr);
     }
 
-    int needed(eItemType item) const { return goals->currentTask.getNeeded(item); }
+    int needed(eItemType item) const { return goals->getCurrentGoal().getNeeded(item); }
     int count(const std::string& sound) const
     {
         return static_cast<int>(std::count(farm.sounds.begin(), farm.sounds.end(), sound));
@@ -114,7 +114,7 @@ TEST_F(StorehouseTest, DemandedProductsAreDeliveredAndTheRestGoesToTheHamster)
     EXPECT_TRUE(store->isBellResting());
     EXPECT_TRUE(store->storeItems({ITEM_WATER, ITEM_MILK}));
     EXPECT_EQ(needed(ITEM_MILK), 0);
-    EXPECT_TRUE(goals->currentTask.neededItems.empty());
+    EXPECT_TRUE(goals->getCurrentGoal().neededItems.empty());
     EXPECT_EQ(farm.sounds, (std::vector<std::string>{"STORAGE_BELL", "PRODUCT_DROP"}));
 }
 

@@ -30,7 +30,7 @@ struct UnlockTables
         progress = std::make_unique<cUserData>();
         goals = std::make_unique<cGMLevelTaskManager>();
         iGMProgressGoal::install(goals.get());
-        progress->level[0] = 1;
+        progress->setLevel(1);
     }
     ~UnlockTables()
     {
@@ -38,7 +38,7 @@ struct UnlockTables
         goals.reset();
         progress.reset();
     }
-    void setLevel(int level) { progress->level[0] = level; }
+    void setLevel(int level) { progress->setLevel(level); }
 
     std::unique_ptr<cUserData> progress;
     std::unique_ptr<cGMLevelTaskManager> goals;
