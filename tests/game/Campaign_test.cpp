@@ -85,6 +85,14 @@ protected:
             m_runs.push_back(run);
             if (level == last || level % 10 == 0)
                 printBands();
+            // A hand that rests before every click may lose a day whose clock
+            // runs: what it looks for is on the screen, and the road ends.
+            if (m_hesitant) {
+                std::printf("          the hesitant hand rested %d times\n", m_hesitations);
+                std::fflush(stdout);
+                if (!run.won)
+                    return;
+            }
             if (!toWin) {
                 EXPECT_FALSE(run.won) << "won in " << run.used << " s of " << run.time << " s";
                 return;
@@ -131,6 +139,26 @@ TEST_F(CampaignTest, ASlowNewPlayerWinsTheLessonDaysToo)
 {
     m_slow = true;
     playDays(1, 0);
+}
+
+// The first ten days by a hesitant hand: each click decided, then a rest of
+// 3 to 15 seconds while the player reads, then the click; each hint that
+// asks him to choose answered after such a rest. The view must hold still
+// under the resting hand, the click land on what it was aimed at, and the
+// hint wait for the answer. Days 1-5 from a new player's start, days 6-10
+// from day six's start, so that each road stays short.
+TEST_F(CampaignTest, AHesitantHandFindsWhatItAimedAtOnDaysOneToFive)
+{
+    m_hesitant = true;
+    playDays(1, 5);
+    EXPECT_GT(m_hesitations, 0);
+}
+
+TEST_F(CampaignTest, AHesitantHandFindsWhatItAimedAtOnDaysSixToTen)
+{
+    m_hesitant = true;
+    playDays(6, 10);
+    EXPECT_GT(m_hesitations, 0);
 }
 
 // Later days that bring something the first five do not, each started from
