@@ -163,7 +163,7 @@ TEST_F(HintViewTest, AHintsScrollWaitsForTheHandToLeaveTheField)
         if (object == bed || !object->isVisible() || !seen(onScreen(object)))
             continue;
         const Vector2 at = onScreen(object);
-        if (at.x < width * 0.3f || at.x > width * 0.7f || at.y < height * 0.3f || at.y > height * 0.7f)
+        if (at.x < width * 0.15f || at.x > width * 0.85f || at.y < height * 0.2f || at.y > height * 0.8f)
             continue;
         const Vector2 before = terrain()->getViewOffset();
         if (pointAt(object, x, y) && terrain()->getViewOffset() == before) {
