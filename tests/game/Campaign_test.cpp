@@ -145,21 +145,25 @@ TEST_F(CampaignTest, ASlowNewPlayerWinsTheLessonDaysToo)
 // 3 to 15 seconds while the player reads, then the click; each hint that
 // asks him to choose answered after such a rest. The view must hold still
 // under the resting hand, the click land on what it was aimed at, and the
-// hint wait for the answer. Days 1-5 from a new player's start, days 6-10
-// from day six's start, so that each road stays short.
-TEST_F(CampaignTest, AHesitantHandFindsWhatItAimedAtOnDaysOneToFive)
+// hint wait for the answer. In four roads, each from its day's start, so
+// that each stays short: the hand's rests cost a day whose clock runs, and
+// a day it loses ends its road (about 0.2 s of the test per second of the
+// day on a loaded machine).
+class HesitantHandTest : public CampaignTest
 {
-    m_hesitant = true;
-    playDays(1, 5);
-    EXPECT_GT(m_hesitations, 0);
-}
+protected:
+    void playHesitantly(int first, int last)
+    {
+        m_hesitant = true;
+        playDays(first, last);
+        EXPECT_GT(m_hesitations, 0);
+    }
+};
 
-TEST_F(CampaignTest, AHesitantHandFindsWhatItAimedAtOnDaysSixToTen)
-{
-    m_hesitant = true;
-    playDays(6, 10);
-    EXPECT_GT(m_hesitations, 0);
-}
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDaysOneToThree) { playHesitantly(1, 3); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayFour) { playHesitantly(4, 4); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayFive) { playHesitantly(5, 5); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDaysSixToTen) { playHesitantly(6, 10); }
 
 // Later days that bring something the first five do not, each started from
 // its stored start. A run told which levels to play (the sanitized suite's,
