@@ -154,6 +154,10 @@ class HesitantHandTest : public CampaignTest
 protected:
     void playHesitantly(int first, int last)
     {
+        // A run told which levels to play (the sanitized suite's, a look
+        // into the campaign) plays only those.
+        if (std::getenv("TK_CAMPAIGN_LEVELS") != nullptr || std::getenv("TK_CAMPAIGN_FROM") != nullptr)
+            GTEST_SKIP() << "TK_CAMPAIGN_LEVELS or TK_CAMPAIGN_FROM chose the levels";
         m_hesitant = true;
         playDays(first, last);
         EXPECT_GT(m_hesitations, 0);
