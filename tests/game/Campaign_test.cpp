@@ -145,10 +145,10 @@ TEST_F(CampaignTest, ASlowNewPlayerWinsTheLessonDaysToo)
 // 3 to 15 seconds while the player reads, then the click; each hint that
 // asks him to choose answered after such a rest. The view must hold still
 // under the resting hand, the click land on what it was aimed at, and the
-// hint wait for the answer. In four roads, each from its day's start, so
-// that each stays short: the hand's rests cost a day whose clock runs, and
-// a day it loses ends its road (about 0.2 s of the test per second of the
-// day on a loaded machine).
+// hint wait for the answer. Days 1-3, 4 and 5, then each later day, each
+// from its day's start, so that each road stays short: the hand's rests
+// cost a day whose clock runs, and a day it loses ends its road (about
+// 0.2 s of the test per second of the day on a loaded machine).
 class HesitantHandTest : public CampaignTest
 {
 protected:
@@ -167,7 +167,13 @@ protected:
 TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDaysOneToThree) { playHesitantly(1, 3); }
 TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayFour) { playHesitantly(4, 4); }
 TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayFive) { playHesitantly(5, 5); }
-TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDaysSixToTen) { playHesitantly(6, 10); }
+// Days 6-10 each from its own start: a day the resting hand loses would
+// end a road of several days at its first.
+class HesitantLaterDayTest : public HesitantHandTest, public ::testing::WithParamInterface<int>
+{
+};
+TEST_P(HesitantLaterDayTest, FindsWhatItAimedAt) { playHesitantly(GetParam(), GetParam()); }
+INSTANTIATE_TEST_SUITE_P(DaysSixToTen, HesitantLaterDayTest, ::testing::Range(6, 11));
 
 // Later days that bring something the first five do not, each started from
 // its stored start. A run told which levels to play (the sanitized suite's,
