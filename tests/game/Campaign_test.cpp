@@ -169,11 +169,11 @@ TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayFour) { playHesitantly(4, 4); }
 TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayFive) { playHesitantly(5, 5); }
 // Days 6-10 each from its own start: a day the resting hand loses would
 // end a road of several days at its first.
-class HesitantLaterDayTest : public HesitantHandTest, public ::testing::WithParamInterface<int>
-{
-};
-TEST_P(HesitantLaterDayTest, FindsWhatItAimedAt) { playHesitantly(GetParam(), GetParam()); }
-INSTANTIATE_TEST_SUITE_P(DaysSixToTen, HesitantLaterDayTest, ::testing::Range(6, 11));
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDaySix) { playHesitantly(6, 6); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDaySeven) { playHesitantly(7, 7); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayEight) { playHesitantly(8, 8); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayNine) { playHesitantly(9, 9); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayTen) { playHesitantly(10, 10); }
 
 // Later days that bring something the first five do not, each started from
 // its stored start. A run told which levels to play (the sanitized suite's,
