@@ -379,8 +379,6 @@ protected:
     // hesitant hand after its while, and the hint must still stand then).
     bool answerHint()
     {
-        if (!cGMTutorialHint::isAwaitingAnswer())
-            return false;
         cGMTutorialHint* asking = nullptr;
         for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
             if (!hint->isLeaving() && hint->getBuyButton()->isVisible())
