@@ -105,7 +105,7 @@ bool cGMGameLoop::isCursorOverHud()
         if (panel != nullptr && panel->isPointInside(at))
             return true;
     }
-    return cGMTutorialHint::handleClick(at);
+    return cGMTutorialHint::handleClick(at) || cGMTutorialHint::stoodAt(at);
 }
 
 void cGMGameLoop::onLeftPress()
@@ -133,6 +133,8 @@ void cGMGameLoop::onLeftClick()
     }
 
     iGMLevelWorld& field = world();
+    if (cGMTutorialManager* lesson = tutorial(); lesson != nullptr && m_mode == MODE_NORMAL)
+        lesson->onFieldOrder();
     // A quick move and click can arrive together, after this frame's hover
     // pass: the click acts on what lies under it, not on what lay under the
     // cursor before it moved. A cursor at rest keeps the pass's answer,

@@ -103,6 +103,8 @@ cGMTutorialManager::cGMTutorialManager(cComponent* parent) : cComponent(parent)
     m_bowl_hl = new cGMTerrainObjectHL(terrain);
     m_bag_hl = new cGMTerrainObjectHL(terrain);
     loadConfig(Shell::requireConfig(CONFIG_FILE, {u"COMMON"}));
+    cGMTutorialHint::forgetGonePlaces();
+    recallDismissed();
     show();
     enable();
     activate();
@@ -110,6 +112,7 @@ cGMTutorialManager::cGMTutorialManager(cComponent* parent) : cComponent(parent)
 
 cGMTutorialManager::~cGMTutorialManager()
 {
+    cGMTutorialHint::forgetGonePlaces();
     releaseHighlights();
 }
 
@@ -397,6 +400,10 @@ void cGMTutorialManager::onObjectRemoved(const iGMTerrainObject* object)
     for (iGMTerrainObject*& target : m_targets)
         if (target == object)
             target = nullptr;
+    if (m_waiting_object == object && object != nullptr) {
+        m_waiting_event = EVENT_NONE;
+        m_waiting_object = nullptr;
+    }
 }
 
 iGMTerrainObject* cGMTutorialManager::firstOf(int32_t type) const
@@ -463,6 +470,18 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
 {
     if (!m_enabled)
         return false;
+    // Behind a window (the day's start panel, the pause) a hint would stand
+    // unseen, or be read over the window: it waits for the window to go.
+    if (event < 0 && !wasShown(event) && host().isModalWindowOpen()) {
+        const sEvent* row = findEvent(event);
+        if (row != nullptr && isContextHint(row->step)) {
+            if (m_waiting_event == EVENT_NONE) {
+                m_waiting_event = event;
+                m_waiting_object = object;
+            }
+            return false;
+        }
+    }
     if (currentStep != STEP_NONE) {
         if (isLessonLevelStart(event) && !cUserData::isFreePlay() && isContextHint(currentStep)) {
             // The day's lessons come first: a hint that an object asked for
@@ -815,6 +834,10 @@ void cGMTutorialManager::createPointers(int32_t step)
 
 void cGMTutorialManager::hideAllPointers()
 {
+    // A scroll the hint asked for and the player's hand held back shows
+    // nothing once the hint has gone.
+    if (cGMTerrain* terrain = cGMTerrain::getInstance())
+        terrain->dropPendingScroll();
     cGMTutorialHint::hideAll();
     cGMTutorialArrow::hideAll();
     cGMTutorialCircle::hideAll();
@@ -863,8 +886,11 @@ void cGMTutorialManager::setProfileKey(const char16_t* key)
 
 void cGMTutorialManager::process()
 {
+    cGMTutorialHint::ageGonePlaces(getTickTimeMenu());
     if (m_enabled) {
         updateStepTimer();
+        if (m_waiting_event != EVENT_NONE && !host().isModalWindowOpen())
+            onEvent(std::exchange(m_waiting_event, int32_t(EVENT_NONE)), std::exchange(m_waiting_object, nullptr));
         offerSpentBagHint();
         if (isContextHint(currentStep))
             TutorialObjects::setGamePaused(true);
@@ -884,6 +910,11 @@ void cGMTutorialManager::updateStepTimer()
     // its buttons: its time waits while the cursor is over it (a button
     // that ended the time ends the step all the same).
     if (stepTimer > 0.0f && cGMTutorialHint::isReadUnderCursor())
+        return;
+    // Nor does one that asks the player to choose (the shop, or Got it):
+    // a hand reaching for "To the shop" would land on the field behind it.
+    // It ends with his answer, or with an order he gives on the field.
+    if (stepTimer > 0.0f && cGMTutorialHint::isAwaitingAnswer())
         return;
     float dt = 0.0f;
     if (iGMProgramHost::current().isAppActive())
@@ -967,10 +998,55 @@ void cGMTutorialManager::checkContextHints()
         checkHintRule(STEP_C_NEED_ICECREAM_FRUIT_STATION, none(OBJECT_TYPE_FACTORY_FRUIT_ICECREAM));
 }
 
-void cGMTutorialManager::acknowledgeHint(int32_t step)
+void cGMTutorialManager::dismissHint(int32_t step)
 {
-    if (const TutorialSteps::sHintRule* rule = TutorialSteps::findHintRule(step))
-        shownHints.insert(rule->event);
+    const TutorialSteps::sHintRule* rule = TutorialSteps::findHintRule(step);
+    const int32_t event = rule != nullptr ? int32_t(rule->event) : int32_t(shownCodeOf(step));
+    if (event >= 0 || findEvent(event) == nullptr)
+        return;
+    shownHints.insert(event);
+    cPrefs* prefs = cPrefs::getInstance();
+    if (prefs == nullptr)
+        return;
+    WString list = prefs->get(WString(KEY_DISMISSED));
+    const WString code = Utils::toWString(event);
+    const WString padded = WString(u",") + list + u",";
+    if (padded.find(u"," + code + u",") != WString::npos)
+        return;
+    prefs->set(WString(KEY_DISMISSED), list.empty() ? code : WString(list + u"," + code));
+}
+
+void cGMTutorialManager::recallDismissed()
+{
+    cPrefs* prefs = cPrefs::getInstance();
+    if (prefs == nullptr || !prefs->hasKey(WString(KEY_DISMISSED)))
+        return;
+    const WString list = prefs->get(WString(KEY_DISMISSED)) + u",";
+    int64_t value = 0;
+    bool negative = false, digits = false, sound = true;
+    for (char16_t c : list) {
+        if (c == u',') {
+            // Only context hints' codes, which are negative.
+            if (digits && sound && negative && findEvent(int32_t(-value)) != nullptr)
+                shownHints.insert(int32_t(-value));
+            value = 0;
+            negative = digits = false;
+            sound = true;
+        } else if (c == u'-' && !digits && !negative) {
+            negative = true;
+        } else if (c >= u'0' && c <= u'9' && value < 1000000) {
+            value = value * 10 + (c - u'0');
+            digits = true;
+        } else {
+            sound = false;
+        }
+    }
+}
+
+void cGMTutorialManager::onFieldOrder()
+{
+    if (m_enabled && isContextHint(currentStep) && cGMTutorialHint::isAwaitingAnswer())
+        completeStep(currentStep);
 }
 
 bool cGMTutorialManager::checkHintRule(int32_t step, bool condition)
@@ -1021,4 +1097,5 @@ void cGMTutorialManager::load(sByteStream& in)
         if (findEvent(code) != nullptr)
             shownHints.insert(code);
     }
+    recallDismissed();
 }

@@ -47,6 +47,10 @@ public:
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/tutorial.ini";
     static constexpr const char16_t* KEY_COMPLETED = u"tutorial_completed";
     static constexpr const char16_t* KEY_SKIPPED = u"skip_tutorial";
+    // The player's profile key of the context hints he put away with Got
+    // it: their event codes, separated by ",". A day started again reads
+    // its shown hints from the day's start, and they would come back.
+    static constexpr const char16_t* KEY_DISMISSED = u"tutorial_dismissed";
     static constexpr int32_t STEP_NONE = ::STEP_NONE;
     static constexpr int SOIL_HIGHLIGHTS = 6;
 
@@ -127,10 +131,14 @@ public:
     void onSkipTutorial();
     // A hint's button: a timed step completes at the next frame.
     void expireStepTimer() { stepTimer = 0.0f; }
-    // Got it on a reminder of something the farm lacks: its rule would bring
-    // it back every few seconds while the thing stays missing, and the
-    // player has read it. It stays away for the player from now on.
-    void acknowledgeHint(int32_t step);
+    // Got it on the step's hint: it is shown for good, for this player,
+    // also on a day he starts again. A reminder of something the farm
+    // lacks would otherwise come back every few seconds while the thing
+    // stays missing, and the player has read it.
+    void dismissHint(int32_t step);
+    // The player gave an order on the field past a hint that asks him to
+    // choose: he has chosen to go on, and the hint ends.
+    void onFieldOrder();
     // Whether the step stays until goods the day's goal still needs are
     // delivered, whatever its timer: its hint is a reminder.
     bool waitsForGoods(int32_t step) const;
@@ -168,6 +176,9 @@ public:
 
 private:
     void loadConfig(iUIni* ini);
+    // The hints the player put away (KEY_DISMISSED) join the shown ones;
+    // what names no context hint is passed over.
+    void recallDismissed();
     void endStep(int32_t step);
     // The game timer a context hint held runs again, unless the shop or a
     // move or sell mode holds it.
@@ -216,6 +227,10 @@ private:
     int32_t m_resumed_step = STEP_NONE;
     // The object types of the seed bags whose hint is due.
     std::set<int32_t> m_spent_bags;
+    // A context hint asked for while a window stands over the day (its
+    // start panel): it comes once the window has gone.
+    int32_t m_waiting_event = EVENT_NONE;
+    iGMTerrainObject* m_waiting_object = nullptr;
     std::array<float, TUTORIAL_STEP_COUNT> m_step_time{};
     std::array<float, TUTORIAL_STEP_COUNT> m_appear_delay{};
     std::array<float, TUTORIAL_STEP_COUNT> m_rule_timer{};

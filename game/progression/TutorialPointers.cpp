@@ -398,7 +398,49 @@ void cGMTutorialHint::createFromConfig(iGMTerrainObject* target, const WString& 
 void cGMTutorialHint::hideAll()
 {
     for (cGMTutorialHint* hint : liveCopy(getLive()))
-        hint->goAway(false);
+        hint->leave();
+}
+
+std::vector<cGMTutorialHint::sGonePlace> cGMTutorialHint::ms_gone;
+
+void cGMTutorialHint::leave()
+{
+    if (!m_leaving && isVisible())
+        m_stood = getScreenBounds();
+    goAway(false);
+}
+
+void cGMTutorialHint::onDisappeared()
+{
+    // The guard counts from the moment the hint is gone: until then it
+    // takes the clicks on it itself.
+    if (m_stood[2] > m_stood[0] && m_stood[3] > m_stood[1])
+        ms_gone.push_back({m_stood, GONE_GUARD});
+    m_stood = Box{0.0f, 0.0f, 0.0f, 0.0f};
+    tTutorialPointer::onDisappeared();
+}
+
+bool cGMTutorialHint::stoodAt(const Vector2& point)
+{
+    return std::any_of(ms_gone.begin(), ms_gone.end(), [&](const sGonePlace& place) {
+        return point.x >= place.box[0] && point.x <= place.box[2] && point.y >= place.box[1] &&
+               point.y <= place.box[3];
+    });
+}
+
+void cGMTutorialHint::ageGonePlaces(float seconds)
+{
+    for (sGonePlace& place : ms_gone)
+        place.left -= seconds;
+    std::erase_if(ms_gone, [](const sGonePlace& place) { return place.left <= 0.0f; });
+}
+
+bool cGMTutorialHint::isAwaitingAnswer()
+{
+    for (const cGMTutorialHint* hint : getLive())
+        if (!hint->m_leaving && hint->m_buy->isVisible())
+            return true;
+    return false;
 }
 
 bool cGMTutorialHint::takesClickAt(const Vector2& point)
@@ -458,11 +500,11 @@ void cGMTutorialHint::onButton(cComponent* button)
         manager->host().showShop();
     }
     if (button == hint->m_close)
-        manager->acknowledgeHint(manager->currentStep);
+        manager->dismissHint(manager->currentStep);
     manager->expireStepTimer();
     // Got it on a step that outlasts its hint puts the hint away; the step
     // still ends as it would have.
     if (button == hint->m_close && manager->outlastsItsHint(manager->currentStep))
-        hint->goAway(false);
+        hint->leave();
     manager->host().consumeClick();
 }

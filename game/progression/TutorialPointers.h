@@ -211,6 +211,18 @@ public:
     // its buttons, and its step's timer waits. A cursor that merely rests
     // where a hint comes up does not hold it.
     static bool isReadUnderCursor();
+    // A hint stands that asks the player to choose (its buy button shows
+    // beside Got it): it waits for his answer, however long he reads.
+    static bool isAwaitingAnswer();
+    // A hint stood at the screen point less than GONE_GUARD seconds ago: a
+    // click aimed at it by a hand already on its way lands on the field
+    // behind it, and must do nothing there.
+    static bool stoodAt(const Vector2& point);
+    static constexpr float GONE_GUARD = 1.0f;
+    // Menu time passes for the places where hints stood.
+    static void ageGonePlaces(float seconds);
+    // The level ends: no place of its hints guards the next one.
+    static void forgetGonePlaces() { ms_gone.clear(); }
 
     void addCoveredBoxes(std::vector<Box>& boxes) override;
 
@@ -219,7 +231,17 @@ public:
     UI::cText* getText() const { return m_text; }
     const WString& getShopTab() const { return m_shop_tab; }
 
+    // Told to hide: it disappears, and where it stood is guarded a moment
+    // once it is gone.
+    void leave();
+
 private:
+    struct sGonePlace
+    {
+        Box box;
+        float left;
+    };
+    void onDisappeared() override;
     static void onButton(cComponent* button);
     // Not yet gone, and the point lies inside its outline.
     bool takesClickAt(const Vector2& point);
@@ -235,4 +257,7 @@ private:
     WString m_shop_tab;
     Vector2 m_cursor_at_start{0.0f, 0.0f};
     bool m_cursor_moved = false;
+    // Where it stood on the screen when told to hide, while it was shown.
+    Box m_stood{0.0f, 0.0f, 0.0f, 0.0f};
+    static std::vector<sGonePlace> ms_gone;
 };

@@ -405,13 +405,34 @@ bool cGMTerrain::isInClearView(const Rect& terrainBox)
 
 void cGMTerrain::bringIntoView(iGMTerrainObject& object)
 {
-    if (m_drag_state != DRAG_NONE)
-        return;
     const Vector2 foot = object.getTerrainOrigin();
     Poly area;
     const Rect box = object.getClickPoly(area) ? area.getBoundingRect() : Rect(foot, foot);
-    if (!isInClearView(box))
-        scrollTo(foot);
+    m_pending_scroll = false;
+    if (isInClearView(box))
+        return;
+    m_pending_scroll = true;
+    m_pending_foot = foot;
+    m_pending_box = box;
+    updatePendingScroll(0.0f);
+}
+
+bool cGMTerrain::isHandAtWork()
+{
+    if (m_drag_state != DRAG_NONE || m_since_field_press < HAND_AT_WORK)
+        return true;
+    const Vector2 cursor = getCursorPos();
+    return isCursorInViewport() && isInViewport(cursor) && !iGMObjectHost::current().isCursorOverHud();
+}
+
+void cGMTerrain::updatePendingScroll(float dt)
+{
+    m_since_field_press = std::min(m_since_field_press + dt, HAND_AT_WORK);
+    if (!m_pending_scroll || isHandAtWork())
+        return;
+    m_pending_scroll = false;
+    if (!isInClearView(m_pending_box))
+        scrollTo(m_pending_foot);
 }
 
 void cGMTerrain::onButtonPressed(cComponent* user)
@@ -440,10 +461,12 @@ void cGMTerrain::onDisable()
 
 void cGMTerrain::startDrag()
 {
-    if (iGMObjectHost::current().isCursorOverHud() || !host().isDragAllowed())
-        return;
     const Vector2 cursor = getCursorPos();
-    if (!isCursorInViewport() || !isInViewport(cursor))
+    if (iGMObjectHost::current().isCursorOverHud() || !isCursorInViewport() || !isInViewport(cursor))
+        return;
+    // A press on the field: the hand is at work there (see bringIntoView).
+    m_since_field_press = 0.0f;
+    if (!host().isDragAllowed())
         return;
     m_drag_start_cursor = cursor;
     m_drag_start_offset = m_offset;
@@ -505,6 +528,7 @@ void cGMTerrain::updateScroll()
     }
 
     updateDrag();
+    updatePendingScroll(dt);
 
     if (m_auto_scrolling)
     {

@@ -94,8 +94,18 @@ public:
     // Scrolls to the object (as scrollTo) unless its click area (its foot
     // without one) is in clear view already: a view that moves by itself
     // to show what the player sees moves the field from under his cursor.
-    // Nor does it move while the player presses on the field or drags it.
+    // Nor does it move under a hand at work on the field: while the cursor
+    // stands over the field (aimed at something, or on its way), within
+    // HAND_AT_WORK seconds of a press on the field, or while the player
+    // drags it, the scroll waits. It comes when the hand leaves the field
+    // (to read the hint, to the interface, out of the window), unless the
+    // object has come into clear view meanwhile or the scroll was dropped.
     void bringIntoView(iGMTerrainObject& object);
+    static constexpr float HAND_AT_WORK = 3.0f;
+    // A scroll that bringIntoView holds back is not wanted any more (what
+    // asked for it has gone).
+    void dropPendingScroll() { m_pending_scroll = false; }
+    bool hasPendingScroll() const { return m_pending_scroll; }
     // The next zoom step, when there is one.
     void nextZoom();
     // Applies the current zoom step.
@@ -165,6 +175,10 @@ private:
     void updateViewCentre();
     void deleteTiles();
     Vector2 viewportHalf() const;
+    // The hand is at work on the field (see bringIntoView).
+    bool isHandAtWork();
+    // A held scroll starts once the hand leaves the field.
+    void updatePendingScroll(float dt);
 
     Rect m_scroll_rect;
     Rect m_viewport_rect;
@@ -204,4 +218,11 @@ private:
     float m_fill_scale = 1.0f;
     iGMTerrainHost* m_host = nullptr;
     bool m_callback_registered = false;
+    // A scroll held back from a hand at work: the object's foot and its
+    // click area's box, in terrain space.
+    bool m_pending_scroll = false;
+    Vector2 m_pending_foot;
+    Rect m_pending_box;
+    // Menu seconds since the last press on the field.
+    float m_since_field_press = HAND_AT_WORK;
 };

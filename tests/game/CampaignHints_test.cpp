@@ -1,9 +1,15 @@
 // The hints of the skill bar on the shipped data, in a level of the
 // campaign: each holds the day until the skill it names is started, so its
 // arrow must stand over that skill's button, and a click where the arrow
-// points must end the hint and let the day go on.
+// points must end the hint and let the day go on. And the day's hints as a
+// slow player meets them: one that asks him to choose waits for his
+// answer, a click aimed at a hint that has just gone does nothing on the
+// field behind it, a hint put away stays away on the day started again,
+// and none stands behind the day's start panel.
 
 #include "game/CampaignPlayer.h"
+#include "hud/EscPanel.h"
+#include "shell/ScreenBox.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +42,140 @@ protected:
         EXPECT_TRUE(frameUntil(10, [&] { return !dayHeld() || step() != STEP_NONE; })) << "the day goes on";
     }
 };
+
+// The day's hint that one goat is not enough, with Got it and To the shop;
+// the player's cursor rests on the field where it was (he reads).
+class ChoiceHintTest : public CampaignHintsTest
+{
+protected:
+    void SetUp() override
+    {
+        CampaignHintsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const auto [width, height] = Shell::screenSize();
+        mouse(SDL_MOUSEMOTION, int(width * 0.5f), int(height * 0.6f));
+        ASSERT_TRUE(frameUntil(60 * 60, [&] { return step() == STEP_C_NEED_MORE_COWS; })) << describe();
+        ASSERT_TRUE(frameUntil(60, [&] { return hint() != nullptr && hint()->isVisible() && hint()->isReady(); }));
+    }
+    static cGMTutorialHint* hint()
+    {
+        for (cGMTutorialHint* live : cGMTutorialHint::getLive())
+            if (!live->isLeaving())
+                return live;
+        return nullptr;
+    }
+    // Seconds of the frame clock.
+    void wait(float seconds)
+    {
+        for (int i = 0; i < int(seconds * 62.5f); ++i)
+            frame();
+    }
+    size_t orders() const { return game()->getWaypointManager()->countWaypoints(farmer()); }
+    // Esc, the pause panel's restart, yes: the day from its start panel.
+    void restartDay()
+    {
+        key(SDL_SCANCODE_ESCAPE, true);
+        key(SDL_SCANCODE_ESCAPE, false);
+        cGMEscPanel* pause = game()->getEscPanel();
+        ASSERT_TRUE(frameUntil(120, [&] { return pause->isVisible() && pause->isReady(); }));
+        click(pause->getButton(cGMEscPanel::RESTART));
+        answer(true);
+        ASSERT_TRUE(frameUntil(600, [&] {
+            return game() != nullptr && game()->getState() == cGMGameLoop::STATE_START_PANEL &&
+                   game()->getStartPanel()->isVisible();
+        }));
+    }
+};
+
+// Read for a quarter of a minute, the hint still stands (its seven seconds
+// do not end it), and To the shop opens the shop.
+TEST_F(ChoiceHintTest, AHintThatAsksToChooseWaitsForTheAnswer)
+{
+    wait(15.0f);
+    ASSERT_EQ(step(), STEP_C_NEED_MORE_COWS) << "the hint went before the player chose";
+    ASSERT_NE(hint(), nullptr);
+    click(hint()->getBuyButton());
+    EXPECT_TRUE(frameUntil(200, [&] { return shopOpen(); })) << "To the shop did not open the shop";
+    EXPECT_TRUE(frameUntil(60, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+    EXPECT_EQ(orders(), 0u) << "the click on the hint walked the farmer";
+}
+
+// The shop button of the status bar, pressed once right after the hint came
+// up, opens the shop.
+TEST_F(ChoiceHintTest, TheShopButtonTakesTheFirstClickWhileTheHintStands)
+{
+    click(game()->getStatusPanel()->getShopButton());
+    EXPECT_TRUE(frameUntil(200, [&] { return shopOpen(); })) << "the click on the shop button was swallowed";
+}
+
+// An order given on the field past the hint is the player's answer: the
+// hint goes, and the order is taken.
+TEST_F(ChoiceHintTest, AnOrderOnTheFieldAnswersTheHint)
+{
+    wait(3.0f);
+    const Vector2 ground = farmer()->getPosition() + Vector2(120.0f, 60.0f);
+    clickGround(ground);
+    EXPECT_TRUE(frameUntil(60, [&] { return step() != STEP_C_NEED_MORE_COWS; })) << "the hint stayed";
+    EXPECT_TRUE(orders() > 0 || !farmer()->isIdle()) << "the order was not taken";
+}
+
+// Got it clicked, then a second click where the hint stood as it goes: it
+// lands on the field behind the hint, which does nothing with it for a
+// second; the same click later is an order.
+TEST_F(ChoiceHintTest, AClickWhereAHintHasJustGoneDoesNothingOnTheField)
+{
+    cGMTutorialHint* shown = hint();
+    const auto box = shown->getScreenBounds();
+    // A point of the hint clear of its buttons, where the field lies behind.
+    const int x = int(box[0] + (box[2] - box[0]) * 0.2f), y = int(box[1] + (box[3] - box[1]) * 0.5f);
+    click(shown->getCloseButton());
+    ASSERT_TRUE(frameUntil(120, [&] { return cGMTutorialHint::getLive().empty(); })) << "the hint did not go";
+    ASSERT_EQ(orders(), 0u);
+    leftClickAt(x, y);
+    frame();
+    EXPECT_EQ(orders(), 0u) << "a click aimed at the hint walked the farmer";
+    EXPECT_TRUE(farmer()->isIdle());
+    wait(cGMTutorialHint::GONE_GUARD + 0.2f);
+    leftClickAt(x, y);
+    frame();
+    EXPECT_TRUE(orders() > 0 || !farmer()->isIdle()) << "the field took no order where the hint had stood";
+}
+
+// Got it puts the hint away for good: the day started again does not
+// bring it back, though the day's start remembers no hint.
+TEST_F(ChoiceHintTest, AHintPutAwayStaysAwayOnTheDayStartedAgain)
+{
+    click(hint()->getCloseButton());
+    ASSERT_TRUE(frameUntil(60, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+    ASSERT_NO_FATAL_FAILURE(restartDay());
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
+    // Its rule waits 20 s of the day's clock; twice that and more.
+    bool back = false;
+    for (int i = 0; i < 60 * 62 && !back; ++i) {
+        frame();
+        back = step() == STEP_C_NEED_MORE_COWS;
+    }
+    EXPECT_FALSE(back) << "the hint put away came back";
+}
+
+// A skill gets ready while the day's start panel stands (the points of the
+// day before): its hint waits for the panel to close, and then comes.
+TEST_F(ChoiceHintTest, AHintWaitsForTheStartPanelToClose)
+{
+    click(hint()->getCloseButton());
+    ASSERT_TRUE(frameUntil(60, [&] { return step() == STEP_NONE; }));
+    ASSERT_NO_FATAL_FAILURE(restartDay());
+    ASSERT_NE(skills(), nullptr);
+    skills()->addPoints(1000);
+    for (int i = 0; i < 120; ++i) {
+        frame();
+        ASSERT_FALSE(cGMTutorialHint::isShowing()) << "a hint stands behind the start panel, step " << step();
+    }
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
+    EXPECT_TRUE(frameUntil(120, [&] { return step() == STEP_C_ACTIVATE_SPEEDUP && cGMTutorialHint::isShowing(); }))
+        << "the hint did not come after the start panel, step " << step();
+}
 
 TEST_F(CampaignHintsTest, TheSpeedHintsArrowStandsOverTheSpeedSkill)
 {

@@ -68,6 +68,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <random>
+#include <set>
 #include <string_view>
 #include <sstream>
 #include <string>
@@ -321,6 +323,86 @@ protected:
     // From an arrow's centre to just past its tip.
     static constexpr float ARROW_TIP = 52.0f;
 
+    // ------------------------------------------------------------ a hesitant hand
+
+    // A hesitant hand (m_hesitant) decides a click, rests on it while the
+    // player reads (HESITANT_SHORTEST to HESITANT_LONGEST seconds, drawn from
+    // a generator of its own, seeded), then clicks. The road fails when the
+    // click would land on another object than the one decided because the
+    // view moved under the resting hand, or because the object the hand
+    // rests on stands still and something else (not a walker) came under
+    // the cursor; and when a hint that asks the player to choose went before
+    // his answer.
+    static constexpr float HESITANT_SHORTEST = 3.0f;
+    static constexpr float HESITANT_LONGEST = 15.0f;
+    bool m_hesitant = false;
+    std::mt19937 m_hand_draw{60u};
+    int m_hesitations = 0;
+    float hesitation()
+    {
+        return std::uniform_real_distribution<float>(HESITANT_SHORTEST, HESITANT_LONGEST)(m_hand_draw);
+    }
+    static bool walks(const iGMTerrainObject* object)
+    {
+        return object != nullptr &&
+               (object->getKind() == OBJECT_KIND_ANIMAL || object->getKind() == OBJECT_KIND_CHARACTER ||
+                dynamic_cast<const iGMSlave*>(object) != nullptr);
+    }
+    // A click on the object by the hand at its pace: aimed, rested on, then
+    // clicked where the hand rests (aimed anew at a walker that walked off).
+    bool clickAimed(const iGMTerrainObject* object)
+    {
+        if (!m_hesitant)
+            return clickObject(object);
+        int x = 0, y = 0;
+        if (!pointAt(object, x, y))
+            return false;
+        ++m_hesitations;
+        const Vector2 view = game()->getTerrain()->getViewOffset();
+        idle(hesitation());
+        if (!playing() || !onField(object))
+            return false;
+        EXPECT_TRUE(game()->getTerrain()->getViewOffset() == view)
+            << "the view moved under the resting hand (aimed at type " << object->getClid() << ", step " << step()
+            << ")";
+        iGMTerrainObject* under = game()->getObjectManager()->getHovered();
+        if (under != object && !walks(object) && !walks(under) && game()->getTerrain()->getViewOffset() == view)
+            ADD_FAILURE() << "the click would land on type " << (under != nullptr ? under->getClid() : -1)
+                          << " instead of type " << object->getClid() << " (step " << step() << ")";
+        if (under != object && !pointAt(object, x, y))
+            return false;
+        leftClickAt(x, y);
+        return true;
+    }
+    // A hint that asks the player to choose (Got it, To the shop) waits for
+    // his answer: the player reads it and puts it away with Got it (a
+    // hesitant hand after its while, and the hint must still stand then).
+    bool answerHint()
+    {
+        cGMTutorialHint* asking = nullptr;
+        for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+            if (!hint->isLeaving() && hint->getBuyButton()->isVisible())
+                asking = hint;
+        if (asking == nullptr)
+            return false;
+        frameUntil(60, [&] { return asking->isReady(); });
+        const int32_t asked = step();
+        if (m_hesitant) {
+            ++m_hesitations;
+            idle(hesitation());
+            const std::set<cGMTutorialHint*>& live = cGMTutorialHint::getLive();
+            if (live.count(asking) == 0 || asking->isLeaving()) {
+                ADD_FAILURE() << "the hint of step " << asked << " went before the player answered it";
+                return true;
+            }
+        }
+        if (tracing())
+            std::printf("t=%u Got it on the hint of step %d\n", m_now, asked);
+        click(asking->getCloseButton());
+        frame();
+        return true;
+    }
+
     // ------------------------------------------------------------ chance
 
     // TK_CAMPAIGN_SEED=n seeds both generators the game draws from (its own
@@ -368,11 +450,11 @@ protected:
         auto gone = [&] { return object != nullptr && !onField(object); };
         bool done = false;
         if (!gone()) {
-            done = object != nullptr && clickObject(object);
+            done = object != nullptr && clickAimed(object);
             // A building put down in front of it hides it wholly (a tray, an
             // input): the player moves the building aside and clicks again.
             if (!done && object != nullptr && !gone() && uncover(object))
-                done = clickObject(object);
+                done = clickAimed(object);
         }
         if (gone()) {
             if (tracing())
@@ -1848,7 +1930,7 @@ protected:
         while (m_now < end && playing() && !done()) {
             if (step() != shown && tracing())
                 std::printf("t=%u lesson step %d\n", m_now, shown = step());
-            if (readNewStep() || lessonErrand())
+            if (readNewStep() || answerHint() || lessonErrand())
                 continue;
             noteComings();
             if (freePlay() && chaseThieves())

@@ -85,6 +85,14 @@ protected:
             m_runs.push_back(run);
             if (level == last || level % 10 == 0)
                 printBands();
+            // A hand that rests before every click may lose a day whose clock
+            // runs: what it looks for is on the screen, and the road ends.
+            if (m_hesitant) {
+                std::printf("          the hesitant hand rested %d times\n", m_hesitations);
+                std::fflush(stdout);
+                if (!run.won)
+                    return;
+            }
             if (!toWin) {
                 EXPECT_FALSE(run.won) << "won in " << run.used << " s of " << run.time << " s";
                 return;
@@ -132,6 +140,40 @@ TEST_F(CampaignTest, ASlowNewPlayerWinsTheLessonDaysToo)
     m_slow = true;
     playDays(1, 0);
 }
+
+// The first ten days by a hesitant hand: each click decided, then a rest of
+// 3 to 15 seconds while the player reads, then the click; each hint that
+// asks him to choose answered after such a rest. The view must hold still
+// under the resting hand, the click land on what it was aimed at, and the
+// hint wait for the answer. Days 1-3, 4 and 5, then each later day, each
+// from its day's start, so that each road stays short: the hand's rests
+// cost a day whose clock runs, and a day it loses ends its road (about
+// 0.2 s of the test per second of the day on a loaded machine).
+class HesitantHandTest : public CampaignTest
+{
+protected:
+    void playHesitantly(int first, int last)
+    {
+        // A run told which levels to play (the sanitized suite's, a look
+        // into the campaign) plays only those.
+        if (std::getenv("TK_CAMPAIGN_LEVELS") != nullptr || std::getenv("TK_CAMPAIGN_FROM") != nullptr)
+            GTEST_SKIP() << "TK_CAMPAIGN_LEVELS or TK_CAMPAIGN_FROM chose the levels";
+        m_hesitant = true;
+        playDays(first, last);
+        EXPECT_GT(m_hesitations, 0);
+    }
+};
+
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDaysOneToThree) { playHesitantly(1, 3); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayFour) { playHesitantly(4, 4); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayFive) { playHesitantly(5, 5); }
+// Days 6-10 each from its own start: a day the resting hand loses would
+// end a road of several days at its first.
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDaySix) { playHesitantly(6, 6); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDaySeven) { playHesitantly(7, 7); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayEight) { playHesitantly(8, 8); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayNine) { playHesitantly(9, 9); }
+TEST_F(HesitantHandTest, FindsWhatItAimedAtOnDayTen) { playHesitantly(10, 10); }
 
 // Later days that bring something the first five do not, each started from
 // its stored start. A run told which levels to play (the sanitized suite's,

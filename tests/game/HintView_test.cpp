@@ -1,8 +1,10 @@
 // A context hint that names an object of the field brings it into view
 // when the player does not see it, and leaves the view alone when he does:
 // the field must not slide from under the cursor of a player about to
-// click. On the shipped data through the real level; the view is moved
-// with the arrow keys, as a player moves it.
+// click. Nor does it move under a hand at work on the field: the scroll
+// waits until the cursor leaves the field (to read the hint). On the
+// shipped data through the real level; the view is moved with the arrow
+// keys, as a player moves it.
 
 #include "game/CampaignPlayer.h"
 #include "shell/ScreenBox.h"
@@ -67,6 +69,18 @@ protected:
         }
         return nullptr;
     }
+    // The player looks up at the hint that stands: the cursor goes onto it.
+    void readHint()
+    {
+        for (cGMTutorialHint* hint : cGMTutorialHint::getLive()) {
+            if (hint->isLeaving())
+                continue;
+            const auto box = hint->getScreenBounds();
+            mouse(SDL_MOUSEMOTION, int((box[0] + box[2]) * 0.5f), int((box[1] + box[3]) * 0.5f));
+            frame();
+            return;
+        }
+    }
     // The screen point is on the screen and under no piece of the
     // interface.
     static bool seen(const Vector2& point)
@@ -110,8 +124,10 @@ TEST_F(HintViewTest, AHintScrollsOnlyToAnObjectThePlayerDoesNotSee)
         ASSERT_EQ(step(), STEP_C_PLANT_WATER) << describe();
         ASSERT_EQ(target(TARGET_EVENT), bed);
         EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(bed); })) << "no arrow on the bed";
-        // Long enough for any scroll across the farm to arrive.
-        for (int i = 0; i < 120; ++i)
+        readHint();
+        // Long enough for the hand's guard to pass and any scroll across
+        // the farm to arrive.
+        for (int i = 0; i < 60 * 5; ++i)
             frame();
         const Vector2 after = terrain()->getViewOffset();
         if (c.scrolls) {
@@ -122,9 +138,56 @@ TEST_F(HintViewTest, AHintScrollsOnlyToAnObjectThePlayerDoesNotSee)
                                          << before.y << " to " << after.x << "," << after.y;
         }
         // The hint ends by its timer, and the next case may show it again.
+        mouse(SDL_MOUSEMOTION, 0, 0);
         ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_PLANT_WATER; }));
         lesson()->shownHints.erase(EVENT_C_PLANT_WATER);
     }
+}
+
+// A player aims at an object on the field and reads a while before he
+// clicks; a hint comes meanwhile for a bed he does not see. The view
+// holds still under his resting hand and under his click, so the click
+// lands on what he aimed at; once he looks up at the hint, it shows him
+// the bed.
+TEST_F(HintViewTest, AHintsScrollWaitsForTheHandToLeaveTheField)
+{
+    cGMSoil* bed = innerBed();
+    ASSERT_NE(bed, nullptr) << describe();
+    const auto [width, height] = Shell::screenSize();
+    ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
+    ASSERT_TRUE(moveViewSoThat(bed, Vector2(-150.0f, height * 0.5f)));
+    // What the hand aims at: an object of the field in plain view.
+    iGMTerrainObject* aimed = nullptr;
+    int x = 0, y = 0;
+    for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
+        if (object == bed || !object->isVisible() || !seen(onScreen(object)))
+            continue;
+        const Vector2 at = onScreen(object);
+        if (at.x < width * 0.15f || at.x > width * 0.85f || at.y < height * 0.2f || at.y > height * 0.8f)
+            continue;
+        const Vector2 before = terrain()->getViewOffset();
+        if (pointAt(object, x, y) && terrain()->getViewOffset() == before) {
+            aimed = object;
+            break;
+        }
+    }
+    ASSERT_NE(aimed, nullptr) << "nothing to aim at in the middle of the screen";
+    const Vector2 before = terrain()->getViewOffset();
+    plantOf(bed)->setState(cGMPlant::NEED_WATER);
+    ASSERT_EQ(step(), STEP_C_PLANT_WATER) << describe();
+    EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(bed); })) << "no arrow on the bed";
+    // Five seconds of reading with the hand at rest on the object.
+    for (int i = 0; i < 5 * 62; ++i) {
+        frame();
+        ASSERT_TRUE(terrain()->getViewOffset() == before) << "the view moved under the resting hand";
+    }
+    ASSERT_EQ(game()->getObjectManager()->getHovered(), aimed) << "the cursor no longer stands on what it aimed at";
+    leftClickAt(x, y);
+    EXPECT_TRUE(terrain()->getViewOffset() == before) << "the view moved under the click";
+    // The hand goes up to the hint: the bed comes into view while he reads.
+    readHint();
+    EXPECT_TRUE(frameUntil(60 * 6, [&] { return seen(onScreen(bed)); })) << "the view did not bring the bed out";
+    EXPECT_EQ(step(), STEP_C_PLANT_WATER) << "the hint went while the player read it";
 }
 
 // A player who drags the view, or who holds a bought object to put down,
