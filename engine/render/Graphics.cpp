@@ -370,22 +370,20 @@ void cGraphics::computeSizes()
     // A window the player made as large as the desktop stays a window.
     const bool resizedByPlayer = m_resized_by_player;
     m_resized_by_player = false;
+    // The settings' size is the window's; the game draws its picture at the
+    // base size in a window and in full screen alike, scaled into the back
+    // buffer with bars where the shapes differ. Where no base size is set,
+    // the settings' size stands for it.
+    if (truncUnsigned(m_base_width) > 0)
+        m_width = truncUnsigned(m_base_width);
+    if (truncUnsigned(m_base_height) > 0)
+        m_height = truncUnsigned(m_base_height);
 
     if (!m_fullscreen) {
-        if (!resizedByPlayer && (m_width >= m_desktop_mode_width || m_height >= m_desktop_mode_height)) {
-            // The window would not fit the desktop: full screen instead.
-            m_fullscreen = true;
-        } else {
-            // The back buffer is the window; the game's picture keeps the
-            // size it is drawn for and is scaled into it, with bars where the
-            // window's shape differs, as in full screen. Where no base size
-            // is set, the window's own size stands for it.
-            if (truncUnsigned(m_base_width) > 0)
-                m_width = truncUnsigned(m_base_width);
-            if (truncUnsigned(m_base_height) > 0)
-                m_height = truncUnsigned(m_base_height);
-            return;
-        }
+        if (resizedByPlayer || (m_window_width < m_desktop_mode_width && m_window_height < m_desktop_mode_height))
+            return;  // the back buffer is the window
+        // The window would not fit the desktop: full screen instead.
+        m_fullscreen = true;
     }
 
     if (m_desktop_mode_width / 4 != m_desktop_mode_height / 3) {

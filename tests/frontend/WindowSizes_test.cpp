@@ -133,12 +133,19 @@ TEST_F(WindowSizesTest, ThePictureFitsEachWindowSizeAndClicksHitTheButtonUnderTh
         ASSERT_TRUE(frameUntil(100, [&] { return !options->isVisible(); }));
     }
 
-    // The last size is the window's size at the next start.
+    // The last size is the window's size at the next start. As large as
+    // the (headless) desktop, it starts in full screen, where the game's
+    // picture keeps its base size too.
     EXPECT_EQ(iSettings::getInstance()->get(u"Graphics", u"width"), u"1024");
     EXPECT_EQ(iSettings::getInstance()->get(u"Graphics", u"height"), u"1000");
     stop();
     start();
     EXPECT_EQ(iSettings::getInstance()->get(u"Graphics", u"width"), u"1024");
     EXPECT_EQ(iSettings::getInstance()->get(u"Graphics", u"height"), u"1000");
+    ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+    graphics = iGraphics::getInstance();
+    EXPECT_TRUE(graphics->isFullscreen());
+    EXPECT_EQ(graphics->getWidth(), 1024u);
+    EXPECT_EQ(graphics->getHeight(), 768u);
 }
 } // namespace

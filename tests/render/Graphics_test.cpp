@@ -64,8 +64,8 @@ TEST_F(GraphicsTest, SizesScaleAndLetterboxFollowTheSettingsAndTheDesktop)
 {
     const SizeCase cases[] = {
         {"windowed, fits", {1920, 1080}, u"800", u"600", u"800", u"600", u"0", u"0", 800, 600, 800, 600, false, 0, 1.0f, 0, 0, {}, {}},
-        {"windowed, does not fit: full screen on a 4:3 desktop", {1024, 768}, u"1024", u"768", u"800", u"600", u"0", u"0",
-         1024, 768, 1024, 768, true, 0, 1.0f, 0, 0, {}, {}},
+        {"windowed, does not fit: full screen on a 4:3 desktop, the base picture scaled up", {1024, 768}, u"1024", u"768",
+         u"800", u"600", u"0", u"0", 800, 600, 1024, 768, true, 0, 1.28f, 0, 0, {}, {}},
         {"windowed, wider than the base: the base picture with bars left and right", {1920, 1080}, u"1000", u"600", u"800",
          u"600", u"0", u"0", 800, 600, 1000, 600, false, 1, 1.0f, 100.0f, 0, {0, 0, 100, 600}, {900, 0, 1000, 600}},
         {"windowed 1366 x 768 laptop screen", {1920, 1080}, u"1366", u"768", u"1024", u"768", u"0", u"0", 1024, 768, 1366, 768,
@@ -80,6 +80,8 @@ TEST_F(GraphicsTest, SizesScaleAndLetterboxFollowTheSettingsAndTheDesktop)
          u"1", 1280, 720, 800, 600, false, 2, 0.625f, 0, 75.0f, {0, 0, 800, 75}, {0, 525, 800, 600}},
         {"base size missing", {1920, 1080}, u"640", u"480", nullptr, nullptr, u"0", u"0", 640, 480, 640, 480, false, 0, 1.0f, 0, 0, {}, {}},
         {"full screen, 16:9 desktop: device takes the desktop, bars left and right", {1920, 1080}, u"1024", u"768", u"1024", u"768",
+         u"1", u"0", 1024, 768, 1920, 1080, true, 1, 1.40625f, 240.0f, 0, {0, 0, 240, 1080}, {1680, 0, 1920, 1080}},
+        {"full screen after the window was resized: still the base picture", {1920, 1080}, u"1366", u"768", u"1024", u"768",
          u"1", u"0", 1024, 768, 1920, 1080, true, 1, 1.40625f, 240.0f, 0, {0, 0, 240, 1080}, {1680, 0, 1920, 1080}},
         {"full screen widescreen, 16:9 desktop: fills the screen", {1920, 1080}, u"1024", u"768", u"1024", u"768", u"1", u"1", 1365,
          768, 1920, 1080, true, 1, 1.40625f, 0.234375f, 0, {0, 0, 0, 1080}, {1920, 0, 1920, 1080}},
