@@ -367,9 +367,6 @@ void cGraphics::computeSizes()
     m_device_width = m_width;
     m_device_height = m_height;
     m_device_color_index = m_color_index;
-    // A window the player made as large as the desktop stays a window.
-    const bool resizedByPlayer = m_resized_by_player;
-    m_resized_by_player = false;
     // The settings' size is the window's; the game draws its picture at the
     // base size in a window and in full screen alike, scaled into the back
     // buffer with bars where the shapes differ. Where no base size is set,
@@ -380,7 +377,9 @@ void cGraphics::computeSizes()
         m_height = truncUnsigned(m_base_height);
 
     if (!m_fullscreen) {
-        if (resizedByPlayer || (m_window_width < m_desktop_mode_width && m_window_height < m_desktop_mode_height))
+        // A window the player has sized in this run stays a window, even
+        // as large as the desktop; the next start makes that full screen.
+        if (m_resized_by_player || (m_window_width < m_desktop_mode_width && m_window_height < m_desktop_mode_height))
             return;  // the back buffer is the window
         // The window would not fit the desktop: full screen instead.
         m_fullscreen = true;

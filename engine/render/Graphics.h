@@ -525,8 +525,8 @@ private:
     // The window's size in the settings, whatever the mode.
     unsigned m_window_width = 800, m_window_height = 600;
     // A size the player gave the window, waiting to settle, and the time it
-    // was last seen; and whether the next sizing keeps a window the player
-    // made as large as the desktop a window.
+    // was last seen; and whether the player has sized the window in this run
+    // (then a window as large as the desktop stays a window).
     bool m_resize_waiting = false, m_resized_by_player = false;
     unsigned m_resize_width = 0, m_resize_height = 0;
     uint32_t m_resize_seen_at = 0;

@@ -474,12 +474,16 @@ TEST_F(GraphicsTest, AResizedWindowKeepsItsSizeOnceItHoldsWithTheBasePictureScal
     EXPECT_EQ(g.screenToClient(Point2(800, 450)).x, 512);
     EXPECT_EQ(g.screenToClient(Point2(800, 450)).y, 384);
 
-    // A window the player makes as large as the desktop stays a window.
+    // A window the player makes as large as the desktop stays a window, also
+    // through a later reset.
     g.windowResized(1920, 1080);
     now += cGraphics::RESIZE_SETTLE_MS;
     frame();
     EXPECT_FALSE(g.isFullscreen());
     EXPECT_EQ(g.getDeviceWidth(), 1920u);
+    g.setResetPending(true);
+    frame();
+    EXPECT_FALSE(g.isFullscreen());
 
     // Full screen covers the desktop: that size is not kept as the window's.
     set(u"Graphics", u"fullscreen", u"1");
