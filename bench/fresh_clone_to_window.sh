@@ -18,7 +18,7 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 play_pid=""
 finish() {
-  [[ -n "$play_pid" ]] && kill "$play_pid" 2>/dev/null || true
+  if [[ -n "$play_pid" ]]; then kill "$play_pid" 2>/dev/null || true; fi
   kill "$xvfb_pid" 2>/dev/null || true
 }
 trap finish EXIT

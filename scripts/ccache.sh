@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the build scripts: the compiler cache as the compiler launcher,
 # where the machine has ccache (scripts/deps.sh installs it).
 #
@@ -7,6 +8,7 @@
 # every object on the absolute folder it was compiled in, and a fresh clone
 # would find nothing. The two builds of CI (normal and sanitized) compile with
 # other flags and share little; what the cache saves is the next run's work.
+# shellcheck disable=SC2034  # read by the scripts that source this file
 CCACHE_LAUNCHER=()
 if command -v ccache >/dev/null 2>&1; then
   CCACHE_LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
