@@ -20,10 +20,7 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace
 {
