@@ -18,7 +18,12 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 play_pid=""
 finish() {
-  if [[ -n "$play_pid" ]]; then kill "$play_pid" 2>/dev/null || true; fi
+  # The game ends before its display goes, or it would report the lost
+  # connection as an error.
+  if [[ -n "$play_pid" ]]; then
+    kill "$play_pid" 2>/dev/null || true
+    wait "$play_pid" 2>/dev/null || true
+  fi
   kill "$xvfb_pid" 2>/dev/null || true
 }
 trap finish EXIT
@@ -40,7 +45,7 @@ done
 end=$(date +%s.%N)
 awk -v s="$start" -v e="$end" 'BEGIN { printf "clone to window: %.0f s\n", e - s }'
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-steps=$(grep -vc '^#' "$clone/build/.ninja_log")
+steps=$(grep -o '^\[[0-9]*/[0-9]*\]' "$work/play.out" | tail -1 || true)
 compiles=$(cut -f4 "$clone/build/.ninja_log" | grep -c '\.o$' || true)
 echo "build steps: $steps, of them compiles: $compiles"
 if [[ -s "$work/ccache.stats" ]]; then
