@@ -20,6 +20,9 @@ PACKAGES=(
   python3
   # The install test validates the menu entry and the software-centre metadata.
   desktop-file-utils appstream
+  # The compiler cache: a rebuild, a second checkout and CI's next run
+  # compile only what changed.
+  ccache
 )
 
 # scripts/fuzz.sh also needs clang and its libFuzzer.

@@ -7,6 +7,7 @@
 # JOBS=n builds and tests on n cores instead of all.
 # TK_WERROR=ON makes every compiler warning an error in the tree it builds
 # (OFF turns that off again); under CI=true it is on unless set otherwise.
+# TK_TEST_TIMEOUT_SCALE=n multiplies every test's time limit by n.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,22 +34,23 @@ if [ -n "$WERROR" ]; then
   WERROR_ARGS=(-DTK_WERROR="$WERROR")
 fi
 
+# Every test's time limit is multiplied by this whole number (a slow or busy
+# machine raises it; see docs/testing.md).
+SCALE="${TK_TEST_TIMEOUT_SCALE:-1}"
+SCALE_ARGS=(-DTK_TEST_TIMEOUT_SCALE="$SCALE")
+
 if [ "$sanitize" -eq 0 ]; then
-  if [ ${#WERROR_ARGS[@]} -gt 0 ]; then
-    # The setting stays in the tree's cache, where scripts/build.sh finds it.
-    cmake -S . -B build -G Ninja "${WERROR_ARGS[@]}" >/dev/null
-  fi
+  # The settings stay in the tree's cache, where scripts/build.sh finds them.
+  cmake -S . -B build -G Ninja "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" >/dev/null
   scripts/build.sh
   cd build
-  ctest --output-on-failure -j "$JOBS" --timeout 300
+  ctest --output-on-failure -j "$JOBS" --timeout $((300 * SCALE))
   exit 0
 fi
 
-LAUNCHER=()
-if command -v ccache >/dev/null 2>&1; then
-  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTK_SANITIZE=ON "${LAUNCHER[@]}" "${WERROR_ARGS[@]}" >/dev/null
+source scripts/ccache.sh
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTK_SANITIZE=ON "${CCACHE_LAUNCHER[@]}" \
+  "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" >/dev/null
 cmake --build build-sanitize -j "$JOBS"
 # Any finding fails its test: errors end the program, leaks fail it at exit.
 # The crash handler's tests need their own signal handlers to stay in place.
@@ -61,4 +63,4 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 cd build-sanitize
 # The level roads play whole days; under the sanitizers they take minutes.
-ctest --output-on-failure -j "$JOBS" --timeout 600
+ctest --output-on-failure -j "$JOBS" --timeout $((600 * SCALE))

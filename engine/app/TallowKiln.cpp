@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/SingleInstance.h"
 #include "core/Time.h"
+#include "core/WindowMessages.h"
 #include "platform/Clock.h"
 #include "platform/DriverPreload.h"
 #include "platform/WinConst.h"
@@ -235,10 +236,15 @@ int32_t cTallowKiln::wndProc(void* hwnd, uint32_t message, uint32_t wparam, int3
         Platform::postQuitMessage(0);
         return 0;
     case WM_SIZE:
-        if (wparam == SIZE_MINIMIZED)
+        if (wparam == SIZE_MINIMIZED) {
             engine->m_minimized = true;
-        else if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED)
+        } else if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) {
             engine->m_minimized = false;
+            // The picture follows the window's new size.
+            if (engine->m_graphics != nullptr)
+                engine->m_graphics->windowResized(TK::loWord(static_cast<uint32_t>(lparam)),
+                                                  TK::hiWord(static_cast<uint32_t>(lparam)));
+        }
         break;
     case WM_ACTIVATE: {
         uint32_t state = wparam & 0xFFFFu;

@@ -1040,8 +1040,15 @@ int32_t cGLRenderDevice::reset(const sPresentParams& params)
         destroyTargets();
     Platform::Detail::sdlSetFullscreen(m_window, !params.windowed);
     if (params.windowed && !sameMode) {
-        SDL_SetWindowSize(m_window, static_cast<int>(params.backBufferWidth), static_cast<int>(params.backBufferHeight));
-        SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        // A window the player sized is already the back buffer's size: it
+        // stays where it is (and SDL would wait in vain for a resize that
+        // changes nothing).
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        if (ww != static_cast<int>(params.backBufferWidth) || wh != static_cast<int>(params.backBufferHeight)) {
+            SDL_SetWindowSize(m_window, static_cast<int>(params.backBufferWidth), static_cast<int>(params.backBufferHeight));
+            SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
     }
     if (!sameMode)
         configureSwap(params);

@@ -22,6 +22,8 @@ namespace Platform::Detail
 namespace
 {
 int s_sdlWindowCount = 0;
+const int MINIMUM_WIDTH = 320;
+const int MINIMUM_HEIGHT = 240;
 
 bool initVideo(const WindowDesc& desc)
 {
@@ -65,9 +67,10 @@ bool sdlCreate(WindowObject& window, const WindowDesc& desc)
 {
     if (!initVideo(desc))
         return false;
-    // Fixed size with a minimize box: not resizable, centred, shown at once.
+    // Resizable and maximisable, centred, shown at once: the picture is
+    // scaled into whatever size the player gives it.
     SDL_Window* sdl = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
-                                       desc.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+                                       desc.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!sdl)
     {
         setLastWindowError(std::string("window creation failed: ") + SDL_GetError());
@@ -77,6 +80,9 @@ bool sdlCreate(WindowObject& window, const WindowDesc& desc)
     }
     ++s_sdlWindowCount;
     keepLoadedLibraries();
+    // Smaller than this the interface could no longer be read or hit; a
+    // smaller size asked for keeps its own.
+    SDL_SetWindowMinimumSize(sdl, std::min(desc.width, MINIMUM_WIDTH), std::min(desc.height, MINIMUM_HEIGHT));
     window.sdlWindow = sdl;
     window.sdlId = SDL_GetWindowID(sdl);
     if (!desc.iconRgba.empty() && desc.iconWidth > 0 && desc.iconHeight > 0 &&

@@ -54,9 +54,11 @@ struct WindowDesc
     WindowProcedure procedure = nullptr;
 };
 
-// Creates a fixed-size, minimizable, centred, shown window whose client area
+// Creates a resizable, maximizable, centred, shown window whose client area
 // is width x height (SDL: with SDL_WINDOW_OPENGL, so a GL context can be made
-// on it). Returns null on failure; lastWindowError() then says why.
+// on it). Each change of its client size is posted as WM_SIZE (SIZE_RESTORED
+// or SIZE_MAXIMIZED, the new size in lparam). Returns null on failure;
+// lastWindowError() then says why.
 TK_API WindowHandle createWindow(const WindowDesc& desc);
 TK_API void destroyWindow(WindowHandle window);
 TK_API const std::string& lastWindowError();

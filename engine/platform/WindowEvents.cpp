@@ -257,6 +257,12 @@ void translateWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         window->width = event.data1;
         window->height = event.data2;
+        // The renderer follows the window's size; a maximised window says so.
+        post(window, WM_SIZE,
+             window->sdlWindow != nullptr && (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0
+                 ? SIZE_MAXIMIZED
+                 : SIZE_RESTORED,
+             makeLParam(event.data1, event.data2));
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         window->focused = true;

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/Time.h"
 #include "core/Utils.h"
+#include "platform/Clock.h"
 #include "platform/FramePacer.h"
 #include "platform/NullRenderDevice.h"
 #include "platform/Window.h"
@@ -295,6 +296,11 @@ void cGraphics::writeSettings()
         return;
     settings->set(u"Graphics", u"widescreen", m_widescreen ? u"1" : u"0");
     settings->set(u"Graphics", u"fullscreen", Utils::toWString(m_fullscreen));
+    // A size the player gave the window just before the end is kept too.
+    if (m_resize_waiting && !m_fullscreen) {
+        settings->set(u"Graphics", u"width", Utils::toWString(m_resize_width));
+        settings->set(u"Graphics", u"height", Utils::toWString(m_resize_height));
+    }
     bool debug = false;
     Utils::fromWString(debug, settings->get(u"Debug", u"enable_debug_features"));
     if (!debug)
@@ -356,22 +362,27 @@ void cGraphics::readSettings()
 
 void cGraphics::computeSizes()
 {
+    m_window_width = m_width;
+    m_window_height = m_height;
     m_device_width = m_width;
     m_device_height = m_height;
     m_device_color_index = m_color_index;
+    // The settings' size is the window's; the game draws its picture at the
+    // base size in a window and in full screen alike, scaled into the back
+    // buffer with bars where the shapes differ. Where no base size is set,
+    // the settings' size stands for it.
+    if (truncUnsigned(m_base_width) > 0)
+        m_width = truncUnsigned(m_base_width);
+    if (truncUnsigned(m_base_height) > 0)
+        m_height = truncUnsigned(m_base_height);
 
     if (!m_fullscreen) {
-        if (m_widescreen) {
-            m_width = m_device_width = truncUnsigned(m_base_width);
-            m_height = m_device_height = truncUnsigned(m_base_height);
-        }
-        if (m_width >= m_desktop_mode_width || m_height >= m_desktop_mode_height) {
-            // The window would not fit the desktop: full screen instead.
-            m_fullscreen = true;
-        } else {
-            m_width = std::max(m_width, truncUnsigned(m_base_width));
-            return;
-        }
+        // A window the player has sized in this run stays a window, even
+        // as large as the desktop; the next start makes that full screen.
+        if (m_resized_by_player || (m_window_width < m_desktop_mode_width && m_window_height < m_desktop_mode_height))
+            return;  // the back buffer is the window
+        // The window would not fit the desktop: full screen instead.
+        m_fullscreen = true;
     }
 
     if (m_desktop_mode_width / 4 != m_desktop_mode_height / 3) {
@@ -453,7 +464,35 @@ void cGraphics::preparePresentParams()
 
 bool cGraphics::canUseWindowed() const
 {
-    return m_width < m_desktop_mode_width && m_height < m_desktop_mode_height;
+    return m_window_width < m_desktop_mode_width && m_window_height < m_desktop_mode_height;
+}
+
+void cGraphics::windowResized(unsigned width, unsigned height)
+{
+    if (width == 0 || height == 0)
+        return;
+    m_resize_waiting = true;
+    m_resize_width = width;
+    m_resize_height = height;
+    m_resize_seen_at = Platform::timeGetTime();
+}
+
+void cGraphics::followWindowSize()
+{
+    if (!m_resize_waiting || Platform::timeGetTime() - m_resize_seen_at < RESIZE_SETTLE_MS)
+        return;
+    m_resize_waiting = false;
+    // In full screen the window covers the desktop: that is not the size of
+    // the window to come back to. A window of the back buffer's size (the
+    // one the device gave it) needs nothing.
+    if (m_fullscreen || (m_resize_width == m_device_width && m_resize_height == m_device_height))
+        return;
+    if (iSettings* settings = iSettings::getInstance()) {
+        settings->set(u"Graphics", u"width", Utils::toWString(m_resize_width));
+        settings->set(u"Graphics", u"height", Utils::toWString(m_resize_height));
+    }
+    m_resized_by_player = true;
+    m_reset_pending = true;
 }
 
 Point2 cGraphics::getResolution() const
@@ -672,6 +711,7 @@ void cGraphics::beginFrame()
 {
     if (m_frame_open)
         return;
+    followWindowSize();
     if (m_reset_pending) {
         m_device_ready = false;
         resetDevice();

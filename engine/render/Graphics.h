@@ -162,7 +162,8 @@ public:
     virtual unsigned getDeviceHeight() const = 0;
     virtual Point2 getDeviceResolution() const = 0;
     virtual bool isFullscreen() const = 0;
-    // The logical size is smaller than the desktop in both directions.
+    // The window size of the settings is smaller than the desktop in both
+    // directions.
     virtual bool canUseWindowed() const = 0;
     // The device size differs from the logical size.
     virtual bool isScaled() const = 0;
@@ -208,6 +209,12 @@ public:
     // 2 after a successful reset.
     virtual void addFrameCallback(int stage, FrameCallback callback, void* user) = 0;
     virtual void removeFrameCallback(int stage, FrameCallback callback, void* user) = 0;
+    // The window's client area took this size (the player resized or
+    // maximised it). Once the size has held for a moment, a window (not full
+    // screen) keeps it as its size in the settings and the back buffer takes
+    // it, the picture scaled into it; until then the device fits the old
+    // back buffer into the window.
+    virtual void windowResized(unsigned width, unsigned height) = 0;
 };
 
 // Frame counters and the batch list of the last sprite pass, for the debug
@@ -255,6 +262,10 @@ public:
     Vector2 getOffset() const override { return m_offset; }
     bool isResetPending() const override { return m_reset_pending; }
     void setResetPending(bool pending) override { m_reset_pending = pending; }
+    void windowResized(unsigned width, unsigned height) override;
+    // How long a new window size must hold before the back buffer follows
+    // it: a drag of the window's edge resizes it many times a second.
+    static constexpr uint32_t RESIZE_SETTLE_MS = 250;
     bool isDeviceReady() const override { return m_device_ready; }
     unsigned getReservedSpriteCount() const override;
     void setReservedSpriteCount(unsigned count) override;
@@ -376,6 +387,8 @@ private:
     void readSettings();
     void computeSizes();
     void computeScale();
+    // Takes a resized window's size once it has held (see windowResized).
+    void followWindowSize();
     void compute2DMatrices();
     void preparePresentParams();
     void setupStandardStates();
@@ -508,4 +521,13 @@ private:
     // Callbacks
     std::unique_ptr<cFrameCallbacks> m_callbacks;
     sFrameStats m_last_stats;
+
+    // The window's size in the settings, whatever the mode.
+    unsigned m_window_width = 800, m_window_height = 600;
+    // A size the player gave the window, waiting to settle, and the time it
+    // was last seen; and whether the player has sized the window in this run
+    // (then a window as large as the desktop stays a window).
+    bool m_resize_waiting = false, m_resized_by_player = false;
+    unsigned m_resize_width = 0, m_resize_height = 0;
+    uint32_t m_resize_seen_at = 0;
 };

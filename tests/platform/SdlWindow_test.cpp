@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -61,11 +62,37 @@ TEST_F(SdlWindowTest, WindowHasTheClientSizeAndAnOpenGlCapableSdlWindow)
     auto* sdl = static_cast<SDL_Window*>(Platform::getSDLWindow(m_window));
     ASSERT_NE(sdl, nullptr);
     EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL);
-    EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
     int w = 0, h = 0;
     Platform::getClientSize(m_window, w, h);
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 200);
+    // It may shrink to 320 x 240, or to its own size where that is smaller.
+    SDL_GetWindowMinimumSize(sdl, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+}
+
+TEST_F(SdlWindowTest, EachNewClientSizeIsPostedAsWmSize)
+{
+    auto* sdl = static_cast<SDL_Window*>(Platform::getSDLWindow(m_window));
+    ASSERT_NE(sdl, nullptr);
+    for (const auto& [width, height] : {std::pair{640, 360}, std::pair{800, 600}}) {
+        SDL_SetWindowSize(sdl, width, height);
+        std::vector<Platform::Message> sizes;
+        for (const Platform::Message& m : drain())
+            if (m.message == WM_SIZE)
+                sizes.push_back(m);
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(sizes.back().hwnd, m_window);
+        EXPECT_EQ(sizes.back().wparam, uint32_t(SIZE_RESTORED));
+        EXPECT_EQ(sizes.back().lparam & 0xFFFF, width);
+        EXPECT_EQ((sizes.back().lparam >> 16) & 0xFFFF, height);
+        int w = 0, h = 0;
+        Platform::getClientSize(m_window, w, h);
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
+    }
 }
 
 TEST_F(SdlWindowTest, PolledQuitAndCloseEventsBecomeWmClose)

@@ -8,6 +8,9 @@
 // GL context the tests are skipped, except under CI=true, where that fails.
 
 #include "core/Exception.h"
+#include "core/Utils.h"
+#include "core/WindowMessages.h"
+#include "platform/Clock.h"
 #include "platform/GLRenderDevice.h"
 #include "platform/RenderDeviceBase.h"
 #include "platform/Window.h"
@@ -20,6 +23,7 @@
 #include "support/MemorySettings.h"
 #include "support/ReferenceImage.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -322,6 +326,87 @@ TEST_F(GLFrameTest, SpritesOfEveryFlagMatchTheReference)
     EXPECT_LT(int(mid & 0xFF), 0xC0);
 
     compareWithReference("gl_frame_plain", rgba, w, h);
+}
+
+// The player resizes the window: the window system's new client size reaches
+// the renderer as the engine's window procedure hands it on, and once it has
+// held the picture is drawn whole at the window's size, with bars where the
+// shapes differ, and the pointer maps into it.
+TEST_F(GLFrameTest, AResizedWindowShowsThePictureWholeWithBarsAndThePointerMapsIntoIt)
+{
+    uint32_t now = 1000;
+    Platform::setClockSource([&now] { return now; });
+    struct RealClockAfter
+    {
+        ~RealClockAfter() { Platform::setClockSource({}); }
+    } realClockAfter;
+    settings.set(u"Graphics", u"width", u"320");
+    settings.set(u"Graphics", u"height", u"240");
+    settings.set(u"Graphics", u"base_width", u"320");
+    settings.set(u"Graphics", u"base_height", u"240");
+    settings.set(u"SideFiller", u"color", u"40,80,120");
+    OPEN_OR_SKIP(320, 240);
+    // The off-screen driver's drawing surface keeps the size the window was
+    // made with; the picture is read from the device's own target.
+    static_cast<cGLRenderDevice*>(graphics->getDevice())->forceOffscreenTarget(true);
+    buildTextures();
+    drawScene();
+    graphics->endFrame();
+    auto* sdl = static_cast<SDL_Window*>(Platform::getSDLWindow(window));
+    ASSERT_NE(sdl, nullptr);
+    ASSERT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+
+    struct Case
+    {
+        int width, height;
+        int barX, barY;      // a pixel in a bar
+        int offsetX, offsetY;  // where the picture's corner lies
+        Point2 before;         // the probe's centre before the size holds
+    } cases[] = {
+        // Wider: bars left and right. The 320 x 240 back buffer fits as it is.
+        {480, 240, 40, 120, 80, 0, {380, 220}},
+        // Taller: bars above and below. Before, the 480 x 240 back buffer of
+        // the wider window fits at 2/3 (380, 220 of it at 253, 160 + 147).
+        {320, 480, 160, 60, 0, 120, {253, 307}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        SDL_SetWindowSize(sdl, c.width, c.height);
+        bool told = false;
+        Platform::Message message;
+        while (Platform::peekMessage(message)) {
+            if (message.message != WM_SIZE || message.wparam == SIZE_MINIMIZED)
+                continue;
+            told = TK::loWord(uint32_t(message.lparam)) == uint32_t(c.width) &&
+                   TK::hiWord(uint32_t(message.lparam)) == uint32_t(c.height);
+            graphics->windowResized(TK::loWord(uint32_t(message.lparam)), TK::hiWord(uint32_t(message.lparam)));
+        }
+        ASSERT_TRUE(told);
+        // Until the size holds, the device fits the old back buffer into the
+        // window; the pointer already finds the point drawn under it.
+        drawScene();
+        graphics->endFrame();
+        Point2 logical = graphics->screenToClient(c.before);
+        EXPECT_NEAR(logical.x, 300, 1);
+        EXPECT_NEAR(logical.y, 220, 1);
+
+        now += cGraphics::RESIZE_SETTLE_MS;
+        drawScene();
+        unsigned w = 0, h = 0;
+        std::vector<uint8_t> rgba = keptFrame(w, h);
+        ASSERT_EQ(w, unsigned(c.width));
+        ASSERT_EQ(h, unsigned(c.height));
+        EXPECT_EQ(graphics->getWidth(), 320u);
+        EXPECT_EQ(graphics->getHeight(), 240u);
+        EXPECT_EQ(argbAt(rgba, w, c.barX, c.barY), 0xFF285078u);  // a bar
+        EXPECT_EQ(argbAt(rgba, w, c.width - 1 - c.barX, c.height - 1 - c.barY), 0xFF285078u);  // the other
+        EXPECT_EQ(argbAt(rgba, w, c.offsetX + 2, c.offsetY + 30), 0xFF000000u);  // the picture's background
+        EXPECT_EQ(argbAt(rgba, w, c.offsetX + 300, c.offsetY + 220), 0xFFFF0000u);  // the red probe square
+        logical = graphics->screenToClient(Point2(c.offsetX + 300, c.offsetY + 220));
+        EXPECT_EQ(logical.x, 300);
+        EXPECT_EQ(logical.y, 220);
+        EXPECT_EQ(settings.get(u"Graphics", u"width"), Utils::toWString(unsigned(c.width)));
+    }
 }
 
 TEST_F(GLFrameTest, LetterboxedFrameMatchesTheReference)

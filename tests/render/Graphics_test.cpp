@@ -2,6 +2,7 @@
 // machine, device loss and the reset sequence with its callback stages,
 // coordinate conversion, log lines and the settings written back.
 
+#include "platform/Clock.h"
 #include "platform/FramePacer.h"
 #include "platform/NullRenderDevice.h"
 #include "render/Graphics.h"
@@ -63,16 +64,24 @@ TEST_F(GraphicsTest, SizesScaleAndLetterboxFollowTheSettingsAndTheDesktop)
 {
     const SizeCase cases[] = {
         {"windowed, fits", {1920, 1080}, u"800", u"600", u"800", u"600", u"0", u"0", 800, 600, 800, 600, false, 0, 1.0f, 0, 0, {}, {}},
-        {"windowed, does not fit: full screen on a 4:3 desktop", {1024, 768}, u"1024", u"768", u"800", u"600", u"0", u"0",
-         1024, 768, 1024, 768, true, 0, 1.0f, 0, 0, {}, {}},
-        {"windowed, width beyond the base keeps it", {1920, 1080}, u"1000", u"600", u"800", u"600", u"0", u"0", 1000, 600, 1000, 600,
-         false, 0, 1.0f, 0, 0, {}, {}},
+        {"windowed, does not fit: full screen on a 4:3 desktop, the base picture scaled up", {1024, 768}, u"1024", u"768",
+         u"800", u"600", u"0", u"0", 800, 600, 1024, 768, true, 0, 1.28f, 0, 0, {}, {}},
+        {"windowed, wider than the base: the base picture with bars left and right", {1920, 1080}, u"1000", u"600", u"800",
+         u"600", u"0", u"0", 800, 600, 1000, 600, false, 1, 1.0f, 100.0f, 0, {0, 0, 100, 600}, {900, 0, 1000, 600}},
+        {"windowed 1366 x 768 laptop screen", {1920, 1080}, u"1366", u"768", u"1024", u"768", u"0", u"0", 1024, 768, 1366, 768,
+         false, 1, 1.0f, 171.0f, 0, {0, 0, 171, 768}, {1195, 0, 1366, 768}},
+        {"windowed 1024 x 600: scaled down, bars left and right", {1920, 1080}, u"1024", u"600", u"1024", u"768", u"0", u"0",
+         1024, 768, 1024, 600, false, 1, 0.78125f, 112.0f, 0, {0, 0, 112, 600}, {912, 0, 1024, 600}},
+        {"windowed 1152 x 864: scaled up, no bars", {1920, 1080}, u"1152", u"864", u"1024", u"768", u"0", u"0", 1024, 768, 1152,
+         864, false, 0, 1.125f, 0, 0, {}, {}},
         {"windowed, base wider than the window: scaled with bars top and bottom", {1920, 1080}, u"800", u"600", u"1024", u"600",
          u"0", u"0", 1024, 600, 800, 600, false, 2, 0.78125f, 0, 65.625f, {0, 0, 800, 65}, {0, 535, 800, 600}},
-        {"windowed widescreen takes the base size", {1920, 1080}, u"800", u"600", u"1280", u"720", u"0", u"1", 1280, 720, 1280, 720,
-         false, 0, 1.0f, 0, 0, {}, {}},
+        {"windowed widescreen: the base picture scaled into the window", {1920, 1080}, u"800", u"600", u"1280", u"720", u"0",
+         u"1", 1280, 720, 800, 600, false, 2, 0.625f, 0, 75.0f, {0, 0, 800, 75}, {0, 525, 800, 600}},
         {"base size missing", {1920, 1080}, u"640", u"480", nullptr, nullptr, u"0", u"0", 640, 480, 640, 480, false, 0, 1.0f, 0, 0, {}, {}},
         {"full screen, 16:9 desktop: device takes the desktop, bars left and right", {1920, 1080}, u"1024", u"768", u"1024", u"768",
+         u"1", u"0", 1024, 768, 1920, 1080, true, 1, 1.40625f, 240.0f, 0, {0, 0, 240, 1080}, {1680, 0, 1920, 1080}},
+        {"full screen after the window was resized: still the base picture", {1920, 1080}, u"1366", u"768", u"1024", u"768",
          u"1", u"0", 1024, 768, 1920, 1080, true, 1, 1.40625f, 240.0f, 0, {0, 0, 240, 1080}, {1680, 0, 1920, 1080}},
         {"full screen widescreen, 16:9 desktop: fills the screen", {1920, 1080}, u"1024", u"768", u"1024", u"768", u"1", u"1", 1365,
          768, 1920, 1080, true, 1, 1.40625f, 0.234375f, 0, {0, 0, 0, 1080}, {1920, 0, 1920, 1080}},
@@ -423,6 +432,79 @@ TEST_F(GraphicsTest, ARequestedResetRereadsTheSettings)
     EXPECT_EQ(g.getDeviceHeight(), 768u);
     EXPECT_EQ(device().getPresentParams().backBufferWidth, 1024u);
     EXPECT_EQ(g.getReservedSpriteCount(), 50u);
+}
+
+TEST_F(GraphicsTest, AResizedWindowKeepsItsSizeOnceItHoldsWithTheBasePictureScaledIntoIt)
+{
+    uint32_t now = 1000;
+    Platform::setClockSource([&now] { return now; });
+    struct RealClockAfter
+    {
+        ~RealClockAfter() { Platform::setClockSource({}); }
+    } realClockAfter;
+    set(u"Graphics", u"width", u"1024");
+    set(u"Graphics", u"height", u"768");
+    set(u"Graphics", u"base_width", u"1024");
+    set(u"Graphics", u"base_height", u"768");
+    cGraphics& g = make({1920, 1080});
+    frame();
+
+    // A drag of the window's edge: the back buffer waits for the size to hold.
+    g.windowResized(1366, 768);
+    now += 100;
+    frame();
+    g.windowResized(1600, 900);
+    now += cGraphics::RESIZE_SETTLE_MS - 1;
+    frame();
+    EXPECT_EQ(g.getDeviceWidth(), 1024u);
+    EXPECT_EQ(settings.get(u"Graphics", u"width"), u"1024");
+    now += 1;
+    frame();
+    EXPECT_FALSE(g.isFullscreen());
+    EXPECT_EQ(device().getPresentParams().backBufferWidth, 1600u);
+    EXPECT_EQ(device().getPresentParams().backBufferHeight, 900u);
+    EXPECT_TRUE(device().getPresentParams().windowed);
+    EXPECT_EQ(g.getWidth(), 1024u);
+    EXPECT_EQ(g.getHeight(), 768u);
+    EXPECT_FLOAT_EQ(g.getScale(), 900.0f / 768.0f);
+    EXPECT_FLOAT_EQ(g.getOffset().x, 200.0f);
+    EXPECT_EQ(settings.get(u"Graphics", u"width"), u"1600");
+    EXPECT_EQ(settings.get(u"Graphics", u"height"), u"900");
+    // The base picture's centre lies under the window's centre.
+    EXPECT_EQ(g.screenToClient(Point2(800, 450)).x, 512);
+    EXPECT_EQ(g.screenToClient(Point2(800, 450)).y, 384);
+
+    // A window the player makes as large as the desktop stays a window, also
+    // through a later reset.
+    g.windowResized(1920, 1080);
+    now += cGraphics::RESIZE_SETTLE_MS;
+    frame();
+    EXPECT_FALSE(g.isFullscreen());
+    EXPECT_EQ(g.getDeviceWidth(), 1920u);
+    g.setResetPending(true);
+    frame();
+    EXPECT_FALSE(g.isFullscreen());
+
+    // Full screen covers the desktop: that size is not kept as the window's.
+    set(u"Graphics", u"fullscreen", u"1");
+    g.setResetPending(true);
+    frame();
+    ASSERT_TRUE(g.isFullscreen());
+    g.windowResized(1000, 700);
+    now += cGraphics::RESIZE_SETTLE_MS;
+    frame();
+    EXPECT_EQ(g.getDeviceWidth(), 1920u);
+    EXPECT_EQ(settings.get(u"Graphics", u"width"), u"1920");
+
+    // A size given just before the end is written with the settings.
+    graphics.reset();  // it writes its display mode back
+    set(u"Graphics", u"fullscreen", u"0");
+    set(u"Graphics", u"width", u"1024");
+    set(u"Graphics", u"height", u"768");
+    make({1920, 1080}).windowResized(900, 700);
+    graphics.reset();
+    EXPECT_EQ(settings.get(u"Graphics", u"width"), u"900");
+    EXPECT_EQ(settings.get(u"Graphics", u"height"), u"700");
 }
 
 void addDuringStage(void* user);

@@ -1,0 +1,19 @@
+# shellcheck shell=bash
+# Sourced by the build scripts: the compiler cache as the compiler launcher,
+# where the machine has ccache (scripts/deps.sh installs it).
+#
+# Keyed on paths relative to the checkout and not on the build folder, so a
+# cache filled from one checkout (another clone, a worktree, yesterday's CI
+# folder) serves any other: with debug information ccache would otherwise key
+# every object on the absolute folder it was compiled in, and a fresh clone
+# would find nothing. The price: an object's debug information may name the
+# folder of the checkout that compiled it first. The two builds of CI (normal
+# and sanitized) compile with other flags and share little; what the cache
+# saves is the next run's work.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+CCACHE_LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  CCACHE_LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+fi
