@@ -22,6 +22,7 @@
 #include "level/LevelStage.h"
 #include "level/LevelWorld.h"
 #include "shell/PictureHL.h"
+#include "shell/ScreenBox.h"
 #include "support/ScreenBoxes.h"
 #include "support/TempHome.h"
 #include "world/Feeder.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <string>
@@ -879,5 +881,36 @@ TEST_F(LevelRunTest, GoodsClickedOnAFactoryGoIntoTheInputThatTakesThem)
         EXPECT_EQ(refusalsUntilDone(), std::vector<cGMCharacter::eReason>{cGMCharacter::REASON_FULL});
         EXPECT_EQ(hands.countItems(road.item), 1u);
     }
+}
+} // namespace
+
+namespace
+{
+// The bubble over a ready goat stands above its head, outside its body: a
+// click on it is a click on the goat, which sends the farmer with his
+// bucket to milk it.
+TEST_F(LevelRunTest, AClickOnAnAnimalsBubbleIsAClickOnTheAnimal)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    iGMTerrainObject* goat = objectOfType(OBJECT_TYPE_ANIMAL_GOAT);
+    iGMTerrainObject* buckets = objectOfKind(OBJECT_KIND_BUCKETS);
+    ASSERT_TRUE(goat && buckets);
+    ASSERT_TRUE(clickObject(buckets));
+    ASSERT_TRUE(farmerDone());
+    auto* animal = dynamic_cast<iGMFieldAnimal*>(goat);
+    ASSERT_TRUE(frameUntil(20000, [&] { return animal->getNeedBubble() != nullptr && animal->canBeCollected(); }));
+    ASSERT_TRUE(bringIntoView(goat->getPosition()));
+    for (int n = 0; n < 10; ++n)
+        frame();
+    UI::cPicture* bubble = animal->getNeedBubble();
+    ASSERT_NE(bubble, nullptr);
+    const std::array<float, 4> box = Shell::screenBox(bubble);
+    ASSERT_GT(box[2] - box[0], 8.0f) << "its picture loaded";
+    // Its upper half: clear of the goat's own picture.
+    const int x = static_cast<int>((box[0] + box[2]) * 0.5f);
+    const int y = static_cast<int>(box[1] + (box[3] - box[1]) * 0.3f);
+    leftClickAt(x, y);
+    frame();
+    EXPECT_EQ(game()->getWaypointManager()->countWaypointsTo(goat), 1u);
 }
 } // namespace
