@@ -219,7 +219,11 @@ void cSHShopButton::refresh()
     }
     m_button->activate();
     setVisualState(m_state);
-    m_button->setTextIndirect(u"$ " + Utils::toWString(getCost()));
+    // A bought upgrade read as one still for sale under its price.
+    if (m_state == PURCHASED)
+        m_button->setTextID(OWNED_TEXT);
+    else
+        m_button->setTextIndirect(u"$ " + Utils::toWString(getCost()));
 }
 
 void cSHShopButton::setVisualState(eShopButtonState state)
@@ -234,6 +238,10 @@ void cSHShopButton::setVisualState(eShopButtonState state)
         state == NORMAL ? m_texture_normal : (state == LOCKED ? m_texture_locked : m_texture_unavailable);
     if (!texture.empty())
         m_picture->setTextureName(texture, 0);
+    // What cannot be had now (bought already, no room for it on the farm)
+    // is greyed; a price out of reach keeps its colours, money comes.
+    const bool greyed = state == PURCHASED || state == LIMITED;
+    m_picture->setColor(greyed ? UNAVAILABLE_COLOR : Color());
 }
 
 void cSHShopButton::setLevel(int level)
@@ -267,15 +275,21 @@ void cSHShopButton::process()
     UI::cPanel::process();
     refresh();
     updateOffsets();
+    const bool lessonAllows = iGMLessonHost::current().isShopItemEnabled(m_product);
     if (isVisible()) {
-        if (iGMLessonHost::current().isShopItemEnabled(m_product)) {
+        if (lessonAllows) {
             if (!isEnabled())
                 enable();
         } else if (isEnabled()) {
             disable();
         }
     }
-    if (isEnabled() && isCursorOver() && !iGMLessonHost::current().getShopLocks().highlight)
+    // An item the lesson keeps back says so under the pointer, also while
+    // the lesson points at another one: a silent grey button looked broken.
+    if (!lessonAllows && m_state != LOCKED)
+        m_hint->setTextID(LESSON_LOCKED_TEXT);
+    const bool over = isVisible() && isCursorOver();
+    if (over && (lessonAllows ? isEnabled() && !iGMLessonHost::current().getShopLocks().highlight : m_state != LOCKED))
         m_hint->showHint();
     else
         m_hint->hideHint();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Color.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "ui/Panel.h"
@@ -75,6 +76,12 @@ public:
     static bool isValidProduct(iUIni* products, const WString& product);
     // The upgrade kind (0-6) of the name; -1 for any other name.
     static int32_t upgradeIndex(const WString& product);
+
+    // The price line of a bought upgrade, the hint of an item the lesson
+    // keeps back, and the tint of a product that cannot be had now.
+    static constexpr const char16_t* OWNED_TEXT = u"shop_owned";
+    static constexpr const char16_t* LESSON_LOCKED_TEXT = u"shop_lesson_locked";
+    static inline const Color UNAVAILABLE_COLOR = Color(0.55f, 0.55f, 0.55f, 0.8f);
 
     const WString& getProductName() const { return m_product; }
     const WString& getTabName() const { return m_tab; }

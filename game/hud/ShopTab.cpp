@@ -5,6 +5,7 @@
 #include "core/Convert.h"
 #include "core/UIni.h"
 #include "hud/HudHost.h"
+#include "hud/NewMark.h"
 #include "hud/ShopButton.h"
 #include "shell/ConfigCheck.h"
 #include "shell/SplitString.h"
@@ -24,6 +25,14 @@ cSHShopTab::cSHShopTab(cComponent* parent, const WString& tab) : cGamePanel(pare
         button->enable();
         button->activate();
     }
+    // The product cards' tag, over the right arrow's top.
+    m_new_beyond = new cSHNewMark(this);
+    pinChild(m_new_beyond, true);
+    m_new_beyond->loadUIni(Shell::requireConfig(cSHShopButton::PRODUCTS, {u"NEW_MARK"}), u"NEW_MARK");
+    m_new_beyond->setPosition(m_scroll_right->getPosition() + NEW_BEYOND_OFFSET);
+    m_new_beyond->setDeep(m_scroll_right->getDeep() + 0.5f);
+    m_new_beyond->activate();
+    m_new_beyond->hide();
     loadUIni(ini, WString());
     updateHasNew();
     hide();
@@ -45,6 +54,8 @@ cSHShopTab::~cSHShopTab()
         unpinChild(button, false);
         delete button;
     }
+    unpinChild(m_new_beyond, false);
+    delete m_new_beyond;
 }
 
 void cSHShopTab::loadUIni(iUIni* ini, const WString&)
@@ -105,7 +116,7 @@ void cSHShopTab::updateHasNew()
 {
     m_has_new = std::any_of(m_buttons.begin(), m_buttons.end(), [](const cSHShopButton* button) {
         return button->isNew() && button->getState() != cSHShopButton::LOCKED;
-    });
+    });    updateNewBeyond();
 }
 
 void cSHShopTab::layoutButtons()
@@ -152,25 +163,42 @@ void cSHShopTab::scroll(int delta)
             button->enable();
     }
     layoutButtons();
+    updateNewBeyond();
+}
+
+void cSHShopTab::updateNewBeyond()
+{
+    if (m_new_beyond == nullptr)
+        return;
+    const size_t end = static_cast<size_t>(m_first_visible) + std::min<unsigned>(m_max_buttons, 1u << 20);
+    bool beyond = false;
+    for (size_t i = end; i < m_buttons.size(); ++i)
+        beyond = beyond || (m_buttons[i]->isNew() && m_buttons[i]->getState() != cSHShopButton::LOCKED);
+    if (beyond && m_scroll_right->isVisible())
+        m_new_beyond->show();
+    else
+        m_new_beyond->hide();
 }
 
 void cSHShopTab::onShow()
 {
     realign();
     cGamePanel::onShow();
-    // The page of the first new product; while a lesson holds the pages,
-    // the page of the product it asks for, which the player could not page
-    // to otherwise.
+    // The first page: a tab that opened on the page of its newest product
+    // hid what the player came for (the hen house) behind the left arrow.
+    // The right arrow's tag tells of a new product further on. While a
+    // lesson holds the pages, the page of the product it asks for, which
+    // the player could not page to otherwise.
+    m_first_visible = 0;
     const iGMLessonHost& lesson = iGMLessonHost::current();
-    const bool held = lesson.getShopLocks().paging;
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        const bool shown = held ? m_buttons[i]->getState() != cSHShopButton::LOCKED &&
-                                      lesson.isShopItemEnabled(m_buttons[i]->getProductName())
-                                : m_buttons[i]->isNew() && m_buttons[i]->getState() != cSHShopButton::LOCKED;
-        if (shown) {
-            const int step = m_scroll_step > 0 ? m_scroll_step : 1;
-            m_first_visible = step * (static_cast<int>(i) / step);
-            break;
+    if (lesson.getShopLocks().paging) {
+        for (size_t i = 0; i < m_buttons.size(); ++i) {
+            if (m_buttons[i]->getState() != cSHShopButton::LOCKED &&
+                lesson.isShopItemEnabled(m_buttons[i]->getProductName())) {
+                const int step = m_scroll_step > 0 ? m_scroll_step : 1;
+                m_first_visible = step * (static_cast<int>(i) / step);
+                break;
+            }
         }
     }
     scroll(0);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class cSHNewMark;
 class cSHShopButton;
 
 namespace UI
@@ -15,8 +16,10 @@ class iButton;
 
 // One page of the shop: a row of product buttons in the order of the
 // product file, max_buttons_on_tab of them visible at once, scrolled by
-// scroll_step with two arrow buttons. Each time it is shown it scrolls to
-// the page of its first new product. "Config/Game/Shop/sh_shop_tab.ini":
+// scroll_step with two arrow buttons. Each time it is shown it opens on its
+// first page (what a player bought there before stays in reach); a new
+// product on a later page puts the "new" tag on the right arrow. A lesson
+// that holds the pages opens it on the page of the product it asks for. "Config/Game/Shop/sh_shop_tab.ini":
 // COMMON (the panel's keys, "buttons_distance", "buttons_offset",
 // "max_buttons_on_tab", "scroll_step"), BUTTON_SCROLL_LEFT and
 // BUTTON_SCROLL_RIGHT; "Config/Game/Shop/sh_products.ini": the tab's
@@ -37,6 +40,8 @@ public:
     bool hasNew() const { return m_has_new; }
     void layoutButtons();
     void scroll(int delta);
+    // Shows the right arrow's tag while a new product lies beyond the page.
+    void updateNewBeyond();
 
     const WString& getName() const { return m_name; }
     const std::vector<cSHShopButton*>& getButtons() const { return m_buttons; }
@@ -48,8 +53,14 @@ public:
     const Vector2& getButtonsOffset() const { return m_buttons_offset; }
     UI::iButton* getScrollLeft() const { return m_scroll_left; }
     UI::iButton* getScrollRight() const { return m_scroll_right; }
+    // The "new" tag of the right arrow: shown while a new product lies
+    // beyond the visible ones.
+    cSHNewMark* getNewBeyond() const { return m_new_beyond; }
 
     static void onScrollClick(cComponent* button);
+
+    // Where the tag sits from the right arrow's centre.
+    static inline const Vector2 NEW_BEYOND_OFFSET{0.0f, -40.0f};
 
 protected:
     void onShow() override;
@@ -65,4 +76,5 @@ private:
     std::vector<cSHShopButton*> m_buttons;
     UI::iButton* m_scroll_left = nullptr;
     UI::iButton* m_scroll_right = nullptr;
+    cSHNewMark* m_new_beyond = nullptr;
 };

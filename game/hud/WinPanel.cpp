@@ -71,16 +71,17 @@ void cGMWinPanel::showResult()
     if (tasks == nullptr)
         return;
     const cGMLevelTask& task = tasks->getCurrentGoal();
-    // The time taken is what the day's clock used, the figure its limits
-    // and the expert mark are measured in. The lessons hold the clock while
-    // they explain: then the time played differs, and a line of its own
-    // says so.
+    // The time taken is what the player spent on the day. The lessons hold
+    // the clock while they explain, so there the clock's figure (the one
+    // its limits and the expert mark are measured in) read 0:00 as if
+    // something had failed: it gets a small line of its own instead.
     const int used = static_cast<int>(task.time - task.timeLeft);
     const int played = static_cast<int>(task.played);
-    m_time->setTextIndirect(Utils::formatTime(static_cast<float>(used)));
+    const bool held = played > used && !m_played_template.empty();
+    m_time->setTextIndirect(Utils::formatTime(static_cast<float>(held ? played : used)));
     m_played->setTextIndirect(
-        Utils::stringReplaceAll(m_played_template, u"{1}", Utils::formatTime(static_cast<float>(played))));
-    if (played > used && !m_played_template.empty())
+        Utils::stringReplaceAll(m_played_template, u"{1}", Utils::formatTime(static_cast<float>(used))));
+    if (held)
         m_played->show();
     else
         m_played->hide();

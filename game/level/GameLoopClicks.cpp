@@ -201,6 +201,13 @@ void cGMGameLoop::onObjectClick(iGMTerrainObject* object)
             }
             if (!collectable) {
                 queue = false;
+                // A ready animal the farmer cannot take now (a goat and no
+                // bucket) is only chased or left alone: he says why, unless
+                // the lesson asked for the kick.
+                const cGMTutorialManager* lesson = tutorial();
+                const bool kickAsked = lesson != nullptr && lesson->currentStep == STEP_L2_KICK_GOAT;
+                if (animal->isReady() && !kickAsked)
+                    field.refuseOrder(object, !isObjectAllowed(object));
                 if (!animal->isFree())
                     return;
                 animal->onKick();
@@ -238,6 +245,10 @@ void cGMGameLoop::onObjectClick(iGMTerrainObject* object)
         object->playClickAnim();
         if (const char16_t* kindSound = queuedSound(object->getKind()))
             sound = kindSound;
+    } else if (queue) {
+        // A click that silently did nothing left the player guessing; the
+        // animal's own sound still plays.
+        field.refuseOrder(object, true);
     }
     if (sound != nullptr) {
         if (cSoundPlayer* sounds = cSoundPlayer::getInstance())

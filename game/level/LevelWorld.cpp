@@ -148,6 +148,12 @@ void iGMLevelWorld::cancelLastOrder()
         character->cancelLastOrder();
 }
 
+void iGMLevelWorld::refuseOrder(iGMTerrainObject* target, bool lessonLocked)
+{
+    if (auto* character = dynamic_cast<cGMCharacter*>(farmer()))
+        character->refuseClick(target, lessonLocked);
+}
+
 bool iGMLevelWorld::isFarmerStoring() const
 {
     const iGMActor* worker = farmer();

@@ -44,6 +44,9 @@ public:
     virtual void addWaypoint(iGMTerrainObject* target);
     virtual void addWaypoint(const Vector2& terrainPoint);
     virtual void cancelLastOrder();
+    // A click on the object that gives no order (the lesson keeps it, or a
+    // ready animal the farmer cannot take now): he says why where he stands.
+    virtual void refuseOrder(iGMTerrainObject* target, bool lessonLocked);
     // The farmer is carrying goods into the storehouse (the day's end waits).
     virtual bool isFarmerStoring() const;
 

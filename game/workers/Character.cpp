@@ -4,10 +4,14 @@
 #include "core/UIni.h"
 #include "shell/SoundPlayer.h"
 #include "ui/Picture.h"
+#include "ui/Text.h"
 #include "workers/CharacterHands.h"
 #include "workers/TaskWait.h"
 #include "workers/WaypointManager.h"
+#include "workers/WorkTargets.h"
 #include "workers/WorkerHost.h"
+#include "world/Feeder.h"
+#include "world/ItemSource.h"
 #include "world/FieldHost.h"
 #include "world/LessonHost.h"
 #include "world/ProgressHost.h"
@@ -42,7 +46,45 @@ const char16_t* const REFUSAL_SECTIONS[cGMCharacter::REFUSAL_COUNT] = {
     u"REFUSED_WATER",
     u"REFUSED_BUCKET",
 };
+
+// The plant a harvest works on: the target itself, or the plant of its bed.
+iGMWorkPlant* plantOf(iGMTerrainObject* target)
+{
+    if (auto* plant = dynamic_cast<iGMWorkPlant*>(target))
+        return plant;
+    const auto* bed = dynamic_cast<iGMWorkBed*>(target);
+    return bed != nullptr ? bed->getWorkPlant() : nullptr;
+}
+
+// Why goods were not put into a factory, a feeder, a trough or the night
+// stall: an input that would take one of them but has no room is full;
+// otherwise none of them goes there.
+cGMCharacter::eReason loadReason(const std::vector<int32_t>& items, iGMTerrainObject* target)
+{
+    if (items.empty())
+        return cGMCharacter::REASON_EMPTY;
+    auto* factory = dynamic_cast<iGMWorkFactory*>(target);
+    if (factory != nullptr && factory->isBroken())
+        return cGMCharacter::REASON_TOOLS;
+    auto* forage = dynamic_cast<iGMWorkForage*>(factory != nullptr ? factory->getFeeder(ITEM_NONE) : target);
+    for (int32_t item : items) {
+        if (factory != nullptr && factory->getFeeder(item) != nullptr)
+            return cGMCharacter::REASON_FULL;
+        if (auto* feeder = dynamic_cast<iGMFeeder*>(target); feeder != nullptr && feeder->getItemType() == item)
+            return cGMCharacter::REASON_FULL;
+        if ((forage != nullptr || dynamic_cast<iGMWorkStall*>(target) != nullptr) && ItemKinds::isFruit(item))
+            return cGMCharacter::REASON_FULL;
+    }
+    return cGMCharacter::REASON_NOT_TAKEN;
+}
 } // namespace
+
+const char16_t* const cGMCharacter::REASON_TEXTS[REASON_COUNT] = {
+    u"refused_other",     u"refused_crate",     u"refused_crate_full", u"refused_water",
+    u"refused_bucket",    u"refused_seeds",     u"refused_bed_taken",  u"refused_not_ripe",
+    u"refused_not_ready", u"refused_full",      u"refused_not_taken",  u"refused_empty",
+    u"refused_nothing_left", u"refused_hands_full", u"refused_tools",  u"refused_lesson",
+};
 
 cGMCharacter::cGMCharacter(UI::cPanel* parent) : iGMWorker(parent)
 {
@@ -51,6 +93,12 @@ cGMCharacter::cGMCharacter(UI::cPanel* parent) : iGMWorker(parent)
         pinChild(sign, true);
         sign->hide();
     }
+    m_reason_plate = new UI::cPicture(this);
+    pinChild(m_reason_plate, true);
+    m_reason_plate->hide();
+    m_reason_text = new UI::cText(this);
+    pinChild(m_reason_text, true);
+    m_reason_text->hide();
 }
 
 cGMCharacter::~cGMCharacter()
@@ -66,6 +114,10 @@ cGMCharacter::~cGMCharacter()
         delete sign;
         sign = nullptr;
     }
+    delete m_reason_text;
+    m_reason_text = nullptr;
+    delete m_reason_plate;
+    m_reason_plate = nullptr;
 }
 
 void cGMCharacter::loadUIni(iUIni* ini, const WString& section)
@@ -80,7 +132,12 @@ void cGMCharacter::loadUIni(iUIni* ini, const WString& section)
         m_refusal_signs[which]->loadUIni(ini, REFUSAL_SECTIONS[which]);
         m_refusal_signs[which]->hide();
     }
+    m_reason_plate->loadUIni(ini, u"REFUSED_PLATE");
+    m_reason_text->loadUIni(ini, u"REFUSED_REASON");
+    m_reason_plate->hide();
+    m_reason_text->hide();
     m_refusal_left = 0.0f;
+    m_refusals = 0;
     cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance();
     if (upgrades != nullptr && !m_listening) {
         m_listening = true;
@@ -129,7 +186,7 @@ void cGMCharacter::process()
     if (m_refusal_left > 0.0f) {
         m_refusal_left -= getTickTimeGame();
         if (m_refusal_left <= 0.0f)
-            showRefusal(REFUSAL_COUNT);
+            showRefusal(REFUSAL_COUNT, REASON_OTHER);
     }
     iGMWorker::process();
 }
@@ -163,20 +220,108 @@ UI::cPicture* cGMCharacter::getRefusalSign() const
     return nullptr;
 }
 
+cGMCharacter::eReason cGMCharacter::reasonOf(int32_t taskType, iGMTerrainObject* target) const
+{
+    const cGMCharacterHands& hands = *getHands();
+    const eRefusal lacking = refusalOf(taskType);
+    const bool crate = hands.getContainer() == cGMCharacterHands::CONTAINER_CRATE;
+    auto* animal = dynamic_cast<iGMFieldAnimal*>(target);
+    switch (taskType) {
+    case TASK_TYPE_HARVESTING: {
+        // Seeds sent to a bed that grows something: he was meant to plant.
+        if (hands.holdsSeeds())
+            return REASON_BED_TAKEN;
+        if (lacking == REFUSAL_CRATE)
+            return crate ? REASON_CRATE_FULL : REASON_CRATE;
+        iGMWorkPlant* plant = plantOf(target);
+        return plant != nullptr && !plant->hasItem() ? REASON_NOT_RIPE : REASON_OTHER;
+    }
+    case TASK_TYPE_FILL_WATER:
+        return lacking == REFUSAL_WATER ? REASON_WATER : REASON_FULL;
+    case TASK_TYPE_MILKING:
+        if (lacking == REFUSAL_BUCKET)
+            return hands.getContainer() == cGMCharacterHands::CONTAINER_MILK ? REASON_HANDS_FULL : REASON_BUCKET;
+        return animal != nullptr && !animal->isReady() ? REASON_NOT_READY : REASON_OTHER;
+    case TASK_TYPE_PLANTING:
+        return hands.holdsSeeds() ? REASON_OTHER : REASON_SEEDS;
+    case TASK_TYPE_TAKE: {
+        auto* source = dynamic_cast<iGMItemSource*>(target);
+        if (source != nullptr && !source->hasItem())
+            return REASON_NOTHING_LEFT;
+        return source != nullptr && !hands.canTake(source->getItemType()) ? REASON_HANDS_FULL : REASON_OTHER;
+    }
+    case TASK_TYPE_LOAD_RAW:
+    case TASK_TYPE_REPAIR:
+    case TASK_TYPE_LOAD_STALL:
+    case TASK_TYPE_LOAD_FORAGE:
+        return loadReason(hands.getItems(), target);
+    case TASK_TYPE_STORE_ITEMS:
+        return hands.getItems().empty() ? REASON_EMPTY : REASON_OTHER;
+    case TASK_TYPE_LEAD_SHEEP:
+    case TASK_TYPE_TAKE_PEACOCK:
+    case TASK_TYPE_TAKE_CHICKEN:
+        return animal != nullptr && !animal->isReady() ? REASON_NOT_READY : REASON_HANDS_FULL;
+    default:
+        return REASON_OTHER;
+    }
+}
+
 void cGMCharacter::refuseOrder(int32_t taskType)
 {
     // The player sent him to a job his hands or the target could not do
     // (a tree without a crate, the nest with a crate, a hen house without
     // water): he tells so, or the player sees him stand and wonders why.
-    // The bubble says it where the sound is off, and what was missing.
+    // The bubble says it where the sound is off, the line under it why.
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->play(REFUSED_SOUND, getPosition());
-    showRefusal(refusalOf(taskType));
+    const eReason reason = reasonOf(taskType, getCurrentTarget());
+    showRefusal(signOf(reason), reason);
     m_refusal_left = m_refusal_time;
 }
 
-// Only the sign given shows; REFUSAL_COUNT hides them all.
-void cGMCharacter::showRefusal(eRefusal which)
+void cGMCharacter::refuseClick(iGMTerrainObject* target, bool lessonLocked)
+{
+    if (isAIEnabled() || target == nullptr)
+        return;
+    // The job the click would have given, judged without walking there.
+    int32_t job = TASK_TYPE_NONE;
+    if (auto* animal = dynamic_cast<iGMFieldAnimal*>(target)) {
+        switch (animal->getAnimalType()) {
+        case ANIMAL_GOAT: job = TASK_TYPE_MILKING; break;
+        case ANIMAL_SHEEP: job = TASK_TYPE_LEAD_SHEEP; break;
+        case ANIMAL_PEACOCK: job = TASK_TYPE_TAKE_PEACOCK; break;
+        case ANIMAL_CHICKEN: job = TASK_TYPE_TAKE_CHICKEN; break;
+        default: break;
+        }
+    } else if (plantOf(target) != nullptr && plantOf(target)->hasItem()) {
+        job = TASK_TYPE_HARVESTING;
+    } else if (target->getKind() == OBJECT_KIND_DRINKING_BOWL || target->getKind() == OBJECT_KIND_HEN_HOUSE) {
+        job = TASK_TYPE_FILL_WATER;
+    }
+    eReason reason = job != TASK_TYPE_NONE ? reasonOf(job, target) : REASON_OTHER;
+    // What his hands lack says more than the lesson's lock.
+    if (lessonLocked && signOf(reason) == REFUSAL_OTHER)
+        reason = REASON_LESSON;
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->play(REFUSED_SOUND, getPosition());
+    showRefusal(signOf(reason), reason);
+    m_refusal_left = m_refusal_time;
+}
+
+cGMCharacter::eRefusal cGMCharacter::signOf(eReason reason)
+{
+    switch (reason) {
+    case REASON_CRATE:
+    case REASON_CRATE_FULL: return REFUSAL_CRATE;
+    case REASON_WATER: return REFUSAL_WATER;
+    case REASON_BUCKET: return REFUSAL_BUCKET;
+    default: return REFUSAL_OTHER;
+    }
+}
+
+// Only the sign given shows, with the reason's line; REFUSAL_COUNT hides
+// them all.
+void cGMCharacter::showRefusal(eRefusal which, eReason reason)
 {
     for (int32_t n = 0; n < REFUSAL_COUNT; ++n) {
         if (n == which)
@@ -184,6 +329,16 @@ void cGMCharacter::showRefusal(eRefusal which)
         else
             m_refusal_signs[n]->hide();
     }
+    m_reason = reason;
+    if (which == REFUSAL_COUNT) {
+        m_reason_plate->hide();
+        m_reason_text->hide();
+        return;
+    }
+    ++m_refusals;
+    m_reason_text->setTextID(REASON_TEXTS[reason]);
+    m_reason_plate->show();
+    m_reason_text->show();
 }
 
 void cGMCharacter::reactToSuccess(int32_t taskType)

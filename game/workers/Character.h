@@ -7,6 +7,7 @@
 namespace UI
 {
 class cPicture;
+class cText;
 }
 
 // The player's farmer (object type 0, "Config/Game/character.ini"): he works
@@ -16,7 +17,8 @@ class cPicture;
 // An order he went for and could not carry out is heard and shown: a bubble
 // over him names what he would have needed ("REFUSED" "time" seconds of game
 // time; pictures "REFUSED", "REFUSED_CRATE", "REFUSED_WATER",
-// "REFUSED_BUCKET").
+// "REFUSED_BUCKET"), and a line under it says why ("REFUSED_REASON", on the
+// plate "REFUSED_PLATE").
 class cGMCharacter : public iGMWorker, public iUpgrade, public iGMCarrier
 {
 public:
@@ -41,6 +43,40 @@ public:
     // they lacked, or a plain "no" when they held it and the target was the
     // matter (a tree not ripe, a goat not ready, a bowl already full).
     eRefusal refusalOf(int32_t taskType) const;
+
+    // Why an order was refused, in words under the sign: what the hands
+    // lacked, or what was the matter with the target. The values index
+    // REASON_TEXTS.
+    enum eReason : int32_t
+    {
+        REASON_OTHER = 0,  // nothing he can name
+        REASON_CRATE,      // a harvest without a crate
+        REASON_CRATE_FULL, // a harvest with a full crate
+        REASON_WATER,      // a bowl to fill without water
+        REASON_BUCKET,     // milking without an empty bucket
+        REASON_SEEDS,      // a bed to plant without seeds
+        REASON_BED_TAKEN,  // seeds for a bed something grows on
+        REASON_NOT_RIPE,   // a plant with nothing to harvest yet
+        REASON_NOT_READY,  // an animal with nothing to give yet
+        REASON_FULL,       // a bowl, input or stall with no room
+        REASON_NOT_TAKEN,  // goods the target does not take
+        REASON_EMPTY,      // nothing in the hands to bring
+        REASON_NOTHING_LEFT, // a source with nothing left to take
+        REASON_HANDS_FULL, // no room in the hands for it
+        REASON_TOOLS,      // a broken factory without a repair kit
+        REASON_LESSON,     // the lesson keeps the object for later
+        REASON_COUNT,
+    };
+    // The string-table keys of the reasons.
+    static const char16_t* const REASON_TEXTS[REASON_COUNT];
+    // Why the job on the target failed, from his hands and the target's state.
+    eReason reasonOf(int32_t taskType, iGMTerrainObject* target) const;
+    // A click the field turns down at once (the lesson keeps the object, or
+    // a ready animal he cannot take now): he says why without walking. What
+    // his hands lack comes first, a lesson's lock after it.
+    void refuseClick(iGMTerrainObject* target, bool lessonLocked);
+    // The bubble that goes with a reason: the missing container's, or "no".
+    static eRefusal signOf(eReason reason);
 
     explicit cGMCharacter(UI::cPanel* parent);
     ~cGMCharacter() override;
@@ -69,6 +105,12 @@ public:
     UI::cPicture* getRefusalSign() const;
     UI::cPicture* getRefusalSign(eRefusal which) const { return m_refusal_signs[which]; }
     float getRefusalTime() const { return m_refusal_time; }
+    // The reason shown with the sign (meaningful while a sign shows), its
+    // line and plate, and how many refusals were shown since the level began.
+    eReason getRefusalReason() const { return m_reason; }
+    UI::cText* getRefusalText() const { return m_reason_text; }
+    UI::cPicture* getRefusalPlate() const { return m_reason_plate; }
+    uint32_t countRefusals() const { return m_refusals; }
 
     float getUpgradedSpeed() const { return m_upgraded_speed; }
     float getUpgradedWorkSpeed() const { return m_upgraded_work_speed; }
@@ -76,7 +118,7 @@ public:
 private:
     void reactToSuccess(int32_t taskType);
     void refuseOrder(int32_t taskType);
-    void showRefusal(eRefusal which);
+    void showRefusal(eRefusal which, eReason reason);
 
     float m_upgraded_speed = 0.0f;
     float m_upgraded_work_speed = 1.0f;
@@ -84,4 +126,8 @@ private:
     UI::cPicture* m_refusal_signs[REFUSAL_COUNT] = {};
     float m_refusal_time = 2.0f;
     float m_refusal_left = 0.0f;
+    UI::cText* m_reason_text = nullptr;
+    UI::cPicture* m_reason_plate = nullptr;
+    eReason m_reason = REASON_OTHER;
+    uint32_t m_refusals = 0;
 };

@@ -7,6 +7,11 @@
 class iGMTerrainObject;
 class iGMTray;
 
+namespace UI
+{
+class cPicture;
+}
+
 // What the object manager and the carried items ask of particular farm
 // objects beyond the terrain-object base: small mix-ins the concrete classes
 // add to their bases (the soil bed, the plant, the drinking bowl, the hen
@@ -144,4 +149,8 @@ public:
     virtual void resetState() = 0;
     // The product is collected.
     virtual void takeProduct() = 0;
+    // The bubble over it that shows what it needs or has ready (food,
+    // water, its product), while one shows; null otherwise. A click on it
+    // is a click on the animal.
+    virtual UI::cPicture* getNeedBubble() const = 0;
 };

@@ -1,5 +1,7 @@
 #include "world/ObjectManager.h"
 
+#include "shell/ScreenBox.h"
+
 #include "world/LessonHost.h"
 #include "core/Convert.h"
 #include "core/Math.h"
@@ -354,6 +356,10 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
     // trees, and only a click wakes it (a hint may hold the day until
     // then). It answers only while it sleeps.
     m_hovered = frontmost([](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SLAVE; });
+    // The bubble over an animal (what it needs, its product ready) stands
+    // above its head, outside its body: a click on it is for the animal.
+    if (m_hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL)
+        m_hovered = animalUnderBubble(terrainPoint);
     for (auto it = m_objects.begin(); m_hovered == nullptr && it != m_objects.end(); ++it) {
         const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(*it);
         m_hovered = (*it)->findHovered(terrainPoint, withLinked);
@@ -372,6 +378,24 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
     }
     if (m_hovered != nullptr)
         m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);
+}
+
+iGMTerrainObject* cGMObjectManager::animalUnderBubble(const Vector2& terrainPoint)
+{
+    cGMTerrain* terrain = cGMTerrain::getInstance();
+    if (terrain == nullptr)
+        return nullptr;
+    const Vector2 at = terrain->terrainToScreen(terrainPoint);
+    for (iGMTerrainObject* object : m_objects) {
+        const auto* animal = dynamic_cast<const iGMFieldAnimal*>(object);
+        UI::cPicture* bubble = animal != nullptr && object->isVisible() ? animal->getNeedBubble() : nullptr;
+        if (bubble == nullptr)
+            continue;
+        const std::array<float, 4> box = Shell::screenBox(bubble);
+        if (at.x >= box[0] && at.x <= box[2] && at.y >= box[1] && at.y <= box[3])
+            return object;
+    }
+    return nullptr;
 }
 
 void cGMObjectManager::updateHover(const Vector2& terrainCursor)

@@ -410,6 +410,14 @@ void iGMAnimal::onObjectRemoved(iGMTerrainObject* object)
 
 // ------------------------------------------------------------ states
 
+UI::cPicture* iGMAnimal::getNeedBubble() const
+{
+    for (UI::cPicture* icon : {m_icon_ready, m_icon_eat, m_icon_drink})
+        if (icon != nullptr && icon->isVisible())
+            return icon;
+    return nullptr;
+}
+
 void iGMAnimal::setIconShown(UI::cPicture* icon, bool shown)
 {
     if (shown)

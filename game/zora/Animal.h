@@ -166,6 +166,7 @@ public:
     // The product is collected: ready icon hidden, eaten portions and
     // progress 0, state 0, current task ended.
     void takeProduct() override;
+    UI::cPicture* getNeedBubble() const override;
     // May be picked up, led or chased now (an interruptible task, not
     // hurried).
     bool isFree() override;

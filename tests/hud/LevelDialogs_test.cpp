@@ -339,13 +339,14 @@ TEST_F(LevelDialogsTest, TheWinPanelShowsTheExpertRewardOnlyWithinTheExpertTime)
         EXPECT_EQ(win->getExpertPicture()->isVisible(), c.expert);
         EXPECT_EQ(win->getRewardText()->getText(),
                   u"$ " + Utils::toWString(c.expert ? goal.rewardExpert : goal.reward));
-        // The time taken is the clock's, the one the limits count; the time
-        // played has its line, which names it, only when it differs.
-        EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(goal.time - goal.timeLeft));
+        // The time taken is what the player spent; where the lessons held
+        // the clock, the clock's figure (the one the limits count) has a
+        // small line of its own, which names it.
+        EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(static_cast<float>(static_cast<int>(goal.played))));
         EXPECT_EQ(win->getPlayedText()->isVisible(), c.held > 0.0f);
         if (c.held > 0.0f) {
             EXPECT_EQ(win->getPlayedText()->getText(),
-                      Utils::stringReplaceAll(text(u"win_played"), u"{1}", Utils::formatTime(goal.played)));
+                      Utils::stringReplaceAll(text(u"win_clock"), u"{1}", Utils::formatTime(goal.time - goal.timeLeft)));
         }
         EXPECT_EQ(win->getDayText()->getText(), Utils::stringReplaceAll(text(u"win_day"), u"{1}", u"1"));
         EXPECT_EQ(win->getInfoText()->getText(), text(u"win_text_1"));

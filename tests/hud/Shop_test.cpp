@@ -10,6 +10,7 @@
 #include "hud/ShopHint.h"
 #include "hud/ShopPanel.h"
 #include "hud/ShopTab.h"
+#include "resources/StringManager.h"
 #include "support/ScreenBoxes.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
@@ -137,13 +138,23 @@ TEST_F(ShopTest, StateAndPriceFollowMoneyLevelFieldAndRoom)
         EXPECT_EQ(button->getHint()->getTextID(), button->getHintText(c.state));
         const WString& picture = button->getPicture()->getTextureName(0);
         EXPECT_EQ(picture == u"Game/Interface/Shop/locked.png", c.state == cSHShopButton::LOCKED);
+        // What cannot be had now (a hen without a hen house with room) is
+        // greyed; a price out of reach keeps its colours.
+        EXPECT_EQ(button->getPicture()->getColor() == cSHShopButton::UNAVAILABLE_COLOR,
+                  c.state == cSHShopButton::LIMITED);
     }
-    // A bought upgrade stays bought whatever the money.
+    // A bought upgrade stays bought whatever the money, and looks it: greyed,
+    // "Owned" where its price stood.
     upgrades->buyUpgrade(0);
     setMoney(100000);
     play(0.01f);
-    EXPECT_EQ(product(u"UPG_CHAR_SPEED")->getState(), cSHShopButton::PURCHASED);
-    EXPECT_EQ(product(u"UPG_CHAR_SPEED")->getHint()->getTextID(), u"shop_purchased");
+    cSHShopButton* speed = product(u"UPG_CHAR_SPEED");
+    EXPECT_EQ(speed->getState(), cSHShopButton::PURCHASED);
+    EXPECT_EQ(speed->getHint()->getTextID(), u"shop_purchased");
+    EXPECT_EQ(speed->getButton()->getText(), iStringManager::getInstance()->get(cSHShopButton::OWNED_TEXT));
+    EXPECT_NE(speed->getButton()->getText(), WString(cSHShopButton::OWNED_TEXT)) << "a text of the table";
+    EXPECT_TRUE(speed->getPicture()->getColor() == cSHShopButton::UNAVAILABLE_COLOR);
+    EXPECT_TRUE(product(u"UPG_BUCKET")->getPicture()->getColor() == Color()) << "one not bought keeps its colours";
 }
 
 TEST_F(ShopTest, ProductsNewAtTheirLevelUntilBought)
@@ -298,7 +309,7 @@ TEST_F(ShopTest, TabsSwitchOneAtATimeUnlessPinned)
     EXPECT_EQ(shop->getCurrentTab(), u"TAB_SEEDS");
 }
 
-TEST_F(ShopTest, TabsScrollByPagesAndShowTheirFirstNewProduct)
+TEST_F(ShopTest, TabsScrollByPagesAndOpenOnTheirFirstPage)
 {
     cSHShopTab* seeds = shop->getTab(u"TAB_SEEDS");
     ASSERT_EQ(seeds->getMaxButtons(), 6u);
@@ -331,14 +342,21 @@ TEST_F(ShopTest, TabsScrollByPagesAndShowTheirFirstNewProduct)
     EXPECT_EQ(seeds->getFirstVisible(), 0);
     EXPECT_FALSE(seeds->getScrollLeft()->isVisible());
 
-    // Level 6 unlocks the sixth seed (index 5): the tab opens on its page.
+    // Level 6 unlocks the sixth seed (index 5): the tab opens on its first
+    // page, which shows it beside the seeds bought before. Left on its
+    // second page, it opens on the first again.
+    click(seeds->getScrollRight());
+    ASSERT_EQ(seeds->getFirstVisible(), 3);
     shop->disappear(false);
     settle();
     shop->setLevel(6);
     ASSERT_TRUE(buttons[5]->isNew());
     open();
     EXPECT_EQ(shop->getCurrentTab(), u"TAB_SEEDS");
-    EXPECT_EQ(seeds->getFirstVisible(), 3);
+    EXPECT_EQ(seeds->getFirstVisible(), 0);
+    EXPECT_TRUE(buttons[0]->isVisible());
+    EXPECT_TRUE(buttons[5]->isVisible());
+    EXPECT_FALSE(seeds->getNewBeyond()->isVisible()) << "nothing new past the page";
 
     // A tab of fewer products than places shows them all, centred.
     cSHShopTab* animals = shop->getTab(u"TAB_ANIMALS");
@@ -363,13 +381,23 @@ TEST_F(ShopTest, ALessonThatHoldsThePagesOpensTheTabWhereItsProductIs)
     EXPECT_TRUE(soil->getButton()->isEnabled());
     EXPECT_FALSE(seeds->getScrollLeft()->isEnabled());
 
-    // Without the lesson the tab opens on its first new product again.
+    // Without the lesson the tab opens on its first page again, where the
+    // carambola bag is; the soil bag, new as well, is further on: the right
+    // arrow carries the "new" tag until its page shows.
     shop->disappear(false);
     settle();
     host.lessonProduct.clear();
     open();
     openTab(u"TAB_SEEDS");
+    EXPECT_EQ(seeds->getFirstVisible(), 0);
     EXPECT_TRUE(product(u"BAG_CARAMBOLA")->getButton()->isVisible());
+    ASSERT_TRUE(soil->isNew());
+    EXPECT_FALSE(soil->isVisible());
+    EXPECT_TRUE(seeds->getNewBeyond()->isVisible());
+    click(seeds->getScrollRight());
+    click(seeds->getScrollRight());
+    EXPECT_TRUE(soil->isVisible());
+    EXPECT_FALSE(seeds->getNewBeyond()->isVisible());
 }
 
 TEST_F(ShopTest, SeenProductsTravelWithTheLevel)
@@ -431,6 +459,21 @@ TEST_F(ShopTest, HintOpensOverTheProductUnderTheCursor)
     moveFrame(int(at.x), int(at.y) - 300);
     EXPECT_TRUE(playUntil(0.05f, 40, [&] { return !hint->isVisible(); }));
     EXPECT_TRUE(hint->isReady());
+
+    // A lesson that asks for another product keeps this one back: its
+    // grey card still says why under the pointer.
+    host.lessonProduct = u"BAG_CARAMBOLA";
+    setMoney(1000);
+    play(0.05f);
+    ASSERT_FALSE(tangerine->isEnabled());
+    moveFrame(int(at.x), int(at.y));
+    EXPECT_TRUE(playUntil(0.05f, 40, [&] { return hint->isVisible() && hint->isReady(); }));
+    EXPECT_EQ(hint->getTextID(), cSHShopButton::LESSON_LOCKED_TEXT);
+    EXPECT_NE(iStringManager::getInstance()->get(cSHShopButton::LESSON_LOCKED_TEXT),
+              WString(cSHShopButton::LESSON_LOCKED_TEXT));
+    moveFrame(int(at.x), int(at.y) - 300);
+    EXPECT_TRUE(playUntil(0.05f, 40, [&] { return !hint->isVisible(); }));
+    host.lessonProduct.clear();
 }
 
 // Every "new" tag shown (of the tabs and of the open tab's products) carries

@@ -3,11 +3,14 @@
 // one harvested first for the other, the milking lesson feeds the goat at
 // once, and the planting lesson speeds every crop sown in its beds, then
 // withers the goat's meadow, and lets the crops grow at their own pace again
-// when the goat is to be kicked.
+// when the goat is to be kicked. A click the lesson keeps back says why.
 
 #include "level/LevelStage.h"
+#include "level/LevelWorld.h"
 #include "progression/TutorialManager.h"
 #include "progression/TutorialSteps.h"
+#include "workers/Character.h"
+#include "workers/WaypointManager.h"
 #include "world/ObjectManager.h"
 #include "zora/Animal.h"
 #include "zora/Plant.h"
@@ -114,5 +117,54 @@ TEST_F(LessonObjectsTest, ThePlantingLessonPacesEachNewCropThenWithersTheMeadow)
     lesson()->startStep(STEP_L2_KICK_GOAT);
     for (cGMPlant* crop : crops)
         EXPECT_FLOAT_EQ(crop->getGrowthSpeed(), 1.0f);
+}
+
+// A click on an object the lesson keeps back gives no order, but the
+// farmer says why where he stands: the ready goat before the bucket was
+// taken (the click only chases it) needs a bucket (its bubble), the
+// storehouse while the lesson wants the seeds is locked by the lesson. No
+// order is queued and he does not walk.
+TEST_F(LessonObjectsTest, AClickTheLessonKeepsBackSaysWhy)
+{
+    auto* farmer = dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter());
+    ASSERT_NE(farmer, nullptr);
+    const struct
+    {
+        eTutorialStep step;
+        eTutorialTarget target;
+        cGMCharacter::eReason reason;
+        cGMCharacter::eRefusal sign;
+    } clicks[] = {
+        {STEP_L1_TAKE_CORN_SEED, TARGET_STOREHOUSE, cGMCharacter::REASON_LESSON, cGMCharacter::REFUSAL_OTHER},
+        {STEP_L1_TAKE_BUCKET, TARGET_GOAT, cGMCharacter::REASON_BUCKET, cGMCharacter::REFUSAL_BUCKET},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.target);
+        if (click.step == STEP_L1_TAKE_BUCKET) {
+            // As the harvest's end leads there: the goat is fed, and waits
+            // ready to be milked.
+            lesson()->startStep(STEP_L1_CORN_TO_STOREHOUSE);
+            lesson()->completeStep(STEP_L1_CORN_TO_STOREHOUSE);
+        }
+        ASSERT_EQ(lesson()->currentStep, click.step);
+        iGMTerrainObject* target = lesson()->getTarget(click.target);
+        ASSERT_NE(target, nullptr);
+        if (auto* animal = dynamic_cast<iGMAnimal*>(target)) {
+            ASSERT_TRUE(frameUntil(3000, [&] { return animal->isReady(); }));
+        }
+        ASSERT_TRUE(frameUntil(300, [&] { return farmer->getRefusalSign() == nullptr; }));
+        ASSERT_FALSE(lesson()->isObjectAllowed(target));
+        const uint32_t before = farmer->countRefusals();
+        const Vector2 standing = farmer->getPosition();
+        ASSERT_TRUE(clickObject(target));
+        EXPECT_EQ(farmer->countRefusals(), before + 1);
+        EXPECT_EQ(farmer->getRefusalReason(), click.reason);
+        EXPECT_EQ(farmer->getRefusalSign(), farmer->getRefusalSign(click.sign));
+        EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 1u);
+        EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer), 0u);
+        for (int n = 0; n < 30; ++n)
+            frame();
+        EXPECT_EQ(farmer->getPosition(), standing);
+    }
 }
 } // namespace

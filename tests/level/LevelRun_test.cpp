@@ -11,17 +11,22 @@
 #include "frontend/TrophyScreen.h"
 #include "hud/FxProduct.h"
 #include "progression/TrophyManager.h"
+#include "resources/StringManager.h"
 #include "shell/LevelSnapshot.h"
 #include "shell/Statistics.h"
 #include "shell/WindowManager.h"
+#include "ui/Text.h"
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
+#include "workers/WorkTargets.h"
 #include "level/LevelStage.h"
 #include "level/LevelWorld.h"
 #include "shell/PictureHL.h"
+#include "shell/ScreenBox.h"
 #include "support/ScreenBoxes.h"
 #include "support/TempHome.h"
+#include "world/Feeder.h"
 #include "world/Overlay.h"
 #include "world/ObjectFactory.h"
 #include "workers/Tray.h"
@@ -31,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <string>
@@ -148,6 +154,51 @@ protected:
         return chunk;
     }
     cGMCharacter* farmer() const { return dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter()); }
+    // A new object of the type put down on the first free place of the
+    // field, as a bought one; null when none takes it.
+    iGMTerrainObject* putDown(int32_t type)
+    {
+        cGMObjectManager* objects = game()->getObjectManager();
+        iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
+        if (object == nullptr)
+            return nullptr;
+        const Vector2 size = game()->getTerrain()->getTerrainSize();
+        for (float y = 300.0f; y < size.y - 300.0f; y += 48.0f)
+            for (float x = 300.0f; x < size.x - 300.0f; x += 48.0f) {
+                object->setPosition(Vector2(x, y));
+                if (objects->canPlace(object)) {
+                    objects->placeObject(object, false);
+                    objects->addObject(object);
+                    return object;
+                }
+            }
+        delete object;
+        return nullptr;
+    }
+    // The first bed without a plant.
+    cGMSoil* emptyBed() const
+    {
+        for (size_t n = 0; auto* soil = dynamic_cast<cGMSoil*>(objectOfKind(OBJECT_KIND_SOIL, n)); ++n)
+            if (soil->getPlant() == nullptr)
+                return soil;
+        return nullptr;
+    }
+    // The refusals shown while the farmer works off his orders, in turn.
+    std::vector<cGMCharacter::eReason> refusalsUntilDone()
+    {
+        std::vector<cGMCharacter::eReason> shown;
+        uint32_t seen = farmer()->countRefusals();
+        EXPECT_TRUE(frameUntil(4000, [&] {
+            if (farmer()->countRefusals() != seen) {
+                seen = farmer()->countRefusals();
+                EXPECT_NE(farmer()->getRefusalSign(), nullptr);
+                EXPECT_TRUE(farmer()->getRefusalPlate()->isVisible());
+                shown.push_back(farmer()->getRefusalReason());
+            }
+            return game()->getWaypointManager()->countWaypoints(farmer()) == 0 && farmer()->isIdle();
+        }));
+        return shown;
+    }
     bool silent() { return frameUntil(600, [&] { return playing(cGMCharacter::REFUSED_SOUND) == 0; }); }
     bool farmerDone(int frames = 3000)
     {
@@ -588,13 +639,7 @@ TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeardAndShown)
     iGMTerrainObject* crates = objectOfKind(OBJECT_KIND_CRATES);
     iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
     ASSERT_TRUE(bag && crates && storehouse);
-    cGMSoil* bed = nullptr;
-    for (size_t n = 0; auto* soil = dynamic_cast<cGMSoil*>(objectOfKind(OBJECT_KIND_SOIL, n)); ++n) {
-        if (soil->getPlant() == nullptr) {
-            bed = soil;
-            break;
-        }
-    }
+    cGMSoil* bed = emptyBed();
     ASSERT_NE(bed, nullptr);
     ASSERT_TRUE(clickObject(bag));
     ASSERT_TRUE(clickObject(bed));
@@ -679,19 +724,8 @@ TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeardAndShown)
 TEST_F(LevelRunTest, TheNestAndTheHenHouseRefuseAFarmerWithACrate)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
-    cGMObjectManager* objects = game()->getObjectManager();
-    auto* house = dynamic_cast<cGMHenHouse*>(cGMObjectCreator::create(game()->getTerrain(), OBJECT_TYPE_HEN_HOUSE));
+    auto* house = dynamic_cast<cGMHenHouse*>(putDown(OBJECT_TYPE_HEN_HOUSE));
     ASSERT_NE(house, nullptr);
-    const Vector2 size = game()->getTerrain()->getTerrainSize();
-    bool placed = false;
-    for (float y = 300.0f; y < size.y - 300.0f && !placed; y += 48.0f)
-        for (float x = 300.0f; x < size.x - 300.0f && !placed; x += 48.0f) {
-            house->setPosition(Vector2(x, y));
-            placed = objects->canPlace(house);
-        }
-    ASSERT_TRUE(placed);
-    objects->placeObject(house, false);
-    objects->addObject(house);
     iGMTray* nest = house->getEggTray();
     for (int portion = 0; portion < 20 && nest->getCount() == 0; ++portion)
         house->addEggPortion();
@@ -722,5 +756,162 @@ TEST_F(LevelRunTest, TheNestAndTheHenHouseRefuseAFarmerWithACrate)
     EXPECT_EQ(hands.countItems(ITEM_EGG), 1u);
     EXPECT_EQ(nest->getCount(), 0u);
     EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 0u);
+}
+
+// Every refused order says why in words on a plate over the farmer's
+// bubble, from his hands and the target: seeds sent to a bed that grows a
+// plant are for planting, not a harvest (no crate bubble); an unripe plant
+// with a crate in his hands is not ripe; the storehouse with an empty crate
+// has nothing to take. Orders queued behind a refused one are each refused
+// in turn, each refusal shown anew, none dropped without a sign. A click on
+// a ready goat with a crate in his hands says at once that he needs a
+// bucket.
+TEST_F(LevelRunTest, ARefusedOrderSaysWhyAndEveryQueuedOneIsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
+    iGMTerrainObject* crates = objectOfKind(OBJECT_KIND_CRATES);
+    iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
+    iGMTerrainObject* goat = objectOfType(OBJECT_TYPE_ANIMAL_GOAT);
+    cGMSoil* bed = emptyBed();
+    ASSERT_TRUE(bag && crates && storehouse && goat && bed);
+    ASSERT_TRUE(clickObject(bag));
+    ASSERT_TRUE(clickObject(bed));
+    ASSERT_TRUE(farmerDone());
+    ASSERT_NE(bed->getPlant(), nullptr);
+    ASSERT_FALSE(bed->getPlant()->hasItem());
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+
+    // Seeds again, to the bed that grows: he was to plant, and cannot.
+    ASSERT_TRUE(clickObject(bag));
+    ASSERT_TRUE(farmerDone());
+    ASSERT_TRUE(hands.holdsSeeds());
+    ASSERT_TRUE(clickObject(bed));
+    EXPECT_EQ(refusalsUntilDone(), std::vector<cGMCharacter::eReason>{cGMCharacter::REASON_BED_TAKEN});
+    EXPECT_EQ(farmer()->getRefusalSign(), farmer()->getRefusalSign(cGMCharacter::REFUSAL_OTHER))
+        << "no crate bubble for a farmer sent to plant";
+
+    // The words: the reason's text, on its plate over the bubble, the plate
+    // as wide as the text and inside the screen's picture of the field.
+    iStringManager* strings = iStringManager::getInstance();
+    const WString words = strings->get(cGMCharacter::REASON_TEXTS[cGMCharacter::REASON_BED_TAKEN]);
+    EXPECT_NE(words, WString(cGMCharacter::REASON_TEXTS[cGMCharacter::REASON_BED_TAKEN])) << "a text of the table";
+    EXPECT_EQ(farmer()->getRefusalText()->getText(), words);
+    const Fixtures::ScreenBox plate = Fixtures::screenBoxOf(farmer()->getRefusalPlate());
+    const Fixtures::ScreenBox sign = Fixtures::screenBoxOf(farmer()->getRefusalSign());
+    EXPECT_LE(plate.y2, sign.y1 + 4.0f) << plate << " over " << sign;
+    EXPECT_GT(farmer()->getRefusalText()->getAbsoluteDeep(), farmer()->getRefusalPlate()->getAbsoluteDeep());
+    EXPECT_LT(farmer()->getRefusalPlate()->getAbsoluteDeep(), overlay()->getAbsoluteDeep());
+    for (const char16_t* entry : cGMCharacter::REASON_TEXTS) {
+        const WString key(entry);
+        SCOPED_TRACE(TK::toLogBytes(key));
+        EXPECT_NE(strings->get(key), key) << "missing from the table";
+        farmer()->getRefusalText()->setTextID(key);
+        frame();
+        const Fixtures::ScreenBox text = Fixtures::screenBoxOf(farmer()->getRefusalText());
+        EXPECT_GE(text.x1, plate.x1) << text << " on " << plate;
+        EXPECT_LE(text.x2, plate.x2) << text << " on " << plate;
+    }
+
+    // A crate, then three orders queued at once: each refused in turn.
+    farmer()->clearHands();
+    ASSERT_TRUE(clickObject(crates));
+    ASSERT_TRUE(farmerDone());
+    ASSERT_EQ(hands.getContainer(), cGMCharacterHands::CONTAINER_CRATE);
+    ASSERT_TRUE(clickObject(bed));
+    ASSERT_TRUE(clickObject(storehouse));
+    ASSERT_TRUE(clickObject(storehouse));
+    ASSERT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 3u);
+    EXPECT_EQ(refusalsUntilDone(),
+              (std::vector<cGMCharacter::eReason>{cGMCharacter::REASON_NOT_RIPE, cGMCharacter::REASON_EMPTY,
+                                                   cGMCharacter::REASON_EMPTY}));
+    EXPECT_EQ(farmer()->getRefusalSign(), farmer()->getRefusalSign(cGMCharacter::REFUSAL_OTHER));
+
+    // The goat, not ready, is only chased; ready, with the crate in his
+    // hands, it says what he lacks at the click.
+    auto* milker = dynamic_cast<iGMFieldAnimal*>(goat);
+    ASSERT_TRUE(frameUntil(20000, [&] { return milker->isReady(); }));
+    const uint32_t before = farmer()->countRefusals();
+    ASSERT_TRUE(clickObject(goat));
+    EXPECT_EQ(farmer()->countRefusals(), before + 1);
+    EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_BUCKET);
+    EXPECT_EQ(farmer()->getRefusalSign(), farmer()->getRefusalSign(cGMCharacter::REFUSAL_BUCKET));
+    EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
+}
+
+// Goods clicked onto a factory go into the input that takes them: wood
+// clicked on the coffee fryer's building fills its fire box under it, and
+// fruit clicked on the fruit-milk maker goes into its hamster's trough. An
+// input without room says so over the farmer.
+TEST_F(LevelRunTest, GoodsClickedOnAFactoryGoIntoTheInputThatTakesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    const struct
+    {
+        int32_t factory;
+        int32_t item;
+        const char* name;
+    } cases[] = {
+        {OBJECT_TYPE_FACTORY_COFFEE_FRYER, ITEM_WOOD, "wood into the fryer's fire box"},
+        {OBJECT_TYPE_FACTORY_FRUIT_MILK, ITEM_TANGERINE, "fruit into the hamster's trough"},
+    };
+    for (const auto& road : cases) {
+        SCOPED_TRACE(road.name);
+        auto* factory = dynamic_cast<iGMWorkFactory*>(putDown(road.factory));
+        ASSERT_NE(factory, nullptr);
+        iGMFeeder* input = factory->getFeeder(road.item == ITEM_WOOD ? ITEM_WOOD : ITEM_NONE);
+        ASSERT_NE(input, nullptr);
+        input->takeItems(input->getCount());
+        const uint32_t before = input->getCount();
+        farmer()->clearHands();
+        hands.addItem(road.item);
+        ASSERT_TRUE(clickObject(dynamic_cast<iGMTerrainObject*>(factory)));
+        EXPECT_TRUE(refusalsUntilDone().empty());
+        EXPECT_GT(input->getCount(), before);
+        EXPECT_EQ(hands.countItems(road.item), 0u);
+
+        // Filled up, the next load is refused as full.
+        if (auto* trough = dynamic_cast<iGMWorkForage*>(input))
+            while (trough->canAcceptForage(road.item))
+                trough->loadForage(road.item);
+        while (input->canLoad())
+            input->load();
+        hands.addItem(road.item);
+        ASSERT_TRUE(clickObject(dynamic_cast<iGMTerrainObject*>(factory)));
+        EXPECT_EQ(refusalsUntilDone(), std::vector<cGMCharacter::eReason>{cGMCharacter::REASON_FULL});
+        EXPECT_EQ(hands.countItems(road.item), 1u);
+    }
+}
+} // namespace
+
+namespace
+{
+// The bubble over a ready goat stands above its head, outside its body: a
+// click on it is a click on the goat, which sends the farmer with his
+// bucket to milk it.
+TEST_F(LevelRunTest, AClickOnAnAnimalsBubbleIsAClickOnTheAnimal)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    iGMTerrainObject* goat = objectOfType(OBJECT_TYPE_ANIMAL_GOAT);
+    iGMTerrainObject* buckets = objectOfKind(OBJECT_KIND_BUCKETS);
+    ASSERT_TRUE(goat && buckets);
+    ASSERT_TRUE(clickObject(buckets));
+    ASSERT_TRUE(farmerDone());
+    auto* animal = dynamic_cast<iGMFieldAnimal*>(goat);
+    ASSERT_TRUE(frameUntil(20000, [&] { return animal->getNeedBubble() != nullptr && animal->canBeCollected(); }));
+    ASSERT_TRUE(bringIntoView(goat->getPosition()));
+    for (int n = 0; n < 10; ++n)
+        frame();
+    UI::cPicture* bubble = animal->getNeedBubble();
+    ASSERT_NE(bubble, nullptr);
+    const std::array<float, 4> box = Shell::screenBox(bubble);
+    ASSERT_GT(box[2] - box[0], 8.0f) << "its picture loaded";
+    // Its upper half: clear of the goat's own picture.
+    const int x = static_cast<int>((box[0] + box[2]) * 0.5f);
+    const int y = static_cast<int>(box[1] + (box[3] - box[1]) * 0.3f);
+    leftClickAt(x, y);
+    frame();
+    EXPECT_EQ(game()->getWaypointManager()->countWaypointsTo(goat), 1u);
 }
 } // namespace

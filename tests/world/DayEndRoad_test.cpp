@@ -1,6 +1,7 @@
 // The end of a day and the next one's start on the shipped data, as a player
-// meets them: the win panel tells the time on the day's clock and, when the
-// lessons held the clock, the time played on a line of its own, "Go on" opens the next day's start panel with its goods,
+// meets them: the win panel tells the time the player spent and, when the
+// lessons held the day's clock, the clock's time on a line of its own, "Go
+// on" opens the next day's start panel with its goods,
 // the crate trophies are earned by different deliveries, and a failed day
 // asks once before it goes to the map.
 
@@ -58,7 +59,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DayEndRoadTest, TheFirstDaysWinTellsTheClocksAndThePlayedTimeAndGoOnListsTheNextDaysGoods)
+TEST_F(DayEndRoadTest, TheFirstDaysWinHeadsWithThePlayedTimeAndGoOnListsTheNextDaysGoods)
 {
     startWithPlayer(false);
     enterLevel(1);
@@ -77,9 +78,11 @@ TEST_F(DayEndRoadTest, TheFirstDaysWinTellsTheClocksAndThePlayedTimeAndGoOnLists
         pressIfShown(game()->getTrophyPanel(), game()->getTrophyPanel()->getButton());
         return shown(win);
     }));
-    EXPECT_EQ(win->getTimeText()->getText(), u"0:00") << "the clock stood still";
+    // The headline is the time the player spent; the clock that stood
+    // still has the small line, not a 0:00 that reads as a fault.
+    EXPECT_EQ(win->getTimeText()->getText(), u"0:40");
     EXPECT_TRUE(win->getPlayedText()->isVisible());
-    EXPECT_NE(win->getPlayedText()->getText().find(u"0:40"), WString::npos);
+    EXPECT_NE(win->getPlayedText()->getText().find(u"0:00"), WString::npos) << "the clock stood still";
 
     press(win->getButton());
     ASSERT_TRUE(frameUntil(600, [&] { return shown(game()->getStartPanel()); }));

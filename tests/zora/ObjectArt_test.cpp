@@ -432,3 +432,23 @@ TEST_F(ObjectArtTest, PlantsStandOnTheirRootWithTheirFruitsOnThem)
         }
     }
 }
+
+// A ripe banana reads as ripe: its bright (not outline) pixels are mostly
+// a strong yellow, not the pale cream among the plant's light green leaves
+// that was taken for unripe.
+TEST_F(ObjectArtTest, TheRipeBananaIsAStrongYellow)
+{
+    const Fixtures::RgbaImage image = picture("Game/Objects/Plants/fruit_ripe_banana.png");
+    ASSERT_FALSE(image.empty());
+    int bright = 0, yellow = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.at(x, y);
+            if (image.alpha(x, y) < SOLID || std::max(p[0], p[1]) <= 180)
+                continue;
+            ++bright;
+            yellow += p[2] * 2 < p[0] ? 1 : 0;
+        }
+    ASSERT_GT(bright, 0);
+    EXPECT_GE(yellow * 4, bright * 3) << yellow << " strong yellow pixels of " << bright << " bright ones";
+}
