@@ -1,6 +1,6 @@
 #include "TestPaths.h"
-#include "level/GameLoop.h"
 #include "shell/ByteStream.h"
+#include "shell/LevelSnapshot.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
 #include "support/MemoryFiles.h"
@@ -361,7 +361,7 @@ TEST(UserDataProfile, ASavedProfileLoadsAndSavesTheSameBytes)
             const WString& key = entry.first;
             // The level, then the balance, lead every snapshot's payload.
             sByteStream whole;
-            if (!cGMGameLoop::unwrapBlob(Fixtures::chunkBytes(prefs, key), whole))
+            if (!LevelSnapshot::unwrap(Fixtures::chunkBytes(prefs, key), whole))
                 continue;
             ASSERT_GE(whole.size(), 8u);
             sByteStream payload(whole.data(), 8);
