@@ -19,6 +19,9 @@ import os
 import re
 import sys
 
+# The same walk over the source files as the layer check.
+from check_layers import sources
+
 # The one way, and the few files that must open by other means.
 ALLOWED = {
     "engine/platform/Files.cpp": "the one way every file outside the packed data is opened",
@@ -31,7 +34,6 @@ ALLOWED = {
 }
 
 CHECKED = ["engine", "game"]
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 
 OPENS = [
     re.compile(r"(?<![\w:])(?:std::)?f(?:re)?open\s*\("),
@@ -45,16 +47,6 @@ OPENS = [
     re.compile(r"\bSDL_RWFromFile\b"),
     re.compile(r"\b(?:zip|unz)Open\w*\s*\("),
 ]
-
-
-def sources(root, top):
-    base = os.path.join(root, top)
-    for folder, dirs, files in os.walk(base):
-        dirs.sort()
-        for name in sorted(files):
-            if name.endswith(SOURCE_SUFFIXES):
-                path = os.path.join(folder, name)
-                yield os.path.relpath(path, root).replace(os.sep, "/")
 
 
 def code_of(line, in_comment):
