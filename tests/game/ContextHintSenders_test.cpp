@@ -2,16 +2,20 @@
 // level: a new player's farm that lacks what the day's goal needs, a seed
 // bag used up, an animal hungry with no grass. Each hint shows when its
 // moment comes, points at what it names (the hungry animal; the shop's tab
-// through its Buy button), holds the day while it shows and goes away by
-// its timer, though not while the player reads it under the cursor; a click
-// begun on a hint never lands on the field.
+// through its Buy button) and holds the day while it shows. A hint that
+// only tells goes away by its timer, though not while the player reads it
+// under the cursor; one that asks the player to choose waits for the answer
+// or for an order on the field. A click begun on a hint never lands on the
+// field.
 
 #include "game/CampaignPlayer.h"
 #include "ui/Button.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -44,6 +48,15 @@ protected:
                 return hint;
         return nullptr;
     }
+    // The middle of the first rectangle the hint covers on the screen.
+    static Vector2 middleOf(cGMTutorialHint* hint)
+    {
+        std::vector<cScreenCover::Box> boxes;
+        hint->addCoveredBoxes(boxes);
+        if (boxes.empty())
+            return Vector2(-1.0f, -1.0f);
+        return Vector2((boxes[0][0] + boxes[0][2]) * 0.5f, (boxes[0][1] + boxes[0][3]) * 0.5f);
+    }
     // Frames of the test's clock that make up the seconds.
     static int framesFor(float seconds) { return int(seconds * 1000.0f / 16.0f) + 1; }
     // Runs the frames whatever happens in them.
@@ -70,15 +83,25 @@ protected:
         frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); });
         return hint;
     }
-    // The hint shows within the frames, holding the day; then it ends by its
-    // own timer (a hint's time is a few seconds) and lets the day go on.
-    void expectShownAndEnded(int32_t hint, int frames)
+    // An order on the free ground beside the farmer, as a player who goes on
+    // with the day gives one.
+    void orderOnTheField() { clickGround(farmer()->getPosition() + Vector2(120.0f, 60.0f)); }
+    // The hint shows within the frames, holding the day; then it ends and
+    // lets the day go on: by its own timer (a hint's time is a few seconds),
+    // or, when it asks the player to choose, only once the player goes on
+    // with the day, however long it stood.
+    void expectShownAndEnded(int32_t hint, int within)
     {
-        ASSERT_TRUE(frameUntil(frames, [&] { return step() == hint; })) << "the hint never showed\n" << describe();
+        ASSERT_TRUE(frameUntil(within, [&] { return step() == hint; })) << "the hint never showed\n" << describe();
         ASSERT_TRUE(frameUntil(60, [&] { return shownHint() != nullptr && shownHint()->isVisible(); }));
         // From the frame after the one it came in.
         frame();
         EXPECT_TRUE(timerPaused()) << "the hint does not hold the day";
+        if (cGMTutorialHint::isAwaitingAnswer()) {
+            frames(framesFor(2.0f * std::max(lesson()->getStepTime(hint), 7.0f)));
+            ASSERT_EQ(step(), hint) << "a hint that asks to choose went before its answer";
+            orderOnTheField();
+        }
         ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != hint; })) << "the hint never went away";
         EXPECT_TRUE(frameUntil(60, [&] { return !timerPaused(); })) << "the day stands after the hint";
     }
@@ -168,10 +191,14 @@ TEST_F(ContextHintSendersTest, ASeedBagUsedUpUnderAnotherHintIsToldWhenTheScreen
         if (bought) {
             // Put out at once: the shop's frames would outlast the hint.
             ASSERT_NE(iGMFieldHost::current().placeAtStartPlace(OBJECT_TYPE_BAG_TANGERINE), nullptr);
+            cGMTutorialHint* asked = nullptr;
+            ASSERT_TRUE(frameUntil(60, [&] { return (asked = shownHint()) != nullptr && asked->isReady(); }));
+            press(asked->getCloseButton());
             ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
             EXPECT_FALSE(frameUntil(60 * 5, [&] { return step() == STEP_C_BAG_DIE; })) << "the seeds stand there";
             EXPECT_FALSE(lesson()->wasShown(EVENT_C_BAG_DIE)) << "the next bag used up would say nothing";
         } else {
+            orderOnTheField();
             ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
             expectShownAndEnded(STEP_C_BAG_DIE, 2);
             EXPECT_TRUE(lesson()->wasShown(EVENT_C_BAG_DIE));
@@ -193,10 +220,11 @@ TEST_F(ContextHintSendersTest, AHungryAnimalWithNoGrassIsPointedAt)
     expectShownAndEnded(STEP_C_NO_ANIMALS_FOOD, 1);
     EXPECT_TRUE(lesson()->wasShown(EVENT_C_NO_ANIMALS_FOOD)) << "it would show again";
 }
-// A new player reads slowly: a hint stays while the cursor rests over it,
-// however long, ends by its own timer once the cursor has left it, and its
-// buttons still work after the wait. A cursor that only lay where the hint
-// came up, never moved over it, does not hold it.
+// A new player reads slowly. A hint that asks to choose stays while the
+// cursor rests over it and after it has left, however long, and its buttons
+// still work after the wait. A hint that only tells stays while the cursor
+// rests over it, however long, and ends by its own timer once the cursor
+// has left it.
 TEST_F(ContextHintSendersTest, AHintUnderTheCursorWaitsForThePlayerReadingIt)
 {
     startDay(5);
@@ -214,30 +242,33 @@ TEST_F(ContextHintSendersTest, AHintUnderTheCursorWaitsForThePlayerReadingIt)
     ASSERT_EQ(step(), STEP_C_NEED_MORE_COWS) << "the hint went from under the cursor";
     EXPECT_TRUE(hint->isVisible() && !hint->isLeaving());
     EXPECT_TRUE(timerPaused()) << "the hint no longer holds the day";
+    // The cursor leaves to look at the farm: the question still stands.
     moveCursor(offTheHint());
-    EXPECT_TRUE(frameUntil(framesFor(time) + 2, [&] { return step() != STEP_C_NEED_MORE_COWS; }))
-        << "the hint stayed after the cursor left it";
-
-    // The cursor lies where the hint comes again and does not move.
-    moveCursor(buy);
-    frame();
-    hint = needHint(60 * 60);
-    ASSERT_NE(hint, nullptr) << "the need hint did not come again\n" << describe();
-    EXPECT_TRUE(frameUntil(framesFor(time) + 2, [&] { return step() != STEP_C_NEED_MORE_COWS; }))
-        << "a cursor at rest held the hint";
-
-    // Once more, read under the cursor past its time: To the shop opens
-    // the shop at the animals.
-    hint = needHint(60 * 60);
-    ASSERT_NE(hint, nullptr) << describe();
-    moveCursor(buy + Vector2(2.0f, 0.0f));
     frames(framesFor(2.0f * time));
-    ASSERT_EQ(step(), STEP_C_NEED_MORE_COWS);
+    ASSERT_EQ(step(), STEP_C_NEED_MORE_COWS) << "the hint went before its answer";
+    // Back on To the shop: it opens the shop at the animals.
+    moveCursor(buy + Vector2(2.0f, 0.0f));
+    frame();
     press(hint->getBuyButton());
     EXPECT_TRUE(frameUntil(120, [&] { return shopOpen(); })) << "To the shop opened no shop";
     EXPECT_EQ(shop()->getCurrentTab(), WString(u"TAB_ANIMALS"));
     EXPECT_TRUE(frameUntil(60, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
     closeShop();
+
+    // A goat whose meadow is gone: its hint only tells.
+    for (iGMTerrainObject* plant : std::vector<iGMTerrainObject*>(game()->getObjectManager()->getGrassPlants()))
+        dynamic_cast<cGMPlant*>(plant)->setState(cGMPlant::DEAD);
+    ASSERT_TRUE(frameUntil(60 * 600, [&] { return step() == STEP_C_NO_ANIMALS_FOOD; })) << describe();
+    ASSERT_TRUE(frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); }));
+    ASSERT_FALSE(cGMTutorialHint::isAwaitingAnswer());
+    const float told = lesson()->getStepTime(STEP_C_NO_ANIMALS_FOOD);
+    ASSERT_GT(told, 0.0f);
+    moveCursor(middleOf(hint));
+    frames(framesFor(2.0f * told));
+    ASSERT_EQ(step(), STEP_C_NO_ANIMALS_FOOD) << "the hint went from under the cursor";
+    moveCursor(offTheHint());
+    EXPECT_TRUE(frameUntil(framesFor(told) + 2, [&] { return step() != STEP_C_NO_ANIMALS_FOOD; }))
+        << "the hint stayed after the cursor left it";
 }
 
 // A reminder of something the farm lacks comes back while it stays missing,
@@ -248,10 +279,17 @@ TEST_F(ContextHintSendersTest, GotItKeepsANeedHintFromComingBack)
     moveCursor(offTheHint());
     const float again = lesson()->getAppearDelay(STEP_C_NEED_MORE_COWS) + lesson()->getStepTime(STEP_C_NEED_MORE_COWS);
     ASSERT_GT(again, 0.0f);
-    // Let run out by its timer, it comes again.
+    // Passed over by an order on the field, it comes again.
     ASSERT_NE(needHint(60 * 60), nullptr) << describe();
+    orderOnTheField();
     ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
-    cGMTutorialHint* hint = needHint(framesFor(2.0f * again));
+    // Other reminders of the day that ask to choose are passed over alike.
+    cGMTutorialHint* hint = nullptr;
+    for (int waited = 0; hint == nullptr && waited < framesFor(2.0f * again); waited += 60) {
+        if (step() != STEP_C_NEED_MORE_COWS && cGMTutorialHint::isAwaitingAnswer())
+            orderOnTheField();
+        hint = needHint(60);
+    }
     ASSERT_NE(hint, nullptr) << "the reminder did not come again\n" << describe();
 
     press(hint->getCloseButton());
@@ -261,35 +299,38 @@ TEST_F(ContextHintSendersTest, GotItKeepsANeedHintFromComingBack)
     EXPECT_LT(game()->getObjectManager()->countObjects(OBJECT_TYPE_ANIMAL_GOAT), 2) << "the farm lacks it still";
 }
 
-// The hint's time runs out as the player clicks its button: pressed while
-// the hint goes away, the click belongs to the hint whenever the button is
-// let go, and the farmer is sent nowhere.
+// The hint's time runs out as the player clicks on it: pressed while the
+// hint goes away, the click belongs to the hint whenever the button is let
+// go, and the farmer is sent nowhere.
 TEST_F(ContextHintSendersTest, AClickBegunOnAHintGoingAwayNeverLandsOnTheField)
 {
     for (const bool releasedAfterItWent : {true, false}) {
         SCOPED_TRACE(releasedAfterItWent ? "let go once it has gone" : "let go while it goes");
         startDay(5);
+        // A goat whose meadow is gone: its hint only tells, and ends by its timer.
+        for (iGMTerrainObject* plant : std::vector<iGMTerrainObject*>(game()->getObjectManager()->getGrassPlants()))
+            dynamic_cast<cGMPlant*>(plant)->setState(cGMPlant::DEAD);
         moveCursor(offTheHint());
-        cGMTutorialHint* hint = needHint(60 * 60);
-        ASSERT_NE(hint, nullptr) << describe();
-        const Vector2 buy = hint->getBuyButton()->getAbsolutePosition();
-        ASSERT_TRUE(frameUntil(framesFor(lesson()->getStepTime(STEP_C_NEED_MORE_COWS)) + 2,
-                               [&] { return step() != STEP_C_NEED_MORE_COWS; }));
+        ASSERT_TRUE(frameUntil(60 * 600, [&] { return step() == STEP_C_NO_ANIMALS_FOOD; })) << describe();
+        cGMTutorialHint* hint = nullptr;
+        ASSERT_TRUE(frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); }));
+        const Vector2 on = middleOf(hint);
+        ASSERT_TRUE(frameUntil(framesFor(lesson()->getStepTime(STEP_C_NO_ANIMALS_FOOD)) + 2,
+                               [&] { return step() != STEP_C_NO_ANIMALS_FOOD; }));
         ASSERT_TRUE(hint->isVisible() && hint->isLeaving()) << "the hint went without its transition";
         const uint32_t orders = game()->getWaypointManager()->countWaypoints(farmer());
 
-        moveCursor(buy);
-        mouse(SDL_MOUSEBUTTONDOWN, int(buy.x), int(buy.y));
+        moveCursor(on);
+        mouse(SDL_MOUSEBUTTONDOWN, int(on.x), int(on.y));
         frame();
         if (releasedAfterItWent) {
             ASSERT_TRUE(frameUntil(60, [&] { return cGMTutorialHint::getLive().empty(); }));
         }
-        mouse(SDL_MOUSEBUTTONUP, int(buy.x), int(buy.y));
+        mouse(SDL_MOUSEBUTTONUP, int(on.x), int(on.y));
         frames(2);
         EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), orders)
             << "the click on the hint sent the farmer off";
         EXPECT_TRUE(farmer()->isIdle());
-        EXPECT_FALSE(shopOpen());
     }
 }
 } // namespace
