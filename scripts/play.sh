@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-# The program depends on the engine library and on the data set ("data").
-scripts/build.sh Palmstead
+# The program depends on the engine library and on the data set ("data");
+# the pack and the menu icons are built too, so that the README's install
+# works after this build as after a full one.
+scripts/build.sh Palmstead data_packed desktop_icons
 cd build
 exec ./Palmstead "$@"
