@@ -616,9 +616,10 @@ TEST_F(MenuRoadTest, ContinueResumesTheKeptDayWhateverTheLastLevelTextSays)
             frame();
         const size_t objects = game()->getObjectManager()->getObjects().size();
         const auto keptGoal = goal.neededItems;
-        leaveLevel();
+        // Read before leaving: the level's goal goes with the level.
         const float keptTime = goal.timeLeft;
         ASSERT_LT(keptTime, goal.time);
+        leaveLevel();
         ASSERT_EQ(prefs()->get(u"last_task_num"), WString(u"2"));
         stop();
 

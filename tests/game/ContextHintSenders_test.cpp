@@ -86,6 +86,19 @@ protected:
     // An order on the free ground beside the farmer, as a player who goes on
     // with the day gives one.
     void orderOnTheField() { clickGround(farmer()->getPosition() + Vector2(120.0f, 60.0f)); }
+    // Runs until the step shows, within the frames. A hint of another step
+    // that asks to choose is passed over by an order on the field, as a
+    // player who goes on with the day does.
+    bool untilStep(int32_t wanted, int within)
+    {
+        for (int waited = 0; waited < within; waited += 60) {
+            if (step() != wanted && cGMTutorialHint::isAwaitingAnswer())
+                orderOnTheField();
+            if (frameUntil(60, [&] { return step() == wanted; }))
+                return true;
+        }
+        return false;
+    }
     // The hint shows within the frames, holding the day; then it ends and
     // lets the day go on: by its own timer (a hint's time is a few seconds),
     // or, when it asks the player to choose, only once the player goes on
@@ -222,9 +235,7 @@ TEST_F(ContextHintSendersTest, AHungryAnimalWithNoGrassIsPointedAt)
 }
 // A new player reads slowly. A hint that asks to choose stays while the
 // cursor rests over it and after it has left, however long, and its buttons
-// still work after the wait. A hint that only tells stays while the cursor
-// rests over it, however long, and ends by its own timer once the cursor
-// has left it.
+// still work after the wait.
 TEST_F(ContextHintSendersTest, AHintUnderTheCursorWaitsForThePlayerReadingIt)
 {
     startDay(5);
@@ -254,11 +265,19 @@ TEST_F(ContextHintSendersTest, AHintUnderTheCursorWaitsForThePlayerReadingIt)
     EXPECT_EQ(shop()->getCurrentTab(), WString(u"TAB_ANIMALS"));
     EXPECT_TRUE(frameUntil(60, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
     closeShop();
+}
 
+// A hint that only tells stays while the cursor rests over it, however
+// long, and ends by its own timer once the cursor has left it.
+TEST_F(ContextHintSendersTest, AHintThatOnlyTellsWaitsUnderTheCursor)
+{
+    startDay(5);
+    moveCursor(offTheHint());
+    cGMTutorialHint* hint = nullptr;
     // A goat whose meadow is gone: its hint only tells.
     for (iGMTerrainObject* plant : std::vector<iGMTerrainObject*>(game()->getObjectManager()->getGrassPlants()))
         dynamic_cast<cGMPlant*>(plant)->setState(cGMPlant::DEAD);
-    ASSERT_TRUE(frameUntil(60 * 600, [&] { return step() == STEP_C_NO_ANIMALS_FOOD; })) << describe();
+    ASSERT_TRUE(untilStep(STEP_C_NO_ANIMALS_FOOD, 60 * 600)) << describe();
     ASSERT_TRUE(frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); }));
     ASSERT_FALSE(cGMTutorialHint::isAwaitingAnswer());
     const float told = lesson()->getStepTime(STEP_C_NO_ANIMALS_FOOD);
@@ -284,12 +303,8 @@ TEST_F(ContextHintSendersTest, GotItKeepsANeedHintFromComingBack)
     orderOnTheField();
     ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; }));
     // Other reminders of the day that ask to choose are passed over alike.
-    cGMTutorialHint* hint = nullptr;
-    for (int waited = 0; hint == nullptr && waited < framesFor(2.0f * again); waited += 60) {
-        if (step() != STEP_C_NEED_MORE_COWS && cGMTutorialHint::isAwaitingAnswer())
-            orderOnTheField();
-        hint = needHint(60);
-    }
+    ASSERT_TRUE(untilStep(STEP_C_NEED_MORE_COWS, framesFor(2.0f * again))) << "the reminder did not come again\n" << describe();
+    cGMTutorialHint* hint = needHint(60);
     ASSERT_NE(hint, nullptr) << "the reminder did not come again\n" << describe();
 
     press(hint->getCloseButton());
@@ -311,7 +326,7 @@ TEST_F(ContextHintSendersTest, AClickBegunOnAHintGoingAwayNeverLandsOnTheField)
         for (iGMTerrainObject* plant : std::vector<iGMTerrainObject*>(game()->getObjectManager()->getGrassPlants()))
             dynamic_cast<cGMPlant*>(plant)->setState(cGMPlant::DEAD);
         moveCursor(offTheHint());
-        ASSERT_TRUE(frameUntil(60 * 600, [&] { return step() == STEP_C_NO_ANIMALS_FOOD; })) << describe();
+        ASSERT_TRUE(untilStep(STEP_C_NO_ANIMALS_FOOD, 60 * 600)) << describe();
         cGMTutorialHint* hint = nullptr;
         ASSERT_TRUE(frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); }));
         const Vector2 on = middleOf(hint);
