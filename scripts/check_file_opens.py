@@ -14,13 +14,13 @@ files.
     scripts/check_file_opens.py [--root DIR]
 """
 
-import argparse
 import os
 import re
 import sys
 
-# The same walk over the source files as the layer check.
-from check_layers import sources
+# The same walk over the source files, and the same command line, as the
+# layer check.
+from check_layers import run_check, sources
 
 # The one way, and the few files that must open by other means.
 ALLOWED = {
@@ -105,17 +105,7 @@ def check(root):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description="Fails on a file open that bypasses the platform's files.")
-    parser.add_argument("--root", default=os.path.dirname(here), help="project root")
-    args = parser.parse_args()
-    errors = check(args.root)
-    for e in errors:
-        print(e, file=sys.stderr)
-    if errors:
-        print(f"file opens: {len(errors)} problem(s)", file=sys.stderr)
-        return 1
-    return 0
+    return run_check(check, "Fails on a file open that bypasses the platform's files.", "file opens")
 
 
 if __name__ == "__main__":

@@ -117,18 +117,24 @@ def check(root):
     return errors
 
 
-def main():
+def run_check(check, description, label):
+    """Runs a check of the tree from the command line: its problems on
+    standard error and the exit code 1 when there are any."""
     here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description="Fails on an include that runs up the layers.")
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--root", default=os.path.dirname(here), help="project root")
     args = parser.parse_args()
     errors = check(args.root)
     for e in errors:
         print(e, file=sys.stderr)
     if errors:
-        print(f"layers: {len(errors)} problem(s)", file=sys.stderr)
+        print(f"{label}: {len(errors)} problem(s)", file=sys.stderr)
         return 1
     return 0
+
+
+def main():
+    return run_check(check, "Fails on an include that runs up the layers.", "layers")
 
 
 if __name__ == "__main__":
