@@ -334,6 +334,16 @@ protected:
         ProgramStage::SetUp();
         cPrefs::setRetries(1, 0);
     }
+    // Starts the program, logos off, and expects it on the first menu.
+    void startToTheMenu()
+    {
+        cMenuLoop::setFirstMenu(true);
+        startEngine();
+        set(u"Game", u"show_logo", u"0");
+        startLoop();
+        EXPECT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+        EXPECT_TRUE(onMenu());
+    }
     void TearDown() override
     {
         ProgramStage::TearDown();
@@ -491,12 +501,7 @@ TEST_F(OddUserFilesTest, EveryStartReachesTheMenuSaysWhatItDidAndKeepsThePlayers
         const fs::path path = m_user / (record ? "data.ksgd" : fileName(row.file));
         const sEntry original = describe(path);
 
-        cMenuLoop::setFirstMenu(true);
-        startEngine();
-        set(u"Game", u"show_logo", u"0");
-        startLoop();
-        EXPECT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
-        EXPECT_TRUE(onMenu());
+        startToTheMenu();
         if (row.kept == eKept::IN_BACKUP) {
             // The player is told where the farm went.
             cNoticeScreen* notice = m_loop->getMenuLoop()->getNoticeScreen();
@@ -696,12 +701,7 @@ protected:
         const sEntry original = describe(where(spot));
 
         const auto began = std::chrono::steady_clock::now();
-        cMenuLoop::setFirstMenu(true);
-        startEngine();
-        set(u"Game", u"show_logo", u"0");
-        startLoop();
-        EXPECT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
-        EXPECT_TRUE(onMenu());
+        startToTheMenu();
         // No try was made again: the old retries cost 10 s or more here.
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         EXPECT_LT(seconds, 8.0);
