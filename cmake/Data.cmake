@@ -17,9 +17,61 @@
 #   fonts/regular.tkf + .png, fonts/bold.tkf + .png
 # The target "data" builds it all; the program depends on it.
 
+# Many tests read the built data set (the game's own files), and some run the
+# data tools: every test waits for the data, and those that run a tool or the
+# pack wait for it too. The test targets are made later in the top-level file,
+# so the links are added at its end.
+function(tk_data_test_dependencies)
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    if(target MATCHES "^test_")
+      add_dependencies(${target} data)
+    endif()
+  endforeach()
+  foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_PackedDataSet_test;data_packed"
+               "test_tools_SheetMaker_test;sheetmaker" "test_tools_SoundMaker_test;soundmaker")
+    list(GET pair 0 test_target)
+    list(GET pair 1 tool_target)
+    if(TARGET ${test_target} AND TARGET ${tool_target})
+      add_dependencies(${test_target} ${tool_target})
+    endif()
+  endforeach()
+endfunction()
+
 set(TK_DATA_SOURCE_DIR ${CMAKE_SOURCE_DIR}/data)
 set(TK_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
 set(TK_DATA_OUTPUTS)
+
+# Another build tree of the same sources may make the data instead: its
+# "Data" folder is brought up to date there and copied here. The sanitized
+# tree (scripts/test.sh --sanitize) takes it from the normal tree: its own
+# tools, built with the sanitizers, would make the very same files several
+# times slower, and the data would be made twice in every CI run. The tools
+# are still tested in this tree, on their own fixtures and seeds.
+set(TK_DATA_FROM "" CACHE PATH "A build tree of the same sources whose Data folder this tree copies instead of making its own")
+if(TK_DATA_FROM)
+  if(NOT EXISTS ${TK_DATA_FROM}/CMakeCache.txt)
+    message(FATAL_ERROR "TK_DATA_FROM: ${TK_DATA_FROM} is not a configured build tree")
+  endif()
+  add_custom_target(data ALL
+    COMMAND ${CMAKE_COMMAND} --build ${TK_DATA_FROM} --target data
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${TK_DATA_FROM}/Data ${TK_DATA_DIR}
+    COMMENT "Data: made in ${TK_DATA_FROM}, copied" VERBATIM)
+  if(TARGET Palmstead)
+    add_dependencies(Palmstead data)
+  endif()
+  # Packed anew from the copy: the packer's run is short, and the pack beside
+  # this tree's program must be its own.
+  set(TK_PACKED_DIR ${CMAKE_BINARY_DIR}/packed)
+  add_custom_target(data_packed ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TK_PACKED_DIR}/Data
+    COMMAND $<TARGET_FILE:packbuilder> ${TK_DATA_DIR} ${TK_PACKED_DIR}/Data/data.arf
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Palmstead> $<TARGET_FILE:TallowKiln> ${TK_PACKED_DIR}/
+    COMMENT "Data: packed/Data/data.arf" VERBATIM)
+  add_dependencies(data_packed data packbuilder Palmstead TallowKiln)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tk_data_test_dependencies)
+  return()
+endif()
 find_program(TK_RSVG_CONVERT rsvg-convert REQUIRED)
 # ImageMagick under its versioned name: plain "convert" may be another tool.
 find_program(TK_IMAGEMAGICK_CONVERT convert-im6.q16 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
@@ -259,25 +311,4 @@ add_custom_target(data_packed ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Palmstead> $<TARGET_FILE:TallowKiln> ${TK_PACKED_DIR}/
   VERBATIM)
 add_dependencies(data_packed Palmstead TallowKiln)
-
-# Many tests read the built data set (the game's own files), and some run the
-# data tools: every test waits for the data, and those that run a tool or the
-# pack wait for it too. The test targets are made later in the top-level file,
-# so the links are added at its end.
-function(tk_data_test_dependencies)
-  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${targets})
-    if(target MATCHES "^test_")
-      add_dependencies(${target} data)
-    endif()
-  endforeach()
-  foreach(pair "test_resources_FontMaker_test;fontmaker" "test_resources_PackedDataSet_test;data_packed"
-               "test_tools_SheetMaker_test;sheetmaker" "test_tools_SoundMaker_test;soundmaker")
-    list(GET pair 0 test_target)
-    list(GET pair 1 tool_target)
-    if(TARGET ${test_target} AND TARGET ${tool_target})
-      add_dependencies(${test_target} ${tool_target})
-    endif()
-  endforeach()
-endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tk_data_test_dependencies)

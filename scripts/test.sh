@@ -49,8 +49,12 @@ if [ "$sanitize" -eq 0 ]; then
 fi
 
 source scripts/ccache.sh
+# The data is made by the normal tree (up to date already after its run) and
+# copied: made by the sanitized tools it takes several times longer.
+cmake -S . -B build -G Ninja "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" >/dev/null
+scripts/build.sh data
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTK_SANITIZE=ON "${CCACHE_LAUNCHER[@]}" \
-  "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" >/dev/null
+  -DTK_DATA_FROM="$PWD/build" "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" >/dev/null
 cmake --build build-sanitize -j "$JOBS"
 # Any finding fails its test: errors end the program, leaks fail it at exit.
 # The crash handler's tests need their own signal handlers to stay in place.
