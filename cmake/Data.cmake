@@ -41,6 +41,10 @@ endfunction()
 set(TK_DATA_SOURCE_DIR ${CMAKE_SOURCE_DIR}/data)
 set(TK_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
 set(TK_DATA_OUTPUTS)
+# The renderers are also the desktop icons' (cmake/Install.cmake), made in every tree.
+find_program(TK_RSVG_CONVERT rsvg-convert REQUIRED)
+# ImageMagick under its versioned name: plain "convert" may be another tool.
+find_program(TK_IMAGEMAGICK_CONVERT convert-im6.q16 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 # Another build tree of the same sources may make the data instead: its
 # "Data" folder is brought up to date there and copied here. The sanitized
@@ -72,9 +76,6 @@ if(TK_DATA_FROM)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tk_data_test_dependencies)
   return()
 endif()
-find_program(TK_RSVG_CONVERT rsvg-convert REQUIRED)
-# ImageMagick under its versioned name: plain "convert" may be another tool.
-find_program(TK_IMAGEMAGICK_CONVERT convert-im6.q16 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 
 file(GLOB_RECURSE TK_DATA_SOURCES CONFIGURE_DEPENDS RELATIVE ${TK_DATA_SOURCE_DIR} ${TK_DATA_SOURCE_DIR}/*)
 foreach(rel ${TK_DATA_SOURCES})
