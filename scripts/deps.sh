@@ -23,6 +23,8 @@ PACKAGES=(
   # The compiler cache: a rebuild, a second checkout and CI's next run
   # compile only what changed.
   ccache
+  # LLVM's linker: links the test programs several times faster.
+  lld
 )
 
 # scripts/fuzz.sh also needs clang and its libFuzzer.
