@@ -186,7 +186,7 @@ TEST_F(TutorialArrowPlaceTest, AnArrowAtAButtonOfTheStatusBarStandsClearOfTheSki
                     << where << ": arrow " << text(box) << " on skill button " << i + 1 << " " << text(skills[i]);
             ASSERT_FALSE(overlaps(box, hintBox)) << where << ": arrow " << text(box) << " on the hint " << text(hintBox);
             ASSERT_TRUE(box[0] >= 0 && box[1] >= 0 && box[2] <= 1024 && box[3] <= 768) << where << ": " << text(box);
-            // Along the arrow from its tail through its tip, the first
+            // Along the arrow from its middle on past its tip, the first
             // button of the status bar met is the step's, close by.
             const Matrix3& own = picture->getCombinedTransform();
             const Vector2 tip = own * Vector2(0.0f, 1.0f) - own * Vector2(0.0f, 0.0f);
