@@ -121,12 +121,6 @@ void cGMStartPanel::showLevelInfo()
     loadLevelInfo(info, m_level_text, u"DEFAULT_TEXT", u"TEXT_" + level, freePlay);
 }
 
-void cGMStartPanel::onShow()
-{
-    showLevelInfo();
-    cDialogWindow::onShow();
-}
-
 void cGMStartPanel::onHide()
 {
     // The list leaves with the panel; a leave still running when the panel
@@ -157,6 +151,9 @@ void cGMStartPanel::appear(bool withSound)
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->stopAll();
     tellHud();
+    // The texts go with the goal: a panel asked to appear again while it
+    // stands (a jump to another day) shows the new day whole.
+    showLevelInfo();
     m_goal_list->fillItems();
     cDialogWindow::appear(withSound);
 }

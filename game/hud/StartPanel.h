@@ -51,7 +51,8 @@ public:
     // Keeps the game timer paused while shown.
     void process() override;
     // Stops the sounds, gives the shop the level, sets the new-products
-    // mark, fills the goal list and appears.
+    // mark, fills the texts and the goal list from the current goal and
+    // appears.
     void appear(bool withSound) override;
 
     // The texts, the level picture and the level text from the current goal.
@@ -76,7 +77,6 @@ public:
     };
 
 protected:
-    void onShow() override;
     void onHide() override;
     void onEnable() override;
     void onDisable() override;

@@ -2,6 +2,9 @@
 
 #include "core/Time.h"
 #include "core/Timer.h"
+#include "core/Convert.h"
+#include "hud/EffectMath.h"
+#include "shell/GIPicture.h"
 #include "core/WindowMessages.h"
 #include "frontend/MapScreen.h"
 #include "hud/ConfirmPanel.h"
@@ -20,6 +23,7 @@
 #include "hud/TrophyPanel.h"
 #include "hud/WinPanel.h"
 #include "resources/ResourceManager.h"
+#include "resources/StringManager.h"
 #include "core/UIni.h"
 #include "support/FakeAnimal.h"
 #include "support/FakeSlave.h"
@@ -762,3 +766,35 @@ TEST_F(GameLoopTest, TheLevelAnswersItsPartsWhileItLivesAndTakesItsAnswersAndEff
     EXPECT_FALSE(iGMAmbientHost::current().getWorkers(farmer, helper));
 }
 } // namespace
+
+// A jump to the next day (the cheat keys' X) while the start panel of the
+// first stands shows the new day whole: its number, times, rewards and word
+// with its goal, not the first day's texts over the new goal.
+TEST_F(GameLoopTest, AJumpFromTheStartPanelShowsTheNewDaysTexts)
+{
+    startWithPlayer();
+    enterLevel(1);
+    cGMStartPanel* start = game()->getStartPanel();
+    ASSERT_TRUE(frameUntil(600, [&] { return start->isVisible() && start->isReady(); }));
+    ASSERT_EQ(start->getText(cGMStartPanel::TEXT_DAY)->getText(), WString(u"1"));
+
+    game()->cheatNextLevel();
+    const cGMLevelTask& day = game()->getLevelTaskManager()->getCurrentGoal();
+    ASSERT_TRUE(frameUntil(120, [&] { return day.level == 2 && start->isVisible() && start->isReady(); }));
+    EXPECT_EQ(start->getText(cGMStartPanel::TEXT_DAY)->getText(), WString(u"2"));
+    EXPECT_EQ(start->getText(cGMStartPanel::TIME_NORMAL)->getText(), Utils::formatTime(day.time));
+    EXPECT_EQ(start->getText(cGMStartPanel::TIME_EXPERT)->getText(), Utils::formatTime(day.timeExpert));
+    EXPECT_NE(start->getText(cGMStartPanel::REWARD_NORMAL)->getText().find(Utils::toWString(day.reward)),
+              WString::npos);
+    EXPECT_NE(start->getText(cGMStartPanel::REWARD_EXPERT)->getText().find(Utils::toWString(day.rewardExpert)),
+              WString::npos);
+    EXPECT_EQ(start->getLevelText()->getText(), iStringManager::getInstance()->get(u"start_text_default"));
+    EXPECT_EQ(start->getLevelPicture()->getTextureName(0), WString(u"Game/Items/icon_yavan_apple.png"));
+
+    // The panel stands once in the window stack: its start button lets the
+    // new day begin.
+    press(start->getStartButton());
+    ASSERT_TRUE(frameUntil(300, [&] { return game()->getState() == cGMGameLoop::STATE_PLAY; }));
+    EXPECT_EQ(goal().level, 2);
+    EXPECT_EQ(game()->getWindowManager()->getTopWindow(), nullptr);
+}

@@ -10,6 +10,8 @@
 // the ambient creatures in flight included.
 
 #include "hud/EscPanel.h"
+#include "hud/FxCombo.h"
+#include "hud/FxMoution.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
@@ -228,4 +230,40 @@ TEST_F(InterfaceDepthTest, AWindowDimsTheFieldWithItsCreaturesInFlight)
 
     checkUnderWindow(pause);
     EXPECT_GT(creatures, 10);
+}
+
+// A combo of a harvest right under the skill bar: its badge pops over the
+// farmer and its points hop about him before they fly off to the bar. All
+// of that happens on the field and is drawn with it, under the interface;
+// only the points flying off rise above it on their way to the bar.
+TEST_F(InterfaceDepthTest, AHarvestsComboOnTheFieldDrawsUnderTheInterface)
+{
+    startWithPlayer();
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
+    const Vector2 underSkillBar = game()->getTerrain()->screenToTerrain(Vector2(760.0f, 190.0f));
+    new cFxCombo(underSkillBar, 5, TASK_TYPE_HARVESTING);
+    auto ofField = [](const cComponent* c) {
+        for (; c != nullptr; c = c->getParent())
+            if (dynamic_cast<const cFxCombo*>(c) != nullptr || dynamic_cast<const cFxComboJump*>(c) != nullptr)
+                return true;
+        return false;
+    };
+    int seen = 0, flights = 0;
+    for (int f = 0; f < 400 && (!cFxCombo::getLive().empty() || !cFxComboJump::getLive().empty()); ++f) {
+        frame();
+        float lowestInterface = 1e30f;
+        for (UI::cControl* control : UI::cUIManager::getVisibleControls())
+            if (isInterface(control))
+                lowestInterface = std::min(lowestInterface, control->getAbsoluteDeep());
+        for (UI::cControl* control : UI::cUIManager::getVisibleControls()) {
+            if (!ofField(control))
+                continue;
+            ++seen;
+            ASSERT_LT(control->getAbsoluteDeep(), lowestInterface) << "frame " << f << ": " << nameOf(control);
+        }
+        flights = std::max(flights, int(cFxComboFly::getLive().size()));
+    }
+    EXPECT_GT(seen, 50);
+    EXPECT_GT(flights, 0) << "the points flew off";
 }

@@ -214,31 +214,23 @@ TEST_F(ShippedTutorialTest, EveryArrowPointsAtAnObjectItsStepLetsThePlayerUse)
     EXPECT_GT(arrows, 20);
 }
 
-// A step that waits for a click on a button of the status bar at the top of
-// the screen has an arrow under that button, pointing up at it.
-TEST_F(ShippedTutorialTest, AStepEndedByAButtonOfTheInterfacePointsUpAtIt)
+// A step that waits for a click on a button of the skill bar has an arrow
+// under that button, pointing up at it. (The arrows at the status bar's
+// buttons above the skill bar point past it: the running level checks
+// where they stand.)
+TEST_F(ShippedTutorialTest, AStepEndedByASkillButtonPointsUpAtIt)
 {
     iUIni* arrows = file(cGMTutorialArrow::CONFIG_FILE);
     Vector2 frame;
     Utils::fromWString(frame, arrows->get(u"PICTURE", u"anim_frame_size"));
     ASSERT_GT(frame.y, 0.0f);
-    const char16_t* statusBar = u"config/Game/Interface/gi_panel_status.ini";
     const char16_t* ratingBar = u"config/Game/Interface/gi_rating_progress.ini";
-    // The skill hints' buttons sit on the rating bar right under the status
-    // bar: an arrow over them would cover the status bar's buttons.
     const struct
     {
         const char16_t* step;
         const char16_t* panel;
         const char16_t* button;
-    } cases[] = {{u"L2_OPEN_SHOP", statusBar, u"BUTTON_SHOP"},
-                 {u"L3_TURN_ON_MOVE_MODE", statusBar, u"BUTTON_MOVE"},
-                 {u"L3_TURN_OFF_MOVE_MODE", statusBar, u"BUTTON_MOVE"},
-                 {u"L4_OPEN_SHOP_1", statusBar, u"BUTTON_SHOP"},
-                 {u"L4_OPEN_SHOP_2", statusBar, u"BUTTON_SHOP"},
-                 {u"C_ZOOM", statusBar, u"BUTTON_ZOOM"},
-                 {u"C_ACTIVATE_SPEEDUP", ratingBar, u"BUTTON_1"},
-                 {u"C_HELPER", ratingBar, u"BUTTON_2"}};
+    } cases[] = {{u"C_ACTIVATE_SPEEDUP", ratingBar, u"BUTTON_1"}, {u"C_HELPER", ratingBar, u"BUTTON_2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(toUTF8(WString(c.step)));
         iUIni* bar = file(c.panel);
@@ -251,8 +243,8 @@ TEST_F(ShippedTutorialTest, AStepEndedByAButtonOfTheInterfacePointsUpAtIt)
         Utils::fromWString(arrow, arrows->get(c.step, u"position"));
         Utils::fromWString(offset, bar->get(c.button, u"position"));
         Utils::fromWString(size, bar->get(c.button, u"size"));
-        // Both bars are centred on a 1024-wide screen; their buttons are
-        // placed by their middles.
+        // The bar is centred on a 1024-wide screen; its buttons are placed
+        // by their middles.
         const Vector2 middle(512.0f + barPosition.x + offset.x, barPosition.y + offset.y);
         const float tip = arrow.y - frame.y * 0.5f;
         EXPECT_NEAR(arrow.x, middle.x, size.x * 0.25f);

@@ -2,19 +2,24 @@
 // each points at its target without covering the step's hint or the
 // interface around the field (the status bar with the sun dial, the skill
 // bar, the goal strip), and stays on the screen. Targets under the hint
-// or near the top of the screen take the arrow below or beside them.
+// or near the top of the screen take the arrow below or beside them. The
+// arrows at the status bar's buttons point at their button clear of the
+// skill bar's buttons right under it.
 
 #include "game/CampaignPlayer.h"
+#include "hud/ZoomButton.h"
 #include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
 #include "progression/TutorialSteps.h"
 #include "shell/PictureFX.h"
+#include "ui/Button.h"
 #include "ui/Picture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace
@@ -45,6 +50,16 @@ std::string text(const Box& b)
 
 class TutorialArrowPlaceTest : public Fixtures::CampaignPlayer
 {
+protected:
+    // The shown hint that was not live before (the step's own), or null.
+    static cGMTutorialHint* shownHint(const std::set<cGMTutorialHint*>& before = {})
+    {
+        cGMTutorialHint* hint = nullptr;
+        for (cGMTutorialHint* h : cGMTutorialHint::getLive())
+            if (before.count(h) == 0 && !h->isDismissed() && h->isVisible())
+                hint = h;
+        return hint;
+    }
 };
 } // namespace
 
@@ -75,10 +90,7 @@ TEST_F(TutorialArrowPlaceTest, EveryArrowOfTheFirstLessonPointsAtItsTargetClearO
             return false;
         })) << where;
         frame();
-        cGMTutorialHint* hint = nullptr;
-        for (cGMTutorialHint* h : cGMTutorialHint::getLive())
-            if (!h->isDismissed() && h->isVisible())
-                hint = h;
+        cGMTutorialHint* hint = shownHint();
         ASSERT_NE(hint, nullptr) << where;
         const Box hintBox = boxOf(hint->getPicture());
         for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive()) {
@@ -116,4 +128,85 @@ TEST_F(TutorialArrowPlaceTest, EveryArrowOfTheFirstLessonPointsAtItsTargetClearO
     EXPECT_GT(places[cGMTutorialArrow::PLACE_BELOW] + places[cGMTutorialArrow::PLACE_LEFT] +
                   places[cGMTutorialArrow::PLACE_RIGHT],
               0);
+}
+
+// The steps that wait for a button of the status bar (the shop on days 2
+// and 4, the move mode on day 3, the zoom when it opens) point at that
+// button over the whole bob of the arrow, never standing on a button of the
+// skill bar under the status bar nor on the step's hint: a player reads an
+// arrow on a skill button as pointing at that skill.
+TEST_F(TutorialArrowPlaceTest, AnArrowAtAButtonOfTheStatusBarStandsClearOfTheSkillBarsButtons)
+{
+    startWithPlayer(false);
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+    cGMStatusPanel* status = game()->getStatusPanel();
+    auto rectOf = [](UI::iButton* button) {
+        const Vector2 at = button->getAbsolutePosition();
+        const Vector2 size = button->getSize();
+        return Box{at.x - size.x * 0.5f, at.y - size.y * 0.5f, at.x + size.x * 0.5f, at.y + size.y * 0.5f};
+    };
+    std::vector<Box> skills;
+    for (int i = 0; i < cGMRatingProgress::SKILL_COUNT; ++i) {
+        UI::iButton* button = status->getRating()->getButton(i);
+        ASSERT_TRUE(button->isVisible());
+        skills.push_back(rectOf(button));
+    }
+    const struct
+    {
+        int32_t step;
+        UI::iButton* target;
+    } cases[] = {{STEP_L2_OPEN_SHOP, status->getShopButton()},          {STEP_L3_TURN_ON_MOVE_MODE, status->getMoveButton()},
+                 {STEP_L3_TURN_OFF_MOVE_MODE, status->getMoveButton()}, {STEP_L4_OPEN_SHOP_1, status->getShopButton()},
+                 {STEP_L4_OPEN_SHOP_2, status->getShopButton()},        {STEP_C_ZOOM, status->getZoomButton()}};
+    const UI::iButton* bar[] = {status->getShopButton(), status->getZoomButton(), status->getMoveButton(),
+                                status->getSellButton(), status->getMenuButton()};
+    for (const auto& c : cases) {
+        const std::string where = "step " + std::to_string(c.step);
+        const std::set<cGMTutorialArrow*> before = cGMTutorialArrow::getLive();
+        const std::set<cGMTutorialHint*> hintsBefore = cGMTutorialHint::getLive();
+        lesson()->startStep(c.step);
+        cGMTutorialArrow* arrow = nullptr;
+        ASSERT_TRUE(frameUntil(200, [&] {
+            for (cGMTutorialArrow* a : cGMTutorialArrow::getLive())
+                if (before.count(a) == 0 && !a->isDismissed() && a->isVisible() && a->isIdle())
+                    arrow = a;
+            return arrow != nullptr;
+        })) << where;
+        cGMTutorialHint* hint = shownHint(hintsBefore);
+        ASSERT_NE(hint, nullptr) << where;
+        const Box hintBox = boxOf(hint->getPicture());
+        const Box target = rectOf(c.target);
+        // A whole bob and more, frame by frame.
+        for (int f = 0; f < 60; ++f) {
+            UI::cPicture* picture = arrow->getPicture()->getPicture();
+            const Box box = boxOf(picture);
+            for (size_t i = 0; i < skills.size(); ++i)
+                ASSERT_FALSE(overlaps(box, skills[i]))
+                    << where << ": arrow " << text(box) << " on skill button " << i + 1 << " " << text(skills[i]);
+            ASSERT_FALSE(overlaps(box, hintBox)) << where << ": arrow " << text(box) << " on the hint " << text(hintBox);
+            ASSERT_TRUE(box[0] >= 0 && box[1] >= 0 && box[2] <= 1024 && box[3] <= 768) << where << ": " << text(box);
+            // Along the arrow from its middle on past its tip, the first
+            // button of the status bar met is the step's, close by.
+            const Matrix3& own = picture->getCombinedTransform();
+            const Vector2 tip = own * Vector2(0.0f, 1.0f) - own * Vector2(0.0f, 0.0f);
+            const Vector2 direction = tip * (1.0f / std::sqrt(tip.x * tip.x + tip.y * tip.y));
+            const Vector2 centre((box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f);
+            const UI::iButton* met = nullptr;
+            float reach = 0.0f;
+            for (; reach < 200.0f && met == nullptr; reach += 1.0f) {
+                const Vector2 p = centre + direction * reach;
+                for (const UI::iButton* button : bar) {
+                    const Box r = rectOf(const_cast<UI::iButton*>(button));
+                    if (p.x >= r[0] && p.x <= r[2] && p.y >= r[1] && p.y <= r[3])
+                        met = button;
+                }
+            }
+            ASSERT_EQ(met, c.target) << where << ": the arrow at " << text(box) << " turned " << arrow->getAngle()
+                                     << " points at " << text(target) << "?";
+            const float half = std::max(box[2] - box[0], box[3] - box[1]) * 0.5f;
+            EXPECT_LT(reach, half + 24.0f) << where << ": the arrow stands far from its button";
+            frame();
+        }
+    }
 }
