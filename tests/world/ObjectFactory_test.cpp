@@ -60,20 +60,17 @@ protected:
 
 TEST_F(ObjectFactoryTest, EveryTypeHasANameAFileAndASection)
 {
-    int valid = 0;
-    for (int32_t type = 0; type <= 55; ++type) {
-        if (type == 51) {
-            EXPECT_FALSE(cGMObjectCreator::isValidType(type));
+    for (int32_t type = 0; type < OBJECT_TYPE_NONE; ++type) {
+        // Only the free id may be without a row, until a new type takes it.
+        if (type == OBJECT_TYPE_FREE_ID && !cGMObjectCreator::isValidType(type))
             continue;
-        }
-        ++valid;
         ASSERT_TRUE(cGMObjectCreator::isValidType(type)) << type;
         const WString& name = cGMObjectCreator::typeName(type);
         EXPECT_FALSE(name.empty()) << type;
         EXPECT_EQ(cGMObjectCreator::typeByName(name), type) << toUTF8(name);
         EXPECT_TRUE(Utils::stringStartsWith(cGMObjectCreator::iniPath(type), u"Config/Game/")) << type;
     }
-    EXPECT_EQ(valid, 55);
+    EXPECT_FALSE(cGMObjectCreator::isValidType(OBJECT_TYPE_NONE));
 
     const struct
     {
