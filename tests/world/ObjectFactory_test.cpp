@@ -258,7 +258,7 @@ TEST_F(ObjectFactoryTest, BrokenAndHostileRecordsCreateOnlyWhatTheyCan)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<sSerializationRecord> records = {
-        record(OBJECT_TYPE_NONE, SerialKey::make(OBJECT_TYPE_NONE, 1), position(1, 1)),
+        record(OBJECT_TYPE_NONE + 1, SerialKey::make(OBJECT_TYPE_NONE + 1, 1), position(1, 1)),
         record(99, SerialKey::make(99, 1), position(1, 1)),
         record(-3, SerialKey::make(-3, 1), position(1, 1)),
         record(5, SerialKey::make(5, 901), {0x00, 0x00, 0x80}),
