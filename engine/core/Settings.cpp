@@ -120,9 +120,10 @@ WString resolvePath(const WString& path)
     return path;
 }
 
-// The engine's limits on values of the user's file: window and base sizes
-// (0 would divide by zero, a wrapped -1 makes no window), the sprite reserve
-// (allocated at once) and the frame-rate caps (0: none).
+// The limits on values of the user's file: window and base sizes (0 would
+// divide by zero, a wrapped -1 makes no window), the sprite reserve
+// (allocated at once), the frame-rate caps (0: none), the switches (0 or 1)
+// and the volumes (percentages).
 struct sRange
 {
     const char16_t* section;
@@ -140,6 +141,18 @@ const sRange RANGES[] = {
     {u"Sleep", u"max_fps_minimized", 0, 1000},
     {u"Sleep", u"max_fps_inactive", 0, 1000},
     {u"Sleep", u"max_fps_lost_device", 0, 1000},
+    {u"Graphics", u"fullscreen", 0, 1},
+    {u"Graphics", u"widescreen", 0, 1},
+    {u"Graphics", u"v_sync", 0, 1},
+    {u"Game", u"show_logo", 0, 1},
+    {u"Input", u"hardware_cursor", 0, 1},
+    {u"Input", u"force_cursor", 0, 1},
+    {u"Sound", u"mute", 0, 1},
+    {u"Sound", u"music_volume", 0, 100},
+    {u"Sound", u"sound_volume", 0, 100},
+    {u"Sound", u"ambient_volume", 0, 100},
+    {u"Statistics", u"use", 0, 1},
+    {u"Debug", u"enable_debug_features", 0, 1},
 };
 
 // Digits only, with white space around them allowed; the value when it fits

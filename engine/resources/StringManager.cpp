@@ -224,7 +224,15 @@ cStringManager::Table cStringManager::readWorkbook(const iXML& workbook, const W
                                      sheet_name + u" .\n");
                 }
                 if (language_column == 0)
+                {
                     language_column = en_column;
+                    // The English texts stand in for a language the table
+                    // lacks; the player is told once, by the setting's warning.
+                    iSettings* settings = iSettings::getInstance();
+                    if (settings != nullptr && language != u"en" && settings->get(u"Game", u"language") == language)
+                        settings->useShipped(u"Game", u"language",
+                                             u"the string table " + file + u" has no column \"" + language + u"\"");
+                }
                 header = false;
                 continue;
             }

@@ -6,7 +6,8 @@
 // spawned on the terrain: the class id of its save record, the key of its
 // shop product and price list, and the index of its configuration file and
 // section (cGMObjectCreator). The values are stored in saved levels and must
-// never move. 51 is not used; OBJECT_TYPE_NONE is the class id of an object
+// never move. 51 is free (OBJECT_TYPE_FREE_ID, for the next new type; the
+// type table may leave it out); OBJECT_TYPE_NONE is the class id of an object
 // the factory has not typed (never saved). The object kind (eObjectKind) is
 // a different numbering. It lives with the saves, the lowest layer that
 // names a type.
@@ -69,6 +70,10 @@ enum eObjectType : int32_t
     OBJECT_TYPE_STAR = 55,
     OBJECT_TYPE_NONE = 56,
 };
+
+// The id between the factories and the fake type that no type holds: the
+// first a new type takes.
+inline constexpr int32_t OBJECT_TYPE_FREE_ID = 51;
 
 // The factories stand in one run.
 inline constexpr eObjectType OBJECT_TYPE_FIRST_FACTORY = OBJECT_TYPE_FACTORY_ICE;

@@ -101,13 +101,13 @@ constexpr sTypeEntry TYPES[] = {
     {OBJECT_TYPE_STAR, u"STAR", u"Config/Game/Objects/star.ini", u"", OBJECT_KIND_STAR},
 };
 
-// Each type id below OBJECT_TYPE_NONE has its row, in order, but the unused
-// 51; each row a name.
+// Each type id below OBJECT_TYPE_NONE has its row, in order, but the free
+// id, which a new type may take; each row a name.
 constexpr bool rowPerType()
 {
     int32_t expected = 0;
     for (const sTypeEntry& entry : TYPES) {
-        if (expected == OBJECT_TYPE_FAKE - 1)
+        if (expected == OBJECT_TYPE_FREE_ID && entry.type != expected)
             ++expected;
         if (entry.type != expected++ || entry.name == nullptr || *entry.name == 0)
             return false;

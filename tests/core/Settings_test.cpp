@@ -220,6 +220,13 @@ TEST(SettingsValues, WhatTheEngineCanRunWith)
         {u"Game", u"show_logo", u"no", u"1", false},
         {u"Game", u"show_logo", u"99999999999", u"1", false},
         {u"Game", u"show_logo", u"0", u"1", true},
+        // Switches are 0 or 1, volumes percentages, also where the shipped
+        // file leaves the key out.
+        {u"Graphics", u"fullscreen", u"7", u"0", false},
+        {u"Graphics", u"fullscreen", u"1", u"0", true},
+        {u"Statistics", u"use", u"2", u"", false},
+        {u"Sound", u"music_volume", u"101", u"60", false},
+        {u"Sound", u"music_volume", u"100", u"60", true},
         // Empty reads as missing; text keys are their readers' business.
         {u"Graphics", u"width", u"", u"1024", true},
         {u"Game", u"language", u"-1", u"en", true},

@@ -12,6 +12,7 @@
 #include "progression/TutorialPointers.h"
 #include "shell/SplitString.h"
 #include "world/ObjectFactory.h"
+#include "core/StringUtils.h"
 #include "shell/ObjectTypes.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST_F(ShippedSectionsTest, EverySectionTheFirstLessonAndTheObjectTypesReadIsShi
     for (int32_t type = 0; type < OBJECT_TYPE_NONE; ++type) {
         // Plants grow from seeds on their beds, never from the factory alone.
         if (!cGMObjectCreator::isValidType(type) ||
-            (type >= OBJECT_TYPE_PLANT_GRASS && type <= OBJECT_TYPE_PLANT_COFFEE))
+            Utils::stringStartsWith(cGMObjectCreator::typeName(type), u"PLANT_"))
             continue;
         SCOPED_TRACE("type " + std::to_string(type));
         iGMTerrainObject* object = cGMObjectCreator::create(terrain, type);

@@ -88,9 +88,11 @@ TEST_F(StringManagerTest, SpreadsheetProgramFormByLanguage)
           {u"skipped_by_index", u"nur Deutsch"}}},
         {u"fr", {{u"greeting", u"Good morning,\nfarmer!"}, {u"crop_wheat", u"Wheat"}}},
     };
+    settings.shipped[u"Game/language"] = u"en";
     for (const auto& c : cases)
     {
         SCOPED_TRACE(toUTF8(c.language));
+        Fixtures::RecordingLogs logs;
         settings.set(u"Game", u"language", c.language);
         cStringManager& table = make();
         for (const auto& text : c.texts)
@@ -98,6 +100,18 @@ TEST_F(StringManagerTest, SpreadsheetProgramFormByLanguage)
         // The row without a key adds nothing; the header is no entry.
         EXPECT_EQ(table.getTable().size(), 5u);
         EXPECT_EQ(table.getTable().count(u"id"), 0u);
+        // A language the table has no column for is named in one warning,
+        // and the setting takes the shipped language.
+        const bool missing = WString(c.language) == u"fr";
+        ASSERT_EQ(logs.log.lines.size(), missing ? 1u : 0u);
+        if (missing) {
+            EXPECT_EQ(logs.log.lines[0].first, LOG_WARNING);
+            EXPECT_NE(logs.log.lines[0].second.find("[Game] language=\"fr\" cannot be used (the string table "
+                                                    "config/strings.xml has no column \"fr\")"),
+                      std::string::npos)
+                << logs.log.lines[0].second;
+            EXPECT_EQ(settings.get(u"Game", u"language"), WString(u"en"));
+        }
     }
 }
 

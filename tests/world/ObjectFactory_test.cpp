@@ -60,20 +60,17 @@ protected:
 
 TEST_F(ObjectFactoryTest, EveryTypeHasANameAFileAndASection)
 {
-    int valid = 0;
-    for (int32_t type = 0; type <= 55; ++type) {
-        if (type == 51) {
-            EXPECT_FALSE(cGMObjectCreator::isValidType(type));
+    for (int32_t type = 0; type < OBJECT_TYPE_NONE; ++type) {
+        // Only the free id may be without a row, until a new type takes it.
+        if (type == OBJECT_TYPE_FREE_ID && !cGMObjectCreator::isValidType(type))
             continue;
-        }
-        ++valid;
         ASSERT_TRUE(cGMObjectCreator::isValidType(type)) << type;
         const WString& name = cGMObjectCreator::typeName(type);
         EXPECT_FALSE(name.empty()) << type;
         EXPECT_EQ(cGMObjectCreator::typeByName(name), type) << toUTF8(name);
         EXPECT_TRUE(Utils::stringStartsWith(cGMObjectCreator::iniPath(type), u"Config/Game/")) << type;
     }
-    EXPECT_EQ(valid, 55);
+    EXPECT_FALSE(cGMObjectCreator::isValidType(OBJECT_TYPE_NONE));
 
     const struct
     {
@@ -103,21 +100,21 @@ TEST_F(ObjectFactoryTest, EveryTypeHasANameAFileAndASection)
 
 TEST_F(ObjectFactoryTest, IdsAndNamesOutsideTheTableGiveNothingAndSaySo)
 {
-    for (int32_t type : {51, 56, -1, 57, 1000, std::numeric_limits<int32_t>::min()}) {
+    for (int32_t type : {int32_t(OBJECT_TYPE_NONE), -1, OBJECT_TYPE_NONE + 1, 1000, std::numeric_limits<int32_t>::min()}) {
         logs.log.lines.clear();
         EXPECT_EQ(cGMObjectCreator::create(nullptr, type), nullptr) << type;
         EXPECT_EQ(warnings("cGMObjectCreator::create"), 1u) << type;
         EXPECT_TRUE(cGMObjectCreator::iniPath(type).empty());
     }
     logs.log.lines.clear();
-    EXPECT_TRUE(cGMObjectCreator::typeName(56).empty());
+    EXPECT_TRUE(cGMObjectCreator::typeName(OBJECT_TYPE_NONE).empty());
     EXPECT_EQ(warnings("cGMObjectCreator: typeName for undefined type"), 1u);
     EXPECT_EQ(cGMObjectCreator::typeName(0), u"CHARACTER");
     EXPECT_EQ(warnings("typeName"), 1u);
 
-    EXPECT_EQ(cGMObjectCreator::typeByName(u"TRACTOR"), 56);
-    EXPECT_EQ(cGMObjectCreator::typeByName(u"bag_grass"), 56);
-    EXPECT_EQ(cGMObjectCreator::typeByName(u""), 56);
+    EXPECT_EQ(cGMObjectCreator::typeByName(u"TRACTOR"), OBJECT_TYPE_NONE);
+    EXPECT_EQ(cGMObjectCreator::typeByName(u"bag_grass"), OBJECT_TYPE_NONE);
+    EXPECT_EQ(cGMObjectCreator::typeByName(u""), OBJECT_TYPE_NONE);
 }
 
 TEST_F(ObjectFactoryTest, ObjectsAreTypedKeyedAndLoadedFromTheirSection)
@@ -190,9 +187,9 @@ TEST_F(ObjectFactoryTest, ObjectsComeFromTheMakerRegisteredForTheirType)
 
     // A maker for an id outside the table is refused.
     logs.log.lines.clear();
-    cGMObjectCreator::setMaker(51, [](UI::cPanel*) -> iGMTerrainObject* { return new World::TestObject(); });
+    cGMObjectCreator::setMaker(OBJECT_TYPE_NONE, [](UI::cPanel*) -> iGMTerrainObject* { return new World::TestObject(); });
     EXPECT_EQ(warnings("setMaker"), 1u);
-    EXPECT_EQ(cGMObjectCreator::create(&field, 51), nullptr);
+    EXPECT_EQ(cGMObjectCreator::create(&field, OBJECT_TYPE_NONE), nullptr);
 
     // The farm's makers again, as the program registers them.
     cGMFarmObjectMakers::install();
@@ -261,7 +258,7 @@ TEST_F(ObjectFactoryTest, BrokenAndHostileRecordsCreateOnlyWhatTheyCan)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<sSerializationRecord> records = {
-        record(51, SerialKey::make(51, 1), position(1, 1)),
+        record(OBJECT_TYPE_NONE + 1, SerialKey::make(OBJECT_TYPE_NONE + 1, 1), position(1, 1)),
         record(99, SerialKey::make(99, 1), position(1, 1)),
         record(-3, SerialKey::make(-3, 1), position(1, 1)),
         record(5, SerialKey::make(5, 901), {0x00, 0x00, 0x80}),

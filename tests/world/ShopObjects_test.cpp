@@ -8,6 +8,7 @@
 #include "ui/Animation.h"
 #include "ui/Picture.h"
 #include "world/ObjectFactory.h"
+#include "core/StringUtils.h"
 #include "world/ObjectManager.h"
 #include "shell/ObjectTypes.h"
 
@@ -42,8 +43,16 @@ protected:
         startWithPlayer();
         enterLevel(1);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-        for (int32_t type = OBJECT_TYPE_STOREHOUSE; type <= OBJECT_TYPE_FACTORY_YARN; ++type) {
-            if (type >= OBJECT_TYPE_PLANT_GRASS && type <= OBJECT_TYPE_PLANT_COFFEE)
+        // The shop's run, storehouse to yarn factory, and the free id once a
+        // new type has taken it; plants (by name, wherever a new one stands)
+        // grow from their seeds.
+        std::vector<int32_t> types;
+        for (int32_t type = OBJECT_TYPE_STOREHOUSE; type <= OBJECT_TYPE_FACTORY_YARN; ++type)
+            types.push_back(type);
+        if (cGMObjectCreator::isValidType(OBJECT_TYPE_FREE_ID))
+            types.push_back(OBJECT_TYPE_FREE_ID);
+        for (int32_t type : types) {
+            if (Utils::stringStartsWith(cGMObjectCreator::typeName(type), u"PLANT_"))
                 continue;
             SCOPED_TRACE("type " + std::to_string(type));
             iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);

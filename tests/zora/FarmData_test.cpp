@@ -8,6 +8,7 @@
 #include "shell/PanelHL.h"
 #include "shell/PictureHL.h"
 #include "world/ObjectFactory.h"
+#include "core/StringUtils.h"
 #include "zora/Bag.h"
 #include "zora/Plant.h"
 #include "zora/ShippedFarmStage.h"
@@ -81,7 +82,11 @@ TEST_F(FarmDataTest, EveryCropGrowsRipensAndDiesOnAShippedBed)
 
 TEST_F(FarmDataTest, EveryBagGivesItsPortionsAndTheStorehouseRestsItsBell)
 {
-    for (int32_t type = OBJECT_TYPE_BAG_SOIL; type <= OBJECT_TYPE_BAG_COFFEE; ++type) {
+    // Every bag by its name, wherever a new one's id stands.
+    for (int32_t type = 0; type < OBJECT_TYPE_NONE; ++type) {
+        if (!cGMObjectCreator::isValidType(type) ||
+            !Utils::stringStartsWith(cGMObjectCreator::typeName(type), u"BAG_"))
+            continue;
         std::unique_ptr<cGMBag> bag(dynamic_cast<cGMBag*>(cGMObjectCreator::create(nullptr, type)));
         ASSERT_NE(bag, nullptr);
         EXPECT_NE(bag->getItemType(), ITEM_NONE) << type;
