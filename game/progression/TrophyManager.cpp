@@ -13,6 +13,7 @@
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
 #include "world/FieldHost.h"
+#include "world/ObjectHost.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,7 +27,6 @@ namespace
 class cNoLevelTrophyHost final : public iGMTrophyHost
 {
 public:
-    bool isLevelRunning() override { return false; }
     void queueNotice(const sTrophyNotice&) override {}
     void dismissNotice() override {}
     bool isUpgradeBought(int) override { return false; }
@@ -136,7 +136,7 @@ void cGMTrophyManager::earn(int trophy)
     newlyEarned.push_back(eTrophyType(trophy));
     if (cStatistics* statistics = cStatistics::getInstance())
         statistics->addTrophy(eTrophyType(trophy));
-    if (host().isLevelRunning() && !isSettledAtLevelEnd(trophy))
+    if (iGMObjectHost::current().isPlaying() && !isSettledAtLevelEnd(trophy))
         queueNotice(trophy, trophies[trophy].current, true);
 }
 
@@ -147,7 +147,7 @@ void cGMTrophyManager::checkProgress()
         if (!entry.present)
             continue;
         if (entry.previous < entry.current) {
-            if (host().isLevelRunning() && !isSettledAtLevelEnd(t))
+            if (iGMObjectHost::current().isPlaying() && !isSettledAtLevelEnd(t))
                 for (int32_t step : entry.steps)
                     if (entry.previous < step && step <= entry.current)
                         queueNotice(t, step, false);
@@ -375,7 +375,7 @@ void cGMTrophyManager::load()
 
 void cGMTrophyManager::debugShowNextTrophy()
 {
-    if (!host().isLevelRunning())
+    if (!iGMObjectHost::current().isPlaying())
         return;
     ms_debugTrophy = (ms_debugTrophy + 1) % TROPHY_TYPE_COUNT;
     queueNotice(ms_debugTrophy, trophies[ms_debugTrophy].current, true);
@@ -384,7 +384,7 @@ void cGMTrophyManager::debugShowNextTrophy()
 
 void cGMTrophyManager::debugShowPrevTrophy()
 {
-    if (!host().isLevelRunning())
+    if (!iGMObjectHost::current().isPlaying())
         return;
     ms_debugTrophy = (ms_debugTrophy + TROPHY_TYPE_COUNT - 1) % TROPHY_TYPE_COUNT;
     queueNotice(ms_debugTrophy, trophies[ms_debugTrophy].current, true);
@@ -406,7 +406,7 @@ void cGMTrophyManager::debugShowPrevStep()
 // trophy when its own steps run out, for at most one full round.
 void cGMTrophyManager::debugShowStep(int direction)
 {
-    if (!host().isLevelRunning())
+    if (!iGMObjectHost::current().isPlaying())
         return;
     ms_debugTrophy = std::clamp(ms_debugTrophy, 0, TROPHY_TYPE_COUNT - 1);
     for (int round = 0; round <= TROPHY_TYPE_COUNT; ++round) {

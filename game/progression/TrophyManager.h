@@ -28,8 +28,6 @@ class iGMTrophyHost
 public:
     virtual ~iGMTrophyHost() = default;
 
-    // A level runs: notices are queued only then.
-    virtual bool isLevelRunning() = 0;
     // Appends a notice to the notice panel's queue.
     virtual void queueNotice(const sTrophyNotice& notice) = 0;
     // The debug browse: when the notice panel is shown and enabled it

@@ -4,19 +4,10 @@
 #include "world/ObjectManager.h"
 #include "world/TerrainObject.h"
 
-iGMTerrainObject* cGMNoLevelWorkerHost::getFarmer() const
+iGMTerrainObject* cGMFieldWorkerHost::getFarmer() const
 {
     return WorkerField::getFarmer();
 }
-
-bool cGMNoLevelWorkerHost::isPlaying() const
-{
-    return false;
-}
-
-void cGMNoLevelWorkerHost::showCombo(const Vector2&, uint32_t, int32_t) {}
-
-void cGMNoLevelWorkerHost::leaveTrail(UI::cControl*, const Vector2&) {}
 
 iGMTerrainObject* WorkerField::getFarmer()
 {
@@ -49,7 +40,7 @@ bool WorkerField::addPlacedObject(iGMTerrainObject* object)
     return true;
 }
 
-using HostSlot = cHostSlot<iGMWorkerHost, cGMNoLevelWorkerHost>;
+using HostSlot = cHostSlot<iGMWorkerHost, cGMFieldWorkerHost>;
 
 void iGMWorkerHost::install(iGMWorkerHost* host) { HostSlot::install(host); }
 

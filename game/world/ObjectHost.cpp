@@ -31,7 +31,10 @@ bool cGMNoLevelObjectHost::isCursorOverHud() const
 
 void cGMNoLevelObjectHost::onObjectBought(const WString&) {}
 
-void cGMNoLevelObjectHost::showFlyScore(const WString&, const Vector2&, const Color&) {}
+bool cGMNoLevelObjectHost::isPlaying() const
+{
+    return false;
+}
 
 void cGMNoLevelObjectHost::onNightChanged(bool) {}
 

@@ -25,7 +25,6 @@
 #include "support/StrictHudHost.h"
 #include "support/StrictLessonHost.h"
 #include "support/StrictObjectHost.h"
-#include "support/StrictWorkerHost.h"
 #include "ui/Component.h"
 #include "ui/Control.h"
 #include "world/UpgradeManager.h"
@@ -46,7 +45,6 @@ const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 class TestHost : public StrictHudHost,
                  public StrictObjectHost,
                  public StrictLessonHost,
-                 public StrictWorkerHost,
                  public StrictFieldHost
 {
 public:
@@ -130,7 +128,6 @@ protected:
         iGMHudHost::install(&host);
         iGMObjectHost::install(&host);
         iGMLessonHost::install(&host);
-        iGMWorkerHost::install(&host);
         iGMFieldHost::install(&host);
         sLevelPanels::install(&panels);
         timer = std::make_unique<cTimer>(&time);
@@ -143,7 +140,6 @@ protected:
         timer.reset();
         sLevelPanels::install(nullptr);
         iGMFieldHost::install(nullptr);
-        iGMWorkerHost::install(nullptr);
         iGMLessonHost::install(nullptr);
         iGMObjectHost::install(nullptr);
         iGMHudHost::install(nullptr);

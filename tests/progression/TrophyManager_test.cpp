@@ -6,6 +6,7 @@
 #include "progression/TrophyManager.h"
 #include "shell/ByteStream.h"
 #include "support/StrictFieldHost.h"
+#include "support/StrictObjectHost.h"
 #include "support/StrictTrophyHost.h"
 
 #include <gtest/gtest.h>
@@ -64,12 +65,12 @@ value = 1
 value = 2
 )";
 
-// The level around the manager: whether a level runs, the notices queued,
+// The level around the manager: whether the day plays, the notices queued,
 // the objects on the field and the upgrades bought.
-class RecordingHost : public StrictTrophyHost, public StrictFieldHost
+class RecordingHost : public StrictTrophyHost, public StrictFieldHost, public StrictObjectHost
 {
 public:
-    bool isLevelRunning() override { return running; }
+    bool isPlaying() const override { return running; }
     void queueNotice(const sTrophyNotice& notice) override { notices.push_back(notice); }
     void dismissNotice() override { ++dismissed; }
     uint32_t countObjects(int32_t type) const override
@@ -106,6 +107,7 @@ protected:
     }
     void TearDown() override
     {
+        iGMObjectHost::install(nullptr);
         iGMFieldHost::install(nullptr);
         trophies.reset();
         ProgressionStage::TearDown();
@@ -116,6 +118,7 @@ protected:
         trophies = std::make_unique<cGMTrophyManager>(nullptr);
         trophies->setHost(&host);
         iGMFieldHost::install(&host);
+        iGMObjectHost::install(&host);
     }
     std::set<int> earnedSet() const
     {

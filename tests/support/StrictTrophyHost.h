@@ -13,13 +13,11 @@ class StrictTrophyHost : public iGMTrophyHost
 public:
     struct sHandlers
     {
-        std::function<bool()> isLevelRunning;
         std::function<void(const sTrophyNotice&)> queueNotice;
         std::function<void()> dismissNotice;
         std::function<bool(int)> isUpgradeBought;
     } on;
 
-    bool isLevelRunning() override { return Strict::answer(on.isLevelRunning, "iGMTrophyHost::isLevelRunning"); }
     void queueNotice(const sTrophyNotice& notice) override
     {
         Strict::answer(on.queueNotice, "iGMTrophyHost::queueNotice", notice);
