@@ -10,7 +10,8 @@ under engine/ or game/ that derives from one, except the stand-ins of no
 level (a name with "NoLevel"). Each override of an interface method is
 classified by its body:
 
-- relay: one statement holding at most one call (`return m_loop.x();`,
+- relay: one statement holding at most one call (storing into the
+  object's own containers is no call) (`return m_loop.x();`,
   `new cFx(...);`);
 - guarded relay: at most two calls and three statements, with one guard
   (an `if`, `&&`, `||` or `?:` on a value just fetched) and no loop: the
@@ -26,6 +27,8 @@ import sys
 from pathlib import Path
 
 EXTRA_INTERFACES = {"iGMWorkOrders", "iIniFiles", "iTextTable", "iPictureMapping"}
+# Calls that keep state in the object's own containers pass nothing on.
+STORAGE_CALLS = {"push_back", "emplace_back", "push_front", "emplace_front", "insert", "emplace", "erase", "clear"}
 KEYWORDS = {
     "if", "while", "for", "switch", "return", "sizeof", "static_cast", "dynamic_cast",
     "reinterpret_cast", "const_cast", "alignof", "decltype", "catch", "noexcept",
@@ -79,9 +82,11 @@ def classify(body):
     statements = [s for s in re.split(r";", code) if s.strip()]
     # Functions and methods are named in lower camel case; a capital opens
     # a value's type (Vector2(0, 0)), which is no call.
-    calls = [c for c in re.findall(r"\b(\w+)\s*\(", code) if c not in KEYWORDS and not c[0].isupper()]
+    calls = [c for c in re.findall(r"\b(\w+)\s*\(", code) if c not in KEYWORDS and c not in STORAGE_CALLS and not c[0].isupper()]
     calls += re.findall(r"\bnew\s+\w+\s*\{", code)
     guards = len(re.findall(r"\bif\b", code)) + len(re.findall(r"&&|\|\||\?", code))
+    if not calls:
+        return None
     if len(statements) <= 1 and len(calls) <= 1 and guards == 0:
         return "relay"
     if len(statements) <= 3 and len(calls) <= 2 and guards == 1 and not re.search(r"\belse\b", code):

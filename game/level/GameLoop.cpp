@@ -141,7 +141,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent)
     m_confirm_panel = new cGMConfirmPanel(this);
 
     auto* trophies = new cGMTrophyManager(this);
-    trophies->setHost(m_hosts.get());
+    trophies->setHost(m_notify_panel);
     iGMProgressTrophies::install(trophies);
     iGMProgressThieves::install(new cThiefManager());
 
@@ -216,6 +216,8 @@ cGMGameLoop::~cGMGameLoop()
     delete m_win_panel;
     delete m_fail_panel;
     delete m_trophy_panel;
+    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+        trophies->setHost(nullptr);
     delete m_notify_panel;
     delete m_confirm_panel;
     delete std::exchange(m_panels.windows, nullptr);

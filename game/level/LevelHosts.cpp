@@ -1,7 +1,6 @@
 #include "level/LevelHosts.h"
 
 #include "hud/LevelPanels.h"
-#include "hud/NotifyPanel.h"
 #include "hud/RatingProgress.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
@@ -48,36 +47,11 @@ bool cGMLevelHosts::isCursorOverHud() const
     return m_loop.isCursorOverHud();
 }
 
-void cGMLevelHosts::onNightChanged(bool night)
-{
-    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
-    if (night) {
-        if (trophies != nullptr)
-            trophies->onNightStarted();
-        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-            tutorial->onEvent(EVENT_C_NIGHT, nullptr);
-    } else if (trophies != nullptr) {
-        trophies->onNightEnded();
-    }
-}
-
-void cGMLevelHosts::onUpgradeBought(int32_t)
-{
-    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-        trophies->checkUpgradeMaster();
-}
-
 void cGMLevelHosts::onObjectBought(const WString& typeName)
 {
     if (cSHShopPanel* shop = m_loop.getShopPanel())
         shop->markProductSeen(typeName);
     sLevelPanels::current().updateNewMark();
-}
-
-bool cGMLevelHosts::isUpgradeBought(int upgrade)
-{
-    const cGMUpgradeManager* upgrades = m_loop.getUpgradeManager();
-    return upgrades != nullptr && upgrades->isBought(upgrade);
 }
 
 bool cGMLevelHosts::isPlaying() const
@@ -159,18 +133,6 @@ void cGMLevelHosts::switchShopTab(const WString& tab)
 {
     if (cSHShopPanel* shop = m_loop.getShopPanel())
         shop->switchTab(true, tab);
-}
-
-void cGMLevelHosts::queueNotice(const sTrophyNotice& notice)
-{
-    if (cGMNotifyPanel* panel = m_loop.getNotifyPanel())
-        panel->queueNotice(notice);
-}
-
-void cGMLevelHosts::dismissNotice()
-{
-    if (cGMNotifyPanel* panel = m_loop.getNotifyPanel())
-        panel->dismiss();
 }
 
 void cGMLevelHosts::refreshSkillBar(float fill)

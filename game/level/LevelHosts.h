@@ -3,18 +3,18 @@
 #include "progression/AmbientHost.h"
 #include "progression/SkillManager.h"
 #include "progression/TutorialHost.h"
-#include "progression/TrophyManager.h"
 #include "shell/StatisticsHost.h"
 #include "world/ObjectHost.h"
 
 class cGMGameLoop;
 
-// The level loop's answers to what the terrain objects, the
-// trophy manager, the skill manager and the workers ask of the level around
-// them (what the field tells the level's progression the managers answer
-// themselves). Built and installed by the level loop for its life.
+// The level's answers that no single manager owns: what the terrain
+// objects, the skill manager, the tutorial, the creatures and the
+// statistics ask of the level around them. What the field tells the
+// progression the managers hear themselves, the notice panel takes the
+// trophies' notices and the interface makes the effects (iGMEffects).
+// Built and installed by the level loop for its life.
 class cGMLevelHosts : public iGMObjectHost,
-                      public iGMTrophyHost,
                       public iSkillHost,
                       public iGMTutorialHost,
                       public iGMAmbientHost,
@@ -30,13 +30,6 @@ public:
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
     void onObjectBought(const WString& typeName) override;
-    void onNightChanged(bool night) override;
-    void onUpgradeBought(int32_t kind) override;
-
-    // iGMTrophyHost
-    void queueNotice(const sTrophyNotice& notice) override;
-    void dismissNotice() override;
-    bool isUpgradeBought(int upgrade) override;
 
     // iSkillHost
     void refreshSkillBar(float fill) override;

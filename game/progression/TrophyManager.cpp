@@ -14,6 +14,7 @@
 #include "shell/UserData.h"
 #include "world/FieldHost.h"
 #include "world/ObjectHost.h"
+#include "world/UpgradeManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,13 +24,12 @@ int32_t cGMTrophyManager::ms_debugStep = 0;
 
 namespace
 {
-// The front end: no level runs, no notice shows, no upgrade is bought.
+// The front end: no notice shows.
 class cNoLevelTrophyHost final : public iGMTrophyHost
 {
 public:
     void queueNotice(const sTrophyNotice&) override {}
     void dismissNotice() override {}
-    bool isUpgradeBought(int) override { return false; }
 };
 
 cNoLevelTrophyHost g_noHost;
@@ -247,8 +247,9 @@ void cGMTrophyManager::onNightEnded()
 
 void cGMTrophyManager::checkUpgradeMaster()
 {
+    const cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance();
     for (int upgrade = 0; upgrade < UPGRADE_TYPE_COUNT; ++upgrade)
-        if (!host().isUpgradeBought(upgrade))
+        if (upgrades == nullptr || !upgrades->isBought(upgrade))
             return;
     earn(TROPHY_UPGRADE_MASTER);
 }

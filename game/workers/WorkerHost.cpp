@@ -4,10 +4,16 @@
 #include "world/ObjectManager.h"
 #include "world/TerrainObject.h"
 
-iGMTerrainObject* cGMFieldWorkerHost::getFarmer() const
+namespace
 {
-    return WorkerField::getFarmer();
-}
+// The host that stands unless a test installs its own: the running object
+// manager answers.
+class cFieldWorkerHost final : public iGMWorkerHost
+{
+public:
+    iGMTerrainObject* getFarmer() const override { return WorkerField::getFarmer(); }
+};
+} // namespace
 
 iGMTerrainObject* WorkerField::getFarmer()
 {
@@ -40,7 +46,7 @@ bool WorkerField::addPlacedObject(iGMTerrainObject* object)
     return true;
 }
 
-using HostSlot = cHostSlot<iGMWorkerHost, cGMFieldWorkerHost>;
+using HostSlot = cHostSlot<iGMWorkerHost, cFieldWorkerHost>;
 
 void iGMWorkerHost::install(iGMWorkerHost* host) { HostSlot::install(host); }
 

@@ -25,14 +25,6 @@ public:
     static iGMWorkerHost& current();
 };
 
-// The host that stands unless a test installs its own: the running object
-// manager answers.
-class cGMFieldWorkerHost : public iGMWorkerHost
-{
-public:
-    iGMTerrainObject* getFarmer() const override;
-};
-
 // The running object manager's answers to the workers (none without one).
 // The workers ask it directly (it lies below them); the standing host
 // answers getFarmer with it.

@@ -36,9 +36,6 @@ bool cGMNoLevelObjectHost::isPlaying() const
     return false;
 }
 
-void cGMNoLevelObjectHost::onNightChanged(bool) {}
-
-void cGMNoLevelObjectHost::onUpgradeBought(int32_t) {}
 
 uint32_t ObjectCounts::countWaypointsTo(const iGMTerrainObject* object)
 {

@@ -47,12 +47,6 @@ public:
     // marks the product seen and the status panel shows its new-product mark
     // while the shop has new products.
     virtual void onObjectBought(const WString& typeName) = 0;
-    // The day-and-night overlay entered the night (true) or the day: the
-    // level's trophies count nights and its tutorial hears that night fell.
-    virtual void onNightChanged(bool night) = 0;
-    // An upgrade of the kind was bought: the level's trophies look whether
-    // every upgrade is bought now.
-    virtual void onUpgradeBought(int32_t kind) = 0;
 
     bool hasLevel() const { return getInteractionMode() != NO_LEVEL; }
     bool isSellMode() const { return getInteractionMode() == MODE_SELL; }
@@ -65,7 +59,7 @@ public:
 
 // What every object is told while no level runs (the host that stands until
 // a level installs its own): every object may be acted on, nothing is
-// demanded or counted for trophies, and no day plays. Not a base of the
+// demanded, and no day plays. Not a base of the
 // level's host, which answers every question itself.
 class cGMNoLevelObjectHost : public iGMObjectHost
 {
@@ -76,8 +70,6 @@ public:
     bool isCursorOverHud() const override;
     void onObjectBought(const WString& typeName) override;
     bool isPlaying() const override;
-    void onNightChanged(bool night) override;
-    void onUpgradeBought(int32_t kind) override;
 };
 
 // The queued orders of all workers that target the object, as the running

@@ -62,8 +62,6 @@ public:
         return it != objects.end() ? it->second : 0;
     }
     bool isCarrying() const override { return carrying; }
-    void onNightChanged(bool night) override { nights.push_back(night); }
-    void onUpgradeBought(int32_t kind) override { upgradesBought.push_back(kind); }
     void cancelPlacing() override
     {
         ++cancels;
@@ -103,8 +101,6 @@ public:
     bool effectAlive = false;
     std::vector<eItemType> taskParts;
     WString lessonProduct;
-    std::vector<bool> nights;
-    std::vector<int32_t> upgradesBought;
 };
 
 using Fixtures::LevelRoot;

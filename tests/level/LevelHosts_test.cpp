@@ -18,6 +18,7 @@
 #include "hud/FxTray.h"
 #include "hud/HudEffects.h"
 #include "hud/LevelPanels.h"
+#include "hud/NotifyPanel.h"
 #include "hud/PlantLeaf.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
@@ -410,7 +411,7 @@ TEST_F(LevelHostsTest, TheLessonsResetTheNightClockAndEmptyTheFarmersHands)
 }
 
 // The night falling and ending on the field and the last upgrade bought
-// reach the level's trophies through the level's object host.
+// reach the level's trophies, which the field tells directly.
 TEST_F(LevelHostsTest, NightsAndUpgradesReachTheLevelsTrophies)
 {
     play(1);
@@ -431,6 +432,23 @@ TEST_F(LevelHostsTest, NightsAndUpgradesReachTheLevelsTrophies)
         upgrades->buyUpgrade(kind);
     }
     EXPECT_TRUE(trophies->earned[TROPHY_UPGRADE_MASTER]);
+}
+
+// A trophy earned while the day plays goes to the level's notice panel,
+// which the level handed to the trophies; it shows there in turn.
+TEST_F(LevelHostsTest, ATrophyEarnedWhileTheDayPlaysReachesTheNoticePanel)
+{
+    play(1);
+    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    ASSERT_NE(trophies, nullptr);
+    cGMNotifyPanel* notices = game()->getNotifyPanel();
+    ASSERT_NE(notices, nullptr);
+    ASSERT_FALSE(trophies->earned[TROPHY_HAMSTER]);
+    const size_t queued = notices->getQueue().size();
+    trophies->earn(TROPHY_HAMSTER);
+    ASSERT_EQ(notices->getQueue().size(), queued + 1);
+    EXPECT_EQ(notices->getQueue().back().trophy, TROPHY_HAMSTER);
+    EXPECT_TRUE(notices->getQueue().back().earned);
 }
 
 // Each host of the running level answers as the level, not as the default

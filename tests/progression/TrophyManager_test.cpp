@@ -8,6 +8,7 @@
 #include "support/StrictFieldHost.h"
 #include "support/StrictObjectHost.h"
 #include "support/StrictTrophyHost.h"
+#include "world/UpgradeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,8 @@ value = 1
 value = 2
 )";
 
-// The level around the manager: whether the day plays, the notices queued,
-// the objects on the field and the upgrades bought.
+// The level around the manager: whether the day plays, the notices queued
+// and the objects on the field.
 class RecordingHost : public StrictTrophyHost, public StrictFieldHost, public StrictObjectHost
 {
 public:
@@ -78,13 +79,11 @@ public:
         const auto it = objects.find(type);
         return it != objects.end() ? it->second : 0u;
     }
-    bool isUpgradeBought(int upgrade) override { return upgrades.count(upgrade) != 0; }
 
     bool running = true;
     std::vector<sTrophyNotice> notices;
     int dismissed = 0;
     std::map<int32_t, uint32_t> objects;
-    std::set<int> upgrades;
 };
 
 class TrophyManagerTest : public ProgressionStage
@@ -300,9 +299,11 @@ TEST_F(TrophyManagerTest, EarnRules)
              for (int type = 41; type <= 49; ++type)
                  h.objects[type] = 1;
              t.checkFactoryTycoon();
-             h.upgrades = {0, 1, 2, 3, 4, 5};
+             cGMUpgradeManager upgrades;
+             for (int kind = 0; kind < 6; ++kind)
+                 upgrades.buyUpgrade(kind);
              t.checkUpgradeMaster();
-             h.upgrades.insert(6);
+             upgrades.buyUpgrade(6);
              t.checkUpgradeMaster();
          },
          {TROPHY_MAD_FARMER, TROPHY_UPGRADE_MASTER},

@@ -19,8 +19,6 @@ public:
         std::function<Vector2()> getTaskPanelPosition;
         std::function<bool()> isCursorOverHud;
         std::function<void(const WString&)> onObjectBought;
-        std::function<void(bool)> onNightChanged;
-        std::function<void(int32_t)> onUpgradeBought;
     } on;
 
     int32_t getInteractionMode() const override
@@ -43,10 +41,5 @@ public:
     void onObjectBought(const WString& typeName) override
     {
         Strict::answer(on.onObjectBought, "iGMObjectHost::onObjectBought", typeName);
-    }
-    void onNightChanged(bool night) override { Strict::answer(on.onNightChanged, "iGMObjectHost::onNightChanged", night); }
-    void onUpgradeBought(int32_t kind) override
-    {
-        Strict::answer(on.onUpgradeBought, "iGMObjectHost::onUpgradeBought", kind);
     }
 };

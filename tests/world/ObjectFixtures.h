@@ -38,18 +38,12 @@ public:
     }
     Vector2 getTaskPanelPosition() const override { return taskPanel; }
     bool isCursorOverHud() const override { return overHud; }
-    // What the level would hear from the field: nights falling and ending,
-    // upgrades bought.
-    void onNightChanged(bool night) override { nights.push_back(night); }
-    void onUpgradeBought(int32_t kind) override { upgradesBought.push_back(kind); }
 
     int32_t mode = MODE_NORMAL;
     bool playing = true;
     std::map<int32_t, uint32_t> needed;
     Vector2 taskPanel{0.0f, 0.0f};
     bool overHud = false;
-    std::vector<bool> nights;
-    std::vector<int32_t> upgradesBought;
 };
 
 // Records every effect the field asks for, as a test can read it.
