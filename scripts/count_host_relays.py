@@ -53,7 +53,8 @@ def matching_brace(text, start):
     return len(text)
 
 
-CLASS_RE = re.compile(r"\b(?:class|struct)\s+(?:\w+\s+)?(\w+)(?:\s+final)?\s*(:[^{;]*)?\{")
+# An export mark may stand before the name; "final" after it is no name.
+CLASS_RE = re.compile(r"\b(?:class|struct)\s+(?:(?!final\b)\w+\s+(?!final\b)(?=\w))?(\w+)(?:\s+final)?\s*(:[^{;]*)?\{")
 
 
 def classes(text):
