@@ -24,7 +24,6 @@
 #include "workers/Character.h"
 #include "workers/Helper.h"
 #include "workers/WaypointManager.h"
-#include "workers/WorkerHost.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
 #include "world/ObjectManager.h"
@@ -68,7 +67,7 @@ public:
 
 // A level in play with no interface: the managers answer for the field as
 // they do without a level, but the level plays in its normal mode.
-class PlayingLevel : public cGMNoLevelObjectHost, public cGMNoLevelWorkerHost
+class PlayingLevel : public cGMNoLevelObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return MODE_NORMAL; }
@@ -100,7 +99,6 @@ struct Level
         for (const char16_t* folder : {u"Config/Game", u"Config/Curves", u"Game", u"fonts"})
             resources->loadAll(folder, true, 0);
         iGMObjectHost::install(&level);
-        iGMWorkerHost::install(&level);
         upgrades = std::make_unique<cGMUpgradeManager>();
         terrain = std::make_unique<cGMTerrain>(nullptr, u"Config/Game/Terrain/terrain.ini");
         terrain->show();
@@ -143,7 +141,6 @@ struct Level
         manager.reset();
         terrain.reset();
         upgrades.reset();
-        iGMWorkerHost::install(nullptr);
         iGMObjectHost::install(nullptr);
         resources.reset();
         Render::unregisterTextureAndShaderTypes();

@@ -51,7 +51,7 @@ void cGMNotifyPanel::process()
     UI::cPanel::process();
 }
 
-void cGMNotifyPanel::dismiss()
+void cGMNotifyPanel::dismissNotice()
 {
     if (isVisible() && isEnabled())
         disappear(true);

@@ -21,7 +21,9 @@ class cText;
 // "<trophy>_earned" of the section PICTURES of "Config/Game/trophies.ini".
 // A section without "delay" keeps the delay of the notice before (1 s for
 // the first).
-class cGMNotifyPanel : public cGamePanel
+//
+// It is where the level's trophy manager sends its notices (iGMTrophyHost).
+class cGMNotifyPanel : public cGamePanel, public iGMTrophyHost
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Game/Interface/gi_panel_notify.ini";
@@ -31,11 +33,11 @@ public:
 
     void process() override;
 
-    void queueNotice(const sTrophyNotice& notice) { m_queue.push_back(notice); }
+    void queueNotice(const sTrophyNotice& notice) override { m_queue.push_back(notice); }
     // The level ends: pending notices are dropped.
     void clearQueue() { m_queue.clear(); }
     // A shown and enabled panel disappears, so that the next notice follows.
-    void dismiss();
+    void dismissNotice() override;
     void showNotice(const sTrophyNotice& notice);
 
     const std::list<sTrophyNotice>& getQueue() const { return m_queue; }

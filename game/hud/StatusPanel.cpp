@@ -28,7 +28,6 @@
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
 #include "ui/Text.h"
-#include "workers/WorkerHost.h"
 #include "world/ObjectHost.h"
 #include "world/Terrain.h"
 
@@ -320,7 +319,7 @@ void cGMStatusPanel::updateModes()
         m_move->setChecked(false);
         m_sell->setChecked(false);
         paused = mode == iGMObjectHost::MODE_NORMAL && timer != nullptr && timer->isPaused() &&
-                 iGMWorkerHost::current().isPlaying();
+                 iGMObjectHost::current().isPlaying();
     }
     // A window over the level (the pause panel with its own "Pause" ribbon,
     // a question) says why the day stands still: the label would peek out
@@ -437,7 +436,7 @@ void cGMStatusPanel::onZoomClick(cComponent*)
 
 void cGMStatusPanel::onInputEvent(eControl control, int32_t value, cComponent*)
 {
-    if (control != CONTROL_MOUSE_WHEEL || value == 0 || viewLocked() || !iGMWorkerHost::current().isPlaying())
+    if (control != CONTROL_MOUSE_WHEEL || value == 0 || viewLocked() || !iGMObjectHost::current().isPlaying())
         return;
     completeStep(STEP_C_ZOOM);
     cGMTerrain* terrain = cGMTerrain::getInstance();

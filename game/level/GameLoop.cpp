@@ -3,6 +3,7 @@
 #include "hud/ConfirmPanel.h"
 #include "hud/EscPanel.h"
 #include "hud/FailPanel.h"
+#include "hud/HudEffects.h"
 #include "hud/LevelEffects.h"
 #include "hud/Message.h"
 #include "hud/NotifyPanel.h"
@@ -70,7 +71,9 @@ const char16_t* const AMBIENCES[] = {u"NATURE", u"NATURE2", u"OCEAN", u"OCEAN2",
 const char16_t* const NIGHT_AMBIENCE = u"NIGHT";
 } // namespace
 
-cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::make_unique<cGMLevelHosts>(*this))
+cGMGameLoop::cGMGameLoop(cComponent* parent)
+    : cComponent(parent), m_hosts(std::make_unique<cGMLevelHosts>(*this)),
+      m_effects(std::make_unique<cGMHudEffects>(this))
 {
     if (iInput* input = iInput::getInstance())
         input->flush();
@@ -114,11 +117,10 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     m_waypoint_manager = new cGMWaypointManager();
     m_upgrade_manager = new cGMUpgradeManager();
     iGMObjectHost::install(m_hosts.get());
-    iGMWorkerHost::install(m_hosts.get());
     // The interface and the dialogs ask the level from their first frame.
     iGMHudHost::install(this);
     iGMDialogHost::install(this);
-    iGMFarmHost::install(m_hosts.get());
+    iGMEffects::install(m_effects.get());
     iGMStatisticsHost::install(m_hosts.get());
     m_object_manager = new cGMObjectManager(this);
     // The scenery and its creatures live over the terrain, the overlay and
@@ -139,7 +141,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent) : cComponent(parent), m_hosts(std::
     m_confirm_panel = new cGMConfirmPanel(this);
 
     auto* trophies = new cGMTrophyManager(this);
-    trophies->setHost(m_hosts.get());
+    trophies->setHost(m_notify_panel);
     iGMProgressTrophies::install(trophies);
     iGMProgressThieves::install(new cThiefManager());
 
@@ -199,7 +201,6 @@ cGMGameLoop::~cGMGameLoop()
     delete objects;
     delete m_waypoint_manager;
     m_waypoint_manager = nullptr;
-    iGMWorkerHost::install(nullptr);
     SerializationManager::clear();
     if (m_terrain != nullptr)
         m_terrain->setHost(nullptr);
@@ -215,6 +216,8 @@ cGMGameLoop::~cGMGameLoop()
     delete m_win_panel;
     delete m_fail_panel;
     delete m_trophy_panel;
+    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+        trophies->setHost(nullptr);
     delete m_notify_panel;
     delete m_confirm_panel;
     delete std::exchange(m_panels.windows, nullptr);
@@ -236,7 +239,7 @@ cGMGameLoop::~cGMGameLoop()
     LevelEffects::destroyAll();
     cGMAI::clearShared();
     iGMStatisticsHost::install(nullptr);
-    iGMFarmHost::install(nullptr);
+    iGMEffects::install(nullptr);
     iGMDialogHost::install(nullptr);
     iGMHudHost::install(nullptr);
     sLevelPanels::install(nullptr);

@@ -43,6 +43,7 @@ class cGamePanel;
 class iGMTerrainObject;
 class iGMLevelWorld;
 class cGMLevelHosts;
+class cGMHudEffects;
 class cGMTutorialManager;
 struct sByteStream;
 
@@ -359,4 +360,7 @@ private:
 
     iGMLevelWorld* m_world = nullptr;
     std::unique_ptr<cGMLevelHosts> m_hosts;
+    // The interface's effects, installed for the loop's life: screen-placed
+    // flights go under the loop.
+    std::unique_ptr<cGMHudEffects> m_effects;
 };

@@ -1,15 +1,6 @@
 #include "level/LevelHosts.h"
 
-#include "hud/FlyScore.h"
-#include "hud/FxCombo.h"
-#include "hud/FxHamster.h"
-#include "hud/FxMoution.h"
-#include "hud/FxProduct.h"
-#include "hud/FxSkill.h"
-#include "hud/FxTray.h"
 #include "hud/LevelPanels.h"
-#include "hud/NotifyPanel.h"
-#include "hud/PlantLeaf.h"
 #include "hud/RatingProgress.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
@@ -19,7 +10,6 @@
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
 #include "shell/WindowManager.h"
-#include "ui/Picture.h"
 #include "workers/Character.h"
 #include "workers/Helper.h"
 #include "workers/WaypointManager.h"
@@ -29,7 +19,6 @@
 #include "world/Task.h"
 #include "world/TerrainObject.h"
 #include "world/UpgradeManager.h"
-#include "zora/Storehouse.h"
 
 cGMLevelHosts::cGMLevelHosts(cGMGameLoop& loop) : m_loop(loop) {}
 
@@ -58,51 +47,11 @@ bool cGMLevelHosts::isCursorOverHud() const
     return m_loop.isCursorOverHud();
 }
 
-void cGMLevelHosts::showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color)
-{
-    new cGMFlyScore(text, terrainPoint, color);
-}
-
-void cGMLevelHosts::onNightChanged(bool night)
-{
-    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
-    if (night) {
-        if (trophies != nullptr)
-            trophies->onNightStarted();
-        if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-            tutorial->onEvent(EVENT_C_NIGHT, nullptr);
-    } else if (trophies != nullptr) {
-        trophies->onNightEnded();
-    }
-}
-
-void cGMLevelHosts::onUpgradeBought(int32_t)
-{
-    if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-        trophies->checkUpgradeMaster();
-}
-
 void cGMLevelHosts::onObjectBought(const WString& typeName)
 {
     if (cSHShopPanel* shop = m_loop.getShopPanel())
         shop->markProductSeen(typeName);
     sLevelPanels::current().updateNewMark();
-}
-
-bool cGMLevelHosts::isLevelRunning()
-{
-    return m_loop.getState() == cGMGameLoop::STATE_PLAY;
-}
-
-bool cGMLevelHosts::isUpgradeBought(int upgrade)
-{
-    const cGMUpgradeManager* upgrades = m_loop.getUpgradeManager();
-    return upgrades != nullptr && upgrades->isBought(upgrade);
-}
-
-iGMTerrainObject* cGMLevelHosts::getFarmer() const
-{
-    return WorkerField::getFarmer();
 }
 
 bool cGMLevelHosts::isPlaying() const
@@ -112,10 +61,6 @@ bool cGMLevelHosts::isPlaying() const
 
 namespace
 {
-// A running worker's ghost pictures: their start opacity and how much of it
-// goes per second, on the 0-255 scale of a picture's alpha.
-constexpr float TRAIL_START_ALPHA = 130.0f;
-constexpr float TRAIL_FADE_SPEED = 500.0f;
 // The phase a worker's task reports while it walks.
 constexpr int32_t PHASE_MOVING = 2;
 } // namespace
@@ -190,18 +135,6 @@ void cGMLevelHosts::switchShopTab(const WString& tab)
         shop->switchTab(true, tab);
 }
 
-void cGMLevelHosts::queueNotice(const sTrophyNotice& notice)
-{
-    if (cGMNotifyPanel* panel = m_loop.getNotifyPanel())
-        panel->queueNotice(notice);
-}
-
-void cGMLevelHosts::dismissNotice()
-{
-    if (cGMNotifyPanel* panel = m_loop.getNotifyPanel())
-        panel->dismiss();
-}
-
 void cGMLevelHosts::refreshSkillBar(float fill)
 {
     cGMStatusPanel* status = m_loop.getStatusPanel();
@@ -219,11 +152,6 @@ Vector2 cGMLevelHosts::getBarPoint(float fill)
     return rating != nullptr ? rating->getFillPoint(fill) : Vector2();
 }
 
-void cGMLevelHosts::startSkillEffect(bool helperSkill, unsigned count)
-{
-    new cFxSkill(helperSkill, static_cast<int>(count));
-}
-
 void cGMLevelHosts::startHelper(int skill)
 {
     const cGMObjectManager* objects = m_loop.getObjectManager();
@@ -235,69 +163,6 @@ bool cGMLevelHosts::hasHelper() const
 {
     const cGMObjectManager* objects = m_loop.getObjectManager();
     return objects != nullptr && objects->getHelper() != nullptr;
-}
-
-void cGMLevelHosts::showCombo(const Vector2& position, uint32_t count, int32_t taskType)
-{
-    new cFxCombo(position, count, static_cast<eTaskType>(taskType));
-}
-
-void cGMLevelHosts::leaveTrail(UI::cControl* body, const Vector2& position)
-{
-    if (const auto* picture = dynamic_cast<const UI::cPicture*>(body))
-        new cTerrainMoution(*picture, position, TRAIL_FADE_SPEED, TRAIL_START_ALPHA);
-}
-
-void cGMLevelHosts::emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
-                                 const std::vector<int32_t>& refused)
-{
-    if (storehouse == nullptr)
-        return;
-    // The refused products fly onto the storehouse's pile, where its hamster
-    // (put there with the first of them) eats them. They wait while goods
-    // fly to the goal strip: that effect starts them when its flight ends.
-    cFxHamsterEmitter* hamster = nullptr;
-    auto* house = dynamic_cast<cGMStorehouse*>(storehouse);
-    if (house != nullptr && !refused.empty()) {
-        if (house->getHamster() == nullptr)
-            house->setHamster(new cFxHamster(house, house->getPile()));
-        std::list<eItemType> products;
-        for (int32_t item : refused)
-            products.push_back(static_cast<eItemType>(item));
-        hamster = new cFxHamsterEmitter(house, house->getPile(), products);
-        if (!accepted.empty())
-            hamster->deactivate();
-    }
-    if (accepted.empty())
-        return;
-    std::list<eItemType> products;
-    for (int32_t item : accepted)
-        products.push_back(static_cast<eItemType>(item));
-    new cFxProductEmitter(storehouse->getPosition(), products, hamster);
-}
-
-void cGMLevelHosts::playSound(const WString& name, const Vector2& terrainPoint)
-{
-    FarmField::playSound(name, terrainPoint);
-}
-
-void cGMLevelHosts::throwParticle(const sPlantParticle& particle)
-{
-    new cPlantLeaf(particle.lifetime, particle.start, particle.speed, particle.texture, particle.curve,
-                   particle.direction);
-}
-
-void cGMLevelHosts::showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
-                                  float deep)
-{
-    auto* number = new cFxTray(tray, color, count);
-    number->setPosition(position);
-    number->setDeep(deep);
-}
-
-void cGMLevelHosts::flyComboPoints(const Vector2& screenPoint, int32_t points)
-{
-    new cFxComboFly(screenPoint, &m_loop, points);
 }
 
 bool cGMLevelHosts::getWorkers(sWalker& farmer, sWalker& helper) const

@@ -2,25 +2,21 @@
 
 #include "progression/AmbientHost.h"
 #include "progression/SkillManager.h"
-#include "zora/FarmHost.h"
 #include "progression/TutorialHost.h"
-#include "progression/TrophyManager.h"
 #include "shell/StatisticsHost.h"
-#include "workers/WorkerHost.h"
 #include "world/ObjectHost.h"
 
 class cGMGameLoop;
 
-// The level loop's answers to what the terrain objects, the
-// trophy manager, the skill manager and the workers ask of the level around
-// them (what the field tells the level's progression the managers answer
-// themselves). Built and installed by the level loop for its life.
+// The level's answers that no single manager owns: what the terrain
+// objects, the skill manager, the tutorial, the creatures and the
+// statistics ask of the level around them. What the field tells the
+// progression the managers hear themselves, the notice panel takes the
+// trophies' notices and the interface makes the effects (iGMEffects).
+// Built and installed by the level loop for its life.
 class cGMLevelHosts : public iGMObjectHost,
-                      public iGMTrophyHost,
                       public iSkillHost,
-                      public iGMWorkerHost,
                       public iGMTutorialHost,
-                      public iGMFarmHost,
                       public iGMAmbientHost,
                       public iGMStatisticsHost
 {
@@ -29,50 +25,24 @@ public:
 
     // iGMObjectHost
     int32_t getInteractionMode() const override;
+    bool isPlaying() const override;
     uint32_t getNeeded(int32_t item) const override;
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
     void onObjectBought(const WString& typeName) override;
-    void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) override;
-    void onNightChanged(bool night) override;
-    void onUpgradeBought(int32_t kind) override;
-
-    // iGMTrophyHost
-    bool isLevelRunning() override;
-
-    // iGMTrophyHost: notices
-    void queueNotice(const sTrophyNotice& notice) override;
-    void dismissNotice() override;
-    bool isUpgradeBought(int upgrade) override;
 
     // iSkillHost
     void refreshSkillBar(float fill) override;
     Vector2 getBarPoint(float fill) override;
-    void startSkillEffect(bool helperSkill, unsigned count) override;
     // The level's helper takes the skill's permissions and starts work.
     void startHelper(int skill) override;
     bool hasHelper() const override;
-
-    // iGMWorkerHost
-    iGMTerrainObject* getFarmer() const override;
-    bool isPlaying() const override;
-    void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
-    void leaveTrail(UI::cControl* body, const Vector2& position) override;
 
     // iGMAmbientHost
     bool getWorkers(sWalker& farmer, sWalker& helper) const override;
 
     // iGMStatisticsHost
     bool getLevelFigures(sLevelFigures& figures) const override;
-
-    // iGMFarmHost
-    void emitDelivery(iGMTerrainObject* storehouse, const std::vector<int32_t>& accepted,
-                      const std::vector<int32_t>& refused) override;
-    void playSound(const WString& name, const Vector2& terrainPoint) override;
-    void throwParticle(const sPlantParticle& particle) override;
-    void showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
-                       float deep) override;
-    void flyComboPoints(const Vector2& screenPoint, int32_t points) override;
 
     // iGMTutorialHost
     void clearWaypoints() override;

@@ -11,6 +11,7 @@
 #include "shell/GameLog.h"
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
+#include "world/Effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,6 @@ class cNoSkillHost final : public iSkillHost
 public:
     void refreshSkillBar(float) override {}
     Vector2 getBarPoint(float) override { return Vector2(); }
-    void startSkillEffect(bool, unsigned) override {}
     void startHelper(int) override {}
     bool hasHelper() const override { return false; }
 };
@@ -105,7 +105,7 @@ void cSkillManager::activate(int skill, bool restoring)
             statistics->addHelperUse(skill);
         unsigned count = DEFAULT_EFFECT_COUNT;
         Utils::fromWString(count, iResourceManager::getInstance()->getUIni(EFFECT_FILE)->get(u"COMMON", u"num"));
-        host().startSkillEffect(skill != HELPER_SPEED_UP, count);
+        iGMEffects::current().startSkillEffect(skill != HELPER_SPEED_UP, count);
     }
 
     skillTime[skill] = delay[skill];

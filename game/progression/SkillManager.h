@@ -24,9 +24,6 @@ public:
     virtual void refreshSkillBar(float fill) = 0;
     // The screen point of the skill bar's fill end for a fill of 0..1.
     virtual Vector2 getBarPoint(float fill) = 0;
-    // A paid start of a skill: the skill effect, for the helper (skills 1-3)
-    // or the farmer (skill 0), with the effect's particle count.
-    virtual void startSkillEffect(bool helperSkill, unsigned count) = 0;
     // A helper skill starts (also when a saved level is restored): 1 the
     // gardener permission set and speed, 3 the repairer's (each with
     // cGMHelper::restartWork), 2 cGMHelper::switchToHarvester.

@@ -13,6 +13,8 @@
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
 #include "world/FieldHost.h"
+#include "world/ObjectHost.h"
+#include "world/UpgradeManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,14 +24,12 @@ int32_t cGMTrophyManager::ms_debugStep = 0;
 
 namespace
 {
-// The front end: no level runs, no notice shows, no upgrade is bought.
+// The front end: no notice shows.
 class cNoLevelTrophyHost final : public iGMTrophyHost
 {
 public:
-    bool isLevelRunning() override { return false; }
     void queueNotice(const sTrophyNotice&) override {}
     void dismissNotice() override {}
-    bool isUpgradeBought(int) override { return false; }
 };
 
 cNoLevelTrophyHost g_noHost;
@@ -136,7 +136,7 @@ void cGMTrophyManager::earn(int trophy)
     newlyEarned.push_back(eTrophyType(trophy));
     if (cStatistics* statistics = cStatistics::getInstance())
         statistics->addTrophy(eTrophyType(trophy));
-    if (host().isLevelRunning() && !isSettledAtLevelEnd(trophy))
+    if (iGMObjectHost::current().isPlaying() && !isSettledAtLevelEnd(trophy))
         queueNotice(trophy, trophies[trophy].current, true);
 }
 
@@ -147,7 +147,7 @@ void cGMTrophyManager::checkProgress()
         if (!entry.present)
             continue;
         if (entry.previous < entry.current) {
-            if (host().isLevelRunning() && !isSettledAtLevelEnd(t))
+            if (iGMObjectHost::current().isPlaying() && !isSettledAtLevelEnd(t))
                 for (int32_t step : entry.steps)
                     if (entry.previous < step && step <= entry.current)
                         queueNotice(t, step, false);
@@ -247,8 +247,9 @@ void cGMTrophyManager::onNightEnded()
 
 void cGMTrophyManager::checkUpgradeMaster()
 {
+    const cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance();
     for (int upgrade = 0; upgrade < UPGRADE_TYPE_COUNT; ++upgrade)
-        if (!host().isUpgradeBought(upgrade))
+        if (upgrades == nullptr || !upgrades->isBought(upgrade))
             return;
     earn(TROPHY_UPGRADE_MASTER);
 }
@@ -375,7 +376,7 @@ void cGMTrophyManager::load()
 
 void cGMTrophyManager::debugShowNextTrophy()
 {
-    if (!host().isLevelRunning())
+    if (!iGMObjectHost::current().isPlaying())
         return;
     ms_debugTrophy = (ms_debugTrophy + 1) % TROPHY_TYPE_COUNT;
     queueNotice(ms_debugTrophy, trophies[ms_debugTrophy].current, true);
@@ -384,7 +385,7 @@ void cGMTrophyManager::debugShowNextTrophy()
 
 void cGMTrophyManager::debugShowPrevTrophy()
 {
-    if (!host().isLevelRunning())
+    if (!iGMObjectHost::current().isPlaying())
         return;
     ms_debugTrophy = (ms_debugTrophy + TROPHY_TYPE_COUNT - 1) % TROPHY_TYPE_COUNT;
     queueNotice(ms_debugTrophy, trophies[ms_debugTrophy].current, true);
@@ -406,7 +407,7 @@ void cGMTrophyManager::debugShowPrevStep()
 // trophy when its own steps run out, for at most one full round.
 void cGMTrophyManager::debugShowStep(int direction)
 {
-    if (!host().isLevelRunning())
+    if (!iGMObjectHost::current().isPlaying())
         return;
     ms_debugTrophy = std::clamp(ms_debugTrophy, 0, TROPHY_TYPE_COUNT - 1);
     for (int round = 0; round <= TROPHY_TYPE_COUNT; ++round) {

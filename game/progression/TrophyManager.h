@@ -19,24 +19,20 @@ struct sTrophyNotice
     bool earned = false;
 };
 
-// What the trophy manager asks of the level around it. The level loop
-// implements it and hands it to cGMTrophyManager::setHost; without one (the
-// front end) no level runs, nothing is on the field and no upgrade is
-// bought.
+// Where the trophy manager's notices go: the level's notice panel, which
+// implements it and which the level hands to cGMTrophyManager::setHost;
+// without one (the front end) no notice shows. (Whether the day plays it
+// asks iGMObjectHost, the upgrades bought the running upgrade manager.)
 class iGMTrophyHost
 {
 public:
     virtual ~iGMTrophyHost() = default;
 
-    // A level runs: notices are queued only then.
-    virtual bool isLevelRunning() = 0;
     // Appends a notice to the notice panel's queue.
     virtual void queueNotice(const sTrophyNotice& notice) = 0;
-    // The debug browse: when the notice panel is shown and enabled it
-    // disappears, so that the notice just queued follows at once.
+    // When the notice panel is shown and enabled it disappears, so that the
+    // next notice follows at once (the debug browse).
     virtual void dismissNotice() = 0;
-    // Whether the shop upgrade (eUpgradeType 0-6) is bought.
-    virtual bool isUpgradeBought(int upgrade) = 0;
 };
 
 // The 38 trophies of a player: a counter per trophy that game events raise
@@ -146,13 +142,13 @@ public:
     void onLevelFailed();
     // A night starts: night flag set, theft flag and NIGHT_HARVESTER cleared.
     // No progress check.
-    void onNightStarted();
+    void onNightStarted() override;
     // The day starts: on a level with thieves, the three hunter counters
     // rise after a night without theft and fall to 0 after one with theft.
-    void onNightEnded();
+    void onNightEnded() override;
     // After an upgrade is bought: UPGRADE_MASTER once all seven are bought.
     // No progress check.
-    void checkUpgradeMaster();
+    void checkUpgradeMaster() override;
     // Money cheat: +1000 to MONEY_SAVER and RICH_MAN.
     void addCheatMoney();
     // The farmer milked or cut: +1 CHAIN_MAKER and CHAIN_MASTER, and at

@@ -28,6 +28,7 @@
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
 #include "shell/Switch.h"
+#include "world/Effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -449,11 +450,11 @@ void iGMWorker::updateAnimation(float dt)
     m_hands->setPosition(m_body_offset + itemOffset);
     m_hands->setDeep(m_animations->isFrontView() ? 0.03f : -0.03f);
 
-    if (skill && (anim == ANIM_RUN || anim == ANIM_CARRY) && iGMWorkerHost::current().isPlaying()) {
+    if (skill && (anim == ANIM_RUN || anim == ANIM_CARRY) && iGMObjectHost::current().isPlaying()) {
         m_trail_timer -= getSpeedUpFactor() * getTickTimeGame();
         if (m_trail_timer <= 0.0f) {
             m_trail_timer = m_trail_interval;
-            iGMWorkerHost::current().leaveTrail(m_body, getPosition());
+            iGMEffects::current().leaveTrail(m_body, getPosition());
         }
     }
 }
@@ -472,7 +473,7 @@ void iGMWorker::comboStep(bool same)
         return;
     m_combo_count = std::min(m_combo_count + 1, m_combo_cap);
     if (m_combo_count > 0)
-        iGMWorkerHost::current().showCombo(getPosition(), m_combo_count, m_combo_type);
+        iGMEffects::current().showCombo(getPosition(), m_combo_count, m_combo_type);
 }
 
 void iGMWorker::countCombo(int32_t taskType)

@@ -4,19 +4,16 @@
 #include "world/ObjectManager.h"
 #include "world/TerrainObject.h"
 
-iGMTerrainObject* cGMNoLevelWorkerHost::getFarmer() const
+namespace
 {
-    return WorkerField::getFarmer();
-}
-
-bool cGMNoLevelWorkerHost::isPlaying() const
+// The host that stands unless a test installs its own: the running object
+// manager answers.
+class cFieldWorkerHost final : public iGMWorkerHost
 {
-    return false;
-}
-
-void cGMNoLevelWorkerHost::showCombo(const Vector2&, uint32_t, int32_t) {}
-
-void cGMNoLevelWorkerHost::leaveTrail(UI::cControl*, const Vector2&) {}
+public:
+    iGMTerrainObject* getFarmer() const override { return WorkerField::getFarmer(); }
+};
+} // namespace
 
 iGMTerrainObject* WorkerField::getFarmer()
 {
@@ -49,7 +46,7 @@ bool WorkerField::addPlacedObject(iGMTerrainObject* object)
     return true;
 }
 
-using HostSlot = cHostSlot<iGMWorkerHost, cGMNoLevelWorkerHost>;
+using HostSlot = cHostSlot<iGMWorkerHost, cFieldWorkerHost>;
 
 void iGMWorkerHost::install(iGMWorkerHost* host) { HostSlot::install(host); }
 

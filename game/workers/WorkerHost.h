@@ -1,21 +1,14 @@
 #pragma once
 
-// What workers and their tasks ask of the level: the farmer, the level's
-// state and its effects (the object manager's other answers, WorkerField,
-// they ask directly). The level
-// installs its answer; without one the object manager still answers, no
-// level plays and no effect shows.
+// Who the workers and their tasks take for the player's farmer: the
+// running object manager's (WorkerField), in a level as without one, so the
+// level installs nothing here; a test installs its own farmer. (Whether the
+// day plays they ask iGMObjectHost, their effects go through iGMEffects,
+// the object manager's other answers, WorkerField, they ask directly.)
 
 #include "core/Vector2.h"
 
-#include <cstdint>
-
 class iGMTerrainObject;
-
-namespace UI
-{
-class cControl;
-}
 
 class iGMWorkerHost
 {
@@ -26,38 +19,15 @@ public:
     // The player's farmer on the field, null when there is none.
     virtual iGMTerrainObject* getFarmer() const = 0;
 
-    // ---- the level
-    // The level is in its playing state.
-    virtual bool isPlaying() const = 0;
-
-    // ---- effects
-    // The combo count shows over the worker.
-    virtual void showCombo(const Vector2& position, uint32_t count, int32_t taskType) = 0;
-    // A fading ghost of the body picture stays behind a running worker.
-    virtual void leaveTrail(UI::cControl* body, const Vector2& position) = 0;
-
-    // The host every worker and task asks; null restores the answers of no
-    // level.
+    // The host every worker and task asks; null restores the object
+    // manager's.
     static void install(iGMWorkerHost* host);
     static iGMWorkerHost& current();
 };
 
-// What workers are told while no level plays (the host that stands until a
-// level installs its own): the object manager, when one runs, still
-// answers, and no effect shows. Not a base of the level's host, which
-// answers every question itself.
-class cGMNoLevelWorkerHost : public iGMWorkerHost
-{
-public:
-    iGMTerrainObject* getFarmer() const override;
-    bool isPlaying() const override;
-    void showCombo(const Vector2& position, uint32_t count, int32_t taskType) override;
-    void leaveTrail(UI::cControl* body, const Vector2& position) override;
-};
-
 // The running object manager's answers to the workers (none without one).
-// The workers ask it directly (it lies below them); a host answers
-// getFarmer with it.
+// The workers ask it directly (it lies below them); the standing host
+// answers getFarmer with it.
 namespace WorkerField
 {
 iGMTerrainObject* getFarmer();

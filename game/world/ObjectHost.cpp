@@ -31,11 +31,11 @@ bool cGMNoLevelObjectHost::isCursorOverHud() const
 
 void cGMNoLevelObjectHost::onObjectBought(const WString&) {}
 
-void cGMNoLevelObjectHost::showFlyScore(const WString&, const Vector2&, const Color&) {}
+bool cGMNoLevelObjectHost::isPlaying() const
+{
+    return false;
+}
 
-void cGMNoLevelObjectHost::onNightChanged(bool) {}
-
-void cGMNoLevelObjectHost::onUpgradeBought(int32_t) {}
 
 uint32_t ObjectCounts::countWaypointsTo(const iGMTerrainObject* object)
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Color.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
 
@@ -8,14 +7,16 @@
 
 class iGMTerrainObject;
 
-// What terrain objects and their widgets ask of the level around them: the
-// interaction mode, the goal's demand and
+// What terrain objects and their widgets ask of the level around them (and
+// what the workers, the trophies and the interface ask too): the
+// interaction mode and whether the day plays, the goal's demand and
 // where the goal strip sits, and what the object manager tells the level's
-// interface (a purchase, a sale's price). The level loop implements it and
+// interface (a purchase). The level loop implements it and
 // installs it; until then the answers of no level stand: no level runs (mode
 // NO_LEVEL) and nothing is demanded. (How many objects stand on the field
 // is the object manager's answer, iGMFieldHost; the orders on an object the
-// order book's, ObjectCounts.)
+// order book's, ObjectCounts; the effects an object shows go through
+// iGMEffects.)
 class iGMObjectHost
 {
 public:
@@ -31,6 +32,10 @@ public:
     virtual ~iGMObjectHost() = default;
 
     virtual int32_t getInteractionMode() const = 0;
+    // The level is in its playing state: the clock of the day runs (not
+    // its opening, its start panel or its result). Trophy notices are
+    // queued, speed trails left and the wheel zooms only then.
+    virtual bool isPlaying() const = 0;
     // How many more of the item the level goal still demands.
     virtual uint32_t getNeeded(int32_t item) const = 0;
     // The screen position of the goal strip (the product arrows point past it).
@@ -42,14 +47,6 @@ public:
     // marks the product seen and the status panel shows its new-product mark
     // while the shop has new products.
     virtual void onObjectBought(const WString& typeName) = 0;
-    // A floating text over the terrain point (the price of a sale).
-    virtual void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) = 0;
-    // The day-and-night overlay entered the night (true) or the day: the
-    // level's trophies count nights and its tutorial hears that night fell.
-    virtual void onNightChanged(bool night) = 0;
-    // An upgrade of the kind was bought: the level's trophies look whether
-    // every upgrade is bought now.
-    virtual void onUpgradeBought(int32_t kind) = 0;
 
     bool hasLevel() const { return getInteractionMode() != NO_LEVEL; }
     bool isSellMode() const { return getInteractionMode() == MODE_SELL; }
@@ -62,7 +59,7 @@ public:
 
 // What every object is told while no level runs (the host that stands until
 // a level installs its own): every object may be acted on, nothing is
-// demanded, shown or counted for trophies. Not a base of the
+// demanded, and no day plays. Not a base of the
 // level's host, which answers every question itself.
 class cGMNoLevelObjectHost : public iGMObjectHost
 {
@@ -72,9 +69,7 @@ public:
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
     void onObjectBought(const WString& typeName) override;
-    void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) override;
-    void onNightChanged(bool night) override;
-    void onUpgradeBought(int32_t kind) override;
+    bool isPlaying() const override;
 };
 
 // The queued orders of all workers that target the object, as the running

@@ -29,6 +29,7 @@
 #include "world/ItemSource.h"
 #include "world/WorkOrders.h"
 #include "shell/Switch.h"
+#include "world/Effects.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -878,7 +879,7 @@ void cGMObjectManager::sellObject(iGMTerrainObject* object)
     removeObject(object, true);
     if (cUserData* purse = cUserData::getInstance())
         purse->earn(price, eMoneyReason::SALE);
-    iGMObjectHost::current().showFlyScore(Utils::toWString(price) + u"$", position, Color(1.0f, 1.0f, 0.0f, 1.0f));
+    iGMEffects::current().showFlyScore(Utils::toWString(price) + u"$", position, Color(1.0f, 1.0f, 0.0f, 1.0f));
     playSound(u"OBJECT_SELL");
 }
 

@@ -3,7 +3,9 @@
 #include "core/Convert.h"
 #include "core/UIni.h"
 #include "resources/ResourceManager.h"
-#include "world/ObjectHost.h"
+#include "world/LessonHost.h"
+#include "world/ProgressHost.h"
+#include "world/TutorialEvent.h"
 
 cGMOverlay::cGMOverlay(cComponent* parent, const WString& iniPath) : UI::cPicture(parent)
 {
@@ -56,7 +58,13 @@ void cGMOverlay::toggleNight()
 {
     m_phase = m_phase + 1 >= 2 ? PHASE_DAY : m_phase + 1;
     m_curves_loaded = false;
-    iGMObjectHost::current().onNightChanged(m_phase == PHASE_NIGHT);
+    // The trophies count nights; the tutorial hears that night fell.
+    if (m_phase == PHASE_NIGHT) {
+        iGMProgressTrophies::current().onNightStarted();
+        iGMLessonHost::current().onEvent(EVENT_C_NIGHT, nullptr);
+    } else {
+        iGMProgressTrophies::current().onNightEnded();
+    }
     refreshCurves();
 }
 

@@ -19,6 +19,9 @@ public:
     void checkMadFarmer() override {}
     void checkFactoryTycoon() override {}
     void spoilTrophy(eTrophyType) override {}
+    void onNightStarted() override {}
+    void onNightEnded() override {}
+    void checkUpgradeMaster() override {}
 };
 
 class cNoLevelGoal final : public iGMProgressGoal

@@ -41,6 +41,11 @@ public:
     // The level can no longer earn the trophy (an animal went hungry or
     // thirsty: TROPHY_CAREFUL_CATTLEMAN, TROPHY_FASTEST_FILLER).
     virtual void spoilTrophy(eTrophyType trophy) = 0;
+    // The day-and-night overlay entered the night, or the day again.
+    virtual void onNightStarted() = 0;
+    virtual void onNightEnded() = 0;
+    // An upgrade was bought: are all of them bought now?
+    virtual void checkUpgradeMaster() = 0;
 
     // The trophies every object tells; null restores the answers of no level.
     static void install(iGMProgressTrophies* trophies);

@@ -3,7 +3,7 @@
 #include "core/Convert.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
-#include "world/ObjectHost.h"
+#include "world/ProgressHost.h"
 #include "world/Upgrade.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ void cGMUpgradeManager::buyUpgrade(int32_t kind)
     if (!checkKind(kind, u"buyUpgrade") || m_bought[kind] != 0)
         return;
     m_bought[kind] = 1;
-    iGMObjectHost::current().onUpgradeBought(kind);
+    iGMProgressTrophies::current().checkUpgradeMaster();
     // A listener may unregister itself or others while it is upgraded: walk
     // a copy and skip whoever left meanwhile.
     const std::vector<iUpgrade*> listeners = m_listeners[kind];

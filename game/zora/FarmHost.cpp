@@ -5,18 +5,14 @@
 
 namespace
 {
-// No level: sounds play and no effect is made.
-class cNoLevelFarmHost final : public iGMFarmHost
+// Sounds go to the running sound player, level or not.
+class cSoundPlayerFarmHost final : public iGMFarmHost
 {
 public:
-    void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>&, const std::vector<int32_t>&) override {}
     void playSound(const WString& name, const Vector2& terrainPoint) override
     {
         FarmField::playSound(name, terrainPoint);
     }
-    void throwParticle(const sPlantParticle&) override {}
-    void showTrayCount(UI::cPanel*, const Color&, int32_t, const Vector2&, float) override {}
-    void flyComboPoints(const Vector2&, int32_t) override {}
 };
 } // namespace
 
@@ -26,7 +22,7 @@ void FarmField::playSound(const WString& name, const Vector2& terrainPoint)
         player->play(name, terrainPoint);
 }
 
-using HostSlot = cHostSlot<iGMFarmHost, cNoLevelFarmHost>;
+using HostSlot = cHostSlot<iGMFarmHost, cSoundPlayerFarmHost>;
 
 void iGMFarmHost::install(iGMFarmHost* host) { HostSlot::install(host); }
 

@@ -17,9 +17,9 @@
 #include "world/Terrain.h"
 #include "world/TutorialEvent.h"
 #include "world/UpgradeManager.h"
-#include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 #include "zora/Soil.h"
+#include "world/Effects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -398,7 +398,7 @@ void cGMPlant::throwParticles(sParticles& particles, const Vector2& origin, bool
 {
     if (particles.curves.empty() || particles.points.empty())
         return;
-    iGMFarmHost& host = iGMFarmHost::current();
+    iGMEffects& effects = iGMEffects::current();
     for (int32_t made = 0; made < FarmIni::randomCount(particles.count); ++made) {
         sPlantParticle particle;
         particle.lifetime = FarmIni::randomIn(particles.lifetime);
@@ -413,7 +413,7 @@ void cGMPlant::throwParticles(sParticles& particles, const Vector2& origin, bool
         } else {
             particle.start = origin + particles.points.next();
         }
-        host.throwParticle(particle);
+        effects.throwParticle(particle);
     }
 }
 

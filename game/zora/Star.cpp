@@ -10,10 +10,10 @@
 #include "shell/PictureHL.h"
 #include "world/Flashlight.h"
 #include "world/ObjectHost.h"
-#include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 #include "shell/Switch.h"
 #include "world/FieldHost.h"
+#include "world/Effects.h"
 
 #include <cmath>
 
@@ -126,7 +126,7 @@ void cGMStar::collect()
 {
     if (m_gone)
         return;
-    iGMFarmHost::current().flyComboPoints(toScreen(getPosition()), m_combo_points);
+    iGMEffects::current().flyComboPoints(toScreen(getPosition()), m_combo_points);
     leave();
 }
 

@@ -12,6 +12,7 @@
 #include "world/Terrain.h"
 #include "zora/FarmHost.h"
 #include "zora/HamsterPile.h"
+#include "world/Effects.h"
 
 #include <cmath>
 
@@ -116,7 +117,7 @@ bool cGMStorehouse::storeItems(const std::vector<int32_t>& items)
     if (!accepted.empty())
         play(u"PRODUCT_DROP");
     if (!accepted.empty() || !refused.empty())
-        iGMFarmHost::current().emitDelivery(this, accepted, refused);
+        iGMEffects::current().emitDelivery(this, accepted, refused);
     if (anyProduct) {
         iGMProgressTrophies& trophies = iGMProgressTrophies::current();
         // The crate trophies count the fruit of one delivery, as the hands

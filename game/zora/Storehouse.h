@@ -21,7 +21,7 @@ class cPictureHL;
 // The refused products fly onto the storehouse's hamster pile, where its
 // hamster eats them; the storehouse owns the pile, and the hamster and the
 // products as its children. The products flying to the goal strip and onto
-// the pile are the level's effects (iGMFarmHost::emitDelivery); the
+// the pile are the level's effects (iGMEffects::emitDelivery); the
 // hamster's products follow the goal's once those have flown.
 class cGMStorehouse : public iGMTerrainObject, public iGMWorkStorehouse
 {

@@ -11,11 +11,11 @@
 #include "shell/PictureHL.h"
 #include "ui/TmpPanel.h"
 #include "zora/ProductArrow.h"
-#include "zora/FarmHost.h"
 #include "zora/FarmIni.h"
 #include "zora/FarmRecord.h"
 #include "zora/TrayProgress.h"
 #include "shell/Switch.h"
+#include "world/Effects.h"
 
 #include <cmath>
 
@@ -146,7 +146,7 @@ void cGMTrayItem::onAppearEnded(size_t index)
         m_controllers[index - 1]->loadCurves(m_curves, m_appear_set);
         return;
     }
-    iGMFarmHost::current().showTrayCount(m_panel, m_effect_color, static_cast<int32_t>(m_count), m_effect_position,
+    iGMEffects::current().showTrayCount(m_panel, m_effect_color, static_cast<int32_t>(m_count), m_effect_position,
                                          m_effect_deep);
     ++m_ready_effects;
 }

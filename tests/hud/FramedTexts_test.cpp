@@ -166,7 +166,7 @@ TEST_F(FramedTextsTest, EveryTrophyNoticeKeepsItsNameAndTextOnTheBoardClearOfThe
             EXPECT_TRUE(cup.inside(parchment)) << what << ": cup " << cup << " leaves " << parchment;
             EXPECT_FALSE(cup.overlaps(name)) << what << ": cup " << cup << " over the name " << name;
             EXPECT_FALSE(cup.overlaps(text)) << what << ": cup " << cup << " over the text " << text;
-            panel.dismiss();
+            panel.dismissNotice();
             ASSERT_TRUE(playUntil(0.05f, 100, [&] { return !panel.isVisible() && panel.isIdle(); })) << what;
             if (HasFailure())
                 return;

@@ -25,7 +25,6 @@
 #include "support/StrictHudHost.h"
 #include "support/StrictLessonHost.h"
 #include "support/StrictObjectHost.h"
-#include "support/StrictWorkerHost.h"
 #include "ui/Component.h"
 #include "ui/Control.h"
 #include "world/UpgradeManager.h"
@@ -46,7 +45,6 @@ const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 class TestHost : public StrictHudHost,
                  public StrictObjectHost,
                  public StrictLessonHost,
-                 public StrictWorkerHost,
                  public StrictFieldHost
 {
 public:
@@ -64,8 +62,6 @@ public:
         return it != objects.end() ? it->second : 0;
     }
     bool isCarrying() const override { return carrying; }
-    void onNightChanged(bool night) override { nights.push_back(night); }
-    void onUpgradeBought(int32_t kind) override { upgradesBought.push_back(kind); }
     void cancelPlacing() override
     {
         ++cancels;
@@ -105,8 +101,6 @@ public:
     bool effectAlive = false;
     std::vector<eItemType> taskParts;
     WString lessonProduct;
-    std::vector<bool> nights;
-    std::vector<int32_t> upgradesBought;
 };
 
 using Fixtures::LevelRoot;
@@ -130,7 +124,6 @@ protected:
         iGMHudHost::install(&host);
         iGMObjectHost::install(&host);
         iGMLessonHost::install(&host);
-        iGMWorkerHost::install(&host);
         iGMFieldHost::install(&host);
         sLevelPanels::install(&panels);
         timer = std::make_unique<cTimer>(&time);
@@ -143,7 +136,6 @@ protected:
         timer.reset();
         sLevelPanels::install(nullptr);
         iGMFieldHost::install(nullptr);
-        iGMWorkerHost::install(nullptr);
         iGMLessonHost::install(nullptr);
         iGMObjectHost::install(nullptr);
         iGMHudHost::install(nullptr);

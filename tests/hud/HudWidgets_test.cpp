@@ -169,6 +169,8 @@ protected:
     void SetUp() override
     {
         HudStage::SetUp();
+        // The tutorial hears the night fall; no lesson runs here.
+        host.StrictLessonHost::on.onEvent = Strict::returns(false);
         overlay = std::make_unique<cGMOverlay>(nullptr, cGMOverlay::CONFIG_FILE);
     }
     void TearDown() override

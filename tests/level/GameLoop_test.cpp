@@ -46,7 +46,7 @@
 #include "shell/WindowManager.h"
 #include "level/LevelStage.h"
 #include "workers/WaypointManager.h"
-#include "workers/WorkerHost.h"
+#include "world/Effects.h"
 #include "world/LessonHost.h"
 #include "world/ObjectHost.h"
 #include "world/Actor.h"
@@ -55,7 +55,6 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
-#include "zora/FarmHost.h"
 
 #include <gtest/gtest.h>
 
@@ -736,15 +735,15 @@ TEST_F(GameLoopTest, TheLevelAnswersItsPartsWhileItLivesAndTakesItsAnswersAndEff
     EXPECT_EQ(panels.esc, loop->getEscPanel());
     EXPECT_EQ(panels.windows, loop->getWindowManager());
     EXPECT_NE(panels.status, nullptr);
-    EXPECT_TRUE(iGMWorkerHost::current().isPlaying());
+    EXPECT_TRUE(iGMObjectHost::current().isPlaying());
     EXPECT_EQ(iGMDialogHost::current().getLevelLoop(), loop);
     EXPECT_NE(cEnvironmentManager::getInstance(), nullptr);
 
     // Any object of the field stands in for the storehouse: only its place counts.
     iGMTerrainObject* storehouse = loop->getObjectManager()->getObjects().front();
-    iGMFarmHost::current().emitDelivery(storehouse, {ITEM_CRATE, ITEM_CRATE}, {});
+    iGMEffects::current().emitDelivery(storehouse, {ITEM_CRATE, ITEM_CRATE}, {});
     EXPECT_EQ(cFxProductEmitter::countLive(), 1u);
-    iGMFarmHost::current().emitDelivery(storehouse, {}, {ITEM_CRATE});
+    iGMEffects::current().emitDelivery(storehouse, {}, {ITEM_CRATE});
     EXPECT_EQ(cFxProductEmitter::countLive(), 1u) << "nothing accepted, nothing flies";
 
     loop->confirmMenu();

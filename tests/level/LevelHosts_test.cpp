@@ -16,7 +16,9 @@
 #include "hud/FxSkill.h"
 #include "hud/FxTaskPart.h"
 #include "hud/FxTray.h"
+#include "hud/HudEffects.h"
 #include "hud/LevelPanels.h"
+#include "hud/NotifyPanel.h"
 #include "hud/PlantLeaf.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
@@ -36,6 +38,7 @@
 #include "workers/Helper.h"
 #include "world/Task.h"
 #include "workers/WaypointManager.h"
+#include "workers/WorkerHost.h"
 #include "level/LevelHosts.h"
 #include "level/LevelStage.h"
 #include "level/LevelWorld.h"
@@ -408,7 +411,7 @@ TEST_F(LevelHostsTest, TheLessonsResetTheNightClockAndEmptyTheFarmersHands)
 }
 
 // The night falling and ending on the field and the last upgrade bought
-// reach the level's trophies through the level's object host.
+// reach the level's trophies, which the field tells directly.
 TEST_F(LevelHostsTest, NightsAndUpgradesReachTheLevelsTrophies)
 {
     play(1);
@@ -429,6 +432,23 @@ TEST_F(LevelHostsTest, NightsAndUpgradesReachTheLevelsTrophies)
         upgrades->buyUpgrade(kind);
     }
     EXPECT_TRUE(trophies->earned[TROPHY_UPGRADE_MASTER]);
+}
+
+// A trophy earned while the day plays goes to the level's notice panel,
+// which the level handed to the trophies; it shows there in turn.
+TEST_F(LevelHostsTest, ATrophyEarnedWhileTheDayPlaysReachesTheNoticePanel)
+{
+    play(1);
+    cGMTrophyManager* trophies = cGMTrophyManager::getInstance();
+    ASSERT_NE(trophies, nullptr);
+    cGMNotifyPanel* notices = game()->getNotifyPanel();
+    ASSERT_NE(notices, nullptr);
+    ASSERT_FALSE(trophies->earned[TROPHY_HAMSTER]);
+    const size_t queued = notices->getQueue().size();
+    trophies->earn(TROPHY_HAMSTER);
+    ASSERT_EQ(notices->getQueue().size(), queued + 1);
+    EXPECT_EQ(notices->getQueue().back().trophy, TROPHY_HAMSTER);
+    EXPECT_TRUE(notices->getQueue().back().earned);
 }
 
 // Each host of the running level answers as the level, not as the default
@@ -462,15 +482,14 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     frame();
     EXPECT_FALSE(object.isCursorOverHud());
 
-    iGMTrophyHost& trophies = *hosts;
-    EXPECT_TRUE(trophies.isLevelRunning());
+    // One answer says whether the day plays, to the trophies, the workers
+    // and the interface alike.
+    EXPECT_TRUE(object.isPlaying());
 
     iSkillHost& skills = *hosts;
     EXPECT_NE(skills.getBarPoint(0.0f), skills.getBarPoint(1.0f));
 
-    iGMWorkerHost& workers = *hosts;
-    EXPECT_TRUE(workers.isPlaying());
-    EXPECT_EQ(workers.getFarmer(), objects->getCharacter());
+    EXPECT_EQ(iGMWorkerHost::current().getFarmer(), objects->getCharacter());
 
     // The level loop answers its interface and dialogs itself.
     iGMHudHost& hud = iGMHudHost::current();
@@ -563,12 +582,13 @@ TEST_F(LevelHostsTest, TheFieldHearsTheRunningLessons)
     EXPECT_NE(lesson()->currentStep, step);
 }
 
-// The effects the objects, workers and skills ask for are made.
+// The effects the objects, workers and skills ask for are made by the
+// interface's effects, which the level installs.
 TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
 {
     play(1);
-    auto* hosts = dynamic_cast<cGMLevelHosts*>(&iGMObjectHost::current());
-    ASSERT_NE(hosts, nullptr);
+    iGMEffects& effects = iGMEffects::current();
+    ASSERT_NE(dynamic_cast<cGMHudEffects*>(&effects), nullptr);
     const Vector2 at = game()->getObjectManager()->getCharacter()->getPosition();
     struct sRow
     {
@@ -577,7 +597,7 @@ TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
         std::function<size_t()> live;
     };
     const sRow rows[] = {
-        {"combo", [&] { static_cast<iGMWorkerHost&>(*hosts).showCombo(at, 3, 5); },
+        {"combo", [&] { effects.showCombo(at, 3, 5); },
          [] { return cFxCombo::countLive(); }},
         {"leaf",
          [&] {
@@ -585,16 +605,16 @@ TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
              leaf.lifetime = 2.0f;
              leaf.start = at;
              leaf.speed = 10.0f;
-             static_cast<iGMFarmHost&>(*hosts).throwParticle(leaf);
+             effects.throwParticle(leaf);
          },
          [] { return cPlantLeaf::countLive(); }},
         {"goal part", [&] { static_cast<iGMHudHost&>(*game()).startTaskPartEffect(ITEM_MILK, Vector2(300, 300)); },
          [] { return cFxTaskPart::countLive(); }},
-        {"skill", [&] { static_cast<iSkillHost&>(*hosts).startSkillEffect(false, 1); },
+        {"skill", [&] { effects.startSkillEffect(false, 1); },
          [] { return cFxSkill::countLive(); }},
-        {"sale price", [&] { static_cast<iGMObjectHost&>(*hosts).showFlyScore(u"5$", at, Color(1, 1, 0, 1)); },
+        {"sale price", [&] { effects.showFlyScore(u"5$", at, Color(1, 1, 0, 1)); },
          [] { return cGMFlyScore::countLive(); }},
-        {"star's points", [&] { static_cast<iGMFarmHost&>(*hosts).flyComboPoints(Vector2(300, 300), 4); },
+        {"star's points", [&] { effects.flyComboPoints(Vector2(300, 300), 4); },
          [] { return cFxComboFly::countLive(); }},
     };
     for (const sRow& row : rows) {
@@ -610,7 +630,7 @@ TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
         using UI::cPanel::getChildren;
     };
     auto* tray = new Tray(game());
-    static_cast<iGMFarmHost&>(*hosts).showTrayCount(tray, Color(1, 0, 0, 1), 3, Vector2(12, -40), -2.0f);
+    effects.showTrayCount(tray, Color(1, 0, 0, 1), 3, Vector2(12, -40), -2.0f);
     ASSERT_EQ(tray->getChildren().size(), 1u);
     auto* number = dynamic_cast<cFxTray*>(*tray->getChildren().begin());
     ASSERT_NE(number, nullptr);

@@ -6,6 +6,7 @@
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
 #include "shell/ByteStream.h"
+#include "support/StrictEffects.h"
 #include "support/StrictSkillHost.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +42,21 @@ class RecordingSkillHost : public StrictSkillHost
 public:
     void refreshSkillBar(float fill) override { fills.push_back(fill); }
     Vector2 getBarPoint(float fill) override { return Vector2(fill * 200, 7); }
-    void startSkillEffect(bool helper, unsigned count) override { effects.emplace_back(helper, count); }
     void startHelper(int skill) override { helpers.push_back(skill); }
     bool hasHelper() const override { return helper; }
 
     std::vector<float> fills;
-    std::vector<std::pair<bool, unsigned>> effects;
     std::vector<int> helpers;
     bool helper = true;
+};
+
+// The skill effects started, as (for the helper, particle count).
+class RecordingSkillEffects : public StrictEffects
+{
+public:
+    void startSkillEffect(bool helper, unsigned count) override { started.emplace_back(helper, count); }
+
+    std::vector<std::pair<bool, unsigned>> started;
 };
 
 class SkillManagerTest : public ProgressionStage
@@ -77,14 +85,17 @@ protected:
         progress->setLevel(4);
         skills = std::make_unique<cSkillManager>();
         skills->setHost(&host);
+        iGMEffects::install(&effects);
     }
     void TearDown() override
     {
+        iGMEffects::install(nullptr);
         skills.reset();
         ProgressionStage::TearDown();
     }
 
     RecordingSkillHost host;
+    RecordingSkillEffects effects;
     std::unique_ptr<cSkillManager> skills;
 };
 
@@ -168,7 +179,7 @@ TEST_F(SkillManagerTest, ActivationPaysAndSharesTheHelperTimer)
     EXPECT_EQ(skills->activeHelperSkill, HELPER_GARDENER);
 
     EXPECT_EQ(host.helpers, std::vector<int>{HELPER_GARDENER});
-    EXPECT_EQ(host.effects, (std::vector<std::pair<bool, unsigned>>{{false, 6}, {true, 6}}));
+    EXPECT_EQ(effects.started, (std::vector<std::pair<bool, unsigned>>{{false, 6}, {true, 6}}));
     EXPECT_EQ(host.fills, (std::vector<float>{0.5f, 0.3f}));
 }
 
@@ -265,7 +276,7 @@ TEST_F(SkillManagerTest, SaveBlockLayout)
     EXPECT_EQ(skills->skillTime[1], 0) << "read over the shared timer the restart set";
     EXPECT_EQ(skills->skillTime[3], 7.25f);
     EXPECT_EQ(host.helpers, std::vector<int>{HELPER_REPAIRER});
-    EXPECT_TRUE(host.effects.empty());
+    EXPECT_TRUE(effects.started.empty());
     EXPECT_TRUE(host.fills.empty());
     EXPECT_EQ(trophies.trophies[TROPHY_INVALUABLE_EXPERIENCE].current, 0);
 }

@@ -6,7 +6,9 @@
 #include "progression/TrophyManager.h"
 #include "shell/ByteStream.h"
 #include "support/StrictFieldHost.h"
+#include "support/StrictObjectHost.h"
 #include "support/StrictTrophyHost.h"
+#include "world/UpgradeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +66,12 @@ value = 1
 value = 2
 )";
 
-// The level around the manager: whether a level runs, the notices queued,
-// the objects on the field and the upgrades bought.
-class RecordingHost : public StrictTrophyHost, public StrictFieldHost
+// The level around the manager: whether the day plays, the notices queued
+// and the objects on the field.
+class RecordingHost : public StrictTrophyHost, public StrictFieldHost, public StrictObjectHost
 {
 public:
-    bool isLevelRunning() override { return running; }
+    bool isPlaying() const override { return running; }
     void queueNotice(const sTrophyNotice& notice) override { notices.push_back(notice); }
     void dismissNotice() override { ++dismissed; }
     uint32_t countObjects(int32_t type) const override
@@ -77,13 +79,11 @@ public:
         const auto it = objects.find(type);
         return it != objects.end() ? it->second : 0u;
     }
-    bool isUpgradeBought(int upgrade) override { return upgrades.count(upgrade) != 0; }
 
     bool running = true;
     std::vector<sTrophyNotice> notices;
     int dismissed = 0;
     std::map<int32_t, uint32_t> objects;
-    std::set<int> upgrades;
 };
 
 class TrophyManagerTest : public ProgressionStage
@@ -106,6 +106,7 @@ protected:
     }
     void TearDown() override
     {
+        iGMObjectHost::install(nullptr);
         iGMFieldHost::install(nullptr);
         trophies.reset();
         ProgressionStage::TearDown();
@@ -116,6 +117,7 @@ protected:
         trophies = std::make_unique<cGMTrophyManager>(nullptr);
         trophies->setHost(&host);
         iGMFieldHost::install(&host);
+        iGMObjectHost::install(&host);
     }
     std::set<int> earnedSet() const
     {
@@ -297,9 +299,11 @@ TEST_F(TrophyManagerTest, EarnRules)
              for (int type = 41; type <= 49; ++type)
                  h.objects[type] = 1;
              t.checkFactoryTycoon();
-             h.upgrades = {0, 1, 2, 3, 4, 5};
+             cGMUpgradeManager upgrades;
+             for (int kind = 0; kind < 6; ++kind)
+                 upgrades.buyUpgrade(kind);
              t.checkUpgradeMaster();
-             h.upgrades.insert(6);
+             upgrades.buyUpgrade(6);
              t.checkUpgradeMaster();
          },
          {TROPHY_MAD_FARMER, TROPHY_UPGRADE_MASTER},

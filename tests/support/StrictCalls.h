@@ -6,10 +6,9 @@
 // handler is not set fails the test, naming the method, and gets an empty
 // answer. A test host may also override the method itself.
 //
-//     StrictWorkerHost host;
-//     host.on.getFarmer = Strict::returns(farmer);
-//     host.on.showCombo = [&](const Vector2&, uint32_t count, int32_t) { counts.push_back(count); };
-//     host.on.leaveTrail = Strict::ignore;
+//     StrictEffects effects;
+//     effects.on.showCombo = [&](const Vector2&, uint32_t count, int32_t) { counts.push_back(count); };
+//     effects.on.leaveTrail = Strict::ignore;
 
 #include <gtest/gtest.h>
 

@@ -14,19 +14,18 @@ public:
     struct sHandlers
     {
         std::function<int32_t()> getInteractionMode;
+        std::function<bool()> isPlaying;
         std::function<uint32_t(int32_t)> getNeeded;
         std::function<Vector2()> getTaskPanelPosition;
         std::function<bool()> isCursorOverHud;
         std::function<void(const WString&)> onObjectBought;
-        std::function<void(const WString&, const Vector2&, const Color&)> showFlyScore;
-        std::function<void(bool)> onNightChanged;
-        std::function<void(int32_t)> onUpgradeBought;
     } on;
 
     int32_t getInteractionMode() const override
     {
         return Strict::answer(on.getInteractionMode, "iGMObjectHost::getInteractionMode");
     }
+    bool isPlaying() const override { return Strict::answer(on.isPlaying, "iGMObjectHost::isPlaying"); }
     uint32_t getNeeded(int32_t item) const override
     {
         return Strict::answer(on.getNeeded, "iGMObjectHost::getNeeded", item);
@@ -42,14 +41,5 @@ public:
     void onObjectBought(const WString& typeName) override
     {
         Strict::answer(on.onObjectBought, "iGMObjectHost::onObjectBought", typeName);
-    }
-    void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) override
-    {
-        Strict::answer(on.showFlyScore, "iGMObjectHost::showFlyScore", text, terrainPoint, color);
-    }
-    void onNightChanged(bool night) override { Strict::answer(on.onNightChanged, "iGMObjectHost::onNightChanged", night); }
-    void onUpgradeBought(int32_t kind) override
-    {
-        Strict::answer(on.onUpgradeBought, "iGMObjectHost::onUpgradeBought", kind);
     }
 };

@@ -23,6 +23,9 @@ public:
         std::function<void()> checkMadFarmer;
         std::function<void()> checkFactoryTycoon;
         std::function<void(eTrophyType)> spoilTrophy;
+        std::function<void()> onNightStarted;
+        std::function<void()> onNightEnded;
+        std::function<void()> checkUpgradeMaster;
     } on;
 
     void setCounter(eTrophyType trophy, int32_t value) override
@@ -55,6 +58,12 @@ public:
     void spoilTrophy(eTrophyType trophy) override
     {
         Strict::answer(on.spoilTrophy, "iGMProgressTrophies::spoilTrophy", trophy);
+    }
+    void onNightStarted() override { Strict::answer(on.onNightStarted, "iGMProgressTrophies::onNightStarted"); }
+    void onNightEnded() override { Strict::answer(on.onNightEnded, "iGMProgressTrophies::onNightEnded"); }
+    void checkUpgradeMaster() override
+    {
+        Strict::answer(on.checkUpgradeMaster, "iGMProgressTrophies::checkUpgradeMaster");
     }
 };
 

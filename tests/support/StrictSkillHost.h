@@ -15,7 +15,6 @@ public:
     {
         std::function<void(float)> refreshSkillBar;
         std::function<Vector2(float)> getBarPoint;
-        std::function<void(bool, unsigned)> startSkillEffect;
         std::function<void(int)> startHelper;
         std::function<bool()> hasHelper;
     } on;
@@ -25,10 +24,6 @@ public:
         Strict::answer(on.refreshSkillBar, "iSkillHost::refreshSkillBar", fill);
     }
     Vector2 getBarPoint(float fill) override { return Strict::answer(on.getBarPoint, "iSkillHost::getBarPoint", fill); }
-    void startSkillEffect(bool helperSkill, unsigned count) override
-    {
-        Strict::answer(on.startSkillEffect, "iSkillHost::startSkillEffect", helperSkill, count);
-    }
     void startHelper(int skill) override { Strict::answer(on.startHelper, "iSkillHost::startHelper", skill); }
     bool hasHelper() const override { return Strict::answer(on.hasHelper, "iSkillHost::hasHelper"); }
 };

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// The level as the trophy manager see it, for tests: a call fails the test
+// Where the trophy manager's notices go, for tests: a call fails the test
 // unless the test set its handler in `on` (see StrictCalls.h) or overrides the
 // method.
 class StrictTrophyHost : public iGMTrophyHost
@@ -13,20 +13,13 @@ class StrictTrophyHost : public iGMTrophyHost
 public:
     struct sHandlers
     {
-        std::function<bool()> isLevelRunning;
         std::function<void(const sTrophyNotice&)> queueNotice;
         std::function<void()> dismissNotice;
-        std::function<bool(int)> isUpgradeBought;
     } on;
 
-    bool isLevelRunning() override { return Strict::answer(on.isLevelRunning, "iGMTrophyHost::isLevelRunning"); }
     void queueNotice(const sTrophyNotice& notice) override
     {
         Strict::answer(on.queueNotice, "iGMTrophyHost::queueNotice", notice);
     }
     void dismissNotice() override { Strict::answer(on.dismissNotice, "iGMTrophyHost::dismissNotice"); }
-    bool isUpgradeBought(int upgrade) override
-    {
-        return Strict::answer(on.isUpgradeBought, "iGMTrophyHost::isUpgradeBought", upgrade);
-    }
 };

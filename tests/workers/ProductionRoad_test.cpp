@@ -77,8 +77,8 @@ TEST_F(ProductionRoad, TangerinesAndWoodBecomeJamThatReachesTheStorehouse)
     click(storehouse);
     ASSERT_TRUE(work());
     EXPECT_TRUE(hands.getItems().empty());
-    ASSERT_FALSE(farm.deliveries.empty());
-    const auto& [accepted, refused] = farm.deliveries.back();
+    ASSERT_FALSE(effects.deliveries.empty());
+    const auto& [accepted, refused] = effects.deliveries.back();
     EXPECT_EQ(std::count(accepted.begin(), accepted.end(), ITEM_JAM_TANGERINE) +
                   std::count(refused.begin(), refused.end(), ITEM_JAM_TANGERINE),
               1);

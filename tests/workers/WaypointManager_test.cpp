@@ -109,7 +109,6 @@ protected:
         iGMObjectHost::install(&levelHost);
         // The running object manager answers the field's questions.
         iGMFieldHost::install(nullptr);
-        levelHost.on.onUpgradeBought = Strict::ignore;
         addTexture(u"Game/Interface/Waypoint/marker.png", 64, 32);
         addIniText(u"Config/Game/waypointer.ini",
                    "[COMMON]\npointer_offset_step=\"0,-14\"\npointer_steps_max=\"3\"\ncontrol_point=\"0,12\"\n"

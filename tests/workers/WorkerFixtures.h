@@ -61,9 +61,7 @@ private:
     int32_t m_kind;
 };
 
-// The level as workers and tasks see it: the farmer (the object manager's
-// unless set), whether the level plays, the combos shown and the trail
-// left.
+// The farmer as workers and tasks see him: the object manager's unless set.
 class TestWorkerHost : public StrictWorkerHost
 {
 public:
@@ -72,14 +70,7 @@ public:
         return farmer != nullptr ? farmer : WorkerField::getFarmer();
     }
 
-    bool isPlaying() const override { return playing; }
-    void showCombo(const Vector2&, uint32_t count, int32_t type) override { combos.emplace_back(count, type); }
-    void leaveTrail(UI::cControl*, const Vector2&) override { ++trails; }
-
     iGMTerrainObject* farmer = nullptr;
-    bool playing = true;
-    std::vector<std::pair<uint32_t, int32_t>> combos;
-    int trails = 0;
 };
 
 class TaskStage : public World::ObjectStage

@@ -218,11 +218,11 @@ TEST_F(WorkerTest, RunsOfTheSameWorkCountCombos)
     ASSERT_TRUE(harvest(a));
     EXPECT_EQ(farmer->getComboTaskType(), cGMTaskHarvesting::TYPE);
     EXPECT_EQ(farmer->getComboCount(), 0u) << "the first of a run counts 0";
-    EXPECT_TRUE(workerHost.combos.empty());
+    EXPECT_TRUE(effects.combos.empty());
     ASSERT_TRUE(harvest(b));
     EXPECT_EQ(farmer->getComboCount(), 1u);
-    ASSERT_EQ(workerHost.combos.size(), 1u);
-    EXPECT_EQ(workerHost.combos[0], std::make_pair(1u, int32_t(cGMTaskHarvesting::TYPE)));
+    ASSERT_EQ(effects.combos.size(), 1u);
+    EXPECT_EQ(effects.combos[0], std::make_pair(1u, int32_t(cGMTaskHarvesting::TYPE)));
 
     // Taking (type 9) leaves the combo state alone.
     auto* wood = pin(new Fixtures::FakeSource(OBJECT_KIND_WOOD, ITEM_WOOD));
@@ -321,15 +321,15 @@ TEST_F(WorkerTest, AWalkingWorkerLeavesATrailOnlyWithTheSpeedSkillWhilePlaying)
     const InstalledHost<iGMProgressSkills> skillHost(&skills);
     order(farmer, nullptr, freeNear(farmer->getPosition() + Vector2(400.0f, 0.0f)));
     run(*farmer, 0.5f);
-    EXPECT_EQ(workerHost.trails, 0);
+    EXPECT_EQ(effects.trails, 0);
     skills.skillTime[0] = 100.0f;
     run(*farmer, 0.5f, 0.01f);
-    EXPECT_GE(workerHost.trails, 8);
-    EXPECT_LE(workerHost.trails, 11);
-    workerHost.playing = false;
-    const int before = workerHost.trails;
+    EXPECT_GE(effects.trails, 8);
+    EXPECT_LE(effects.trails, 11);
+    host.playing = false;
+    const int before = effects.trails;
     run(*farmer, 0.5f);
-    EXPECT_EQ(workerHost.trails, before);
+    EXPECT_EQ(effects.trails, before);
 }
 
 TEST_F(WorkerTest, TheCharacterUpgradeReplacesSpeedAndWorkSpeed)

@@ -33,7 +33,6 @@ class Host : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
-    void onNightChanged(bool) override {}
     int32_t mode = MODE_NORMAL;
 };
 

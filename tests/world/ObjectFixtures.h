@@ -2,10 +2,11 @@
 
 // Terrain objects on the headless world stage: a small concrete object with
 // one picture as its main picture, and the level's answers (interaction
-// mode, tutorial permission, demand), the field's lists and counts and the
+// mode, tutorial permission, demand), the effects asked for, the field's lists and counts and the
 // queued orders as a test sets them.
 
 #include "shell/PictureHL.h"
+#include "support/StrictEffects.h"
 #include "support/StrictLessonHost.h"
 #include "support/StrictFieldHost.h"
 #include "support/StrictObjectHost.h"
@@ -29,6 +30,7 @@ class TestHost : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
+    bool isPlaying() const override { return playing; }
     uint32_t getNeeded(int32_t item) const override
     {
         const auto it = needed.find(item);
@@ -36,17 +38,45 @@ public:
     }
     Vector2 getTaskPanelPosition() const override { return taskPanel; }
     bool isCursorOverHud() const override { return overHud; }
-    // What the level would hear from the field: nights falling and ending,
-    // upgrades bought.
-    void onNightChanged(bool night) override { nights.push_back(night); }
-    void onUpgradeBought(int32_t kind) override { upgradesBought.push_back(kind); }
 
     int32_t mode = MODE_NORMAL;
+    bool playing = true;
     std::map<int32_t, uint32_t> needed;
     Vector2 taskPanel{0.0f, 0.0f};
     bool overHud = false;
-    std::vector<bool> nights;
-    std::vector<int32_t> upgradesBought;
+};
+
+// Records every effect the field asks for, as a test can read it.
+class RecordingEffects : public StrictEffects
+{
+public:
+    void showFlyScore(const WString& text, const Vector2& point, const Color&) override
+    {
+        scores.push_back(text);
+        scorePoints.push_back(point);
+    }
+    void showCombo(const Vector2&, uint32_t count, int32_t type) override { combos.emplace_back(count, type); }
+    void leaveTrail(UI::cControl*, const Vector2&) override { ++trails; }
+    void startSkillEffect(bool helperSkill, unsigned count) override { skillEffects.emplace_back(helperSkill, count); }
+    void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>& a, const std::vector<int32_t>& r) override
+    {
+        deliveries.emplace_back(a, r);
+    }
+    void throwParticle(const sPlantParticle& particle) override { particles.push_back(particle); }
+    void showTrayCount(UI::cPanel*, const Color&, int32_t count, const Vector2&, float) override
+    {
+        trayCounts.push_back(count);
+    }
+    void flyComboPoints(const Vector2&, int32_t points) override { comboPoints.push_back(points); }
+
+    std::vector<WString> scores;
+    std::vector<Vector2> scorePoints;
+    std::vector<std::pair<uint32_t, int32_t>> combos;
+    int trails = 0;
+    std::vector<std::pair<bool, unsigned>> skillEffects;
+    std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> deliveries;
+    std::vector<sPlantParticle> particles;
+    std::vector<int32_t> trayCounts, comboPoints;
 };
 
 // The field's lists as a test sets them: what the objects tell the lists
@@ -144,10 +174,12 @@ protected:
         WorldStage::SetUp();
         iGMObjectHost::install(&host);
         iGMFieldHost::install(&lists);
+        iGMEffects::install(&effects);
     }
     void TearDown() override
     {
         terrain.reset();
+        iGMEffects::install(nullptr);
         iGMLessonHost::install(nullptr);
         iGMFieldHost::install(nullptr);
         iGMObjectHost::install(nullptr);
@@ -191,6 +223,7 @@ protected:
     }
 
     TestHost host;
+    RecordingEffects effects;
     // Installed in place of the object manager; a test that runs one and
     // wants its answers uninstalls it.
     TestField lists;

@@ -42,17 +42,10 @@ public:
     int32_t getInteractionMode() const override { return mode; }
     bool isCursorOverHud() const override { return overHud; }
     void onObjectBought(const WString& typeName) override { bought.push_back(typeName); }
-    void showFlyScore(const WString& text, const Vector2& point, const Color&) override
-    {
-        scores.push_back(text);
-        scorePoints.push_back(point);
-    }
 
     int32_t mode = MODE_NORMAL;
     bool overHud = false;
     std::vector<WString> bought;
-    std::vector<WString> scores;
-    std::vector<Vector2> scorePoints;
 };
 
 // A plain object of a kind and type on the terrain, whose life is tracked.
@@ -379,9 +372,9 @@ TEST_F(ObjectManagerTest, SellingPaysTheLastPriceAndKeepsTheLastEssentialObject)
     EXPECT_EQ(int(userData->getBalance()), 1000);
     EXPECT_FALSE(manager->contains(first));
     EXPECT_TRUE(freeAt(cellA));
-    ASSERT_EQ(levelHost.scores.size(), 1u);
-    EXPECT_EQ(levelHost.scores[0], u"150$");
-    EXPECT_EQ(levelHost.scorePoints[0], cellA);
+    ASSERT_EQ(effects.scores.size(), 1u);
+    EXPECT_EQ(effects.scores[0], u"150$");
+    EXPECT_EQ(effects.scorePoints[0], cellA);
 
     // The last storehouse stays.
     manager->sellObject(second);
@@ -412,7 +405,7 @@ TEST_F(ObjectManagerTest, ABedWithAPlantLosesOnlyItsPlant)
     manager->sellObject(bed);
     EXPECT_TRUE(manager->contains(bed));
     EXPECT_EQ(bed->plant->state, iGMPlantGrowth::STATE_REMOVED);
-    EXPECT_EQ(levelHost.scores, std::vector<WString>{u"40$"});
+    EXPECT_EQ(effects.scores, std::vector<WString>{u"40$"});
     EXPECT_TRUE(bed->getHold().holdsSoilCell());
 
     // Empty and dead, it goes with its cells; its soil cell, which the bed

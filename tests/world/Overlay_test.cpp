@@ -5,7 +5,9 @@
 #include "core/Exception.h"
 #include "support/RaisedMessage.h"
 #include "support/ShellStage.h"
-#include "support/StrictObjectHost.h"
+#include "support/StrictLessonHost.h"
+#include "support/StrictProgressHost.h"
+#include "world/TutorialEvent.h"
 #include "world/Flashlight.h"
 #include "world/Overlay.h"
 #include "ui/Panel.h"
@@ -47,14 +49,21 @@ protected:
                u"[COMMON]\r\ncurve = Config/Curves/sky.crv\r\n[STATE_1]\r\nfolder = lamp_day\r\n"
                u"[STATE_2]\r\nfolder = lamp_night\r\n");
         time.tickGame = 1.0f;
-        level.on.onNightChanged = [this](bool night) { level.nights.push_back(night); };
-        iGMObjectHost::install(&level);
+        trophies.on.onNightStarted = [this] { nights.push_back(true); };
+        trophies.on.onNightEnded = [this] { nights.push_back(false); };
+        lesson.on.onEvent = [this](int32_t event, iGMTerrainObject*) {
+            lessonEvents.push_back(event);
+            return false;
+        };
+        iGMProgressTrophies::install(&trophies);
+        iGMLessonHost::install(&lesson);
     }
     void TearDown() override
     {
         light.reset();
         overlay.reset();
-        iGMObjectHost::install(nullptr);
+        iGMLessonHost::install(nullptr);
+        iGMProgressTrophies::install(nullptr);
         ShellStage::TearDown();
     }
 
@@ -83,10 +92,10 @@ protected:
 
     std::unique_ptr<cGMOverlay> overlay;
     std::unique_ptr<cGMFlashlight> light;
-    struct Level : StrictObjectHost
-    {
-        std::vector<bool> nights;
-    } level;
+    StrictProgressTrophies trophies;
+    StrictLessonHost lesson;
+    std::vector<bool> nights;
+    std::vector<int32_t> lessonEvents;
 };
 } // namespace
 
@@ -119,13 +128,14 @@ TEST_F(OverlayTest, ThePhasesTakeTurnsWhenAllTheirCurvesHaveRunOut)
         o.process();
     EXPECT_EQ(o.getPhase(), cGMOverlay::PHASE_DAY);
 
-    // The level heard the night fall and end.
-    EXPECT_EQ(level.nights, (std::vector<bool>{true, false}));
+    // The trophies heard the night fall and end, the tutorial its fall.
+    EXPECT_EQ(nights, (std::vector<bool>{true, false}));
+    EXPECT_EQ(lessonEvents, std::vector<int32_t>{EVENT_C_NIGHT});
 
     // The debug key's switch works at any time.
     o.toggleNight();
     EXPECT_TRUE(o.isNight());
-    EXPECT_EQ(level.nights.back(), true);
+    EXPECT_EQ(nights.back(), true);
     EXPECT_FLOAT_EQ(o.getTime(), 0.0f);
     EXPECT_EQ(Fixtures::raisedMessage([] { cGMOverlay second(nullptr, cGMOverlay::CONFIG_FILE); }),
               "Object already exists.");

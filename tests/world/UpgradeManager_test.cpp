@@ -6,7 +6,7 @@
 #include "shell/ByteStream.h"
 #include "shell/TypeNames.h"
 #include "support/RaisedMessage.h"
-#include "support/StrictObjectHost.h"
+#include "support/StrictProgressHost.h"
 #include "support/UIFixtures.h"
 #include "world/UpgradeManager.h"
 #include "world/Upgrade.h"
@@ -53,19 +53,17 @@ protected:
     void SetUp() override
     {
         UIStage::SetUp();
-        level.on.onUpgradeBought = [this](int32_t kind) { level.bought.push_back(kind); };
-        iGMObjectHost::install(&level);
+        trophies.on.checkUpgradeMaster = [this] { ++upgradeChecks; };
+        iGMProgressTrophies::install(&trophies);
     }
     void TearDown() override
     {
-        iGMObjectHost::install(nullptr);
+        iGMProgressTrophies::install(nullptr);
         UIStage::TearDown();
     }
 
-    struct Level : StrictObjectHost
-    {
-        std::vector<int32_t> bought;
-    } level;
+    StrictProgressTrophies trophies;
+    int upgradeChecks = 0;
     std::vector<std::string> log;
 };
 } // namespace
@@ -82,8 +80,8 @@ TEST_F(UpgradeManagerTest, ABoughtUpgradeReachesItsListenersOnceInOrder)
     upgrades.buyUpgrade(UPGRADE_ANIMAL);
     upgrades.buyUpgrade(UPGRADE_ANIMAL);
     EXPECT_EQ(log, (std::vector<std::string>{"goat:3", "sheep:3"}));
-    // The level hears of the purchase once (its trophies count upgrades).
-    EXPECT_EQ(level.bought, (std::vector<int32_t>{UPGRADE_ANIMAL}));
+    // The trophies hear of the purchase once (they count upgrades).
+    EXPECT_EQ(upgradeChecks, 1);
     EXPECT_TRUE(goat.isUpgraded());
     EXPECT_FALSE(farmer.isUpgraded());
     EXPECT_TRUE(upgrades.isBought(UPGRADE_ANIMAL));

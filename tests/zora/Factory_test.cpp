@@ -317,7 +317,7 @@ TEST_F(FactoryTest, TheTrayPlaysItsReadyCascadeOnlyWhileItHoldsProducts)
     EXPECT_FLOAT_EQ(tray->getReadyTimer(), 4.0f) << "a put restarts the timer";
     // The pictures appear from the top down and end in the ready effect.
     EXPECT_TRUE(frameUntil(0.1f, 10, [&] { return tray->getReadyEffects() > 0u; }));
-    EXPECT_EQ(farm.trayCounts, std::vector<int32_t>{2}) << "the level shows the tray's count";
+    EXPECT_EQ(effects.trayCounts, std::vector<int32_t>{2}) << "the level shows the tray's count";
     frame(0.1f);
     frame(0.1f);
     const uint32_t afterPut = tray->getReadyEffects();

@@ -18,26 +18,14 @@
 
 namespace Farm
 {
-// Records what the farm objects tell the level.
+// Records the sounds the farm objects play (their effects the stage's
+// RecordingEffects records).
 class RecordingFarmHost : public StrictFarmHost
 {
 public:
-    void emitDelivery(iGMTerrainObject*, const std::vector<int32_t>& a, const std::vector<int32_t>& r) override
-    {
-        deliveries.emplace_back(a, r);
-    }
-    void throwParticle(const sPlantParticle& particle) override { particles.push_back(particle); }
     void playSound(const WString& name, const Vector2&) override { sounds.push_back(toUTF8(name)); }
-    void showTrayCount(UI::cPanel*, const Color&, int32_t count, const Vector2&, float) override
-    {
-        trayCounts.push_back(count);
-    }
-    void flyComboPoints(const Vector2&, int32_t points) override { comboPoints.push_back(points); }
 
-    std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> deliveries;
-    std::vector<sPlantParticle> particles;
     std::vector<std::string> sounds;
-    std::vector<int32_t> trayCounts, comboPoints;
 };
 
 // Records the events the farm objects raise for the tutorial and answers
@@ -75,9 +63,9 @@ public:
     std::vector<std::pair<int32_t, iGMTerrainObject*>> events;
 };
 
-// The level's sounds as the sound player plays them; any other call fails
-// the test unless it expects it. (The field's lists are the running object
-// manager's once the stage's recording field is uninstalled.)
+// The level's sounds as the sound player plays them. (The field's lists are
+// the running object manager's once the stage's recording field is
+// uninstalled.)
 class ManagerFarmHost : public StrictFarmHost
 {
 public:

@@ -54,6 +54,11 @@ protected:
         // The level's own answers: plants join and leave the object
         // manager's lists, where the animals look for grass.
         iGMFarmHost::install(&level);
+        // The farmer's combos and trails are the workers' business;
+        // any other effect a test does not expect fails it.
+        levelEffects.on.showCombo = Strict::ignore;
+        levelEffects.on.leaveTrail = Strict::ignore;
+        iGMEffects::install(&levelEffects);
     }
     void TearDown() override
     {
@@ -179,13 +184,14 @@ protected:
 
     std::unique_ptr<cGMOverlay> overlay;
     Farm::ManagerFarmHost level;
+    StrictEffects levelEffects;
 };
 
 TEST_F(Flock, AGrazingAnimalsDayEatingUntilReadyWaitingAndSleepingAtNight)
 {
     // Eaten grass grows again where it stood: no lesson runs, and the
     // plants' falling leaves are nobody's business here.
-    level.on.throwParticle = Strict::ignore;
+    levelEffects.on.throwParticle = Strict::ignore;
     cGMCharacter* farmer = makeFarmer(centre() + Vector2(-300.0f, 100.0f));
     grass(centre() + Vector2(-150.0f, -120.0f), 3);
     for (int32_t type : {OBJECT_TYPE_ANIMAL_GOAT, OBJECT_TYPE_ANIMAL_SHEEP, OBJECT_TYPE_ANIMAL_PEACOCK}) {
@@ -707,7 +713,7 @@ TEST_F(Flock, TheBellsCallBringsReadyAnimalsToItsPlacesAndTheyGiveThemBack)
 TEST_F(Flock, TheFarmersNextJobAfterTheCutHousePutsHisSheepAndPeacockIn)
 {
     // The wool the cut house puts on its tray shows its number.
-    level.on.showTrayCount = Strict::ignore;
+    levelEffects.on.showTrayCount = Strict::ignore;
     cGMCutHouse* house = cutHouse(centre() + Vector2(-300.0f, 0.0f));
     ASSERT_NE(house, nullptr);
     for (bool carried : {false, true}) {

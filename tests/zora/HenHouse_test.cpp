@@ -215,14 +215,15 @@ TEST_F(HenHouseTest, SellingTheHouseSellsItsBirdsFirst)
         bird->priced();
     house->assignSleepPlace(hen);
     house->assignSleepPlace(young);
-    std::vector<std::string> prices;
-    host.on.showFlyScore = [&](const WString& text, const Vector2&, const Color&) { prices.push_back(toUTF8(text)); };
     manager->sellObject(house);
     EXPECT_FALSE(manager->contains(hen));
     EXPECT_FALSE(manager->contains(young));
     EXPECT_FALSE(manager->contains(house));
     EXPECT_TRUE(manager->contains(stray)) << "a bird of no house stays";
     EXPECT_EQ(int(progress.getBalance()), 30 + 20 + 150);
+    std::vector<std::string> prices;
+    for (const WString& text : effects.scores)
+        prices.push_back(toUTF8(text));
     std::sort(prices.begin(), prices.end());
     EXPECT_EQ(prices, (std::vector<std::string>{"150$", "20$", "30$"})) << "every sale shows its price";
 }

@@ -131,8 +131,8 @@ TEST_F(PlantTest, StemsFlowersAndFruitsFollowTheirShareOfTheFruitingTime)
         EXPECT_TRUE(p->getRipeFruits()[1]->isVisible());
         EXPECT_FALSE(p->getGreenFruits()[0]->isVisible());
         EXPECT_FALSE(p->getFlowers()[0]->isVisible());
-        EXPECT_EQ(farm.particles.size(), 4u);
-        farm.particles.clear();
+        EXPECT_EQ(effects.particles.size(), 4u);
+        effects.particles.clear();
     }
 }
 
@@ -263,7 +263,7 @@ TEST_F(PlantTest, LifeCyclesGiveHarvestsThenThePlantWithersDiesAndUsesUpABedCycl
     // same frame and keeps its kind.
     ASSERT_TRUE(frameUntil(DT, 12, [&] { return bed->getPlant() == nullptr; }));
     EXPECT_EQ(bed->getLifeCycles(), bedCycles - 1);
-    EXPECT_EQ(farm.particles.size(), 3u * 4u + 3u);
+    EXPECT_EQ(effects.particles.size(), 3u * 4u + 3u);
     EXPECT_EQ(bed->getLastCropSeedKind(), ITEM_TANGERINE_SEED);
 }
 

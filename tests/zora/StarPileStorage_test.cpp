@@ -66,7 +66,7 @@ TEST_F(StarTest, ACollectedStarSendsItsPointsFlyingOnceAndLeaves)
     cGMStar* star = makeStar();
     star->collect();
     star->collect();
-    EXPECT_EQ(farm.comboPoints, std::vector<int32_t>{3});
+    EXPECT_EQ(effects.comboPoints, std::vector<int32_t>{3});
     EXPECT_TRUE(star->isGone());
     EXPECT_EQ(lists.removed, std::vector<iGMTerrainObject*>{star});
     cScavenger::flush();

@@ -100,9 +100,9 @@ TEST_F(StorehouseTest, DemandedProductsAreDeliveredAndTheRestGoesToTheHamster)
     EXPECT_TRUE(store->storeItems({ITEM_TANGERINE, ITEM_TANGERINE, ITEM_TANGERINE}));
     EXPECT_EQ(needed(ITEM_TANGERINE), 0);
     EXPECT_EQ(needed(ITEM_MILK), 1);
-    ASSERT_EQ(farm.deliveries.size(), 1u);
-    EXPECT_EQ(farm.deliveries[0].first, (std::vector<int32_t>{ITEM_TANGERINE, ITEM_TANGERINE}));
-    EXPECT_EQ(farm.deliveries[0].second, (std::vector<int32_t>{ITEM_TANGERINE}));
+    ASSERT_EQ(effects.deliveries.size(), 1u);
+    EXPECT_EQ(effects.deliveries[0].first, (std::vector<int32_t>{ITEM_TANGERINE, ITEM_TANGERINE}));
+    EXPECT_EQ(effects.deliveries[0].second, (std::vector<int32_t>{ITEM_TANGERINE}));
     EXPECT_EQ(count("STORAGE_BELL"), 1);
     EXPECT_EQ(count("PRODUCT_WRONG"), 1);
     EXPECT_EQ(count("PRODUCT_DROP"), 1);
@@ -123,9 +123,9 @@ TEST_F(StorehouseTest, OnlyUnneededProductsAllGoToTheHamsterAndCountAsAHandOver)
     goal({{"tangerine", 2}});
     EXPECT_TRUE(store->storeItems({ITEM_MILK, ITEM_EGG}));
     EXPECT_EQ(needed(ITEM_TANGERINE), 2);
-    ASSERT_EQ(farm.deliveries.size(), 1u);
-    EXPECT_TRUE(farm.deliveries[0].first.empty());
-    EXPECT_EQ(farm.deliveries[0].second, (std::vector<int32_t>{ITEM_MILK, ITEM_EGG}));
+    ASSERT_EQ(effects.deliveries.size(), 1u);
+    EXPECT_TRUE(effects.deliveries[0].first.empty());
+    EXPECT_EQ(effects.deliveries[0].second, (std::vector<int32_t>{ITEM_MILK, ITEM_EGG}));
     EXPECT_EQ(farm.sounds, std::vector<std::string>{"PRODUCT_WRONG"});
 }
 
@@ -134,7 +134,7 @@ TEST_F(StorehouseTest, ItemsThatAreNoProductsAreLeftWithTheWorker)
     goal({{"tangerine", 2}});
     EXPECT_FALSE(store->storeItems({ITEM_TANGERINE_SEED, ITEM_WATER, ITEM_GRASS, ITEM_PEACOCK, ITEM_EMPTY_CRATE}));
     EXPECT_FALSE(store->storeItems({}));
-    EXPECT_TRUE(farm.deliveries.empty());
+    EXPECT_TRUE(effects.deliveries.empty());
     EXPECT_TRUE(farm.sounds.empty());
     EXPECT_EQ(needed(ITEM_TANGERINE), 2);
 }
@@ -196,8 +196,8 @@ TEST_F(StorehouseTest, AHandOverTellsTheGoalAndTheTrophiesOnce)
     EXPECT_EQ(counters, (std::vector<std::pair<eTrophyType, int32_t>>{
                             {TROPHY_SILVER_CRATE, 2}, {TROPHY_GOLD_CRATE, 2}, {TROPHY_SILVER_HANDS, 1}, {TROPHY_GOLD_HANDS, 1}}));
     EXPECT_EQ(checks, 2);
-    ASSERT_EQ(farm.deliveries.size(), 1u);
-    EXPECT_EQ(farm.deliveries[0].second, (std::vector<int32_t>{ITEM_MELON, ITEM_ICE}));
+    ASSERT_EQ(effects.deliveries.size(), 1u);
+    EXPECT_EQ(effects.deliveries[0].second, (std::vector<int32_t>{ITEM_MELON, ITEM_ICE}));
 }
 
 TEST_F(StorehouseTest, TheLastStorehouseIsNeverForSale)
