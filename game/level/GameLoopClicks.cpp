@@ -129,10 +129,18 @@ void cGMGameLoop::onLeftClick()
     const Vector2 at = getCursorPos();
     // The arrow at the screen's edge stands for something off the screen:
     // a click on it brings that into view, and is no order on the field
-    // behind the arrow.
+    // behind the arrow. Where a lesson holds the view, which would then
+    // stay there for the rest of the day, it is a click on what it stands
+    // for.
     if (iGMTerrainObject* pointed = cProductArrow::ownerAt(at); pointed != nullptr && !isWindowOpen() &&
                                                                  m_state == STATE_PLAY) {
-        m_terrain->scrollTo(pointed->getTerrainOrigin());
+        const cGMTutorialManager* lesson = tutorial();
+        if (lesson != nullptr && lesson->isViewLocked()) {
+            if (m_mode == MODE_NORMAL && world().getCarried() == nullptr)
+                onObjectClick(pointed);
+        } else {
+            m_terrain->scrollTo(pointed->getTerrainOrigin());
+        }
         updateCursor();
         return;
     }

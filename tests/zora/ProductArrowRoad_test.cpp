@@ -9,9 +9,11 @@
 #include "hud/TaskRequestPanel.h"
 #include "level/LevelStage.h"
 #include "shell/ScreenBox.h"
+#include "workers/Character.h"
 #include "workers/WaypointManager.h"
 #include "shell/ObjectTypes.h"
 #include "zora/ProductArrow.h"
+#include "world/LessonHost.h"
 #include "world/Terrain.h"
 #include "ui/Picture.h"
 #include "zora/GrazingAnimal.h"
@@ -124,5 +126,40 @@ TEST_F(ProductArrowRoadTest, AClickOnTheArrowBringsItsGoatIntoView)
         << "the view stayed away from the goat";
     EXPECT_FALSE(terrain->getViewOffset() == before);
     EXPECT_FALSE(arrow->isVisible()) << "the arrow stays for a goat in view";
+}
+
+// On the first lesson day the lesson holds the view: a scroll would leave
+// it away from the lesson for the rest of the day. A click on the arrow of
+// a ready goat off the screen is a click on the goat there: an order on it,
+// or the farmer's sign of why not; the view stays.
+TEST_F(ProductArrowRoadTest, WhereALessonHoldsTheViewAClickOnTheArrowIsAClickOnTheGoat)
+{
+    startWithPlayer(false);
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+    ASSERT_TRUE(iGMLessonHost::current().isViewLocked());
+    auto* goat = dynamic_cast<iGMGrazingAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
+    ASSERT_NE(goat, nullptr);
+    ASSERT_TRUE(frameUntil(6000, [&] { return goat->isReady(); }));
+    cGMTerrain* terrain = game()->getTerrain();
+    for (int i = 0; i < 3; ++i) {
+        goat->setPosition(Vector2(-200.0f, 400.0f) - terrain->getAbsolutePosition());
+        frame();
+    }
+    cProductArrow* arrow = goat->getProductArrow();
+    ASSERT_TRUE(arrow->isVisible());
+    auto* farmer = dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter());
+    ASSERT_NE(farmer, nullptr);
+    const Vector2 before = terrain->getViewOffset();
+    const uint32_t refusals = farmer->countRefusals();
+    const std::array<float, 4> plate = Shell::screenBox(arrow->getPicture());
+    leftClickAt(int((plate[0] + plate[2]) / 2.0f), int((plate[1] + plate[3]) / 2.0f));
+    EXPECT_TRUE(game()->getWaypointManager()->countWaypointsTo(goat) == 1 || farmer->countRefusals() > refusals)
+        << "the click on the arrow did nothing with the goat";
+    EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer), game()->getWaypointManager()->countWaypointsTo(goat))
+        << "an order on the field behind the arrow";
+    for (int i = 0; i < 60; ++i)
+        frame();
+    EXPECT_TRUE(terrain->getViewOffset() == before) << "the view left the lesson";
 }
 } // namespace
