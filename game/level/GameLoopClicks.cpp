@@ -25,6 +25,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
+#include "zora/ProductArrow.h"
 #include "zora/Slave.h"
 
 #include <utility>
@@ -105,7 +106,7 @@ bool cGMGameLoop::isCursorOverHud()
         if (panel != nullptr && panel->isPointInside(at))
             return true;
     }
-    return cGMTutorialHint::handleClick(at) || cGMTutorialHint::stoodAt(at);
+    return cGMTutorialHint::handleClick(at) || cGMTutorialHint::stoodAt(at) || cProductArrow::ownerAt(at) != nullptr;
 }
 
 void cGMGameLoop::onLeftPress()
@@ -126,6 +127,23 @@ void cGMGameLoop::onLeftClick()
         return;
     }
     const Vector2 at = getCursorPos();
+    // The arrow at the screen's edge stands for something off the screen:
+    // a click on it brings that into view, and is no order on the field
+    // behind the arrow. Where a lesson holds the view, which would then
+    // stay there for the rest of the day, it is a click on what it stands
+    // for.
+    if (iGMTerrainObject* pointed = cProductArrow::ownerAt(at); pointed != nullptr && !isWindowOpen() &&
+                                                                 m_state == STATE_PLAY) {
+        const cGMTutorialManager* lesson = tutorial();
+        if (lesson != nullptr && lesson->isViewLocked()) {
+            if (m_mode == MODE_NORMAL && world().getCarried() == nullptr)
+                onObjectClick(pointed);
+        } else {
+            m_terrain->scrollTo(pointed->getTerrainOrigin());
+        }
+        updateCursor();
+        return;
+    }
     if (isWindowOpen() || isCursorOverHud() || !m_terrain->isCursorInViewport() || !m_terrain->isInViewport(at) ||
         m_state != STATE_PLAY) {
         updateCursor();

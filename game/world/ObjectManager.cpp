@@ -1147,6 +1147,11 @@ iGMTerrainObject* cGMObjectManager::findBowlWithWater() const
     return nullptr;
 }
 
+bool cGMObjectManager::hasBowlWithWater() const
+{
+    return std::any_of(m_bowls.begin(), m_bowls.end(), bowlHasWater);
+}
+
 iGMTerrainObject* cGMObjectManager::findGrass(const Vector2& terrainPoint, float radius) const
 {
     if (m_grass.empty())

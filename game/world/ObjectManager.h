@@ -129,6 +129,8 @@ public:
     iGMTerrainObject* findHenHouseWithPlace() const;
     iGMTerrainObject* findCutHouseWithFreeQueue() const;
     iGMTerrainObject* findBowlWithWater() const;
+    // Some bowl holds water (no random pick, unlike findBowlWithWater).
+    bool hasBowlWithWater() const;
     // A grown grass plant: the first nearer than the radius to the point,
     // else three random picks, else the first grown one.
     iGMTerrainObject* findGrass(const Vector2& terrainPoint, float radius) const;

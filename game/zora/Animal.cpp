@@ -454,12 +454,14 @@ void iGMAnimal::setState(int32_t state)
         break;
     case STATE_WANTS_FOOD:
         setIconShown(m_icon_eat, true);
+        setIconShown(m_icon_drink, false);
         setIconShown(m_icon_sleep, false);
         iGMProgressTrophies::current().spoilTrophy(TROPHY_CAREFUL_CATTLEMAN);
         playSound(stateSound(state));
         break;
     case STATE_WANTS_WATER:
         setIconShown(m_icon_drink, true);
+        setIconShown(m_icon_eat, false);
         setIconShown(m_icon_sleep, false);
         iGMProgressTrophies::current().spoilTrophy(TROPHY_FASTEST_FILLER);
         playSound(stateSound(state));
@@ -468,6 +470,15 @@ void iGMAnimal::setState(int32_t state)
         break;
     }
     m_state = state;
+}
+
+void iGMAnimal::showWhatHoldsItBack(bool waterLacks)
+{
+    if (m_state != STATE_WANTS_FOOD && m_state != STATE_WANTS_WATER)
+        return;
+    const bool water = m_state == STATE_WANTS_WATER || waterLacks;
+    setIconShown(m_icon_drink, water);
+    setIconShown(m_icon_eat, !water);
 }
 
 WString iGMAnimal::stateSound(int32_t state) const

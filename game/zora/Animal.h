@@ -299,6 +299,11 @@ protected:
     WString readySound() const;
     // A sound at the animal's position.
     void playSound(const WString& name);
+    // In a want state, the bubble shows what holds the animal back now:
+    // water while it lacks (no bowl on the farm holds any), whatever it
+    // wanted first, since without water it stops again at its next drink
+    // however much grass grows; else what its state wants.
+    void showWhatHoldsItBack(bool waterLacks);
 
     int32_t m_state = STATE_IDLE;
     bool m_kicked = false;

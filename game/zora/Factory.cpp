@@ -8,6 +8,8 @@
 #include "world/TutorialStep.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
+#include "shell/ConfigCheck.h"
+#include "shell/ItemIcons.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
 #include "shell/SplitString.h"
@@ -24,6 +26,8 @@
 #include "zora/FeederWood.h"
 #include "zora/TrayItem.h"
 #include "shell/Switch.h"
+#include "ui/Text.h"
+#include "workers/WorkTargets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +68,10 @@ bool toolsAvailable()
 }
 } // namespace
 
+const char16_t* const cGMFactory::WAIT_TEXTS[WAIT_COUNT] = {
+    u"", u"factory_needs", u"factory_needs_fruit", u"factory_asleep", u"factory_tray_full",
+};
+
 void cGMFactory::setRandomSource(RandomSource source)
 {
     g_random = source != nullptr ? source : &gameRandom;
@@ -76,10 +84,23 @@ cGMFactory::cGMFactory(UI::cPanel* parent) : iGMTerrainObject(parent)
     m_durability_bar = new cGMProgress(this);
     m_work_bar = new cGMProgress(this);
     m_broken_icon = new UI::cPicture(this);
+    m_wait_plate = new UI::cPicture(this);
+    m_wait_icon = new UI::cPicture(this);
+    m_wait_text = new UI::cText(this);
     for (UI::cControl* child : {static_cast<UI::cControl*>(m_back), static_cast<UI::cControl*>(m_smoke),
                                 static_cast<UI::cControl*>(m_durability_bar),
-                                static_cast<UI::cControl*>(m_work_bar), static_cast<UI::cControl*>(m_broken_icon)})
+                                static_cast<UI::cControl*>(m_work_bar), static_cast<UI::cControl*>(m_broken_icon),
+                                static_cast<UI::cControl*>(m_wait_plate), static_cast<UI::cControl*>(m_wait_icon),
+                                static_cast<UI::cControl*>(m_wait_text)})
         pinChild(child, true);
+    if (iUIni* sign = Shell::findConfig(WAIT_FILE)) {
+        m_wait_plate->loadUIni(sign, u"PLATE");
+        m_wait_icon->loadUIni(sign, u"ICON");
+        m_wait_text->loadUIni(sign, u"TEXT");
+        m_wait_text_at = m_wait_text->getPosition();
+        Utils::fromWString(m_wait_text_alone, sign->get(u"TEXT", u"position_alone"));
+    }
+    showWaitSign(WAIT_NONE, ITEM_NONE);
     setMainPicture(m_back);
     pinToTerrain(parent);
     Shell::switchOn(this);
@@ -400,6 +421,73 @@ void cGMFactory::finishProduction()
     setState(m_durability > 0 ? STATE_IDLE : STATE_BROKEN);
 }
 
+cGMFactory::eWait cGMFactory::findWhatHoldsItBack(int32_t& item)
+{
+    item = ITEM_NONE;
+    if (!m_configured || m_state != STATE_IDLE)
+        return WAIT_NONE;
+    // An empty factory plainly waits for the player; one he began to fill
+    // says what is missing.
+    if (std::none_of(m_feeders.begin(), m_feeders.end(), [](const iGMFeeder* f) { return f->getCount() > 0; }))
+        return WAIT_NONE;
+    if (m_tray == nullptr || !m_tray->canPut(m_production_count)) {
+        item = getProduct();
+        return WAIT_TRAY_FULL;
+    }
+    for (iGMFeeder* feeder : m_feeders) {
+        const uint32_t portion = getRecipeCount(feeder->getItemType());
+        if (feeder->getCount() < portion) {
+            item = feeder->getItemType();
+            return item == ITEM_NONE ? WAIT_FRUIT : WAIT_INPUT;
+        }
+        const auto* animal = dynamic_cast<const iGMWorkSlave*>(feeder->getSlave());
+        if (!feeder->hasItems(portion) && animal != nullptr && animal->isSleeping())
+            return WAIT_ASLEEP;
+    }
+    return WAIT_NONE;
+}
+
+void cGMFactory::showWaitSign(eWait reason, int32_t item)
+{
+    m_wait_shown = reason;
+    m_wait_item = item;
+    if (reason == WAIT_NONE) {
+        m_wait_plate->hide();
+        m_wait_icon->hide();
+        m_wait_text->hide();
+        return;
+    }
+    const WString icon = item != ITEM_NONE ? ItemIcons::picture(Shell::findConfig(ItemIcons::FILE), item) : WString();
+    if (icon.empty()) {
+        m_wait_icon->hide();
+        m_wait_text->setPosition(m_wait_text_alone);
+    } else {
+        m_wait_icon->setTextureName(icon, 0);
+        m_wait_icon->show();
+        m_wait_text->setPosition(m_wait_text_at);
+    }
+    m_wait_text->setTextID(WAIT_TEXTS[reason]);
+    m_wait_plate->show();
+    m_wait_text->show();
+}
+
+void cGMFactory::updateWaitSign(float dt)
+{
+    int32_t item = ITEM_NONE;
+    const eWait reason = findWhatHoldsItBack(item);
+    if (reason == WAIT_NONE) {
+        m_wait_held = 0.0f;
+        if (m_wait_shown != WAIT_NONE)
+            showWaitSign(WAIT_NONE, ITEM_NONE);
+        return;
+    }
+    // A moment's wait (the working animal on its way, goods being put in
+    // one after another) is no reason to speak up.
+    m_wait_held += dt;
+    if (m_wait_held >= WAIT_DELAY && (reason != m_wait_shown || item != m_wait_item))
+        showWaitSign(reason, item);
+}
+
 void cGMFactory::onTrayChanged()
 {
     if (canStartProduction())
@@ -450,6 +538,9 @@ void cGMFactory::process()
                 setState(STATE_PRODUCING);
         }
     }
+
+    if (iGMObjectHost::current().isNormalMode())
+        updateWaitSign(dt);
 
     // 3-6. Highlights and bars.
     const bool highlight = isHighlighted();

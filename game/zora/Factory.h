@@ -19,7 +19,8 @@ class iGMFeeder;
 namespace UI
 {
 class cPicture;
-}
+class cText;
+} // namespace UI
 
 // A building that turns raw products into a product (object types
 // FACTORY_ICE ... FACTORY_YARN, kind 4; one class, ten files). Its feeders
@@ -51,6 +52,21 @@ public:
         STATE_PRODUCING = 1,
         STATE_BROKEN = 2,
     };
+    // What holds an idle factory back that holds some of its goods, as its
+    // sign over the building says it after WAIT_DELAY seconds.
+    enum eWait : int32_t
+    {
+        WAIT_NONE = 0,       // running, broken, empty, or about to start
+        WAIT_INPUT = 1,      // an input lacks its portion: "Needs" and its icon
+        WAIT_FRUIT = 2,      // the working animal's trough lacks fruit
+        WAIT_ASLEEP = 3,     // the working animal sleeps by its fruit
+        WAIT_TRAY_FULL = 4,  // no room on the tray for a cycle's products
+        WAIT_COUNT = 5,
+    };
+    static const char16_t* const WAIT_TEXTS[WAIT_COUNT];
+    static constexpr const char16_t* WAIT_FILE = u"Config/Game/Interface/factory_wait.ini";
+    static constexpr float WAIT_DELAY = 1.0f;
+
     // The main part's animation entries (a part has work and wait only).
     enum eAnim : uint32_t
     {
@@ -117,6 +133,14 @@ public:
     cGMProgress* getDurabilityBar() const { return m_durability_bar; }
     cGMProgress* getWorkBar() const { return m_work_bar; }
     uint32_t getMainAnimation() const;
+    // What holds it back now (the item lacking, or the tray's product, in
+    // item; ITEM_NONE without one), whether or not the sign shows yet.
+    eWait findWhatHoldsItBack(int32_t& item);
+    // The reason its sign shows, WAIT_NONE while none does.
+    eWait getWaitShown() const { return m_wait_shown; }
+    UI::cPicture* getWaitPlate() const { return m_wait_plate; }
+    UI::cPicture* getWaitIcon() const { return m_wait_icon; }
+    UI::cText* getWaitText() const { return m_wait_text; }
     // False when the file was refused (a durability range with max below 1,
     // or no tray): such a factory never starts.
     bool isConfigured() const { return m_configured; }
@@ -132,6 +156,9 @@ private:
     };
 
     void rollDurability();
+    // The sign follows what holds it back, once that has lasted WAIT_DELAY.
+    void updateWaitSign(float dt);
+    void showWaitSign(eWait reason, int32_t item);
     void selectAll(uint32_t partEntry, uint32_t mainEntry, bool now);
     void playAt(const WString& sound);
     static void onBeginEnded(void* factory);
@@ -162,4 +189,13 @@ private:
     WString m_ready_sound;
     bool m_configured = false;
     bool m_listening = false;
+    UI::cPicture* m_wait_plate = nullptr;
+    UI::cPicture* m_wait_icon = nullptr;
+    UI::cText* m_wait_text = nullptr;
+    // Where the words stand beside the icon and alone.
+    Vector2 m_wait_text_at{0.0f, 0.0f};
+    Vector2 m_wait_text_alone{0.0f, 0.0f};
+    eWait m_wait_shown = WAIT_NONE;
+    int32_t m_wait_item = ITEM_NONE;
+    float m_wait_held = 0.0f;
 };

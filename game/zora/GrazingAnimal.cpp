@@ -41,6 +41,7 @@ bool iGMGrazingAnimal::leaveWantWhenMet()
     const bool met = (getState() == STATE_WANTS_WATER && objects->findBowlWithWater() != nullptr) ||
                      (getState() == STATE_WANTS_FOOD && objects->findGrass(getPosition(), getSeekRadius()) != nullptr);
     if (!met) {
+        showWhatHoldsItBack(!objects->hasBowlWithWater());
         if (getState() == STATE_WANTS_FOOD && isVisible())
             iGMLessonHost::current().onEvent(EVENT_C_NO_ANIMALS_FOOD, this);
         return false;

@@ -7,6 +7,7 @@
 #include "render/Graphics.h"
 #include "shell/ConfigCheck.h"
 #include "shell/ItemIcons.h"
+#include "shell/ScreenBox.h"
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"
 #include "world/ObjectHost.h"
@@ -15,6 +16,7 @@
 #include "zora/Animal.h"
 #include "workers/Tray.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -29,6 +31,8 @@ cAlignedPanel::eAlign alignOr(cAlignedPanel::eAlign parsed, const WString& text)
 }
 } // namespace
 
+std::vector<cProductArrow*> cProductArrow::ms_live;
+
 cProductArrow::cProductArrow(iGMTerrainObject* owner, int32_t product, bool overAnimal)
     : cAlignedPanel(owner), m_product(product), m_over_animal(overAnimal ? 1 : 0), m_owner(owner)
 {
@@ -39,9 +43,27 @@ cProductArrow::cProductArrow(iGMTerrainObject* owner, int32_t product, bool over
     if (iUIni* ini = Shell::findConfig(CONFIG_FILE))
         loadUIni(ini, u"COMMON");
     hide();
+    ms_live.push_back(this);
 }
 
-cProductArrow::~cProductArrow() = default;
+cProductArrow::~cProductArrow()
+{
+    ms_live.erase(std::remove(ms_live.begin(), ms_live.end(), this), ms_live.end());
+}
+
+iGMTerrainObject* cProductArrow::ownerAt(const Vector2& screen)
+{
+    for (cProductArrow* arrow : ms_live) {
+        if (!arrow->isVisible() || arrow->m_owner == nullptr)
+            continue;
+        for (UI::cPicture* part : {arrow->getPicture(), arrow->m_arrow}) {
+            const std::array<float, 4> box = Shell::screenBox(part);
+            if (screen.x >= box[0] && screen.x <= box[2] && screen.y >= box[1] && screen.y <= box[3])
+                return arrow->m_owner;
+        }
+    }
+    return nullptr;
+}
 
 void cProductArrow::loadPlacement(iUIni* ini, const WString& section, sPlacement& record)
 {

@@ -77,6 +77,10 @@ public:
     // Whether the owner offers something now (ready animal, tray with a
     // demanded product), whatever the view.
     bool isOffering() const;
+    // The owner of a shown arrow whose plate or pointer covers the screen
+    // point, or null. A click there is for the arrow, not the field under
+    // it: the arrow stands for its owner, and the view goes to it.
+    static iGMTerrainObject* ownerAt(const Vector2& screen);
 
 private:
     // The icon's texture and scale: the ICON section's own drawing for the
@@ -101,4 +105,6 @@ private:
     std::vector<sPlacement> m_placements;
     Vector2 m_panel_offsets[4];
     Vector2 m_arrow_offsets[4];
+    // Every arrow alive, in the order they were made.
+    static std::vector<cProductArrow*> ms_live;
 };

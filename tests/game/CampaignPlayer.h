@@ -331,8 +331,9 @@ protected:
     // click would land on another object than the one decided because the
     // view moved under the resting hand, or because the object the hand
     // rests on stands still and something else (not a walker) came under
-    // the cursor; and when a hint that asks the player to choose went before
-    // his answer.
+    // the cursor; when a click meant to give an order gave none and showed
+    // no refusal sign either (an order that vanished at once); and when a
+    // hint that asks the player to choose went before his answer.
     static constexpr float HESITANT_SHORTEST = 3.0f;
     static constexpr float HESITANT_LONGEST = 15.0f;
     bool m_hesitant = false;
@@ -371,8 +372,44 @@ protected:
                           << " instead of type " << object->getClid() << " (step " << step() << ")";
         if (under != object && !pointAt(object, x, y))
             return false;
+        // The kick the lesson asks for is the goat's chase, and says nothing.
+        const iGMTerrainObject* ordered =
+            object->getKind() == OBJECT_KIND_ANIMAL && step() == STEP_L2_KICK_GOAT ? nullptr : orderTarget(object);
+        const bool expectsOrder = ordered != nullptr && game()->getInteractionMode() == cGMGameLoop::MODE_NORMAL &&
+                                  game()->getObjectManager()->getCarried() == nullptr;
+        const uint32_t orders = game()->getWaypointManager()->countWaypointsTo(ordered);
+        const uint32_t refusals = farmer()->countRefusals();
         leftClickAt(x, y);
+        if (expectsOrder && game()->getWaypointManager()->countWaypointsTo(ordered) <= orders &&
+            farmer()->getCurrentTarget() != ordered && farmer()->countRefusals() == refusals)
+            ADD_FAILURE() << "the click on type " << object->getClid() << " gave no order and no sign (step "
+                          << step() << ")";
         return true;
+    }
+    // What a click on the object orders the farmer to, when it gives him
+    // an order or a refusal sign: a tree's bed, the object itself; null for
+    // what a click acts on at once (a bell, a star, a palm, a sleeping
+    // working animal) and for an animal with nothing to give, which is only
+    // chased.
+    static const iGMTerrainObject* orderTarget(const iGMTerrainObject* object)
+    {
+        switch (object->getKind()) {
+        case OBJECT_KIND_SLAVE:
+        case OBJECT_KIND_BELL:
+        case OBJECT_KIND_STAR:
+        case OBJECT_KIND_COCONUT_PALM:
+            return nullptr;
+        case OBJECT_KIND_ANIMAL: {
+            const auto* animal = dynamic_cast<const iGMAnimal*>(object);
+            return animal != nullptr && animal->isReady() ? object : nullptr;
+        }
+        case OBJECT_KIND_PLANT:
+            if (const iGMTerrainObject* owner = object->getOwner(); owner != nullptr && owner->getKind() == OBJECT_KIND_SOIL)
+                return owner;
+            return object;
+        default:
+            return object;
+        }
     }
     // A hint that asks the player to choose (Got it, To the shop) waits for
     // his answer: the player reads it and puts it away with Got it (a

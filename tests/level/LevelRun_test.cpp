@@ -30,7 +30,11 @@
 #include "world/Overlay.h"
 #include "world/ObjectFactory.h"
 #include "workers/Tray.h"
+#include "shell/ProgressDiscrete.h"
+#include "zora/Factory.h"
+#include "zora/FeederForage.h"
 #include "zora/HenHouse.h"
+#include "zora/TrayItem.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 
@@ -882,6 +886,97 @@ TEST_F(LevelRunTest, GoodsClickedOnAFactoryGoIntoTheInputThatTakesThem)
         EXPECT_EQ(refusalsUntilDone(), std::vector<cGMCharacter::eReason>{cGMCharacter::REASON_FULL});
         EXPECT_EQ(hands.countItems(road.item), 1u);
     }
+}
+
+// A factory the player began to fill and that does not run says why, on a
+// sign over its building. Fruit clicked onto the fruit-milk maker shows in
+// the hamster's trough (its fill and the fruit); the maker still waits for
+// milk, and after a moment its sign says it needs some, with milk's icon.
+// Then bananas; then, with everything in, a sleeping hamster (a click
+// wakes it); running, it shows no sign. A full tray is said too.
+TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    auto* factory = dynamic_cast<cGMFactory*>(putDown(OBJECT_TYPE_FACTORY_FRUIT_MILK));
+    ASSERT_NE(factory, nullptr);
+    auto* trough = dynamic_cast<cGMFeederForage*>(factory->getFeeder(ITEM_NONE));
+    iGMFeeder* milk = factory->getFeeder(ITEM_MILK);
+    iGMFeeder* bananas = factory->getFeeder(ITEM_BANANA);
+    ASSERT_TRUE(trough && milk && bananas);
+    ASSERT_TRUE(bringIntoView(factory->getPosition()));
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+    EXPECT_FALSE(frameUntil(waitFrames, [&] { return factory->getWaitShown() != cGMFactory::WAIT_NONE; }))
+        << "an empty factory plainly waits for its goods";
+
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    farmer()->clearHands();
+    hands.addItem(ITEM_TANGERINE);
+    ASSERT_TRUE(clickObject(factory));
+    EXPECT_TRUE(refusalsUntilDone().empty());
+    ASSERT_EQ(trough->getCount(), 1u);
+    EXPECT_FLOAT_EQ(trough->getFill()->getProgress(), 0.25f);
+    EXPECT_TRUE(trough->getFill()->isVisible());
+    ASSERT_FALSE(trough->getItemPictures().empty());
+    EXPECT_TRUE(trough->getItemPictures()[0]->isVisible()) << "the fruit is not seen in the trough";
+
+    iStringManager* strings = iStringManager::getInstance();
+    const struct
+    {
+        iGMFeeder* filled; // before the check; null: none
+        cGMFactory::eWait reason;
+        int32_t item;
+        const char* name;
+    } steps[] = {
+        {nullptr, cGMFactory::WAIT_INPUT, ITEM_MILK, "fruit in, no milk"},
+        {milk, cGMFactory::WAIT_INPUT, ITEM_BANANA, "milk in, no bananas"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.filled != nullptr)
+            while (step.filled->canLoad())
+                step.filled->load();
+        EXPECT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitShown() == step.reason; }));
+        int32_t item = ITEM_NONE;
+        EXPECT_EQ(factory->findWhatHoldsItBack(item), step.reason);
+        EXPECT_EQ(item, step.item);
+        EXPECT_TRUE(factory->getWaitPlate()->isVisible());
+        EXPECT_TRUE(factory->getWaitIcon()->isVisible()) << "the icon of what it needs";
+        EXPECT_EQ(factory->getWaitText()->getText(), strings->get(cGMFactory::WAIT_TEXTS[step.reason]));
+        EXPECT_NE(factory->getWaitText()->getText(), WString(cGMFactory::WAIT_TEXTS[step.reason]))
+            << "a text of the table";
+        // Over the building, on the screen.
+        const Fixtures::ScreenBox plate = Fixtures::screenBoxOf(factory->getWaitPlate());
+        const Vector2 foot = game()->getTerrain()->terrainToScreen(factory->getTerrainOrigin());
+        EXPECT_LT(plate.y2, foot.y) << plate;
+        EXPECT_GT(plate.y1, 0.0f) << plate;
+        EXPECT_LT(plate.x1, foot.x);
+        EXPECT_GT(plate.x2, foot.x);
+    }
+
+    // Everything in: the hamster comes by itself unless it sleeps, and a
+    // click wakes it; running, the maker shows no sign.
+    while (bananas->canLoad())
+        bananas->load();
+    auto* hamster = dynamic_cast<iGMSlave*>(trough->getSlave());
+    ASSERT_NE(hamster, nullptr);
+    hamster->setState(iGMSlave::STATE_SLEEP);
+    EXPECT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitShown() == cGMFactory::WAIT_ASLEEP; }));
+    EXPECT_FALSE(factory->getWaitIcon()->isVisible());
+    EXPECT_EQ(factory->getWaitText()->getText(), strings->get(cGMFactory::WAIT_TEXTS[cGMFactory::WAIT_ASLEEP]));
+    ASSERT_TRUE(clickObject(hamster));
+    EXPECT_TRUE(frameUntil(3000, [&] { return factory->getState() == cGMFactory::STATE_PRODUCING; }));
+    EXPECT_EQ(factory->getWaitShown(), cGMFactory::WAIT_NONE);
+    EXPECT_FALSE(factory->getWaitPlate()->isVisible());
+
+    // Its product waits on a full tray, milk in for the next cycle.
+    ASSERT_TRUE(frameUntil(6000, [&] { return factory->getState() == cGMFactory::STATE_IDLE; }));
+    cGMTrayItem* tray = factory->getTray();
+    while (tray->canPut(1))
+        tray->put(1);
+    while (milk->canLoad())
+        milk->load();
+    EXPECT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitShown() == cGMFactory::WAIT_TRAY_FULL; }));
+    EXPECT_TRUE(factory->getWaitIcon()->isVisible()) << "the product's icon";
 }
 } // namespace
 

@@ -2,13 +2,18 @@
 // off the screen's right edge, where the goal strip hangs, is pointed at
 // from beside the strip, never from on top of its board (which holds its
 // counters and their group names); off the edge below the strip the arrow
-// sits on the edge as usual.
+// sits on the edge as usual. A click on the arrow brings the goat into
+// view.
 
 #include "hud/StretchPlate.h"
 #include "hud/TaskRequestPanel.h"
 #include "level/LevelStage.h"
+#include "shell/ScreenBox.h"
+#include "workers/Character.h"
+#include "workers/WaypointManager.h"
 #include "shell/ObjectTypes.h"
 #include "zora/ProductArrow.h"
+#include "world/LessonHost.h"
 #include "world/Terrain.h"
 #include "ui/Picture.h"
 #include "zora/GrazingAnimal.h"
@@ -76,5 +81,85 @@ TEST_F(ProductArrowRoadTest, TheArrowToAGoatBehindTheGoalStripStaysClearOfIt)
             EXPECT_FLOAT_EQ(arrow->getArrow()->getAngle(), 0.0f);
         }
     }
+}
+
+// A ready goat the view has left behind (day 5, where the view is the
+// player's): its arrow stands at the screen's edge. One click on the arrow
+// brings the goat into view; it gives no order on the field behind the
+// arrow, so the farmer stays where he is.
+TEST_F(ProductArrowRoadTest, AClickOnTheArrowBringsItsGoatIntoView)
+{
+    startWithPlayer();
+    enterLevel(5);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+    auto* goat = dynamic_cast<iGMGrazingAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
+    ASSERT_NE(goat, nullptr);
+    ASSERT_TRUE(frameUntil(12000, [&] { return goat->isReady(); }));
+    cGMTerrain* terrain = game()->getTerrain();
+    const Rect view = terrain->getViewportRect();
+    auto onScreen = [&] {
+        const Vector2 at = terrain->terrainToScreen(goat->getTerrainOrigin());
+        return at.x >= view.leftTop.x && at.x <= view.rightBottom.x && at.y >= view.leftTop.y &&
+               at.y <= view.rightBottom.y - cProductArrow::HIDDEN_BOTTOM;
+    };
+    // The view goes away from the goat with the arrow keys, as a player's.
+    const Vector2 goatOnScreen = terrain->terrainToScreen(goat->getTerrainOrigin());
+    const SDL_Scancode away = goatOnScreen.x > (view.leftTop.x + view.rightBottom.x) / 2.0f ? SDL_SCANCODE_LEFT
+                                                                                          : SDL_SCANCODE_RIGHT;
+    key(away, true);
+    frameUntil(600, [&] { return !onScreen() && goat->getProductArrow()->isVisible(); });
+    key(away, false);
+    frame();
+    cProductArrow* arrow = goat->getProductArrow();
+    ASSERT_FALSE(onScreen()) << "the view does not leave the goat";
+    ASSERT_TRUE(arrow->isVisible()) << "no arrow for the ready goat";
+    const Vector2 before = terrain->getViewOffset();
+    auto* farmer = dynamic_cast<iGMActor*>(game()->getObjectManager()->getCharacter());
+    ASSERT_NE(farmer, nullptr);
+    const size_t orders = game()->getWaypointManager()->countWaypoints(farmer);
+
+    const std::array<float, 4> plate = Shell::screenBox(arrow->getPicture());
+    ASSERT_GT(plate[2] - plate[0], 8.0f) << "its picture loaded";
+    leftClickAt(int((plate[0] + plate[2]) / 2.0f), int((plate[1] + plate[3]) / 2.0f));
+    EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer), orders) << "the click gave an order";
+    EXPECT_TRUE(frameUntil(600, [&] { return onScreen() && !terrain->isAutoScrolling(); }))
+        << "the view stayed away from the goat";
+    EXPECT_FALSE(terrain->getViewOffset() == before);
+    EXPECT_FALSE(arrow->isVisible()) << "the arrow stays for a goat in view";
+}
+
+// On the first lesson day the lesson holds the view: a scroll would leave
+// it away from the lesson for the rest of the day. A click on the arrow of
+// a ready goat off the screen is a click on the goat there: an order on it,
+// or the farmer's sign of why not; the view stays.
+TEST_F(ProductArrowRoadTest, WhereALessonHoldsTheViewAClickOnTheArrowIsAClickOnTheGoat)
+{
+    startWithPlayer(false);
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+    ASSERT_TRUE(iGMLessonHost::current().isViewLocked());
+    auto* goat = dynamic_cast<iGMGrazingAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
+    ASSERT_NE(goat, nullptr);
+    ASSERT_TRUE(frameUntil(6000, [&] { return goat->isReady(); }));
+    cGMTerrain* terrain = game()->getTerrain();
+    for (int i = 0; i < 3; ++i) {
+        goat->setPosition(Vector2(-200.0f, 400.0f) - terrain->getAbsolutePosition());
+        frame();
+    }
+    cProductArrow* arrow = goat->getProductArrow();
+    ASSERT_TRUE(arrow->isVisible());
+    auto* farmer = dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter());
+    ASSERT_NE(farmer, nullptr);
+    const Vector2 before = terrain->getViewOffset();
+    const uint32_t refusals = farmer->countRefusals();
+    const std::array<float, 4> plate = Shell::screenBox(arrow->getPicture());
+    leftClickAt(int((plate[0] + plate[2]) / 2.0f), int((plate[1] + plate[3]) / 2.0f));
+    EXPECT_TRUE(game()->getWaypointManager()->countWaypointsTo(goat) == 1 || farmer->countRefusals() > refusals)
+        << "the click on the arrow did nothing with the goat";
+    EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer), game()->getWaypointManager()->countWaypointsTo(goat))
+        << "an order on the field behind the arrow";
+    for (int i = 0; i < 60; ++i)
+        frame();
+    EXPECT_TRUE(terrain->getViewOffset() == before) << "the view left the lesson";
 }
 } // namespace
