@@ -81,13 +81,6 @@ bool cThiefManager::isActive(const iThief* thief) const
     return std::find(m_active.begin(), m_active.end(), thief) != m_active.end();
 }
 
-float cThiefManager::getLevelSpawnDelay() const
-{
-    if (allowance <= HUMAN_THIEVES)
-        return m_spawn_delay;
-    return m_spawn_delay * float(HUMAN_THIEVES) / float(allowance + 1);
-}
-
 bool cThiefManager::spawnAllowed()
 {
     if (!iGMObjectHost::current().isNormalMode())
@@ -99,9 +92,11 @@ bool cThiefManager::spawnAllowed()
 void cThiefManager::update(const Vector2& terrainCursor, float dt)
 {
     if (m_active.size() < allowance && spawnAllowed()) {
-        m_spawn_timer = std::min(m_spawn_timer, getLevelSpawnDelay()) - dt;
+        // One pace for every level: how many may be out at once is the
+        // level's, how often they come is the shipped delay's.
+        m_spawn_timer -= dt;
         if (m_spawn_timer <= 0.0f) {
-            m_spawn_timer = getLevelSpawnDelay();
+            m_spawn_timer = m_spawn_delay;
             spawn();
         }
     }

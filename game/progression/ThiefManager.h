@@ -23,11 +23,11 @@ class cPanel;
 // The thieves of a level: it owns every thief actor (the three human
 // thieves and the monkeys made on demand), keeps the waiting ones in two
 // pools and the ones on the terrain in the active set, decides when the next
-// one comes (during thief time, while fewer than the allowance are active)
-// and hands each newcomer a spawn point with its entry curve (the busier a
-// level, the sooner the next one comes). Nothing of it
-// is saved: a resumed level starts with every thief waiting and a full
-// spawn timer. One per level (the level loop creates and deletes it).
+// one comes (during thief time, while fewer than the allowance are active,
+// one "spawn_delay" after the one before on every level) and hands each
+// newcomer a spawn point with its entry curve. Nothing of it is saved: a
+// resumed level starts with every thief waiting and a full spawn timer. One
+// per level (the level loop creates and deletes it).
 //
 // "Config/Game/thief_points.ini": each section whose name starts with
 // "POINT" is a spawn point ("position", "curve_thief", "forlder_thief",
@@ -75,14 +75,6 @@ public:
 
     // Thieves allowed on the terrain at once on this level (its "Thiefs").
     unsigned allowance = 0;
-    // The human thieves; every further one out at the same time is a monkey.
-    static constexpr unsigned HUMAN_THIEVES = 3;
-    // Seconds between two comings on this level. The shipped delay fits the
-    // three human thieves into the thief time of a night, the last at its
-    // very end; a level that allows more at once shares the same span among
-    // one more than it allows, so that the monkeys after the humans come
-    // within the night rather than never.
-    float getLevelSpawnDelay() const;
 
     // In the order they came; the pools in the order they went back.
     const std::vector<iThief*>& getActive() const { return m_active; }

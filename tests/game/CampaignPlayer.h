@@ -91,7 +91,9 @@ protected:
         float played = 0.0f;
         float time = 0.0f;
         float expert = 0.0f;
-        // The monkeys that came, and the thieves and monkeys chased off.
+        // The human thieves and the monkeys that came, and the thieves and
+        // monkeys chased off.
+        int thieves = 0;
         int monkeys = 0;
         int thievesChased = 0;
         int monkeysChased = 0;
@@ -1869,11 +1871,12 @@ protected:
     }
     // Thieves and monkeys chased off on the level.
     int m_chased[2] = {0, 0};
-    // The monkeys that came on the level: one that shows in the active set
-    // and was not there when last looked counts once. A monkey goes back to
-    // its pool after its visit and may come again; the pool itself is kept
-    // from day to day, so its size says nothing of the day. Looked at while
-    // the farmer walks and between errands: a visit lasts far longer.
+    // The human thieves and the monkeys that came on the level: one that
+    // shows in the active set and was not there when last looked counts
+    // once. A thief goes back to its pool after its visit and may come
+    // again; the monkeys' pool itself is kept from day to day, so its size
+    // says nothing of the day. Looked at while the farmer walks and between
+    // errands: a visit lasts far longer.
     void noteComings()
     {
         if (const cGMStall* night = stall(); night != nullptr && !m_stall_hosted)
@@ -1881,18 +1884,15 @@ protected:
         cThiefManager* thieves = cThiefManager::getInstance();
         if (thieves == nullptr)
             return;
-        std::vector<const iThief*> out;
-        for (iThief* thief : thieves->getActive()) {
-            if (!thief->isMonkey())
-                continue;
-            out.push_back(thief);
-            if (std::find(m_monkeys_out.begin(), m_monkeys_out.end(), thief) == m_monkeys_out.end())
-                ++m_monkeys_came;
-        }
-        m_monkeys_out = std::move(out);
+        std::vector<const iThief*> out(thieves->getActive().begin(), thieves->getActive().end());
+        for (const iThief* thief : out)
+            if (std::find(m_out.begin(), m_out.end(), thief) == m_out.end())
+                ++m_came[thief->isMonkey() ? 1 : 0];
+        m_out = std::move(out);
     }
-    int m_monkeys_came = 0;
-    std::vector<const iThief*> m_monkeys_out;
+    // Human thieves and monkeys that came.
+    int m_came[2] = {0, 0};
+    std::vector<const iThief*> m_out;
     bool m_stall_hosted = false;
 
     // When the shop last refused each product.
@@ -1913,8 +1913,8 @@ protected:
     {
         sLevelRun run;
         m_chased[0] = m_chased[1] = 0;
-        m_monkeys_came = 0;
-        m_monkeys_out.clear();
+        m_came[0] = m_came[1] = 0;
+        m_out.clear();
         m_rung = 0;
         m_stall_hosted = false;
         noteComings();
@@ -1949,7 +1949,8 @@ protected:
         };
         playUntil(frames, [this] { return goalMet(); });
         noteComings();
-        run.monkeys = m_monkeys_came;
+        run.thieves = m_came[0];
+        run.monkeys = m_came[1];
         run.thievesChased = m_chased[0];
         run.monkeysChased = m_chased[1];
         run.stallHosted = m_stall_hosted;

@@ -75,9 +75,9 @@ protected:
             const sLevelRun run = playLevel(int64_t(goal().time * 62.5f) * 3 + reading);
             std::printf("level %2d: %s, %6.1f s of the clock used of %6.1f s (expert %6.1f s), %6.1f s played\n",
                         run.level, run.won ? "won " : "lost", run.used, run.time, run.expert, run.played);
-            if (run.thievesChased + run.monkeysChased + run.monkeys > 0)
-                std::printf("          thieves chased off %d, monkeys chased off %d, %d monkeys came\n",
-                            run.thievesChased, run.monkeysChased, run.monkeys);
+            if (run.thieves + run.monkeys > 0)
+                std::printf("          %d thieves and %d monkeys came, %d thieves and %d monkeys chased off\n",
+                            run.thieves, run.monkeys, run.thievesChased, run.monkeysChased);
             if (run.stallHosted)
                 std::printf("          the night stall hosted animals\n");
             std::fflush(stdout);
@@ -101,22 +101,27 @@ protected:
             EXPECT_LE(run.used, run.time);
         }
     }
-    // Per band of ten levels the days won and the share of the day the
-    // player used, on average, over the levels played of the band.
+    // Per band of ten levels the days won, the share of the day the player
+    // used, on average, over the levels played of the band, and the thieves
+    // and monkeys that came in all.
     void printBands() const
     {
         for (int band = 0; band * 10 < game()->getLevelTaskManager()->getLevelCount(); ++band) {
-            int played = 0, won = 0;
+            int played = 0, won = 0, thieves = 0, monkeys = 0;
             float share = 0.0f;
             for (const sLevelRun& run : m_runs)
                 if ((run.level - 1) / 10 == band) {
                     ++played;
                     won += run.won ? 1 : 0;
                     share += run.time > 0.0f ? run.used / run.time : 0.0f;
+                    thieves += run.thieves;
+                    monkeys += run.monkeys;
                 }
             if (played > 0)
-                std::printf("band %2d-%2d: %d of %d won, %3.0f%% of the day used on average\n", band * 10 + 1,
-                            band * 10 + 10, won, played, 100.0f * share / float(played));
+                std::printf("band %2d-%2d: %d of %d won, %3.0f%% of the day used on average, %d thieves and %d "
+                            "monkeys came\n",
+                            band * 10 + 1, band * 10 + 10, won, played, 100.0f * share / float(played), thieves,
+                            monkeys);
         }
         std::fflush(stdout);
     }

@@ -185,34 +185,32 @@ TEST_F(Thieves, TheSpawnTimerRunsOnlyDuringThiefTimeAndBelowTheAllowance)
     EXPECT_FLOAT_EQ(manager.getSpawnTimer(), delay);
 }
 
-// The first half of a night is the thieves' time. A level that allows no
-// more than the three human thieves keeps the shipped pace; one that allows
-// more sends them faster, so that the humans are all out within that time
-// and monkeys follow them.
-TEST_F(Thieves, ABusyLevelsThievesComeFastEnoughForMonkeysToFollowWithinOneThiefTime)
+// The first half of a night is the thieves' time. However many a level lets
+// out at once, they come one shipped delay apart: the allowance only holds
+// back the next one while that many are out.
+TEST_F(Thieves, EveryLevelsThievesComeOneDelayApartWhateverItsAllowance)
 {
     const float thiefTime = overlay->getPhaseLength() * overlay->getThiefCoeff();
     ASSERT_GT(thiefTime, 0.0f) << "the shipped night";
-    struct Case
-    {
-        unsigned allowance;
-        size_t monkeys;
-    };
-    for (const Case& c : {Case{3, 0}, Case{4, 1}, Case{6, 3}}) {
-        SCOPED_TRACE(c.allowance);
-        cThiefManager& manager = makeManager(c.allowance);
+    for (unsigned allowance : {1u, 3u, 7u}) {
+        SCOPED_TRACE(allowance);
+        cThiefManager& manager = makeManager(allowance);
         const float delay = manager.getSpawnDelay();
-        // The comings only, with every thief staying where it came in.
-        for (float t = 0.0f; t < thiefTime - 0.5f; t += 0.5f)
+        ASSERT_GT(delay, 1.0f) << "the shipped spawn delay";
+        // The comings only, with every thief staying where it came in, to
+        // the thief time's last moment.
+        std::vector<float> comings;
+        size_t out = 0;
+        for (float t = 0.5f; t <= thiefTime; t += 0.5f) {
             manager.update(Vector2(-5000.0f, -5000.0f), 0.5f);
-        size_t monkeys = 0;
-        for (const iThief* thief : manager.getActive())
-            monkeys += thief->isMonkey() ? 1 : 0;
-        EXPECT_GE(monkeys, c.monkeys);
-        if (c.allowance <= cThiefManager::HUMAN_THIEVES) {
-            EXPECT_EQ(monkeys, 0u);
-            EXPECT_FLOAT_EQ(manager.getLevelSpawnDelay(), delay);
+            if (manager.getActive().size() > out)
+                comings.push_back(t);
+            out = manager.getActive().size();
         }
+        ASSERT_FALSE(comings.empty());
+        EXPECT_EQ(comings.size(), std::min<size_t>(allowance, size_t(thiefTime / delay)));
+        for (size_t i = 0; i < comings.size(); ++i)
+            EXPECT_NEAR(comings[i], delay * float(i + 1), 0.5f) << "coming " << i;
         iGMProgressThieves::install(nullptr);
         thieves.reset();
     }
