@@ -307,11 +307,20 @@ protected:
     // A new player put on the day from its start as the whole run of
     // the automatic player began it (the first day from the game's own
     // start), the facts read from the day's file checked against the
-    // game's; with no such file the road fails.
+    // game's. A day not recorded (yet) begins, as said on the output, from
+    // the first day's farm with the money of the plain rewards; a file that
+    // does not read fails the road.
     void enterPlayedStart(int day)
     {
         if (day <= 1) {
             enterLevel(day, 0, 3);
+            return;
+        }
+        if (!PlayedStarts::recorded(day)) {
+            std::printf("day %d has no played start (scripts/record_starts.sh records them): it begins from the "
+                        "first day's farm with the plain rewards' money\n",
+                        day);
+            enterLevel(day, 0, 3, true);
             return;
         }
         PlayedStarts::sStart start;
@@ -320,6 +329,9 @@ protected:
             << error << " (the starts are written by scripts/record_starts.sh)";
         for (const auto& [key, chunk] : start.chunks)
             prefs()->getSelectedRecord().chunks[key] = chunk;
+        if (m_barred) {
+            ASSERT_NO_FATAL_FAILURE(unbuyUpgrades(day));
+        }
         // The menu's trophies go to the profile as the menu leaves: they
         // are the player's as the file has them.
         if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
@@ -328,8 +340,26 @@ protected:
         enterLevel(day, 0, 3);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
         for (const auto& [name, words] : dayFacts())
-            EXPECT_EQ(words, start.fact(name)) << "day " << day << " begins with another " << name
-                                               << " than its played start";
+            EXPECT_EQ(words, m_barred && name == "upgrades" ? std::string("none") : start.fact(name))
+                << "day " << day << " begins with another " << name << " than its played start";
+    }
+    // The player barred from the upgrades never bought them: the day's
+    // stored start is made to hold none (its block of bought flags after
+    // the level and the money). The helper a played start brings stays
+    // on the farm, unsent.
+    void unbuyUpgrades(int day)
+    {
+        const WString key = cGMGameLoop::startKey(day);
+        std::vector<uint8_t> stored(prefs()->getSize(key));
+        prefs()->get(key, stored.data(), static_cast<unsigned>(stored.size()));
+        sByteStream payload;
+        ASSERT_TRUE(LevelSnapshot::unwrap(stored, payload));
+        const size_t flags = 2 * sizeof(int32_t);
+        const size_t size = cGMUpgradeManager::KIND_COUNT * sizeof(int32_t);
+        ASSERT_GE(payload.bytes.size(), flags + size);
+        std::fill_n(payload.bytes.begin() + ptrdiff_t(flags), size, uint8_t(0));
+        const std::vector<uint8_t> start = LevelSnapshot::wrap(payload);
+        prefs()->set(key, start.data(), static_cast<unsigned>(start.size()));
     }
     // What a player sees of the field, for a failure's message.
     std::string describe() const

@@ -23,6 +23,7 @@
 #include "TestPaths.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -221,6 +222,13 @@ inline bool read(const std::string& text, sStart& start, std::string& error)
     if (start.day < 1)
         return fail("no day line");
     return true;
+}
+
+// Whether a start of the day was recorded: its file is there.
+inline bool recorded(int day)
+{
+    std::error_code error;
+    return std::filesystem::exists(folder() + "/" + fileName(day), error);
 }
 
 // The file of the day; false, with the reason in error, when there is none
