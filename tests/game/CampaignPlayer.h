@@ -23,6 +23,7 @@
 #include "progression/Thief.h"
 #include "progression/ThiefManager.h"
 #include "progression/ThiefTasks.h"
+#include "progression/TrophyManager.h"
 #include "progression/TutorialPointers.h"
 #include "progression/TutorialSteps.h"
 #include "shell/ItemKinds.h"
@@ -32,11 +33,14 @@
 #include "workers/CharacterHands.h"
 #include "workers/Waypoint.h"
 #include "workers/WaypointManager.h"
+#include "game/PlayedStarts.h"
 #include "level/LevelStage.h"
 #include "level/LevelWorld.h"
 #include "world/Net.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
+#include "world/ObjectFactory.h"
+#include "world/UpgradeManager.h"
 #include "shell/ObjectTypes.h"
 #include "zora/Animal.h"
 #include "zora/Bell.h"
@@ -66,6 +70,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -220,6 +225,143 @@ protected:
         startWithPlayer(false);
         enterLevel(level, 0, 3, true);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    }
+    // ------------------------------------------------------------ played starts
+
+    // What the day begins with, in words: the purse, the helper, the
+    // upgrades bought, the trophies earned, and the farm's objects and
+    // plants by type with their counts.
+    std::vector<std::pair<std::string, std::string>> dayFacts() const
+    {
+        std::vector<std::pair<std::string, std::string>> facts;
+        facts.emplace_back("purse", std::to_string(int(progress()->getBalance())));
+        cGMObjectManager* field = game()->getObjectManager();
+        facts.emplace_back("helper", field->getHelper() != nullptr ? "hired" : "none");
+        auto names = [](auto&& named) {
+            std::string words;
+            for (const std::string& name : named)
+                words += (words.empty() ? "" : " ") + name;
+            return words.empty() ? std::string("none") : words;
+        };
+        std::vector<std::string> upgrades;
+        if (const cGMUpgradeManager* bought = cGMUpgradeManager::getInstance())
+            for (int32_t kind = 0; kind < cGMUpgradeManager::KIND_COUNT; ++kind)
+                if (bought->isBought(kind))
+                    upgrades.push_back(PlayedStarts::escape(cGMTypeNames::ms_upgrade_types.getName(eUpgradeType(kind))));
+        facts.emplace_back("upgrades", names(upgrades));
+        std::vector<std::string> trophies;
+        if (const cGMTrophyManager* earned = cGMTrophyManager::getInstance())
+            for (int32_t trophy = 0; trophy < TROPHY_TYPE_COUNT; ++trophy)
+                if (earned->earned[trophy])
+                    trophies.push_back(PlayedStarts::escape(cGMTypeNames::ms_trophy_types.getName(eTrophyType(trophy))));
+        facts.emplace_back("trophies", names(trophies));
+        std::map<std::string, int> counts;
+        for (iGMTerrainObject* object : field->getObjects()) {
+            const WString& type = cGMObjectCreator::isValidType(object->getClid())
+                                      ? cGMObjectCreator::typeName(object->getClid())
+                                      : WString(u"untyped");
+            ++counts[PlayedStarts::escape(type)];
+        }
+        for (iGMTerrainObject* plant : field->getPlants())
+            if (const auto* crop = dynamic_cast<const cGMPlant*>(plant))
+                ++counts["plant:" + PlayedStarts::escape(cGMTypeNames::ms_item_types.getName(eItemType(crop->getCropKind())))];
+        std::vector<std::string> objects;
+        for (const auto& [name, count] : counts)
+            objects.push_back(name + "=" + std::to_string(count));
+        facts.emplace_back("objects", names(objects));
+        return facts;
+    }
+    // The profile chunks a day's start stands on: all of the player's but
+    // the progress columns and the snapshots of other days (a road put on
+    // the day sets its progress as the map does).
+    static bool belongsToStart(const WString& key, int day)
+    {
+        const WString own = cGMGameLoop::startKey(day);
+        auto begins = [&](const char16_t* prefix) { return key.rfind(prefix, 0) == 0; };
+        if (key == own)
+            return true;
+        return !begins(u"TASK_START_") && !begins(u"TASK_END_") && key != cGMGameLoop::currentKey() &&
+               key != cUserData::CHUNK_KEY && key != cGMGameLoop::lastLevelKey();
+    }
+    // With TK_CAMPAIGN_RECORD=<folder> set, the start of the day now
+    // beginning is written there (see PlayedStarts.h).
+    void recordStart(int day)
+    {
+        const char* folder = std::getenv("TK_CAMPAIGN_RECORD");
+        if (folder == nullptr || *folder == '\0' || day <= 1)
+            return;
+        PlayedStarts::sStart start;
+        start.day = day;
+        start.facts = dayFacts();
+        for (const auto& [key, chunk] : prefs()->getSelectedRecord().chunks)
+            if (belongsToStart(key, day))
+                start.chunks.emplace_back(key, chunk);
+        const std::string heading =
+            "The start of day " + std::to_string(day) + " as a whole run of the automatic player began it\n" +
+            "(TK_CAMPAIGN_SEED=" + std::to_string(campaignSeed()) +
+            "): what the day begins with, then the profile chunks that hold it.\n" +
+            "Written by scripts/record_starts.sh; not edited by hand.";
+        const std::string path = std::string(folder) + "/" + PlayedStarts::fileName(day);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << PlayedStarts::write(start, heading);
+        ASSERT_TRUE(file.good()) << "cannot write " << path;
+    }
+    // A new player put on the day from its start as the whole run of
+    // the automatic player began it (the first day from the game's own
+    // start), the facts read from the day's file checked against the
+    // game's. A day not recorded (yet) begins, as said on the output, from
+    // the first day's farm with the money of the plain rewards; a file that
+    // does not read fails the road.
+    void enterPlayedStart(int day)
+    {
+        if (day <= 1) {
+            enterLevel(day, 0, 3);
+            return;
+        }
+        if (!PlayedStarts::recorded(day)) {
+            std::printf("day %d has no played start (scripts/record_starts.sh records them): it begins from the "
+                        "first day's farm with the plain rewards' money\n",
+                        day);
+            enterLevel(day, 0, 3, true);
+            return;
+        }
+        PlayedStarts::sStart start;
+        std::string error;
+        ASSERT_TRUE(PlayedStarts::load(day, start, error))
+            << error << " (the starts are written by scripts/record_starts.sh)";
+        for (const auto& [key, chunk] : start.chunks)
+            prefs()->getSelectedRecord().chunks[key] = chunk;
+        if (m_barred) {
+            ASSERT_NO_FATAL_FAILURE(unbuyUpgrades(day));
+        }
+        // The menu's trophies go to the profile as the menu leaves: they
+        // are the player's as the file has them.
+        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+            trophies->load();
+        ASSERT_TRUE(prefs()->hasKey(cGMGameLoop::startKey(day))) << "the file holds no stored start of the day";
+        enterLevel(day, 0, 3);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+        for (const auto& [name, words] : dayFacts())
+            EXPECT_EQ(words, m_barred && name == "upgrades" ? std::string("none") : start.fact(name))
+                << "day " << day << " begins with another " << name << " than its played start";
+    }
+    // The player barred from the upgrades never bought them: the day's
+    // stored start is made to hold none (its block of bought flags after
+    // the level and the money). The helper a played start brings stays
+    // on the farm, unsent.
+    void unbuyUpgrades(int day)
+    {
+        const WString key = cGMGameLoop::startKey(day);
+        std::vector<uint8_t> stored(prefs()->getSize(key));
+        prefs()->get(key, stored.data(), static_cast<unsigned>(stored.size()));
+        sByteStream payload;
+        ASSERT_TRUE(LevelSnapshot::unwrap(stored, payload));
+        const size_t flags = 2 * sizeof(int32_t);
+        const size_t size = cGMUpgradeManager::KIND_COUNT * sizeof(int32_t);
+        ASSERT_GE(payload.bytes.size(), flags + size);
+        std::fill_n(payload.bytes.begin() + ptrdiff_t(flags), size, uint8_t(0));
+        const std::vector<uint8_t> start = LevelSnapshot::wrap(payload);
+        prefs()->set(key, start.data(), static_cast<unsigned>(start.size()));
     }
     // What a player sees of the field, for a failure's message.
     std::string describe() const

@@ -46,8 +46,8 @@ protected:
             return std::min(WON_LEVELS, all);
         return std::clamp(std::atoi(wanted), 1, all);
     }
-    // A new player put on the first level (a later one starts from the first
-    // day's farm with the money the days before would have paid) plays
+    // A new player put on the first level (a later one starts from the
+    // day's start as a whole run of the automatic player began it) plays
     // level after level up to the last (0: as levelsToPlay says), each
     // won within its day.
     // With toWin false the days are to be lost: the first day lost ends
@@ -59,7 +59,7 @@ protected:
         seedChance();
         if (campaignSeed() != 0)
             std::printf("draw of chance: TK_CAMPAIGN_SEED=%u\n", campaignSeed());
-        enterLevel(first, 0, 3, true);
+        enterPlayedStart(first);
         if (last <= 0)
             last = std::max(first, levelsToPlay());
         // The slow player plays no further than the lesson days.
@@ -69,6 +69,8 @@ protected:
             SCOPED_TRACE("level " + std::to_string(level));
             ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
             ASSERT_EQ(progress()->getColumn(0).level, level);
+            if (level > first)
+                recordStart(level);
             // A day at most, and the lessons' time on top (their clock stands).
             // A slow player's reading of every step on top.
             const int64_t reading = m_slow ? int64_t(3600 * 62.5f) : 0;

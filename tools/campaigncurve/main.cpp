@@ -2,10 +2,17 @@
 // data sources, one row per level, so a change to the level table, a recipe
 // or a price can be judged against its neighbours before anyone plays it.
 //
-//   campaigncurve [--check] <Game config folder>      (data/config/Game)
+//   campaigncurve [--check] [--starts <folder>] <Game config folder>
+//   (data/config/Game; the starts: tests/game/starts)
 //
 // After the rows it checks the target rules (rules()) and prints whether
 // each holds; with --check a broken rule makes the exit status 3.
+//
+// The money column models a player at the expert pace who spends nothing.
+// With --starts it reads instead the purse a whole run of the automatic
+// player held at each day's start: the "purse" line of day-NN.txt in the
+// folder (the recorded starts the tests begin later days from); a day
+// without a file keeps the model, marked '~'.
 //
 // It reads Tasks/tasks.workbook/Tasks.tsv and Unlock.tsv, the factories in
 // Objects/*.ini (a [FACTORY] section with its recipe and tray) and the shop
@@ -332,6 +339,8 @@ struct sLevel
     long night = 0;
     std::vector<std::string> unlocks;
     long money = 0;
+    // The money column is the modelled one (no played purse for the day).
+    bool modelled = true;
     sProduct dearest;
     bool spike = false;
 };
@@ -359,6 +368,38 @@ std::string join(const std::vector<std::string>& parts, const char* sep)
     for (const std::string& p : parts)
         out += (out.empty() ? "" : sep) + p;
     return out;
+}
+
+// The purse of each recorded day start in the folder (day-NN.txt, its
+// "purse <n>" line), by day.
+std::map<int, long> readPurses(const fs::path& folder)
+{
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        throw sError("cannot read the starts folder " + folder.string());
+    std::map<int, long> purses;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        int day = 0;
+        char tail = 0;
+        if (std::sscanf(name.c_str(), "day-%d.tx%c", &day, &tail) != 2 || tail != 't' || name.size() != 10)
+            continue;
+        // A folder, pipe or device of the name would not read as a file
+        // (a pipe would never end).
+        if (!entry.is_regular_file(error))
+            throw sError(name + " is not a file");
+        bool found = false;
+        for (const std::string& line : readLines(entry.path())) {
+            if (line.rfind("purse ", 0) != 0)
+                continue;
+            purses[day] = toInt(line.substr(6), name + " purse");
+            found = true;
+            break;
+        }
+        if (!found)
+            throw sError(name + " holds no purse line");
+    }
+    return purses;
 }
 
 std::vector<sLevel> buildCurve(const fs::path& root)
@@ -634,17 +675,35 @@ std::vector<sRule> rules(const std::vector<sLevel>& levels)
     return out;
 }
 
-void print(const std::vector<sLevel>& levels)
+// The money column from the played purses: each level's recorded start
+// where there is one, the first level's a new player's money.
+void usePurses(std::vector<sLevel>& levels, const std::map<int, long>& purses)
+{
+    for (sLevel& l : levels) {
+        const auto purse = purses.find(l.number);
+        if (purse != purses.end())
+            l.money = purse->second;
+        if (purse != purses.end() || l.number == 1)
+            l.modelled = false;
+    }
+}
+
+void print(const std::vector<sLevel>& levels, bool played)
 {
     std::printf("The campaign's curve, one row per level.\n"
                 "raw: harvests and carries the goal takes (a factory good counted as its inputs, recursively);\n"
                 "work/min: raw per minute of the day; depth: factory steps of the goal's deepest good (raw 0);\n"
-                "kinds: different goods asked; thf: thieves; night: 1 when night falls; day, expert: m:ss;\n"
-                "money: what a player winning every level before at the expert pace holds at the start\n"
-                "(a new player's %ld plus each reward_expert; spending is not modelled), against the dearest\n"
-                "product the shop then offers (its first price); *: work/min more than %.0f%% above the mean of\n"
+                "kinds: different goods asked; thf: thieves; night: 1 when night falls; day, expert: m:ss;\n");
+    if (played)
+        std::printf("money: the purse a whole run of the automatic player held at the start (its recorded starts;\n"
+                    "~: none recorded, a player at the expert pace who spends nothing), against the dearest\n");
+    else
+        std::printf("money: what a player winning every level before at the expert pace holds at the start\n"
+                    "(a new player's %ld plus each reward_expert; spending is not modelled), against the dearest\n",
+                    START_MONEY);
+    std::printf("product the shop then offers (its first price); *: work/min more than %.0f%% above the mean of\n"
                 "the %d levels before and after.\n\n",
-                START_MONEY, (SPIKE_FACTOR - 1.0) * 100.0, SPIKE_NEIGHBOURS);
+                (SPIKE_FACTOR - 1.0) * 100.0, SPIKE_NEIGHBOURS);
     std::printf("%3s %5s %5s %6s %8s %5s %5s %3s %5s %6s %5s  %-26s %s | %s\n", "lvl", "raw", "day", "expert",
                 "work/min", "depth", "kinds", "thf", "night", "money", "price", "dearest", "goods", "unlocks");
     for (const sLevel& l : levels) {
@@ -654,9 +713,10 @@ void print(const std::vector<sLevel>& levels)
         std::string tail = join(goods, ", ");
         if (!l.unlocks.empty())
             tail += " | " + join(l.unlocks, ", ");
-        std::printf("%3d %5s %5s %6s %7.2f%c %5d %5zu %3ld %5ld %6ld %5ld  %-26s %s\n", l.number,
+        const std::string money = std::to_string(l.money) + (played && l.modelled ? "~" : "");
+        std::printf("%3d %5s %5s %6s %7.2f%c %5d %5zu %3ld %5ld %6s %5ld  %-26s %s\n", l.number,
                     number(l.raw).c_str(), minutes(l.day).c_str(), minutes(l.expert).c_str(), l.perMinute,
-                    l.spike ? '*' : ' ', l.depth, l.goods.size(), l.thieves, l.night, l.money, l.dearest.cost,
+                    l.spike ? '*' : ' ', l.depth, l.goods.size(), l.thieves, l.night, money.c_str(), l.dearest.cost,
                     l.dearest.name.c_str(), tail.c_str());
     }
     std::printf("\nwork/min by band:");
@@ -682,17 +742,34 @@ void print(const std::vector<sLevel>& levels)
 
 int main(int argc, char** argv)
 {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: %s [--check] <Game config folder, e.g. data/config/Game>\n",
+    bool check = false;
+    std::string starts, root;
+    bool usage = argc < 2;
+    for (int i = 1; i < argc && !usage; ++i) {
+        const std::string word = argv[i];
+        if (word == "--check" && !check)
+            check = true;
+        else if (word == "--starts" && starts.empty() && i + 1 < argc - 1)
+            starts = argv[++i];
+        else if (i == argc - 1 && word.rfind("--", 0) != 0)
+            root = word;
+        else
+            usage = true;
+    }
+    if (usage || root.empty()) {
+        std::fprintf(stderr,
+                     "usage: %s [--check] [--starts <recorded starts, e.g. tests/game/starts>] "
+                     "<Game config folder, e.g. data/config/Game>\n",
                      argc > 0 ? argv[0] : "campaigncurve");
         return 2;
     }
     try {
-        std::vector<sLevel> levels = buildCurve(argv[argc - 1]);
+        std::vector<sLevel> levels = buildCurve(root);
         if (levels.empty())
             throw sError("the level table has no levels");
-        print(levels);
+        if (!starts.empty())
+            usePurses(levels, readPurses(starts));
+        print(levels, !starts.empty());
         // --check: a broken rule fails the run (3), for a test over the
         // shipped table.
         if (check) {

@@ -11,8 +11,9 @@
 # level 2, the well (named by no unlock column) from level 1, and the
 # untabbed CUT_HOUSE never.
 
-function(run_tool root)
-  execute_process(COMMAND ${TOOL} ${root} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# The tool on the words given (the Game folder last).
+function(run_tool)
+  execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(rc "${rc}" PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
@@ -25,8 +26,11 @@ function(expect text pattern)
   endif()
 endfunction()
 
-function(expect_failure name root message)
-  run_tool(${root})
+# The tool on the words between the case's name and the message fails (1)
+# with the message.
+function(expect_failure name)
+  list(POP_BACK ARGN message)
+  run_tool(${ARGN})
   if(NOT rc EQUAL 1)
     message(FATAL_ERROR "${name}: expected exit 1, got ${rc}:\n${out}${err}")
   endif()
@@ -54,6 +58,35 @@ if(NOT rc EQUAL 3)
   message(FATAL_ERROR "--check: expected exit 3 for broken rules, got ${rc}")
 endif()
 expect("${err}" "rules broken: spikes, expert\n")
+
+# The money column from recorded starts: level 2's purse as its start
+# file says, level 1 a new player's; with no file for level 2 its modelled
+# money, marked.
+file(REMOVE_RECURSE ${WORK}/starts)
+file(WRITE ${WORK}/starts/day-02.txt "# a start\nday 2\npurse 123\nobjects SOIL=3\n")
+file(WRITE ${WORK}/starts/notes.txt "no start\n")
+run_tool(--starts ${WORK}/starts ${FIXTURE}/Game)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "--starts failed (${rc}): ${err}")
+endif()
+expect("${out}" "the purse a whole run of the automatic player held")
+expect("${out}" "\n  1 +4 +4:00 +3:00 +1\\.00 +2 +1 +0 +0 +200 +60 ")
+expect("${out}" "\n  2 +6 +1:00 +0:45 +6\\.00\\* +1 +2 +1 +1 +123 +250 ")
+file(REMOVE ${WORK}/starts/day-02.txt)
+run_tool(--starts ${WORK}/starts ${FIXTURE}/Game)
+expect("${out}" "\n  2 +6 +1:00 +0:45 +6\\.00\\* +1 +2 +1 +1 +350~ +250 ")
+# Starts that do not read: each fails with what is wrong.
+file(WRITE ${WORK}/nopurse/day-02.txt "day 2\nobjects SOIL=3\n")
+expect_failure(nopurse --starts ${WORK}/nopurse ${FIXTURE}/Game "day-02.txt holds no purse line")
+file(WRITE ${WORK}/wordpurse/day-02.txt "day 2\npurse many\n")
+expect_failure(wordpurse --starts ${WORK}/wordpurse ${FIXTURE}/Game "day-02.txt purse: not a whole number")
+file(MAKE_DIRECTORY ${WORK}/folderstart/day-02.txt)
+expect_failure(folderstart --starts ${WORK}/folderstart ${FIXTURE}/Game "day-02.txt is not a file")
+expect_failure(nostarts --starts ${WORK}/nowhere ${FIXTURE}/Game "cannot read the starts folder")
+run_tool(--starts ${FIXTURE}/Game)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "--starts without a folder: expected the usage (2), got ${rc}")
+endif()
 
 # Broken copies: each must fail with a message that says what is wrong.
 set(cases
