@@ -21,6 +21,7 @@
 
 #include "TestPaths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -784,9 +785,12 @@ protected:
             // The game's own names: anything but a folder there is replaced.
             return kind != eKind::FOLDER || describe(path.string() + ".bad-1") == original;
         case eSpot::REPORT:
-            // A report that is another name of another file gets a file of
-            // its own; whatever else stands there is left alone.
-            return kind == eKind::HARD_LINK || describe(path) == original;
+            // A regular file is a report and takes the line (one that is
+            // another name of another file gets a file of its own first);
+            // whatever else stands there is left alone, as is a report
+            // that refuses the line.
+            return kind == eKind::HARD_LINK || kind == eKind::EMPTY || kind == eKind::SPARSE ||
+                   describe(path) == original;
         case eSpot::ASIDE:
         case eSpot::LANGUAGE:
         case eSpot::FORCE_LOG:
@@ -807,6 +811,8 @@ protected:
         ASSERT_NE(statistics, nullptr);
         ASSERT_TRUE(statistics->isOn());
         m_reports = toUTF8(iFileManager::getInstance()->resolvePath(statistics->getReportFolder()));
+        // No report of an earlier row: the kind is the current report.
+        fs::remove_all(m_reports);
         fs::create_directories(m_reports);
         const std::string good = cStatistics::headerLine() + "1\tan old line\n";
         ASSERT_NO_FATAL_FAILURE(make(where(eSpot::REPORT), kind, good));
@@ -817,14 +823,19 @@ protected:
         ASSERT_NO_FATAL_FAILURE(leaveLevelByPausePanel());
     }
 
-    // Whether a report of the folder, a file of its own, holds the line of
-    // a level left.
+    // Whether a report of the folder, a file of its own, ends in the line
+    // of a level left (only the end is read: a report may be sparse and
+    // huge).
     bool reportWritten() const
     {
         for (const auto& entry : fs::directory_iterator(m_reports)) {
             struct stat st{};
-            if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-                readAll(entry.path()).find("\tExit\t") != std::string::npos)
+            if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            in.seekg(std::max<std::streamoff>(0, std::streamoff(st.st_size) - 4096));
+            const std::string end(std::istreambuf_iterator<char>(in), {});
+            if (end.find("\tExit\t") != std::string::npos)
                 return true;
         }
         return false;
