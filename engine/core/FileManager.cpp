@@ -21,57 +21,6 @@ const char16_t* const cFileManager::DEFAULT_APP_FOLDER = u"Palmstead";
 
 iFileManager::~iFileManager() = default;
 
-iFile* iFileManager::tryOpenFile(WString)
-{
-    return nullptr;
-}
-
-iFile* iFileManager::tryCreateFile(WString)
-{
-    return nullptr;
-}
-
-bool iFileManager::moveFile(WString, WString)
-{
-    return false;
-}
-
-bool iFileManager::canWriteUserFolder()
-{
-    return false;
-}
-
-bool iFileManager::pathTaken(WString)
-{
-    return false;
-}
-
-bool iFileManager::failureMayPass()
-{
-    return true;
-}
-
-WString iFileManager::describePath(WString)
-{
-    return WString();
-}
-
-WString iFileManager::moveAside(WString, const WString&)
-{
-    return WString();
-}
-
-bool iFileManager::listFolder(const WString&, std::vector<WString>& names)
-{
-    names.clear();
-    return false;
-}
-
-bool iFileManager::appendFile(WString, const void*, uint32_t)
-{
-    return false;
-}
-
 namespace
 {
 const char16_t* const PREFIXES[5] = {u"$common$/", u"$user$/", u"$documents$/", u"$pictures$/", u"$desktop$/"};
@@ -742,6 +691,11 @@ WString cFileManager::moveAside(WString path, const WString& infix)
         return WString();
     m_index.erase(normalised(path));
     return ANSI::fromUTF8(aside);
+}
+
+bool cFileManager::holdsOddEntry(WString path)
+{
+    return !climbsOut(path) && Platform::isOddEntry(resolveReal(path));
 }
 
 bool cFileManager::canWriteUserFolder()

@@ -60,45 +60,49 @@ public:
     virtual void createDirectory(const WString& path) = 0;
 
     // ---- Operations that report failure instead of raising, for writers
-    // that must go on when the disk refuses (profiles, reports). A file
-    // manager that does not provide one reports failure.
+    // that must go on when the disk refuses (profiles, reports).
 
     // A new file for reading (the caller deletes it), or null when the path
     // is neither indexed nor an existing real file, or cannot be opened.
-    virtual iFile* tryOpenFile(WString path);
+    virtual iFile* tryOpenFile(WString path) = 0;
     // Like createFile (the file is replaced, its folders made, its path
     // indexed), but null when the file cannot be created.
-    virtual iFile* tryCreateFile(WString path);
+    virtual iFile* tryCreateFile(WString path) = 0;
     // Renames a real file over another one in the same root, replacing it in
     // one step, and makes the rename durable; the index follows. False when
     // it fails; nothing has changed then.
-    virtual bool moveFile(WString from, WString to);
+    virtual bool moveFile(WString from, WString to) = 0;
     // The names of the files (not folders) directly in a real folder, in
     // name order; false when the folder cannot be listed.
-    virtual bool listFolder(const WString& folder, std::vector<WString>& names);
+    virtual bool listFolder(const WString& folder, std::vector<WString>& names) = 0;
     // Appends the bytes to a real file, creating it and its folders when
     // missing (the path is indexed); false when not every byte was written.
-    virtual bool appendFile(WString path, const void* data, uint32_t size);
+    virtual bool appendFile(WString path, const void* data, uint32_t size) = 0;
     // True when the user folder is (or can be made) a folder this program
     // may create files in. A writer that finds it is not gives up at once
     // instead of trying again and again.
-    virtual bool canWriteUserFolder();
+    virtual bool canWriteUserFolder() = 0;
     // True when anything at all stands at the real path: a file, a folder, a
     // link (even one to nothing). A reader that finds no file where its file
     // belongs can tell "none yet" from "something else in the way".
-    virtual bool pathTaken(WString path);
+    virtual bool pathTaken(WString path) = 0;
     // Whether the last failed tryOpenFile or tryCreateFile may pass when
     // tried again a moment later (a file held busy). A folder, a pipe, a
     // device, a link to nothing or a loop, a read-only disk never pass: a
     // writer that retries asks this first.
-    virtual bool failureMayPass();
+    virtual bool failureMayPass() = 0;
     // What stands at the real path, in words for a log line ("a folder", "a
     // named pipe", "a link to nothing"...); empty when it cannot be told.
-    virtual WString describePath(WString path);
+    virtual WString describePath(WString path) = 0;
     // Renames whatever stands at the path (never opening or following it)
     // to the first free name path + infix + n, n = 1, 2...; the index
     // follows. The real path it now has, or empty when it could not move.
-    virtual WString moveAside(WString path, const WString& infix);
+    virtual WString moveAside(WString path, const WString& infix) = 0;
+    // True when something stands at the real path that is no regular file
+    // nor a link to one: a folder, a pipe, a device, a link to nothing or a
+    // loop. A writer that cannot put its file there asks this before it
+    // keeps the entry aside (a regular file is never moved for it).
+    virtual bool holdsOddEntry(WString path) = 0;
 
 protected:
     iFileManager() = default;
@@ -154,6 +158,7 @@ public:
     bool failureMayPass() override;
     WString describePath(WString path) override;
     WString moveAside(WString path, const WString& infix) override;
+    bool holdsOddEntry(WString path) override;
 
     // The packs of the current index, in the order they were found.
     const std::vector<cPackArchive*>& getPacks() const { return m_packs; }

@@ -25,7 +25,7 @@ std::string g_forceLogPath;
 // planted link, and only the owner may read it. The name keeps the start time
 // in seconds; when that name is taken (a second start in the same second, or
 // someone else's file) a random suffix is added instead of truncating it.
-int createForceLogFile(const std::string& folder, int64_t seconds, std::string& path)
+int createForceLogFile(const std::string& folder, int64_t seconds, std::string& path, std::string& taken)
 {
     std::string stem = folder;
     if (!stem.empty() && stem.back() != '/')
@@ -36,6 +36,7 @@ int createForceLogFile(const std::string& folder, int64_t seconds, std::string& 
     int fd = Platform::createNewFile(path, 0600);
     if (fd >= 0 || errno != EEXIST)
         return fd;
+    taken = path + " is taken by " + Platform::describeEntry(path);
     return Platform::createUniqueFile(stem + "_", ".log", path);
 }
 // Whether a name is one this program gives its start-up logs:
@@ -94,9 +95,17 @@ std::string toLogBytes(const WString& text)
 void prepareForceLogIn(const std::string& folder)
 {
     std::string path;
-    int fd = createForceLogFile(folder, Platform::epochSeconds(), path);
+    std::string taken;
+    int fd = createForceLogFile(folder, Platform::epochSeconds(), path, taken);
     if (fd >= 0)
         removeOldForceLogs(folder, path);
+    // Its first line says what stood in the way of its usual name; when no
+    // file can be made at all, the terminal is told, once.
+    const std::string note = fd >= 0 ? (taken.empty() ? std::string() : taken + "; this log has another name\n")
+                                     : "The start-up log cannot be created in " + folder + ": " +
+                                           Platform::errorText(errno) + "\n";
+    if (!note.empty())
+        Platform::writeAll(fd >= 0 ? fd : STDERR_FILENO, note.data(), note.size());
 
     std::lock_guard<std::mutex> lock(g_forceLogLock);
     if (g_forceLogFd >= 0)

@@ -6,6 +6,7 @@
 #include "platform/Debugger.h"
 #include "platform/Files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -95,17 +96,48 @@ void cLog::open(bool fresh)
     // (only a regular file: a link is not followed, whatever else is there
     // is replaced as before).
     if (fresh && Platform::isPlainFile(path))
-        Platform::renameFile(path, path.substr(0, path.size() - 4) + PREVIOUS_SUFFIX);
+        fresh = keepPrevious(path);
     m_fd = fresh ? Platform::createFreshFile(path) : Platform::openFileToAppend(path);
-    if (m_fd >= 0 || errno != EISDIR)
-        return;
-    // A folder holds the log's name: it is kept aside, as it is, and the log
-    // is written under its own name; its first line says so.
-    const std::string aside = Platform::moveAside(path, ".bad-");
-    if (aside.empty())
-        return;
-    m_fd = Platform::createFreshFile(path);
-    m_buffer += "A folder stood at " + path + "; it is kept as " + aside + "\n";
+    if (m_fd < 0 && errno == EISDIR) {
+        // A folder holds the log's name: it is kept aside, as it is, and the
+        // log is written under its own name; its first line says so.
+        const std::string aside = Platform::moveAside(path, ".bad-");
+        if (!aside.empty()) {
+            m_fd = Platform::createFreshFile(path);
+            m_buffer += "A folder stood at " + path + "; it is kept as " + aside + "\n";
+        }
+    }
+    if (m_fd < 0) {
+        const int error = errno;
+        TK::forceLog(u"WARNING: the log " + m_path + u" cannot be written (" +
+                     ANSI::fromUTF8(Platform::errorText(error)) + u"; " +
+                     ANSI::fromUTF8(Platform::describeEntry(path)) + u" stands there): its lines go here only");
+    }
+}
+
+bool cLog::keepPrevious(const std::string& path)
+{
+    const std::string previous = path.substr(0, path.size() - 4) + PREVIOUS_SUFFIX;
+    if (Platform::renameFile(path, previous))
+        return true;
+    int error = errno;
+    // What no file can replace (a folder) at the previous log's name is
+    // kept aside, as the log's own name does it.
+    if (Platform::isOddEntry(previous)) {
+        std::string found = Platform::describeEntry(previous);
+        const std::string aside = Platform::moveAside(previous, ".bad-");
+        if (!aside.empty()) {
+            found[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(found[0])));
+            m_buffer += found + " stood at " + previous + "; it is kept as " + aside + "\n";
+            if (Platform::renameFile(path, previous))
+                return true;
+        }
+        error = errno;
+    }
+    // The run before's lines are never thrown away: this run's follow them.
+    m_buffer += "The log of the run before could not be kept as " + previous + " (" +
+                Platform::errorText(error) + "); this run's lines follow it\n";
+    return false;
 }
 
 void cLog::write(int level, const WString& text)

@@ -41,6 +41,9 @@ public:
 
 private:
     void open(bool fresh);
+    // Renames the run before's log at the path to "<name>.previous.log";
+    // false (with a line saying why) when it stays where it is.
+    bool keepPrevious(const std::string& path);
     void flushLocked();
 
     WString m_path;

@@ -1,10 +1,12 @@
 #include "core/PackKey.h"
 
+#include "core/LogManager.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
 #include <nettle/md5.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,17 +71,30 @@ const char* cPackKey::builtInKey()
 
 ANSI::String cPackKey::configuredKey()
 {
+    return configuredKey(Platform::executableFolder());
+}
+
+ANSI::String cPackKey::configuredKey(const std::string& programFolder)
+{
     // Beside the program, read as any file outside the data: a pipe or a
     // device there is refused at once instead of holding the start.
+    const std::string path = programFolder + "/pack.key";
     std::vector<uint8_t> bytes;
-    if (Platform::readFile(Platform::executableFolder() + "/pack.key", bytes, MAX_KEY_FILE_BYTES)) {
-        std::string line(bytes.begin(), bytes.end());
-        line = line.substr(0, line.find('\n'));
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        if (!line.empty())
-            return ANSI::String(line);
+    if (!Platform::readFile(path, bytes, MAX_KEY_FILE_BYTES)) {
+        const int error = errno;
+        if (Platform::pathExists(path))
+            TK::forceLog(u"WARNING: " + ANSI::fromUTF8(path) + u" is " +
+                         ANSI::fromUTF8(Platform::describeEntry(path)) + u" and cannot be read (" +
+                         ANSI::fromUTF8(Platform::errorText(error)) + u"); the built-in pack key applies");
+        return ANSI::String(TK_PACK_KEY);
     }
+    std::string line(bytes.begin(), bytes.end());
+    line = line.substr(0, line.find('\n'));
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
+    if (!line.empty())
+        return ANSI::String(line);
+    TK::forceLog(u"WARNING: " + ANSI::fromUTF8(path) + u" holds no key; the built-in pack key applies");
     return ANSI::String(TK_PACK_KEY);
 }
 

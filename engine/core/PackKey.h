@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The scramble table of the pack archives: the MD5 digest of the game's key
 // string. All zero until setup runs, so nothing is unscrambled before then.
@@ -38,6 +39,11 @@ public:
     // file "pack.key" beside the program when it exists and is not empty,
     // else the value fixed when the engine was built.
     static ANSI::String configuredKey();
+    // The same with "pack.key" in the given folder. Anything but a regular
+    // file there (a pipe, a device, a folder, a link to nothing) or one too
+    // large for a key is refused at once; the start-up log says what was
+    // found and that the built-in key applies.
+    static ANSI::String configuredKey(const std::string& programFolder);
     // The build-time value alone.
     static const char* builtInKey();
 

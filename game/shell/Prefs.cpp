@@ -510,8 +510,20 @@ bool cPrefs::save()
     file.reset();
     if (stop(SAVE_CLOSED))
         return false;
-    if (!files->moveFile(TEMP_PATH, PROFILE_PATH))
-        return abandon(u"cPrefs::save - can't replace the data file");
+    if (!files->moveFile(TEMP_PATH, PROFILE_PATH)) {
+        // Something no file can replace (a folder) came where the profile
+        // goes while the game ran: it is kept aside as the start keeps
+        // one, so this save and every later one go through. A regular
+        // file there is never moved for it.
+        if (!files->holdsOddEntry(PROFILE_PATH))
+            return abandon(u"cPrefs::save - can't replace the data file");
+        const WString found = files->describePath(PROFILE_PATH);
+        const WString aside = files->moveAside(PROFILE_PATH, u".bad-");
+        logError(u"cPrefs::save - " + found + u" stands where the profile goes" +
+                 (aside.empty() ? WString(u"; it cannot be moved") : u"; it is kept as " + aside));
+        if (aside.empty() || !files->moveFile(TEMP_PATH, PROFILE_PATH))
+            return abandon(u"cPrefs::save - can't replace the data file");
+    }
     return true;
 }
 

@@ -275,9 +275,15 @@ bool cStatistics::startNewReport()
         createReportFolder();
         return false;
     }
-    // Past 999 the name would not be found again: the last report grows.
-    const WString path = getReportFolder() + reportName(std::min(number + 1, 999)) + u".txt";
-    iFile* file = iFileManager::getInstance()->tryCreateFile(path);
+    // A number whose name anything holds (a folder, a link to nothing) is
+    // passed over. Past 999 the name would not be found again: the last
+    // report grows.
+    iFileManager* files = iFileManager::getInstance();
+    int next = number + 1;
+    while (next < 999 && files->pathTaken(getReportFolder() + reportName(next) + u".txt"))
+        ++next;
+    const WString path = getReportFolder() + reportName(std::min(next, 999)) + u".txt";
+    iFile* file = files->tryCreateFile(path);
     if (file == nullptr)
         return false;
     const std::string header = headerLine();
@@ -286,23 +292,34 @@ bool cStatistics::startNewReport()
     return written;
 }
 
+bool cStatistics::currentReportTakesLines()
+{
+    iFileManager* files = iFileManager::getInstance();
+    const WString path = m_reportFile + u".txt";
+    return files->fileExists(path) && !files->holdsOddEntry(path);
+}
+
 void cStatistics::appendLevelLine()
 {
     iFileManager* files = iFileManager::getInstance();
     if (files == nullptr)
         return;
-    // The report of another player, or one from before the folders went
-    // missing, is never written to.
-    const bool listed = findCurrentReport();
-    if (!listed || !files->fileExists(m_reportFile + u".txt")) {
-        startNewReport();
-        if (!findCurrentReport() || !files->fileExists(m_reportFile + u".txt")) {
-            GameLog::write(LOG_WARNING, u"cStatistics - no report can be written in " + getReportFolder() +
-                                            u"; the line of level " + Utils::toWString(m_level) + u" is dropped");
-            return;
-        }
-    }
     const std::string line = buildLevelLine();
+    // The report of another player, or one from before the folders went
+    // missing, is never written to; nor is what is no file (a pipe, a
+    // device, a link to nothing): a report of the next free number is
+    // started instead.
+    if (findCurrentReport() && currentReportTakesLines()) {
+        if (files->appendFile(m_reportFile + u".txt", line.data(), uint32_t(line.size())))
+            return;
+        GameLog::write(LOG_WARNING, u"cStatistics - cannot write to " + m_reportFile + u".txt; a new report is started");
+    }
+    if (!startNewReport() || !findCurrentReport() || !currentReportTakesLines()) {
+        GameLog::write(LOG_WARNING, u"cStatistics - no report can be written in " + getReportFolder() +
+                                        u"; the line of level " + Utils::toWString(m_level) + u" is dropped");
+        return;
+    }
     if (!files->appendFile(m_reportFile + u".txt", line.data(), uint32_t(line.size())))
-        GameLog::write(LOG_WARNING, u"cStatistics - cannot write to " + m_reportFile + u".txt");
+        GameLog::write(LOG_WARNING, u"cStatistics - cannot write to " + m_reportFile + u".txt; the line of level " +
+                                        Utils::toWString(m_level) + u" is dropped");
 }

@@ -70,6 +70,9 @@ private:
     // Sets the current report file from the folder's listing; false when
     // the folder cannot be listed (its missing folders are then created).
     bool findCurrentReport();
+    // Whether the current report is a file lines can go to (not a pipe, a
+    // device or anything else that is no regular file).
+    bool currentReportTakesLines();
     // Makes the title and player folders when they are missing.
     void createReportFolder() const;
     // Starts the next report file with its header; false when the folder

@@ -269,7 +269,11 @@ TEST_F(LogTest, UnopenableChannelStillFeedsTheForceLog)
     ASSERT_NE(log, nullptr);
     log->write(LOG_ERROR, u"still here");
     EXPECT_FALSE(fs::exists(m_dir / "missing"));
-    EXPECT_EQ(forceLogBytes(), "cLogManager::getLog new log are game\nstill here\n");
+    // The force log says why the channel has no file of its own.
+    EXPECT_EQ(forceLogBytes(), "cLogManager::getLog new log are game\nWARNING: the log " +
+                                   (m_dir / "missing" / "folder" / "game.log").string() +
+                                   " cannot be written (No such file or directory; nothing stands there): its "
+                                   "lines go here only\nstill here\n");
 }
 
 TEST_F(LogTest, SecondManagerIsRefused)
@@ -370,7 +374,13 @@ TEST_F(LogTest, ForceLogIsCreatedPrivatelyAndNeverReusesAName)
     std::string name = fs::path(path).filename().string();
     EXPECT_EQ(name.rfind("TallowKiln_", 0), 0u) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".log");
-    EXPECT_EQ(readText(path), "mine\n");
+    // Its first line names what held its usual name (a link or a file).
+    const std::string text = readText(path);
+    const std::string first = text.substr(0, text.find('\n') + 1);
+    EXPECT_EQ(text.substr(first.size()), "mine\n");
+    EXPECT_EQ(first.rfind((shared / "TallowKiln_").string(), 0), 0u) << first;
+    EXPECT_NE(first.find(".log is taken by a "), std::string::npos) << first;
+    EXPECT_NE(first.find("; this log has another name\n"), std::string::npos) << first;
     EXPECT_EQ(readText(victim), "precious");
     for (int64_t s = now; s <= now + 2; ++s)
     {

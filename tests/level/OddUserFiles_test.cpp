@@ -11,22 +11,33 @@
 #include "shell/WindowManager.h"
 #include "support/ProfileChunks.h"
 #include "support/ProgramStage.h"
+#include "core/ForceLog.h"
+#include "core/PackKey.h"
+#include "level/LevelStage.h"
+#include "shell/Statistics.h"
 #include "ui/Text.h"
 
 #include <gtest/gtest.h>
 
 #include "TestPaths.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -326,7 +337,7 @@ void writeFile(const fs::path& path, const std::string& bytes)
 // says what it did on the log, and leaves the player's files where the rule
 // puts them: untouched, kept aside, moved into the version check's backup,
 // or read.
-class OddUserFilesTest : public Fixtures::ProgramStage
+class OddUserFilesTest : public Fixtures::LevelStage
 {
 protected:
     void SetUp() override
@@ -340,6 +351,8 @@ protected:
         cMenuLoop::setFirstMenu(true);
         startEngine();
         set(u"Game", u"show_logo", u"0");
+        // Reports on: a level played writes its line.
+        set(u"Statistics", u"use", u"1");
         startLoop();
         EXPECT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
         EXPECT_TRUE(onMenu());
@@ -349,8 +362,6 @@ protected:
         ProgramStage::TearDown();
         cPrefs::setRetries(11, 500);
     }
-
-    cPrefs* prefs() const { return m_loop->getPrefs(); }
 
     // One run with Ann (current, on level 3, lessons skipped) and Bob after
     // her, and
@@ -541,15 +552,18 @@ TEST_F(OddUserFilesTest, EveryStartReachesTheMenuSaysWhatItDidAndKeepsThePlayers
 // The files of the start, wherever they lie.
 enum class eSpot
 {
-    CONFIG,    // config.ini
-    VERSION,   // version.ini
-    PROFILE,   // data.ksgd
-    TEMP,      // temp_data.ksgd, where each save is written first
-    ASIDE,     // data.ksgd.bad-1, where a damaged profile would be kept
-    LANGUAGE,  // lang.xml, the string table the settings name
-    LOG,       // game.log
-    USER_DIRS, // the desktop's user-dirs.dirs (the documents folder)
-    PACK_KEY,  // pack.key beside the program
+    CONFIG,       // config.ini
+    VERSION,      // version.ini
+    PROFILE,      // data.ksgd
+    TEMP,         // temp_data.ksgd, where each save is written first
+    ASIDE,        // data.ksgd.bad-1, where a damaged profile would be kept
+    LANGUAGE,     // lang.xml, the string table the settings name
+    LOG,          // game.log
+    PREVIOUS_LOG, // game.previous.log, where the start keeps the run before's log
+    FORCE_LOG,    // TallowKiln_<seconds>.log in TMPDIR, the start-up log
+    REPORT,       // 001.txt in the player's folder of statistics reports
+    USER_DIRS,    // the desktop's user-dirs.dirs (the documents folder)
+    PACK_KEY,     // pack.key beside the program
 };
 
 enum class eKind
@@ -567,8 +581,9 @@ enum class eKind
 
 const char* spotName(eSpot spot)
 {
-    const char* const names[] = {"config.ini", "version.ini", "data.ksgd", "temp_data.ksgd", "data.ksgd.bad-1",
-                                 "lang.xml", "game.log", "user-dirs.dirs", "pack.key"};
+    const char* const names[] = {"config.ini", "version.ini",       "data.ksgd",        "temp_data.ksgd",
+                                 "data.ksgd.bad-1", "lang.xml",     "game.log",         "game.previous.log",
+                                 "the start-up log", "a statistics report", "user-dirs.dirs", "pack.key"};
     return names[int(spot)];
 }
 
@@ -580,6 +595,47 @@ const char* kindName(eKind kind)
     return names[int(kind)];
 }
 
+// Root reads past a file's permissions through two capabilities of its
+// effective set. While this lives the calling thread, and every thread it
+// starts, is without them: a file without read permission cannot be read,
+// by root as by anyone. They stay permitted, so the end gives them back.
+class WithoutReadOverride
+{
+public:
+    WithoutReadOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, m_saved, sizeof lowered);
+        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[capability / 32].effective &= ~(1u << (capability % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutReadOverride()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutReadOverride(const WithoutReadOverride&) = delete;
+    WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+bool unreadable(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    return fd < 0 && errno == EACCES;
+}
+
 class OddFileKindsTest : public OddUserFilesTest
 {
 protected:
@@ -589,14 +645,26 @@ protected:
         // Every try the profile store makes again would cost a second: a
         // start that tried again would be plain in its time as in its log.
         cPrefs::setRetries(11, 1000);
+        // The start-up log goes where the program puts it: in TMPDIR.
+        const char* tmp = std::getenv("TMPDIR");
+        m_tmpdir = tmp != nullptr ? std::optional<std::string>(tmp) : std::nullopt;
+        ::setenv("TMPDIR", m_home->tmp().c_str(), 1);
     }
     void TearDown() override
     {
-        if (!m_planted.empty())
-            fs::remove_all(m_planted);
         if (!m_other.empty())
             fs::remove(m_other);
         OddUserFilesTest::TearDown();
+        if (m_tmpdir)
+            ::setenv("TMPDIR", m_tmpdir->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+    // The start-up log's name for a second of the clock.
+    fs::path forceLogAt(int64_t seconds) const
+    {
+        return m_home->tmp() / ("TallowKiln_" + std::to_string(seconds) + ".log");
     }
 
     fs::path where(eSpot spot) const
@@ -605,31 +673,20 @@ protected:
         case eSpot::USER_DIRS:
             return m_home->path() / "config" / "user-dirs.dirs";
         case eSpot::PACK_KEY:
-            return fs::path(TK_BUILD_DIR) / "pack.key";
+            return programFolder() / "pack.key";
+        case eSpot::FORCE_LOG:
+            return forceLogAt(m_forceSeconds);
+        case eSpot::REPORT:
+            return m_reports / "001.txt";
         default:
             return m_user / spotName(spot);
         }
     }
 
-    // The start's folder as the template left it, with the odd kind at the
-    // spot; a damaged profile with it when the spot is where one is kept.
-    void plantKind(eSpot spot, eKind kind)
+    // The odd kind at the path; good: the bytes of a file that is no odd
+    // kind but for its size or permissions.
+    void make(const fs::path& path, eKind kind, const std::string& good)
     {
-        fs::remove_all(m_user);
-        fs::copy(m_template, m_user, fs::copy_options::recursive);
-        fs::remove(where(eSpot::USER_DIRS));
-        const fs::path path = where(spot);
-        const std::string good = fs::is_regular_file(path) ? readAll(path) : readAll(m_template / "data.ksgd");
-        fs::remove_all(path);
-        if (spot == eSpot::ASIDE)
-            writeFile(m_user / "data.ksgd", garbage(4096));
-        if (spot == eSpot::PACK_KEY)
-            m_planted = path;
-        // Another player's profile, on the same disk as the spot.
-        const fs::path others = spot == eSpot::PACK_KEY ? path.parent_path() : path.parent_path().parent_path();
-        m_other = others / ("other-player-" + std::to_string(::getpid()) + ".ksgd");
-        m_otherBytes = readAll(m_template / "data.ksgd");
-        writeFile(m_other, m_otherBytes);
         switch (kind) {
         case eKind::FIFO:
             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -664,6 +721,45 @@ protected:
         }
     }
 
+    // The start's folder as the template left it, with the odd kind at the
+    // spot; a damaged profile with it when the spot is where one is kept.
+    // A report is planted once the program runs (its folder is the
+    // program's to name).
+    void plantKind(eSpot spot, eKind kind)
+    {
+        fs::remove_all(m_user);
+        fs::copy(m_template, m_user, fs::copy_options::recursive);
+        fs::remove(where(eSpot::USER_DIRS));
+        fs::remove_all(programFolder());
+        fs::create_directories(programFolder());
+        for (const auto& entry : fs::directory_iterator(m_home->tmp()))
+            fs::remove_all(entry.path());
+        m_forceSeconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        if (spot == eSpot::ASIDE)
+            writeFile(m_user / "data.ksgd", garbage(4096));
+        if (spot == eSpot::PREVIOUS_LOG)
+            writeFile(m_user / "game.log", "the run before's log\n");
+        // Another player's profile, on the same disk as the spot.
+        m_other = m_home->path() / ("other-player-" + std::to_string(::getpid()) + ".ksgd");
+        m_otherBytes = readAll(m_template / "data.ksgd");
+        writeFile(m_other, m_otherBytes);
+        if (spot == eSpot::REPORT)
+            return;
+        const fs::path path = where(spot);
+        const std::string good = fs::is_regular_file(path) ? readAll(path) : readAll(m_template / "data.ksgd");
+        fs::remove_all(path);
+        // The start-up log's name moves with the clock: the next seconds'
+        // names hold the kind too.
+        if (spot == eSpot::FORCE_LOG) {
+            for (int64_t later = 1; later <= 3; ++later) {
+                ASSERT_NO_FATAL_FAILURE(make(forceLogAt(m_forceSeconds + later), kind, good));
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(make(path, kind, good));
+    }
+
     // Whether the entry that stood at the spot is still there (moved by the
     // rule or not) as it was, after the end.
     bool stillThere(eSpot spot, eKind kind, const sEntry& original) const
@@ -671,6 +767,10 @@ protected:
         const fs::path path = where(spot);
         switch (spot) {
         case eSpot::CONFIG:
+            // A file the system refuses to read is left as it is, and not
+            // written over: it cannot be copied aside first.
+            if (kind == eKind::UNREADABLE)
+                return describe(path) == original;
             return kept({eFile::CONFIG, eOdd::EMPTY, nullptr, eKept::ASIDE, eAnn::PLAYS}, path, original);
         case eSpot::PROFILE:
             // Another player's profile was read as Ann's own and written
@@ -681,14 +781,62 @@ protected:
             return kept({eFile::VERSION, eOdd::EMPTY, nullptr, eKept::IN_BACKUP, eAnn::GONE}, path, original);
         case eSpot::TEMP:
         case eSpot::LOG:
+        case eSpot::PREVIOUS_LOG:
             // The game's own names: anything but a folder there is replaced.
             return kind != eKind::FOLDER || describe(path.string() + ".bad-1") == original;
+        case eSpot::REPORT:
+            // A regular file is a report and takes the line (one that is
+            // another name of another file gets a file of its own first);
+            // whatever else stands there is left alone, as is a report
+            // that refuses the line.
+            return kind == eKind::HARD_LINK || kind == eKind::EMPTY || kind == eKind::SPARSE ||
+                   describe(path) == original;
         case eSpot::ASIDE:
         case eSpot::LANGUAGE:
+        case eSpot::FORCE_LOG:
         case eSpot::USER_DIRS:
         case eSpot::PACK_KEY:
             // Never written: as it was.
             return describe(path) == original;
+        }
+        return false;
+    }
+
+    // Into Ann's level from the menu and out again by the pause panel: the
+    // level's line goes to her report. The odd kind is planted first in
+    // the report's place.
+    void playAndLeaveWithReportAs(eKind kind, sEntry& original)
+    {
+        cStatistics* statistics = cStatistics::getInstance();
+        ASSERT_NE(statistics, nullptr);
+        ASSERT_TRUE(statistics->isOn());
+        m_reports = toUTF8(iFileManager::getInstance()->resolvePath(statistics->getReportFolder()));
+        // No report of an earlier row: the kind is the current report.
+        fs::remove_all(m_reports);
+        fs::create_directories(m_reports);
+        const std::string good = cStatistics::headerLine() + "1\tan old line\n";
+        ASSERT_NO_FATAL_FAILURE(make(where(eSpot::REPORT), kind, good));
+        // An unreadable file is so to the test too.
+        original = kind == eKind::UNREADABLE ? sEntry{fs::file_type::regular, good} : describe(where(eSpot::REPORT));
+        ASSERT_NO_FATAL_FAILURE(openLevel(ANN_LEVEL, 0, 2));
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+        ASSERT_NO_FATAL_FAILURE(leaveLevelByPausePanel());
+    }
+
+    // Whether a report of the folder, a file of its own, ends in the line
+    // of a level left (only the end is read: a report may be sparse and
+    // huge).
+    bool reportWritten() const
+    {
+        for (const auto& entry : fs::directory_iterator(m_reports)) {
+            struct stat st{};
+            if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            in.seekg(std::max<std::streamoff>(0, std::streamoff(st.st_size) - 4096));
+            const std::string end(std::istreambuf_iterator<char>(in), {});
+            if (end.find("\tExit\t") != std::string::npos)
+                return true;
         }
         return false;
     }
@@ -698,9 +846,18 @@ protected:
     {
         SCOPED_TRACE(std::string(spotName(spot)) + " as a " + kindName(kind));
         ASSERT_NO_FATAL_FAILURE(plantKind(spot, kind));
-        const sEntry original = describe(where(spot));
+        sEntry original = spot == eSpot::REPORT ? sEntry{} : describe(where(spot));
+        std::optional<WithoutReadOverride> asAnyone;
+        if (kind == eKind::UNREADABLE) {
+            asAnyone.emplace();
+            if (spot != eSpot::REPORT) {
+                ASSERT_TRUE(unreadable(where(spot))) << "the test cannot make a file unreadable";
+            }
+        }
 
         const auto began = std::chrono::steady_clock::now();
+        // As the program starts: the start-up log first, then the pack key.
+        TK::prepareForceLog();
         startToTheMenu();
         // No try was made again: the old retries cost 10 s or more here.
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -717,7 +874,15 @@ protected:
         if (ownProfile) {
             EXPECT_NE(log.find(PROFILE_ASIDE), std::string::npos) << log;
         }
+        if (spot == eSpot::REPORT) {
+            ASSERT_NO_FATAL_FAILURE(playAndLeaveWithReportAs(kind, original));
+            if (kind == eKind::UNREADABLE) {
+                EXPECT_TRUE(unreadable(where(spot)));
+            }
+        }
+        const std::string forceLog = TK::forceLogPath();
         stop();
+        asAnyone.reset();
 
         const std::string after = readAll(m_user / "game.log");
         // The saves at the end went through, into a profile of its own.
@@ -739,48 +904,92 @@ protected:
             EXPECT_TRUE(S_ISREG(settings.st_mode));
             EXPECT_EQ(settings.st_nlink, 1u);
         }
+        // The start-up log is a file of its own, under another name than
+        // what stood in its way, and has the start's lines.
+        struct stat startLog{};
+        ASSERT_EQ(::lstat(forceLog.c_str(), &startLog), 0) << forceLog;
+        EXPECT_TRUE(S_ISREG(startLog.st_mode));
+        EXPECT_EQ(startLog.st_nlink, 1u);
+        EXPECT_NE(readAll(forceLog).find("cFileManager::cFileManager"), std::string::npos);
+        if (spot == eSpot::FORCE_LOG) {
+            for (int64_t later = 0; later <= 3; ++later)
+                EXPECT_NE(fs::path(forceLog), forceLogAt(m_forceSeconds + later));
+        }
+        if (spot == eSpot::PREVIOUS_LOG) {
+            // The run before's log is kept, as a file of its own.
+            struct stat previous{};
+            ASSERT_EQ(::lstat(where(spot).c_str(), &previous), 0);
+            EXPECT_TRUE(S_ISREG(previous.st_mode));
+            EXPECT_EQ(previous.st_nlink, 1u);
+            EXPECT_EQ(readAll(where(spot)), "the run before's log\n");
+        }
+        if (spot == eSpot::REPORT) {
+            EXPECT_TRUE(reportWritten());
+            EXPECT_EQ(after.find("is dropped"), std::string::npos) << after;
+        }
+        if (spot == eSpot::PACK_KEY) {
+            // What stands there is no key: the program's own applies, and
+            // the start-up log says what was found. Another name of a
+            // small file is that file, read (never written): its first
+            // line is the key.
+            const std::string key =
+                kind == eKind::HARD_LINK ? m_otherBytes.substr(0, m_otherBytes.find('\n')) : cPackKey::builtInKey();
+            ASSERT_LT(m_otherBytes.size(), 4096u);
+            uint8_t expected[cPackKey::TABLE_SIZE];
+            cPackKey::buildTable(key.c_str(), expected);
+            EXPECT_EQ(std::memcmp(cPackKey::getTable(), expected, sizeof expected), 0);
+            EXPECT_EQ(readAll(forceLog).find("pack.key") != std::string::npos, kind != eKind::HARD_LINK);
+        }
         // Another player's profile never changes, whatever was linked to it.
         EXPECT_EQ(readAll(m_other), m_otherBytes);
         EXPECT_TRUE(stillThere(spot, kind, original));
         fs::remove_all(where(spot));
-        if (!m_planted.empty())
-            fs::remove_all(m_planted);
-        m_planted.clear();
     }
 
-    fs::path m_planted; // an entry outside the home, removed in any case
+    // Each odd kind but the unreadable file at each of the spots in turn.
+    void runEveryKindAt(std::initializer_list<eSpot> spots)
+    {
+        ASSERT_NO_FATAL_FAILURE(makeTemplate());
+        for (eSpot spot : spots)
+            for (eKind kind : {eKind::FIFO, eKind::DEVICE_LINK, eKind::FOLDER, eKind::DANGLING, eKind::LOOP,
+                               eKind::HARD_LINK, eKind::SPARSE, eKind::EMPTY})
+                ASSERT_NO_FATAL_FAILURE(run(spot, kind));
+    }
+
     fs::path m_other;
     std::string m_otherBytes;
+    fs::path m_reports;
+    int64_t m_forceSeconds = 0;
+    std::optional<std::string> m_tmpdir;
 };
 
-const eSpot ALL_SPOTS[] = {eSpot::CONFIG, eSpot::VERSION,  eSpot::PROFILE,   eSpot::TEMP,    eSpot::ASIDE,
-                           eSpot::LANGUAGE, eSpot::LOG,   eSpot::USER_DIRS, eSpot::PACK_KEY};
+const eSpot ALL_SPOTS[] = {eSpot::CONFIG,       eSpot::VERSION,   eSpot::PROFILE,   eSpot::TEMP,
+                           eSpot::ASIDE,        eSpot::LANGUAGE,  eSpot::LOG,       eSpot::PREVIOUS_LOG,
+                           eSpot::FORCE_LOG,    eSpot::REPORT,    eSpot::USER_DIRS, eSpot::PACK_KEY};
 
-// Every file the start opens, with each odd kind in its place in turn: the
-// start reaches the menu without trying anything again, the player's
+// Every file the program opens, with each odd kind in its place in turn:
+// the start reaches the menu without trying anything again, the player's
 // progress is whole (or the damaged profile kept aside), the saves go
 // through, and nothing else on disk changes.
-TEST_F(OddFileKindsTest, EveryFileInEveryOddKindStartsAtOnceAndChangesNothingElse)
+TEST_F(OddFileKindsTest, TheUserFolderInEveryOddKindStartsAtOnceAndChangesNothingElse)
 {
-    ASSERT_FALSE(fs::exists(fs::symlink_status(fs::path(TK_BUILD_DIR) / "pack.key")))
-        << "a pack.key of the build's own would be replaced by the test";
-    ASSERT_NO_FATAL_FAILURE(makeTemplate());
-    for (eSpot spot : ALL_SPOTS)
-        for (eKind kind : {eKind::FIFO, eKind::DEVICE_LINK, eKind::FOLDER, eKind::DANGLING, eKind::LOOP,
-                           eKind::HARD_LINK, eKind::SPARSE, eKind::EMPTY}) {
-            // pack.key is only read; as another file's name it would be a
-            // key of its own for every test of the build running meanwhile.
-            if (spot == eSpot::PACK_KEY && kind == eKind::HARD_LINK)
-                continue;
-            ASSERT_NO_FATAL_FAILURE(run(spot, kind));
-        }
+    runEveryKindAt({eSpot::CONFIG, eSpot::VERSION, eSpot::PROFILE, eSpot::TEMP, eSpot::ASIDE, eSpot::LANGUAGE});
 }
 
+TEST_F(OddFileKindsTest, TheLogsAndReportsInEveryOddKindStartAtOnceAndChangeNothingElse)
+{
+    runEveryKindAt({eSpot::LOG, eSpot::PREVIOUS_LOG, eSpot::FORCE_LOG, eSpot::REPORT});
+}
+
+TEST_F(OddFileKindsTest, FilesOutsideTheUserFolderInEveryOddKindStartAtOnceAndChangeNothingElse)
+{
+    runEveryKindAt({eSpot::USER_DIRS, eSpot::PACK_KEY});
+}
+
+// Also run as root: the rows read without the capabilities that let root
+// past a file's permissions.
 TEST_F(OddFileKindsTest, UnreadableFilesStartAtOnceAndChangeNothingElse)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "run as root: a file without read permission is still read, so no file can be made "
-                        "unreadable";
     ASSERT_NO_FATAL_FAILURE(makeTemplate());
     for (eSpot spot : ALL_SPOTS)
         ASSERT_NO_FATAL_FAILURE(run(spot, eKind::UNREADABLE));

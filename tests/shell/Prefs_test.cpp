@@ -676,6 +676,32 @@ TEST_F(PrefsTest, OddEntriesAtTheSavesOwnNamesCostNoSaveAndNoWait)
     }
 }
 
+// A folder that comes where the profile is while the game runs (after the
+// load) is kept aside at the next save, as the start keeps one, and the
+// save goes through; the saves after it too.
+TEST_F(PrefsTest, AFolderAppearingAtTheProfileIsKeptAsideAndTheSaveGoesThrough)
+{
+    fill(restart());
+    ASSERT_TRUE(prefs->save());
+    const std::string profile = userFile("data.ksgd");
+    ASSERT_TRUE(Platform::removeFile(profile));
+    ASSERT_TRUE(Platform::createDirectories(profile + "/inside"));
+    // A name already taken is skipped for the next free one.
+    ASSERT_TRUE(Platform::createDirectories(userFile("data.ksgd.bad-1")));
+    prefs->addUser(u"Cy");
+    ASSERT_TRUE(prefs->save());
+    EXPECT_TRUE(wasLogged(LOG_ERROR, "cPrefs::save - a folder stands where the profile goes; it is kept as " +
+                                         userFile("data.ksgd.bad-2")));
+    EXPECT_TRUE(Platform::directoryExists(userFile("data.ksgd.bad-2/inside")));
+    EXPECT_TRUE(Platform::isPlainFile(profile));
+    EXPECT_FALSE(Platform::pathExists(userFile("temp_data.ksgd")));
+    ASSERT_TRUE(prefs->save());
+    cPrefs& again = restart();
+    EXPECT_FALSE(again.hasLoadFailed());
+    ASSERT_EQ(again.users.size(), 3u);
+    EXPECT_EQ(again.users[2]->name, WString(u"Cy"));
+}
+
 // A store that is not persistent neither reads nor writes.
 TEST_F(PrefsTest, NotPersistentLeavesTheDiskAlone)
 {

@@ -127,6 +127,65 @@ void MemoryFileManager::listFiles(std::list<WString>& out, const WString& patter
     }
 }
 
+iFile* MemoryFileManager::tryOpenFile(WString path)
+{
+    if (!fileExists(path))
+        return nullptr;
+    return openFile(path);
+}
+
+bool MemoryFileManager::moveFile(WString from, WString to)
+{
+    const auto it = m_files.find(key(from));
+    if (it == m_files.end())
+        return false;
+    std::vector<uint8_t> bytes = std::move(it->second);
+    m_files.erase(it);
+    m_files[key(to)] = std::move(bytes);
+    return true;
+}
+
+bool MemoryFileManager::listFolder(const WString& folder, std::vector<WString>& names)
+{
+    names.clear();
+    WString prefix = key(folder);
+    if (!prefix.empty() && prefix.back() != u'/')
+        prefix += u'/';
+    for (const auto& file : m_files)
+        if (file.first.compare(0, prefix.size(), prefix) == 0 && file.first.find(u'/', prefix.size()) == WString::npos)
+            names.push_back(file.first.substr(prefix.size()));
+    return true;
+}
+
+bool MemoryFileManager::appendFile(WString path, const void* data, uint32_t size)
+{
+    std::vector<uint8_t>& bytes = m_files[key(path)];
+    const auto* begin = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), begin, begin + size);
+    return true;
+}
+
+WString MemoryFileManager::describePath(WString path)
+{
+    const auto it = m_files.find(key(path));
+    if (it == m_files.end())
+        return u"nothing";
+    return ANSI::fromUTF8("a regular file of " + std::to_string(it->second.size()) + " bytes");
+}
+
+WString MemoryFileManager::moveAside(WString path, const WString& infix)
+{
+    if (!fileExists(path))
+        return WString();
+    for (int n = 1;; ++n) {
+        const WString aside = path + infix + ANSI::fromUTF8(std::to_string(n));
+        if (!fileExists(aside)) {
+            moveFile(path, aside);
+            return aside;
+        }
+    }
+}
+
 WString MemoryFileManager::key(WString path)
 {
     Utils::formatPath(path);
@@ -157,4 +216,33 @@ iFile* FolderFileManager::openFile(WString path)
 bool FolderFileManager::fileExists(WString path)
 {
     return Platform::fileExists(toUTF8(resolvePath(path)));
+}
+
+iFile* FolderFileManager::tryOpenFile(WString path)
+{
+    std::vector<uint8_t> bytes;
+    if (!Platform::readFile(toUTF8(resolvePath(path)), bytes))
+        return nullptr;
+    return new MemoryFile(std::move(bytes));
+}
+
+bool FolderFileManager::listFolder(const WString&, std::vector<WString>& names)
+{
+    names.clear();
+    return false;
+}
+
+bool FolderFileManager::pathTaken(WString path)
+{
+    return Platform::pathExists(toUTF8(resolvePath(path)));
+}
+
+WString FolderFileManager::describePath(WString path)
+{
+    return ANSI::fromUTF8(Platform::describeEntry(toUTF8(resolvePath(path))));
+}
+
+bool FolderFileManager::holdsOddEntry(WString path)
+{
+    return Platform::isOddEntry(toUTF8(resolvePath(path)));
 }

@@ -85,6 +85,18 @@ public:
     bool fileExists(WString path) override;
     void listFiles(std::list<WString>& out, const WString& pattern, bool recursive) override;
     void createDirectory(const WString&) override {}
+    // The held files are only read: none is created, nothing waits to pass.
+    iFile* tryOpenFile(WString path) override;
+    iFile* tryCreateFile(WString) override { return nullptr; }
+    bool moveFile(WString from, WString to) override;
+    bool listFolder(const WString& folder, std::vector<WString>& names) override;
+    bool appendFile(WString path, const void* data, uint32_t size) override;
+    bool canWriteUserFolder() override { return false; }
+    bool pathTaken(WString path) override { return fileExists(path); }
+    bool failureMayPass() override { return false; }
+    WString describePath(WString path) override;
+    WString moveAside(WString path, const WString& infix) override;
+    bool holdsOddEntry(WString) override { return false; }
 
     // The normalised form a path is stored under.
     static WString key(WString path);
@@ -98,7 +110,8 @@ private:
 
 // A file manager over real folders: "$user$/" maps to the user folder, every
 // other path to the data folder (both given with a trailing "/"). Files are
-// read whole into a MemoryFile; creating, deleting and listing do nothing.
+// read whole into a MemoryFile; creating, deleting, moving and listing do
+// nothing (and say they failed); what stands at a path is told as it is.
 class FolderFileManager : public iFileManager
 {
 public:
@@ -124,6 +137,18 @@ public:
     bool fileExists(WString path) override;
     void listFiles(std::list<WString>&, const WString&, bool) override {}
     void createDirectory(const WString&) override {}
+    // Null when the real file cannot be read.
+    iFile* tryOpenFile(WString path) override;
+    iFile* tryCreateFile(WString) override { return nullptr; }
+    bool moveFile(WString, WString) override { return false; }
+    bool listFolder(const WString&, std::vector<WString>& names) override;
+    bool appendFile(WString, const void*, uint32_t) override { return false; }
+    bool canWriteUserFolder() override { return false; }
+    bool pathTaken(WString path) override;
+    bool failureMayPass() override { return false; }
+    WString describePath(WString path) override;
+    WString moveAside(WString, const WString&) override { return WString(); }
+    bool holdsOddEntry(WString path) override;
 
 private:
     WString m_data;

@@ -6,6 +6,7 @@
 #include "core/ForceLog.h"
 #include "core/Input.h"
 #include "core/Math.h"
+#include "core/PackKey.h"
 #include "app/Logic.h"
 #include "core/Settings.h"
 #include "app/TallowKiln.h"
@@ -85,6 +86,7 @@ void ProgramStage::copyData(const std::string& from, const std::string& to)
 
 void ProgramStage::startEngine()
 {
+    cPackKey::setup(cPackKey::configuredKey(programFolder().string()).c_str());
     m_engine = new cTallowKiln(ANSI::fromUTF8(m_data_name).c_str(), const_cast<sProgramResources*>(&programResources()),
                                nullptr);
     // The engine seeds its draws from the processor's ticks; a road seeded

@@ -37,6 +37,11 @@ protected:
     void writeData(const std::string& relative, const std::string& bytes);
     void copyData(const std::string& from, const std::string& to);
 
+    // The folder the program's start reads its pack key from ("pack.key"
+    // beside the program), private to the test.
+    std::filesystem::path programFolder() const { return m_home->path() / "program"; }
+
+    // As the program starts: the pack key, then the engine.
     void startEngine();
     virtual void startLoop(const char* commandLine = "");
     void start(const char* commandLine = "");
