@@ -525,6 +525,8 @@ TEST_F(EngineTest, ReadOnlyUserFolderStartsAndEndsWithTheWriteErrorReported)
     const std::string log = text.str();
     const size_t at = log.find("ERROR\t" + error);
     EXPECT_NE(at, std::string::npos) << log;
-    EXPECT_LT(at, log.find("Release string manager...")) << "written while the string table exists";
+    // The read-only folder keeps the first run's log, and the second run's
+    // follows it in the same file: its own release is the last one.
+    EXPECT_LT(at, log.rfind("Release string manager...")) << "written while the string table exists";
     EXPECT_NE(log.find("Release file manager..."), std::string::npos) << "the shutdown went on";
 }
