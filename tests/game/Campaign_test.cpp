@@ -57,9 +57,6 @@ protected:
         startWithPlayer(false);
         m_barred = m_barred || barredByEnvironment();
         seedChance();
-        // First 0: the level table's last level, wherever the table ends.
-        if (first <= 0)
-            first = last = game()->getLevelTaskManager()->getLevelCount();
         if (campaignSeed() != 0)
             std::printf("draw of chance: TK_CAMPAIGN_SEED=%u\n", campaignSeed());
         enterLevel(first, 0, 3, true);
@@ -190,8 +187,6 @@ protected:
             GTEST_SKIP() << "TK_CAMPAIGN_LEVELS or TK_CAMPAIGN_FROM chose the levels";
         playDays(level, level, toWin);
     }
-    // The campaign's last day, the level table's last row.
-    void playLastDay(bool toWin = true) { playDay(0, toWin); }
 };
 
 // The repair lesson's breakdown (a factory breaks once the watermelon hint
@@ -220,7 +215,7 @@ TEST_F(CampaignLaterDayTest, TheCoconutIceCreamDay) { playDay(26); }
 // free play.
 TEST_F(CampaignLaterDayTest, TheLastDayBringsMonkeysAndOpensFreePlay)
 {
-    playLastDay();
+    playDay(50);
     if (!IsSkipped()) {
         EXPECT_GT(m_last.monkeys, 0) << "no monkey came";
         EXPECT_TRUE(game()->isLastLevel());
@@ -235,6 +230,6 @@ TEST_F(CampaignLaterDayTest, TheLastDayBringsMonkeysAndOpensFreePlay)
 TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
 {
     m_barred = true;
-    playLastDay(false);
+    playDay(50, false);
 }
 } // namespace
