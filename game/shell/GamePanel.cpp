@@ -47,6 +47,7 @@ void cGamePanel::appear(bool withSound)
 {
     if (isVisible() || !m_idle)
         return;
+    m_leaving = false;
     realign();
     show();
     activate();
