@@ -116,8 +116,11 @@ cComponent* cGMLevelHosts::getScreenLayer()
 
 bool cGMLevelHosts::isShopShown()
 {
+    // A shop on its way out holds the day no longer: it let the clock go
+    // when it began to close, and a hint ending in its last frames must
+    // let it go too, or nothing starts the day again.
     const cSHShopPanel* shop = m_loop.getShopPanel();
-    return shop != nullptr && shop->isVisible();
+    return shop != nullptr && shop->isVisible() && !shop->isLeaving();
 }
 
 void cGMLevelHosts::showShop()

@@ -45,6 +45,7 @@ public:
     virtual cComponent* getScreenLayer() = 0;
 
     // ---- the shop
+    // The shop is open and not on its way out.
     virtual bool isShopShown() = 0;
     virtual void showShop() = 0;
     // The shop switches to the tab and keeps it (pinned).

@@ -47,6 +47,7 @@ void cGamePanel::appear(bool withSound)
 {
     if (isVisible() || !m_idle)
         return;
+    m_leaving = false;
     realign();
     show();
     activate();
@@ -68,6 +69,7 @@ void cGamePanel::disappear(bool withSound)
 {
     if (!isVisible() || !m_idle)
         return;
+    m_leaving = true;
     disable();
     if (!m_curve.empty() && !m_disappear_folder.empty()) {
         m_idle = false;
@@ -106,6 +108,7 @@ void cGamePanel::hiddenStep()
     deactivate();
     hide();
     m_transition = nullptr;
+    m_leaving = false;
     onDisappeared();
     m_idle = true;
     setFinished(true);

@@ -48,6 +48,9 @@ public:
     bool isReady() const override { return m_idle; }
 
     bool isIdle() const { return m_idle; }
+    // Its disappear() has begun and it is not hidden yet: still visible,
+    // but no longer holding anything open.
+    bool isLeaving() const { return m_leaving; }
     const WString& getCurve() const { return m_curve; }
     const WString& getAppearFolder() const { return m_appear_folder; }
     const WString& getDisappearFolder() const { return m_disappear_folder; }
@@ -75,6 +78,7 @@ private:
     WString m_appear_sound;
     WString m_disappear_sound;
     bool m_idle = true;
+    bool m_leaving = false;
     bool m_snap_to_end = false;
     Poly m_bounds;
     cCurveController::sControlState m_base_state;

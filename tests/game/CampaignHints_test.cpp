@@ -109,6 +109,27 @@ TEST_F(ChoiceHintTest, TheShopButtonTakesTheFirstClickWhileTheHintStands)
     EXPECT_TRUE(frameUntil(200, [&] { return shopOpen(); })) << "the click on the shop button was swallowed";
 }
 
+// The hint ends (its time runs out) in the last frames of the shop's
+// closing: the shop let the day go when it began to close, and the hint's
+// end must let it go too, or the day's clock stands for good.
+TEST_F(ChoiceHintTest, AHintEndingWhileTheShopClosesLetsTheDayGoOn)
+{
+    click(game()->getStatusPanel()->getShopButton());
+    ASSERT_TRUE(frameUntil(200, [&] { return shopOpen(); }));
+    ASSERT_EQ(step(), STEP_C_NEED_MORE_COWS) << "the hint went when the shop opened";
+    click(game()->getStatusPanel()->getShopButton());
+    frame();
+    ASSERT_TRUE(shop()->isVisible() && shop()->isLeaving()) << "the shop did not begin to close";
+    EXPECT_TRUE(dayHeld()) << "the hint holds the day while it shows";
+    lesson()->completeStep(STEP_C_NEED_MORE_COWS);
+    ASSERT_TRUE(frameUntil(200, [&] { return !shop()->isVisible(); }));
+    EXPECT_EQ(step(), STEP_NONE);
+    EXPECT_TRUE(frameUntil(10, [&] { return !dayHeld(); })) << "the day's clock stands after the shop and the hint";
+    const float left = goal().timeLeft;
+    wait(1.0f);
+    EXPECT_LT(goal().timeLeft, left) << "the day's clock does not run";
+}
+
 // An order given on the field past the hint is the player's answer: the
 // hint goes, and the order is taken.
 TEST_F(ChoiceHintTest, AnOrderOnTheFieldAnswersTheHint)

@@ -1151,6 +1151,16 @@ protected:
         }
         return nullptr;
     }
+    // Whether the goal wants any fruit, by the item table: every kind the
+    // table names that the item kinds call a fruit, so a crop added to the
+    // table is seen wherever its id stands.
+    bool fruitWanted() const
+    {
+        for (int32_t item = ITEM_NONE + 1; item < ITEM_TYPE_COUNT; ++item)
+            if (ItemKinds::isFruit(item) && wanted(item))
+                return true;
+        return false;
+    }
     // The goal needs the item, or a factory that makes a wanted item takes it.
     bool wanted(int32_t item, int depth = 0) const
     {
@@ -1789,9 +1799,8 @@ protected:
     {
         if (m_barred || !hasHelper() || (lesson() != nullptr && lesson()->isActive() && step() != STEP_NONE))
             return HELPER_NONE;
-        bool crops = false, treesWait = false, animals = false;
-        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop)
-            crops = crops || wanted(crop);
+        const bool crops = fruitWanted();
+        bool treesWait = false, animals = false;
         for (cGMSoil* bed : beds())
             if (cGMPlant* plant = plantOf(bed); plant != nullptr && !plant->isGrass() && wanted(plant->getCropKind()) &&
                                                 (plant->hasItem() || plant->getState() == cGMPlant::NEED_WATER))
@@ -1853,11 +1862,10 @@ protected:
                 factoryWanted = true;
                 woodWanted = woodWanted || factory->getRecipeCount(ITEM_WOOD) > 0;
             }
-        bool animals = false, crops = false;
+        bool animals = false;
         for (int32_t good : {ITEM_MILK, ITEM_EGG, ITEM_WOOL, ITEM_FEATHERS})
             animals = animals || wanted(good);
-        for (int32_t crop = ITEM_TANGERINE; crop <= ITEM_COFFEE; ++crop)
-            crops = crops || wanted(crop);
+        const bool crops = fruitWanted();
         wish(u"HELPER", !hasHelper() && helpersOffered() > unsigned(HELPER_GARDENER));
         wish(u"UPG_CHAR_SPEED", true);
         wish(u"STALL", stall() == nullptr && nightWorkPays());
