@@ -11,7 +11,7 @@ JOBS="${JOBS:-2}" scripts/build.sh test_game_Campaign_test
 out=tests/game/starts
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-TK_CAMPAIGN_RECORD="$work" TK_CAMPAIGN_LEVELS="${TK_CAMPAIGN_LEVELS:-50}" TK_CAMPAIGN_SEED="${TK_CAMPAIGN_SEED:-1}" \
+TK_CAMPAIGN_RECORD="$work" TK_CAMPAIGN_LEVELS="${TK_CAMPAIGN_LEVELS:-all}" TK_CAMPAIGN_SEED="${TK_CAMPAIGN_SEED:-1}" \
   build/test_game_Campaign_test --gtest_filter=CampaignTest.ANewPlayerWinsEveryLevelInTimeByClicksAlone
 mkdir -p "$out"
 rm -f "$out"/day-*.txt

@@ -125,7 +125,13 @@ void cGMRatingProgress::updateSkills()
     }
 }
 
-Vector2 cGMRatingProgress::getFillPoint(float fill)
+void cGMRatingProgress::refreshSkillBar(float fill)
+{
+    m_target = fill;
+    updateSkills();
+}
+
+Vector2 cGMRatingProgress::getBarPoint(float fill)
 {
     return m_bar->getEndPos(fill) + getPosition();
 }

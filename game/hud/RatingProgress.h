@@ -1,5 +1,6 @@
 #pragma once
 
+#include "progression/SkillManager.h"
 #include "shell/GamePanel.h"
 #include "shell/ScreenCover.h"
 
@@ -16,12 +17,12 @@ class iButton;
 // The skill bar of the status panel: the player's skill points as a bar
 // that eases towards its target fill, and the four skills as buttons, each
 // with the remaining time of its run and a popup hint. The skill manager
-// drives it (setTargetFill, updateSkills); a click on a ready skill, or
-// Space for the first one, starts it. "Config/Game/Interface/
+// drives it through iSkillHost, which it implements; a click on a ready
+// skill, or Space for the first one, starts it. "Config/Game/Interface/
 // gi_rating_progress.ini": COMMON (the panel), PROGRESS_BAR (with "speed",
 // fill units per second, 0.5), PANEL_PROGRESS, TEXT_1..4 (placed relative to
 // their buttons), BUTTON_1..4, HINT_1..4.
-class cGMRatingProgress : public cGamePanel, public cScreenCover
+class cGMRatingProgress : public cGamePanel, public cScreenCover, public iSkillHost
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Game/Interface/gi_rating_progress.ini";
@@ -42,8 +43,11 @@ public:
     // Buttons enabled for the ready skills; the texts show the remaining
     // time of the running ones.
     void updateSkills();
-    // The screen point of the bar's fill end for a fill of 0..1.
-    Vector2 getFillPoint(float fill);
+
+    // iSkillHost: the bar moves to the skill manager's fill and its buttons
+    // follow the skills; where the fill of 0..1 ends on the screen.
+    void refreshSkillBar(float fill) override;
+    Vector2 getBarPoint(float fill) override;
 
     UI::cProgressBar* getBar() const { return m_bar; }
     UI::iButton* getButton(int skill) const { return m_buttons[skill]; }

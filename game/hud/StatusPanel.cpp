@@ -372,7 +372,7 @@ void cGMStatusPanel::showNewMark(bool show)
 
 Vector2 cGMStatusPanel::getRatingFillPoint()
 {
-    return m_rating->getFillPoint(m_rating->getBar()->getProgress());
+    return m_rating->getBarPoint(m_rating->getBar()->getProgress());
 }
 
 Vector2 cGMStatusPanel::getTaskBarPoint(float fill)

@@ -7,6 +7,7 @@
 #include "hud/LevelEffects.h"
 #include "hud/Message.h"
 #include "hud/NotifyPanel.h"
+#include "hud/RatingProgress.h"
 #include "hud/ShopPanel.h"
 #include "hud/StartPanel.h"
 #include "hud/StatusPanel.h"
@@ -104,10 +105,10 @@ cGMGameLoop::cGMGameLoop(cComponent* parent)
     m_terrain->setHost(this);
 
     auto* tutorial = new cGMTutorialManager(this);
-    tutorial->setHost(m_hosts.get());
+    tutorial->setHost(this);
     iGMLessonHost::install(tutorial);
+    // Its skill bar comes with the status panel.
     auto* skills = new cSkillManager();
-    skills->setHost(m_hosts.get());
     iGMProgressSkills::install(skills);
 
     // Whether the level has nights is set when each level starts.
@@ -116,7 +117,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent)
 
     m_waypoint_manager = new cGMWaypointManager();
     m_upgrade_manager = new cGMUpgradeManager();
-    iGMObjectHost::install(m_hosts.get());
+    iGMObjectHost::install(this);
     // The interface and the dialogs ask the level from their first frame.
     iGMHudHost::install(this);
     iGMDialogHost::install(this);
@@ -130,6 +131,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent)
 
     m_panels.shop = new cSHShopPanel(this);
     m_panels.status = new cGMStatusPanel(this);
+    skills->setHost(m_panels.status->getRating());
     m_panels.goalStrip = new cGMTaskRequestPanel(this);
     m_sun_panel = new cGMSunPanel(this);
     m_panels.esc = new cGMEscPanel(this);
@@ -208,6 +210,8 @@ cGMGameLoop::~cGMGameLoop()
     // A panel leaves the record before it goes: the panels deleted after it
     // find it gone.
     delete std::exchange(m_panels.shop, nullptr);
+    if (cSkillManager* skills = cSkillManager::getInstance())
+        skills->setHost(nullptr);
     delete std::exchange(m_panels.status, nullptr);
     delete std::exchange(m_panels.goalStrip, nullptr);
     delete m_sun_panel;
@@ -278,7 +282,7 @@ void cGMGameLoop::process()
         m_flashlight->setPosition(getCursorPos());
 
     m_hover_cursor.reset();
-    if (!isWindowOpen() && (m_state == STATE_PLAY || m_state == STATE_EFFECTS)) {
+    if (!isModalWindowOpen() && (m_state == STATE_PLAY || m_state == STATE_EFFECTS)) {
         const cGeneralLoop* top = cGeneralLoop::getInstance();
         if (top != nullptr && !top->isAppActive()) {
             if (!m_panels.esc->isVisible() && m_panels.esc->isReady())
@@ -387,7 +391,7 @@ void cGMGameLoop::onEscapeKey(cComponent* component)
     // player leaving the market expects the farm back, not the pause.
     cSHShopPanel* shop = loop->m_panels.shop;
     if (!loop->m_panels.esc->isVisible() && shop != nullptr && shop->isVisible() && shop->isReady() &&
-        !loop->isWindowOpen() && loop->m_state == STATE_PLAY) {
+        !loop->isModalWindowOpen() && loop->m_state == STATE_PLAY) {
         shop->disappear(false);
         return;
     }
@@ -409,11 +413,6 @@ void cGMGameLoop::onRightReleased(cComponent* loop)
     static_cast<cGMGameLoop*>(loop)->onRightClick();
 }
 
-bool cGMGameLoop::isWindowOpen() const
-{
-    return m_panels.windows != nullptr && !m_panels.windows->isEmpty();
-}
-
 void cGMGameLoop::openWindow(cGamePanel* panel, bool withSound)
 {
     (void)withSound;
@@ -423,7 +422,7 @@ void cGMGameLoop::openWindow(cGamePanel* panel, bool withSound)
 void cGMGameLoop::toggleEscPanel()
 {
     if (!m_panels.esc->isVisible() && m_panels.esc->isReady()) {
-        if (!isWindowOpen() && m_state == STATE_PLAY)
+        if (!isModalWindowOpen() && m_state == STATE_PLAY)
             openWindow(m_panels.esc, true);
     } else if (m_panels.esc->isVisible() && m_panels.esc->isReady() && m_panels.esc->isEnabled()) {
         cGMEscPanel::onButtonClick(m_panels.esc->getButton(cGMEscPanel::RESUME));

@@ -7,6 +7,8 @@
 #include "hud/DialogHost.h"
 #include "hud/HudHost.h"
 #include "hud/LevelPanels.h"
+#include "progression/TutorialHost.h"
+#include "world/ObjectHost.h"
 #include "world/TerrainHost.h"
 #include "shell/CheatKeys.h"
 #include "shell/Loop.h"
@@ -65,7 +67,9 @@ class cGMGameLoop : public cComponent,
                     public iGMLevelCheats,
                     public iGMHudHost,
                     public iGMDialogHost,
-                    public iGMTerrainHost
+                    public iGMTerrainHost,
+                    public iGMObjectHost,
+                    public iGMTutorialHost
 {
 public:
     enum eState : int32_t
@@ -80,12 +84,6 @@ public:
         STATE_PANEL = 7,
         STATE_SURVEY = 8,
         STATE_LEAVING = 9,
-    };
-    enum eMode : int32_t
-    {
-        MODE_NORMAL = 0,
-        MODE_MOVE = 1,
-        MODE_SELL = 2,
     };
     // How the level being played ended: decided once, when play stops.
     enum eResult : int32_t
@@ -148,7 +146,7 @@ public:
     void confirmMap() { confirm(QUESTION_MAP); }
     void confirmSkipTutorial();
     // The skip question with the tutorial's own answer (owned by the panel).
-    void confirmSkipTutorial(iDelegate0<void>* onYes);
+    void confirmSkipTutorial(iDelegate0<void>* onYes) override;
     void enterAmbience();
 
     // ---- the state machine
@@ -197,9 +195,7 @@ public:
     void onLeftClick();
     void onRightClick();
     void setInteractionMode(int32_t mode) override;
-    int32_t getInteractionMode() const { return m_mode; }
     void updateCursor() override;
-    bool isCursorOverHud();
     // The tutorial lets the player act on the object (always outside its
     // levels).
     static bool isObjectAllowed(const iGMTerrainObject* object);
@@ -219,6 +215,29 @@ public:
     cGamePanel* makeTrophyRoom(cComponent* parent) override;
     void showEndPanel() override;
     bool getWorkerPoint(bool helper, Vector2& out) override;
+
+    // ---- what the objects ask of the level (iGMObjectHost): the loop's
+    // interaction mode (iGMObjectHost::eMode), its state and its panels
+    int32_t getInteractionMode() const override { return m_mode; }
+    bool isPlaying() const override { return m_state == STATE_PLAY; }
+    uint32_t getNeeded(int32_t item) const override;
+    Vector2 getTaskPanelPosition() const override;
+    bool isCursorOverHud() const override;
+    void onObjectBought(const WString& typeName) override;
+
+    // ---- what the tutorial asks of the level (iGMTutorialHost): the
+    // farmer's orders, the night clock, the window stack, the skip question,
+    // the click dispatch and the shop
+    void clearWaypoints() override;
+    void clearHands() override;
+    void resetNightClock() override;
+    bool isModalWindowOpen() const override;
+    bool isCarryingOrMoving() override;
+    void consumeClick() override { m_swallow_next_click = true; }
+    cComponent* getScreenLayer() override { return this; }
+    bool isShopShown() override;
+    void showShop() override;
+    void switchShopTab(const WString& tab) override;
 
     // ---- snapshots
     void writeSnapshot(const WString& key, int32_t level);
@@ -285,7 +304,6 @@ private:
     void fadeOut();
     void pauseTimer(bool paused);
     bool isTimerPaused() const;
-    bool isWindowOpen() const;
     void openWindow(cGamePanel* panel, bool withSound);
     void closeEscPanelAtOnce();
     // Fills the confirm panel from the section with YES and NO (or OK

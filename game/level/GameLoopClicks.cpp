@@ -98,9 +98,10 @@ bool cGMGameLoop::isObjectAllowed(const iGMTerrainObject* object)
     return lesson->isObjectAllowed(object);
 }
 
-bool cGMGameLoop::isCursorOverHud()
+bool cGMGameLoop::isCursorOverHud() const
 {
-    const Vector2 at = getCursorPos();
+    // Reading where the cursor is changes nothing of the loop.
+    const Vector2 at = const_cast<cGMGameLoop*>(this)->getCursorPos();
     for (cGamePanel* panel : {static_cast<cGamePanel*>(m_panels.status), static_cast<cGamePanel*>(m_panels.shop),
                               static_cast<cGamePanel*>(m_panels.goalStrip)}) {
         if (panel != nullptr && panel->isPointInside(at))
@@ -132,7 +133,7 @@ void cGMGameLoop::onLeftClick()
     // behind the arrow. Where a lesson holds the view, which would then
     // stay there for the rest of the day, it is a click on what it stands
     // for.
-    if (iGMTerrainObject* pointed = cProductArrow::ownerAt(at); pointed != nullptr && !isWindowOpen() &&
+    if (iGMTerrainObject* pointed = cProductArrow::ownerAt(at); pointed != nullptr && !isModalWindowOpen() &&
                                                                  m_state == STATE_PLAY) {
         const cGMTutorialManager* lesson = tutorial();
         if (lesson != nullptr && lesson->isViewLocked()) {
@@ -144,7 +145,7 @@ void cGMGameLoop::onLeftClick()
         updateCursor();
         return;
     }
-    if (isWindowOpen() || isCursorOverHud() || !m_terrain->isCursorInViewport() || !m_terrain->isInViewport(at) ||
+    if (isModalWindowOpen() || isCursorOverHud() || !m_terrain->isCursorInViewport() || !m_terrain->isInViewport(at) ||
         m_state != STATE_PLAY) {
         updateCursor();
         return;
@@ -276,7 +277,7 @@ void cGMGameLoop::onObjectClick(iGMTerrainObject* object)
 
 void cGMGameLoop::onRightClick()
 {
-    if (!isWindowOpen()) {
+    if (!isModalWindowOpen()) {
         iGMLevelWorld& field = world();
         const cGMTutorialManager* lesson = tutorial();
         switch (m_mode) {

@@ -3,19 +3,28 @@
 #include "frontend/TrophyScreen.h"
 #include "hud/FxProduct.h"
 #include "hud/FxTaskPart.h"
+#include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
+#include "hud/TaskRequestPanel.h"
 #include "hud/TrophyPanel.h"
 #include "hud/ZoomButton.h"
 #include "level/LevelWorld.h"
+#include "progression/LevelTaskManager.h"
 #include "shell/ConfigCheck.h"
 #include "shell/WindowManager.h"
+#include "workers/Character.h"
+#include "workers/WaypointManager.h"
+#include "world/Actor.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectManager.h"
+#include "world/Overlay.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 
-// What the terrain, the level's interface and its dialogs ask of the loop
-// that owns their panels (iGMTerrainHost, iGMHudHost, iGMDialogHost).
+// What the terrain, the objects, the tutorial, the level's interface and its
+// dialogs ask of the loop that owns their panels, its mode and its state
+// (iGMTerrainHost, iGMObjectHost, iGMTutorialHost, iGMHudHost,
+// iGMDialogHost).
 
 bool cGMGameLoop::isDragAllowed()
 {
@@ -100,4 +109,77 @@ bool cGMGameLoop::getWorkerPoint(bool helper, Vector2& out)
         return false;
     out = terrain->terrainToScreen(worker->getPosition());
     return true;
+}
+
+uint32_t cGMGameLoop::getNeeded(int32_t item) const
+{
+    if (m_task_manager == nullptr)
+        return 0;
+    const int32_t needed = m_task_manager->getCurrentGoal().getNeeded(static_cast<eItemType>(item));
+    return needed > 0 ? static_cast<uint32_t>(needed) : 0u;
+}
+
+Vector2 cGMGameLoop::getTaskPanelPosition() const
+{
+    return m_panels.goalStrip != nullptr ? m_panels.goalStrip->getPosition() : Vector2(0.0f, 0.0f);
+}
+
+void cGMGameLoop::onObjectBought(const WString& typeName)
+{
+    if (m_panels.shop != nullptr)
+        m_panels.shop->markProductSeen(typeName);
+    m_panels.updateNewMark();
+}
+
+void cGMGameLoop::clearWaypoints()
+{
+    if (m_waypoint_manager == nullptr || m_object_manager == nullptr)
+        return;
+    if (auto* farmer = dynamic_cast<iGMActor*>(m_object_manager->getCharacter()))
+        m_waypoint_manager->clearWaypoints(farmer);
+}
+
+void cGMGameLoop::clearHands()
+{
+    if (auto* farmer =
+            dynamic_cast<cGMCharacter*>(m_object_manager != nullptr ? m_object_manager->getCharacter() : nullptr))
+        farmer->clearHands();
+}
+
+void cGMGameLoop::resetNightClock()
+{
+    if (m_overlay != nullptr)
+        m_overlay->setTime(m_overlay->getStartCoeff() * m_overlay->getPhaseLength());
+}
+
+bool cGMGameLoop::isModalWindowOpen() const
+{
+    return m_panels.windows != nullptr && !m_panels.windows->isEmpty();
+}
+
+bool cGMGameLoop::isCarryingOrMoving()
+{
+    return world().getCarried() != nullptr || world().getMoved() != nullptr;
+}
+
+bool cGMGameLoop::isShopShown()
+{
+    // A shop on its way out holds the day no longer: it let the clock go
+    // when it began to close, and a hint ending in its last frames must
+    // let it go too, or nothing starts the day again.
+    return m_panels.shop != nullptr && m_panels.shop->isVisible() && !m_panels.shop->isLeaving();
+}
+
+void cGMGameLoop::showShop()
+{
+    // As the status panel's shop button opens it: its own transition, which
+    // pauses the game clock; the shop is no window of the modal stack.
+    if (m_panels.shop != nullptr && !m_panels.shop->isVisible())
+        m_panels.shop->appear(false);
+}
+
+void cGMGameLoop::switchShopTab(const WString& tab)
+{
+    if (m_panels.shop != nullptr)
+        m_panels.shop->switchTab(true, tab);
 }

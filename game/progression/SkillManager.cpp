@@ -9,23 +9,24 @@
 #include "resources/ResourceManager.h"
 #include "shell/ByteStream.h"
 #include "shell/GameLog.h"
+#include "shell/ObjectTypes.h"
 #include "shell/Statistics.h"
 #include "shell/UserData.h"
+#include "workers/Helper.h"
 #include "world/Effects.h"
+#include "world/FieldHost.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// No level around the manager: no skill bar, no effect, no helper.
+// No skill bar around the manager: nothing is filled.
 class cNoSkillHost final : public iSkillHost
 {
 public:
     void refreshSkillBar(float) override {}
     Vector2 getBarPoint(float) override { return Vector2(); }
-    void startHelper(int) override {}
-    bool hasHelper() const override { return false; }
 };
 
 cNoSkillHost g_noHost;
@@ -37,6 +38,12 @@ constexpr eTutorialStep SKILL_STEP[cSkillManager::SKILL_COUNT] = {STEP_C_ACTIVAT
 constexpr eTutorialEvent SKILL_READY_EVENT[cSkillManager::SKILL_COUNT] = {
     EVENT_C_ACTIVATE_SPEEDUP, EVENT_C_SKILL_GARDENER, EVENT_C_SKILL_HARVESTER, EVENT_C_SKILL_FULL};
 constexpr unsigned DEFAULT_EFFECT_COUNT = 10;
+
+// The helper working on the field, if one does.
+iGMTerrainObject* fieldHelper()
+{
+    return iGMFieldHost::current().getObject(OBJECT_TYPE_HELPER, 1);
+}
 
 bool isValidSkill(int skill)
 {
@@ -83,7 +90,7 @@ bool cSkillManager::isReady(int skill) const
         return false;
     const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance();
     const unsigned allowed = goals != nullptr ? goals->getHelpers(cUserData::currentLevel()) : 0;
-    if (skill != HELPER_SPEED_UP && !host().hasHelper())
+    if (skill != HELPER_SPEED_UP && fieldHelper() == nullptr)
         return false;
     return unsigned(skill) < allowed && need[skill] <= points && skillTime[skill] == 0;
 }
@@ -115,7 +122,10 @@ void cSkillManager::activate(int skill, bool restoring)
         // it runs out.
         for (int other = HELPER_GARDENER; other <= HELPER_REPAIRER; ++other)
             skillTime[other] = skillTime[skill];
-        host().startHelper(skill);
+        // The gardener's and the repairer's permissions and speed, or the
+        // harvester's: the helper takes them and starts over.
+        if (auto* helper = dynamic_cast<cGMHelper*>(fieldHelper()))
+            helper->startSkill(skill);
     }
     if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
         tutorial->completeStep(SKILL_STEP[skill]);

@@ -10,10 +10,10 @@
 class iUIni;
 struct sByteStream;
 
-// What the skill manager asks of the level around it. The level loop
-// implements it and hands it to cSkillManager::setHost; until then there is
-// no skill bar, no effect and no helper: the defaults do nothing and no
-// helper skill is ready.
+// The skill bar the skill manager drives: the status panel's rating bar
+// implements it, and the level hands it to cSkillManager::setHost while the
+// bar lives; until then there is no bar to fill. (The helper the helper
+// skills start is the field's: the manager finds it there itself.)
 class iSkillHost
 {
 public:
@@ -24,13 +24,6 @@ public:
     virtual void refreshSkillBar(float fill) = 0;
     // The screen point of the skill bar's fill end for a fill of 0..1.
     virtual Vector2 getBarPoint(float fill) = 0;
-    // A helper skill starts (also when a saved level is restored): 1 the
-    // gardener permission set and speed, 3 the repairer's (each with
-    // cGMHelper::restartWork), 2 cGMHelper::switchToHarvester.
-    virtual void startHelper(int skill) = 0;
-    // A helper works on the field: the helper skills start only then (they
-    // would take their points and wake nobody).
-    virtual bool hasHelper() const = 0;
 };
 
 // The skill points of a level and the four timed skills bought with them:
@@ -56,7 +49,7 @@ public:
     cSkillManager();
     ~cSkillManager() override;
 
-    // The level's services; null: none (see iSkillHost).
+    // The skill bar; null: none (see iSkillHost).
     void setHost(iSkillHost* host) { m_host = host; }
 
     // Skill points owned, 0..maxPoints.

@@ -33,7 +33,7 @@ public:
     // The day and night clock back to the point where the level starts.
     virtual void resetNightClock() = 0;
     // A window of the level's window stack is open.
-    virtual bool isModalWindowOpen() = 0;
+    virtual bool isModalWindowOpen() const = 0;
     // The object manager carries a bought object or moves one.
     virtual bool isCarryingOrMoving() = 0;
     // Asks "STRINGS_SKIP_TUTORIAL"; yes runs the delegate. Takes it over.

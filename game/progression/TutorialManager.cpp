@@ -37,7 +37,7 @@ public:
     void clearWaypoints() override {}
     void clearHands() override {}
     void resetNightClock() override {}
-    bool isModalWindowOpen() override { return false; }
+    bool isModalWindowOpen() const override { return false; }
     bool isCarryingOrMoving() override { return false; }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { delete onYes; }
     void consumeClick() override {}

@@ -5,7 +5,7 @@
 // campaign's balance.
 //
 // It plays the first WON_LEVELS levels; TK_CAMPAIGN_LEVELS=n plays up to
-// level n instead (the sanitized suite plays one, 50 plays the whole
+// level n instead (the sanitized suite plays one, "all" the whole
 // campaign), TK_CAMPAIGN_FROM=n starts on level n, TK_CAMPAIGN_SEED=n plays
 // under another draw of chance (see CampaignPlayer::seedChance),
 // TK_CAMPAIGN_BARRED=1 bars the player from the helper and the upgrades,
@@ -13,6 +13,8 @@
 // played each from its start.
 
 #include "game/CampaignPlayer.h"
+#include "progression/LevelTaskManager.h"
+#include "support/Workbook.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,7 @@ namespace
 {
 // The levels the automatic player plays from a new player's start in the
 // normal suite; TK_CAMPAIGN_LEVELS=n plays up to n (the whole campaign with
-// the last level's number).
+// "all" or the last level's number).
 constexpr int WON_LEVELS = 5;
 
 class CampaignTest : public Fixtures::CampaignPlayer
@@ -44,12 +46,21 @@ protected:
         const char* wanted = std::getenv("TK_CAMPAIGN_LEVELS");
         if (wanted == nullptr || *wanted == '\0')
             return std::min(WON_LEVELS, all);
+        if (std::string(wanted) == "all")
+            return all;
         return std::clamp(std::atoi(wanted), 1, all);
     }
+    // The campaign's last day: the last row of its level table, as the menu
+    // (and its map) has read the table before any level loads.
+    static int lastDay()
+    {
+        const cGMLevelTaskManager* tables = cGMLevelTaskManager::getInstance();
+        return tables != nullptr ? tables->getCampaignLevelCount() : 0;
+    }
     // A new player put on the first level (a later one starts from the
-    // day's start as a whole run of the automatic player began it) plays
-    // level after level up to the last (0: as levelsToPlay says), each
-    // won within its day.
+    // day's start as a whole run of the automatic player began it; 0: the
+    // campaign's last day) plays level after level up to the last (0: as
+    // levelsToPlay says), each won within its day.
     // With toWin false the days are to be lost: the first day lost ends
     // the run, and a day won fails it.
     void playDays(int first, int last, bool toWin = true)
@@ -57,6 +68,10 @@ protected:
         startWithPlayer(false);
         m_barred = m_barred || barredByEnvironment();
         seedChance();
+        if (first <= 0) {
+            first = last = lastDay();
+            ASSERT_GT(first, 0) << "the menu read no level table";
+        }
         if (campaignSeed() != 0)
             std::printf("draw of chance: TK_CAMPAIGN_SEED=%u\n", campaignSeed());
         enterPlayedStart(first);
@@ -132,6 +147,21 @@ protected:
     sLevelRun m_last;
 };
 
+// The last-day roads play the level table's last row: with a table of
+// another length the campaign's last day moves with it, and the day the
+// roads enter is the one the game takes for the last.
+TEST_F(CampaignTest, TheLastDayIsTheLevelTablesLastRow)
+{
+    constexpr int LEVELS = 12;
+    writeData("config/Game/Tasks/tasks.xml", Fixtures::campaignOf(LEVELS));
+    startWithPlayer(false);
+    ASSERT_EQ(lastDay(), LEVELS);
+    enterPlayedStart(lastDay());
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    EXPECT_EQ(goal().level, LEVELS);
+    EXPECT_TRUE(game()->isLastLevel());
+}
+
 TEST_F(CampaignTest, ANewPlayerWinsEveryLevelInTimeByClicksAlone)
 {
     playDays(firstLevel(), 0);
@@ -194,6 +224,8 @@ protected:
             GTEST_SKIP() << "TK_CAMPAIGN_LEVELS or TK_CAMPAIGN_FROM chose the levels";
         playDays(level, level, toWin);
     }
+    // The campaign's last day, wherever its level table ends.
+    void playLastDay(bool toWin = true) { playDay(0, toWin); }
 };
 
 // The repair lesson's breakdown (a factory breaks once the watermelon hint
@@ -222,7 +254,7 @@ TEST_F(CampaignLaterDayTest, TheCoconutIceCreamDay) { playDay(26); }
 // free play.
 TEST_F(CampaignLaterDayTest, TheLastDayBringsMonkeysAndOpensFreePlay)
 {
-    playDay(50);
+    playLastDay();
     if (!IsSkipped()) {
         EXPECT_GT(m_last.monkeys, 0) << "no monkey came";
         EXPECT_TRUE(game()->isLastLevel());
@@ -237,6 +269,6 @@ TEST_F(CampaignLaterDayTest, TheLastDayBringsMonkeysAndOpensFreePlay)
 TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
 {
     m_barred = true;
-    playDay(50, false);
+    playLastDay(false);
 }
 } // namespace

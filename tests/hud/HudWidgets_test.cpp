@@ -10,6 +10,7 @@
 #include "hud/TimeFormat.h"
 #include "progression/SkillManager.h"
 #include "resources/BezierFunction.h"
+#include "shell/ObjectTypes.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
@@ -48,6 +49,11 @@ protected:
         HudStage::SetUp();
         progress->setLevel(9); // all four skills offered
         tasks->getCurrentTask();
+        // No helper works on the field: the helper skills stay shut.
+        host.StrictFieldHost::on.getObject = [](int32_t type, int32_t) -> iGMTerrainObject* {
+            EXPECT_EQ(type, OBJECT_TYPE_HELPER);
+            return nullptr;
+        };
         skills = std::make_unique<cSkillManager>();
         bar = std::make_unique<cGMRatingProgress>(root.get());
         bar->show();

@@ -20,6 +20,7 @@
 #include "hud/LevelPanels.h"
 #include "hud/NotifyPanel.h"
 #include "hud/PlantLeaf.h"
+#include "hud/RatingProgress.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/TaskRequestPanel.h"
@@ -458,13 +459,14 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
 {
     play(1);
     ASSERT_NE(hireHelper(), nullptr);
-    auto* hosts = dynamic_cast<cGMLevelHosts*>(&iGMObjectHost::current());
-    ASSERT_NE(hosts, nullptr);
+    // The loop answers the objects' questions about its mode, its state and
+    // its panels itself.
+    iGMObjectHost& object = iGMObjectHost::current();
+    ASSERT_EQ(&object, static_cast<iGMObjectHost*>(game()));
     cGMObjectManager* objects = game()->getObjectManager();
     ASSERT_FALSE(goal().neededItems.empty());
     const eItemType wanted = goal().neededItems.begin()->first;
 
-    iGMObjectHost& object = *hosts;
     EXPECT_EQ(object.getInteractionMode(), iGMObjectHost::MODE_NORMAL);
     EXPECT_GT(object.getNeeded(wanted), 0u);
     EXPECT_EQ(object.getNeeded(wanted), uint32_t(goal().getNeeded(wanted)));
@@ -486,8 +488,15 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     // and the interface alike.
     EXPECT_TRUE(object.isPlaying());
 
-    iSkillHost& skills = *hosts;
-    EXPECT_NE(skills.getBarPoint(0.0f), skills.getBarPoint(1.0f));
+    // The status panel's skill bar is the skills' bar; the helper a skill
+    // starts is the one on the field.
+    cSkillManager* skillManager = cSkillManager::getInstance();
+    EXPECT_EQ(skillManager->getBarStart(), game()->getStatusPanel()->getRating()->getBarPoint(0.0f));
+    EXPECT_NE(skillManager->getBarStart(), Vector2());
+    auto* helperOnField = dynamic_cast<cGMHelper*>(objects->getHelper());
+    ASSERT_NE(helperOnField, nullptr);
+    skillManager->activate(HELPER_GARDENER, true);
+    EXPECT_EQ(&helperOnField->getAI().getPermissions(), &helperOnField->getGardenerPermissions());
 
     EXPECT_EQ(iGMWorkerHost::current().getFarmer(), objects->getCharacter());
 
@@ -505,8 +514,11 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_TRUE(dialogs.getWorkerPoint(false, farmerAt));
     EXPECT_EQ(farmerAt, game()->getTerrain()->terrainToScreen(objects->getCharacter()->getPosition()));
 
-    iGMTutorialHost& tutorial = *hosts;
+    // The tutorial's questions too: the loop owns the skip question, the
+    // click dispatch, the window stack and the shop's panel.
+    iGMTutorialHost& tutorial = *game();
     EXPECT_EQ(tutorial.getScreenLayer(), game());
+    EXPECT_FALSE(tutorial.isModalWindowOpen());
     EXPECT_FALSE(tutorial.isShopShown());
     cGMPlant* crop = nullptr;
     for (iGMTerrainObject* placed : objects->getObjects())
@@ -520,7 +532,9 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     // The object manager answers the field's lists itself.
     EXPECT_EQ(&iGMFieldHost::current(), static_cast<iGMFieldHost*>(objects));
 
-    iGMAmbientHost& ambient = *hosts;
+    // What no single part owns the level hosts combine.
+    iGMAmbientHost& ambient = iGMAmbientHost::current();
+    ASSERT_NE(dynamic_cast<cGMLevelHosts*>(&ambient), nullptr);
     iGMAmbientHost::sWalker farmer, helper;
     EXPECT_TRUE(ambient.getWorkers(farmer, helper));
     EXPECT_EQ(farmer.position, objects->getCharacter()->getPosition());

@@ -153,7 +153,8 @@ TEST_F(ShippedTutorialTest, ALessonThatWaitsAtObjectsPointsAtOne)
 // the kick ends); or, in a step that locks every object and ends on its own
 // timer, one that a following step of the lesson, up to the next timed one,
 // lets the player use (the hint shows what comes). Each target of the
-// tutorial stands for an object of its own here.
+// tutorial stands for an object of its own here; no step's extra arrow is on
+// its own target.
 TEST_F(ShippedTutorialTest, EveryArrowPointsAtAnObjectItsStepLetsThePlayerUse)
 {
     progress->setLevel(1);
@@ -185,6 +186,11 @@ TEST_F(ShippedTutorialTest, EveryArrowPointsAtAnObjectItsStepLetsThePlayerUse)
             if (row.extraArrows & (1u << bed))
                 targets.push_back(eTutorialTarget(bed));
         const WString name = TutorialSteps::names().getName(eTutorialStep(step));
+        // The extra beds get the step's arrows again: one that is the
+        // step's own target only doubles its arrow, and the other bed the
+        // hint names gets none.
+        EXPECT_EQ(std::set<eTutorialTarget>(targets.begin(), targets.end()).size(), targets.size())
+            << toUTF8(name) << ": an extra arrow's bed is the step's own target";
         for (eTutorialTarget target : targets) {
             SCOPED_TRACE(toUTF8(name) + ", target " + std::to_string(target));
             ++arrows;

@@ -6,7 +6,10 @@
 #include "progression/SkillManager.h"
 #include "progression/TrophyManager.h"
 #include "shell/ByteStream.h"
+#include "shell/ObjectTypes.h"
+#include "support/FakeTray.h"
 #include "support/StrictEffects.h"
+#include "support/StrictFieldHost.h"
 #include "support/StrictSkillHost.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +45,22 @@ class RecordingSkillHost : public StrictSkillHost
 public:
     void refreshSkillBar(float fill) override { fills.push_back(fill); }
     Vector2 getBarPoint(float fill) override { return Vector2(fill * 200, 7); }
-    void startHelper(int skill) override { helpers.push_back(skill); }
-    bool hasHelper() const override { return helper; }
 
     std::vector<float> fills;
-    std::vector<int> helpers;
+};
+
+// A field with or without a helper on it (a stand-in object: what the
+// helper does with a skill its own tests and the helper's road show).
+class HelperField : public StrictFieldHost
+{
+public:
+    iGMTerrainObject* getObject(int32_t type, int32_t number) const override
+    {
+        EXPECT_EQ(type, OBJECT_TYPE_HELPER);
+        return helper && type == OBJECT_TYPE_HELPER && number == 1 ? &stand : nullptr;
+    }
+
+    mutable Fixtures::FakeTray stand{nullptr, ITEM_NONE};
     bool helper = true;
 };
 
@@ -86,9 +100,11 @@ protected:
         skills = std::make_unique<cSkillManager>();
         skills->setHost(&host);
         iGMEffects::install(&effects);
+        iGMFieldHost::install(&field);
     }
     void TearDown() override
     {
+        iGMFieldHost::install(nullptr);
         iGMEffects::install(nullptr);
         skills.reset();
         ProgressionStage::TearDown();
@@ -96,6 +112,7 @@ protected:
 
     RecordingSkillHost host;
     RecordingSkillEffects effects;
+    HelperField field;
     std::unique_ptr<cSkillManager> skills;
 };
 
@@ -140,14 +157,14 @@ TEST_F(SkillManagerTest, Readiness)
 
     // With no helper on the field the helper skills would take their points
     // and wake nobody; the farmer's speed skill stays.
-    host.helper = false;
+    field.helper = false;
     EXPECT_TRUE(skills->isReady(HELPER_SPEED_UP));
     for (int skill : {HELPER_GARDENER, HELPER_HERDER})
         EXPECT_FALSE(skills->isReady(skill)) << "skill " << skill;
     skills->activate(HELPER_GARDENER);
     EXPECT_EQ(skills->points, 29) << "nothing paid";
     EXPECT_EQ(skills->activeHelperSkill, HELPER_NONE);
-    host.helper = true;
+    field.helper = true;
 
     // Unchecked indices reach no array.
     for (int skill : {-1, 4, 77}) {
@@ -178,7 +195,6 @@ TEST_F(SkillManagerTest, ActivationPaysAndSharesTheHelperTimer)
     EXPECT_EQ(skills->points, 30);
     EXPECT_EQ(skills->activeHelperSkill, HELPER_GARDENER);
 
-    EXPECT_EQ(host.helpers, std::vector<int>{HELPER_GARDENER});
     EXPECT_EQ(effects.started, (std::vector<std::pair<bool, unsigned>>{{false, 6}, {true, 6}}));
     EXPECT_EQ(host.fills, (std::vector<float>{0.5f, 0.3f}));
 }
@@ -262,7 +278,7 @@ TEST_F(SkillManagerTest, SaveBlockLayout)
     ASSERT_EQ(out.size(), cSkillManager::SAVE_SIZE);
     EXPECT_EQ(out.bytes, expected.bytes);
 
-    // Restoring the helper skill sets the helper's mode without payment,
+    // Restoring the helper skill sets it running without payment,
     // counts or effect; the saved times are read over the restart's.
     progress->setLevel(1); // a level that offers no skill: restoring ignores it
     cGMTrophyManager trophies(nullptr);
@@ -275,7 +291,6 @@ TEST_F(SkillManagerTest, SaveBlockLayout)
     EXPECT_EQ(skills->skillTime[0], 1);
     EXPECT_EQ(skills->skillTime[1], 0) << "read over the shared timer the restart set";
     EXPECT_EQ(skills->skillTime[3], 7.25f);
-    EXPECT_EQ(host.helpers, std::vector<int>{HELPER_REPAIRER});
     EXPECT_TRUE(effects.started.empty());
     EXPECT_TRUE(host.fills.empty());
     EXPECT_EQ(trophies.trophies[TROPHY_INVALUABLE_EXPERIENCE].current, 0);

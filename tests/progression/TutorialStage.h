@@ -63,7 +63,7 @@ public:
     void clearWaypoints() override { ++waypointClears; }
     void clearHands() override { ++handClears; }
     void resetNightClock() override { ++nightResets; }
-    bool isModalWindowOpen() override { return modal; }
+    bool isModalWindowOpen() const override { return modal; }
     bool isCarryingOrMoving() override { return carrying; }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { skipQuestion.reset(onYes); }
     void consumeClick() override { ++consumedClicks; }

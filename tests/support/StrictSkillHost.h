@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// The level as the skill manager see it, for tests: a call fails the test
+// The skill bar as the skill manager sees it, for tests: a call fails the test
 // unless the test set its handler in `on` (see StrictCalls.h) or overrides the
 // method.
 class StrictSkillHost : public iSkillHost
@@ -15,8 +15,6 @@ public:
     {
         std::function<void(float)> refreshSkillBar;
         std::function<Vector2(float)> getBarPoint;
-        std::function<void(int)> startHelper;
-        std::function<bool()> hasHelper;
     } on;
 
     void refreshSkillBar(float fill) override
@@ -24,6 +22,4 @@ public:
         Strict::answer(on.refreshSkillBar, "iSkillHost::refreshSkillBar", fill);
     }
     Vector2 getBarPoint(float fill) override { return Strict::answer(on.getBarPoint, "iSkillHost::getBarPoint", fill); }
-    void startHelper(int skill) override { Strict::answer(on.startHelper, "iSkillHost::startHelper", skill); }
-    bool hasHelper() const override { return Strict::answer(on.hasHelper, "iSkillHost::hasHelper"); }
 };

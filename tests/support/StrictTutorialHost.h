@@ -29,7 +29,7 @@ public:
     void clearWaypoints() override { Strict::answer(on.clearWaypoints, "iGMTutorialHost::clearWaypoints"); }
     void clearHands() override { Strict::answer(on.clearHands, "iGMTutorialHost::clearHands"); }
     void resetNightClock() override { Strict::answer(on.resetNightClock, "iGMTutorialHost::resetNightClock"); }
-    bool isModalWindowOpen() override
+    bool isModalWindowOpen() const override
     {
         return Strict::answer(on.isModalWindowOpen, "iGMTutorialHost::isModalWindowOpen");
     }
