@@ -71,7 +71,10 @@ void cGMLevelHosts::clearWaypoints()
     const cGMObjectManager* objects = m_loop.getObjectManager();
     if (waypoints == nullptr || objects == nullptr)
         return;
-    if (auto* farmer = dynamic_cast<iGMActor*>(objects->getCharacter()))
+    // Orders the player queued are dropped by the lesson, and he is told so.
+    if (auto* character = dynamic_cast<cGMCharacter*>(objects->getCharacter()))
+        character->clearOrders(cGMCharacter::REASON_LESSON);
+    else if (auto* farmer = dynamic_cast<iGMActor*>(objects->getCharacter()))
         waypoints->clearWaypoints(farmer);
 }
 

@@ -207,6 +207,13 @@ protected:
         mouse(SDL_MOUSEBUTTONUP, x, y);
         frame();
     }
+    // A left click on the terrain point, brought into view first.
+    void clickGround(const Vector2& point)
+    {
+        bringIntoView(point);
+        const Vector2 at = game()->getTerrain()->terrainToScreen(point);
+        leftClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
     // A right click (it drops what the cursor carries), pressed in one
     // frame and released in the next.
     void rightClickAt(int x, int y)
