@@ -882,21 +882,6 @@ TEST_F(LevelRunTest, AnOrderWhoseObjectWentBeforeTheFarmerCameSaysNothingIsLeft)
     auto* seeds = dynamic_cast<iGMItemSource*>(bag);
     ASSERT_NE(seeds, nullptr);
 
-    // Bare ground beside the farmer, where nothing stands and no bed is.
-    auto walkAway = [&] {
-        for (const Vector2 offset : {Vector2(-260.0f, 160.0f), Vector2(260.0f, 160.0f), Vector2(0.0f, 240.0f)}) {
-            const Vector2 point = farmer()->getPosition() + offset;
-            bringIntoView(point);
-            const Vector2 at = game()->getTerrain()->terrainToScreen(point);
-            mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
-            frame();
-            if (game()->getObjectManager()->getHovered() == nullptr) {
-                leftClickAt(int(at.x), int(at.y));
-                return true;
-            }
-        }
-        return false;
-    };
     const struct
     {
         const char* name;
@@ -926,7 +911,10 @@ TEST_F(LevelRunTest, AnOrderWhoseObjectWentBeforeTheFarmerCameSaysNothingIsLeft)
              while (dynamic_cast<iGMSeedBag*>(bag)->getPortions() > 1)
                  seeds->takeItem();
          },
-         [&] { return clickObject(bag) && walkAway() && clickObject(bag); },
+         [&] {
+             const Vector2 away = farmer()->getPosition() + Vector2(-260.0f, 160.0f);
+             return clickObject(bag) && clickBareGround(away) && clickObject(bag);
+         },
          [] {},
          2},
         {"a thief kills the tree the farmer walks to harvest",
