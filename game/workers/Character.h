@@ -20,7 +20,9 @@ class cText;
 // over him names what he would have needed ("REFUSED" "time" seconds of game
 // time; pictures "REFUSED", "REFUSED_CRATE", "REFUSED_WATER",
 // "REFUSED_BUCKET"), and a line under it says why ("REFUSED_REASON", on the
-// plate "REFUSED_PLATE").
+// plate "REFUSED_PLATE"). An order that goes without being carried out (its
+// object left the field before he got there, the lesson dropped it) is
+// shown the same way: no order of the player's vanishes unseen.
 class cGMCharacter : public iGMWorker, public iUpgrade, public iGMCarrier
 {
 public:
