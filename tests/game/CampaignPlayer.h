@@ -589,10 +589,10 @@ protected:
     // ------------------------------------------------------------ the order book
 
     // Every order the farmer was given leaves his queue either carried out
-    // or with a refusal sign. Watched frame by frame on the hesitant hand's
-    // roads: the orders gone from his queue in a frame are matched against
-    // the jobs he carried out and the signs he showed in it, and one more
-    // gone than these fails the road (an order that vanished).
+    // or with a refusal sign. Watched frame by frame on every day played:
+    // the orders gone from his queue in a frame are matched against the
+    // jobs he carried out and the signs he showed in it, and one more gone
+    // than these fails the road (an order that vanished).
     std::vector<const cGMWaypoint*> m_orders_seen;
     uint32_t m_done_seen = 0;
     uint32_t m_refusals_seen = 0;
@@ -2132,8 +2132,7 @@ protected:
             if (watch.outer)
                 watch.outer();
             readDay();
-            if (m_hesitant)
-                watchOrders();
+            watchOrders();
         };
         playUntil(frames, [this] { return goalMet(); });
         noteComings();

@@ -148,10 +148,10 @@ TEST_F(OrderRingsTest, ANewDayStartsWithoutTheOrdersOfTheDayBefore)
     EXPECT_FALSE(ringed(house));
 }
 
-// The hesitant hand's order book: orders carried out (a walk) or refused
-// with a sign (the storehouse with empty hands) pass it; orders that leave
-// the farmer's queue with neither (dropped here by the order book itself,
-// behind the player's back) fail the road.
+// The automatic player's watch over the farmer's orders: orders carried
+// out (a walk) or refused with a sign (the storehouse with empty hands)
+// pass it; orders that leave his queue with neither (cleared here from the
+// waypoint manager behind the player's back) fail the road.
 TEST_F(OrderRingsTest, TheOrderBookFailsARoadOnAnOrderThatVanished)
 {
     ASSERT_NO_FATAL_FAILURE(enterDay(ANIMALS_DAY));
