@@ -135,7 +135,10 @@ void cGMGameLoop::clearWaypoints()
 {
     if (m_waypoint_manager == nullptr || m_object_manager == nullptr)
         return;
-    if (auto* farmer = dynamic_cast<iGMActor*>(m_object_manager->getCharacter()))
+    // Orders the player queued are dropped by the lesson, and he is told so.
+    if (auto* character = dynamic_cast<cGMCharacter*>(m_object_manager->getCharacter()))
+        character->clearOrders(cGMCharacter::REASON_LESSON);
+    else if (auto* farmer = dynamic_cast<iGMActor*>(m_object_manager->getCharacter()))
         m_waypoint_manager->clearWaypoints(farmer);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/Text.h"
 #include "workers/CharacterHands.h"
 #include "workers/TaskWait.h"
+#include "workers/Waypoint.h"
 #include "workers/WaypointManager.h"
 #include "workers/WorkTargets.h"
 #include "workers/WorkerHost.h"
@@ -47,13 +48,9 @@ const char16_t* const REFUSAL_SECTIONS[cGMCharacter::REFUSAL_COUNT] = {
     u"REFUSED_BUCKET",
 };
 
-// The plant a harvest works on: the target itself, or the plant of its bed.
 iGMWorkPlant* plantOf(iGMTerrainObject* target)
 {
-    if (auto* plant = dynamic_cast<iGMWorkPlant*>(target))
-        return plant;
-    const auto* bed = dynamic_cast<iGMWorkBed*>(target);
-    return bed != nullptr ? bed->getWorkPlant() : nullptr;
+    return cGMWaypoint::workPlantOf(target);
 }
 
 // Why goods were not put into a factory, a feeder, a trough or the night
@@ -138,6 +135,7 @@ void cGMCharacter::loadUIni(iUIni* ini, const WString& section)
     m_reason_text->hide();
     m_refusal_left = 0.0f;
     m_refusals = 0;
+    m_orders_done = 0;
     cGMUpgradeManager* upgrades = cGMUpgradeManager::getInstance();
     if (upgrades != nullptr && !m_listening) {
         m_listening = true;
@@ -160,8 +158,11 @@ void cGMCharacter::cancelLastOrder()
         return;
     cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
     if (waypoints == nullptr || waypoints->countWaypoints(this) < 2) {
+        // The player took the order back: its end says nothing.
+        m_cancelling = true;
         getCancelEvent().fire();
         finishTask();
+        m_cancelling = false;
     }
     if (waypoints != nullptr && waypoints->countWaypoints(this) > 0)
         waypoints->removeLastWaypoint(this);
@@ -174,11 +175,56 @@ void cGMCharacter::clearHands()
 
 void cGMCharacter::onTaskFinished(int32_t taskType, int32_t result)
 {
-    if (result == iGMTask::RESULT_DONE)
+    if (result == iGMTask::RESULT_DONE) {
+        if (getCurrentWaypoint() != nullptr)
+            ++m_orders_done;
         reactToSuccess(taskType);
-    else if (result == iGMTask::RESULT_FAILED && !isAIEnabled())
+    } else if (result == iGMTask::RESULT_FAILED && !isAIEnabled()) {
         refuseOrder(taskType);
+    } else if (result == iGMTask::RESULT_NOTHING && !isAIEnabled() && !m_cancelling && !isReplanning() &&
+               standingOrder() != nullptr) {
+        // The job ended with nothing done while its order still stands: its
+        // object left the field under him, or there was no way to it. The
+        // order goes now; without a word the player would see it vanish.
+        refuseLostOrders(1, isTargetLeaving() ? REASON_NOTHING_LEFT : REASON_OTHER);
+    }
     iGMWorker::onTaskFinished(taskType, result);
+}
+
+cGMWaypoint* cGMCharacter::standingOrder() const
+{
+    // The order he works may have been cleared from under his task (the
+    // lesson's reset); only one still at the head of his queue is his.
+    cGMWaypoint* order = getCurrentWaypoint();
+    const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+    if (order == nullptr || waypoints == nullptr)
+        return nullptr;
+    return waypoints->getCurrentWaypoint(const_cast<cGMCharacter*>(this)) == order ? order : nullptr;
+}
+
+void cGMCharacter::refuseLostOrders(uint32_t count, eReason reason)
+{
+    if (count == 0 || isAIEnabled())
+        return;
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->play(REFUSED_SOUND, getPosition());
+    // One sign shows; each lost order counts as refused.
+    for (uint32_t n = 0; n < count; ++n)
+        showRefusal(signOf(reason), reason);
+    m_refusal_left = m_refusal_time;
+}
+
+void cGMCharacter::clearOrders(eReason reason)
+{
+    cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+    if (waypoints == nullptr)
+        return;
+    // The order whose success is being reported is done, not lost.
+    uint32_t lost = waypoints->countWaypoints(this);
+    if (m_reporting_done && lost > 0 && standingOrder() != nullptr)
+        --lost;
+    waypoints->clearWaypoints(this);
+    refuseLostOrders(lost, reason);
 }
 
 void cGMCharacter::process()
@@ -274,7 +320,14 @@ void cGMCharacter::refuseOrder(int32_t taskType)
     // The bubble says it where the sound is off, the line under it why.
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->play(REFUSED_SOUND, getPosition());
-    const eReason reason = reasonOf(taskType, getCurrentTarget());
+    eReason reason = reasonOf(taskType, getCurrentTarget());
+    // What the target offered at the order went before he came (a thief,
+    // the helper or an earlier order took it): not "not ripe" or "not
+    // ready", there is nothing left for him.
+    const cGMWaypoint* order = standingOrder();
+    const bool targetsLack = reason == REASON_OTHER || reason == REASON_NOT_RIPE || reason == REASON_NOT_READY;
+    if (targetsLack && order != nullptr && order->wasOffered() && !cGMWaypoint::offersWork(order->getTarget()))
+        reason = REASON_NOTHING_LEFT;
     showRefusal(signOf(reason), reason);
     m_refusal_left = m_refusal_time;
 }
@@ -342,6 +395,13 @@ void cGMCharacter::showRefusal(eRefusal which, eReason reason)
 }
 
 void cGMCharacter::reactToSuccess(int32_t taskType)
+{
+    m_reporting_done = true;
+    reactToSuccessSteps(taskType);
+    m_reporting_done = false;
+}
+
+void cGMCharacter::reactToSuccessSteps(int32_t taskType)
 {
     cGMCharacterHands& hands = getHands();
     iGMTerrainObject* target = getCurrentTarget();

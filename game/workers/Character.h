@@ -4,6 +4,8 @@
 #include "workers/Worker.h"
 #include "world/Upgrade.h"
 
+class cGMWaypoint;
+
 namespace UI
 {
 class cPicture;
@@ -18,7 +20,9 @@ class cText;
 // over him names what he would have needed ("REFUSED" "time" seconds of game
 // time; pictures "REFUSED", "REFUSED_CRATE", "REFUSED_WATER",
 // "REFUSED_BUCKET"), and a line under it says why ("REFUSED_REASON", on the
-// plate "REFUSED_PLATE").
+// plate "REFUSED_PLATE"). An order that goes without being carried out (its
+// object left the field before he got there, the lesson dropped it) is
+// shown the same way: no order of the player's vanishes unseen.
 class cGMCharacter : public iGMWorker, public iUpgrade, public iGMCarrier
 {
 public:
@@ -100,6 +104,15 @@ public:
     void cancelLastOrder();
     // Empties the hands (the tutorial's reset).
     void clearHands();
+    // Every order of his goes (the lesson's reset); each that was not
+    // being reported done is refused with the reason.
+    void clearOrders(eReason reason);
+    // Orders of his that went without being carried out (their object left
+    // the field, the lesson dropped them): the sign with the reason shows,
+    // and each counts as a refusal.
+    void refuseLostOrders(uint32_t count, eReason reason);
+    // Orders whose job he carried out since the level began.
+    uint32_t countOrdersDone() const { return m_orders_done; }
 
     // The shown sign of a refused order, nullptr when none shows.
     UI::cPicture* getRefusalSign() const;
@@ -117,6 +130,9 @@ public:
 
 private:
     void reactToSuccess(int32_t taskType);
+    void reactToSuccessSteps(int32_t taskType);
+    // The order he works while it still heads his queue, else null.
+    cGMWaypoint* standingOrder() const;
     void refuseOrder(int32_t taskType);
     void showRefusal(eRefusal which, eReason reason);
 
@@ -130,4 +146,7 @@ private:
     UI::cPicture* m_reason_plate = nullptr;
     eReason m_reason = REASON_OTHER;
     uint32_t m_refusals = 0;
+    uint32_t m_orders_done = 0;
+    bool m_cancelling = false;
+    bool m_reporting_done = false;
 };

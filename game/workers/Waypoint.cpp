@@ -8,7 +8,9 @@
 #include "world/Actor.h"
 #include "world/FieldQueries.h"
 #include "workers/WaypointManager.h"
+#include "world/ItemSource.h"
 #include "world/ObjectPic.h"
+#include "workers/WorkTargets.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 
@@ -54,6 +56,7 @@ cGMWaypoint::cGMWaypoint(iGMTerrainObject* target, iGMActor* worker)
         if (target->getKind() == OBJECT_KIND_ANIMAL)
             if (auto* animal = dynamic_cast<iGMFieldAnimal*>(target))
                 animal->startProducing();
+        m_offered = offersWork(target);
         const Vector2 position = target->getPointerPos();
         UI::cPanel::setPosition(position);
         setDeep(position.y / -10.0f);
@@ -61,6 +64,26 @@ cGMWaypoint::cGMWaypoint(iGMTerrainObject* target, iGMActor* worker)
     show();
     enable();
     activate();
+}
+
+iGMWorkPlant* cGMWaypoint::workPlantOf(iGMTerrainObject* target)
+{
+    if (auto* plant = dynamic_cast<iGMWorkPlant*>(target))
+        return plant;
+    const auto* bed = dynamic_cast<iGMWorkBed*>(target);
+    return bed != nullptr ? bed->getWorkPlant() : nullptr;
+}
+
+bool cGMWaypoint::offersWork(iGMTerrainObject* target)
+{
+    if (target == nullptr)
+        return false;
+    if (iGMWorkPlant* plant = workPlantOf(target))
+        return plant->hasItem();
+    if (auto* animal = dynamic_cast<iGMFieldAnimal*>(target))
+        return animal->isReady();
+    auto* source = dynamic_cast<iGMItemSource*>(target);
+    return source != nullptr && source->hasItem();
 }
 
 void cGMWaypoint::build()

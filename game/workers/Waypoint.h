@@ -5,6 +5,7 @@
 
 class iGMActor;
 class iGMTerrainObject;
+class iGMWorkPlant;
 class iUIni;
 
 namespace UI
@@ -50,6 +51,16 @@ public:
 
     iGMTerrainObject* getTarget() const { return m_target; }
     iGMActor* getWorker() const { return m_worker; }
+    // The target had something to give when the order was given (a ripe
+    // fruit, goods, a ready animal): a job that later finds nothing there
+    // lost it to someone else, it did not come too early.
+    bool wasOffered() const { return m_offered; }
+    // The object has something to give now: its fruit (a bed's plant's),
+    // goods to take, or it is a ready animal.
+    static bool offersWork(iGMTerrainObject* target);
+    // The plant a harvest works on: the target itself, or the plant of its
+    // bed; null for anything else.
+    static iGMWorkPlant* workPlantOf(iGMTerrainObject* target);
     UI::cPicture* getMarker() const { return m_marker; }
     const Vector2& getControlPoint() const { return m_control_point; }
 
@@ -60,6 +71,7 @@ private:
     iGMActor* m_worker = nullptr;
     UI::cPicture* m_marker = nullptr;
     Vector2 m_control_point{0.0f, 0.0f};
+    bool m_offered = false;
     // The panel the order is pinned to (the terrain or its first target).
     UI::cPanel* m_holder = nullptr;
 };

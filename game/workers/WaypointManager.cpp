@@ -1,6 +1,7 @@
 #include "workers/WaypointManager.h"
 
 #include "shell/TypeNames.h"
+#include "workers/Character.h"
 #include "workers/CharacterHands.h"
 #include "workers/Waypoint.h"
 #include "world/Actor.h"
@@ -191,6 +192,9 @@ void cGMWaypointManager::removeWaypointsTo(const iGMTerrainObject* object)
         }
         for (cGMWaypoint* waypoint : going)
             delete waypoint;
+        // The player's orders on it are lost, not done: the farmer says so.
+        if (auto* farmer = dynamic_cast<cGMCharacter*>(worker); farmer != nullptr && !going.empty())
+            farmer->refuseLostOrders(static_cast<uint32_t>(going.size()), cGMCharacter::REASON_NOTHING_LEFT);
     }
 }
 

@@ -56,7 +56,8 @@ public:
     // order that is not queued.
     void removeWaypoint(cGMWaypoint* waypoint);
     void removeLastWaypoint(iGMActor* worker);
-    // Every order on the object, of every worker (it leaves the field).
+    // Every order on the object, of every worker (it leaves the field);
+    // the farmer shows that his were lost.
     void removeWaypointsTo(const iGMTerrainObject* object) override;
 
     // The farmer's room after his queued orders: for milk, for a chicken,

@@ -375,8 +375,11 @@ void iGMWorker::onObjectRemoved(iGMTerrainObject* object)
     m_hands->forgetObject(object);
     if (m_target != nullptr && object != nullptr) {
         followPlant(object);
-        if (m_target == object)
+        if (m_target == object) {
+            m_target_leaving = true;
             finishTask();
+            m_target_leaving = false;
+        }
     }
     if (cGMWaypointManager* waypoints = cGMWaypointManager::getInstance())
         waypoints->removeWaypointsTo(object);

@@ -147,6 +147,10 @@ protected:
 
     // The phase the pose follows.
     virtual int32_t getAnimationPhase() const;
+    // The task is ending to start its order again on a fresh path.
+    bool isReplanning() const { return m_replanning; }
+    // The task is ending because its target leaves the field.
+    bool isTargetLeaving() const { return m_target_leaving; }
 
 private:
     iGMTask* createTaskForObject(iGMTerrainObject* target);
@@ -183,4 +187,5 @@ private:
     float m_trail_interval = TRAIL_INTERVAL;
     float m_trail_timer = TRAIL_INTERVAL;
     bool m_replanning = false;
+    bool m_target_leaving = false;
 };

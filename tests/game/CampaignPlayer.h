@@ -476,8 +476,10 @@ protected:
     // view moved under the resting hand, or because the object the hand
     // rests on stands still and something else (not a walker) came under
     // the cursor; when a click meant to give an order gave none and showed
-    // no refusal sign either (an order that vanished at once); and when a
-    // hint that asks the player to choose went before his answer.
+    // no refusal sign either (an order that vanished at once), or an order
+    // later left the farmer's queue with neither its job done nor a sign
+    // (watchOrders); and when a hint that asks the player to choose went
+    // before his answer.
     static constexpr float HESITANT_SHORTEST = 3.0f;
     static constexpr float HESITANT_LONGEST = 15.0f;
     bool m_hesitant = false;
@@ -582,6 +584,45 @@ protected:
         click(asking->getCloseButton());
         frame();
         return true;
+    }
+
+    // ------------------------------------------------------------ the order book
+
+    // Every order the farmer was given leaves his queue either carried out
+    // or with a refusal sign. Watched frame by frame on every day played:
+    // the orders gone from his queue in a frame are matched against the
+    // jobs he carried out and the signs he showed in it, and one more gone
+    // than these fails the road (an order that vanished).
+    std::vector<const cGMWaypoint*> m_orders_seen;
+    uint32_t m_done_seen = 0;
+    uint32_t m_refusals_seen = 0;
+    void watchOrders()
+    {
+        cGMCharacter* character = game() != nullptr && game()->getObjectManager() != nullptr ? farmer() : nullptr;
+        if (!playing() || character == nullptr) {
+            // The day's end clears every queue; a new day counts afresh.
+            m_orders_seen.clear();
+            return;
+        }
+        std::vector<const cGMWaypoint*> now;
+        const auto& queues = game()->getWaypointManager()->getQueues();
+        if (const auto queue = queues.find(static_cast<iGMActor*>(character)); queue != queues.end())
+            now.assign(queue->second.begin(), queue->second.end());
+        int64_t gone = 0;
+        for (const cGMWaypoint* order : m_orders_seen)
+            gone += std::find(now.begin(), now.end(), order) == now.end() ? 1 : 0;
+        const uint32_t done = character->countOrdersDone();
+        const uint32_t refusals = character->countRefusals();
+        // The counts start again with each day.
+        const int64_t answered = done >= m_done_seen && refusals >= m_refusals_seen
+                                     ? int64_t(done - m_done_seen) + int64_t(refusals - m_refusals_seen)
+                                     : gone;
+        if (gone > answered)
+            ADD_FAILURE() << gone - answered << " of the farmer's orders went with neither their work done nor a sign"
+                          << " (step " << step() << ", t=" << m_now << ")";
+        m_orders_seen = std::move(now);
+        m_done_seen = done;
+        m_refusals_seen = refusals;
     }
 
     // ------------------------------------------------------------ chance
@@ -749,12 +790,6 @@ protected:
         return input != nullptr && input->getOwner() != nullptr && click(input->getOwner());
     }
     // A click on the free ground at the terrain point.
-    void clickGround(const Vector2& point)
-    {
-        bringIntoView(point);
-        const Vector2 at = game()->getTerrain()->terrainToScreen(point);
-        leftClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
-    }
     // The farmer's hands get n of the bag's items: one click each.
     bool takeFromBag(iGMTerrainObject* bag, int n)
     {
@@ -2092,10 +2127,12 @@ protected:
             const std::function<void()> outer;
             ~sWatch() { slot = outer; }
         } watch{watchFrames, watchFrames};
-        watchFrames = [&watch, &readDay] {
+        m_orders_seen.clear();
+        watchFrames = [this, &watch, &readDay] {
             if (watch.outer)
                 watch.outer();
             readDay();
+            watchOrders();
         };
         playUntil(frames, [this] { return goalMet(); });
         noteComings();

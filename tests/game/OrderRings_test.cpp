@@ -11,7 +11,10 @@
 #include "ui/Text.h"
 #include "world/ObjectPic.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -143,6 +146,42 @@ TEST_F(OrderRingsTest, ANewDayStartsWithoutTheOrdersOfTheDayBefore)
     EXPECT_EQ(ordersOn(house), 0u);
     frame();
     EXPECT_FALSE(ringed(house));
+}
+
+// The automatic player's watch over the farmer's orders: orders carried
+// out (a walk) or refused with a sign (the storehouse with empty hands)
+// pass it; orders that leave his queue with neither (cleared here from the
+// waypoint manager behind the player's back) fail the road.
+TEST_F(OrderRingsTest, TheOrderBookFailsARoadOnAnOrderThatVanished)
+{
+    ASSERT_NO_FATAL_FAILURE(enterDay(ANIMALS_DAY));
+    ASSERT_TRUE(farmerDone()) << describe();
+    iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
+    ASSERT_NE(storehouse, nullptr);
+    const Vector2 away = farmer()->getPosition() + Vector2(-300.0f, 200.0f);
+    watchFrames = [this] { watchOrders(); };
+    ::testing::TestPartResultArray failures;
+    size_t answered = 0;
+    bool given = false, done = false;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        const uint32_t refusals = farmer()->countRefusals();
+        given = clickBareGround(away) && click(storehouse) && ordersOn(storehouse) == 1;
+        done = frameUntil(4000, [&] { return farmerIdle(); }) && farmer()->countRefusals() == refusals + 1;
+        answered = size_t(failures.size());
+
+        given = given && clickBareGround(away) && click(storehouse) && ordersOn(storehouse) == 1;
+        game()->getWaypointManager()->clearWaypoints(farmer());
+        frameUntil(60, [] { return false; });
+    }
+    watchFrames = nullptr;
+    ASSERT_TRUE(given && done) << describe();
+    EXPECT_EQ(answered, 0u) << "an order carried out or refused failed the book";
+    ASSERT_EQ(failures.size(), 1) << "a vanished order passed the book";
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("2 of the farmer's orders went"),
+              std::string::npos)
+        << failures.GetTestPartResult(0).message();
 }
 
 // The boot's countdown: whole seconds left while the skill runs, the same

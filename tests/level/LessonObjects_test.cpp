@@ -10,6 +10,7 @@
 #include "progression/TutorialManager.h"
 #include "progression/TutorialSteps.h"
 #include "workers/Character.h"
+#include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
 #include "world/ObjectManager.h"
 #include "zora/Animal.h"
@@ -166,5 +167,34 @@ TEST_F(LessonObjectsTest, AClickTheLessonKeepsBackSaysWhy)
             frame();
         EXPECT_EQ(farmer->getPosition(), standing);
     }
+}
+
+// Orders queued behind the one a lesson step asks for go when the step
+// ends (the lesson leads on from there): the farmer says the lesson
+// dropped them. The bucket the milking lesson asks for, clicked twice: the
+// first click is carried out, the second refused.
+TEST_F(LessonObjectsTest, OrdersTheLessonDropsSayWhy)
+{
+    auto* farmer = dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter());
+    ASSERT_NE(farmer, nullptr);
+    lesson()->startStep(STEP_L1_CORN_TO_STOREHOUSE);
+    lesson()->completeStep(STEP_L1_CORN_TO_STOREHOUSE);
+    ASSERT_EQ(lesson()->currentStep, STEP_L1_TAKE_BUCKET);
+    iGMTerrainObject* buckets = lesson()->getTarget(TARGET_BUCKET);
+    ASSERT_NE(buckets, nullptr);
+    const uint32_t refusals = farmer->countRefusals();
+    const uint32_t done = farmer->countOrdersDone();
+    ASSERT_TRUE(clickObject(buckets));
+    ASSERT_TRUE(clickObject(buckets));
+    ASSERT_EQ(game()->getWaypointManager()->countWaypoints(farmer), 2u);
+    ASSERT_TRUE(frameUntil(3000, [&] { return farmer->countRefusals() != refusals; }));
+    EXPECT_NE(lesson()->currentStep, STEP_L1_TAKE_BUCKET);
+    EXPECT_EQ(farmer->getRefusalReason(), cGMCharacter::REASON_LESSON);
+    EXPECT_NE(farmer->getRefusalSign(), nullptr);
+    EXPECT_EQ(farmer->countOrdersDone(), done + 1);
+    EXPECT_EQ(farmer->iGMWorker::getHands().getContainer(), cGMCharacterHands::CONTAINER_BUCKET);
+    EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer), 0u);
+    frame();
+    EXPECT_EQ(farmer->countRefusals(), refusals + 1) << "one order dropped, one sign";
 }
 } // namespace

@@ -10,6 +10,9 @@
 #include "core/ForceLog.h"
 #include "frontend/TrophyScreen.h"
 #include "hud/FxProduct.h"
+#include "progression/HumanThief.h"
+#include "progression/Thief.h"
+#include "progression/ThiefManager.h"
 #include "progression/TrophyManager.h"
 #include "resources/StringManager.h"
 #include "shell/LevelSnapshot.h"
@@ -27,6 +30,7 @@
 #include "support/ScreenBoxes.h"
 #include "support/TempHome.h"
 #include "world/Feeder.h"
+#include "world/ItemSource.h"
 #include "world/Overlay.h"
 #include "world/ObjectFactory.h"
 #include "workers/Tray.h"
@@ -41,8 +45,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,11 +193,22 @@ protected:
                 return soil;
         return nullptr;
     }
-    // The refusals shown while the farmer works off his orders, in turn.
-    std::vector<cGMCharacter::eReason> refusalsUntilDone()
+    // The first bed without a plant, sown by the farmer by clicks with the
+    // tangerine bag's seeds; null when that fails.
+    cGMSoil* sownBed()
+    {
+        iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
+        cGMSoil* bed = emptyBed();
+        if (bag == nullptr || bed == nullptr || !clickObject(bag) || !clickObject(bed) || !farmerDone())
+            return nullptr;
+        return bed->getPlant() != nullptr ? bed : nullptr;
+    }
+    // The refusals shown while the farmer works off his orders, in turn
+    // (counted from the given count of refusals shown, else from now).
+    std::vector<cGMCharacter::eReason> refusalsUntilDone(std::optional<uint32_t> from = std::nullopt)
     {
         std::vector<cGMCharacter::eReason> shown;
-        uint32_t seen = farmer()->countRefusals();
+        uint32_t seen = from.value_or(farmer()->countRefusals());
         EXPECT_TRUE(frameUntil(4000, [&] {
             if (farmer()->countRefusals() != seen) {
                 seen = farmer()->countRefusals();
@@ -841,6 +858,90 @@ TEST_F(LevelRunTest, ARefusedOrderSaysWhyAndEveryQueuedOneIsShown)
     EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_BUCKET);
     EXPECT_EQ(farmer()->getRefusalSign(), farmer()->getRefusalSign(cGMCharacter::REFUSAL_BUCKET));
     EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
+}
+
+// An order whose object is taken before the farmer gets there is refused
+// with "Nothing left", whether it waits in his queue or he is on his way:
+// a thief strips the tree or takes the goat, an earlier order of his own
+// empties the bag (which leaves the field), a thief kills the tree. The
+// orders before it are carried out; none goes without its work or a sign.
+TEST_F(LevelRunTest, AnOrderWhoseObjectWentBeforeTheFarmerCameSaysNothingIsLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMSoil* bed = sownBed();
+    iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
+    iGMTerrainObject* crates = objectOfKind(OBJECT_KIND_CRATES);
+    iGMTerrainObject* goat = objectOfType(OBJECT_TYPE_ANIMAL_GOAT);
+    ASSERT_TRUE(bag && crates && goat && bed);
+    auto* milker = dynamic_cast<iGMFieldAnimal*>(goat);
+    ASSERT_TRUE(frameUntil(20000, [&] { return milker->isReady(); }));
+    cThiefManager* thieves = cThiefManager::getInstance();
+    ASSERT_TRUE(thieves != nullptr && !thieves->getIdleThieves().empty());
+    cGMThief* thief = thieves->getIdleThieves().front();
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    auto* seeds = dynamic_cast<iGMItemSource*>(bag);
+    ASSERT_NE(seeds, nullptr);
+
+    const struct
+    {
+        const char* name;
+        // The farmer's hands before the orders, and his orders.
+        std::function<void()> hold;
+        std::function<bool()> order;
+        // What takes the object while the orders wait.
+        std::function<void()> take;
+        // The orders he carries out before the lost one.
+        uint32_t done;
+    } cases[] = {
+        {"a thief strips the tree the queued harvest is for",
+         [&] { game()->cheatRipenPlants(); },
+         [&] { return clickObject(crates) && clickObject(bed); },
+         [&] {
+             for (int n = 0; n < 50 && bed->getPlant()->hasItem(); ++n)
+                 thief->steal(bed);
+         },
+         1},
+        {"a thief takes the goat the farmer walks to milk",
+         [&] { hands.addItem(ITEM_BUCKET); },
+         [&] { return clickObject(goat); },
+         [&] { thief->steal(goat); },
+         0},
+        {"an earlier order takes the bag's last seeds",
+         [&] {
+             while (dynamic_cast<iGMSeedBag*>(bag)->getPortions() > 1)
+                 seeds->takeItem();
+         },
+         [&] {
+             const Vector2 away = farmer()->getPosition() + Vector2(-260.0f, 160.0f);
+             return clickObject(bag) && clickBareGround(away) && clickObject(bag);
+         },
+         [] {},
+         2},
+        {"a thief kills the tree the farmer walks to harvest",
+         [&] {
+             game()->cheatRipenPlants();
+             hands.addItem(ITEM_CRATE);
+         },
+         [&] { return clickObject(bed); },
+         [&] {
+             thief->setStealKind(THIEF_ACTION_STEAL_PLANT);
+             thief->steal(bed);
+         },
+         0},
+    };
+    for (const auto& lost : cases) {
+        SCOPED_TRACE(lost.name);
+        farmer()->clearHands();
+        lost.hold();
+        frame();
+        const uint32_t done = farmer()->countOrdersDone();
+        ASSERT_TRUE(lost.order());
+        ASSERT_GT(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
+        const uint32_t refusals = farmer()->countRefusals();
+        lost.take();
+        EXPECT_EQ(refusalsUntilDone(refusals), std::vector<cGMCharacter::eReason>{cGMCharacter::REASON_NOTHING_LEFT});
+        EXPECT_EQ(farmer()->countOrdersDone() - done, lost.done);
+    }
 }
 
 // Goods clicked onto a factory go into the input that takes them: wood

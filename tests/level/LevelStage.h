@@ -207,6 +207,32 @@ protected:
         mouse(SDL_MOUSEBUTTONUP, x, y);
         frame();
     }
+    // A left click on the terrain point, brought into view first.
+    void clickGround(const Vector2& point)
+    {
+        bringIntoView(point);
+        const Vector2 at = game()->getTerrain()->terrainToScreen(point);
+        leftClickAt(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
+    // A left click on bare ground (nothing under the cursor) about the
+    // terrain point: the point itself, else one a little away; false when
+    // none of them is bare.
+    bool clickBareGround(const Vector2& near)
+    {
+        for (const Vector2 offset : {Vector2(0.0f, 0.0f), Vector2(-160.0f, 100.0f), Vector2(160.0f, 100.0f),
+                                     Vector2(0.0f, 160.0f), Vector2(-160.0f, -100.0f), Vector2(160.0f, -100.0f)}) {
+            const Vector2 point = near + offset;
+            bringIntoView(point);
+            const Vector2 at = game()->getTerrain()->terrainToScreen(point);
+            mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+            frame();
+            if (game()->getObjectManager()->getHovered() == nullptr) {
+                leftClickAt(int(at.x), int(at.y));
+                return true;
+            }
+        }
+        return false;
+    }
     // A right click (it drops what the cursor carries), pressed in one
     // frame and released in the next.
     void rightClickAt(int x, int y)
