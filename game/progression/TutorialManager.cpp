@@ -956,14 +956,18 @@ void cGMTutorialManager::checkContextHints()
     const iGMFieldHost& field = iGMFieldHost::current();
     auto none = [&field](int32_t type) { return field.countObjects(type) == 0; };
 
+    const iGMObjectHost& goal = iGMObjectHost::current();
+
     checkHintRule(STEP_C_NEED_MORE_COWS, field.countObjects(OBJECT_TYPE_ANIMAL_GOAT) < 2);
-    checkHintRule(STEP_C_NEED_CARAMBOLA, none(OBJECT_TYPE_BAG_CARAMBOLA));
-    checkHintRule(STEP_C_NEED_FRUIT_MIXER, none(OBJECT_TYPE_FACTORY_FRUIT_MILK));
+    // "This order needs ...": only while the day's order does (a player
+    // without the bag or the machine on another day needs neither).
+    checkHintRule(STEP_C_NEED_CARAMBOLA, none(OBJECT_TYPE_BAG_CARAMBOLA) && goal.getNeeded(ITEM_CARAMBOLA) > 0);
+    checkHintRule(STEP_C_NEED_FRUIT_MIXER,
+                  none(OBJECT_TYPE_FACTORY_FRUIT_MILK) && goal.getNeeded(ITEM_FRUIT_MILK) > 0);
     if (wasShown(EVENT_C_GOAT_SLEEP))
         checkHintRule(STEP_C_NEED_NIGHT_STALL, none(OBJECT_TYPE_STALL));
     if (wasShown(EVENT_C_NEED_HEN))
         checkHintRule(STEP_C_ZOOM, true);
-    const iGMObjectHost& goal = iGMObjectHost::current();
     if (!cUserData::isFreePlay() && checkHintRule(STEP_L2_HARVEST_CORN, goal.getNeeded(ITEM_TANGERINE) > 0))
         checkHintRule(STEP_L2_HARVEST_STRAWBERRY, goal.getNeeded(ITEM_YAVAN_APPLE) > 0);
     if (checkHintRule(STEP_C_NEED_HEN_HOUSE_AND_HEN, none(OBJECT_TYPE_HEN_HOUSE)))

@@ -235,7 +235,7 @@ const std::vector<sHintRule>& hintRules()
     static const std::vector<sHintRule> rules = {
         {STEP_C_NEED_MORE_COWS, EVENT_C_NEED_MORE_COWS, 5},
         {STEP_C_NEED_CARAMBOLA, EVENT_C_NEED_CARAMBOLA, 5},
-        {STEP_C_NEED_FRUIT_MIXER, EVENT_C_NEED_FRUIT_MIXER, 6},
+        {STEP_C_NEED_FRUIT_MIXER, EVENT_C_NEED_FRUIT_MIXER, 17},
         {STEP_C_NEED_NIGHT_STALL, EVENT_C_NEED_NIGHT_STALL, 7},
         {STEP_C_ZOOM, EVENT_C_ZOOM, 8},
         {STEP_L2_HARVEST_CORN, EVENT_L2_HARVEST_CORN, 2},

@@ -230,4 +230,40 @@ TEST_F(CampaignHintsTest, TheRestedHelpersArrowStandsOverTheGardener)
     followArrow(STEP_C_HELPER);
     EXPECT_EQ(skills()->activeHelperSkill, 1) << "the gardener runs";
 }
+
+// "This order needs fruit milk. Buy the fruit mixer." shows on the day
+// fruit milk is first ordered and the mixer comes to the shop, and not on
+// day 6, whose order has none and whose shop does not sell the mixer yet
+// (a player read it there and went shopping for it, twice: the rule tries
+// again after its delay). A new player put on the day, left to run for
+// the rule's delay a few times over; other hints come and go meanwhile.
+class OrderHintTest : public Fixtures::CampaignPlayer
+{
+protected:
+    // Whether the fruit mixer's hint showed.
+    bool fruitMixerHintShows(int day)
+    {
+        playAsNewPlayer(day);
+        if (HasFatalFailure())
+            return false;
+        const float start = goal().timeLeft;
+        for (int second = 0; second < 120 && playing(); ++second) {
+            idle(1.0f);
+            if (step() == STEP_C_NEED_FRUIT_MIXER)
+                return true;
+        }
+        EXPECT_LT(goal().timeLeft, start - 75.0f) << "the day's clock stood: " << describe();
+        return false;
+    }
+};
+
+TEST_F(OrderHintTest, TheFruitMixerHintShowsWhereTheOrderFirstNeedsFruitMilk)
+{
+    EXPECT_TRUE(fruitMixerHintShows(17));
+}
+
+TEST_F(OrderHintTest, TheFruitMixerHintStaysAwayFromADayWithoutFruitMilk)
+{
+    EXPECT_FALSE(fruitMixerHintShows(6));
+}
 } // namespace

@@ -329,21 +329,59 @@ protected:
         std::string error;
         ASSERT_TRUE(PlayedStarts::load(day, start, error))
             << error << " (the starts are written by scripts/record_starts.sh)";
-        for (const auto& [key, chunk] : start.chunks)
-            prefs()->getSelectedRecord().chunks[key] = chunk;
+        takeStartChunks(start);
         if (m_barred) {
             ASSERT_NO_FATAL_FAILURE(unbuyUpgrades(day));
         }
-        // The menu's trophies go to the profile as the menu leaves: they
-        // are the player's as the file has them.
-        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
-            trophies->load();
         ASSERT_TRUE(prefs()->hasKey(cGMGameLoop::startKey(day))) << "the file holds no stored start of the day";
         enterLevel(day, 0, 3);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
         for (const auto& [name, words] : dayFacts())
             EXPECT_EQ(words, m_barred && name == "upgrades" ? std::string("none") : start.fact(name))
                 << "day " << day << " begins with another " << name << " than its played start";
+    }
+    // The start's chunks into the current player's record. The menu's
+    // trophies go to the profile as the menu leaves: they are read again,
+    // the player's as the file has them.
+    void takeStartChunks(const PlayedStarts::sStart& start)
+    {
+        for (const auto& [key, chunk] : start.chunks)
+            prefs()->getSelectedRecord().chunks[key] = chunk;
+        if (cGMTrophyManager* trophies = cGMTrophyManager::getInstance())
+            trophies->load();
+    }
+    // From the menu, the current player made one who stands on the map at
+    // the start's day, and the program ended: the menu writes her progress
+    // and the profile as it leaves, as it does for every player. Her record
+    // takes the file's chunks; her progress reaches the day, the story's
+    // cutscenes before it seen. The file keeps no day's end, and the menu
+    // opens the map only to a player who finished the first day: each
+    // earlier day's end is the day's start under that day's number, which
+    // is what the game writes as the end of the day before it (a damaged
+    // start falls back to that one first).
+    void writeStartProfile(const PlayedStarts::sStart& start)
+    {
+        ASSERT_NE(m_loop->getMenuLoop(), nullptr) << "the profile is written from the menu";
+        progress()->setMode(cUserData::MODE_CAMPAIGN);
+        takeStartChunks(start);
+        const WString own = cGMGameLoop::startKey(start.day);
+        ASSERT_TRUE(prefs()->hasKey(own)) << "the file holds no stored start of day " << start.day;
+        std::vector<uint8_t> stored(prefs()->getSize(own));
+        prefs()->get(own, stored.data(), static_cast<unsigned>(stored.size()));
+        sByteStream payload;
+        ASSERT_TRUE(LevelSnapshot::unwrap(stored, payload)) << "the stored start of day " << start.day << " does not read";
+        ASSERT_GE(payload.bytes.size(), sizeof(int32_t));
+        unsigned cutscene = 1;
+        for (int32_t day = 1; day < start.day; ++day) {
+            std::memcpy(payload.bytes.data(), &day, sizeof day);
+            const std::vector<uint8_t> end = LevelSnapshot::wrap(payload);
+            prefs()->set(cGMGameLoop::endKey(day), end.data(), static_cast<unsigned>(end.size()));
+            if (const cGMLevelTaskManager* tasks = cGMLevelTaskManager::getInstance(); tasks && tasks->getComics(day))
+                cutscene = tasks->getComics(day);
+        }
+        progress()->setLevel(start.day);
+        progress()->setCutscene(int(cutscene));
+        stop();
     }
     // The player barred from the upgrades never bought them: the day's
     // stored start is made to hold none (its block of bought flags after

@@ -6,6 +6,11 @@
 #include "game/CampaignPlayer.h"
 #include "game/PlayedStarts.h"
 
+#include "frontend/MainScreen.h"
+#include "frontend/MapScreen.h"
+#include "shell/WindowManager.h"
+#include "frontend/CurveButton.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +38,53 @@ protected:
         EXPECT_EQ(std::to_string(int(progress()->getBalance())), start.fact("purse"));
     }
 };
+
+// The profile scripts/open_start.sh writes from a start: the game, started
+// again on it, greets the player on the menu, Play opens the map on the day,
+// and the map's Play begins the day with the file's purse, farm, upgrades,
+// helper and trophies.
+TEST_F(PlayedStartTest, AProfileWrittenFromAStartOpensTheDayFromTheMap)
+{
+    for (int day : {6, 41}) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        sStart start;
+        std::string error;
+        ASSERT_TRUE(Fixtures::PlayedStarts::load(day, start, error)) << error;
+        startWithPlayer(false);
+        ASSERT_NO_FATAL_FAILURE(writeStartProfile(start));
+
+        startEngine();
+        startLoop();
+        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
+        ASSERT_EQ(prefs()->users.size(), 1u);
+        cMainScreen* main = m_loop->getMenuLoop()->getMainScreen();
+        ASSERT_TRUE(frameUntil(600, [&] {
+            return main->getPlayButton()->isIdle() && main->getPlayButton()->isVisible() &&
+                   main->getPlayButton()->isEnabled();
+        }));
+        click(main->getPlayButton());
+        cMapScreen* map = m_loop->getMenuLoop()->getMapScreen();
+        // Without the first day finished, Play leaves the menu for the
+        // story's first cutscene.
+        ASSERT_TRUE(frameUntil(300, [&] {
+            cMenuLoop* menu = m_loop->getMenuLoop();
+            return menu != nullptr && menu->getWindowManager()->isTopWindow(map) && map->isEnabled() &&
+                   !menu->isTransitionRunning();
+        })) << "Play opens no map on the day";
+        EXPECT_EQ(progress()->getColumn(0).level, day);
+        EXPECT_EQ(progress()->getColumn(0).bestLevel, day);
+        click(map->getPlayButton());
+        ASSERT_TRUE(settleIn(cGeneralLoop::GAME, 800));
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+        EXPECT_EQ(progress()->getColumn(0).level, day);
+        for (const auto& [name, words] : dayFacts())
+            EXPECT_EQ(words, start.fact(name)) << "the day begins with another " << name << " than its start";
+        // The next day on a home of its own.
+        stop();
+        m_home.reset();
+        m_home = std::make_unique<Fixtures::TempHome>("palmstead-open-start-" + std::to_string(day));
+    }
+}
 
 // A day of each band, and the first and a later one of the late band.
 TEST_F(PlayedStartTest, DayTwoBeginsWithTheRecordedFarmAndPurse) { beginsAsRecorded(2); }

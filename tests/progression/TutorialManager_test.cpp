@@ -352,7 +352,8 @@ TEST_F(TutorialManagerTest, HintRulesWaitTheirDelayAndGiveUpWhenNothingIsMissing
 
     // Nothing is checked while the player carries an object.
     EXPECT_FALSE(tutorial.wasShown(EVENT_C_NEED_FRUIT_MIXER));
-    progress->setLevel(6);
+    progress->setLevel(17);
+    host.needed[ITEM_FRUIT_MILK] = 3;
     tutorial.completeStep(STEP_C_NEED_MORE_COWS);
     field.carrying = true;
     for (int i = 0; i < 5; ++i)
@@ -363,6 +364,25 @@ TEST_F(TutorialManagerTest, HintRulesWaitTheirDelayAndGiveUpWhenNothingIsMissing
     frame(0.6f);
     frame(0.6f);
     EXPECT_EQ(tutorial.currentStep, STEP_C_NEED_FRUIT_MIXER);
+}
+
+// "This order needs carambolas" on its level only while the order does: a
+// player whose bag went empty on a day that orders none is told nothing.
+TEST_F(TutorialManagerTest, AnOrderHintWaitsForAnOrderOfItsProduct)
+{
+    for (const int ordered : {0, 3}) {
+        SCOPED_TRACE("carambolas ordered: " + std::to_string(ordered));
+        field.counts[OBJECT_TYPE_ANIMAL_GOAT] = 2;
+        field.counts[OBJECT_TYPE_BAG_CARAMBOLA] = 0;
+        host.needed[ITEM_CARAMBOLA] = ordered;
+        manager.reset();
+        cGMTutorialManager& tutorial = start(5);
+        frame(0.5f);
+        frame(0.6f);
+        frame(0.6f);
+        EXPECT_EQ(tutorial.currentStep == STEP_C_NEED_CARAMBOLA, ordered > 0);
+        EXPECT_EQ(tutorial.wasShown(EVENT_C_NEED_CARAMBOLA), ordered == 0) << "given up only without an order";
+    }
 }
 
 TEST_F(TutorialManagerTest, ARuleWithoutDelayIsKeptButNeverFires)
