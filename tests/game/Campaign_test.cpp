@@ -257,9 +257,18 @@ TEST_F(CampaignLaterDayTest, TheLastDayBringsMonkeysAndOpensFreePlay)
         EXPECT_TRUE(prefs()->hasKey(u"freeplay_unlocked"));
     }
 }
-// A late day of four factory goods in fifteen minutes: the helper, sent
-// as repairer while a factory the goal needs waits for its inputs or
-// stands broken, mends and loads them beside the farmer. Barred from the
+// The finale asks more than the farmer alone brings in in its day: the
+// player barred from the helper and the upgrades loses the day that the
+// full player wins above, from the same start.
+TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
+{
+    m_bars = BAR_HELPER;
+    playDay(50, false);
+}
+
+// A late day of three factory goods and milk in fifteen minutes: the
+// helper, sent as repairer while a factory the goal needs waits for its
+// inputs or stands broken, mends and loads them beside the farmer. Barred from the
 // helper and the upgrades, the player loses the day from the same start.
 TEST_F(CampaignLaterDayTest, TheRepairerLoadsTheFactoriesOfALateDay)
 {
@@ -272,14 +281,6 @@ TEST_F(CampaignLaterDayTest, ALateDayOfFactoryGoodsIsLostWithoutTheHelperAndTheU
 {
     m_bars = BAR_HELPER;
     playDay(45, false);
-}
-// The finale asks more than the farmer alone brings in in its day: the
-// player barred from the helper and the upgrades loses the day that the
-// full player wins above, from the same start.
-TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
-{
-    m_bars = BAR_HELPER;
-    playDay(50, false);
 }
 
 // Days made for one point each: the shipped level table with one day's
