@@ -62,6 +62,7 @@
 #include "zora/Slave.h"
 #include "zora/Soil.h"
 #include "zora/Stall.h"
+#include "zora/Storage.h"
 #include "world/Overlay.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,12 @@ protected:
         int monkeysChased = 0;
         // A goat, sheep or peacock ate in the night stall.
         bool stallHosted = false;
+        // Loads set down in or taken up from the storage; the goods made
+        // by two or more copies of their factory at the day's end; the
+        // times the helper was sent as repairer.
+        int storageUses = 0;
+        int secondCopies = 0;
+        int repairerSent = 0;
     };
 
     // ------------------------------------------------------------ reading
@@ -330,14 +337,14 @@ protected:
         ASSERT_TRUE(PlayedStarts::load(day, start, error))
             << error << " (the starts are written by scripts/record_starts.sh)";
         takeStartChunks(start);
-        if (m_barred) {
+        if (barred(BAR_HELPER)) {
             ASSERT_NO_FATAL_FAILURE(unbuyUpgrades(day));
         }
         ASSERT_TRUE(prefs()->hasKey(cGMGameLoop::startKey(day))) << "the file holds no stored start of the day";
         enterLevel(day, 0, 3);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
         for (const auto& [name, words] : dayFacts())
-            EXPECT_EQ(words, m_barred && name == "upgrades" ? std::string("none") : start.fact(name))
+            EXPECT_EQ(words, barred(BAR_HELPER) && name == "upgrades" ? std::string("none") : start.fact(name))
                 << "day " << day << " begins with another " << name << " than its played start";
     }
     // The start's chunks into the current player's record. The menu's
@@ -1146,7 +1153,8 @@ protected:
             {"bell", &CampaignPlayer::ringBell},              {"milk", &CampaignPlayer::milkGoat},              {"wool", &CampaignPlayer::shearSheep},
             {"chickens", &CampaignPlayer::deliverChickens},   {"feathers", &CampaignPlayer::pluckPeacocks},              {"eggs", &CampaignPlayer::collectEggs},
             {"coconuts", &CampaignPlayer::gatherCoconuts},    {"shells", &CampaignPlayer::gatherShells},
-            {"water plants", &CampaignPlayer::waterPlants},   {"factories", &CampaignPlayer::serveFactories},
+            {"water plants", &CampaignPlayer::waterPlants},   {"storage", &CampaignPlayer::useStorage},
+            {"factories", &CampaignPlayer::serveFactories},
             {"harvest", &CampaignPlayer::harvest},            {"stall", &CampaignPlayer::fillStall},
             {"plant", &CampaignPlayer::plant},
         };
@@ -1186,6 +1194,8 @@ protected:
             if (factory->getState() == cGMFactory::STATE_PRODUCING)
                 more -= int(factory->getProductionCount());
         }
+        // Goods set down in the storage are the farm's too.
+        more -= stored(item);
         // What the hands carry into an input counts there already.
         const iGMFeeder* input = filling();
         return std::max(0, more - (input != nullptr && input->getItemType() == item ? 0 : carried(item)));
@@ -1197,13 +1207,54 @@ protected:
         const int portion = int(factory->getRecipeCount(item));
         if (portion <= 0)
             return 0;
-        const int products = demand(factory->getProduct(), depth + 1);
+        // Copies of a factory share the products: each is fed for its part.
+        const int products = (demand(factory->getProduct(), depth + 1) + copiesOf(factory->getProduct()) - 1) /
+                             copiesOf(factory->getProduct());
         const int made = std::max(1, int(factory->getProductionCount()));
         int held = 0;
         for (iGMFeeder* feeder : factory->getFeeders())
             if (feeder->getItemType() == item)
                 held += int(feeder->getCount()) + incoming(feeder);
         return std::max(0, (products + made - 1) / made * portion - held);
+    }
+    // The factories on the field that make the item (at least 1, to
+    // divide by).
+    int copiesOf(int32_t item) const
+    {
+        int n = 0;
+        for (cGMFactory* factory : factories())
+            n += factory->getProduct() == item ? 1 : 0;
+        return std::max(1, n);
+    }
+    // Time a day loses besides a machine's cycles: a round of gathering its
+    // first inputs and the carry of its last goods to the storehouse.
+    static constexpr float MACHINE_OVERHEAD = 60.0f;
+    // A second copy of the factory of the item pays when the one machine
+    // cannot make what the goal still wants of the item (itself or made
+    // into what it takes) in the time left, and two machines sharing the
+    // cycles can: the cycles counted from the recipe's time (upgraded or
+    // not) and count, against the day's time left less the cycle under way
+    // and MACHINE_OVERHEAD. A player who only sees the inputs run short
+    // buys nothing: a second machine waits for them as the first does.
+    bool secondCopyPays(int32_t item) const
+    {
+        cGMFactory* machine = nullptr;
+        int copies = 0;
+        for (cGMFactory* factory : factories())
+            if (factory->getProduct() == item) {
+                machine = factory;
+                ++copies;
+            }
+        if (copies != 1)
+            return false;
+        const int made = std::max(1, int(machine->getProductionCount()));
+        const int cycles = (demand(item) + made - 1) / made;
+        if (cycles < 2)
+            return false;
+        const float cycle = machine->getCycleTime();
+        const float underWay = machine->getState() == cGMFactory::STATE_PRODUCING ? machine->getTimeLeft() : 0.0f;
+        const float time = goal().timeLeft - underWay - MACHINE_OVERHEAD;
+        return float(cycles) * cycle > time && float((cycles + 1) / 2) * cycle <= time;
     }
     // The feeder of a factory that makes something wanted and lacks the
     // item for it (a working animal's trough takes any fruit), or null.
@@ -1365,6 +1416,55 @@ protected:
         }
         return false;
     }
+    // The storage: a place where the farmer sets a load down and takes it
+    // up again (his hands and its own swap loads). Goods outrun the
+    // storehouse when a factory whose product the goal still wants stands
+    // idle with a full tray while nothing takes its goods now: the goal
+    // asks them only made into another good, and every feeder that uses
+    // them is full. The storehouse would feed them to its hamster; the
+    // storage keeps them, and the machine makes on.
+    cGMStorage* storage() const { return dynamic_cast<cGMStorage*>(objectOfType(OBJECT_TYPE_STORAGE)); }
+    int stored(int32_t item) const
+    {
+        cGMStorage* place = storage();
+        return place != nullptr ? int(place->getStorageHands().countItems(item)) : 0;
+    }
+    // The tray of such a factory, or null.
+    iGMTray* outrunTray() const
+    {
+        for (cGMFactory* factory : factories()) {
+            cGMTrayItem* tray = factory->getTray();
+            if (tray != nullptr && tray->getCount() > 0 && !tray->canPut(factory->getProductionCount()) &&
+                factory->getState() == cGMFactory::STATE_IDLE && !factory->isBroken() &&
+                demand(factory->getProduct()) > 0 && !takes(factory->getProduct()) && allowed(tray))
+                return tray;
+        }
+        return nullptr;
+    }
+    // Stored goods taken up when the goal or a feeder takes them, else an
+    // outrun tray set down in the empty storage.
+    bool useStorage()
+    {
+        cGMStorage* place = storage();
+        if (place == nullptr || !allowed(place) || !hands().getItems().empty())
+            return false;
+        const std::vector<int32_t> load = place->getStorageHands().getItems();
+        if (!load.empty()) {
+            if (!takes(load.front()))
+                return false;
+            ++m_storage_uses;
+            return click(place) && farmerDone() && deliver(load.front());
+        }
+        iGMTray* tray = outrunTray();
+        if (tray == nullptr)
+            return false;
+        ++m_storage_uses;
+        if (tracing())
+            std::printf("t=%u a full tray of %d into the storage\n", m_now, tray->getItemType());
+        return click(tray) && click(place) && farmerDone();
+    }
+    // Loads set down in or taken up from the storage on the level.
+    int m_storage_uses = 0;
     // Coconuts picked up from the mats under the palms, else a palm with a
     // ripe coconut shaken (a click; the coconut falls onto its mat).
     bool gatherCoconuts()
@@ -1461,7 +1561,11 @@ protected:
                 have = have || factory->getProduct() == item;
             if (wanted(item) && !have)
                 wishes.push_back(maker);
+            else if (have && !barred(BAR_SECOND_FACTORY) && secondCopyPays(item))
+                wishes.push_back(maker);
         }
+        if (!barred(BAR_STORAGE) && storage() == nullptr && outrunTray() != nullptr)
+            wishes.push_back(u"STORAGE");
         // A guard dog once thieves come, when the goal's wishes are met and
         // the money keeps the reserve for the goal's next needs (a thief
         // carries off a hen, and poults must be bought again).
@@ -1854,13 +1958,52 @@ protected:
     }
     // ------------------------------------------------------------ the helper and the investments
 
-    // The helper hired and sent, the upgrades bought: the player barred
-    // from them (m_barred) plays the day with the farmer alone.
-    bool m_barred = false;
-    static bool barredByEnvironment()
+    // What a restricted player may not use, to see what it is worth on a
+    // day: the helper and the upgrades (the farmer alone, as bought on no
+    // day), the storage, or a second copy of a factory (one of each kind).
+    enum eBar : unsigned
     {
-        const char* barred = std::getenv("TK_CAMPAIGN_BARRED");
-        return barred != nullptr && *barred != '\0' && *barred != '0';
+        BAR_HELPER = 1u << 0,
+        BAR_STORAGE = 1u << 1,
+        BAR_SECOND_FACTORY = 1u << 2,
+    };
+    // The bars' names, as TK_CAMPAIGN_BARRED and the results file write
+    // them.
+    static constexpr std::pair<eBar, const char*> BAR_NAMES[] = {
+        {BAR_HELPER, "helper"}, {BAR_STORAGE, "storage"}, {BAR_SECOND_FACTORY, "factories"}};
+    unsigned m_bars = 0;
+    bool barred(eBar bar) const { return (m_bars & bar) != 0; }
+    // TK_CAMPAIGN_BARRED: names of bars, comma separated ("storage",
+    // "helper,factories"); "1" is the helper and the upgrades, as before
+    // the other bars. A word that names none fails the road: a mistyped
+    // bar would measure the full player under a restricted name.
+    static unsigned barsByEnvironment()
+    {
+        const char* words = std::getenv("TK_CAMPAIGN_BARRED");
+        if (words == nullptr || *words == '\0' || std::string_view(words) == "0")
+            return 0;
+        if (std::string_view(words) == "1")
+            return BAR_HELPER;
+        unsigned bars = 0;
+        std::stringstream list(words);
+        for (std::string word; std::getline(list, word, ',');) {
+            unsigned bar = 0;
+            for (const auto& [value, name] : BAR_NAMES)
+                bar = word == name ? unsigned(value) : bar;
+            EXPECT_NE(bar, 0u) << "TK_CAMPAIGN_BARRED names no bar \"" << word
+                               << "\" (helper, storage, factories)";
+            bars |= bar;
+        }
+        return bars;
+    }
+    // The bars as a word: "none", or their names joined by commas.
+    std::string barsName() const
+    {
+        std::string name;
+        for (const auto& [value, word] : BAR_NAMES)
+            if (barred(value))
+                name += (name.empty() ? "" : ",") + std::string(word);
+        return name.empty() ? "none" : name;
     }
     bool hasHelper() const { return game()->getObjectManager()->getHelper() != nullptr; }
     unsigned helpersOffered() const { return game()->getLevelTaskManager()->getHelpers(progress()->getColumn(0).level); }
@@ -1870,7 +2013,7 @@ protected:
     // on the field and the skill offered on the level.
     int helperSkill() const
     {
-        if (m_barred || !hasHelper() || (lesson() != nullptr && lesson()->isActive() && step() != STEP_NONE))
+        if (barred(BAR_HELPER) || !hasHelper() || (lesson() != nullptr && lesson()->isActive() && step() != STEP_NONE))
             return HELPER_NONE;
         const bool crops = fruitWanted();
         bool treesWait = false, animals = false;
@@ -1881,6 +2024,16 @@ protected:
         for (int32_t good : {ITEM_MILK, ITEM_EGG, ITEM_WOOL, ITEM_FEATHERS})
             animals = animals || wanted(good);
         const unsigned offered = helpersOffered();
+        // The repairer does every job of the farm and besides mends the
+        // factories and keeps them loaded: sent while a factory whose
+        // product is wanted stands broken or waits for an input, where the
+        // farmer's round to the tools or the inputs would hold up the rest.
+        bool factoriesWait = false;
+        for (cGMFactory* factory : factories())
+            factoriesWait = factoriesWait || (wanted(factory->getProduct()) &&
+                                              (factory->isBroken() || factory->getWaitShown() == cGMFactory::WAIT_INPUT));
+        if (factoriesWait && offered > unsigned(HELPER_REPAIRER))
+            return HELPER_REPAIRER;
         if (crops && (treesWait || !animals) && offered > unsigned(HELPER_GARDENER))
             return HELPER_GARDENER;
         if (animals && offered > unsigned(HELPER_HERDER))
@@ -1901,10 +2054,14 @@ protected:
             return false;
         click(button);
         frame();
+        if (skills->activeHelperSkill == skill)
+            ++m_helper_sent[skill];
         if (tracing())
             std::printf("t=%u helper sent with skill %d: %d\n", m_now, skill, int(skills->activeHelperSkill == skill));
         return false;
     }
+    // The times the helper was sent with each skill on the level.
+    int m_helper_sent[HELPER_NONE + 1] = {};
     // Money a player keeps for the goal's next purchases (a new day's
     // factory and its animals, the hens a thief carried off) before buying
     // what only speeds the farm: the money of a day comes only at its end.
@@ -1923,7 +2080,7 @@ protected:
     // upgrades of what the day's goods use.
     void investments(std::vector<const char16_t*>& wishes) const
     {
-        if (m_barred || (lesson() != nullptr && lesson()->isActive()))
+        if (barred(BAR_HELPER) || (lesson() != nullptr && lesson()->isActive()))
             return;
         auto wish = [&](const char16_t* name, bool pays) {
             if (pays && affordable(name))
@@ -2137,6 +2294,8 @@ protected:
         sLevelRun run;
         m_chased[0] = m_chased[1] = 0;
         m_came[0] = m_came[1] = 0;
+        m_storage_uses = 0;
+        std::fill(std::begin(m_helper_sent), std::end(m_helper_sent), 0);
         m_out.clear();
         m_rung = 0;
         m_stall_hosted = false;
@@ -2179,6 +2338,13 @@ protected:
         run.thievesChased = m_chased[0];
         run.monkeysChased = m_chased[1];
         run.stallHosted = m_stall_hosted;
+        run.storageUses = m_storage_uses;
+        run.repairerSent = m_helper_sent[HELPER_REPAIRER];
+        std::set<int32_t> made, twice;
+        for (cGMFactory* factory : factories())
+            if (!made.insert(factory->getProduct()).second)
+                twice.insert(factory->getProduct());
+        run.secondCopies = int(twice.size());
         // Play stops with the day's result decided.
         frameUntil(900, [&] { return !playing(); });
         return run;

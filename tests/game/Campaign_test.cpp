@@ -8,8 +8,11 @@
 // level n instead (the sanitized suite plays one, "all" the whole
 // campaign), TK_CAMPAIGN_FROM=n starts on level n, TK_CAMPAIGN_SEED=n plays
 // under another draw of chance (see CampaignPlayer::seedChance),
-// TK_CAMPAIGN_BARRED=1 bars the player from the helper and the upgrades,
-// TK_CAMPAIGN_TRACE=1 prints every errand and click. A few later days are
+// TK_CAMPAIGN_BARRED=1 bars the player from the helper and the upgrades
+// (=storage from the storage, =factories from a second copy of a factory;
+// names joined by commas bar several), TK_CAMPAIGN_RESULTS=<file> adds each
+// day's result to the file, TK_CAMPAIGN_TRACE=1 prints every errand and
+// click. A few later days are
 // played each from its start.
 
 #include "game/CampaignPlayer.h"
@@ -20,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -66,7 +70,7 @@ protected:
     void playDays(int first, int last, bool toWin = true)
     {
         startWithPlayer(false);
-        m_barred = m_barred || barredByEnvironment();
+        m_bars |= barsByEnvironment();
         seedChance();
         if (first <= 0) {
             first = last = lastDay();
@@ -97,7 +101,12 @@ protected:
                             run.thieves, run.monkeys, run.thievesChased, run.monkeysChased);
             if (run.stallHosted)
                 std::printf("          the night stall hosted animals\n");
+            if (run.storageUses + run.secondCopies + run.repairerSent > 0)
+                std::printf("          %d loads through the storage, %d goods made by a second factory, the helper "
+                            "sent %d times as repairer\n",
+                            run.storageUses, run.secondCopies, run.repairerSent);
             std::fflush(stdout);
+            writeResult(run);
             m_last = run;
             m_runs.push_back(run);
             if (level == last || level % 10 == 0)
@@ -117,6 +126,22 @@ protected:
             ASSERT_TRUE(run.won) << describe();
             EXPECT_LE(run.used, run.time);
         }
+    }
+    // With TK_CAMPAIGN_RESULTS=<file> set, each day played adds a line to
+    // the file: the day, the player's bars ("none" for the full player),
+    // won or lost, the clock used and the day's time in seconds, tab
+    // separated. campaigncurve --results reads it: a day the full player
+    // won and a barred one lost cannot be won without what it was barred
+    // from.
+    void writeResult(const sLevelRun& run) const
+    {
+        const char* path = std::getenv("TK_CAMPAIGN_RESULTS");
+        if (path == nullptr || *path == '\0')
+            return;
+        std::ofstream file(path, std::ios::binary | std::ios::app);
+        file << run.level << '\t' << barsName() << '\t' << (run.won ? "won" : "lost") << '\t' << int(run.used) << '\t'
+             << int(run.time) << '\n';
+        EXPECT_TRUE(file.good()) << "cannot write " << path;
     }
     // Per band of ten levels the days won, the share of the day the player
     // used, on average, over the levels played of the band, and the thieves
@@ -268,7 +293,166 @@ TEST_F(CampaignLaterDayTest, TheLastDayBringsMonkeysAndOpensFreePlay)
 // full player wins above, from the same start.
 TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
 {
-    m_barred = true;
+    m_bars = BAR_HELPER;
     playLastDay(false);
+}
+
+// A late day of three factory goods and milk in fifteen minutes: the
+// helper, sent as repairer while a factory the goal needs waits for its
+// inputs or stands broken, mends and loads them beside the farmer. Barred from the
+// helper and the upgrades, the player loses the day from the same start.
+TEST_F(CampaignLaterDayTest, TheRepairerLoadsTheFactoriesOfALateDay)
+{
+    playDay(45);
+    if (!IsSkipped()) {
+        EXPECT_GT(m_last.repairerSent, 0) << "the helper was never sent as repairer";
+    }
+}
+TEST_F(CampaignLaterDayTest, ALateDayOfFactoryGoodsIsLostWithoutTheHelperAndTheUpgrades)
+{
+    m_bars = BAR_HELPER;
+    playDay(45, false);
+}
+
+// Days made for one point each: the shipped level table with one day's
+// goal replaced (no night and no thieves on it), and a factory's cycle
+// made longer than the shipped ones, written over the program's data
+// before it starts. The day begins from its played start, as the later
+// days do.
+class FixtureDayTest : public CampaignLaterDayTest
+{
+protected:
+    // A sheet of the shipped level workbook, its comments left out.
+    static Fixtures::Sheet shippedSheet(const std::string& name)
+    {
+        std::ifstream file(std::string(TK_SOURCE_DIR) + "/data/config/Game/Tasks/tasks.workbook/" + name + ".tsv");
+        Fixtures::Sheet rows;
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::vector<std::string> cells;
+            std::stringstream row(line);
+            for (std::string cell; std::getline(row, cell, '\t');)
+                cells.push_back(cell);
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+    static size_t column(const Fixtures::Sheet& sheet, const std::string& name)
+    {
+        const auto& header = sheet.at(0);
+        const auto at = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(at, header.end()) << "no column " << name;
+        return size_t(at - header.begin());
+    }
+    static void set(Fixtures::Sheet& sheet, int day, const std::string& name, const std::string& value)
+    {
+        auto& row = sheet.at(size_t(day));
+        ASSERT_EQ(row.at(0), std::to_string(day));
+        const size_t at = column(sheet, name);
+        row.resize(std::max(row.size(), sheet[0].size()));
+        row[at] = value;
+    }
+    // The day asks only the goods given, in a day of time seconds (the
+    // expert's three quarters of it); unlocks names what the day offers
+    // besides what it offers in the shipped table.
+    void fixtureDay(int day, const std::vector<std::pair<std::string, int>>& goods, int time,
+                    const std::vector<std::string>& unlocks = {})
+    {
+        Fixtures::Sheet tasks = shippedSheet("Tasks");
+        Fixtures::Sheet unlock = shippedSheet("Unlock");
+        ASSERT_GT(tasks.size(), size_t(day));
+        ASSERT_GT(unlock.size(), size_t(day));
+        auto& row = tasks[size_t(day)];
+        row.resize(tasks[0].size());
+        for (size_t c = column(tasks, "time_expert") + 1; c < row.size(); ++c)
+            row[c].clear();
+        for (const auto& [good, count] : goods)
+            set(tasks, day, good, std::to_string(count));
+        set(tasks, day, "time", std::to_string(time));
+        set(tasks, day, "time_expert", std::to_string(time * 3 / 4));
+        set(unlock, day, "Night", "0");
+        set(unlock, day, "Thiefs", "0");
+        for (const std::string& product : unlocks)
+            set(unlock, day, product, "x");
+        writeData("config/Game/Tasks/tasks.xml", Fixtures::workbook({{"Tasks", tasks}, {"Unlock", unlock}}));
+    }
+    // The factory of the file (in data/config/Game/Objects) takes the
+    // seconds given for a cycle; written as the build writes an ini
+    // (UTF-16LE with its mark, CR LF).
+    void cycleOf(const std::string& file, int seconds)
+    {
+        std::ifstream source(std::string(TK_SOURCE_DIR) + "/data/config/Game/Objects/" + file, std::ios::binary);
+        std::string text, utf16 = "\xff\xfe";
+        bool replaced = false;
+        for (std::string line; std::getline(source, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("production_time =", 0) == 0) {
+                line = "production_time = \"" + std::to_string(seconds) + "\"";
+                replaced = true;
+            }
+            text += line + "\r\n";
+        }
+        ASSERT_TRUE(replaced) << file << " names no production_time";
+        // The factory files are ASCII: each byte is its UTF-16 unit.
+        for (char c : text) {
+            ASSERT_GE(static_cast<signed char>(c), 0) << file << " is not ASCII";
+            utf16 += c;
+            utf16 += '\0';
+        }
+        writeData("config/Game/Objects/" + file, utf16);
+    }
+    // Day 22's farm (an ice factory, goats, a melon bag, 1,075 in the
+    // purse) asked for two fruit ice creams in 800 s, the ice cream
+    // factory unlocked on the day and its cycle made 380 s long: one
+    // machine makes them no sooner than 760 s after its first inputs go in,
+    // two side by side in 380 s. (A factory the start's farm holds keeps
+    // the cycle its snapshot stored: the day asks for one bought on it.)
+    void twoIceCreamsOneMachineCannotMake()
+    {
+        fixtureDay(22, {{"fruit_icecream", 2}}, 800, {"FACTORY_FRUIT_ICECREAM"});
+        cycleOf("fruit_icecream_maker.ini", 380);
+    }
+};
+
+// The player buys and puts down a second ice cream factory on a day one
+// machine cannot make in time, and wins it; barred from second copies, it
+// loses.
+TEST_F(FixtureDayTest, ASecondFactoryWinsADayOneMachineCannotMake)
+{
+    twoIceCreamsOneMachineCannotMake();
+    playDay(22);
+    if (!IsSkipped()) {
+        EXPECT_EQ(m_last.secondCopies, 1) << "the ice cream was not made by two factories";
+    }
+}
+TEST_F(FixtureDayTest, ADayOneMachineCannotMakeIsLostWithoutASecondFactory)
+{
+    twoIceCreamsOneMachineCannotMake();
+    m_bars = BAR_SECOND_FACTORY;
+    playDay(22, false);
+    if (!IsSkipped()) {
+        EXPECT_EQ(m_last.secondCopies, 0);
+    }
+}
+
+// Day 22's farm (an ice factory, goats, a melon bag, 1,075 in the purse)
+// asked for seven fruit ice creams, the ice cream factory unlocked on the
+// day and its cycle made a minute long: the ice outruns it. Once the ice
+// factory's tray is full and the ice cream factory's ice input too, with
+// ice still to make, the player buys the storage, sets the tray's ice down
+// there so that the ice factory makes on, and takes it up again into the
+// input when that has room.
+TEST_F(FixtureDayTest, IceThatOutrunsItsFactoryWaitsInTheStorage)
+{
+    fixtureDay(22, {{"fruit_icecream", 7}}, 1200, {"FACTORY_FRUIT_ICECREAM"});
+    cycleOf("fruit_icecream_maker.ini", 60);
+    playDay(22);
+    if (!IsSkipped()) {
+        EXPECT_GE(m_last.storageUses, 2) << "the ice was not set down in the storage and taken up again";
+    }
 }
 } // namespace

@@ -2,8 +2,9 @@
 // data sources, one row per level, so a change to the level table, a recipe
 // or a price can be judged against its neighbours before anyone plays it.
 //
-//   campaigncurve [--check] [--starts <folder>] <Game config folder>
-//   (data/config/Game; the starts: tests/game/starts)
+//   campaigncurve [--check] [--starts <folder>] [--results <file>] <Game config folder>
+//   (data/config/Game; the starts: tests/game/starts; the results: what
+//   scripts/measure_needs.sh writes)
 //
 // After the rows it checks the target rules (rules()) and prints whether
 // each holds; with --check a broken rule makes the exit status 3.
@@ -13,6 +14,11 @@
 // player held at each day's start: the "purse" line of day-NN.txt in the
 // folder (the recorded starts the tests begin later days from); a day
 // without a file keeps the model, marked '~'.
+//
+// With --results it reads the results of the full and the restricted runs
+// of the automatic player (see readResults) and counts per band the
+// objects a day cannot be won without; the rule "needs" asks every band
+// from NEEDS_FROM on to add one.
 //
 // It reads Tasks/tasks.workbook/Tasks.tsv and Unlock.tsv, the factories in
 // Objects/*.ini (a [FACTORY] section with its recipe and tray) and the shop
@@ -35,6 +41,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// From the band beginning at this level on, every band holds a day that
+// cannot be won without an object no band before needed (the results of
+// the restricted runs, --results).
+constexpr int NEEDS_FROM = 31;
+
 // The money of a new player's profile.
 constexpr long START_MONEY = 200;
 
@@ -402,6 +413,150 @@ std::map<int, long> readPurses(const fs::path& folder)
     return purses;
 }
 
+struct sRule
+{
+    explicit sRule(const char* ruleName, bool always = false) : name(ruleName), applies(always) {}
+    const char* name;
+    // False where the table is too short for the rule (the fixture's).
+    bool applies = false;
+    bool holds = false;
+    std::string detail;
+};
+
+// ---------------------------------------------------------------- needs
+// The results of the full and the restricted runs of the automatic player
+// (TK_CAMPAIGN_RESULTS): one line a day played, tab separated: the day, the
+// bars of its player ("none" for the full one, else what it was barred
+// from: helper, storage, factories, or several joined by commas), won or
+// lost, and two numbers (the clock used and the day's time). '#' lines are
+// notes.
+struct sResult
+{
+    int day = 0;
+    std::string bars;
+    bool won = false;
+};
+
+std::vector<sResult> readResults(const fs::path& path)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        throw sError("cannot read the results file " + path.string());
+    std::vector<sResult> results;
+    int number = 0;
+    for (const std::string& line : readLines(path)) {
+        ++number;
+        if (trim(line).empty() || line[0] == '#')
+            continue;
+        const std::string where = path.filename().string() + " line " + std::to_string(number);
+        const std::vector<std::string> cells = split(line, '\t');
+        if (cells.size() < 3)
+            throw sError(where + ": expected day, bars and won or lost");
+        sResult r;
+        r.day = int(toInt(cells[0], where + " day"));
+        r.bars = trim(cells[1]);
+        const std::string outcome = trim(cells[2]);
+        if (r.day <= 0 || r.bars.empty() || (outcome != "won" && outcome != "lost"))
+            throw sError(where + ": expected day, bars and won or lost: \"" + line + "\"");
+        r.won = outcome == "won";
+        results.push_back(r);
+    }
+    return results;
+}
+
+// What each day cannot be won without: the bars of every restricted player
+// that played the day and lost it each time, on a day the full player won.
+std::map<int, std::set<std::string>> needsByDay(const std::vector<sResult>& results)
+{
+    std::set<int> wonByFull;
+    std::map<int, std::map<std::string, bool>> everWon;
+    for (const sResult& r : results) {
+        if (r.bars == "none") {
+            if (r.won)
+                wonByFull.insert(r.day);
+        }
+        else
+            everWon[r.day][r.bars] = everWon[r.day][r.bars] || r.won;
+    }
+    std::map<int, std::set<std::string>> needs;
+    for (const auto& [day, bars] : everWon)
+        for (const auto& [bar, won] : bars)
+            if (!won && wonByFull.count(day) != 0)
+                needs[day].insert(bar);
+    return needs;
+}
+
+// Per band: which days played, and per object the days that need it.
+struct sBandNeeds
+{
+    int first = 0, last = 0;
+    bool played = false;
+    std::map<std::string, std::vector<int>> days;
+    // Objects no band before needed.
+    std::vector<std::string> added;
+};
+
+std::vector<sBandNeeds> bandNeeds(const std::vector<sLevel>& levels, const std::vector<sResult>& results)
+{
+    const std::map<int, std::set<std::string>> needs = needsByDay(results);
+    std::vector<sBandNeeds> bands;
+    std::set<std::string> before;
+    for (size_t b = 0; b < levels.size(); b += BAND) {
+        sBandNeeds band;
+        band.first = levels[b].number;
+        band.last = levels[std::min(levels.size(), b + BAND) - 1].number;
+        for (const sResult& r : results)
+            band.played = band.played || (r.day >= band.first && r.day <= band.last);
+        for (const auto& [day, objects] : needs)
+            if (day >= band.first && day <= band.last)
+                for (const std::string& object : objects)
+                    band.days[object].push_back(day);
+        for (const auto& [object, days] : band.days)
+            if (before.insert(object).second)
+                band.added.push_back(object);
+        bands.push_back(band);
+    }
+    return bands;
+}
+
+void printNeeds(const std::vector<sBandNeeds>& bands)
+{
+    std::printf("\nneeded, per band: the days the full player won and a player barred from the object lost\n");
+    for (const sBandNeeds& band : bands) {
+        std::vector<std::string> parts;
+        for (const auto& [object, days] : band.days) {
+            std::vector<std::string> numbers;
+            for (int day : days)
+                numbers.push_back(std::to_string(day));
+            parts.push_back(object + " " + std::to_string(days.size()) + " (" + join(numbers, ", ") + ")");
+        }
+        std::printf("  %2d-%2d  %s%s\n", band.first, band.last,
+                    !band.played ? "not played" : parts.empty() ? "nothing" : join(parts, ", ").c_str(),
+                    band.added.empty() ? "" : ("; new: " + join(band.added, ", ")).c_str());
+    }
+}
+
+// needs: every band from NEEDS_FROM on adds an object its days cannot be
+// won without; n/a without results or without such a band.
+sRule needsRule(const std::vector<sBandNeeds>* bands)
+{
+    sRule r("needs");
+    if (bands == nullptr)
+        return r;
+    std::vector<std::string> none;
+    for (const sBandNeeds& band : *bands)
+        if (band.first >= NEEDS_FROM) {
+            r.applies = true;
+            if (band.added.empty())
+                none.push_back(std::to_string(band.first) + "-" + std::to_string(band.last) +
+                               (band.played ? "" : " (not played)"));
+        }
+    r.holds = none.empty();
+    r.detail = "every band from " + std::to_string(NEEDS_FROM) + " on needs an object no band before needed" +
+               (none.empty() ? "" : "; none new in " + join(none, ", "));
+    return r;
+}
+
 std::vector<sLevel> buildCurve(const fs::path& root)
 {
     const fs::path tasksPath = root / "Tasks/tasks.workbook/Tasks.tsv";
@@ -518,16 +673,6 @@ std::vector<sLevel> buildCurve(const fs::path& root)
     }
     return levels;
 }
-
-struct sRule
-{
-    explicit sRule(const char* ruleName, bool always = false) : name(ruleName), applies(always) {}
-    const char* name;
-    // False where the table is too short for the rule (the fixture's).
-    bool applies = false;
-    bool holds = false;
-    std::string detail;
-};
 
 std::string fixed(double v, const char* format = "%.2f")
 {
@@ -688,7 +833,7 @@ void usePurses(std::vector<sLevel>& levels, const std::map<int, long>& purses)
     }
 }
 
-void print(const std::vector<sLevel>& levels, bool played)
+void print(const std::vector<sLevel>& levels, bool played, const std::vector<sRule>& ruled)
 {
     std::printf("The campaign's curve, one row per level.\n"
                 "raw: harvests and carries the goal takes (a factory good counted as its inputs, recursively);\n"
@@ -734,7 +879,7 @@ void print(const std::vector<sLevel>& levels, bool played)
         if (l.number >= NEW_FROM)
             std::printf("%3d %s\n", l.number, l.news.empty() ? "-" : join(l.news, ", ").c_str());
     std::printf("\nrules:\n");
-    for (const sRule& r : rules(levels))
+    for (const sRule& r : ruled)
         std::printf("  %-7s %-7s %s\n", r.name, !r.applies ? "n/a" : r.holds ? "holds" : "BROKEN",
                     r.applies ? r.detail.c_str() : "");
 }
@@ -743,7 +888,7 @@ void print(const std::vector<sLevel>& levels, bool played)
 int main(int argc, char** argv)
 {
     bool check = false;
-    std::string starts, root;
+    std::string starts, results, root;
     bool usage = argc < 2;
     for (int i = 1; i < argc && !usage; ++i) {
         const std::string word = argv[i];
@@ -751,6 +896,8 @@ int main(int argc, char** argv)
             check = true;
         else if (word == "--starts" && starts.empty() && i + 1 < argc - 1)
             starts = argv[++i];
+        else if (word == "--results" && results.empty() && i + 1 < argc - 1)
+            results = argv[++i];
         else if (i == argc - 1 && word.rfind("--", 0) != 0)
             root = word;
         else
@@ -759,7 +906,7 @@ int main(int argc, char** argv)
     if (usage || root.empty()) {
         std::fprintf(stderr,
                      "usage: %s [--check] [--starts <recorded starts, e.g. tests/game/starts>] "
-                     "<Game config folder, e.g. data/config/Game>\n",
+                     "[--results <results of the restricted runs>] <Game config folder, e.g. data/config/Game>\n",
                      argc > 0 ? argv[0] : "campaigncurve");
         return 2;
     }
@@ -769,12 +916,19 @@ int main(int argc, char** argv)
             throw sError("the level table has no levels");
         if (!starts.empty())
             usePurses(levels, readPurses(starts));
-        print(levels, !starts.empty());
+        std::vector<sRule> ruled = rules(levels);
+        std::vector<sBandNeeds> needs;
+        if (!results.empty())
+            needs = bandNeeds(levels, readResults(results));
+        ruled.push_back(needsRule(results.empty() ? nullptr : &needs));
+        print(levels, !starts.empty(), ruled);
+        if (!results.empty())
+            printNeeds(needs);
         // --check: a broken rule fails the run (3), for a test over the
         // shipped table.
         if (check) {
             std::vector<std::string> broken;
-            for (const sRule& r : rules(levels))
+            for (const sRule& r : ruled)
                 if (r.applies && !r.holds)
                     broken.push_back(r.name);
             if (!broken.empty()) {
