@@ -15,6 +15,7 @@
 #include "shell/LevelSnapshot.h"
 #include "shell/Statistics.h"
 #include "shell/WindowManager.h"
+#include "ui/ProgressBar.h"
 #include "ui/Text.h"
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
@@ -28,6 +29,7 @@
 #include "support/TempHome.h"
 #include "world/Feeder.h"
 #include "world/Overlay.h"
+#include "world/Progress.h"
 #include "world/ObjectFactory.h"
 #include "workers/Tray.h"
 #include "shell/ProgressDiscrete.h"
@@ -691,9 +693,22 @@ TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeardAndShown)
         EXPECT_LT(signBox.x1, bodyBox.x2);
         EXPECT_GT(sign->getAbsoluteDeep(), farmer()->getBody()->getAbsoluteDeep());
         EXPECT_LT(sign->getAbsoluteDeep(), overlay()->getAbsoluteDeep()) << "under the night and the interface";
+        EXPECT_LT(farmer()->getRefusalText()->getAbsoluteDeep(), overlay()->getAbsoluteDeep());
+
+        // The cursor still rests on the tree, whose badge comes up where he
+        // stands: the words of the refusal are drawn over it, not under.
+        int waited = 0;
+        if (refusal.target == bed) {
+            cGMProgress* badge = bed->getPlant()->getProgress();
+            ASSERT_TRUE(frameUntil(60, [&] { return badge->getVisibility() == cGMProgress::SHOWN || (++waited, false); }));
+            ASSERT_TRUE(farmer()->getRefusalPlate()->isVisible());
+            for (UI::cControl* part : std::initializer_list<UI::cControl*>{
+                     badge, badge->getIcon(), badge->getBar(), badge->getBar()->getProgressPicture(), badge->getText()})
+                EXPECT_LT(part->getAbsoluteDeep(), farmer()->getRefusalPlate()->getAbsoluteDeep());
+        }
 
         // It stays its time, then goes.
-        for (int n = 0; n < signFrames - 10; ++n)
+        for (int n = waited; n < signFrames - 10; ++n)
             frame();
         EXPECT_EQ(farmer()->getRefusalSign(), sign) << "gone too soon";
         EXPECT_TRUE(frameUntil(20, [&] { return farmer()->getRefusalSign() == nullptr; }));
