@@ -1,5 +1,6 @@
 #include "level/LevelHosts.h"
 
+#include "core/Input.h"
 #include "hud/LevelPanels.h"
 #include "hud/RatingProgress.h"
 #include "hud/ShopPanel.h"
@@ -9,6 +10,7 @@
 #include "level/LevelWorld.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
+#include "progression/TutorialPointers.h"
 #include "shell/WindowManager.h"
 #include "workers/Character.h"
 #include "workers/Helper.h"
@@ -45,6 +47,12 @@ Vector2 cGMLevelHosts::getTaskPanelPosition() const
 bool cGMLevelHosts::isCursorOverHud() const
 {
     return m_loop.isCursorOverHud();
+}
+
+iGMTerrainObject* cGMLevelHosts::getLessonArrowTarget() const
+{
+    iInput* input = iInput::getInstance();
+    return input != nullptr ? cGMTutorialArrow::targetAt(input->getCursorPos()) : nullptr;
 }
 
 void cGMLevelHosts::onObjectBought(const WString& typeName)

@@ -357,6 +357,13 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
     // trees, and only a click wakes it (a hint may hold the day until
     // then). It answers only while it sleeps.
     m_hovered = frontmost([](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SLAVE; });
+    // A lesson's arrow stands beside its target, often over another object
+    // (a storehouse's arrow over a seed bag): the arrow is for its target.
+    if (m_hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL) {
+        iGMTerrainObject* target = iGMObjectHost::current().getLessonArrowTarget();
+        if (target != nullptr && target->isVisible())
+            m_hovered = target;
+    }
     // The bubble over an animal (what it needs, its product ready) stands
     // above its head, outside its body: a click on it is for the animal.
     if (m_hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL)
