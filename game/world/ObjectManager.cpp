@@ -332,6 +332,11 @@ void cGMObjectManager::followCursor(iGMTerrainObject* object, const Vector2& ter
     }
     object->setPosition(terrainCursor);
     snap(object, true);
+    // A place the lesson will not take shows as one that is taken: a click
+    // there puts nothing down.
+    if (!isPlaceAllowed(object->getPosition()))
+        if (cGMNet* placementNet = net())
+            placementNet->refuseMarks();
 }
 
 void cGMObjectManager::aimAt(const Vector2& terrainPoint)
