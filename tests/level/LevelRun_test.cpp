@@ -9,9 +9,12 @@
 #include "core/FileManager.h"
 #include "core/ForceLog.h"
 #include "frontend/TrophyScreen.h"
+#include "core/UIni.h"
 #include "hud/FxProduct.h"
 #include "progression/TrophyManager.h"
 #include "resources/StringManager.h"
+#include "shell/ConfigCheck.h"
+#include "shell/ItemIcons.h"
 #include "shell/LevelSnapshot.h"
 #include "shell/Statistics.h"
 #include "shell/WindowManager.h"
@@ -935,6 +938,9 @@ TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
     EXPECT_TRUE(trough->getItemPictures()[0]->isVisible()) << "the fruit is not seen in the trough";
 
     iStringManager* strings = iStringManager::getInstance();
+    iUIni* products = Shell::findConfig(ItemIcons::FILE);
+    ASSERT_NE(products, nullptr);
+    const WString noIcon = products->get(u"NONE", u"picture");
     const struct
     {
         iGMFeeder* filled; // before the check; null: none
@@ -950,12 +956,18 @@ TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
         if (step.filled != nullptr)
             while (step.filled->canLoad())
                 step.filled->load();
-        EXPECT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitShown() == step.reason; }));
+        // The same reason as before may stand a moment for the new item.
+        EXPECT_TRUE(frameUntil(waitFrames, [&] {
+            return factory->getWaitShown() == step.reason &&
+                   factory->getWaitIcon()->getTextureName(0) == ItemIcons::picture(products, step.item);
+        }));
         int32_t item = ITEM_NONE;
         EXPECT_EQ(factory->findWhatHoldsItBack(item), step.reason);
         EXPECT_EQ(item, step.item);
         EXPECT_TRUE(factory->getWaitPlate()->isVisible());
         EXPECT_TRUE(factory->getWaitIcon()->isVisible()) << "the icon of what it needs";
+        EXPECT_EQ(factory->getWaitIcon()->getTextureName(0), ItemIcons::picture(products, step.item));
+        EXPECT_NE(factory->getWaitIcon()->getTextureName(0), noIcon) << "a blank icon beside \"Needs\"";
         EXPECT_EQ(factory->getWaitText()->getText(), strings->get(cGMFactory::WAIT_TEXTS[step.reason]));
         EXPECT_NE(factory->getWaitText()->getText(), WString(cGMFactory::WAIT_TEXTS[step.reason]))
             << "a text of the table";
@@ -992,6 +1004,32 @@ TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
         milk->load();
     EXPECT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitShown() == cGMFactory::WAIT_TRAY_FULL; }));
     EXPECT_TRUE(factory->getWaitIcon()->isVisible()) << "the product's icon";
+}
+
+// The jam kitchen the fourth day's lesson builds, its tangerines in and no
+// firewood yet: its sign says it needs wood, with wood's own icon beside
+// the word, not a blank one.
+TEST_F(LevelRunTest, AKitchenWithoutFirewoodShowsWoodOnItsSign)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    auto* kitchen = dynamic_cast<cGMFactory*>(putDown(OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+    ASSERT_NE(kitchen, nullptr);
+    iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
+    ASSERT_NE(fruit, nullptr);
+    ASSERT_NE(kitchen->getFeeder(ITEM_WOOD), nullptr);
+    while (fruit->canLoad())
+        fruit->load();
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+    ASSERT_TRUE(frameUntil(waitFrames, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; }));
+    int32_t item = ITEM_NONE;
+    EXPECT_EQ(kitchen->findWhatHoldsItBack(item), cGMFactory::WAIT_INPUT);
+    EXPECT_EQ(item, ITEM_WOOD);
+    iUIni* products = Shell::findConfig(ItemIcons::FILE);
+    ASSERT_NE(products, nullptr);
+    EXPECT_TRUE(kitchen->getWaitIcon()->isVisible());
+    EXPECT_NE(kitchen->getWaitIcon()->getTextureName(0), products->get(u"NONE", u"picture"))
+        << "a blank icon beside \"Needs\"";
+    EXPECT_FALSE(kitchen->getWaitIcon()->getTextureName(0).empty());
 }
 } // namespace
 
