@@ -10,6 +10,8 @@
 #include "level/LevelWorld.h"
 #include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
+#include "hud/ShopPanel.h"
+#include "hud/StatusPanel.h"
 #include "progression/TutorialSteps.h"
 #include "workers/Character.h"
 #include "workers/WaypointManager.h"
@@ -207,5 +209,29 @@ TEST_F(LessonObjectsTest, AClickOnALessonsArrowIsForWhatItPointsAt)
     ASSERT_TRUE(frameUntil(3000, [&] { return lesson()->currentStep != STEP_L1_CORN_TO_STOREHOUSE; }));
     EXPECT_EQ(farmer->countRefusals(), before);
     EXPECT_TRUE(farmer->getHands().getItems().empty());
+}
+
+// The fourth day's hint that sends the player to buy a hen house: the shop
+// opens from the status bar while it stands and after it, and the hen house
+// may be bought. Before, the button was held back for the hint's time and
+// the seven seconds after, and a click on it did nothing.
+TEST_F(LessonObjectsTest, TheHintThatSendsThePlayerShoppingLeavesTheShopOpen)
+{
+    for (eTutorialStep step : {STEP_L4_COMPLETE_ORDER, STEP_L4_TIMER}) {
+        SCOPED_TRACE(step);
+        lesson()->startStep(step);
+        ASSERT_EQ(lesson()->currentStep, step);
+        frame();
+        cSHShopPanel* shop = game()->getShopPanel();
+        ASSERT_FALSE(shop->isVisible());
+        press(game()->getStatusPanel()->getShopButton());
+        EXPECT_TRUE(frameUntil(200, [&] { return shop->isVisible() && shop->isReady(); }));
+        EXPECT_TRUE(lesson()->isShopItemEnabled(u"HEN_HOUSE"));
+        EXPECT_FALSE(lesson()->getShopLocks().buildingsTab);
+        if (shop->isVisible()) {
+            rightClickAt(512, 300);
+            frameUntil(200, [&] { return !shop->isVisible(); });
+        }
+    }
 }
 } // namespace
