@@ -286,10 +286,11 @@ void cSHShopButton::process()
     }
     // An item the lesson keeps back says so under the pointer, also while
     // the lesson points at another one: a silent grey button looked broken.
+    // One not on sale yet says that instead, lesson or not.
     if (!lessonAllows && m_state != LOCKED)
         m_hint->setTextID(LESSON_LOCKED_TEXT);
     const bool over = isVisible() && isCursorOver();
-    if (over && (lessonAllows ? isEnabled() && !iGMLessonHost::current().getShopLocks().highlight : m_state != LOCKED))
+    if (over && (!lessonAllows || (isEnabled() && !iGMLessonHost::current().getShopLocks().highlight)))
         m_hint->showHint();
     else
         m_hint->hideHint();

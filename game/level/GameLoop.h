@@ -223,6 +223,7 @@ public:
     uint32_t getNeeded(int32_t item) const override;
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
+    iGMTerrainObject* getLessonArrowTarget() const override;
     void onObjectBought(const WString& typeName) override;
 
     // ---- what the tutorial asks of the level (iGMTutorialHost): the

@@ -1,5 +1,6 @@
 // Clicks on the terrain and the interaction modes (normal, move, sell).
 
+#include "core/Input.h"
 #include "hud/ConfirmPanel.h"
 #include "hud/EscPanel.h"
 #include "hud/FailPanel.h"
@@ -96,6 +97,14 @@ bool cGMGameLoop::isObjectAllowed(const iGMTerrainObject* object)
     if (lesson == nullptr || !lesson->isTutorialLevel())
         return true;
     return lesson->isObjectAllowed(object);
+}
+
+// A lesson's arrow under the cursor stands for what it points at: a click
+// on the arrow's body goes to its target, not to what the body covers.
+iGMTerrainObject* cGMGameLoop::getLessonArrowTarget() const
+{
+    iInput* input = iInput::getInstance();
+    return input != nullptr ? cGMTutorialArrow::targetAt(input->getCursorPos()) : nullptr;
 }
 
 bool cGMGameLoop::isCursorOverHud() const

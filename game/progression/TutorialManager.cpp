@@ -202,19 +202,25 @@ bool cGMTutorialManager::isSellModeLocked() const
     return isActive() && currentStep != STEP_L4_HARVEST_ALL;
 }
 
+bool cGMTutorialManager::isShopFree() const
+{
+    // From the fourth day's "fill the rest of the order" on, whose hint
+    // sends the player to buy a hen house, the shop is his as on any day.
+    return !isActive() ||
+           isOneOf(currentStep, {STEP_L4_COMPLETE_ORDER, STEP_L4_TIMER, STEP_L4_HARVEST_ALL, STEP_NONE});
+}
+
 bool cGMTutorialManager::isShopButtonLocked() const
 {
-    return isActive() &&
-           !isOneOf(currentStep, {STEP_L2_OPEN_SHOP, STEP_L4_OPEN_SHOP_1, STEP_L4_OPEN_SHOP_2, STEP_L4_HARVEST_ALL});
+    return isActive() && !isOneOf(currentStep, {STEP_L2_OPEN_SHOP, STEP_L4_OPEN_SHOP_1, STEP_L4_OPEN_SHOP_2,
+                                                STEP_L4_COMPLETE_ORDER, STEP_L4_TIMER, STEP_L4_HARVEST_ALL});
 }
 
 sShopLocks cGMTutorialManager::getShopLocks() const
 {
     if (!isActive())
         return {};
-    auto lockedBut = [this](std::initializer_list<int32_t> steps) {
-        return !isOneOf(currentStep, steps) && currentStep != STEP_L4_HARVEST_ALL && currentStep != STEP_NONE;
-    };
+    auto lockedBut = [this](std::initializer_list<int32_t> steps) { return !isOneOf(currentStep, steps) && !isShopFree(); };
     sShopLocks locks;
     locks.highlight = lockedBut({STEP_L4_TAKE_BAG_SOIL, STEP_L4_MAKE_SOILS, STEP_L4_PLANT_CORN});
     locks.paging = locks.highlight;
@@ -226,7 +232,7 @@ sShopLocks cGMTutorialManager::getShopLocks() const
 
 bool cGMTutorialManager::isShopItemEnabled(const WString& product) const
 {
-    if (!isActive() || currentStep == STEP_L4_HARVEST_ALL || currentStep == STEP_NONE)
+    if (isShopFree())
         return true;
     return (product == u"BAG_YAVAN_APPLE" && currentStep == STEP_L2_BUY_STRAWBERRY_SEEDS) ||
            (product == u"FACTORY_TANGERINE_JAM" && currentStep == STEP_L4_BUY_POPCORN_MACHINE) ||

@@ -175,6 +175,8 @@ public:
     const std::array<cGMTerrainObjectHL*, SOIL_HIGHLIGHTS>& getSoilHighlights() const { return m_soil_hl; }
 
 private:
+    // No lesson step keeps the shop, its tabs or its products back.
+    bool isShopFree() const;
     void loadConfig(iUIni* ini);
     // The hints the player put away (KEY_DISMISSED) join the shown ones;
     // what names no context hint is passed over.

@@ -271,6 +271,19 @@ void cGMTutorialArrow::hideForObject(const iGMTerrainObject* object)
             arrow->goAway(true);
 }
 
+iGMTerrainObject* cGMTutorialArrow::targetAt(const Vector2& screenPoint)
+{
+    for (cGMTutorialArrow* arrow : getLive()) {
+        if (!arrow->isPinned() || arrow->isLeaving() || !arrow->isVisible())
+            continue;
+        const std::array<float, 4> box = arrow->getScreenBox();
+        if (screenPoint.x >= box[0] && screenPoint.x <= box[2] && screenPoint.y >= box[1] && screenPoint.y <= box[3])
+            if (auto* target = dynamic_cast<iGMTerrainObject*>(arrow->getParent()))
+                return target;
+    }
+    return nullptr;
+}
+
 // ------------------------------------------------------------------ circle
 
 cGMTutorialCircle::cGMTutorialCircle(cComponent* parent) : tPicturePointer(parent)

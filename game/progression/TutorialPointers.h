@@ -131,6 +131,10 @@ public:
     // Every live arrow (those attached to the object) disappears.
     static void hideAll();
     static void hideForObject(const iGMTerrainObject* object);
+    // The object the shown arrow at the screen point points at, or null.
+    // An arrow stands beside its target, often over another object: a
+    // click on it is meant for the target.
+    static iGMTerrainObject* targetAt(const Vector2& screenPoint);
 
     float getAppearDelay() const { return m_appear_delay; }
     // Where the arrow points from: above its target (as configured), below

@@ -1,9 +1,66 @@
 #include "shell/ScreenBox.h"
 
 #include "render/Graphics.h"
+#include "shell/ScreenCover.h"
 #include "ui/Picture.h"
 
 #include <algorithm>
+#include <optional>
+
+namespace
+{
+using Box = std::array<float, 4>;
+
+// What a moved box leaves between itself and a piece it moves away from,
+// so that the rounding of its place in its owner's units cannot put it a
+// hair under the piece.
+constexpr float GAP = 2.0f;
+// The rounding allowed at the screen's edges.
+constexpr float SLACK = 0.01f;
+
+Box moved(const Box& box, const Vector2& shift)
+{
+    return {box[0] + shift.x, box[1] + shift.y, box[2] + shift.x, box[3] + shift.y};
+}
+
+bool overlapsAny(const Box& box, const std::vector<Box>& others)
+{
+    return std::any_of(others.begin(), others.end(), [&](const Box& other) { return Shell::overlaps(box, other); });
+}
+
+// The shortest move that puts the box whole on the screen and clear of the
+// others, if there is one. The nearest clear place has each side either
+// where it was or against an edge of the screen or of another box, so only
+// those moves are tried.
+std::optional<Vector2> nearestClearShift(const Box& box, const std::vector<Box>& others, float width, float height)
+{
+    std::vector<float> xs{0.0f, -box[0], width - box[2]};
+    std::vector<float> ys{0.0f, -box[1], height - box[3]};
+    for (const Box& other : others) {
+        xs.push_back(other[2] + GAP - box[0]);
+        xs.push_back(other[0] - GAP - box[2]);
+        ys.push_back(other[3] + GAP - box[1]);
+        ys.push_back(other[1] - GAP - box[3]);
+    }
+    std::optional<Vector2> best;
+    float bestDistance = 0.0f;
+    for (float dx : xs) {
+        for (float dy : ys) {
+            const float distance = dx * dx + dy * dy;
+            if (best && distance >= bestDistance)
+                continue;
+            const Box place = moved(box, Vector2(dx, dy));
+            if (place[0] < -SLACK || place[1] < -SLACK || place[2] > width + SLACK || place[3] > height + SLACK)
+                continue;
+            if (overlapsAny(place, others))
+                continue;
+            best = Vector2(dx, dy);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+} // namespace
 
 namespace Shell
 {
@@ -34,5 +91,29 @@ std::array<float, 2> screenSize()
     if (graphics == nullptr)
         return {1024.0f, 768.0f};
     return {float(graphics->getWidth()), float(graphics->getHeight())};
+}
+
+Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::array<float, 4>>& avoid)
+{
+    const auto [width, height] = screenSize();
+    // How far the box must move: in from the left or top edge, else from
+    // the right or bottom one.
+    auto inward = [](float low, float high, float limit) {
+        if (low < 0.0f)
+            return -low;
+        if (high > limit)
+            return std::max(limit - high, -low);
+        return 0.0f;
+    };
+    Vector2 shift(inward(home[0], home[2], width), inward(home[1], home[3], height));
+    const std::vector<Box> covers = cScreenCover::coveredBoxes();
+    if (!overlapsAny(moved(home, shift), covers))
+        return shift;
+    std::vector<Box> obstacles = covers;
+    obstacles.insert(obstacles.end(), avoid.begin(), avoid.end());
+    std::optional<Vector2> clear = nearestClearShift(home, obstacles, width, height);
+    if (!clear)
+        clear = nearestClearShift(home, covers, width, height);
+    return clear ? *clear : shift;
 }
 } // namespace Shell

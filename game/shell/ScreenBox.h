@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/Vector2.h"
+
 #include <array>
+#include <vector>
 
 namespace UI
 {
@@ -20,4 +23,11 @@ bool overlaps(const std::array<float, 4>& a, const std::array<float, 4>& b);
 // The screen the game draws on (its graphics' size; 1024 x 768 without
 // graphics).
 std::array<float, 2> screenSize();
+
+// How far a box drawn at home must move on the screen: in from the
+// screen's edges just far enough to be whole, and where that place lies
+// under a fixed piece of the interface (cScreenCover), to the nearest place
+// clear of every piece and of the boxes in avoid (of the pieces alone where
+// the screen leaves no room for both). Zero when it stands clear at home.
+Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::array<float, 4>>& avoid);
 } // namespace Shell

@@ -2,10 +2,13 @@
 
 #include "core/Convert.h"
 #include "core/UIni.h"
+#include "shell/PictureHL.h"
+#include "shell/ScreenBox.h"
 #include "shell/SoundPlayer.h"
 #include "ui/Picture.h"
 #include "ui/Text.h"
 #include "workers/CharacterHands.h"
+#include "workers/ItemsTablet.h"
 #include "workers/TaskWait.h"
 #include "workers/Waypoint.h"
 #include "workers/WaypointManager.h"
@@ -19,6 +22,8 @@
 #include "world/TutorialStep.h"
 #include "world/UpgradeManager.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace
@@ -131,6 +136,9 @@ void cGMCharacter::loadUIni(iUIni* ini, const WString& section)
     }
     m_reason_plate->loadUIni(ini, u"REFUSED_PLATE");
     m_reason_text->loadUIni(ini, u"REFUSED_REASON");
+    m_sign_home = m_refusal_signs[REFUSAL_OTHER]->getPosition();
+    m_plate_home = m_reason_plate->getPosition();
+    m_text_home = m_reason_text->getPosition();
     m_reason_plate->hide();
     m_reason_text->hide();
     m_refusal_left = 0.0f;
@@ -233,6 +241,8 @@ void cGMCharacter::process()
         m_refusal_left -= getTickTimeGame();
         if (m_refusal_left <= 0.0f)
             showRefusal(REFUSAL_COUNT, REASON_OTHER);
+        else
+            placeRefusal();
     }
     iGMWorker::process();
 }
@@ -392,6 +402,36 @@ void cGMCharacter::showRefusal(eRefusal which, eReason reason)
     m_reason_text->setTextID(REASON_TEXTS[reason]);
     m_reason_plate->show();
     m_reason_text->show();
+    placeRefusal();
+}
+
+void cGMCharacter::placeRefusal()
+{
+    UI::cPicture* sign = getRefusalSign();
+    if (sign == nullptr)
+        return;
+    sign->setPosition(m_sign_home);
+    m_reason_plate->setPosition(m_plate_home);
+    m_reason_text->setPosition(m_text_home);
+    const std::array<float, 4> signBox = Shell::screenBox(sign);
+    const std::array<float, 4> plateBox = Shell::screenBox(m_reason_plate);
+    const std::array<float, 4> group{std::min(signBox[0], plateBox[0]), std::min(signBox[1], plateBox[1]),
+                                     std::max(signBox[2], plateBox[2]), std::max(signBox[3], plateBox[3])};
+    if (group[2] <= group[0])
+        return;
+    std::vector<std::array<float, 4>> avoid{Shell::screenBox(getBody())};
+    if (getTablet()->isVisible())
+        avoid.push_back(Shell::screenBox(getTablet()->getPicture()));
+    const Vector2 shift = Shell::clearShift(group, avoid);
+    // Their places are counted in his units, which the field's zoom scales
+    // on the screen.
+    const Vector2 scale = getAbsoluteScale();
+    if ((shift.x == 0.0f && shift.y == 0.0f) || scale.x == 0.0f || scale.y == 0.0f)
+        return;
+    const Vector2 step(shift.x / scale.x, shift.y / scale.y);
+    sign->setPosition(m_sign_home + step);
+    m_reason_plate->setPosition(m_plate_home + step);
+    m_reason_text->setPosition(m_text_home + step);
 }
 
 void cGMCharacter::reactToSuccess(int32_t taskType)

@@ -135,11 +135,19 @@ private:
     cGMWaypoint* standingOrder() const;
     void refuseOrder(int32_t taskType);
     void showRefusal(eRefusal which, eReason reason);
+    // The shown sign with its plate and words, moved together from their
+    // place over his head as his items board moves: whole on the screen,
+    // out from under the interface, clear of him and his board.
+    void placeRefusal();
 
     float m_upgraded_speed = 0.0f;
     float m_upgraded_work_speed = 1.0f;
     bool m_listening = false;
     UI::cPicture* m_refusal_signs[REFUSAL_COUNT] = {};
+    // Where the sign, the plate and the words stand over his head.
+    Vector2 m_sign_home{0.0f, 0.0f};
+    Vector2 m_plate_home{0.0f, 0.0f};
+    Vector2 m_text_home{0.0f, 0.0f};
     float m_refusal_time = 2.0f;
     float m_refusal_left = 0.0f;
     UI::cText* m_reason_text = nullptr;

@@ -12,63 +12,12 @@
 
 #include <algorithm>
 #include <list>
-#include <optional>
 
 namespace
 {
 const WString NO_PICTURE;
 
 using Box = cScreenCover::Box;
-
-// What the board leaves between itself and a piece it moves away from, so
-// that the rounding of its place in its worker's units cannot put it a hair
-// under the piece.
-constexpr float GAP = 2.0f;
-// The rounding allowed at the screen's edges.
-constexpr float SLACK = 0.01f;
-
-Box moved(const Box& box, const Vector2& shift)
-{
-    return {box[0] + shift.x, box[1] + shift.y, box[2] + shift.x, box[3] + shift.y};
-}
-
-bool overlapsAny(const Box& box, const std::vector<Box>& others)
-{
-    return std::any_of(others.begin(), others.end(), [&](const Box& other) { return Shell::overlaps(box, other); });
-}
-
-// The shortest move that puts the box whole on the screen and clear of the
-// others, if there is one. The nearest clear place has each side either
-// where it was or against an edge of the screen or of another box, so only
-// those moves are tried.
-std::optional<Vector2> nearestClearShift(const Box& box, const std::vector<Box>& others, float width, float height)
-{
-    std::vector<float> xs{0.0f, -box[0], width - box[2]};
-    std::vector<float> ys{0.0f, -box[1], height - box[3]};
-    for (const Box& other : others) {
-        xs.push_back(other[2] + GAP - box[0]);
-        xs.push_back(other[0] - GAP - box[2]);
-        ys.push_back(other[3] + GAP - box[1]);
-        ys.push_back(other[1] - GAP - box[3]);
-    }
-    std::optional<Vector2> best;
-    float bestDistance = 0.0f;
-    for (float dx : xs) {
-        for (float dy : ys) {
-            const float distance = dx * dx + dy * dy;
-            if (best && distance >= bestDistance)
-                continue;
-            const Box place = moved(box, Vector2(dx, dy));
-            if (place[0] < -SLACK || place[1] < -SLACK || place[2] > width + SLACK || place[3] > height + SLACK)
-                continue;
-            if (overlapsAny(place, others))
-                continue;
-            best = Vector2(dx, dy);
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
 } // namespace
 
 cGMItemsTablet::cGMItemsTablet(cComponent* parent) : UI::cTmpPanel(parent)
@@ -170,30 +119,12 @@ void cGMItemsTablet::takePlace()
     const Box home = Shell::screenBox(getPicture());
     if (home[2] <= home[0])
         return;
-    const auto [width, height] = Shell::screenSize();
-    // How far the board must move on the screen: in from the left or top
-    // edge, else from the right or bottom one.
-    auto inward = [](float low, float high, float limit) {
-        if (low < 0.0f)
-            return -low;
-        if (high > limit)
-            return std::max(limit - high, -low);
-        return 0.0f;
-    };
-    Vector2 shift(inward(home[0], home[2], width), inward(home[1], home[3], height));
-    const std::vector<Box> covers = cScreenCover::coveredBoxes();
-    if (overlapsAny(moved(home, shift), covers)) {
-        // Out from under the interface, clear of its worker as well where
-        // the screen leaves room for that.
-        std::vector<Box> obstacles = covers;
-        if (m_keep_clear != nullptr && m_keep_clear->isVisible())
-            obstacles.push_back(Shell::screenBox(m_keep_clear));
-        std::optional<Vector2> clear = nearestClearShift(home, obstacles, width, height);
-        if (!clear)
-            clear = nearestClearShift(home, covers, width, height);
-        if (clear)
-            shift = *clear;
-    }
+    // Out from under the interface, clear of its worker as well where the
+    // screen leaves room for that.
+    std::vector<Box> avoid;
+    if (m_keep_clear != nullptr && m_keep_clear->isVisible())
+        avoid.push_back(Shell::screenBox(m_keep_clear));
+    const Vector2 shift = Shell::clearShift(home, avoid);
     if (shift.x == 0.0f && shift.y == 0.0f)
         return;
     // The board's place is counted in its worker's units, which the field's

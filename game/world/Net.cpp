@@ -79,6 +79,13 @@ void cGMNet::hideMarks()
         mark->hide();
 }
 
+void cGMNet::refuseMarks()
+{
+    for (UI::cPicture* mark : m_marks)
+        if (mark->isVisible())
+            mark->setTextureName(m_red, 0);
+}
+
 bool cGMNet::test(const Vector2& point, const Vector2& amount, bool showMarks)
 {
     if (showMarks)

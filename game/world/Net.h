@@ -58,6 +58,9 @@ public:
     // placeable area, such a cell never takes an object.
     void blockOutside(const Poly& polygon);
     void hideMarks();
+    // Every shown mark turns red: the footprint fits, but the place is not
+    // to be taken (a lesson wants the thing on its own mark).
+    void refuseMarks();
     // The cell under the point is cell (column, row).
     bool isCellAt(const Vector2& point, int32_t column, int32_t row) const;
     // The position of cell (column, row), which must exist; (0, 0) otherwise.

@@ -29,6 +29,11 @@ bool cGMNoLevelObjectHost::isCursorOverHud() const
     return false;
 }
 
+iGMTerrainObject* cGMNoLevelObjectHost::getLessonArrowTarget() const
+{
+    return nullptr;
+}
+
 void cGMNoLevelObjectHost::onObjectBought(const WString&) {}
 
 bool cGMNoLevelObjectHost::isPlaying() const

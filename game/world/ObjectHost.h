@@ -43,6 +43,10 @@ public:
     // The cursor lies over the level's interface (status panel, shop panel,
     // goal request panel, a tutorial hint): the terrain under it is not hovered.
     virtual bool isCursorOverHud() const = 0;
+    // The object a lesson's arrow under the cursor points at, or null: a
+    // click on the arrow is for that object, not for what the arrow
+    // happens to stand over.
+    virtual iGMTerrainObject* getLessonArrowTarget() const = 0;
     // An object of the type (its type name) was bought and put down: the shop
     // marks the product seen and the status panel shows its new-product mark
     // while the shop has new products.
@@ -68,6 +72,7 @@ public:
     uint32_t getNeeded(int32_t item) const override;
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
+    iGMTerrainObject* getLessonArrowTarget() const override;
     void onObjectBought(const WString& typeName) override;
     bool isPlaying() const override;
 };

@@ -332,6 +332,11 @@ void cGMObjectManager::followCursor(iGMTerrainObject* object, const Vector2& ter
     }
     object->setPosition(terrainCursor);
     snap(object, true);
+    // A place the lesson will not take shows as one that is taken: a click
+    // there puts nothing down.
+    if (!isPlaceAllowed(object->getPosition()))
+        if (cGMNet* placementNet = net())
+            placementNet->refuseMarks();
 }
 
 void cGMObjectManager::aimAt(const Vector2& terrainPoint)
@@ -357,6 +362,13 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
     // trees, and only a click wakes it (a hint may hold the day until
     // then). It answers only while it sleeps.
     m_hovered = frontmost([](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SLAVE; });
+    // A lesson's arrow stands beside its target, often over another object
+    // (a storehouse's arrow over a seed bag): the arrow is for its target.
+    if (m_hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL) {
+        iGMTerrainObject* target = iGMObjectHost::current().getLessonArrowTarget();
+        if (target != nullptr && target->isVisible())
+            m_hovered = target;
+    }
     // The bubble over an animal (what it needs, its product ready) stands
     // above its head, outside its body: a click on it is for the animal.
     if (m_hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL)

@@ -13,6 +13,7 @@
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
 #include "shell/SplitString.h"
+#include "shell/TypeNames.h"
 #include "shell/UserData.h"
 #include "world/AnimationSet.h"
 #include "workers/Event.h"
@@ -457,7 +458,16 @@ void cGMFactory::showWaitSign(eWait reason, int32_t item)
         m_wait_text->hide();
         return;
     }
-    const WString icon = item != ITEM_NONE ? ItemIcons::picture(Shell::findConfig(ItemIcons::FILE), item) : WString();
+    // A good that is no product (firewood) has its icon on the sign's own
+    // list; the others are the products' icons.
+    WString icon;
+    if (item != ITEM_NONE) {
+        iUIni* sign = Shell::findConfig(WAIT_FILE);
+        if (sign != nullptr)
+            icon = sign->get(u"ICONS", cGMTypeNames::ms_item_types.getName(static_cast<eItemType>(item)));
+        if (icon.empty())
+            icon = ItemIcons::picture(Shell::findConfig(ItemIcons::FILE), item);
+    }
     if (icon.empty()) {
         m_wait_icon->hide();
         m_wait_text->setPosition(m_wait_text_alone);

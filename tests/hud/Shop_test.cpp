@@ -473,6 +473,19 @@ TEST_F(ShopTest, HintOpensOverTheProductUnderTheCursor)
               WString(cSHShopButton::LESSON_LOCKED_TEXT));
     moveFrame(int(at.x), int(at.y) - 300);
     EXPECT_TRUE(playUntil(0.05f, 40, [&] { return !hint->isVisible(); }));
+
+    // A card not on sale yet, under a lesson that asks for another product,
+    // still says it is not on sale (a silent padlock looked broken).
+    host.lessonProduct = u"BAG_TANGERINE";
+    cSHShopButton* carambola = product(u"BAG_CARAMBOLA");
+    ASSERT_EQ(carambola->getState(), cSHShopButton::LOCKED);
+    ASSERT_TRUE(carambola->isVisible());
+    cSHShopHint* lockedHint = carambola->getHint();
+    const Vector2 padlock = carambola->getButton()->getAbsolutePosition();
+    moveFrame(int(padlock.x), int(padlock.y));
+    EXPECT_TRUE(playUntil(0.05f, 40, [&] { return lockedHint->isVisible() && lockedHint->isReady(); }));
+    EXPECT_EQ(lockedHint->getTextID(), u"shop_locked");
+    moveFrame(int(padlock.x), int(padlock.y) - 300);
     host.lessonProduct.clear();
 }
 

@@ -3,16 +3,21 @@
 // one harvested first for the other, the milking lesson feeds the goat at
 // once, and the planting lesson speeds every crop sown in its beds, then
 // withers the goat's meadow, and lets the crops grow at their own pace again
-// when the goat is to be kicked. A click the lesson keeps back says why.
+// when the goat is to be kicked. A click the lesson keeps back says why,
+// and a click on a lesson's arrow is for what it points at.
 
 #include "level/LevelStage.h"
 #include "level/LevelWorld.h"
 #include "progression/TutorialManager.h"
+#include "progression/TutorialPointers.h"
+#include "hud/ShopPanel.h"
+#include "hud/StatusPanel.h"
 #include "progression/TutorialSteps.h"
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
 #include "world/ObjectManager.h"
+#include "workers/CharacterHands.h"
 #include "zora/Animal.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
@@ -196,5 +201,67 @@ TEST_F(LessonObjectsTest, OrdersTheLessonDropsSayWhy)
     EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer), 0u);
     frame();
     EXPECT_EQ(farmer->countRefusals(), refusals + 1) << "one order dropped, one sign";
+}
+
+// The storehouse's arrow points up at it from below, where it stands over
+// the grass seed bag the lesson keeps back: a player clicking the arrow the
+// lesson shows him sends the farmer to the storehouse, not to the bag he
+// would be told is locked. Resting on the arrow lights the storehouse.
+TEST_F(LessonObjectsTest, AClickOnALessonsArrowIsForWhatItPointsAt)
+{
+    auto* farmer = dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter());
+    ASSERT_NE(farmer, nullptr);
+    iGMTerrainObject* storehouse = lesson()->getTarget(TARGET_STOREHOUSE);
+    ASSERT_NE(storehouse, nullptr);
+    // The harvest done: a crate of tangerines in his hands.
+    farmer->getHands().addItem(ITEM_CRATE);
+    farmer->getHands().addItem(ITEM_TANGERINE);
+    lesson()->startStep(STEP_L1_CORN_TO_STOREHOUSE);
+    cGMTutorialArrow* arrow = nullptr;
+    ASSERT_TRUE(frameUntil(300, [&] {
+        for (cGMTutorialArrow* live : cGMTutorialArrow::getLive())
+            if (live->getParent() == storehouse && live->isVisible() && live->isIdle())
+                arrow = live;
+        return arrow != nullptr;
+    }));
+    const std::array<float, 4> box = arrow->getScreenBox();
+    const int x = static_cast<int>((box[0] + box[2]) * 0.5f);
+    const int y = static_cast<int>((box[1] + box[3]) * 0.5f);
+    mouse(SDL_MOUSEMOTION, x, y);
+    frame();
+    frame();
+    EXPECT_EQ(game()->getObjectManager()->getHovered(), storehouse);
+
+    const uint32_t before = farmer->countRefusals();
+    leftClickAt(x, y);
+    EXPECT_EQ(farmer->countRefusals(), before) << "refused: " << farmer->getRefusalReason();
+    EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer), 1u);
+    ASSERT_TRUE(frameUntil(3000, [&] { return lesson()->currentStep != STEP_L1_CORN_TO_STOREHOUSE; }));
+    EXPECT_EQ(farmer->countRefusals(), before);
+    EXPECT_TRUE(farmer->getHands().getItems().empty());
+}
+
+// The fourth day's hint that sends the player to buy a hen house: the shop
+// opens from the status bar while it stands and after it, and the hen house
+// may be bought. Before, the button was held back for the hint's time and
+// the seven seconds after, and a click on it did nothing.
+TEST_F(LessonObjectsTest, TheHintThatSendsThePlayerShoppingLeavesTheShopOpen)
+{
+    for (eTutorialStep step : {STEP_L4_COMPLETE_ORDER, STEP_L4_TIMER}) {
+        SCOPED_TRACE(step);
+        lesson()->startStep(step);
+        ASSERT_EQ(lesson()->currentStep, step);
+        frame();
+        cSHShopPanel* shop = game()->getShopPanel();
+        ASSERT_FALSE(shop->isVisible());
+        press(game()->getStatusPanel()->getShopButton());
+        EXPECT_TRUE(frameUntil(200, [&] { return shop->isVisible() && shop->isReady(); }));
+        EXPECT_TRUE(lesson()->isShopItemEnabled(u"HEN_HOUSE"));
+        EXPECT_FALSE(lesson()->getShopLocks().buildingsTab);
+        if (shop->isVisible()) {
+            rightClickAt(512, 300);
+            frameUntil(200, [&] { return !shop->isVisible(); });
+        }
+    }
 }
 } // namespace

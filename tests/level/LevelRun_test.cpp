@@ -9,15 +9,19 @@
 #include "core/FileManager.h"
 #include "core/ForceLog.h"
 #include "frontend/TrophyScreen.h"
+#include "core/UIni.h"
 #include "hud/FxProduct.h"
 #include "progression/HumanThief.h"
 #include "progression/Thief.h"
 #include "progression/ThiefManager.h"
 #include "progression/TrophyManager.h"
 #include "resources/StringManager.h"
+#include "shell/ConfigCheck.h"
+#include "shell/ItemIcons.h"
 #include "shell/LevelSnapshot.h"
 #include "shell/Statistics.h"
 #include "shell/WindowManager.h"
+#include "ui/ProgressBar.h"
 #include "ui/Text.h"
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
@@ -32,6 +36,7 @@
 #include "world/Feeder.h"
 #include "world/ItemSource.h"
 #include "world/Overlay.h"
+#include "world/Progress.h"
 #include "world/ObjectFactory.h"
 #include "workers/Tray.h"
 #include "shell/ProgressDiscrete.h"
@@ -708,9 +713,22 @@ TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeardAndShown)
         EXPECT_LT(signBox.x1, bodyBox.x2);
         EXPECT_GT(sign->getAbsoluteDeep(), farmer()->getBody()->getAbsoluteDeep());
         EXPECT_LT(sign->getAbsoluteDeep(), overlay()->getAbsoluteDeep()) << "under the night and the interface";
+        EXPECT_LT(farmer()->getRefusalText()->getAbsoluteDeep(), overlay()->getAbsoluteDeep());
+
+        // The cursor still rests on the tree, whose badge comes up where he
+        // stands: the words of the refusal are drawn over it, not under.
+        int waited = 0;
+        if (refusal.target == bed) {
+            cGMProgress* badge = bed->getPlant()->getProgress();
+            ASSERT_TRUE(frameUntil(60, [&] { return badge->getVisibility() == cGMProgress::SHOWN || (++waited, false); }));
+            ASSERT_TRUE(farmer()->getRefusalPlate()->isVisible());
+            for (UI::cControl* part : std::initializer_list<UI::cControl*>{
+                     badge, badge->getIcon(), badge->getBar(), badge->getBar()->getProgressPicture(), badge->getText()})
+                EXPECT_LT(part->getAbsoluteDeep(), farmer()->getRefusalPlate()->getAbsoluteDeep());
+        }
 
         // It stays its time, then goes.
-        for (int n = 0; n < signFrames - 10; ++n)
+        for (int n = waited; n < signFrames - 10; ++n)
             frame();
         EXPECT_EQ(farmer()->getRefusalSign(), sign) << "gone too soon";
         EXPECT_TRUE(frameUntil(20, [&] { return farmer()->getRefusalSign() == nullptr; }));
@@ -1021,6 +1039,9 @@ TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
     EXPECT_TRUE(trough->getItemPictures()[0]->isVisible()) << "the fruit is not seen in the trough";
 
     iStringManager* strings = iStringManager::getInstance();
+    iUIni* products = Shell::findConfig(ItemIcons::FILE);
+    ASSERT_NE(products, nullptr);
+    const WString noIcon = products->get(u"NONE", u"picture");
     const struct
     {
         iGMFeeder* filled; // before the check; null: none
@@ -1036,12 +1057,18 @@ TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
         if (step.filled != nullptr)
             while (step.filled->canLoad())
                 step.filled->load();
-        EXPECT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitShown() == step.reason; }));
+        // The same reason as before may stand a moment for the new item.
+        EXPECT_TRUE(frameUntil(waitFrames, [&] {
+            return factory->getWaitShown() == step.reason &&
+                   factory->getWaitIcon()->getTextureName(0) == ItemIcons::picture(products, step.item);
+        }));
         int32_t item = ITEM_NONE;
         EXPECT_EQ(factory->findWhatHoldsItBack(item), step.reason);
         EXPECT_EQ(item, step.item);
         EXPECT_TRUE(factory->getWaitPlate()->isVisible());
         EXPECT_TRUE(factory->getWaitIcon()->isVisible()) << "the icon of what it needs";
+        EXPECT_EQ(factory->getWaitIcon()->getTextureName(0), ItemIcons::picture(products, step.item));
+        EXPECT_NE(factory->getWaitIcon()->getTextureName(0), noIcon) << "a blank icon beside \"Needs\"";
         EXPECT_EQ(factory->getWaitText()->getText(), strings->get(cGMFactory::WAIT_TEXTS[step.reason]));
         EXPECT_NE(factory->getWaitText()->getText(), WString(cGMFactory::WAIT_TEXTS[step.reason]))
             << "a text of the table";
@@ -1078,6 +1105,32 @@ TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
         milk->load();
     EXPECT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitShown() == cGMFactory::WAIT_TRAY_FULL; }));
     EXPECT_TRUE(factory->getWaitIcon()->isVisible()) << "the product's icon";
+}
+
+// The jam kitchen the fourth day's lesson builds, its tangerines in and no
+// firewood yet: its sign says it needs wood, with wood's own icon beside
+// the word, not a blank one.
+TEST_F(LevelRunTest, AKitchenWithoutFirewoodShowsWoodOnItsSign)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    auto* kitchen = dynamic_cast<cGMFactory*>(putDown(OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+    ASSERT_NE(kitchen, nullptr);
+    iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
+    ASSERT_NE(fruit, nullptr);
+    ASSERT_NE(kitchen->getFeeder(ITEM_WOOD), nullptr);
+    while (fruit->canLoad())
+        fruit->load();
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+    ASSERT_TRUE(frameUntil(waitFrames, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; }));
+    int32_t item = ITEM_NONE;
+    EXPECT_EQ(kitchen->findWhatHoldsItBack(item), cGMFactory::WAIT_INPUT);
+    EXPECT_EQ(item, ITEM_WOOD);
+    iUIni* products = Shell::findConfig(ItemIcons::FILE);
+    ASSERT_NE(products, nullptr);
+    EXPECT_TRUE(kitchen->getWaitIcon()->isVisible());
+    EXPECT_NE(kitchen->getWaitIcon()->getTextureName(0), products->get(u"NONE", u"picture"))
+        << "a blank icon beside \"Needs\"";
+    EXPECT_FALSE(kitchen->getWaitIcon()->getTextureName(0).empty());
 }
 } // namespace
 

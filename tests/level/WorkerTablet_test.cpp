@@ -3,7 +3,8 @@
 // interface (the sun dial, the status bar, the skill bar, the goal strip's
 // board, the open shop), his board stands whole on the screen, clear of
 // everything those pieces show, beside or below him rather than over him;
-// in the open field it stays over his head.
+// in the open field it stays over his head. The bubble and the words of a
+// refused order keep clear of the interface the same way.
 
 #include "hud/RatingProgress.h"
 #include "hud/ShopPanel.h"
@@ -17,6 +18,7 @@
 #include "support/ComponentTree.h"
 #include "support/ScreenBoxes.h"
 #include "ui/ProgressBar.h"
+#include "ui/Text.h"
 #include "ui/UIManager.h"
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
@@ -177,6 +179,66 @@ TEST_F(WorkerTabletTest, TheBoardStandsClearOfEveryInterfacePiece)
     const ScreenBox body = Fixtures::screenBoxOf(farmer->getBody());
     EXPECT_NEAR((board.x1 + board.x2) * 0.5f, (body.x1 + body.x2) * 0.5f, 4.0f);
     EXPECT_LE(board.y2, body.y1 + 8.0f);
+}
+
+// A click the lesson keeps from him is refused where he stands, as on the
+// second day by the new bag the lesson puts down under the sun dial: the
+// bubble, its plate and its words stand whole on the screen, clear of every
+// interface picture and of his board, and over his head in the open field.
+TEST_F(WorkerTabletTest, TheWordsOfARefusalStandClearOfEveryInterfacePiece)
+{
+    cGMStatusPanel* status = game()->getStatusPanel();
+    const ScreenBox dial = Fixtures::screenBoxOf(game()->getSunPanel()->getDisc());
+    const ScreenBox bar = Fixtures::screenBoxOf(status->getBack());
+    iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
+    ASSERT_NE(storehouse, nullptr);
+    const struct
+    {
+        const char* where;
+        Vector2 head;
+        bool overHead;
+    } cases[] = {
+        {"under the sun dial", Vector2((dial.x1 + dial.x2) * 0.5f, dial.y2 + 30.0f), false},
+        {"under the status bar", Vector2((bar.x1 + bar.x2) * 0.5f, bar.y2 + 20.0f), false},
+        {"in the open field", Vector2(480.0f, 420.0f), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        putHeadAt(c.head);
+        farmer->refuseClick(storehouse, true);
+        frame();
+        UI::cPicture* sign = farmer->getRefusalSign();
+        ASSERT_NE(sign, nullptr);
+        ASSERT_TRUE(farmer->getRefusalPlate()->isVisible());
+        const ScreenBox words = Fixtures::screenBoxOf(farmer->getRefusalText());
+        ASSERT_FALSE(words.empty());
+        const ScreenBox board = Fixtures::screenBoxOf(tablet->getPicture());
+        const ScreenBox screen{0.0f, 0.0f, 1024.0f, 768.0f};
+        for (UI::cPicture* piece : {sign, farmer->getRefusalPlate()}) {
+            const ScreenBox box = Fixtures::screenBoxOf(piece);
+            EXPECT_TRUE(box.inside(screen)) << box << " is cut by the screen's edge";
+            // Over his head the plate covers his board for its time; moved
+            // off, it keeps clear of it.
+            if (!c.overHead) {
+                EXPECT_FALSE(box.overlaps(board)) << box << " lies on his board " << board;
+            }
+            for (UI::cPicture* picture : interfacePictures()) {
+                const ScreenBox covering = Fixtures::screenBoxOf(picture);
+                EXPECT_FALSE(covering.overlaps(box))
+                    << box << " lies under "
+                    << std::string(picture->getTextureName(0).begin(), picture->getTextureName(0).end()) << " "
+                    << covering;
+            }
+        }
+        EXPECT_TRUE(words.inside(Fixtures::screenBoxOf(farmer->getRefusalPlate()))) << words;
+        if (c.overHead) {
+            const ScreenBox bubble = Fixtures::screenBoxOf(sign);
+            const ScreenBox body = Fixtures::screenBoxOf(farmer->getBody());
+            EXPECT_NEAR((bubble.x1 + bubble.x2) * 0.5f, (body.x1 + body.x2) * 0.5f, 4.0f);
+            EXPECT_LE(bubble.y2, body.y1 + 8.0f);
+        }
+        ASSERT_TRUE(frameUntil(600, [&] { return farmer->getRefusalSign() == nullptr; }));
+    }
 }
 
 TEST_F(WorkerTabletTest, TheBoardStandsClearOfTheOpenShop)

@@ -2,10 +2,14 @@
 // a player does: the lesson's errands by clicks up to the thing in hand,
 // then the hand comes over the middle of the mark as it is drawn and clicks
 // once. The thing goes down there and the lesson goes on; a mark drawn
-// where no footprint of the thing can lie would leave it in hand.
+// where no footprint of the thing can lie would leave it in hand. Over a
+// free place off the mark its footprint (where it has one) shows red, as the lesson will not
+// take it there, and a click leaves it in hand.
 
 #include "game/CampaignPlayer.h"
 #include "progression/TutorialSteps.h"
+#include "world/Net.h"
+#include "world/Terrain.h"
 #include "ui/Control.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +38,47 @@ protected:
         ASSERT_TRUE(mark->isVisible());
         ASSERT_NE(mark->getMainPicture(), nullptr);
         const Vector2 at = mark->getMainPicture()->getAbsolutePosition();
+
+        // First over a free place off the mark: every footprint mark red,
+        // and a click there keeps it in hand.
+        cGMNet* net = game()->getTerrain()->getNet();
+        ASSERT_NE(net, nullptr);
+        bool offTried = false;
+        for (const Vector2& off : {Vector2(220, 140), Vector2(-220, 140), Vector2(260, 40), Vector2(0, 200)}) {
+            mouse(SDL_MOUSEMOTION, int(at.x + off.x), int(at.y + off.y));
+            frame();
+            frame();
+            if (!net->fits(held->getPosition() + held->getFirstCellOffset(), held->getCellsAmount()))
+                continue;
+            offTried = true;
+            size_t shown = 0;
+            for (const UI::cPicture* cell : net->getMarks()) {
+                if (!cell->isVisible())
+                    continue;
+                ++shown;
+                EXPECT_EQ(cell->getTextureName(0), net->getRedTexture()) << "a free cell off the mark shows green";
+            }
+            // A seed bag takes no cells and shows no footprint.
+            if (held->getCellsAmount().x * held->getCellsAmount().y > 0) {
+                EXPECT_GT(shown, 0u);
+            }
+            leftClickAt(int(at.x + off.x), int(at.y + off.y));
+            EXPECT_TRUE(inHand()) << "put down off the mark";
+            EXPECT_EQ(step(), placing);
+            break;
+        }
+        EXPECT_TRUE(offTried) << "no free place off the mark to try";
+
         // The hand comes from aside, rests over the mark, and clicks once.
         for (const Vector2& aside : {Vector2(-60, 40), Vector2(-20, 12), Vector2(0, 0)}) {
             mouse(SDL_MOUSEMOTION, int(at.x + aside.x), int(at.y + aside.y));
             frame();
         }
         frame();
+        for (const UI::cPicture* cell : net->getMarks())
+            if (cell->isVisible()) {
+                EXPECT_EQ(cell->getTextureName(0), net->getGreenTexture()) << "over the mark";
+            }
         leftClickAt(int(at.x), int(at.y));
         EXPECT_FALSE(inHand()) << "still in hand after a click over the mark";
         EXPECT_NE(step(), placing);

@@ -419,7 +419,10 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
         {STEP_L4_BUY_POPCORN_MACHINE, true, true, true, true, true, false, true, true},
         {STEP_L4_BUY_SOIL, true, true, true, true, false, true, true, true},
         {STEP_L4_MAKE_SOILS, true, true, true, true, true, true, false, true},
-        {STEP_L4_TIMER, true, true, true, true, true, true, true, true},
+        // The hint that sends the player to buy a hen house, and the wait
+        // after it: the shop is his.
+        {STEP_L4_COMPLETE_ORDER, true, true, false, false, false, false, false, true},
+        {STEP_L4_TIMER, true, true, false, false, false, false, false, true},
         {STEP_L4_HARVEST_ALL, false, false, false, false, false, false, false, false},
         {STEP_NONE, true, true, true, false, false, false, false, true},
     };

@@ -18,6 +18,7 @@ public:
         std::function<uint32_t(int32_t)> getNeeded;
         std::function<Vector2()> getTaskPanelPosition;
         std::function<bool()> isCursorOverHud;
+        std::function<iGMTerrainObject*()> getLessonArrowTarget;
         std::function<void(const WString&)> onObjectBought;
     } on;
 
@@ -37,6 +38,10 @@ public:
     bool isCursorOverHud() const override
     {
         return Strict::answer(on.isCursorOverHud, "iGMObjectHost::isCursorOverHud");
+    }
+    iGMTerrainObject* getLessonArrowTarget() const override
+    {
+        return Strict::answer(on.getLessonArrowTarget, "iGMObjectHost::getLessonArrowTarget");
     }
     void onObjectBought(const WString& typeName) override
     {

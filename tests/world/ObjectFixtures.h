@@ -38,6 +38,8 @@ public:
     }
     Vector2 getTaskPanelPosition() const override { return taskPanel; }
     bool isCursorOverHud() const override { return overHud; }
+    // No lesson runs.
+    iGMTerrainObject* getLessonArrowTarget() const override { return nullptr; }
 
     int32_t mode = MODE_NORMAL;
     bool playing = true;

@@ -41,6 +41,8 @@ class Host : public StrictObjectHost
 public:
     int32_t getInteractionMode() const override { return mode; }
     bool isCursorOverHud() const override { return overHud; }
+    // No lesson runs.
+    iGMTerrainObject* getLessonArrowTarget() const override { return nullptr; }
     void onObjectBought(const WString& typeName) override { bought.push_back(typeName); }
 
     int32_t mode = MODE_NORMAL;
