@@ -17,3 +17,13 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
   export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 fi
+# The test programs share precompiled headers (CMakeLists.txt), which CMake
+# passes to gcc with -include, as ccache needs. ccache caches a compile that
+# uses them only when told that the macros and time stamps the headers were
+# built with do not matter (pch_defines, time_macros: it hashes the .gch
+# itself instead), and that a header made moments before the compile may be
+# remembered (include_file_mtime, include_file_ctime: the .gch is made just
+# before the tests); without these every test file would be compiled again.
+if [ ${#CCACHE_LAUNCHER[@]} -gt 0 ] && [[ "${CCACHE_SLOPPINESS:-}" != *pch_defines* ]]; then
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime"
+fi

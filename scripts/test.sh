@@ -38,10 +38,19 @@ fi
 # machine raises it; see docs/testing.md).
 SCALE="${TK_TEST_TIMEOUT_SCALE:-1}"
 SCALE_ARGS=(-DTK_TEST_TIMEOUT_SCALE="$SCALE")
+# TK_UNITY=ON and TK_LINE_TABLES=ON build the libraries in batches and keep
+# line tables only for debugging: a build from an empty compiler cache takes
+# a fraction of the time (.ci/run sets both; see docs/testing.md).
+BUILD_ARGS=()
+for option in TK_UNITY TK_LINE_TABLES; do
+  if [ -n "${!option:-}" ]; then
+    BUILD_ARGS+=(-D"$option"="${!option}")
+  fi
+done
 
 if [ "$sanitize" -eq 0 ]; then
   # The settings stay in the tree's cache, where scripts/build.sh finds them.
-  cmake -S . -B build -G Ninja "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" >/dev/null
+  cmake -S . -B build -G Ninja "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" "${BUILD_ARGS[@]}" >/dev/null
   scripts/build.sh
   cd build
   ctest --output-on-failure -j "$JOBS" --timeout $((300 * SCALE))
@@ -51,10 +60,10 @@ fi
 source scripts/ccache.sh
 # The data is made by the normal tree (up to date already after its run) and
 # copied: made by the sanitized tools it takes several times longer.
-cmake -S . -B build -G Ninja "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" >/dev/null
+cmake -S . -B build -G Ninja "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" "${BUILD_ARGS[@]}" >/dev/null
 scripts/build.sh data
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTK_SANITIZE=ON "${CCACHE_LAUNCHER[@]}" \
-  -DTK_DATA_FROM="$PWD/build" "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" >/dev/null
+  -DTK_DATA_FROM="$PWD/build" "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" "${BUILD_ARGS[@]}" >/dev/null
 cmake --build build-sanitize -j "$JOBS"
 # Any finding fails its test: errors end the program, leaks fail it at exit.
 # The crash handler's tests need their own signal handlers to stay in place.

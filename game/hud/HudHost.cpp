@@ -20,8 +20,8 @@ public:
 };
 } // namespace
 
-using HostSlot = cHostSlot<iGMHudHost, cNoLevelHudHost>;
+using HudSlot = cHostSlot<iGMHudHost, cNoLevelHudHost>;
 
-void iGMHudHost::install(iGMHudHost* host) { HostSlot::install(host); }
+void iGMHudHost::install(iGMHudHost* host) { HudSlot::install(host); }
 
-iGMHudHost& iGMHudHost::current() { return HostSlot::current(); }
+iGMHudHost& iGMHudHost::current() { return HudSlot::current(); }

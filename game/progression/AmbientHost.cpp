@@ -12,8 +12,8 @@ public:
 };
 } // namespace
 
-using HostSlot = cHostSlot<iGMAmbientHost, cNoLevelAmbientHost>;
+using AmbientSlot = cHostSlot<iGMAmbientHost, cNoLevelAmbientHost>;
 
-void iGMAmbientHost::install(iGMAmbientHost* host) { HostSlot::install(host); }
+void iGMAmbientHost::install(iGMAmbientHost* host) { AmbientSlot::install(host); }
 
-iGMAmbientHost& iGMAmbientHost::current() { return HostSlot::current(); }
+iGMAmbientHost& iGMAmbientHost::current() { return AmbientSlot::current(); }

@@ -12,8 +12,8 @@ public:
 };
 } // namespace
 
-using HostSlot = cHostSlot<iGMStatisticsHost, cNoLevelStatisticsHost>;
+using StatisticsSlot = cHostSlot<iGMStatisticsHost, cNoLevelStatisticsHost>;
 
-void iGMStatisticsHost::install(iGMStatisticsHost* host) { HostSlot::install(host); }
+void iGMStatisticsHost::install(iGMStatisticsHost* host) { StatisticsSlot::install(host); }
 
-iGMStatisticsHost& iGMStatisticsHost::current() { return HostSlot::current(); }
+iGMStatisticsHost& iGMStatisticsHost::current() { return StatisticsSlot::current(); }

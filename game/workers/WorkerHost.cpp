@@ -46,8 +46,8 @@ bool WorkerField::addPlacedObject(iGMTerrainObject* object)
     return true;
 }
 
-using HostSlot = cHostSlot<iGMWorkerHost, cFieldWorkerHost>;
+using WorkerSlot = cHostSlot<iGMWorkerHost, cFieldWorkerHost>;
 
-void iGMWorkerHost::install(iGMWorkerHost* host) { HostSlot::install(host); }
+void iGMWorkerHost::install(iGMWorkerHost* host) { WorkerSlot::install(host); }
 
-iGMWorkerHost& iGMWorkerHost::current() { return HostSlot::current(); }
+iGMWorkerHost& iGMWorkerHost::current() { return WorkerSlot::current(); }

@@ -35,9 +35,9 @@ public:
     void onObjectRemoved(const iGMTerrainObject*) override {}
 };
 
-using HostSlot = cHostSlot<iGMLessonHost, cNoLessonHost>;
+using LessonSlot = cHostSlot<iGMLessonHost, cNoLessonHost>;
 } // namespace
 
-void iGMLessonHost::install(iGMLessonHost* host) { HostSlot::install(host); }
+void iGMLessonHost::install(iGMLessonHost* host) { LessonSlot::install(host); }
 
-iGMLessonHost& iGMLessonHost::current() { return HostSlot::current(); }
+iGMLessonHost& iGMLessonHost::current() { return LessonSlot::current(); }

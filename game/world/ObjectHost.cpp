@@ -3,11 +3,11 @@
 #include "shell/HostSlot.h"
 #include "world/WorkOrders.h"
 
-using HostSlot = cHostSlot<iGMObjectHost, cGMNoLevelObjectHost>;
+using ObjectSlot = cHostSlot<iGMObjectHost, cGMNoLevelObjectHost>;
 
-void iGMObjectHost::install(iGMObjectHost* host) { HostSlot::install(host); }
+void iGMObjectHost::install(iGMObjectHost* host) { ObjectSlot::install(host); }
 
-iGMObjectHost& iGMObjectHost::current() { return HostSlot::current(); }
+iGMObjectHost& iGMObjectHost::current() { return ObjectSlot::current(); }
 
 int32_t cGMNoLevelObjectHost::getInteractionMode() const
 {

@@ -22,8 +22,8 @@ void FarmField::playSound(const WString& name, const Vector2& terrainPoint)
         player->play(name, terrainPoint);
 }
 
-using HostSlot = cHostSlot<iGMFarmHost, cSoundPlayerFarmHost>;
+using FarmSlot = cHostSlot<iGMFarmHost, cSoundPlayerFarmHost>;
 
-void iGMFarmHost::install(iGMFarmHost* host) { HostSlot::install(host); }
+void iGMFarmHost::install(iGMFarmHost* host) { FarmSlot::install(host); }
 
-iGMFarmHost& iGMFarmHost::current() { return HostSlot::current(); }
+iGMFarmHost& iGMFarmHost::current() { return FarmSlot::current(); }
