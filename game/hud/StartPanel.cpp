@@ -8,9 +8,11 @@
 #include "hud/Decorations.h"
 #include "hud/DialogHost.h"
 #include "hud/EffectMath.h"
+#include "hud/Header.h"
 #include "hud/LevelPanels.h"
 #include "hud/ShopPanel.h"
 #include "shell/GIPicture.h"
+#include "shell/ProgramHost.h"
 #include "hud/TaskPanel.h"
 #include "progression/LevelTaskManager.h"
 #include "core/UIni.h"
@@ -118,7 +120,21 @@ void cGMStartPanel::showLevelInfo()
     const WString level = Utils::toWString(task.level);
     const bool freePlay = cUserData::isFreePlay();
     loadLevelInfo(info, m_level_picture, u"DEFAULT_PIC", u"PIC_" + level, freePlay);
-    loadLevelInfo(info, m_level_text, u"DEFAULT_TEXT", u"TEXT_" + level, freePlay);
+    // A day continued from its save is no new day: its clock already shows
+    // the time the player spent.
+    const bool resumed = iGMProgramHost::current().isContinueGame();
+    loadLevelInfo(info, m_level_text, u"DEFAULT_TEXT", resumed ? WString(u"RESUMED_TEXT") : u"TEXT_" + level,
+                  freePlay);
+    for (cComponent* child : getHeader()->getOwned()) {
+        auto* title = dynamic_cast<UI::cText*>(child);
+        if (title == nullptr)
+            continue;
+        if (m_title_id.empty())
+            m_title_id = title->getTextID();
+        const WString resumedTitle = info != nullptr ? info->get(u"RESUMED_TITLE", u"string") : WString();
+        title->setTextID(resumed && !freePlay && !resumedTitle.empty() ? resumedTitle : m_title_id);
+        break;
+    }
 }
 
 void cGMStartPanel::onHide()

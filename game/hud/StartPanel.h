@@ -26,7 +26,9 @@ class cText;
 // "Config/Game/Interface/start_info.ini", read whenever it is shown:
 // "DEFAULT_PIC" and "DEFAULT_TEXT", over them "PIC_<level>" and
 // "TEXT_<level>"; in free play "position_freeplay" of those sections places
-// the picture and the text.
+// the picture and the text. A day continued from its save says so:
+// "RESUMED_TITLE" ("string": the title, not in free play) and
+// "RESUMED_TEXT" over the level's text.
 class cGMStartPanel : public cDialogWindow
 {
 public:
@@ -87,6 +89,9 @@ private:
     void tellHud();
 
     WString m_config;
+    // The header's title as its file names it, before a resumed day's
+    // title stood in for it.
+    WString m_title_id;
     UI::iButton* m_start = nullptr;
     cGMTaskPanel* m_goal_list = nullptr;
     cDayPanel* m_day = nullptr;

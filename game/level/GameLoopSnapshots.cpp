@@ -184,6 +184,10 @@ void cGMGameLoop::loadLevelStart()
             loadGoal = true;
         }
     }
+    // Only the kept day itself goes on: a day that starts afresh instead
+    // says it is new, and its start is stored as any other's.
+    if (cGeneralLoop* top = cGeneralLoop::getInstance(); top != nullptr && top->isContinueGame() && !found)
+        top->setContinueGame(false);
 
     int32_t endLevelTaken = 0;
     if (!found) {

@@ -12,6 +12,8 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "shell/SplitString.h"
+#include "zora/Plant.h"
+#include "zora/Soil.h"
 #include "ui/Picture.h"
 
 #include <algorithm>
@@ -44,9 +46,31 @@ std::vector<T*> liveCopy(const std::set<T*>& live)
 constexpr float SIDE_REACH = 72.0f;
 constexpr float SIDE_GAP = 8.0f;
 constexpr float ARROW_HALF = 38.0f;
+// How far into the drawn top of its target an arrow's tip reaches at rest:
+// the bob lifts it 16 px, and the tip stays on the target, where a click
+// on it is a click on the target.
+constexpr float TIP_INTO_TOP = 20.0f;
 
 using Shell::overlaps;
 using Shell::screenBox;
+
+// The top of what is drawn of a target, in its own coordinates: a plant's
+// crown (on its bed, from the bed), a low vine far below a tree. False for
+// any other target, or a bed without a plant.
+bool drawnTop(const cComponent* target, Vector2& top)
+{
+    const cGMPlant* plant = dynamic_cast<const cGMPlant*>(target);
+    Vector2 from(0.0f, 0.0f);
+    if (const auto* bed = dynamic_cast<const cGMSoil*>(target)) {
+        plant = bed->getPlant();
+        if (plant != nullptr)
+            from = plant->getPosition();
+    }
+    if (plant == nullptr)
+        return false;
+    top = from + Vector2(0.0f, plant->getCrownTop());
+    return true;
+}
 
 bool readBool(iUIni* ini, const WString& section, const char16_t* key)
 {
@@ -140,6 +164,11 @@ void cGMTutorialArrow::loadUIni(iUIni* ini, const WString& section)
     tPicturePointer::loadUIni(ini, section);
     Utils::fromWString(m_appear_delay, ini->get(section, u"appear_delay"));
     m_above = getAlignedPosition();
+    // "at_top": the tip on the top of what the target shows (a low vine or
+    // a tree on the same bed), not at one height for every target.
+    Vector2 top;
+    if (m_pinned && readBool(ini, section, u"at_top") && drawnTop(getParent(), top))
+        m_above = Vector2(top.x, top.y + TIP_INTO_TOP - ARROW_HALF);
     m_keep_clear.clear();
     std::vector<WString> rects;
     Utils::splitString(rects, ini->get(u"COMMON", u"keep_clear"), u";");

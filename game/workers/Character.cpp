@@ -88,8 +88,11 @@ const char16_t* const cGMCharacter::REASON_TEXTS[REASON_COUNT] = {
     u"refused_nothing_left", u"refused_hands_full", u"refused_tools",  u"refused_lesson",
 };
 
+std::set<const cGMCharacter*> cGMCharacter::ms_live;
+
 cGMCharacter::cGMCharacter(UI::cPanel* parent) : iGMWorker(parent)
 {
+    ms_live.insert(this);
     for (UI::cPicture*& sign : m_refusal_signs) {
         sign = new UI::cPicture(this);
         pinChild(sign, true);
@@ -105,6 +108,7 @@ cGMCharacter::cGMCharacter(UI::cPanel* parent) : iGMWorker(parent)
 
 cGMCharacter::~cGMCharacter()
 {
+    ms_live.erase(this);
     hide();
     disable();
     deactivate();
@@ -219,7 +223,7 @@ void cGMCharacter::refuseLostOrders(uint32_t count, eReason reason)
     // One sign shows; each lost order counts as refused.
     for (uint32_t n = 0; n < count; ++n)
         showRefusal(signOf(reason), reason);
-    m_refusal_left = m_refusal_time;
+    holdRefusal();
 }
 
 void cGMCharacter::clearOrders(eReason reason)
@@ -235,14 +239,27 @@ void cGMCharacter::clearOrders(eReason reason)
     refuseLostOrders(lost, reason);
 }
 
+void cGMCharacter::holdRefusal()
+{
+    m_refusal_left = m_refusal_time;
+    const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+    m_orders_at_refusal = waypoints != nullptr ? waypoints->countOrdersGiven(this) : 0;
+}
+
 void cGMCharacter::process()
 {
     if (m_refusal_left > 0.0f) {
+        // The sign stands until it is read, or until the player has moved
+        // on to his next order.
+        const cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
+        const bool ordered = waypoints != nullptr && waypoints->countOrdersGiven(this) > m_orders_at_refusal;
         m_refusal_left -= getTickTimeGame();
-        if (m_refusal_left <= 0.0f)
+        if (m_refusal_left <= 0.0f || ordered) {
+            m_refusal_left = 0.0f;
             showRefusal(REFUSAL_COUNT, REASON_OTHER);
-        else
+        } else {
             placeRefusal();
+        }
     }
     iGMWorker::process();
 }
@@ -339,7 +356,7 @@ void cGMCharacter::refuseOrder(int32_t taskType)
     if (targetsLack && order != nullptr && order->wasOffered() && !cGMWaypoint::offersWork(order->getTarget()))
         reason = REASON_NOTHING_LEFT;
     showRefusal(signOf(reason), reason);
-    m_refusal_left = m_refusal_time;
+    holdRefusal();
 }
 
 void cGMCharacter::refuseClick(iGMTerrainObject* target, bool lessonLocked)
@@ -368,7 +385,16 @@ void cGMCharacter::refuseClick(iGMTerrainObject* target, bool lessonLocked)
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->play(REFUSED_SOUND, getPosition());
     showRefusal(signOf(reason), reason);
-    m_refusal_left = m_refusal_time;
+    holdRefusal();
+}
+
+bool cGMCharacter::refusalCovers(const std::array<float, 4>& box)
+{
+    for (const cGMCharacter* character : ms_live)
+        if (character->m_reason_plate->isVisible() && character->isVisible() &&
+            Shell::overlaps(Shell::screenBox(character->m_reason_plate), box))
+            return true;
+    return false;
 }
 
 cGMCharacter::eRefusal cGMCharacter::signOf(eReason reason)

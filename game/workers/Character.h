@@ -4,6 +4,9 @@
 #include "workers/Worker.h"
 #include "world/Upgrade.h"
 
+#include <array>
+#include <set>
+
 class cGMWaypoint;
 
 namespace UI
@@ -124,6 +127,9 @@ public:
     UI::cText* getRefusalText() const { return m_reason_text; }
     UI::cPicture* getRefusalPlate() const { return m_reason_plate; }
     uint32_t countRefusals() const { return m_refusals; }
+    // A refusal's words stand (on the screen) over part of the box (x1, y1,
+    // x2, y2): another plate there gives way while they stand.
+    static bool refusalCovers(const std::array<float, 4>& box);
 
     float getUpgradedSpeed() const { return m_upgraded_speed; }
     float getUpgradedWorkSpeed() const { return m_upgraded_work_speed; }
@@ -139,6 +145,8 @@ private:
     // place over his head as his items board moves: whole on the screen,
     // out from under the interface, clear of him and his board.
     void placeRefusal();
+    // The sign stands for its time, from its last refusal.
+    void holdRefusal();
 
     float m_upgraded_speed = 0.0f;
     float m_upgraded_work_speed = 1.0f;
@@ -150,6 +158,10 @@ private:
     Vector2 m_text_home{0.0f, 0.0f};
     float m_refusal_time = 2.0f;
     float m_refusal_left = 0.0f;
+    // The farmer's orders given when the sign came: a new order puts it
+    // away before its time.
+    uint32_t m_orders_at_refusal = 0;
+    static std::set<const cGMCharacter*> ms_live;
     UI::cText* m_reason_text = nullptr;
     UI::cPicture* m_reason_plate = nullptr;
     eReason m_reason = REASON_OTHER;

@@ -81,6 +81,7 @@ void cGMWaypointManager::addWaypoint(iGMActor* worker, const Vector2& position)
         return;
     Queue& queue = m_queues[worker];
     queue.push_back(new cGMWaypoint(position, worker));
+    ++m_given[worker];
     if (queue.size() == 1)
         worker->finishTask();
 }
@@ -90,6 +91,7 @@ int cGMWaypointManager::addWaypoint(iGMActor* worker, iGMTerrainObject* target)
     if (worker == nullptr || target == nullptr)
         return 0;
     m_queues[worker].push_back(new cGMWaypoint(target, worker));
+    ++m_given[worker];
     // Listeners see the new order in the queue.
     m_event.fire(worker, target);
     const Queue& queue = m_queues[worker];
@@ -104,6 +106,12 @@ cGMWaypoint* cGMWaypointManager::getCurrentWaypoint(iGMActor* worker) const
 {
     const Queue* queue = findQueue(worker);
     return queue != nullptr && !queue->empty() ? queue->front() : nullptr;
+}
+
+uint32_t cGMWaypointManager::countOrdersGiven(iGMActor* worker) const
+{
+    const auto it = m_given.find(worker);
+    return it != m_given.end() ? it->second : 0;
 }
 
 uint32_t cGMWaypointManager::countWaypoints(iGMActor* worker) const

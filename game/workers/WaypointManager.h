@@ -67,6 +67,9 @@ public:
     bool characterCanCreateSoil() const override;
 
     WaypointEvent& getWaypointEvent() { return m_event; }
+    // Orders the worker was given since the manager began (each added
+    // waypoint, to an object or a point), however many are left.
+    uint32_t countOrdersGiven(iGMActor* worker) const;
     const std::map<iGMActor*, Queue>& getQueues() const { return m_queues; }
 
 private:
@@ -74,4 +77,5 @@ private:
 
     WaypointEvent m_event;
     std::map<iGMActor*, Queue> m_queues;
+    std::map<iGMActor*, uint32_t> m_given;
 };

@@ -27,6 +27,7 @@
 #include "world/Feeder.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
+#include "world/NeedBubble.h"
 #include "world/WorkOrders.h"
 #include "shell/Switch.h"
 #include "world/Effects.h"
@@ -370,7 +371,8 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
             m_hovered = target;
     }
     // The bubble over an animal (what it needs, its product ready) stands
-    // above its head, outside its body: a click on it is for the animal.
+    // above its head, outside its body, and a plant's over its crown: a
+    // click on it is for its owner.
     if (m_hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL)
         m_hovered = animalUnderBubble(terrainPoint);
     for (auto it = m_objects.begin(); m_hovered == nullptr && it != m_objects.end(); ++it) {
@@ -399,14 +401,23 @@ iGMTerrainObject* cGMObjectManager::animalUnderBubble(const Vector2& terrainPoin
     if (terrain == nullptr)
         return nullptr;
     const Vector2 at = terrain->terrainToScreen(terrainPoint);
+    auto under = [&](UI::cPicture* bubble) {
+        if (bubble == nullptr)
+            return false;
+        const std::array<float, 4> box = Shell::screenBox(bubble);
+        return at.x >= box[0] && at.x <= box[2] && at.y >= box[1] && at.y <= box[3];
+    };
     for (iGMTerrainObject* object : m_objects) {
         const auto* animal = dynamic_cast<const iGMFieldAnimal*>(object);
-        UI::cPicture* bubble = animal != nullptr && object->isVisible() ? animal->getNeedBubble() : nullptr;
-        if (bubble == nullptr)
-            continue;
-        const std::array<float, 4> box = Shell::screenBox(bubble);
-        if (at.x >= box[0] && at.x <= box[2] && at.y >= box[1] && at.y <= box[3])
+        if (animal != nullptr && object->isVisible() && under(animal->getNeedBubble()))
             return object;
+    }
+    // A thirsty plant's bubble stands by its crown, where a tree in front
+    // of it may reach.
+    for (iGMTerrainObject* plant : m_plants) {
+        const auto* asking = dynamic_cast<const iGMNeedBubble*>(plant);
+        if (asking != nullptr && plant->isVisible() && under(asking->getNeedBubble()))
+            return plant;
     }
     return nullptr;
 }

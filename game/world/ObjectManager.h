@@ -61,7 +61,8 @@ public:
     // the interface). A click aims anew where it lands: the cursor may have
     // moved there in the same frame, after this frame's hover pass.
     void aimAt(const Vector2& terrainPoint);
-    // The shown animal whose need bubble covers the terrain point, or null.
+    // The shown animal, or thirsty plant, whose need bubble covers the
+    // terrain point, or null.
     iGMTerrainObject* animalUnderBubble(const Vector2& terrainPoint);
 
     // Takes the object into the list and its per-kind lists. A second farmer

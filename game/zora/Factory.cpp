@@ -12,6 +12,7 @@
 #include "shell/ItemIcons.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
+#include "shell/ScreenBox.h"
 #include "shell/SplitString.h"
 #include "shell/TypeNames.h"
 #include "shell/UserData.h"
@@ -28,6 +29,7 @@
 #include "zora/TrayItem.h"
 #include "shell/Switch.h"
 #include "ui/Text.h"
+#include "workers/Character.h"
 #include "workers/WorkTargets.h"
 
 #include <algorithm>
@@ -498,6 +500,21 @@ void cGMFactory::updateWaitSign(float dt)
         showWaitSign(reason, item);
 }
 
+void cGMFactory::yieldWaitSign()
+{
+    // The farmer's refusal says why his order failed, often at this very
+    // factory: its words are read first, and no plate stands over them.
+    const bool covered = m_wait_shown != WAIT_NONE && cGMCharacter::refusalCovers(Shell::screenBox(m_wait_plate));
+    if (covered) {
+        m_wait_plate->hide();
+        m_wait_icon->hide();
+        m_wait_text->hide();
+    } else if (m_wait_yielded) {
+        showWaitSign(m_wait_shown, m_wait_item);
+    }
+    m_wait_yielded = covered;
+}
+
 void cGMFactory::onTrayChanged()
 {
     if (canStartProduction())
@@ -551,6 +568,7 @@ void cGMFactory::process()
 
     if (iGMObjectHost::current().isNormalMode())
         updateWaitSign(dt);
+    yieldWaitSign();
 
     // 3-6. Highlights and bars.
     const bool highlight = isHighlighted();

@@ -158,6 +158,8 @@ private:
     void rollDurability();
     // The sign follows what holds it back, once that has lasted WAIT_DELAY.
     void updateWaitSign(float dt);
+    // While the farmer's refusal stands over the sign, the sign hides.
+    void yieldWaitSign();
     void showWaitSign(eWait reason, int32_t item);
     void selectAll(uint32_t partEntry, uint32_t mainEntry, bool now);
     void playAt(const WString& sound);
@@ -198,4 +200,6 @@ private:
     eWait m_wait_shown = WAIT_NONE;
     int32_t m_wait_item = ITEM_NONE;
     float m_wait_held = 0.0f;
+    // The sign gave way to a refusal standing over it.
+    bool m_wait_yielded = false;
 };

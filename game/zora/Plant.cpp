@@ -208,6 +208,11 @@ cGMPlant::~cGMPlant()
         }
 }
 
+UI::cPicture* cGMPlant::getNeedBubble() const
+{
+    return m_state == NEED_WATER && m_water_icon->isVisible() ? m_water_icon : nullptr;
+}
+
 cCurveControllerSimple* cGMPlant::makeController(UI::cControl* control)
 {
     auto* controller = new cCurveControllerSimple(control, true, u"plant", false);
@@ -223,6 +228,7 @@ void cGMPlant::loadUIni(iUIni* ini, const WString& section)
     if (common != nullptr) {
         iGMTerrainObject::loadUIni(common, COMMON);
         m_water_icon->loadUIni(common, u"ICON_WATER");
+        m_water_icon_offset = m_water_icon->getPosition();
         m_progress->setEndOffset(FarmIni::getPair(common, COMMON, u"progress_offset", Vector2(0.0f, 0.0f)));
     }
     m_water_icon->hide();
@@ -233,12 +239,16 @@ void cGMPlant::loadUIni(iUIni* ini, const WString& section)
         loadCrop(crop, m_name_upper);
     else
         logPlants(LOG_ERROR, u"cGMPlant - no crop file for item kind " + Utils::toWString(m_item_type));
+    m_water_icon->setPosition(Vector2(m_water_icon_offset.x, m_crown_top + m_water_icon_offset.y));
 }
 
 void cGMPlant::loadCrop(iUIni* crop, const WString& section)
 {
     setHeight(FarmIni::getFloat(crop, section, u"height", getHeight()));
     updateDeep();
+    // The bubble stands by the crown as drawn: one place for every crop put
+    // a melon's bubble over the bed behind it.
+    m_crown_top = FarmIni::getFloat(crop, section, u"crown_top", DEFAULT_CROWN_TOP);
 
     const int32_t stems = std::max(0, FarmIni::getInt(crop, section, u"stem_count", 0));
     for (int32_t i = 1; i <= stems; ++i) {

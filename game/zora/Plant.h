@@ -6,6 +6,7 @@
 #include "workers/WorkTargets.h"
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
+#include "world/NeedBubble.h"
 #include "world/Upgrade.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ class cPicture;
 // loadUIni), and the prices "PLANT_<NAME>" of the shop's product file.
 //
 // The plant is saved inside its bed's record (saveState / loadState).
-class cGMPlant : public iGMItemSource, public iUpgrade, public iGMWorkPlant
+class cGMPlant : public iGMItemSource, public iUpgrade, public iGMWorkPlant, public iGMNeedBubble
 {
 public:
     enum eState : int32_t
@@ -61,6 +62,8 @@ public:
     // flowers burst after 30 %, the fruits grow over the second half.
     static constexpr float DEFAULT_FLOWER_FRACTION = 0.3f;
     static constexpr float DEFAULT_FRUIT_FRACTION = 0.5f;
+    // A crop file without "crown_top": a tree's height.
+    static constexpr float DEFAULT_CROWN_TOP = -120.0f;
 
     // Built by its bed (its parent) from a seed kind; the crop file must
     // have passed checkCrop.
@@ -150,6 +153,11 @@ public:
     bool areFruitsShown() const { return m_fruits_shown; }
     size_t getFruitPositionCount() const { return m_positions.size(); }
     UI::cPicture* getWaterIcon() const { return m_water_icon; }
+    // The water bubble while it shows (the plant is thirsty), null otherwise.
+    UI::cPicture* getNeedBubble() const override;
+    // The top of the grown plant as drawn ("crown_top" of the crop file),
+    // from the plant's position: a low vine stands far below a tree.
+    float getCrownTop() const { return m_crown_top; }
     cGMProgress* getProgress() const { return m_progress; }
     const std::vector<cPanelHL*>& getStems() const { return m_stems; }
     const std::vector<cPanelHL*>& getDeadStems() const { return m_dead_stems; }
@@ -234,6 +242,10 @@ private:
     float m_water_cycles_left = 0.0f;
     float m_water_seconds_left = 0.0f;
     float m_hiding_timer = 0.0f;
+    float m_crown_top = DEFAULT_CROWN_TOP;
+    // The water bubble's place from the crown's top ("ICON_WATER" of
+    // common.ini).
+    Vector2 m_water_icon_offset{0.0f, 0.0f};
     float m_hiding_interval = 0.0f;
     uint32_t m_hiding_index = 0;
 

@@ -12,6 +12,7 @@
 #include "hud/FailPanel.h"
 #include "hud/DialogHost.h"
 #include "hud/FxProduct.h"
+#include "hud/Header.h"
 #include "shell/LevelSnapshot.h"
 #include "hud/HudHost.h"
 #include "hud/LevelEffects.h"
@@ -112,6 +113,18 @@ private:
 
 class GameLoopTest : public Fixtures::LevelStage
 {
+protected:
+    // A new player wins the first day and plays the second.
+    void playIntoDayTwo()
+    {
+        startWithPlayer();
+        enterLevel(1);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+        game()->cheatCompleteTask();
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 300));
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
+        ASSERT_EQ(progress()->getColumn(0).level, 2);
+    }
 };
 
 TEST(GameLoopBlob, TheHeaderRefusesEveryTruncationABadChecksumAndAnotherVersion)
@@ -452,19 +465,60 @@ TEST_F(GameLoopTest, StartSnapshotFallbackChain)
     EXPECT_EQ(progress()->getColumn(0).bestLevel, 7);
 }
 
+// A day continued from its save is greeted as a day that goes on (its
+// clock already shows the time spent), not as a new one; a day begun
+// afresh is new again.
+TEST_F(GameLoopTest, AResumedDayIsGreetedAsGoingOnNotAsANewDay)
+{
+    ASSERT_NO_FATAL_FAILURE(playIntoDayTwo());
+    // The title of the start panel and the word under its goal.
+    const auto greeting = [&] {
+        cGMStartPanel* panel = game()->getStartPanel();
+        WString title;
+        for (cComponent* child : panel->getHeader()->getOwned())
+            if (auto* text = dynamic_cast<UI::cText*>(child); text != nullptr && title.empty())
+                title = text->getTextID();
+        return std::make_pair(title, panel->getLevelText()->getTextID());
+    };
+    const auto atStartPanel = [&] {
+        return frameUntil(600, [&] {
+            return game() != nullptr && game()->getState() == cGMGameLoop::STATE_START_PANEL &&
+                   game()->getStartPanel()->isVisible();
+        });
+    };
+    const struct
+    {
+        const char* how;
+        int exitCode;
+        const char16_t* title;
+        const char16_t* word;
+    } cases[] = {
+        {"continued from its save", 2, u"start_title_resumed", u"start_text_resumed"},
+        {"begun afresh", 3, u"start_title", u"start_text_default"},
+        {"continued again", 2, u"start_title_resumed", u"start_text_resumed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        goal().timeLeft = goal().time * 0.6f;
+        game()->confirmMenu();
+        answer(true);
+        ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 800));
+        openLevel(2, 0, c.exitCode);
+        ASSERT_TRUE(atStartPanel());
+        const auto [title, word] = greeting();
+        EXPECT_EQ(title, WString(c.title));
+        EXPECT_EQ(word, WString(c.word));
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
+    }
+}
+
 // The menu's continue resumes the half-played level with its goal and does
 // not overwrite its start snapshot, whatever the text of the last level
 // entered says; a level started afresh drops it. Free play keeps its own
 // keys.
 TEST_F(GameLoopTest, ContinueResumesTheCurrentSnapshotAndFreePlayKeepsItsOwnKeys)
 {
-    startWithPlayer();
-    enterLevel(1);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-    game()->cheatCompleteTask();
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_RESULT, 300));
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
-    ASSERT_EQ(progress()->getColumn(0).level, 2);
+    ASSERT_NO_FATAL_FAILURE(playIntoDayTwo());
     const auto stored = [&](const WString& key) {
         std::vector<uint8_t> bytes(prefs()->getSize(key));
         prefs()->get(key, bytes.data(), static_cast<unsigned>(bytes.size()));

@@ -878,6 +878,85 @@ TEST_F(LevelRunTest, ARefusedOrderSaysWhyAndEveryQueuedOneIsShown)
     EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
 }
 
+// A refusal's sign and words stand long enough for a player who looked
+// elsewhere to read them (some four seconds of the day), unless he gives
+// his next order first. A factory's own plate that they stand over gives
+// way while they stand, and comes back after.
+TEST_F(LevelRunTest, ARefusalStandsToBeReadUntilTheNextOrderOverAFactorysPlate)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    iGMTerrainObject* crates = objectOfKind(OBJECT_KIND_CRATES);
+    iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
+    ASSERT_TRUE(crates && storehouse);
+    // An empty crate, which the storehouse has nothing to take from.
+    ASSERT_TRUE(clickObject(crates));
+    ASSERT_TRUE(farmerDone());
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    ASSERT_EQ(hands.getContainer(), cGMCharacterHands::CONTAINER_CRATE);
+    const auto refused = [&] {
+        const uint32_t before = farmer()->countRefusals();
+        return clickObject(storehouse) && frameUntil(3000, [&] { return farmer()->countRefusals() > before; });
+    };
+
+    // Read after a look elsewhere: still there three and a half seconds on.
+    ASSERT_TRUE(refused());
+    for (int ms = 0; ms < 3500; ms += 16) {
+        frame();
+        ASSERT_NE(farmer()->getRefusalSign(), nullptr) << "the sign went after " << ms << " ms";
+        ASSERT_TRUE(farmer()->getRefusalText()->isVisible()) << "the words went after " << ms << " ms";
+    }
+    EXPECT_TRUE(frameUntil(60 * 3, [&] { return farmer()->getRefusalSign() == nullptr; })) << "it never goes";
+    EXPECT_FALSE(farmer()->getRefusalPlate()->isVisible());
+
+    // The player's next order (the crate back to its stack): it goes at
+    // once.
+    ASSERT_TRUE(refused());
+    const uint32_t refusals = farmer()->countRefusals();
+    ASSERT_TRUE(clickObject(crates));
+    frame();
+    EXPECT_EQ(farmer()->getRefusalSign(), nullptr) << "it stands over the next order";
+    EXPECT_FALSE(farmer()->getRefusalPlate()->isVisible());
+    ASSERT_EQ(farmer()->countRefusals(), refusals) << "the order was refused, not given";
+    ASSERT_TRUE(farmerDone());
+    if (hands.getContainer() != cGMCharacterHands::CONTAINER_CRATE) {
+        ASSERT_TRUE(clickObject(crates));
+        ASSERT_TRUE(farmerDone());
+    }
+    ASSERT_EQ(hands.getContainer(), cGMCharacterHands::CONTAINER_CRATE);
+
+    // A fruit-milk maker with milk in and nothing else says what it needs,
+    // on a plate put where the farmer's words stand (at the storehouse).
+    auto* factory = dynamic_cast<cGMFactory*>(putDown(OBJECT_TYPE_FACTORY_FRUIT_MILK));
+    ASSERT_NE(factory, nullptr);
+    iGMFeeder* milk = factory->getFeeder(ITEM_MILK);
+    ASSERT_NE(milk, nullptr);
+    while (milk->canLoad())
+        milk->load();
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+    ASSERT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitShown() != cGMFactory::WAIT_NONE; }));
+    ASSERT_TRUE(refused());
+    ASSERT_TRUE(frameUntil(60 * 6, [&] { return farmer()->getRefusalSign() == nullptr; }));
+    const Vector2 words = farmer()->getPosition() + farmer()->getRefusalPlate()->getPosition();
+    const Vector2 plate = factory->getPosition() + factory->getWaitPlate()->getPosition();
+    factory->setPosition(factory->getPosition() + (words - plate) + Vector2(24.0f, 0.0f));
+    ASSERT_TRUE(bringIntoView(farmer()->getPosition()));
+    frame();
+    ASSERT_TRUE(factory->getWaitPlate()->isVisible());
+    ASSERT_TRUE(refused());
+    frame();
+    ASSERT_TRUE(Shell::overlaps(Shell::screenBox(farmer()->getRefusalPlate()), Shell::screenBox(factory->getWaitPlate())))
+        << "the case does not put the plates over each other";
+    EXPECT_FALSE(factory->getWaitPlate()->isVisible()) << "drawn over the farmer's words";
+    EXPECT_FALSE(factory->getWaitText()->isVisible());
+    EXPECT_FALSE(factory->getWaitIcon()->isVisible());
+    EXPECT_TRUE(farmer()->getRefusalText()->isVisible());
+    ASSERT_TRUE(frameUntil(60 * 6, [&] { return farmer()->getRefusalSign() == nullptr; }));
+    frame();
+    EXPECT_TRUE(factory->getWaitPlate()->isVisible()) << "it did not come back";
+    EXPECT_TRUE(factory->getWaitText()->isVisible());
+    EXPECT_TRUE(factory->getWaitIcon()->isVisible());
+}
+
 // An order whose object is taken before the farmer gets there is refused
 // with "Nothing left", whether it waits in his queue or he is on his way:
 // a thief strips the tree or takes the goat, an earlier order of his own
