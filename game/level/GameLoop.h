@@ -220,7 +220,6 @@ public:
     // interaction mode (iGMObjectHost::eMode), its state and its panels
     int32_t getInteractionMode() const override { return m_mode; }
     bool isPlaying() const override { return m_state == STATE_PLAY; }
-    uint32_t getNeeded(int32_t item) const override;
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
     iGMTerrainObject* getLessonArrowTarget() const override;

@@ -111,14 +111,6 @@ bool cGMGameLoop::getWorkerPoint(bool helper, Vector2& out)
     return true;
 }
 
-uint32_t cGMGameLoop::getNeeded(int32_t item) const
-{
-    if (m_task_manager == nullptr)
-        return 0;
-    const int32_t needed = m_task_manager->getCurrentGoal().getNeeded(static_cast<eItemType>(item));
-    return needed > 0 ? static_cast<uint32_t>(needed) : 0u;
-}
-
 Vector2 cGMGameLoop::getTaskPanelPosition() const
 {
     return m_panels.goalStrip != nullptr ? m_panels.goalStrip->getPosition() : Vector2(0.0f, 0.0f);

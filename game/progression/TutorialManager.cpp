@@ -17,6 +17,7 @@
 #include "world/Net.h"
 #include "world/ObjectHost.h"
 #include "shell/ObjectTypes.h"
+#include "world/ProgressHost.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
@@ -582,9 +583,9 @@ bool cGMTutorialManager::waitsForGoods(int32_t step) const
 {
     switch (step) {
     case STEP_L2_HARVEST_CORN:
-        return iGMObjectHost::current().getNeeded(ITEM_TANGERINE) > 0;
+        return iGMProgressGoal::current().getGoalNeeded(ITEM_TANGERINE) > 0;
     case STEP_L2_HARVEST_STRAWBERRY:
-        return iGMObjectHost::current().getNeeded(ITEM_YAVAN_APPLE) > 0;
+        return iGMProgressGoal::current().getGoalNeeded(ITEM_YAVAN_APPLE) > 0;
     default:
         return false;
     }
@@ -962,20 +963,20 @@ void cGMTutorialManager::checkContextHints()
     const iGMFieldHost& field = iGMFieldHost::current();
     auto none = [&field](int32_t type) { return field.countObjects(type) == 0; };
 
-    const iGMObjectHost& goal = iGMObjectHost::current();
+    const iGMProgressGoal& goal = iGMProgressGoal::current();
 
     checkHintRule(STEP_C_NEED_MORE_COWS, field.countObjects(OBJECT_TYPE_ANIMAL_GOAT) < 2);
     // "This order needs ...": only while the day's order does (a player
     // without the bag or the machine on another day needs neither).
-    checkHintRule(STEP_C_NEED_CARAMBOLA, none(OBJECT_TYPE_BAG_CARAMBOLA) && goal.getNeeded(ITEM_CARAMBOLA) > 0);
+    checkHintRule(STEP_C_NEED_CARAMBOLA, none(OBJECT_TYPE_BAG_CARAMBOLA) && goal.getGoalNeeded(ITEM_CARAMBOLA) > 0);
     checkHintRule(STEP_C_NEED_FRUIT_MIXER,
-                  none(OBJECT_TYPE_FACTORY_FRUIT_MILK) && goal.getNeeded(ITEM_FRUIT_MILK) > 0);
+                  none(OBJECT_TYPE_FACTORY_FRUIT_MILK) && goal.getGoalNeeded(ITEM_FRUIT_MILK) > 0);
     if (wasShown(EVENT_C_GOAT_SLEEP))
         checkHintRule(STEP_C_NEED_NIGHT_STALL, none(OBJECT_TYPE_STALL));
     if (wasShown(EVENT_C_NEED_HEN))
         checkHintRule(STEP_C_ZOOM, true);
-    if (!cUserData::isFreePlay() && checkHintRule(STEP_L2_HARVEST_CORN, goal.getNeeded(ITEM_TANGERINE) > 0))
-        checkHintRule(STEP_L2_HARVEST_STRAWBERRY, goal.getNeeded(ITEM_YAVAN_APPLE) > 0);
+    if (!cUserData::isFreePlay() && checkHintRule(STEP_L2_HARVEST_CORN, goal.getGoalNeeded(ITEM_TANGERINE) > 0))
+        checkHintRule(STEP_L2_HARVEST_STRAWBERRY, goal.getGoalNeeded(ITEM_YAVAN_APPLE) > 0);
     if (checkHintRule(STEP_C_NEED_HEN_HOUSE_AND_HEN, none(OBJECT_TYPE_HEN_HOUSE)))
         checkHintRule(STEP_C_NEED_HEN, none(OBJECT_TYPE_ANIMAL_POULT));
     checkHintRule(STEP_C_NEED_WATERMELON_SEEDS, none(OBJECT_TYPE_BAG_WATERMELON));

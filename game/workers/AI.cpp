@@ -18,6 +18,7 @@
 #include "world/ObjectHost.h"
 #include "world/ObjectManager.h"
 #include "shell/ObjectTypes.h"
+#include "world/ProgressHost.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
 #include "workers/Tray.h"
@@ -333,7 +334,7 @@ bool cGMAI::hasOwnOrder(const iGMTerrainObject* object) const
 
 int32_t cGMAI::goalNeed(int32_t item) const
 {
-    return clampCount(iGMObjectHost::current().getNeeded(item));
+    return std::max(0, iGMProgressGoal::current().getGoalNeeded(static_cast<eItemType>(item)));
 }
 
 bool cGMAI::goalDemands(int32_t item) const

@@ -14,11 +14,6 @@ int32_t cGMNoLevelObjectHost::getInteractionMode() const
     return NO_LEVEL;
 }
 
-uint32_t cGMNoLevelObjectHost::getNeeded(int32_t) const
-{
-    return 0;
-}
-
 Vector2 cGMNoLevelObjectHost::getTaskPanelPosition() const
 {
     return Vector2(0.0f, 0.0f);

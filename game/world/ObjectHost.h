@@ -36,8 +36,6 @@ public:
     // its opening, its start panel or its result). Trophy notices are
     // queued, speed trails left and the wheel zooms only then.
     virtual bool isPlaying() const = 0;
-    // How many more of the item the level goal still demands.
-    virtual uint32_t getNeeded(int32_t item) const = 0;
     // The screen position of the goal strip (the product arrows point past it).
     virtual Vector2 getTaskPanelPosition() const = 0;
     // The cursor lies over the level's interface (status panel, shop panel,
@@ -69,7 +67,6 @@ class cGMNoLevelObjectHost : public iGMObjectHost
 {
 public:
     int32_t getInteractionMode() const override;
-    uint32_t getNeeded(int32_t item) const override;
     Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
     iGMTerrainObject* getLessonArrowTarget() const override;

@@ -11,6 +11,7 @@
 #include "shell/TypeNames.h"
 #include "ui/Picture.h"
 #include "world/ObjectHost.h"
+#include "world/ProgressHost.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
@@ -162,7 +163,7 @@ bool cProductArrow::isOffering() const
         return animal != nullptr && animal->isReady();
     }
     auto* tray = dynamic_cast<iGMTray*>(m_owner);
-    return tray != nullptr && iGMObjectHost::current().getNeeded(m_product) != 0 && tray->getCount() > 0;
+    return tray != nullptr && iGMProgressGoal::current().getGoalNeeded(static_cast<eItemType>(m_product)) > 0 && tray->getCount() > 0;
 }
 
 int32_t cProductArrow::angleIndex(int32_t angle)

@@ -170,6 +170,7 @@ TEST_F(TutorialPointersTest, GotItPutsAwayTheHintOfAStepThatOutlastsIt)
     World::TestHost goods;
     goods.needed[ITEM_TANGERINE] = 2;
     InstalledHost<iGMObjectHost> installed(&goods);
+    InstalledHost<iGMProgressGoal> goal(&goods);
     for (int32_t shown : {STEP_L4_HARVEST_ALL, STEP_L2_HARVEST_CORN}) {
         SCOPED_TRACE(shown);
         manager->startStep(shown);

@@ -15,7 +15,6 @@ public:
     {
         std::function<int32_t()> getInteractionMode;
         std::function<bool()> isPlaying;
-        std::function<uint32_t(int32_t)> getNeeded;
         std::function<Vector2()> getTaskPanelPosition;
         std::function<bool()> isCursorOverHud;
         std::function<iGMTerrainObject*()> getLessonArrowTarget;
@@ -27,10 +26,6 @@ public:
         return Strict::answer(on.getInteractionMode, "iGMObjectHost::getInteractionMode");
     }
     bool isPlaying() const override { return Strict::answer(on.isPlaying, "iGMObjectHost::isPlaying"); }
-    uint32_t getNeeded(int32_t item) const override
-    {
-        return Strict::answer(on.getNeeded, "iGMObjectHost::getNeeded", item);
-    }
     Vector2 getTaskPanelPosition() const override
     {
         return Strict::answer(on.getTaskPanelPosition, "iGMObjectHost::getTaskPanelPosition");

@@ -10,6 +10,7 @@
 #include "support/StrictLessonHost.h"
 #include "support/StrictFieldHost.h"
 #include "support/StrictObjectHost.h"
+#include "support/StrictProgressHost.h"
 #include "world/TerrainObject.h"
 #include "world/WorkOrders.h"
 #include "world/WorldStage.h"
@@ -26,16 +27,21 @@
 
 namespace World
 {
-class TestHost : public StrictObjectHost
+// The level as the objects see it, and its goal: how many of each item it
+// still demands (the goal takes no deliveries and knows no unlock tables
+// unless a test says so).
+class TestHost : public StrictObjectHost, public StrictProgressGoal
 {
 public:
+    TestHost()
+    {
+        StrictProgressGoal::on.getGoalNeeded = [this](eItemType item) {
+            const auto it = needed.find(item);
+            return it != needed.end() ? static_cast<int32_t>(it->second) : 0;
+        };
+    }
     int32_t getInteractionMode() const override { return mode; }
     bool isPlaying() const override { return playing; }
-    uint32_t getNeeded(int32_t item) const override
-    {
-        const auto it = needed.find(item);
-        return it != needed.end() ? it->second : 0;
-    }
     Vector2 getTaskPanelPosition() const override { return taskPanel; }
     bool isCursorOverHud() const override { return overHud; }
     // No lesson runs.
@@ -175,6 +181,7 @@ protected:
     {
         WorldStage::SetUp();
         iGMObjectHost::install(&host);
+        iGMProgressGoal::install(&host);
         iGMFieldHost::install(&lists);
         iGMEffects::install(&effects);
     }
@@ -184,6 +191,7 @@ protected:
         iGMEffects::install(nullptr);
         iGMLessonHost::install(nullptr);
         iGMFieldHost::install(nullptr);
+        iGMProgressGoal::install(nullptr);
         iGMObjectHost::install(nullptr);
         WorldStage::TearDown();
     }
