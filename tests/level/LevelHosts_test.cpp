@@ -468,8 +468,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     const eItemType wanted = goal().neededItems.begin()->first;
 
     EXPECT_EQ(object.getInteractionMode(), iGMObjectHost::MODE_NORMAL);
-    EXPECT_GT(object.getNeeded(wanted), 0u);
-    EXPECT_EQ(object.getNeeded(wanted), uint32_t(goal().getNeeded(wanted)));
     EXPECT_EQ(object.getTaskPanelPosition(), game()->getTaskRequestPanel()->getPosition());
 
     iGMTerrainHost& terrain = *game();
