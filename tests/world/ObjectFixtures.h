@@ -39,6 +39,9 @@ public:
             const auto it = needed.find(item);
             return it != needed.end() ? static_cast<int32_t>(it->second) : 0;
         };
+        // As no level would: no unlock tables, deliveries go nowhere.
+        StrictProgressGoal::on.findUnlockLevel = [](const WString&, uint32_t&) { return false; };
+        StrictProgressGoal::on.deliverToGoal = [](eItemType) {};
     }
     int32_t getInteractionMode() const override { return mode; }
     bool isPlaying() const override { return playing; }
