@@ -208,9 +208,7 @@ public:
     bool isCarrying() const override;
     void cancelPlacing() override;
     bool beginPlacing(int32_t type) override;
-    bool hasHenHouseWithPlace() const override;
     bool isProductEffectAlive() const override;
-    void startTaskPartEffect(eItemType item, const Vector2& at) override;
     cComponent* getLevelLoop() override;
     cGamePanel* makeTrophyRoom(cComponent* parent) override;
     void showEndPanel() override;

@@ -2,7 +2,6 @@
 
 #include "frontend/TrophyScreen.h"
 #include "hud/FxProduct.h"
-#include "hud/FxTaskPart.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/TaskRequestPanel.h"
@@ -67,19 +66,9 @@ bool cGMGameLoop::beginPlacing(int32_t type)
     return true;
 }
 
-bool cGMGameLoop::hasHenHouseWithPlace() const
-{
-    return m_object_manager != nullptr && m_object_manager->findHenHouseWithPlace() != nullptr;
-}
-
 bool cGMGameLoop::isProductEffectAlive() const
 {
     return !cFxProductEmitter::isNoneLive() || !cFxProduct::isNoneLive() || !cFxProductFly::isNoneLive();
-}
-
-void cGMGameLoop::startTaskPartEffect(eItemType item, const Vector2& at)
-{
-    new cFxTaskPart(at, item);
 }
 
 cComponent* cGMGameLoop::getLevelLoop()

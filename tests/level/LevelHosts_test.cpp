@@ -594,8 +594,8 @@ TEST_F(LevelHostsTest, TheFieldHearsTheRunningLessons)
     EXPECT_NE(lesson()->currentStep, step);
 }
 
-// The effects the objects, workers and skills ask for are made by the
-// interface's effects, which the level installs.
+// The effects the objects, workers, skills and the goal strip ask for are
+// made by the interface's effects, which the level installs.
 TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
 {
     play(1);
@@ -620,7 +620,7 @@ TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
              effects.throwParticle(leaf);
          },
          [] { return cPlantLeaf::countLive(); }},
-        {"goal part", [&] { static_cast<iGMHudHost&>(*game()).startTaskPartEffect(ITEM_MILK, Vector2(300, 300)); },
+        {"goal part", [&] { effects.startTaskPartEffect(ITEM_MILK, Vector2(300, 300)); },
          [] { return cFxTaskPart::countLive(); }},
         {"skill", [&] { effects.startSkillEffect(false, 1); },
          [] { return cFxSkill::countLive(); }},
