@@ -467,13 +467,6 @@ void cGMGameLoop::confirm(eQuestion question)
     }
 }
 
-void cGMGameLoop::confirmSkipTutorial()
-{
-    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        askQuestion(u"STRINGS_SKIP_TUTORIAL",
-                    new MethodDelegate0<cGMTutorialManager, void>(tutorial, &cGMTutorialManager::onSkipTutorial));
-}
-
 void cGMGameLoop::confirmSkipTutorial(iDelegate0<void>* onYes)
 {
     askQuestion(u"STRINGS_SKIP_TUTORIAL", onYes);

@@ -144,7 +144,6 @@ public:
     void confirmRestart() { confirm(QUESTION_RESTART); }
     void confirmReplay() { confirm(QUESTION_REPLAY); }
     void confirmMap() { confirm(QUESTION_MAP); }
-    void confirmSkipTutorial();
     // The skip question with the tutorial's own answer (owned by the panel).
     void confirmSkipTutorial(iDelegate0<void>* onYes) override;
     void enterAmbience();
