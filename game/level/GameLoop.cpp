@@ -133,6 +133,8 @@ cGMGameLoop::cGMGameLoop(cComponent* parent)
     m_panels.status = new cGMStatusPanel(this);
     skills->setHost(m_panels.status->getRating());
     m_panels.goalStrip = new cGMTaskRequestPanel(this);
+    // The product arrows ask the strip where it stands.
+    iGMGoalStripPlace::install(m_panels.goalStrip);
     m_sun_panel = new cGMSunPanel(this);
     m_panels.esc = new cGMEscPanel(this);
     m_start_panel = new cGMStartPanel(this);
@@ -213,6 +215,7 @@ cGMGameLoop::~cGMGameLoop()
     if (cSkillManager* skills = cSkillManager::getInstance())
         skills->setHost(nullptr);
     delete std::exchange(m_panels.status, nullptr);
+    iGMGoalStripPlace::install(nullptr);
     delete std::exchange(m_panels.goalStrip, nullptr);
     delete m_sun_panel;
     delete std::exchange(m_panels.esc, nullptr);

@@ -217,7 +217,6 @@ public:
     // interaction mode (iGMObjectHost::eMode), its state and its panels
     int32_t getInteractionMode() const override { return m_mode; }
     bool isPlaying() const override { return m_state == STATE_PLAY; }
-    Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
     iGMTerrainObject* getLessonArrowTarget() const override;
     void onObjectBought(const WString& typeName) override;

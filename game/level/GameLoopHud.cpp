@@ -100,11 +100,6 @@ bool cGMGameLoop::getWorkerPoint(bool helper, Vector2& out)
     return true;
 }
 
-Vector2 cGMGameLoop::getTaskPanelPosition() const
-{
-    return m_panels.goalStrip != nullptr ? m_panels.goalStrip->getPosition() : Vector2(0.0f, 0.0f);
-}
-
 void cGMGameLoop::onObjectBought(const WString& typeName)
 {
     if (m_panels.shop != nullptr)

@@ -14,11 +14,6 @@ int32_t cGMNoLevelObjectHost::getInteractionMode() const
     return NO_LEVEL;
 }
 
-Vector2 cGMNoLevelObjectHost::getTaskPanelPosition() const
-{
-    return Vector2(0.0f, 0.0f);
-}
-
 bool cGMNoLevelObjectHost::isCursorOverHud() const
 {
     return false;

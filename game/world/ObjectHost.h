@@ -9,9 +9,10 @@ class iGMTerrainObject;
 
 // What terrain objects and their widgets ask of the level around them (and
 // what the workers, the trophies and the interface ask too): the
-// interaction mode and whether the day plays, the goal's demand and
-// where the goal strip sits, and what the object manager tells the level's
-// interface (a purchase). The level loop implements it and
+// interaction mode and whether the day plays, the goal's demand, and what
+// the object manager tells the level's interface (a purchase). (Where the
+// goal strip sits the strip answers, iGMGoalStripPlace.) The level loop
+// implements it and
 // installs it; until then the answers of no level stand: no level runs (mode
 // NO_LEVEL) and nothing is demanded. (How many objects stand on the field
 // is the object manager's answer, iGMFieldHost; the orders on an object the
@@ -36,8 +37,6 @@ public:
     // its opening, its start panel or its result). Trophy notices are
     // queued, speed trails left and the wheel zooms only then.
     virtual bool isPlaying() const = 0;
-    // The screen position of the goal strip (the product arrows point past it).
-    virtual Vector2 getTaskPanelPosition() const = 0;
     // The cursor lies over the level's interface (status panel, shop panel,
     // goal request panel, a tutorial hint): the terrain under it is not hovered.
     virtual bool isCursorOverHud() const = 0;
@@ -67,7 +66,6 @@ class cGMNoLevelObjectHost : public iGMObjectHost
 {
 public:
     int32_t getInteractionMode() const override;
-    Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
     iGMTerrainObject* getLessonArrowTarget() const override;
     void onObjectBought(const WString& typeName) override;

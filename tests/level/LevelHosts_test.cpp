@@ -46,6 +46,7 @@
 #include "world/LessonHost.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
+#include "zora/GoalStripPlace.h"
 #include "world/ProgressHost.h"
 #include "world/Overlay.h"
 #include "world/SoilNet.h"
@@ -468,7 +469,9 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     const eItemType wanted = goal().neededItems.begin()->first;
 
     EXPECT_EQ(object.getInteractionMode(), iGMObjectHost::MODE_NORMAL);
-    EXPECT_EQ(object.getTaskPanelPosition(), game()->getTaskRequestPanel()->getPosition());
+    // The product arrows ask the goal strip itself where it stands.
+    EXPECT_EQ(&iGMGoalStripPlace::current(), static_cast<iGMGoalStripPlace*>(game()->getTaskRequestPanel()));
+    EXPECT_EQ(iGMGoalStripPlace::current().getTaskPanelPosition(), game()->getTaskRequestPanel()->getPosition());
 
     iGMTerrainHost& terrain = *game();
     EXPECT_TRUE(terrain.isDragAllowed());

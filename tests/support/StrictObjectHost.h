@@ -15,7 +15,6 @@ public:
     {
         std::function<int32_t()> getInteractionMode;
         std::function<bool()> isPlaying;
-        std::function<Vector2()> getTaskPanelPosition;
         std::function<bool()> isCursorOverHud;
         std::function<iGMTerrainObject*()> getLessonArrowTarget;
         std::function<void(const WString&)> onObjectBought;
@@ -26,10 +25,6 @@ public:
         return Strict::answer(on.getInteractionMode, "iGMObjectHost::getInteractionMode");
     }
     bool isPlaying() const override { return Strict::answer(on.isPlaying, "iGMObjectHost::isPlaying"); }
-    Vector2 getTaskPanelPosition() const override
-    {
-        return Strict::answer(on.getTaskPanelPosition, "iGMObjectHost::getTaskPanelPosition");
-    }
     bool isCursorOverHud() const override
     {
         return Strict::answer(on.isCursorOverHud, "iGMObjectHost::isCursorOverHud");
