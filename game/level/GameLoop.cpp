@@ -130,6 +130,8 @@ cGMGameLoop::cGMGameLoop(cComponent* parent)
     m_environment = new cEnvironmentManager(this);
 
     m_panels.shop = new cSHShopPanel(this);
+    // The object manager's purchases and the tutorial's tabs go to the shop.
+    iGMShop::install(m_panels.shop);
     m_panels.status = new cGMStatusPanel(this);
     skills->setHost(m_panels.status->getRating());
     m_panels.goalStrip = new cGMTaskRequestPanel(this);
@@ -211,6 +213,7 @@ cGMGameLoop::~cGMGameLoop()
     delete m_terrain;
     // A panel leaves the record before it goes: the panels deleted after it
     // find it gone.
+    iGMShop::install(nullptr);
     delete std::exchange(m_panels.shop, nullptr);
     if (cSkillManager* skills = cSkillManager::getInstance())
         skills->setHost(nullptr);

@@ -219,7 +219,6 @@ public:
     bool isPlaying() const override { return m_state == STATE_PLAY; }
     bool isCursorOverHud() const override;
     iGMTerrainObject* getLessonArrowTarget() const override;
-    void onObjectBought(const WString& typeName) override;
 
     // ---- what the tutorial asks of the level (iGMTutorialHost): the
     // farmer's orders, the night clock, the window stack, the skip question,
@@ -233,7 +232,6 @@ public:
     cComponent* getScreenLayer() override { return this; }
     bool isShopShown() override;
     void showShop() override;
-    void switchShopTab(const WString& tab) override;
 
     // ---- snapshots
     void writeSnapshot(const WString& key, int32_t level);

@@ -100,13 +100,6 @@ bool cGMGameLoop::getWorkerPoint(bool helper, Vector2& out)
     return true;
 }
 
-void cGMGameLoop::onObjectBought(const WString& typeName)
-{
-    if (m_panels.shop != nullptr)
-        m_panels.shop->markProductSeen(typeName);
-    m_panels.updateNewMark();
-}
-
 void cGMGameLoop::clearWaypoints()
 {
     if (m_waypoint_manager == nullptr || m_object_manager == nullptr)
@@ -155,10 +148,4 @@ void cGMGameLoop::showShop()
     // pauses the game clock; the shop is no window of the modal stack.
     if (m_panels.shop != nullptr && !m_panels.shop->isVisible())
         m_panels.shop->appear(false);
-}
-
-void cGMGameLoop::switchShopTab(const WString& tab)
-{
-    if (m_panels.shop != nullptr)
-        m_panels.shop->switchTab(true, tab);
 }

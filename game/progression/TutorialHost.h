@@ -48,8 +48,6 @@ public:
     // The shop is open and not on its way out.
     virtual bool isShopShown() = 0;
     virtual void showShop() = 0;
-    // The shop switches to the tab and keeps it (pinned).
-    virtual void switchShopTab(const WString& tab) = 0;
 };
 
 // What the objects themselves answer to the tutorial's plant, feeder, tray

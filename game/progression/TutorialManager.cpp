@@ -18,6 +18,7 @@
 #include "world/ObjectHost.h"
 #include "shell/ObjectTypes.h"
 #include "world/ProgressHost.h"
+#include "world/ShopPort.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
@@ -45,7 +46,6 @@ public:
     cComponent* getScreenLayer() override { return nullptr; }
     bool isShopShown() override { return false; }
     void showShop() override {}
-    void switchShopTab(const WString&) override {}
 };
 
 cNoLevelTutorialHost g_default_host;
@@ -778,10 +778,10 @@ void cGMTutorialManager::runStartActions(int32_t step)
             TutorialObjects::emptyDrinkingBowl(targets[TARGET_DRINKING_BOWL]);
         break;
     case STEP_L4_OPEN_SHOP_1:
-        host().switchShopTab(u"TAB_FACTORIES");
+        iGMShop::current().switchShopTab(u"TAB_FACTORIES");
         break;
     case STEP_L4_OPEN_SHOP_2:
-        host().switchShopTab(u"TAB_SEEDS");
+        iGMShop::current().switchShopTab(u"TAB_SEEDS");
         break;
     case STEP_L4_TAKE_BAG_SOIL:
         targets[TARGET_SOIL_BAG] = firstOf(OBJECT_TYPE_BAG_SOIL);

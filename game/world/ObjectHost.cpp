@@ -24,7 +24,6 @@ iGMTerrainObject* cGMNoLevelObjectHost::getLessonArrowTarget() const
     return nullptr;
 }
 
-void cGMNoLevelObjectHost::onObjectBought(const WString&) {}
 
 bool cGMNoLevelObjectHost::isPlaying() const
 {

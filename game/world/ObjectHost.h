@@ -9,9 +9,9 @@ class iGMTerrainObject;
 
 // What terrain objects and their widgets ask of the level around them (and
 // what the workers, the trophies and the interface ask too): the
-// interaction mode and whether the day plays, the goal's demand, and what
-// the object manager tells the level's interface (a purchase). (Where the
-// goal strip sits the strip answers, iGMGoalStripPlace.) The level loop
+// interaction mode and whether the day plays, and the goal's demand.
+// (Where the goal strip sits the strip answers, iGMGoalStripPlace; a
+// purchase goes to the shop, iGMShop.) The level loop
 // implements it and
 // installs it; until then the answers of no level stand: no level runs (mode
 // NO_LEVEL) and nothing is demanded. (How many objects stand on the field
@@ -44,10 +44,6 @@ public:
     // click on the arrow is for that object, not for what the arrow
     // happens to stand over.
     virtual iGMTerrainObject* getLessonArrowTarget() const = 0;
-    // An object of the type (its type name) was bought and put down: the shop
-    // marks the product seen and the status panel shows its new-product mark
-    // while the shop has new products.
-    virtual void onObjectBought(const WString& typeName) = 0;
 
     bool hasLevel() const { return getInteractionMode() != NO_LEVEL; }
     bool isSellMode() const { return getInteractionMode() == MODE_SELL; }
@@ -68,7 +64,6 @@ public:
     int32_t getInteractionMode() const override;
     bool isCursorOverHud() const override;
     iGMTerrainObject* getLessonArrowTarget() const override;
-    void onObjectBought(const WString& typeName) override;
     bool isPlaying() const override;
 };
 

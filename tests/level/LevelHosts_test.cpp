@@ -47,6 +47,7 @@
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
 #include "zora/GoalStripPlace.h"
+#include "world/ShopPort.h"
 #include "world/ProgressHost.h"
 #include "world/Overlay.h"
 #include "world/SoilNet.h"
@@ -521,6 +522,11 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     EXPECT_EQ(tutorial.getScreenLayer(), game());
     EXPECT_FALSE(tutorial.isModalWindowOpen());
     EXPECT_FALSE(tutorial.isShopShown());
+    // The shop panel hears of purchases and turns its tabs itself.
+    cSHShopPanel* shop = game()->getShopPanel();
+    ASSERT_EQ(&iGMShop::current(), static_cast<iGMShop*>(shop));
+    iGMShop::current().onObjectBought(u"BAG_SOIL");
+    EXPECT_EQ(shop->getSeenProducts().count(u"BAG_SOIL"), 1u);
     cGMPlant* crop = nullptr;
     for (iGMTerrainObject* placed : objects->getObjects())
         if (auto* bed = dynamic_cast<cGMSoil*>(placed); bed != nullptr && crop == nullptr)

@@ -225,7 +225,7 @@ TEST_F(TutorialManagerTest, BackingOutRewindsToTheStartOfTheLesson)
     EXPECT_EQ(tutorial.currentStep, STEP_L2_PLACE_STRAWBERRY_SEEDS);
     // Level 4's first shop lesson switches the shop to the factories.
     tutorial.startStep(STEP_L4_OPEN_SHOP_1);
-    EXPECT_EQ(field.shopTabs.back(), "TAB_FACTORIES");
+    EXPECT_EQ(shopTabs.back(), "TAB_FACTORIES");
 }
 
 TEST_F(TutorialManagerTest, AFinishedTutorialOffersTheSkipWhichLastsForThePlayer)

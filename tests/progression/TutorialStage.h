@@ -11,6 +11,7 @@
 #include "progression/TutorialManager.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
+#include "support/StrictShop.h"
 #include "support/StrictTutorialHost.h"
 #include "world/ObjectFixtures.h"
 #include "shell/ObjectTypes.h"
@@ -69,7 +70,6 @@ public:
     void consumeClick() override { ++consumedClicks; }
     bool isShopShown() override { return shopShown; }
     void showShop() override { shopShown = true; }
-    void switchShopTab(const WString& tab) override { shopTabs.push_back(toUTF8(tab)); }
     // Pointers placed on the screen are roots, as in a level without a layer.
     cComponent* getScreenLayer() override { return nullptr; }
 
@@ -80,7 +80,6 @@ public:
     int waypointClears = 0, handClears = 0, nightResets = 0, consumedClicks = 0;
     bool modal = false, carrying = false, shopShown = false;
     std::unique_ptr<iDelegate0<void>> skipQuestion;
-    std::vector<std::string> shopTabs;
 };
 
 // Step sections: the timed steps run 2 s, the hint rules wait 1 s; the
@@ -113,6 +112,8 @@ protected:
         progress = std::make_unique<cUserData>();
         host.mode = iGMObjectHost::MODE_NORMAL;
         time->timers[u"game_timer"] = &gameTimer;
+        shop.on.switchShopTab = [this](const WString& tab) { shopTabs.push_back(toUTF8(tab)); };
+        iGMShop::install(&shop);
     }
     void TearDown() override
     {
@@ -120,6 +121,7 @@ protected:
         owned.clear();
         progress.reset();
         prefs.reset();
+        iGMShop::install(nullptr);
         World::ObjectStage::TearDown();
     }
 
@@ -176,6 +178,9 @@ protected:
     // The level's game timer, as the clock hands it out ("game_timer").
     cTimer gameTimer{nullptr};
     TestTutorialHost field;
+    // The shop the tutorial turns, and the tabs it turned to.
+    StrictShop shop;
+    std::vector<std::string> shopTabs;
     std::unique_ptr<cGMTutorialManager> manager;
     std::vector<std::unique_ptr<iGMTerrainObject>> owned;
 };

@@ -17,7 +17,6 @@ public:
         std::function<bool()> isPlaying;
         std::function<bool()> isCursorOverHud;
         std::function<iGMTerrainObject*()> getLessonArrowTarget;
-        std::function<void(const WString&)> onObjectBought;
     } on;
 
     int32_t getInteractionMode() const override
@@ -32,9 +31,5 @@ public:
     iGMTerrainObject* getLessonArrowTarget() const override
     {
         return Strict::answer(on.getLessonArrowTarget, "iGMObjectHost::getLessonArrowTarget");
-    }
-    void onObjectBought(const WString& typeName) override
-    {
-        Strict::answer(on.onObjectBought, "iGMObjectHost::onObjectBought", typeName);
     }
 };

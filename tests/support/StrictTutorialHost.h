@@ -23,7 +23,6 @@ public:
         std::function<cComponent*()> getScreenLayer;
         std::function<bool()> isShopShown;
         std::function<void()> showShop;
-        std::function<void(const WString&)> switchShopTab;
     } on;
 
     void clearWaypoints() override { Strict::answer(on.clearWaypoints, "iGMTutorialHost::clearWaypoints"); }
@@ -51,8 +50,4 @@ public:
     }
     bool isShopShown() override { return Strict::answer(on.isShopShown, "iGMTutorialHost::isShopShown"); }
     void showShop() override { Strict::answer(on.showShop, "iGMTutorialHost::showShop"); }
-    void switchShopTab(const WString& tab) override
-    {
-        Strict::answer(on.switchShopTab, "iGMTutorialHost::switchShopTab", tab);
-    }
 };
