@@ -106,6 +106,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent)
 
     auto* tutorial = new cGMTutorialManager(this);
     tutorial->setHost(this);
+    tutorial->setWindows(m_panels.windows);
     iGMLessonHost::install(tutorial);
     // Its skill bar comes with the status panel.
     auto* skills = new cSkillManager();
@@ -230,6 +231,8 @@ cGMGameLoop::~cGMGameLoop()
         trophies->setHost(nullptr);
     delete m_notify_panel;
     delete m_confirm_panel;
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->setWindows(nullptr);
     delete std::exchange(m_panels.windows, nullptr);
     delete m_overlay;
     delete m_flashlight;

@@ -221,12 +221,11 @@ public:
     iGMTerrainObject* getLessonArrowTarget() const override;
 
     // ---- what the tutorial asks of the level (iGMTutorialHost): the
-    // farmer's orders, the night clock, the window stack, the skip question,
-    // the click dispatch and the shop
+    // farmer's orders, the night clock, the skip question, the click
+    // dispatch and the shop
     void clearWaypoints() override;
     void clearHands() override;
     void resetNightClock() override;
-    bool isModalWindowOpen() const override;
     bool isCarryingOrMoving() override;
     void consumeClick() override { m_swallow_next_click = true; }
     cComponent* getScreenLayer() override { return this; }
@@ -287,6 +286,8 @@ protected:
     void onDisable() override;
 
 private:
+    // A window of the level's window stack is open.
+    bool isModalWindowOpen() const;
     // The night's own ambience follows the overlay's phase.
     void followNight(cAmbientPlayer& ambient);
     static void onEscapeKey(cComponent* loop);

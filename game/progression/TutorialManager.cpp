@@ -13,6 +13,7 @@
 #include "shell/ProgramHost.h"
 #include "shell/TypeNames.h"
 #include "shell/UserData.h"
+#include "shell/WindowManager.h"
 #include "world/FieldHost.h"
 #include "world/Net.h"
 #include "world/ObjectHost.h"
@@ -31,15 +32,14 @@ using namespace TutorialSteps;
 
 namespace
 {
-// A level without a farmer, windows or a shop: nothing is carried, no
-// window or shop is open and the level's actions do nothing.
+// A level without a farmer or a shop: nothing is carried, no shop is
+// open and the level's actions do nothing.
 class cNoLevelTutorialHost final : public iGMTutorialHost
 {
 public:
     void clearWaypoints() override {}
     void clearHands() override {}
     void resetNightClock() override {}
-    bool isModalWindowOpen() const override { return false; }
     bool isCarryingOrMoving() override { return false; }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { delete onYes; }
     void consumeClick() override {}
@@ -479,7 +479,7 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
         return false;
     // Behind a window (the day's start panel, the pause) a hint would stand
     // unseen, or be read over the window: it waits for the window to go.
-    if (event < 0 && !wasShown(event) && host().isModalWindowOpen()) {
+    if (event < 0 && !wasShown(event) && isModalWindowOpen()) {
         const sEvent* row = findEvent(event);
         if (row != nullptr && isContextHint(row->step)) {
             if (m_waiting_event == EVENT_NONE) {
@@ -896,7 +896,7 @@ void cGMTutorialManager::process()
     cGMTutorialHint::ageGonePlaces(getTickTimeMenu());
     if (m_enabled) {
         updateStepTimer();
-        if (m_waiting_event != EVENT_NONE && !host().isModalWindowOpen())
+        if (m_waiting_event != EVENT_NONE && !isModalWindowOpen())
             onEvent(std::exchange(m_waiting_event, int32_t(EVENT_NONE)), std::exchange(m_waiting_object, nullptr));
         offerSpentBagHint();
         if (isContextHint(currentStep))
@@ -908,7 +908,7 @@ void cGMTutorialManager::process()
 
 void cGMTutorialManager::updateStepTimer()
 {
-    if (currentStep == STEP_NONE || host().isModalWindowOpen())
+    if (currentStep == STEP_NONE || isModalWindowOpen())
         return;
     const eClock clock = get(currentStep).clock;
     if (clock == CLOCK_NONE)
@@ -944,7 +944,7 @@ void cGMTutorialManager::offerSpentBagHint()
     const int32_t event = EVENT_C_BAG_DIE;
     if (!wasShown(event)) {
         const bool free = currentStep == STEP_NONE || interruptsFreePlay(event);
-        if (!free || host().isModalWindowOpen() || host().isCarryingOrMoving())
+        if (!free || isModalWindowOpen() || host().isCarryingOrMoving())
             return;
         // Seeds of the kind on the field again (bought, or put out by a
         // lesson): nothing to tell, and the hint waits for the next bag.
@@ -1109,4 +1109,9 @@ void cGMTutorialManager::load(sByteStream& in)
             shownHints.insert(code);
     }
     recallDismissed();
+}
+
+bool cGMTutorialManager::isModalWindowOpen() const
+{
+    return m_windows != nullptr && !m_windows->isEmpty();
 }

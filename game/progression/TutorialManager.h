@@ -15,6 +15,7 @@
 #include <utility>
 
 class cGMTerrainObjectHL;
+class cWindowManager;
 class iGMTerrainObject;
 class iUIni;
 struct sByteStream;
@@ -64,6 +65,9 @@ public:
     // The level's services; null: no level (see iGMTutorialHost).
     void setHost(iGMTutorialHost* host) { m_host = host; }
     iGMTutorialHost& host() const;
+    // The level's window stack: while a window is open the steps wait.
+    // Null: no windows, none is ever open.
+    void setWindows(const cWindowManager* windows) { m_windows = windows; }
 
     // ---- state
     // The step that runs; STEP_NONE when idle.
@@ -222,7 +226,10 @@ private:
     void setProfileKey(const char16_t* key);
     void releaseHighlights();
 
+    bool isModalWindowOpen() const;
+
     iGMTutorialHost* m_host = nullptr;
+    const cWindowManager* m_windows = nullptr;
     bool m_enabled = true;
     // The free lesson step a context hint interrupted, current again when
     // the hint ends; STEP_NONE when none was.

@@ -21,6 +21,7 @@
 #include "hud/NotifyPanel.h"
 #include "hud/PlantLeaf.h"
 #include "hud/RatingProgress.h"
+#include "hud/EscPanel.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/TaskRequestPanel.h"
@@ -315,6 +316,30 @@ TEST_F(LevelHostsTest, ALessonHintHoldsTheClockWithoutThePausedLabel)
     EXPECT_FALSE(game()->getStatusPanel()->getPausedText()->isVisible());
 }
 
+// The lessons see the level's own window stack: a context hint raised
+// behind the pause waits for it to close, then shows.
+TEST_F(LevelHostsTest, AContextHintWaitsForThePauseToClose)
+{
+    play(1, true);
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    betweenSteps();
+    cWindowManager* windows = game()->getWindowManager();
+    cGMEscPanel* pause = game()->getEscPanel();
+    key(SDL_SCANCODE_ESCAPE, true);
+    frame();
+    key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(frameUntil(100, [&] { return pause->isEnabled() && pause->isIdle(); }));
+    EXPECT_FALSE(lesson()->onEvent(EVENT_C_NEED_MORE_COWS, nullptr));
+    frame();
+    EXPECT_EQ(lesson()->currentStep, STEP_NONE);
+
+    ASSERT_EQ(windows->getTopWindow(), static_cast<cGamePanel*>(pause));
+    // As its resume button closes it.
+    pause->disappear(true);
+    ASSERT_TRUE(frameUntil(300, [&] { return windows->isEmpty(); }));
+    EXPECT_TRUE(frameUntil(100, [&] { return lesson()->currentStep == STEP_C_NEED_MORE_COWS; }));
+}
+
 // Selling an object shows its price rising from where it stood.
 TEST_F(LevelHostsTest, ASaleShowsItsPriceWhereTheObjectStood)
 {
@@ -520,7 +545,6 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     // click dispatch, the window stack and the shop's panel.
     iGMTutorialHost& tutorial = *game();
     EXPECT_EQ(tutorial.getScreenLayer(), game());
-    EXPECT_FALSE(tutorial.isModalWindowOpen());
     EXPECT_FALSE(tutorial.isShopShown());
     // The shop panel hears of purchases and turns its tabs itself.
     cSHShopPanel* shop = game()->getShopPanel();

@@ -64,9 +64,10 @@ TEST_F(TutorialManagerTest, LevelOneLessonsRunFromWelcomeToTheMilkDelivery)
     // the game time stands.
     tutorial.process();
     frame(1.5f);
-    field.modal = true;
+    windows.showWindow(&window, false);
     frame(5.0f);
-    field.modal = false;
+    windows.closeAll();
+    ASSERT_TRUE(windows.isEmpty());
     frame(0.0f, 5.0f);
     EXPECT_EQ(tutorial.currentStep, STEP_L1_WELCOME);
     frame(0.6f);

@@ -11,6 +11,8 @@
 #include "progression/TutorialManager.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
+#include "shell/GamePanel.h"
+#include "shell/WindowManager.h"
 #include "support/StrictShop.h"
 #include "support/StrictTutorialHost.h"
 #include "world/ObjectFixtures.h"
@@ -64,7 +66,6 @@ public:
     void clearWaypoints() override { ++waypointClears; }
     void clearHands() override { ++handClears; }
     void resetNightClock() override { ++nightResets; }
-    bool isModalWindowOpen() const override { return modal; }
     bool isCarryingOrMoving() override { return carrying; }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { skipQuestion.reset(onYes); }
     void consumeClick() override { ++consumedClicks; }
@@ -78,7 +79,7 @@ public:
     // Soil beds in field order; a bed's plant is its linked TestPlant.
     std::vector<iGMTerrainObject*> beds;
     int waypointClears = 0, handClears = 0, nightResets = 0, consumedClicks = 0;
-    bool modal = false, carrying = false, shopShown = false;
+    bool carrying = false, shopShown = false;
     std::unique_ptr<iDelegate0<void>> skipQuestion;
 };
 
@@ -133,6 +134,7 @@ protected:
         addIniText(cGMTutorialManager::CONFIG_FILE, ini);
         manager = std::make_unique<cGMTutorialManager>(nullptr);
         manager->setHost(&field);
+        manager->setWindows(&windows);
         return *manager;
     }
 
@@ -178,6 +180,9 @@ protected:
     // The level's game timer, as the clock hands it out ("game_timer").
     cTimer gameTimer{nullptr};
     TestTutorialHost field;
+    // The level's window stack, and a window to open on it.
+    cWindowManager windows{nullptr};
+    cGamePanel window{nullptr};
     // The shop the tutorial turns, and the tabs it turned to.
     StrictShop shop;
     std::vector<std::string> shopTabs;

@@ -16,7 +16,6 @@ public:
         std::function<void()> clearWaypoints;
         std::function<void()> clearHands;
         std::function<void()> resetNightClock;
-        std::function<bool()> isModalWindowOpen;
         std::function<bool()> isCarryingOrMoving;
         std::function<void(iDelegate0<void>*)> confirmSkipTutorial;
         std::function<void()> consumeClick;
@@ -28,10 +27,6 @@ public:
     void clearWaypoints() override { Strict::answer(on.clearWaypoints, "iGMTutorialHost::clearWaypoints"); }
     void clearHands() override { Strict::answer(on.clearHands, "iGMTutorialHost::clearHands"); }
     void resetNightClock() override { Strict::answer(on.resetNightClock, "iGMTutorialHost::resetNightClock"); }
-    bool isModalWindowOpen() const override
-    {
-        return Strict::answer(on.isModalWindowOpen, "iGMTutorialHost::isModalWindowOpen");
-    }
     bool isCarryingOrMoving() override
     {
         return Strict::answer(on.isCarryingOrMoving, "iGMTutorialHost::isCarryingOrMoving");
