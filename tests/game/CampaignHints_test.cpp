@@ -9,6 +9,7 @@
 
 #include "game/CampaignPlayer.h"
 #include "hud/EscPanel.h"
+#include "hud/StartPanel.h"
 #include "shell/ScreenBox.h"
 
 #include <gtest/gtest.h>
@@ -267,3 +268,37 @@ TEST_F(OrderHintTest, TheFruitMixerHintStaysAwayFromADayWithoutFruitMilk)
     EXPECT_FALSE(fruitMixerHintShows(6));
 }
 } // namespace
+
+// A day opened from its played start (day 6, whose farm opens with a
+// thirsty plant): while the player reads the start panel, no hint stands
+// behind it, and one the day remembers as seen does not come after it.
+TEST_F(OrderHintTest, NoHintStandsBehindTheStartPanelOfADayOpenedFromItsStart)
+{
+    startWithPlayer(false);
+    Fixtures::PlayedStarts::sStart start;
+    std::string error;
+    ASSERT_TRUE(Fixtures::PlayedStarts::load(6, start, error)) << error;
+    takeStartChunks(start);
+    enterLevel(6, 0, 3);
+    cGMStartPanel* panel = nullptr;
+    ASSERT_TRUE(frameUntil(3000, [&] {
+        panel = game() != nullptr ? game()->getStartPanel() : nullptr;
+        return panel != nullptr && game()->getState() == cGMGameLoop::STATE_START_PANEL && panel->isVisible() &&
+               panel->isReady();
+    }));
+    // Half a minute of reading.
+    for (int i = 0; i < 30 * 62; ++i) {
+        frame();
+        for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+            ASSERT_FALSE(hint->isVisible()) << "a hint stands behind the start panel, step " << step() << " frame " << i;
+    }
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
+    // The farm opens with a thirsty plant, whose hint the player has seen
+    // on a day before: held back while the day opened, it is judged by
+    // the hints the day remembers, and stays away.
+    ASSERT_TRUE(lesson()->wasShown(EVENT_C_PLANT_WATER)) << "the start no longer remembers the thirsty plant's hint";
+    for (int i = 0; i < 10 * 62; ++i) {
+        frame();
+        ASSERT_NE(step(), STEP_C_PLANT_WATER) << "a hint seen before came again as the day opened";
+    }
+}
