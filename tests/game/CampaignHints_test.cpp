@@ -54,9 +54,12 @@ protected:
         CampaignHintsTest::SetUp();
         if (HasFatalFailure())
             return;
+        // Other hints that come first are put away.
+        ASSERT_TRUE(frameUntil(60 * 60, [&] {
+            return step() == STEP_C_NEED_MORE_COWS || (step() != STEP_NONE && answerHint() && false);
+        })) << describe();
         const auto [width, height] = Shell::screenSize();
         mouse(SDL_MOUSEMOTION, int(width * 0.5f), int(height * 0.6f));
-        ASSERT_TRUE(frameUntil(60 * 60, [&] { return step() == STEP_C_NEED_MORE_COWS; })) << describe();
         ASSERT_TRUE(frameUntil(60, [&] { return hint() != nullptr && hint()->isVisible() && hint()->isReady(); }));
     }
     static cGMTutorialHint* hint()
@@ -181,6 +184,52 @@ TEST_F(ChoiceHintTest, AHintPutAwayStaysAwayOnTheDayStartedAgain)
     EXPECT_FALSE(back) << "the hint put away came back";
 }
 
+// A lesson's hint with only Got it (day 2's welcome), read by a hand that
+// moves over the field: it stands past its own time until the player
+// answers it, with Got it or with an order on the field past it.
+class AcknowledgeHintTest : public Fixtures::CampaignPlayer
+{
+protected:
+    void SetUp() override
+    {
+        CampaignPlayer::SetUp();
+        ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(2));
+        ASSERT_TRUE(frameUntil(600, [&] { return step() == STEP_L2_WELCOME; })) << "step " << step();
+        ASSERT_TRUE(frameUntil(120, [&] {
+            for (cGMTutorialHint* live : cGMTutorialHint::getLive())
+                if (!live->isLeaving() && live->isVisible() && live->isReady())
+                    m_hint = live;
+            return m_hint != nullptr;
+        }));
+        ASSERT_TRUE(m_hint->getCloseButton()->isVisible());
+        ASSERT_FALSE(m_hint->getBuyButton()->isVisible());
+        // The hand wanders over the field for a quarter of a minute, more
+        // than twice the hint's time.
+        const auto [width, height] = Shell::screenSize();
+        for (int i = 0; i < 15 * 62; ++i) {
+            if (i % 31 == 0)
+                mouse(SDL_MOUSEMOTION, int(width * (0.3f + 0.004f * float(i % 50))), int(height * 0.6f));
+            frame();
+        }
+        ASSERT_EQ(step(), STEP_L2_WELCOME) << "the hint went before the player answered it";
+        ASSERT_FALSE(m_hint->isLeaving());
+    }
+    cGMTutorialHint* m_hint = nullptr;
+};
+
+TEST_F(AcknowledgeHintTest, GotItEndsIt)
+{
+    click(m_hint->getCloseButton());
+    EXPECT_TRUE(frameUntil(120, [&] { return step() != STEP_L2_WELCOME; })) << "Got it did not end it";
+}
+
+TEST_F(AcknowledgeHintTest, AnOrderOnTheFieldEndsIt)
+{
+    const auto [width, height] = Shell::screenSize();
+    leftClickAt(int(width * 0.35f), int(height * 0.62f));
+    EXPECT_TRUE(frameUntil(120, [&] { return step() != STEP_L2_WELCOME; })) << "the order did not end it";
+}
+
 // A skill gets ready while the day's start panel stands (the points of the
 // day before): its hint waits for the panel to close, and then comes.
 TEST_F(ChoiceHintTest, AHintWaitsForTheStartPanelToClose)
@@ -222,9 +271,9 @@ TEST_F(CampaignHintsTest, TheRestedHelpersArrowStandsOverTheGardener)
     // The speed hint, which the points raise first, seen and done.
     skills()->addPoints(1000);
     followArrow(STEP_C_ACTIVATE_SPEEDUP);
-    frameUntil(600, [&] { return step() == STEP_NONE; });
+    clearHints();
     skills()->addPoints(1000);
-    frameUntil(600, [&] { return step() == STEP_NONE; });
+    clearHints();
     ASSERT_TRUE(skills()->isReady(1)) << "the gardener cannot be started";
     // The helper asks for work as it does when beds wait for him.
     ASSERT_TRUE(lesson()->onEvent(EVENT_C_HELPER, helper));
