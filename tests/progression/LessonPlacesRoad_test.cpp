@@ -4,7 +4,8 @@
 // once. The thing goes down there and the lesson goes on; a mark drawn
 // where no footprint of the thing can lie would leave it in hand. Over a
 // free place off the mark its footprint (where it has one) shows red, as the lesson will not
-// take it there, and a click leaves it in hand.
+// take it there, and a click leaves it in hand; what has no footprint to
+// show has the farmer say why.
 
 #include "game/CampaignPlayer.h"
 #include "progression/TutorialSteps.h"
@@ -58,13 +59,22 @@ protected:
                 ++shown;
                 EXPECT_EQ(cell->getTextureName(0), net->getRedTexture()) << "a free cell off the mark shows green";
             }
-            // A seed bag takes no cells and shows no footprint.
-            if (held->getCellsAmount().x * held->getCellsAmount().y > 0) {
+            // A seed bag takes no cells and shows no footprint: the farmer
+            // says why the click put nothing down.
+            const bool footprint = held->getCellsAmount().x * held->getCellsAmount().y > 0;
+            if (footprint) {
                 EXPECT_GT(shown, 0u);
             }
+            const uint32_t refusals = farmer()->countRefusals();
             leftClickAt(int(at.x + off.x), int(at.y + off.y));
             EXPECT_TRUE(inHand()) << "put down off the mark";
             EXPECT_EQ(step(), placing);
+            if (!footprint) {
+                frame();
+                EXPECT_EQ(farmer()->countRefusals(), refusals + 1) << "a click off the mark says nothing";
+                EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_MARKED_PLACE);
+                EXPECT_TRUE(farmer()->getRefusalText()->isVisible()) << "the reason is not shown";
+            }
             break;
         }
         EXPECT_TRUE(offTried) << "no free place off the mark to try";
