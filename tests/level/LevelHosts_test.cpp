@@ -188,7 +188,7 @@ protected:
     {
         play(1, lessons);
         if (lessons) {
-            ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+            ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
         }
         cGMTerrain* terrain = game()->getTerrain();
         // From the middle of the field, so that each way is open.
@@ -230,7 +230,7 @@ TEST_F(ScrollLockTest, WithoutLessonsKeysAndTheScreenEdgeScroll)
 TEST_F(LevelHostsTest, TheHarvestLessonKeepsTheRipeFruitsPace)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     cGMPlant* plant = nullptr;
     ASSERT_TRUE(frameUntil(3000, [&] { return (plant = ripePlant()) != nullptr; })) << "no ripe plant on the farm";
     lesson()->startStep(STEP_L1_HARVEST_CORN);
@@ -251,7 +251,7 @@ TEST_F(LevelHostsTest, TheHarvestLessonKeepsTheRipeFruitsPace)
 TEST_F(LevelHostsTest, TheLessonsForgetAnObjectThatLeavesTheField)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     for (eTutorialTarget target : {TARGET_CRATE, TARGET_BED_A, TARGET_FRUIT_BAG}) {
         SCOPED_TRACE(target);
         iGMTerrainObject* object = lesson()->getTarget(target);
@@ -269,7 +269,7 @@ TEST_F(LevelHostsTest, TheLessonsForgetAnObjectThatLeavesTheField)
 TEST_F(LevelHostsTest, TheHintsBuyButtonOpensTheShopAsTheShopButtonDoes)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     betweenSteps();
     // The farm has one goat: the hint asks for more, with its Buy button.
     ASSERT_TRUE(lesson()->onEvent(EVENT_C_NEED_MORE_COWS, nullptr));
@@ -304,7 +304,7 @@ TEST_F(LevelHostsTest, TheHintsBuyButtonOpensTheShopAsTheShopButtonDoes)
 TEST_F(LevelHostsTest, ALessonHintHoldsTheClockWithoutThePausedLabel)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     betweenSteps();
     ASSERT_TRUE(lesson()->onEvent(EVENT_C_NEED_MORE_COWS, nullptr));
     ASSERT_TRUE(frameUntil(200, [&] { return cGMTutorialHint::isShowing(); }));
@@ -381,7 +381,7 @@ TEST_F(LevelHostsTest, EveryFlockHearsTheWalkingFarmerInTheSameFrame)
 TEST_F(LevelHostsTest, AThiefDrainingABowlTellsTheTutorial)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     betweenSteps();
     auto* bowl = dynamic_cast<cGMDrinkingBowl*>(objectOfKind(OBJECT_KIND_DRINKING_BOWL));
     ASSERT_NE(bowl, nullptr);
@@ -401,7 +401,7 @@ TEST_F(LevelHostsTest, TheLessonsResetTheNightClockAndEmptyTheFarmersHands)
     cGMOverlay* overlay = game()->getOverlay();
     ASSERT_NE(overlay, nullptr);
     overlay->setTime(overlay->getPhaseLength() * 0.9f + 1.0f);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     EXPECT_NEAR(overlay->getTime(), overlay->getStartCoeff() * overlay->getPhaseLength(), 0.5f);
 
     // The farmer holds a bag of seed when the wood lesson begins.

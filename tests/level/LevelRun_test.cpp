@@ -26,6 +26,7 @@
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
 #include "workers/ItemsTablet.h"
+#include "shell/PanelHL.h"
 #include "workers/WaypointManager.h"
 #include "workers/WorkTargets.h"
 #include "level/LevelStage.h"
@@ -208,6 +209,29 @@ protected:
         if (bag == nullptr || bed == nullptr || !clickObject(bag) || !clickObject(bed) || !farmerDone())
             return nullptr;
         return bed->getPlant() != nullptr ? bed : nullptr;
+    }
+    // A ripe tree sown by clicks, the farmer with seeds in hand set just
+    // behind it, and the cursor resting on its crown.
+    cGMSoil* farmerJustBehindARipeTree()
+    {
+        EXPECT_NO_FATAL_FAILURE(playFirstLevel());
+        iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
+        cGMSoil* bed = sownBed();
+        EXPECT_TRUE(bag != nullptr && bed != nullptr);
+        if (bag == nullptr || bed == nullptr)
+            return nullptr;
+        game()->cheatRipenPlants();
+        EXPECT_TRUE(clickObject(bag) && farmerDone());
+        EXPECT_TRUE(farmer()->getTablet()->isVisible()) << "seeds in hand show on his board";
+        farmer()->setPosition(bed->getPosition() - Vector2(0.0f, 24.0f));
+        farmer()->updateDeep();
+        cGMPlant* tree = bed->getPlant();
+        const Vector2 crown = game()->getTerrain()->terrainToScreen(bed->getTerrainOrigin() + tree->getPosition() +
+                                                                     Vector2(0.0f, tree->getCrownTop() * 0.5f));
+        mouse(SDL_MOUSEMOTION, int(crown.x), int(crown.y));
+        frame();
+        EXPECT_LT(farmer()->getAbsoluteDeep(), tree->getAbsoluteDeep()) << "the tree stands in front of him";
+        return bed;
     }
     // The refusals shown while the farmer works off his orders, in turn
     // (counted from the given count of refusals shown, else from now).
@@ -766,27 +790,33 @@ TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeardAndShown)
 // board stays in front of it (the badge used to hide what he carries).
 TEST_F(LevelRunTest, TheFarmersItemsBoardStandsOverTheBadgeOfATreeInFrontOfHim)
 {
-    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
-    iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
-    cGMSoil* bed = sownBed();
-    ASSERT_TRUE(bag != nullptr && bed != nullptr);
-    game()->cheatRipenPlants();
-    ASSERT_TRUE(clickObject(bag));
-    ASSERT_TRUE(farmerDone());
+    cGMSoil* bed = farmerJustBehindARipeTree();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(bed, nullptr);
     cGMItemsTablet* board = farmer()->getTablet();
-    ASSERT_TRUE(board->isVisible()) << "seeds in hand show on his board";
-    farmer()->setPosition(bed->getPosition() - Vector2(0.0f, 24.0f));
-    farmer()->updateDeep();
     cGMPlant* tree = bed->getPlant();
-    const Vector2 crown = game()->getTerrain()->terrainToScreen(bed->getTerrainOrigin() + tree->getPosition() +
-                                                                 Vector2(0.0f, tree->getCrownTop() * 0.5f));
-    mouse(SDL_MOUSEMOTION, int(crown.x), int(crown.y));
     cGMProgress* badge = tree->getProgress();
     ASSERT_TRUE(frameUntil(120, [&] { return badge->getVisibility() == cGMProgress::SHOWN; }));
     ASSERT_TRUE(board->isVisible());
-    ASSERT_LT(farmer()->getAbsoluteDeep(), tree->getAbsoluteDeep()) << "the tree stands in front of him";
     for (UI::cControl* part : std::initializer_list<UI::cControl*>{badge, badge->getIcon(), badge->getText()})
         EXPECT_LT(part->getAbsoluteDeep(), board->getAbsoluteDeep());
+}
+
+// The farmer behind a grown tree would be lost from sight: the tree lets
+// him show through while he stands there, its badge still whole, and is
+// whole again once he stands in front of it.
+TEST_F(LevelRunTest, AGrownTreeLetsTheFarmerBehindItShowThrough)
+{
+    cGMSoil* bed = farmerJustBehindARipeTree();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(bed, nullptr);
+    cGMPlant* tree = bed->getPlant();
+    UI::cPicture* crown = tree->getStems().front()->getPicture();
+    ASSERT_TRUE(frameUntil(120, [&] { return crown->getCombinedAlpha() < 0.6f; })) << "the tree still hides him";
+    EXPECT_FLOAT_EQ(tree->getProgress()->getIcon()->getCombinedAlpha(), 1.0f) << "the badge faded with the tree";
+    farmer()->setPosition(bed->getPosition() + Vector2(0.0f, 40.0f));
+    farmer()->updateDeep();
+    EXPECT_TRUE(frameUntil(120, [&] { return crown->getCombinedAlpha() == 1.0f; })) << "the tree stays faded";
 }
 
 TEST_F(LevelRunTest, TheNestAndTheHenHouseRefuseAFarmerWithACrate)
