@@ -149,6 +149,11 @@ void cGMGameLoop::resetNightClock()
 
 bool cGMGameLoop::isModalWindowOpen() const
 {
+    // Until the day is under way its start panel stands over it, or is
+    // about to: the field fades in first, and a hint an object asked for
+    // then would stand behind the panel.
+    if (m_state == STATE_OPENING || m_state == STATE_START_PANEL || m_state == STATE_PASS)
+        return true;
     return m_panels.windows != nullptr && !m_panels.windows->isEmpty();
 }
 

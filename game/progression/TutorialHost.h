@@ -32,7 +32,8 @@ public:
     // ---- the level
     // The day and night clock back to the point where the level starts.
     virtual void resetNightClock() = 0;
-    // A window of the level's window stack is open.
+    // A window of the level's window stack is open, or the day's start
+    // panel is still to come.
     virtual bool isModalWindowOpen() const = 0;
     // The object manager carries a bought object or moves one.
     virtual bool isCarryingOrMoving() = 0;

@@ -918,9 +918,9 @@ void cGMTutorialManager::updateStepTimer()
     // that ended the time ends the step all the same).
     if (stepTimer > 0.0f && cGMTutorialHint::isReadUnderCursor())
         return;
-    // Nor does one that asks the player to choose (the shop, or Got it):
-    // a hand reaching for "To the shop" would land on the field behind it.
-    // It ends with his answer, or with an order he gives on the field.
+    // Nor does one that asks for an answer (Got it, or the shop): a hand
+    // reaching for its button would land on the field behind it. It ends
+    // with his answer, or with an order he gives on the field.
     if (stepTimer > 0.0f && cGMTutorialHint::isAwaitingAnswer())
         return;
     float dt = 0.0f;
@@ -1056,7 +1056,13 @@ void cGMTutorialManager::recallDismissed()
 
 void cGMTutorialManager::onFieldOrder()
 {
-    if (m_enabled && isContextHint(currentStep) && cGMTutorialHint::isAwaitingAnswer())
+    if (!m_enabled || currentStep == STEP_NONE || !cGMTutorialHint::isAwaitingAnswer())
+        return;
+    // As Got it would: a step that outlasts its hint only puts it away, a
+    // timed one ends as when its time runs out.
+    if (outlastsItsHint(currentStep))
+        cGMTutorialHint::hideAll();
+    else if (isContextHint(currentStep) || get(currentStep).clock != CLOCK_NONE)
         completeStep(currentStep);
 }
 

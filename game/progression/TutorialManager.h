@@ -136,8 +136,8 @@ public:
     // lacks would otherwise come back every few seconds while the thing
     // stays missing, and the player has read it.
     void dismissHint(int32_t step);
-    // The player gave an order on the field past a hint that asks him to
-    // choose: he has chosen to go on, and the hint ends.
+    // The player gave an order on the field past a hint that waits for his
+    // answer: he has chosen to go on, and the hint ends.
     void onFieldOrder();
     // Whether the step stays until goods the day's goal still needs are
     // delivered, whatever its timer: its hint is a reminder.

@@ -480,7 +480,7 @@ void cGMTutorialHint::ageGonePlaces(float seconds)
 bool cGMTutorialHint::isAwaitingAnswer()
 {
     for (const cGMTutorialHint* hint : getLive())
-        if (!hint->m_leaving && hint->m_buy->isVisible())
+        if (!hint->m_leaving && (hint->m_buy->isVisible() || hint->m_close->isVisible()))
             return true;
     return false;
 }

@@ -215,8 +215,9 @@ public:
     // its buttons, and its step's timer waits. A cursor that merely rests
     // where a hint comes up does not hold it.
     static bool isReadUnderCursor();
-    // A hint stands that asks the player to choose (its buy button shows
-    // beside Got it): it waits for his answer, however long he reads.
+    // A hint stands that asks the player to answer (Got it, and maybe To
+    // the shop beside it): it waits for his answer, however long he reads,
+    // or for an order he gives on the field past it.
     static bool isAwaitingAnswer();
     // A hint stood at the screen point less than GONE_GUARD seconds ago: a
     // click aimed at it by a hand already on its way lands on the field

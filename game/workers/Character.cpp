@@ -86,6 +86,7 @@ const char16_t* const cGMCharacter::REASON_TEXTS[REASON_COUNT] = {
     u"refused_bucket",    u"refused_seeds",     u"refused_bed_taken",  u"refused_not_ripe",
     u"refused_not_ready", u"refused_full",      u"refused_not_taken",  u"refused_empty",
     u"refused_nothing_left", u"refused_hands_full", u"refused_tools",  u"refused_lesson",
+    u"refused_marked_place",
 };
 
 std::set<const cGMCharacter*> cGMCharacter::ms_live;
@@ -397,6 +398,11 @@ void cGMCharacter::refuseClick(iGMTerrainObject* target, bool lessonLocked)
         reason = REASON_LESSON;
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->play(REFUSED_SOUND, getPosition());
+    refuseOnTheSpot(reason);
+}
+
+void cGMCharacter::refuseOnTheSpot(eReason reason)
+{
     showRefusal(signOf(reason), reason);
     holdRefusal();
 }

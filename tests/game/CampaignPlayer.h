@@ -602,14 +602,14 @@ protected:
             return object;
         }
     }
-    // A hint that asks the player to choose (Got it, To the shop) waits for
-    // his answer: the player reads it and puts it away with Got it (a
-    // hesitant hand after its while, and the hint must still stand then).
+    // A hint that asks for an answer (Got it, maybe To the shop) waits for
+    // it: the player reads it and puts it away with Got it (a hesitant hand
+    // after its while, and the hint must still stand then).
     bool answerHint()
     {
         cGMTutorialHint* asking = nullptr;
         for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
-            if (!hint->isLeaving() && hint->getBuyButton()->isVisible())
+            if (!hint->isLeaving() && (hint->getBuyButton()->isVisible() || hint->getCloseButton()->isVisible()))
                 asking = hint;
         if (asking == nullptr)
             return false;
@@ -629,6 +629,13 @@ protected:
         click(asking->getCloseButton());
         frame();
         return true;
+    }
+
+    // Frames until no step holds the screen, each hint that asks for an
+    // answer put away with Got it as a player does; whether none holds it.
+    bool clearHints(int frames = 600)
+    {
+        return frameUntil(frames, [&] { return step() == STEP_NONE || (answerHint(), false); });
     }
 
     // ------------------------------------------------------------ the order book

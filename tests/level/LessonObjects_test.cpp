@@ -38,7 +38,17 @@ protected:
         startWithPlayer(false);
         enterLevel(1);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-        ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+        // The welcome waits for Got it.
+        ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
+    }
+    // The hint that waits for Got it put away, as a player does.
+    void pressGotIt()
+    {
+        for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+            if (!hint->isLeaving() && hint->isVisible() && hint->isReady() && hint->getCloseButton()->isVisible()) {
+                press(hint->getCloseButton());
+                return;
+            }
     }
 
     cGMTutorialManager* lesson() const { return cGMTutorialManager::getInstance(); }

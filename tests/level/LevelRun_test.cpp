@@ -25,6 +25,7 @@
 #include "ui/Text.h"
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
+#include "workers/ItemsTablet.h"
 #include "workers/WaypointManager.h"
 #include "workers/WorkTargets.h"
 #include "level/LevelStage.h"
@@ -760,6 +761,34 @@ TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeardAndShown)
 // egg from the nest, and a click on the hen house itself sends him to fill its
 // bowl, which he cannot without water; both are heard. With empty hands
 // the nest gives its egg, silently.
+// The farmer with seeds in hand stands just behind a ripe tree, and the
+// cursor rests on the tree: its badge comes up over him, and his items
+// board stays in front of it (the badge used to hide what he carries).
+TEST_F(LevelRunTest, TheFarmersItemsBoardStandsOverTheBadgeOfATreeInFrontOfHim)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
+    cGMSoil* bed = sownBed();
+    ASSERT_TRUE(bag != nullptr && bed != nullptr);
+    game()->cheatRipenPlants();
+    ASSERT_TRUE(clickObject(bag));
+    ASSERT_TRUE(farmerDone());
+    cGMItemsTablet* board = farmer()->getTablet();
+    ASSERT_TRUE(board->isVisible()) << "seeds in hand show on his board";
+    farmer()->setPosition(bed->getPosition() - Vector2(0.0f, 24.0f));
+    farmer()->updateDeep();
+    cGMPlant* tree = bed->getPlant();
+    const Vector2 crown = game()->getTerrain()->terrainToScreen(bed->getTerrainOrigin() + tree->getPosition() +
+                                                                 Vector2(0.0f, tree->getCrownTop() * 0.5f));
+    mouse(SDL_MOUSEMOTION, int(crown.x), int(crown.y));
+    cGMProgress* badge = tree->getProgress();
+    ASSERT_TRUE(frameUntil(120, [&] { return badge->getVisibility() == cGMProgress::SHOWN; }));
+    ASSERT_TRUE(board->isVisible());
+    ASSERT_LT(farmer()->getAbsoluteDeep(), tree->getAbsoluteDeep()) << "the tree stands in front of him";
+    for (UI::cControl* part : std::initializer_list<UI::cControl*>{badge, badge->getIcon(), badge->getText()})
+        EXPECT_LT(part->getAbsoluteDeep(), board->getAbsoluteDeep());
+}
+
 TEST_F(LevelRunTest, TheNestAndTheHenHouseRefuseAFarmerWithACrate)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
