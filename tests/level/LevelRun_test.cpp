@@ -937,6 +937,63 @@ TEST_F(LevelRunTest, ARefusedOrderSaysWhyAndEveryQueuedOneIsShown)
     EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
 }
 
+// Where only water helps, the farmer says what he lacks for it. A bare,
+// thirsty plant wants water, whatever his hands hold: not a crate for a
+// harvest it does not bear, not "not ripe" to a player who would wait. The
+// well sent empty hands wants a bucket to draw into; the hands are not
+// "full". With a bucket the well fills it and the plant is watered, unheard.
+TEST_F(LevelRunTest, WaterIsWhatAThirstyPlantAndTheWellAskOfHandsWithoutIt)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    iGMTerrainObject* crates = objectOfKind(OBJECT_KIND_CRATES);
+    iGMTerrainObject* buckets = objectOfKind(OBJECT_KIND_BUCKETS);
+    iGMTerrainObject* well = objectOfKind(OBJECT_KIND_WELL);
+    cGMSoil* bed = sownBed();
+    ASSERT_TRUE(crates && buckets && well && bed);
+    cGMPlant* plant = bed->getPlant();
+    plant->setState(cGMPlant::NEED_WATER);
+    ASSERT_FALSE(plant->hasItem());
+    farmer()->clearHands();
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+
+    const struct
+    {
+        iGMTerrainObject* holds; // taken first, nullptr for empty hands
+        iGMTerrainObject* target;
+        cGMCharacter::eReason reason;
+        cGMCharacter::eRefusal sign;
+        const char* name;
+    } cases[] = {
+        {nullptr, bed, cGMCharacter::REASON_WATER, cGMCharacter::REFUSAL_WATER, "the plant, empty hands"},
+        {nullptr, well, cGMCharacter::REASON_BUCKET, cGMCharacter::REFUSAL_BUCKET, "the well, empty hands"},
+        {crates, bed, cGMCharacter::REASON_WATER, cGMCharacter::REFUSAL_WATER, "the plant, a crate"},
+        {crates, well, cGMCharacter::REASON_BUCKET, cGMCharacter::REFUSAL_BUCKET, "the well, a crate"},
+        {buckets, bed, cGMCharacter::REASON_WATER, cGMCharacter::REFUSAL_WATER, "the plant, an empty bucket"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        farmer()->clearHands();
+        if (row.holds != nullptr) {
+            ASSERT_TRUE(clickObject(row.holds));
+            ASSERT_TRUE(farmerDone());
+            ASSERT_NE(hands.getContainer(), cGMCharacterHands::CONTAINER_HANDS);
+        }
+        ASSERT_TRUE(clickObject(row.target));
+        EXPECT_EQ(refusalsUntilDone(), std::vector<cGMCharacter::eReason>{row.reason});
+        EXPECT_EQ(farmer()->getRefusalSign(), farmer()->getRefusalSign(row.sign));
+        EXPECT_EQ(plant->getState(), cGMPlant::NEED_WATER);
+    }
+
+    // The bucket (still in his hands), the well, the plant: watered.
+    ASSERT_TRUE(frameUntil(60 * 6, [&] { return farmer()->getRefusalSign() == nullptr; }));
+    const uint32_t refusals = farmer()->countRefusals();
+    ASSERT_TRUE(clickObject(well));
+    ASSERT_TRUE(clickObject(bed));
+    ASSERT_TRUE(farmerDone());
+    EXPECT_EQ(farmer()->countRefusals(), refusals);
+    EXPECT_NE(plant->getState(), cGMPlant::NEED_WATER);
+}
+
 // A refusal's sign and words stand long enough for a player who looked
 // elsewhere to read them (some four seconds of the day), unless he gives
 // his next order first. A factory's own plate that they stand over gives
