@@ -6,6 +6,7 @@
 #include "hud/FxMoution.h"
 #include "hud/FxProduct.h"
 #include "hud/FxSkill.h"
+#include "hud/FxTaskPart.h"
 #include "hud/FxTray.h"
 #include "hud/PlantLeaf.h"
 #include "ui/Picture.h"
@@ -91,4 +92,9 @@ void cGMHudEffects::showTrayCount(UI::cPanel* tray, const Color& color, int32_t 
 void cGMHudEffects::flyComboPoints(const Vector2& screenPoint, int32_t points)
 {
     new cFxComboFly(screenPoint, m_screen_layer, points);
+}
+
+void cGMHudEffects::startTaskPartEffect(eItemType item, const Vector2& screenPoint)
+{
+    new cFxTaskPart(screenPoint, item);
 }

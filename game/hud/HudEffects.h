@@ -23,6 +23,7 @@ public:
     void showTrayCount(UI::cPanel* tray, const Color& color, int32_t count, const Vector2& position,
                        float deep) override;
     void flyComboPoints(const Vector2& screenPoint, int32_t points) override;
+    void startTaskPartEffect(eItemType item, const Vector2& screenPoint) override;
 
 private:
     cComponent* m_screen_layer;

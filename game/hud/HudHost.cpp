@@ -14,9 +14,7 @@ public:
     bool isCarrying() const override { return false; }
     void cancelPlacing() override {}
     bool beginPlacing(int32_t) override { return false; }
-    bool hasHenHouseWithPlace() const override { return false; }
     bool isProductEffectAlive() const override { return false; }
-    void startTaskPartEffect(eItemType, const Vector2&) override {}
 };
 } // namespace
 

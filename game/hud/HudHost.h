@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/Vector2.h"
-#include "shell/TypeNames.h"
-
 #include <cstdint>
 
 // What the in-level interface asks of the level around it: the level loop's
@@ -11,10 +8,11 @@
 // strip (the level's panels it reaches through sLevelPanels). The interface
 // asks the questions others ask too where they are answered once: the mode
 // (and whether a level runs) from iGMObjectHost, whether the level plays
-// from iGMWorkerHost, the tutorial's shop locks from iGMLessonHost. The
-// level loop implements it and installs it; until then the answers of no
-// level stand: the status panel's mode and menu buttons do nothing, no
-// object is carried, no hen house has room.
+// from iGMWorkerHost, the tutorial's shop locks from iGMLessonHost, the
+// field's counts and its hen houses' room from iGMFieldHost; its effects go
+// through iGMEffects. The level loop implements it and installs it; until
+// then the answers of no level stand: the status panel's mode and menu
+// buttons do nothing, no object is carried.
 class iGMHudHost
 {
 public:
@@ -36,12 +34,9 @@ public:
     // A new object of the type follows the cursor until it is put down (and
     // paid) or dropped. False when the level cannot make one.
     virtual bool beginPlacing(int32_t type) = 0;
-    virtual bool hasHenHouseWithPlace() const = 0;
 
-    // Effects: a product effect (emitter, product, flight) is still alive;
-    // the goal-part effect of a counter that emptied.
+    // A product effect (emitter, product, flight) is still alive.
     virtual bool isProductEffectAlive() const = 0;
-    virtual void startTaskPartEffect(eItemType item, const Vector2& at) = 0;
 
     // The host the interface asks; null restores the answers of no level.
     static void install(iGMHudHost* host);

@@ -198,7 +198,6 @@ void cSHShopButton::refresh()
     if (m_state == LOCKED)
         return;
     const long long money = cUserData::currentBalance();
-    iGMHudHost& host = iGMHudHost::current();
     if (isUpgraded()) {
         const sLevelPanels& panels = sLevelPanels::current();
         if (panels.shop != nullptr) {
@@ -206,7 +205,8 @@ void cSHShopButton::refresh()
             panels.updateNewMark();
         }
         m_state = PURCHASED;
-    } else if ((m_product == u"ANIMAL_POULT" || m_product == u"ANIMAL_CHICKEN") && !host.hasHenHouseWithPlace()) {
+    } else if ((m_product == u"ANIMAL_POULT" || m_product == u"ANIMAL_CHICKEN") &&
+               iGMFieldHost::current().findHenHouseWithPlace() == nullptr) {
         // Hens and poults sleep and lay in a hen house: without a free place
         // one would be paid for and then have no home.
         m_state = LIMITED;

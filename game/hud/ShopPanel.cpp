@@ -213,6 +213,12 @@ void cSHShopPanel::markProductSeen(const WString& product)
     updateTabNewMarks();
 }
 
+void cSHShopPanel::onObjectBought(const WString& typeName)
+{
+    markProductSeen(typeName);
+    sLevelPanels::current().updateNewMark();
+}
+
 void cSHShopPanel::setLevel(int level)
 {
     for (auto& [name, tab] : m_tabs)

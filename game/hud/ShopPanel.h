@@ -3,6 +3,7 @@
 #include "core/WString.h"
 #include "shell/GamePanel.h"
 #include "shell/ScreenCover.h"
+#include "world/ShopPort.h"
 
 #include <map>
 #include <set>
@@ -25,7 +26,7 @@ class iButton;
 // "Config/Game/Shop/sh_panel_shop.ini": COMMON, BUTTON_TAB_<TAB>,
 // NEW_MARK_<TAB>, and the decoration families PICTURE_n, LAMP_n, FLAG_n
 // (pictures at a random point of their animation) and TEXT_n.
-class cSHShopPanel : public cGamePanel, public cScreenCover
+class cSHShopPanel : public cGamePanel, public cScreenCover, public iGMShop
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Game/Shop/sh_panel_shop.ini";
@@ -44,6 +45,10 @@ public:
 
     void switchTab(bool pin, const WString& tab);
     void markProductSeen(const WString& product);
+    // The product is seen, and the status panel's new-products mark follows.
+    void onObjectBought(const WString& typeName) override;
+    // Pinned.
+    void switchShopTab(const WString& tab) override { switchTab(true, tab); }
     void setLevel(int level);
     bool hasNewProducts() const;
     void updateTabNewMarks();

@@ -15,6 +15,7 @@
 #include "ui/Picture.h"
 #include "ui/Text.h"
 #include "ui/TmpPanel.h"
+#include "world/Effects.h"
 
 #include <span>
 #include <vector>
@@ -198,7 +199,7 @@ void cGMTaskRequestPanel::collectProduct(eItemType item)
     }
     const cGMLevelTask* task = currentTask();
     if (task != nullptr && !task->neededItems.empty())
-        iGMHudHost::current().startTaskPartEffect(item, counter->getAbsolutePosition());
+        iGMEffects::current().startTaskPartEffect(item, counter->getAbsolutePosition());
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->play(u"PRODUCT_COLLECTED");
     counter->set(ITEM_NONE, 1);

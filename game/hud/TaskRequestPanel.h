@@ -4,6 +4,7 @@
 #include "shell/GamePanel.h"
 #include "shell/ScreenCover.h"
 #include "shell/TypeNames.h"
+#include "zora/GoalStripPlace.h"
 
 #include <vector>
 
@@ -32,7 +33,7 @@ class cTmpPanel;
 // off the field and, like the status bar, takes the clicks that land on
 // it). A goal of more kinds than counters shows the first max_items (a
 // WARNING names the rest).
-class cGMTaskRequestPanel : public cGamePanel, public cScreenCover
+class cGMTaskRequestPanel : public cGamePanel, public cScreenCover, public iGMGoalStripPlace
 {
 public:
     static constexpr const char16_t* CONFIG = u"Config/Game/Interface/gi_panel_task_request.ini";
@@ -50,6 +51,8 @@ public:
 
     void layoutItems();
     Vector2 getItemPoint(eItemType item);
+    // Its position: the product arrows point past it.
+    Vector2 getTaskPanelPosition() const override { return getPosition(); }
     void collectProduct(eItemType item);
 
     const std::vector<cGMCounter*>& getCounters() const { return m_counters; }

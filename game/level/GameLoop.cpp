@@ -106,6 +106,7 @@ cGMGameLoop::cGMGameLoop(cComponent* parent)
 
     auto* tutorial = new cGMTutorialManager(this);
     tutorial->setHost(this);
+    tutorial->setWindows(m_panels.windows);
     iGMLessonHost::install(tutorial);
     // Its skill bar comes with the status panel.
     auto* skills = new cSkillManager();
@@ -130,9 +131,13 @@ cGMGameLoop::cGMGameLoop(cComponent* parent)
     m_environment = new cEnvironmentManager(this);
 
     m_panels.shop = new cSHShopPanel(this);
+    // The object manager's purchases and the tutorial's tabs go to the shop.
+    iGMShop::install(m_panels.shop);
     m_panels.status = new cGMStatusPanel(this);
     skills->setHost(m_panels.status->getRating());
     m_panels.goalStrip = new cGMTaskRequestPanel(this);
+    // The product arrows ask the strip where it stands.
+    iGMGoalStripPlace::install(m_panels.goalStrip);
     m_sun_panel = new cGMSunPanel(this);
     m_panels.esc = new cGMEscPanel(this);
     m_start_panel = new cGMStartPanel(this);
@@ -209,10 +214,12 @@ cGMGameLoop::~cGMGameLoop()
     delete m_terrain;
     // A panel leaves the record before it goes: the panels deleted after it
     // find it gone.
+    iGMShop::install(nullptr);
     delete std::exchange(m_panels.shop, nullptr);
     if (cSkillManager* skills = cSkillManager::getInstance())
         skills->setHost(nullptr);
     delete std::exchange(m_panels.status, nullptr);
+    iGMGoalStripPlace::install(nullptr);
     delete std::exchange(m_panels.goalStrip, nullptr);
     delete m_sun_panel;
     delete std::exchange(m_panels.esc, nullptr);
@@ -224,6 +231,8 @@ cGMGameLoop::~cGMGameLoop()
         trophies->setHost(nullptr);
     delete m_notify_panel;
     delete m_confirm_panel;
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->setWindows(nullptr);
     delete std::exchange(m_panels.windows, nullptr);
     delete m_overlay;
     delete m_flashlight;
@@ -465,13 +474,6 @@ void cGMGameLoop::confirm(eQuestion question)
         askQuestion(u"STRINGS_REPLAY", new Road(this, &cGMGameLoop::replay));
         break;
     }
-}
-
-void cGMGameLoop::confirmSkipTutorial()
-{
-    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        askQuestion(u"STRINGS_SKIP_TUTORIAL",
-                    new MethodDelegate0<cGMTutorialManager, void>(tutorial, &cGMTutorialManager::onSkipTutorial));
 }
 
 void cGMGameLoop::confirmSkipTutorial(iDelegate0<void>* onYes)

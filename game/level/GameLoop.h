@@ -144,7 +144,6 @@ public:
     void confirmRestart() { confirm(QUESTION_RESTART); }
     void confirmReplay() { confirm(QUESTION_REPLAY); }
     void confirmMap() { confirm(QUESTION_MAP); }
-    void confirmSkipTutorial();
     // The skip question with the tutorial's own answer (owned by the panel).
     void confirmSkipTutorial(iDelegate0<void>* onYes) override;
     void enterAmbience();
@@ -208,9 +207,7 @@ public:
     bool isCarrying() const override;
     void cancelPlacing() override;
     bool beginPlacing(int32_t type) override;
-    bool hasHenHouseWithPlace() const override;
     bool isProductEffectAlive() const override;
-    void startTaskPartEffect(eItemType item, const Vector2& at) override;
     cComponent* getLevelLoop() override;
     cGamePanel* makeTrophyRoom(cComponent* parent) override;
     void showEndPanel() override;
@@ -220,24 +217,20 @@ public:
     // interaction mode (iGMObjectHost::eMode), its state and its panels
     int32_t getInteractionMode() const override { return m_mode; }
     bool isPlaying() const override { return m_state == STATE_PLAY; }
-    Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
     iGMTerrainObject* getLessonArrowTarget() const override;
-    void onObjectBought(const WString& typeName) override;
 
     // ---- what the tutorial asks of the level (iGMTutorialHost): the
-    // farmer's orders, the night clock, the window stack, the skip question,
-    // the click dispatch and the shop
+    // farmer's orders, the night clock, the skip question, the click
+    // dispatch and the shop
     void clearWaypoints() override;
     void clearHands() override;
     void resetNightClock() override;
-    bool isModalWindowOpen() const override;
     bool isCarryingOrMoving() override;
     void consumeClick() override { m_swallow_next_click = true; }
     cComponent* getScreenLayer() override { return this; }
     bool isShopShown() override;
     void showShop() override;
-    void switchShopTab(const WString& tab) override;
 
     // ---- snapshots
     void writeSnapshot(const WString& key, int32_t level);
@@ -293,6 +286,8 @@ protected:
     void onDisable() override;
 
 private:
+    // A window of the level's window stack is open.
+    bool isModalWindowOpen() const;
     // The night's own ambience follows the overlay's phase.
     void followNight(cAmbientPlayer& ambient);
     static void onEscapeKey(cComponent* loop);

@@ -2,7 +2,6 @@
 
 #include "frontend/TrophyScreen.h"
 #include "hud/FxProduct.h"
-#include "hud/FxTaskPart.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/TaskRequestPanel.h"
@@ -67,19 +66,9 @@ bool cGMGameLoop::beginPlacing(int32_t type)
     return true;
 }
 
-bool cGMGameLoop::hasHenHouseWithPlace() const
-{
-    return m_object_manager != nullptr && m_object_manager->findHenHouseWithPlace() != nullptr;
-}
-
 bool cGMGameLoop::isProductEffectAlive() const
 {
     return !cFxProductEmitter::isNoneLive() || !cFxProduct::isNoneLive() || !cFxProductFly::isNoneLive();
-}
-
-void cGMGameLoop::startTaskPartEffect(eItemType item, const Vector2& at)
-{
-    new cFxTaskPart(at, item);
 }
 
 cComponent* cGMGameLoop::getLevelLoop()
@@ -111,18 +100,6 @@ bool cGMGameLoop::getWorkerPoint(bool helper, Vector2& out)
     return true;
 }
 
-Vector2 cGMGameLoop::getTaskPanelPosition() const
-{
-    return m_panels.goalStrip != nullptr ? m_panels.goalStrip->getPosition() : Vector2(0.0f, 0.0f);
-}
-
-void cGMGameLoop::onObjectBought(const WString& typeName)
-{
-    if (m_panels.shop != nullptr)
-        m_panels.shop->markProductSeen(typeName);
-    m_panels.updateNewMark();
-}
-
 void cGMGameLoop::clearWaypoints()
 {
     if (m_waypoint_manager == nullptr || m_object_manager == nullptr)
@@ -149,9 +126,6 @@ void cGMGameLoop::resetNightClock()
 
 bool cGMGameLoop::isModalWindowOpen() const
 {
-    // Until the day is under way its start panel stands over it, or is
-    // about to: the field fades in first, and a hint an object asked for
-    // then would stand behind the panel.
     if (m_state == STATE_OPENING || m_state == STATE_START_PANEL || m_state == STATE_PASS)
         return true;
     return m_panels.windows != nullptr && !m_panels.windows->isEmpty();
@@ -176,10 +150,4 @@ void cGMGameLoop::showShop()
     // pauses the game clock; the shop is no window of the modal stack.
     if (m_panels.shop != nullptr && !m_panels.shop->isVisible())
         m_panels.shop->appear(false);
-}
-
-void cGMGameLoop::switchShopTab(const WString& tab)
-{
-    if (m_panels.shop != nullptr)
-        m_panels.shop->switchTab(true, tab);
 }

@@ -441,6 +441,11 @@ void cGMGameLoop::enterState(int32_t state)
         break;
     }
     m_state = state;
+    // Until the day is under way its start panel stands over it, or is
+    // about to: the field fades in first, and a hint an object asked for
+    // then would stand behind the panel.
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->setDayAhead(state == STATE_OPENING || state == STATE_START_PANEL || state == STATE_PASS);
 }
 
 void cGMGameLoop::leaveLevel()

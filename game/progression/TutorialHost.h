@@ -9,9 +9,11 @@ class cComponent;
 class iGMTerrainObject;
 
 // What the tutorial asks of the level around it: the farmer's orders, the
-// shop, the window stack, the skip question and the click dispatch. The
-// level loop implements it (through the waypoint manager, the shop panel
-// and its window manager) and hands it to cGMTutorialManager::setHost. What
+// shop, the skip question and the click dispatch. The level loop implements
+// it (through the waypoint manager and the shop panel) and hands it to
+// cGMTutorialManager::setHost; the level's window stack it hands to the
+// tutorial itself (cGMTutorialManager::setWindows), and the tab switches go
+// to the shop (iGMShop). What
 // the objects answer or do themselves (a bed's plant, a factory's feeders,
 // a plant's growth, a goat's meal: TutorialObjects), the field's lists
 // (iGMFieldHost), the game timer and whether the program's window is active
@@ -32,9 +34,6 @@ public:
     // ---- the level
     // The day and night clock back to the point where the level starts.
     virtual void resetNightClock() = 0;
-    // A window of the level's window stack is open, or the day's start
-    // panel is still to come.
-    virtual bool isModalWindowOpen() const = 0;
     // The object manager carries a bought object or moves one.
     virtual bool isCarryingOrMoving() = 0;
     // Asks "STRINGS_SKIP_TUTORIAL"; yes runs the delegate. Takes it over.
@@ -49,8 +48,6 @@ public:
     // The shop is open and not on its way out.
     virtual bool isShopShown() = 0;
     virtual void showShop() = 0;
-    // The shop switches to the tab and keeps it (pinned).
-    virtual void switchShopTab(const WString& tab) = 0;
 };
 
 // What the objects themselves answer to the tutorial's plant, feeder, tray

@@ -13,11 +13,13 @@
 #include "shell/ProgramHost.h"
 #include "shell/TypeNames.h"
 #include "shell/UserData.h"
+#include "shell/WindowManager.h"
 #include "world/FieldHost.h"
 #include "world/Net.h"
 #include "world/ObjectHost.h"
 #include "shell/ObjectTypes.h"
 #include "world/ProgressHost.h"
+#include "world/ShopPort.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
@@ -30,22 +32,20 @@ using namespace TutorialSteps;
 
 namespace
 {
-// A level without a farmer, windows or a shop: nothing is carried, no
-// window or shop is open and the level's actions do nothing.
+// A level without a farmer or a shop: nothing is carried, no shop is
+// open and the level's actions do nothing.
 class cNoLevelTutorialHost final : public iGMTutorialHost
 {
 public:
     void clearWaypoints() override {}
     void clearHands() override {}
     void resetNightClock() override {}
-    bool isModalWindowOpen() const override { return false; }
     bool isCarryingOrMoving() override { return false; }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { delete onYes; }
     void consumeClick() override {}
     cComponent* getScreenLayer() override { return nullptr; }
     bool isShopShown() override { return false; }
     void showShop() override {}
-    void switchShopTab(const WString&) override {}
 };
 
 cNoLevelTutorialHost g_default_host;
@@ -495,7 +495,7 @@ bool cGMTutorialManager::onEvent(int32_t event, iGMTerrainObject* object)
         return false;
     // Behind a window (the day's start panel, the pause) a hint would stand
     // unseen, or be read over the window: it waits for the window to go.
-    if (event < 0 && !wasShown(event) && host().isModalWindowOpen()) {
+    if (event < 0 && !wasShown(event) && isModalWindowOpen()) {
         const sEvent* row = findEvent(event);
         if (row != nullptr && isContextHint(row->step)) {
             if (m_waiting_event == EVENT_NONE) {
@@ -794,10 +794,10 @@ void cGMTutorialManager::runStartActions(int32_t step)
             TutorialObjects::emptyDrinkingBowl(targets[TARGET_DRINKING_BOWL]);
         break;
     case STEP_L4_OPEN_SHOP_1:
-        host().switchShopTab(u"TAB_FACTORIES");
+        iGMShop::current().switchShopTab(u"TAB_FACTORIES");
         break;
     case STEP_L4_OPEN_SHOP_2:
-        host().switchShopTab(u"TAB_SEEDS");
+        iGMShop::current().switchShopTab(u"TAB_SEEDS");
         break;
     case STEP_L4_TAKE_BAG_SOIL:
         targets[TARGET_SOIL_BAG] = firstOf(OBJECT_TYPE_BAG_SOIL);
@@ -912,7 +912,7 @@ void cGMTutorialManager::process()
     cGMTutorialHint::ageGonePlaces(getTickTimeMenu());
     if (m_enabled) {
         updateStepTimer();
-        if (m_waiting_event != EVENT_NONE && !host().isModalWindowOpen())
+        if (m_waiting_event != EVENT_NONE && !isModalWindowOpen())
             onEvent(std::exchange(m_waiting_event, int32_t(EVENT_NONE)), std::exchange(m_waiting_object, nullptr));
         offerSpentBagHint();
         if (isContextHint(currentStep))
@@ -924,7 +924,7 @@ void cGMTutorialManager::process()
 
 void cGMTutorialManager::updateStepTimer()
 {
-    if (currentStep == STEP_NONE || host().isModalWindowOpen())
+    if (currentStep == STEP_NONE || isModalWindowOpen())
         return;
     const eClock clock = get(currentStep).clock;
     if (clock == CLOCK_NONE)
@@ -960,7 +960,7 @@ void cGMTutorialManager::offerSpentBagHint()
     const int32_t event = EVENT_C_BAG_DIE;
     if (!wasShown(event)) {
         const bool free = currentStep == STEP_NONE || interruptsFreePlay(event);
-        if (!free || host().isModalWindowOpen() || host().isCarryingOrMoving())
+        if (!free || isModalWindowOpen() || host().isCarryingOrMoving())
             return;
         // Seeds of the kind on the field again (bought, or put out by a
         // lesson): nothing to tell, and the hint waits for the next bag.
@@ -1131,4 +1131,9 @@ void cGMTutorialManager::load(sByteStream& in)
             shownHints.insert(code);
     }
     recallDismissed();
+}
+
+bool cGMTutorialManager::isModalWindowOpen() const
+{
+    return m_day_ahead || (m_windows != nullptr && !m_windows->isEmpty());
 }

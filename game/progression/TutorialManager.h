@@ -15,6 +15,7 @@
 #include <utility>
 
 class cGMTerrainObjectHL;
+class cWindowManager;
 class iGMTerrainObject;
 class iUIni;
 struct sByteStream;
@@ -64,6 +65,12 @@ public:
     // The level's services; null: no level (see iGMTutorialHost).
     void setHost(iGMTutorialHost* host) { m_host = host; }
     iGMTutorialHost& host() const;
+    // The level's window stack: while a window is open the steps wait.
+    // Null: no windows, none is ever open.
+    void setWindows(const cWindowManager* windows) { m_windows = windows; }
+    // The day is not yet under way (its field fades in, its start panel
+    // stands): the steps wait as under a window.
+    void setDayAhead(bool ahead) { m_day_ahead = ahead; }
 
     // ---- state
     // The step that runs; STEP_NONE when idle.
@@ -222,7 +229,11 @@ private:
     void setProfileKey(const char16_t* key);
     void releaseHighlights();
 
+    bool isModalWindowOpen() const;
+
     iGMTutorialHost* m_host = nullptr;
+    const cWindowManager* m_windows = nullptr;
+    bool m_day_ahead = false;
     bool m_enabled = true;
     // The free lesson step a context hint interrupted, current again when
     // the hint ends; STEP_NONE when none was.

@@ -9,6 +9,7 @@
 #include "shell/ScreenBox.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
+#include "world/ShopPort.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "shell/SplitString.h"
@@ -538,7 +539,7 @@ void cGMTutorialHint::onButton(cComponent* button)
         return;
     if (button == hint->m_buy) {
         if (!hint->m_shop_tab.empty())
-            manager->host().switchShopTab(hint->m_shop_tab);
+            iGMShop::current().switchShopTab(hint->m_shop_tab);
         manager->host().showShop();
     }
     if (button == hint->m_close)

@@ -201,9 +201,10 @@ void cGMWaypointManager::removeWaypointsTo(const iGMTerrainObject* object)
         for (cGMWaypoint* waypoint : going)
             delete waypoint;
         // The player's orders on it are lost, not done: the farmer says so.
-        // A worker that is itself leaving the field says nothing, and one
-        // that lost no order is not looked at.
-        if (going.empty() || static_cast<const void*>(worker) == static_cast<const void*>(object))
+        // A worker that is itself leaving the field says nothing (it may be
+        // half torn down), and one that lost no order is not looked at. The
+        // worker and the object meet as the terrain objects both are.
+        if (going.empty() || static_cast<const iGMTerrainObject*>(worker) == object)
             continue;
         if (auto* farmer = dynamic_cast<cGMCharacter*>(worker); farmer != nullptr)
             farmer->refuseLostOrders(static_cast<uint32_t>(going.size()), cGMCharacter::REASON_NOTHING_LEFT);

@@ -16,6 +16,7 @@ public:
     void throwParticle(const sPlantParticle&) override {}
     void showTrayCount(UI::cPanel*, const Color&, int32_t, const Vector2&, float) override {}
     void flyComboPoints(const Vector2&, int32_t) override {}
+    void startTaskPartEffect(eItemType, const Vector2&) override {}
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/Color.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
+#include "shell/TypeNames.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,8 +29,8 @@ struct sPlantParticle
     Vector2 direction{0.0f, 0.0f};
 };
 
-// The level's effects, for everything on the field that shows one: objects,
-// workers, farm objects and the skills make an effect through this port and
+// The level's effects, for everything that shows one: objects, workers, farm
+// objects, the skills and the goal strip make an effect through this port and
 // leave its making, its parent and its life to the interface, which
 // implements it. The level installs the interface's effects for its life;
 // until then no effect is made.
@@ -61,6 +62,9 @@ public:
     // A collected star's combo points fly from the screen point to the
     // skill bar.
     virtual void flyComboPoints(const Vector2& screenPoint, int32_t points) = 0;
+    // A counter of the goal strip emptied at the screen point: the part of
+    // the goal it stood for is done.
+    virtual void startTaskPartEffect(eItemType item, const Vector2& screenPoint) = 0;
 
     // The effects everything makes; null: no level, no effect.
     static void install(iGMEffects* effects);

@@ -16,6 +16,7 @@ public:
     iGMTerrainObject* getObject(int32_t, int32_t) const override { return nullptr; }
     iGMTerrainObject* getSoilWithPlant(int32_t, int32_t) const override { return nullptr; }
     uint32_t countObjects(int32_t) const override { return 0; }
+    iGMTerrainObject* findHenHouseWithPlace() const override { return nullptr; }
     iGMTerrainObject* placeAtStartPlace(int32_t) override { return nullptr; }
 };
 

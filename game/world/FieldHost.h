@@ -30,6 +30,9 @@ public:
     virtual iGMTerrainObject* getSoilWithPlant(int32_t item, int32_t n) const = 0;
     // Objects of the type id on the field now.
     virtual uint32_t countObjects(int32_t type) const = 0;
+    // A hen house with a free sleeping place, or null (a hen bought now
+    // would have no home).
+    virtual iGMTerrainObject* findHenHouseWithPlace() const = 0;
     // A new object of the type put where the farm's start puts one (or on
     // the nearest free place): a lesson gives what it needs and the farm
     // lacks. Null when it cannot stand there.

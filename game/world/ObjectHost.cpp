@@ -14,11 +14,6 @@ int32_t cGMNoLevelObjectHost::getInteractionMode() const
     return NO_LEVEL;
 }
 
-Vector2 cGMNoLevelObjectHost::getTaskPanelPosition() const
-{
-    return Vector2(0.0f, 0.0f);
-}
-
 bool cGMNoLevelObjectHost::isCursorOverHud() const
 {
     return false;
@@ -29,7 +24,6 @@ iGMTerrainObject* cGMNoLevelObjectHost::getLessonArrowTarget() const
     return nullptr;
 }
 
-void cGMNoLevelObjectHost::onObjectBought(const WString&) {}
 
 bool cGMNoLevelObjectHost::isPlaying() const
 {

@@ -9,9 +9,10 @@ class iGMTerrainObject;
 
 // What terrain objects and their widgets ask of the level around them (and
 // what the workers, the trophies and the interface ask too): the
-// interaction mode and whether the day plays, the goal's demand and
-// where the goal strip sits, and what the object manager tells the level's
-// interface (a purchase). The level loop implements it and
+// interaction mode and whether the day plays, and the goal's demand.
+// (Where the goal strip sits the strip answers, iGMGoalStripPlace; a
+// purchase goes to the shop, iGMShop.) The level loop
+// implements it and
 // installs it; until then the answers of no level stand: no level runs (mode
 // NO_LEVEL) and nothing is demanded. (How many objects stand on the field
 // is the object manager's answer, iGMFieldHost; the orders on an object the
@@ -36,8 +37,6 @@ public:
     // its opening, its start panel or its result). Trophy notices are
     // queued, speed trails left and the wheel zooms only then.
     virtual bool isPlaying() const = 0;
-    // The screen position of the goal strip (the product arrows point past it).
-    virtual Vector2 getTaskPanelPosition() const = 0;
     // The cursor lies over the level's interface (status panel, shop panel,
     // goal request panel, a tutorial hint): the terrain under it is not hovered.
     virtual bool isCursorOverHud() const = 0;
@@ -45,10 +44,6 @@ public:
     // click on the arrow is for that object, not for what the arrow
     // happens to stand over.
     virtual iGMTerrainObject* getLessonArrowTarget() const = 0;
-    // An object of the type (its type name) was bought and put down: the shop
-    // marks the product seen and the status panel shows its new-product mark
-    // while the shop has new products.
-    virtual void onObjectBought(const WString& typeName) = 0;
 
     bool hasLevel() const { return getInteractionMode() != NO_LEVEL; }
     bool isSellMode() const { return getInteractionMode() == MODE_SELL; }
@@ -67,10 +62,8 @@ class cGMNoLevelObjectHost : public iGMObjectHost
 {
 public:
     int32_t getInteractionMode() const override;
-    Vector2 getTaskPanelPosition() const override;
     bool isCursorOverHud() const override;
     iGMTerrainObject* getLessonArrowTarget() const override;
-    void onObjectBought(const WString& typeName) override;
     bool isPlaying() const override;
 };
 

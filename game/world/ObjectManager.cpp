@@ -20,6 +20,7 @@
 #include "world/ObjectHost.h"
 #include "world/ProgressHost.h"
 #include "world/PathFinder.h"
+#include "world/ShopPort.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
@@ -595,7 +596,7 @@ bool cGMObjectManager::buyCarriedObject()
     }
     playSound(u"OBJECT_BUY");
     placeObject(object, false);
-    iGMObjectHost::current().onObjectBought(cGMObjectCreator::typeName(object->getClid()));
+    iGMShop::current().onObjectBought(cGMObjectCreator::typeName(object->getClid()));
     object->activate();
     object->setFlying(false);
     object->updateDeep();

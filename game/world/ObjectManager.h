@@ -127,7 +127,7 @@ public:
     // The n-th soil bed (from 1) whose plant has the item type, or that has
     // no plant when itemType is 0.
     iGMTerrainObject* getSoilWithPlant(int32_t itemType, int32_t n) const override;
-    iGMTerrainObject* findHenHouseWithPlace() const;
+    iGMTerrainObject* findHenHouseWithPlace() const override;
     iGMTerrainObject* findCutHouseWithFreeQueue() const;
     iGMTerrainObject* findBowlWithWater() const;
     // Some bowl holds water (no random pick, unlike findBowlWithWater).

@@ -15,6 +15,7 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
+#include "zora/GoalStripPlace.h"
 #include "workers/Tray.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ void cProductArrow::place(const Vector2& point, int32_t angle)
 
 bool cProductArrow::findPlace(const Vector2& c, const Vector2& o, Vector2& point, int32_t& angle)
 {
-    const Vector2 p = iGMObjectHost::current().getTaskPanelPosition();
+    const Vector2 p = iGMGoalStripPlace::current().getTaskPanelPosition();
 
     // Fixed places first: the goal strip's, then the screen's. The strip's
     // polygon is relative to the strip, so both ends of the way out are.

@@ -157,12 +157,7 @@ protected:
     }
     // The level's shop, status panel and goal strip on the shipped data,
     // under the root and among the level's panels.
-    // (The shop's hen cards ask whether a hen house has room: one has.)
-    cSHShopPanel* makeShop()
-    {
-        hud.on.hasHenHouseWithPlace = [] { return true; };
-        return panels.shop = new cSHShopPanel(root.get());
-    }
+    cSHShopPanel* makeShop() { return panels.shop = new cSHShopPanel(root.get()); }
     cGMStatusPanel* makeStatus() { return panels.status = new cGMStatusPanel(root.get()); }
     cGMTaskRequestPanel* makeGoalStrip() { return panels.goalStrip = new cGMTaskRequestPanel(root.get()); }
 

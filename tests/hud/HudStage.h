@@ -21,12 +21,14 @@
 #include "support/LevelRoot.h"
 #include "support/ShellStage.h"
 #include "support/ShippedData.h"
+#include "support/StrictEffects.h"
 #include "support/StrictFieldHost.h"
 #include "support/StrictHudHost.h"
 #include "support/StrictLessonHost.h"
 #include "support/StrictObjectHost.h"
 #include "ui/Component.h"
 #include "ui/Control.h"
+#include "world/TerrainObject.h"
 #include "world/UpgradeManager.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +42,21 @@ namespace Hud
 {
 const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
 
-// The level and its tutorial as the interface sees them; every answer is a
-// field the test sets.
+// A hen house as the field names it when it has room.
+class HenHouse : public iGMTerrainObject
+{
+public:
+    HenHouse() : iGMTerrainObject(nullptr) {}
+    int32_t getKind() const override { return OBJECT_KIND_HEN_HOUSE; }
+};
+
+// The level, its tutorial, its field and its effects as the interface sees
+// them; every answer is a field the test sets.
 class TestHost : public StrictHudHost,
                  public StrictObjectHost,
                  public StrictLessonHost,
-                 public StrictFieldHost
+                 public StrictFieldHost,
+                 public StrictEffects
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
@@ -73,7 +84,7 @@ public:
         carrying = true;
         return true;
     }
-    bool hasHenHouseWithPlace() const override { return henHouseRoom; }
+    iGMTerrainObject* findHenHouseWithPlace() const override { return henHouseRoom ? henHouse.get() : nullptr; }
     bool isProductEffectAlive() const override { return effectAlive; }
     void startTaskPartEffect(eItemType item, const Vector2&) override { taskParts.push_back(item); }
     // No lesson runs, nothing in the shop is locked; or a lesson asks for
@@ -98,6 +109,7 @@ public:
     int cancels = 0;
     std::vector<int32_t> placed;
     bool henHouseRoom = true;
+    std::unique_ptr<HenHouse> henHouse;
     bool effectAlive = false;
     std::vector<eItemType> taskParts;
     WString lessonProduct;
@@ -125,6 +137,8 @@ protected:
         iGMObjectHost::install(&host);
         iGMLessonHost::install(&host);
         iGMFieldHost::install(&host);
+        iGMEffects::install(&host);
+        host.henHouse = std::make_unique<HenHouse>();
         sLevelPanels::install(&panels);
         timer = std::make_unique<cTimer>(&time);
         root = std::make_unique<LevelRoot>(timer.get());
@@ -135,6 +149,8 @@ protected:
         root.reset();
         timer.reset();
         sLevelPanels::install(nullptr);
+        host.henHouse.reset();
+        iGMEffects::install(nullptr);
         iGMFieldHost::install(nullptr);
         iGMLessonHost::install(nullptr);
         iGMObjectHost::install(nullptr);

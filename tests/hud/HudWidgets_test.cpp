@@ -110,13 +110,17 @@ TEST_F(RatingTest, SkillButtonsAndTimes)
     bar->onSpaceKey();
     EXPECT_EQ(skills->skillTime[0], 0.0f);
 
-    // With the points it can: Space starts it as its button would.
+    // With the points it can: Space starts it as its button would, with
+    // its effect.
+    int effects = 0;
+    host.StrictEffects::on.startSkillEffect = [&](bool, unsigned) { ++effects; };
     skills->points = skills->need[0];
     bar->updateSkills();
     ASSERT_TRUE(bar->getButton(0)->isEnabled());
     bar->onSpaceKey();
     EXPECT_FLOAT_EQ(skills->skillTime[0], skills->delay[0]);
     EXPECT_FLOAT_EQ(skills->points, 0.0f);
+    EXPECT_EQ(effects, 1);
 }
 
 class NoticeTest : public HudStage

@@ -21,6 +21,7 @@
 #include "hud/NotifyPanel.h"
 #include "hud/PlantLeaf.h"
 #include "hud/RatingProgress.h"
+#include "hud/EscPanel.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/TaskRequestPanel.h"
@@ -46,6 +47,8 @@
 #include "world/LessonHost.h"
 #include "world/ObjectFactory.h"
 #include "world/ObjectHost.h"
+#include "zora/GoalStripPlace.h"
+#include "world/ShopPort.h"
 #include "world/ProgressHost.h"
 #include "world/Overlay.h"
 #include "world/SoilNet.h"
@@ -313,6 +316,30 @@ TEST_F(LevelHostsTest, ALessonHintHoldsTheClockWithoutThePausedLabel)
     EXPECT_FALSE(game()->getStatusPanel()->getPausedText()->isVisible());
 }
 
+// The lessons see the level's own window stack: a context hint raised
+// behind the pause waits for it to close, then shows.
+TEST_F(LevelHostsTest, AContextHintWaitsForThePauseToClose)
+{
+    play(1, true);
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    betweenSteps();
+    cWindowManager* windows = game()->getWindowManager();
+    cGMEscPanel* pause = game()->getEscPanel();
+    key(SDL_SCANCODE_ESCAPE, true);
+    frame();
+    key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(frameUntil(100, [&] { return pause->isEnabled() && pause->isIdle(); }));
+    EXPECT_FALSE(lesson()->onEvent(EVENT_C_NEED_MORE_COWS, nullptr));
+    frame();
+    EXPECT_EQ(lesson()->currentStep, STEP_NONE);
+
+    ASSERT_EQ(windows->getTopWindow(), static_cast<cGamePanel*>(pause));
+    // As its resume button closes it.
+    pause->disappear(true);
+    ASSERT_TRUE(frameUntil(300, [&] { return windows->isEmpty(); }));
+    EXPECT_TRUE(frameUntil(100, [&] { return lesson()->currentStep == STEP_C_NEED_MORE_COWS; }));
+}
+
 // Selling an object shows its price rising from where it stood.
 TEST_F(LevelHostsTest, ASaleShowsItsPriceWhereTheObjectStood)
 {
@@ -468,7 +495,9 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     const eItemType wanted = goal().neededItems.begin()->first;
 
     EXPECT_EQ(object.getInteractionMode(), iGMObjectHost::MODE_NORMAL);
-    EXPECT_EQ(object.getTaskPanelPosition(), game()->getTaskRequestPanel()->getPosition());
+    // The product arrows ask the goal strip itself where it stands.
+    EXPECT_EQ(&iGMGoalStripPlace::current(), static_cast<iGMGoalStripPlace*>(game()->getTaskRequestPanel()));
+    EXPECT_EQ(iGMGoalStripPlace::current().getTaskPanelPosition(), game()->getTaskRequestPanel()->getPosition());
 
     iGMTerrainHost& terrain = *game();
     EXPECT_TRUE(terrain.isDragAllowed());
@@ -516,8 +545,12 @@ TEST_F(LevelHostsTest, EveryHostAnswersAsTheRunningLevel)
     // click dispatch, the window stack and the shop's panel.
     iGMTutorialHost& tutorial = *game();
     EXPECT_EQ(tutorial.getScreenLayer(), game());
-    EXPECT_FALSE(tutorial.isModalWindowOpen());
     EXPECT_FALSE(tutorial.isShopShown());
+    // The shop panel hears of purchases and turns its tabs itself.
+    cSHShopPanel* shop = game()->getShopPanel();
+    ASSERT_EQ(&iGMShop::current(), static_cast<iGMShop*>(shop));
+    iGMShop::current().onObjectBought(u"BAG_SOIL");
+    EXPECT_EQ(shop->getSeenProducts().count(u"BAG_SOIL"), 1u);
     cGMPlant* crop = nullptr;
     for (iGMTerrainObject* placed : objects->getObjects())
         if (auto* bed = dynamic_cast<cGMSoil*>(placed); bed != nullptr && crop == nullptr)
@@ -594,8 +627,8 @@ TEST_F(LevelHostsTest, TheFieldHearsTheRunningLessons)
     EXPECT_NE(lesson()->currentStep, step);
 }
 
-// The effects the objects, workers and skills ask for are made by the
-// interface's effects, which the level installs.
+// The effects the objects, workers, skills and the goal strip ask for are
+// made by the interface's effects, which the level installs.
 TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
 {
     play(1);
@@ -620,7 +653,7 @@ TEST_F(LevelHostsTest, TheEffectsAskedForAreMade)
              effects.throwParticle(leaf);
          },
          [] { return cPlantLeaf::countLive(); }},
-        {"goal part", [&] { static_cast<iGMHudHost&>(*game()).startTaskPartEffect(ITEM_MILK, Vector2(300, 300)); },
+        {"goal part", [&] { effects.startTaskPartEffect(ITEM_MILK, Vector2(300, 300)); },
          [] { return cFxTaskPart::countLive(); }},
         {"skill", [&] { effects.startSkillEffect(false, 1); },
          [] { return cFxSkill::countLive(); }},

@@ -64,9 +64,10 @@ TEST_F(TutorialManagerTest, LevelOneLessonsRunFromWelcomeToTheMilkDelivery)
     // the game time stands.
     tutorial.process();
     frame(1.5f);
-    field.modal = true;
+    windows.showWindow(&window, false);
     frame(5.0f);
-    field.modal = false;
+    windows.closeAll();
+    ASSERT_TRUE(windows.isEmpty());
     frame(0.0f, 5.0f);
     EXPECT_EQ(tutorial.currentStep, STEP_L1_WELCOME);
     frame(0.6f);
@@ -225,7 +226,7 @@ TEST_F(TutorialManagerTest, BackingOutRewindsToTheStartOfTheLesson)
     EXPECT_EQ(tutorial.currentStep, STEP_L2_PLACE_STRAWBERRY_SEEDS);
     // Level 4's first shop lesson switches the shop to the factories.
     tutorial.startStep(STEP_L4_OPEN_SHOP_1);
-    EXPECT_EQ(field.shopTabs.back(), "TAB_FACTORIES");
+    EXPECT_EQ(shopTabs.back(), "TAB_FACTORIES");
 }
 
 TEST_F(TutorialManagerTest, AFinishedTutorialOffersTheSkipWhichLastsForThePlayer)

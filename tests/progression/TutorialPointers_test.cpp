@@ -206,10 +206,14 @@ TEST_F(TutorialPointersTest, TheBuyButtonOpensTheShopAtItsTabWithoutEndingAnUnti
     // The hint hangs on the bag; move the bag into view.
     fruitBag->setPosition(Vector2(200, 200));
     step(0.0f);
+    StrictShop shop;
+    std::vector<WString> shopTabs;
+    shop.on.switchShopTab = [&](const WString& tab) { shopTabs.push_back(tab); };
+    InstalledHost<iGMShop> installed(&shop);
     click(hint->getBuyButton());
     EXPECT_TRUE(field.shopShown);
-    ASSERT_EQ(field.shopTabs.size(), 1u);
-    EXPECT_EQ(field.shopTabs[0], "TAB_SEEDS");
+    ASSERT_EQ(shopTabs.size(), 1u);
+    EXPECT_EQ(shopTabs[0], u"TAB_SEEDS");
     EXPECT_EQ(field.consumedClicks, 1);
     manager->process();
     EXPECT_EQ(manager->currentStep, STEP_L1_TAKE_CORN_SEED);

@@ -11,6 +11,9 @@
 #include "progression/TutorialManager.h"
 #include "shell/Prefs.h"
 #include "shell/UserData.h"
+#include "shell/GamePanel.h"
+#include "shell/WindowManager.h"
+#include "support/StrictShop.h"
 #include "support/StrictTutorialHost.h"
 #include "world/ObjectFixtures.h"
 #include "shell/ObjectTypes.h"
@@ -63,13 +66,11 @@ public:
     void clearWaypoints() override { ++waypointClears; }
     void clearHands() override { ++handClears; }
     void resetNightClock() override { ++nightResets; }
-    bool isModalWindowOpen() const override { return modal; }
     bool isCarryingOrMoving() override { return carrying; }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { skipQuestion.reset(onYes); }
     void consumeClick() override { ++consumedClicks; }
     bool isShopShown() override { return shopShown; }
     void showShop() override { shopShown = true; }
-    void switchShopTab(const WString& tab) override { shopTabs.push_back(toUTF8(tab)); }
     // Pointers placed on the screen are roots, as in a level without a layer.
     cComponent* getScreenLayer() override { return nullptr; }
 
@@ -78,9 +79,8 @@ public:
     // Soil beds in field order; a bed's plant is its linked TestPlant.
     std::vector<iGMTerrainObject*> beds;
     int waypointClears = 0, handClears = 0, nightResets = 0, consumedClicks = 0;
-    bool modal = false, carrying = false, shopShown = false;
+    bool carrying = false, shopShown = false;
     std::unique_ptr<iDelegate0<void>> skipQuestion;
-    std::vector<std::string> shopTabs;
 };
 
 // Step sections: the timed steps run 2 s, the hint rules wait 1 s; the
@@ -113,6 +113,8 @@ protected:
         progress = std::make_unique<cUserData>();
         host.mode = iGMObjectHost::MODE_NORMAL;
         time->timers[u"game_timer"] = &gameTimer;
+        shop.on.switchShopTab = [this](const WString& tab) { shopTabs.push_back(toUTF8(tab)); };
+        iGMShop::install(&shop);
     }
     void TearDown() override
     {
@@ -120,6 +122,7 @@ protected:
         owned.clear();
         progress.reset();
         prefs.reset();
+        iGMShop::install(nullptr);
         World::ObjectStage::TearDown();
     }
 
@@ -131,6 +134,7 @@ protected:
         addIniText(cGMTutorialManager::CONFIG_FILE, ini);
         manager = std::make_unique<cGMTutorialManager>(nullptr);
         manager->setHost(&field);
+        manager->setWindows(&windows);
         return *manager;
     }
 
@@ -176,6 +180,12 @@ protected:
     // The level's game timer, as the clock hands it out ("game_timer").
     cTimer gameTimer{nullptr};
     TestTutorialHost field;
+    // The level's window stack, and a window to open on it.
+    cWindowManager windows{nullptr};
+    cGamePanel window{nullptr};
+    // The shop the tutorial turns, and the tabs it turned to.
+    StrictShop shop;
+    std::vector<std::string> shopTabs;
     std::unique_ptr<cGMTutorialManager> manager;
     std::vector<std::unique_ptr<iGMTerrainObject>> owned;
 };

@@ -21,6 +21,7 @@ public:
         std::function<void(const sPlantParticle&)> throwParticle;
         std::function<void(UI::cPanel*, const Color&, int32_t, const Vector2&, float)> showTrayCount;
         std::function<void(const Vector2&, int32_t)> flyComboPoints;
+        std::function<void(eItemType, const Vector2&)> startTaskPartEffect;
     } on;
 
     void showFlyScore(const WString& text, const Vector2& terrainPoint, const Color& color) override
@@ -56,5 +57,9 @@ public:
     void flyComboPoints(const Vector2& screenPoint, int32_t points) override
     {
         Strict::answer(on.flyComboPoints, "iGMEffects::flyComboPoints", screenPoint, points);
+    }
+    void startTaskPartEffect(eItemType item, const Vector2& screenPoint) override
+    {
+        Strict::answer(on.startTaskPartEffect, "iGMEffects::startTaskPartEffect", item, screenPoint);
     }
 };

@@ -22,6 +22,7 @@ public:
         std::function<iGMTerrainObject*(int32_t, int32_t)> getObject;
         std::function<iGMTerrainObject*(int32_t, int32_t)> getSoilWithPlant;
         std::function<uint32_t(int32_t)> countObjects;
+        std::function<iGMTerrainObject*()> findHenHouseWithPlace;
         std::function<iGMTerrainObject*(int32_t)> placeAtStartPlace;
     } on;
 
@@ -50,6 +51,10 @@ public:
     uint32_t countObjects(int32_t type) const override
     {
         return Strict::answer(on.countObjects, "iGMFieldHost::countObjects", type);
+    }
+    iGMTerrainObject* findHenHouseWithPlace() const override
+    {
+        return Strict::answer(on.findHenHouseWithPlace, "iGMFieldHost::findHenHouseWithPlace");
     }
     iGMTerrainObject* placeAtStartPlace(int32_t type) override
     {

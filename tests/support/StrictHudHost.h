@@ -18,9 +18,7 @@ public:
         std::function<bool()> isCarrying;
         std::function<void()> cancelPlacing;
         std::function<bool(int32_t)> beginPlacing;
-        std::function<bool()> hasHenHouseWithPlace;
         std::function<bool()> isProductEffectAlive;
-        std::function<void(eItemType, const Vector2&)> startTaskPartEffect;
     } on;
 
     void setInteractionMode(int32_t mode) override
@@ -34,16 +32,8 @@ public:
     {
         return Strict::answer(on.beginPlacing, "iGMHudHost::beginPlacing", type);
     }
-    bool hasHenHouseWithPlace() const override
-    {
-        return Strict::answer(on.hasHenHouseWithPlace, "iGMHudHost::hasHenHouseWithPlace");
-    }
     bool isProductEffectAlive() const override
     {
         return Strict::answer(on.isProductEffectAlive, "iGMHudHost::isProductEffectAlive");
-    }
-    void startTaskPartEffect(eItemType item, const Vector2& at) override
-    {
-        Strict::answer(on.startTaskPartEffect, "iGMHudHost::startTaskPartEffect", item, at);
     }
 };

@@ -15,10 +15,8 @@ public:
     {
         std::function<int32_t()> getInteractionMode;
         std::function<bool()> isPlaying;
-        std::function<Vector2()> getTaskPanelPosition;
         std::function<bool()> isCursorOverHud;
         std::function<iGMTerrainObject*()> getLessonArrowTarget;
-        std::function<void(const WString&)> onObjectBought;
     } on;
 
     int32_t getInteractionMode() const override
@@ -26,10 +24,6 @@ public:
         return Strict::answer(on.getInteractionMode, "iGMObjectHost::getInteractionMode");
     }
     bool isPlaying() const override { return Strict::answer(on.isPlaying, "iGMObjectHost::isPlaying"); }
-    Vector2 getTaskPanelPosition() const override
-    {
-        return Strict::answer(on.getTaskPanelPosition, "iGMObjectHost::getTaskPanelPosition");
-    }
     bool isCursorOverHud() const override
     {
         return Strict::answer(on.isCursorOverHud, "iGMObjectHost::isCursorOverHud");
@@ -37,9 +31,5 @@ public:
     iGMTerrainObject* getLessonArrowTarget() const override
     {
         return Strict::answer(on.getLessonArrowTarget, "iGMObjectHost::getLessonArrowTarget");
-    }
-    void onObjectBought(const WString& typeName) override
-    {
-        Strict::answer(on.onObjectBought, "iGMObjectHost::onObjectBought", typeName);
     }
 };

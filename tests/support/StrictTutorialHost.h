@@ -16,23 +16,17 @@ public:
         std::function<void()> clearWaypoints;
         std::function<void()> clearHands;
         std::function<void()> resetNightClock;
-        std::function<bool()> isModalWindowOpen;
         std::function<bool()> isCarryingOrMoving;
         std::function<void(iDelegate0<void>*)> confirmSkipTutorial;
         std::function<void()> consumeClick;
         std::function<cComponent*()> getScreenLayer;
         std::function<bool()> isShopShown;
         std::function<void()> showShop;
-        std::function<void(const WString&)> switchShopTab;
     } on;
 
     void clearWaypoints() override { Strict::answer(on.clearWaypoints, "iGMTutorialHost::clearWaypoints"); }
     void clearHands() override { Strict::answer(on.clearHands, "iGMTutorialHost::clearHands"); }
     void resetNightClock() override { Strict::answer(on.resetNightClock, "iGMTutorialHost::resetNightClock"); }
-    bool isModalWindowOpen() const override
-    {
-        return Strict::answer(on.isModalWindowOpen, "iGMTutorialHost::isModalWindowOpen");
-    }
     bool isCarryingOrMoving() override
     {
         return Strict::answer(on.isCarryingOrMoving, "iGMTutorialHost::isCarryingOrMoving");
@@ -51,8 +45,4 @@ public:
     }
     bool isShopShown() override { return Strict::answer(on.isShopShown, "iGMTutorialHost::isShopShown"); }
     void showShop() override { Strict::answer(on.showShop, "iGMTutorialHost::showShop"); }
-    void switchShopTab(const WString& tab) override
-    {
-        Strict::answer(on.switchShopTab, "iGMTutorialHost::switchShopTab", tab);
-    }
 };

@@ -297,6 +297,25 @@ TEST_F(WorkerTest, AnObjectThatLeavesEndsItsJobAndDropsEveryOrderOnIt)
     EXPECT_EQ(countOrders(farmer), 1u);
 }
 
+// Orders lost with the object they were on count as refused, one each;
+// orders in the queue of the worker that is itself leaving the field go
+// without a word.
+TEST_F(WorkerTest, LostOrdersAreRefusedExceptByTheWorkerWhoLeaves)
+{
+    auto* wood = pin(new Fixtures::FakeSource(OBJECT_KIND_WOOD, ITEM_WOOD), Vector2(300.0f, 0.0f));
+    const uint32_t before = farmer->countRefusals();
+    order(farmer, wood, wood->getPosition());
+    order(farmer, wood, wood->getPosition());
+    waypoints->removeWaypointsTo(wood);
+    EXPECT_EQ(countOrders(farmer), 0u);
+    EXPECT_EQ(farmer->countRefusals(), before + 2);
+
+    waypoints->addWaypoint(farmer, farmer);
+    waypoints->removeWaypointsTo(farmer);
+    EXPECT_EQ(countOrders(farmer), 0u);
+    EXPECT_EQ(farmer->countRefusals(), before + 2);
+}
+
 TEST_F(WorkerTest, InMoveOrSellModeTheFarmerStandsWhileHisTaskWaits)
 {
     order(farmer, nullptr, freeNear(farmer->getPosition() + Vector2(300.0f, 0.0f)));

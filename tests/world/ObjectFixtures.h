@@ -45,7 +45,6 @@ public:
     }
     int32_t getInteractionMode() const override { return mode; }
     bool isPlaying() const override { return playing; }
-    Vector2 getTaskPanelPosition() const override { return taskPanel; }
     bool isCursorOverHud() const override { return overHud; }
     // No lesson runs.
     iGMTerrainObject* getLessonArrowTarget() const override { return nullptr; }
@@ -53,7 +52,6 @@ public:
     int32_t mode = MODE_NORMAL;
     bool playing = true;
     std::map<int32_t, uint32_t> needed;
-    Vector2 taskPanel{0.0f, 0.0f};
     bool overHud = false;
 };
 

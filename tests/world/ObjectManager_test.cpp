@@ -13,6 +13,7 @@
 #include "support/FakeSlave.h"
 #include "support/LevelRoot.h"
 #include "support/RaisedMessage.h"
+#include "support/StrictShop.h"
 #include "world/Task.h"
 #include "world/Net.h"
 #include "world/ObjectFactory.h"
@@ -43,11 +44,9 @@ public:
     bool isCursorOverHud() const override { return overHud; }
     // No lesson runs.
     iGMTerrainObject* getLessonArrowTarget() const override { return nullptr; }
-    void onObjectBought(const WString& typeName) override { bought.push_back(typeName); }
 
     int32_t mode = MODE_NORMAL;
     bool overHud = false;
-    std::vector<WString> bought;
 };
 
 // A plain object of a kind and type on the terrain, whose life is tracked.
@@ -196,6 +195,8 @@ protected:
     {
         ObjectStage::SetUp();
         iGMObjectHost::install(&levelHost);
+        shop.on.onObjectBought = [this](const WString& typeName) { boughtTypes.push_back(typeName); };
+        iGMShop::install(&shop);
         // The running object manager answers the field's questions.
         iGMFieldHost::install(nullptr);
         iGMLessonHost::install(&lesson);
@@ -219,6 +220,7 @@ protected:
         manager.reset();
         level.reset();
         userData.reset();
+        iGMShop::install(nullptr);
         ObjectStage::TearDown();
     }
 
@@ -240,6 +242,9 @@ protected:
     }
 
     Host levelHost;
+    // The shop hears of each purchase put down.
+    StrictShop shop;
+    std::vector<WString> boughtTypes;
     std::unique_ptr<cUserData> userData;
     std::unique_ptr<Fixtures::LevelRoot> level;
     std::unique_ptr<cGMObjectManager> manager;
@@ -344,7 +349,7 @@ TEST_F(ObjectManagerTest, BuyingPaysAndPlacesAndShortMoneyKeepsTheObjectAtTheCur
     EXPECT_TRUE(manager->contains(bought));
     EXPECT_FALSE(freeAt(cellA));
     EXPECT_FALSE(level->getTimer()->isPaused());
-    EXPECT_EQ(levelHost.bought, std::vector<WString>{u"STOREHOUSE"});
+    EXPECT_EQ(boughtTypes, std::vector<WString>{u"STOREHOUSE"});
     EXPECT_FALSE(manager->buyCarriedObject());
 
     // A purchase dropped is deleted and the time runs again.

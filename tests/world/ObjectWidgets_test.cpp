@@ -15,6 +15,8 @@
 #include "world/SellIcon.h"
 #include "support/FakeAnimal.h"
 #include "support/FakeTray.h"
+#include "support/InstalledHost.h"
+#include "support/StrictGoalStripPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -356,7 +358,9 @@ TEST_F(ObjectWidgetsTest, TheArrowGoesAroundTheGoalStrip)
                "align_hor=\"NONE\"\nalign_ver=\"NONE\"\n"
                "[TASK]\npoly_1=\"-60,-300; -60,0\"\nangle=\"0\"\nalign_hor=\"NONE\"\nalign_ver=\"NONE\"\n"
                "[DIRECTED_POLY_1]\npoly_1=\"780,-400; 780,700\"\nangle=\"0\"\n");
-    host.taskPanel = Vector2(700, 200);
+    StrictGoalStripPlace strip;
+    strip.on.getTaskPanelPosition = [] { return Vector2(700, 200); };
+    InstalledHost<iGMGoalStripPlace> installed(&strip);
     host.needed[ITEM_JAM_TANGERINE] = 1;
     Fixtures::FakeTray tray(nullptr, ITEM_JAM_TANGERINE);
     tray.count = 1;
