@@ -1072,7 +1072,7 @@ void cGMTutorialManager::recallDismissed()
 
 void cGMTutorialManager::onFieldOrder()
 {
-    if (!m_enabled || currentStep == STEP_NONE || !cGMTutorialHint::isAwaitingAnswer())
+    if (!m_enabled || currentStep == STEP_NONE || !cGMTutorialHint::isAwaitingAnswerAWhile())
         return;
     // As Got it would: a step that outlasts its hint only puts it away, a
     // timed one ends as when its time runs out.

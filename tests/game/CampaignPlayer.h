@@ -605,6 +605,8 @@ protected:
     // A hint that asks for an answer (Got it, maybe To the shop) waits for
     // it: the player reads it and puts it away with Got it (a hesitant hand
     // after its while, and the hint must still stand then).
+    // What a quick player spends on a hint once what it points at stands.
+    static constexpr float READING_A_HINT = 1.5f;
     bool answerHint()
     {
         cGMTutorialHint* asking = nullptr;
@@ -615,6 +617,18 @@ protected:
             return false;
         frameUntil(60, [&] { return asking->isReady(); });
         const int32_t asked = step();
+        // The hand leaves the field for the hint's button, so a scroll the
+        // hint asked for is no longer held back, and the player reads the
+        // hint until what it points at stands on the screen.
+        const Vector2 button = asking->getCloseButton()->getAbsolutePosition();
+        mouse(SDL_MOUSEMOTION, int(button.x), int(button.y));
+        frameUntil(300, [&] {
+            for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive())
+                if (!arrow->isDismissed() && !(arrow->isVisible() && arrow->isReady()))
+                    return false;
+            return true;
+        });
+        idle(READING_A_HINT);
         if (m_hesitant) {
             ++m_hesitations;
             idle(hesitation());

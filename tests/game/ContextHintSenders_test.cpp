@@ -83,8 +83,12 @@ protected:
         return hint;
     }
     // An order on the free ground beside the farmer, as a player who goes on
-    // with the day gives one.
-    void orderOnTheField() { clickGround(farmer()->getPosition() + Vector2(120.0f, 60.0f)); }
+    // with the day gives one, having read the hint a moment first.
+    void orderOnTheField()
+    {
+        idle(cGMTutorialHint::GONE_GUARD + 0.1f);
+        clickGround(farmer()->getPosition() + Vector2(120.0f, 60.0f));
+    }
     // Runs until the step shows, within the frames. A hint of another step
     // is passed over by an order on the field, as a player who goes on with
     // the day does.
@@ -293,6 +297,23 @@ TEST_F(ContextHintSendersTest, AHintWithOnlyGotItWaitsForItsAnswerWhereverTheCur
 
 // A reminder of something the farm lacks comes back while it stays missing,
 // until the player says Got it: then it stays away from then on.
+// A click the hand had already begun when a hint came up was aimed before
+// it: the order goes to the field, and the hint stays for its answer. An
+// order given once the hint has stood a moment passes it.
+TEST_F(ContextHintSendersTest, AnOrderGivenAsAHintComesUpLeavesItStanding)
+{
+    startDay(5);
+    moveCursor(offTheHint());
+    ASSERT_TRUE(untilStep(STEP_C_NEED_MORE_COWS, 60 * 60)) << describe();
+    ASSERT_NE(needHint(60), nullptr) << describe();
+    clickGround(farmer()->getPosition() + Vector2(120.0f, 60.0f));
+    frameUntil(30, [] { return false; });
+    EXPECT_EQ(step(), STEP_C_NEED_MORE_COWS) << "the hint went under a click aimed before it";
+    EXPECT_TRUE(cGMTutorialHint::isAwaitingAnswer());
+    orderOnTheField();
+    EXPECT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; })) << "a later order did not pass it";
+}
+
 TEST_F(ContextHintSendersTest, GotItKeepsANeedHintFromComingBack)
 {
     startDay(5);
