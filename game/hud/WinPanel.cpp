@@ -71,13 +71,15 @@ void cGMWinPanel::showResult()
     if (tasks == nullptr)
         return;
     const cGMLevelTask& task = tasks->getCurrentGoal();
-    // The time taken is what the player spent on the day. The lessons hold
-    // the clock while they explain, so there the clock's figure (the one
-    // its limits and the expert mark are measured in) read 0:00 as if
-    // something had failed: it gets a small line of its own instead.
+    // The time taken is the day's clock, the one its limits and the expert
+    // mark are measured in: a day whose clock ran after its lessons (the
+    // fourth) headed with the longer time played read as over the expert
+    // time beside the expert medal. A day whose lessons held the clock to
+    // its end read 0:00 as if something had failed: there the headline is
+    // what the player spent, and the clock gets a small line of its own.
     const int used = static_cast<int>(task.time - task.timeLeft);
     const int played = static_cast<int>(task.played);
-    const bool held = played > used && !m_played_template.empty();
+    const bool held = used == 0 && played > 0 && !m_played_template.empty();
     m_time->setTextIndirect(Utils::formatTime(static_cast<float>(held ? played : used)));
     m_played->setTextIndirect(
         Utils::stringReplaceAll(m_played_template, u"{1}", Utils::formatTime(static_cast<float>(used))));

@@ -126,6 +126,8 @@ void cGMGameLoop::resetNightClock()
 
 bool cGMGameLoop::isModalWindowOpen() const
 {
+    if (m_state == STATE_OPENING || m_state == STATE_START_PANEL || m_state == STATE_PASS)
+        return true;
     return m_panels.windows != nullptr && !m_panels.windows->isEmpty();
 }
 

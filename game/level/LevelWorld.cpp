@@ -4,6 +4,7 @@
 #include "world/Task.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
+#include "world/LessonHost.h"
 #include "world/ObjectManager.h"
 #include "zora/Bell.h"
 #include "zora/CoconutPalm.h"
@@ -81,7 +82,18 @@ void iGMLevelWorld::cancelMove()
 bool iGMLevelWorld::buyCarriedObject()
 {
     cGMObjectManager* objects = manager();
-    return objects != nullptr && objects->buyCarriedObject();
+    if (objects == nullptr)
+        return false;
+    iGMTerrainObject* carried = objects->getCarried();
+    if (objects->buyCarriedObject())
+        return true;
+    // Held off the place the lesson marked for it: a seed bag has no
+    // footprint to show that in red, so the farmer says it, as he says
+    // why for every click he cannot carry out.
+    if (carried != nullptr && !iGMLessonHost::current().isPlaceAllowed(carried->getPosition()))
+        if (auto* character = dynamic_cast<cGMCharacter*>(farmer()))
+            character->refuseOnTheSpot(cGMCharacter::REASON_MARKED_PLACE);
+    return false;
 }
 
 void iGMLevelWorld::takeObject(iGMTerrainObject* object)

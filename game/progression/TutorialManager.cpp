@@ -180,6 +180,17 @@ bool cGMTutorialManager::isActive() const
     return m_enabled && !cUserData::isFreePlay() && level >= 1 && level <= 4;
 }
 
+namespace
+{
+// The free part of the last lesson day, or a hint that interrupts it (the
+// step it comes back to): the farm's buttons and the view are the
+// player's as on any day.
+bool inFreePart(int32_t step, int32_t resumed)
+{
+    return step == STEP_L4_HARVEST_ALL || resumed == STEP_L4_HARVEST_ALL;
+}
+} // namespace
+
 bool cGMTutorialManager::isLevelTimerStopped() const
 {
     if (!isActive())
@@ -189,32 +200,37 @@ bool cGMTutorialManager::isLevelTimerStopped() const
 
 bool cGMTutorialManager::isViewLocked() const
 {
-    return isActive() && currentStep != STEP_L4_HARVEST_ALL && m_resumed_step != STEP_L4_HARVEST_ALL;
+    return isActive() && !inFreePart(currentStep, m_resumed_step);
 }
 
 bool cGMTutorialManager::isMoveModeLocked() const
 {
-    return isActive() &&
-           !isOneOf(currentStep, {STEP_L3_TURN_ON_MOVE_MODE, STEP_L3_TURN_OFF_MOVE_MODE, STEP_L4_HARVEST_ALL});
+    return isActive() && !inFreePart(currentStep, m_resumed_step) &&
+           !isOneOf(currentStep, {STEP_L3_TURN_ON_MOVE_MODE, STEP_L3_TURN_OFF_MOVE_MODE});
 }
 
 bool cGMTutorialManager::isSellModeLocked() const
 {
-    return isActive() && currentStep != STEP_L4_HARVEST_ALL;
+    return isActive() && !inFreePart(currentStep, m_resumed_step);
 }
 
 bool cGMTutorialManager::isShopFree() const
 {
     // From the fourth day's "fill the rest of the order" on, whose hint
     // sends the player to buy a hen house, the shop is his as on any day.
-    return !isActive() ||
-           isOneOf(currentStep, {STEP_L4_COMPLETE_ORDER, STEP_L4_TIMER, STEP_L4_HARVEST_ALL, STEP_NONE});
+    return !isActive() || inFreePart(currentStep, m_resumed_step) ||
+           isOneOf(currentStep, {STEP_L4_COMPLETE_ORDER, STEP_L4_TIMER, STEP_NONE});
 }
 
 bool cGMTutorialManager::isShopButtonLocked() const
 {
-    return isActive() && !isOneOf(currentStep, {STEP_L2_OPEN_SHOP, STEP_L4_OPEN_SHOP_1, STEP_L4_OPEN_SHOP_2,
-                                                STEP_L4_COMPLETE_ORDER, STEP_L4_TIMER, STEP_L4_HARVEST_ALL});
+    // A hint that interrupts the free part ("a seed bag is empty... buy a
+    // new one in the shop") leaves the shop button as the free part has
+    // it: held back, the click on it did nothing under a hint that sends
+    // the player there.
+    return isActive() && !inFreePart(currentStep, m_resumed_step) &&
+           !isOneOf(currentStep, {STEP_L2_OPEN_SHOP, STEP_L4_OPEN_SHOP_1, STEP_L4_OPEN_SHOP_2, STEP_L4_COMPLETE_ORDER,
+                                  STEP_L4_TIMER});
 }
 
 sShopLocks cGMTutorialManager::getShopLocks() const
@@ -918,9 +934,9 @@ void cGMTutorialManager::updateStepTimer()
     // that ended the time ends the step all the same).
     if (stepTimer > 0.0f && cGMTutorialHint::isReadUnderCursor())
         return;
-    // Nor does one that asks the player to choose (the shop, or Got it):
-    // a hand reaching for "To the shop" would land on the field behind it.
-    // It ends with his answer, or with an order he gives on the field.
+    // Nor does one that asks for an answer (Got it, or the shop): a hand
+    // reaching for its button would land on the field behind it. It ends
+    // with his answer, or with an order he gives on the field.
     if (stepTimer > 0.0f && cGMTutorialHint::isAwaitingAnswer())
         return;
     float dt = 0.0f;
@@ -1056,7 +1072,13 @@ void cGMTutorialManager::recallDismissed()
 
 void cGMTutorialManager::onFieldOrder()
 {
-    if (m_enabled && isContextHint(currentStep) && cGMTutorialHint::isAwaitingAnswer())
+    if (!m_enabled || currentStep == STEP_NONE || !cGMTutorialHint::isAwaitingAnswerAWhile())
+        return;
+    // As Got it would: a step that outlasts its hint only puts it away, a
+    // timed one ends as when its time runs out.
+    if (outlastsItsHint(currentStep))
+        cGMTutorialHint::hideAll();
+    else if (isContextHint(currentStep) || get(currentStep).clock != CLOCK_NONE)
         completeStep(currentStep);
 }
 
@@ -1113,5 +1135,5 @@ void cGMTutorialManager::load(sByteStream& in)
 
 bool cGMTutorialManager::isModalWindowOpen() const
 {
-    return m_windows != nullptr && !m_windows->isEmpty();
+    return m_day_ahead || (m_windows != nullptr && !m_windows->isEmpty());
 }

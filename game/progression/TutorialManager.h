@@ -68,6 +68,9 @@ public:
     // The level's window stack: while a window is open the steps wait.
     // Null: no windows, none is ever open.
     void setWindows(const cWindowManager* windows) { m_windows = windows; }
+    // The day is not yet under way (its field fades in, its start panel
+    // stands): the steps wait as under a window.
+    void setDayAhead(bool ahead) { m_day_ahead = ahead; }
 
     // ---- state
     // The step that runs; STEP_NONE when idle.
@@ -140,8 +143,8 @@ public:
     // lacks would otherwise come back every few seconds while the thing
     // stays missing, and the player has read it.
     void dismissHint(int32_t step);
-    // The player gave an order on the field past a hint that asks him to
-    // choose: he has chosen to go on, and the hint ends.
+    // The player gave an order on the field past a hint that waits for his
+    // answer: he has chosen to go on, and the hint ends.
     void onFieldOrder();
     // Whether the step stays until goods the day's goal still needs are
     // delivered, whatever its timer: its hint is a reminder.
@@ -230,6 +233,7 @@ private:
 
     iGMTutorialHost* m_host = nullptr;
     const cWindowManager* m_windows = nullptr;
+    bool m_day_ahead = false;
     bool m_enabled = true;
     // The free lesson step a context hint interrupted, current again when
     // the hint ends; STEP_NONE when none was.

@@ -434,6 +434,7 @@ void cGMTutorialHint::createFromConfig(iGMTerrainObject* target, const WString& 
     if (cGMTutorialHint* hint = place(ini, step, target)) {
         hint->loadUIni(ini, step);
         hint->m_cursor_at_start = hint->getCursorPos();
+        hint->m_age = 0.0f;
         hint->appear(true);
     }
 }
@@ -476,12 +477,22 @@ void cGMTutorialHint::ageGonePlaces(float seconds)
     for (sGonePlace& place : ms_gone)
         place.left -= seconds;
     std::erase_if(ms_gone, [](const sGonePlace& place) { return place.left <= 0.0f; });
+    for (cGMTutorialHint* hint : getLive())
+        hint->m_age += seconds;
 }
 
 bool cGMTutorialHint::isAwaitingAnswer()
 {
     for (const cGMTutorialHint* hint : getLive())
-        if (!hint->m_leaving && hint->m_buy->isVisible())
+        if (!hint->m_leaving && (hint->m_buy->isVisible() || hint->m_close->isVisible()))
+            return true;
+    return false;
+}
+
+bool cGMTutorialHint::isAwaitingAnswerAWhile()
+{
+    for (const cGMTutorialHint* hint : getLive())
+        if (!hint->m_leaving && hint->m_age >= GONE_GUARD && (hint->m_buy->isVisible() || hint->m_close->isVisible()))
             return true;
     return false;
 }

@@ -215,15 +215,21 @@ public:
     // its buttons, and its step's timer waits. A cursor that merely rests
     // where a hint comes up does not hold it.
     static bool isReadUnderCursor();
-    // A hint stands that asks the player to choose (its buy button shows
-    // beside Got it): it waits for his answer, however long he reads.
+    // A hint stands that asks the player to answer (Got it, and maybe To
+    // the shop beside it): it waits for his answer, however long he reads,
+    // or for an order he gives on the field past it.
     static bool isAwaitingAnswer();
+    // Such a hint has stood GONE_GUARD seconds at least: an order on the
+    // field now goes past it. One given sooner was aimed before the hint
+    // came up, and leaves it standing.
+    static bool isAwaitingAnswerAWhile();
     // A hint stood at the screen point less than GONE_GUARD seconds ago: a
     // click aimed at it by a hand already on its way lands on the field
     // behind it, and must do nothing there.
     static bool stoodAt(const Vector2& point);
     static constexpr float GONE_GUARD = 1.0f;
-    // Menu time passes for the places where hints stood.
+    // Menu time passes for the places where hints stood and for the hints
+    // standing.
     static void ageGonePlaces(float seconds);
     // The level ends: no place of its hints guards the next one.
     static void forgetGonePlaces() { ms_gone.clear(); }
@@ -261,6 +267,8 @@ private:
     WString m_shop_tab;
     Vector2 m_cursor_at_start{0.0f, 0.0f};
     bool m_cursor_moved = false;
+    // Seconds of menu time since it came up.
+    float m_age = 0.0f;
     // Where it stood on the screen when told to hide, while it was shown.
     Box m_stood{0.0f, 0.0f, 0.0f, 0.0f};
     static std::vector<sGonePlace> ms_gone;

@@ -86,6 +86,7 @@ const char16_t* const cGMCharacter::REASON_TEXTS[REASON_COUNT] = {
     u"refused_bucket",    u"refused_seeds",     u"refused_bed_taken",  u"refused_not_ripe",
     u"refused_not_ready", u"refused_full",      u"refused_not_taken",  u"refused_empty",
     u"refused_nothing_left", u"refused_hands_full", u"refused_tools",  u"refused_lesson",
+    u"refused_marked_place",
 };
 
 std::set<const cGMCharacter*> cGMCharacter::ms_live;
@@ -304,10 +305,15 @@ cGMCharacter::eReason cGMCharacter::reasonOf(int32_t taskType, iGMTerrainObject*
         // Seeds sent to a bed that grows something: he was meant to plant.
         if (hands.holdsSeeds())
             return REASON_BED_TAKEN;
+        // A thirsty plant bears nothing until watered: water is what he
+        // lacks, not a crate for a harvest that is not there.
+        iGMWorkPlant* plant = plantOf(target);
+        const bool bare = plant != nullptr && !plant->hasItem();
+        if (bare && plant->getState() == iGMPlantGrowth::STATE_NEED_WATER)
+            return REASON_WATER;
         if (lacking == REFUSAL_CRATE)
             return crate ? REASON_CRATE_FULL : REASON_CRATE;
-        iGMWorkPlant* plant = plantOf(target);
-        return plant != nullptr && !plant->hasItem() ? REASON_NOT_RIPE : REASON_OTHER;
+        return bare ? REASON_NOT_RIPE : REASON_OTHER;
     }
     case TASK_TYPE_FILL_WATER:
         return lacking == REFUSAL_WATER ? REASON_WATER : REASON_FULL;
@@ -321,7 +327,13 @@ cGMCharacter::eReason cGMCharacter::reasonOf(int32_t taskType, iGMTerrainObject*
         auto* source = dynamic_cast<iGMItemSource*>(target);
         if (source != nullptr && !source->hasItem())
             return REASON_NOTHING_LEFT;
-        return source != nullptr && !hands.canTake(source->getItemType()) ? REASON_HANDS_FULL : REASON_OTHER;
+        if (source == nullptr || hands.canTake(source->getItemType()))
+            return REASON_OTHER;
+        // Water is drawn into a bucket: hands without one (empty ones too)
+        // lack the bucket, they are not full.
+        if (source->getItemType() == ITEM_WATER && hands.getContainer() != cGMCharacterHands::CONTAINER_WATER)
+            return REASON_BUCKET;
+        return REASON_HANDS_FULL;
     }
     case TASK_TYPE_LOAD_RAW:
     case TASK_TYPE_REPAIR:
@@ -349,10 +361,12 @@ void cGMCharacter::refuseOrder(int32_t taskType)
         sounds->play(REFUSED_SOUND, getPosition());
     eReason reason = reasonOf(taskType, getCurrentTarget());
     // What the target offered at the order went before he came (a thief,
-    // the helper or an earlier order took it): not "not ripe" or "not
-    // ready", there is nothing left for him.
+    // the helper or an earlier order took it): not "not ripe", "not ready"
+    // or the water a stripped plant now wants, there is nothing left for
+    // him.
     const cGMWaypoint* order = standingOrder();
-    const bool targetsLack = reason == REASON_OTHER || reason == REASON_NOT_RIPE || reason == REASON_NOT_READY;
+    const bool targetsLack = reason == REASON_OTHER || reason == REASON_NOT_RIPE || reason == REASON_NOT_READY ||
+                             reason == REASON_WATER;
     if (targetsLack && order != nullptr && order->wasOffered() && !cGMWaypoint::offersWork(order->getTarget()))
         reason = REASON_NOTHING_LEFT;
     showRefusal(signOf(reason), reason);
@@ -384,6 +398,11 @@ void cGMCharacter::refuseClick(iGMTerrainObject* target, bool lessonLocked)
         reason = REASON_LESSON;
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->play(REFUSED_SOUND, getPosition());
+    refuseOnTheSpot(reason);
+}
+
+void cGMCharacter::refuseOnTheSpot(eReason reason)
+{
     showRefusal(signOf(reason), reason);
     holdRefusal();
 }

@@ -72,6 +72,7 @@ public:
         REASON_HANDS_FULL, // no room in the hands for it
         REASON_TOOLS,      // a broken factory without a repair kit
         REASON_LESSON,     // the lesson keeps the object for later
+        REASON_MARKED_PLACE, // the lesson wants the bought thing on its mark
         REASON_COUNT,
     };
     // The string-table keys of the reasons.
@@ -82,6 +83,10 @@ public:
     // a ready animal he cannot take now): he says why without walking. What
     // his hands lack comes first, a lesson's lock after it.
     void refuseClick(iGMTerrainObject* target, bool lessonLocked);
+    // A click on the field that puts nothing down (a bought thing held off
+    // the place the lesson marked for it): the sign and the reason show
+    // where he stands; the caller has sounded the refusal.
+    void refuseOnTheSpot(eReason reason);
     // The bubble that goes with a reason: the missing container's, or "no".
     static eRefusal signOf(eReason reason);
 

@@ -11,7 +11,10 @@
 #include "shell/CurveController.h"
 #include "shell/ItemKinds.h"
 #include "shell/PanelHL.h"
+#include "shell/ObjectTypes.h"
 #include "shell/PictureHL.h"
+#include "shell/ScreenBox.h"
+#include "world/FieldHost.h"
 #include "world/Progress.h"
 #include "world/SoilNet.h"
 #include "world/Terrain.h"
@@ -605,6 +608,55 @@ void cGMPlant::process()
         for (cPictureHL* picture : *list)
             picture->setHighLight(highlight);
     m_progress->update(highlight);
+    fadeOverFarmer();
+}
+
+void cGMPlant::fadeOverFarmer()
+{
+    // A plant carried in the move mode shows its own see-through look.
+    if (isFlying()) {
+        m_see_through = 1.0f;
+        return;
+    }
+    float wanted = 1.0f;
+    if (m_crown_top < TREE_CROWN_TOP && m_state != NONE && m_state != REMOVED && m_state != DEAD) {
+        iGMTerrainObject* farmer = iGMFieldHost::current().getObject(OBJECT_TYPE_CHARACTER, 1);
+        auto* body = farmer != nullptr ? dynamic_cast<UI::cPicture*>(farmer->getMainPicture()) : nullptr;
+        if (body != nullptr && farmer->isVisible() && farmer->getAbsoluteDeep() < getAbsoluteDeep() &&
+            coversMuchOf(Shell::screenBox(body)))
+            wanted = SEE_THROUGH_ALPHA;
+    }
+    const float step = getTickTimeMenu() * SEE_THROUGH_SPEED;
+    const float alpha =
+        wanted < m_see_through ? std::max(wanted, m_see_through - step) : std::min(wanted, m_see_through + step);
+    if (alpha == m_see_through && getAlpha() == alpha)
+        return;
+    m_see_through = alpha;
+    setAlpha(alpha);
+    // The badge and the water bubble over the crown stay whole: they are
+    // read, not looked through.
+    Color whole = getCombinedColor();
+    whole.a = getParentColor().a;
+    m_progress->setParentColor(whole);
+    m_water_icon->setParentColor(whole);
+}
+
+bool cGMPlant::coversMuchOf(const std::array<float, 4>& box)
+{
+    const float area = (box[2] - box[0]) * (box[3] - box[1]);
+    if (area <= 0.0f)
+        return false;
+    float covered = 0.0f;
+    for (cPanelHL* stem : m_stems) {
+        if (!stem->isVisible())
+            continue;
+        const std::array<float, 4> own = Shell::screenBox(stem->getPicture());
+        const float w = std::min(box[2], own[2]) - std::max(box[0], own[0]);
+        const float h = std::min(box[3], own[3]) - std::max(box[1], own[1]);
+        if (w > 0.0f && h > 0.0f)
+            covered = std::max(covered, w * h);
+    }
+    return covered > area * 0.35f;
 }
 
 void cGMPlant::processGrowFruits(float dt)

@@ -9,6 +9,7 @@
 #include "world/NeedBubble.h"
 #include "world/Upgrade.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,11 @@ public:
     static constexpr float DEFAULT_FRUIT_FRACTION = 0.5f;
     // A crop file without "crown_top": a tree's height.
     static constexpr float DEFAULT_CROWN_TOP = -120.0f;
+    // Crops whose crown stands higher than this are trees, tall enough to
+    // hide the farmer; how far one fades over him, and how fast (per second).
+    static constexpr float TREE_CROWN_TOP = -90.0f;
+    static constexpr float SEE_THROUGH_ALPHA = 0.45f;
+    static constexpr float SEE_THROUGH_SPEED = 3.0f;
 
     // Built by its bed (its parent) from a seed kind; the crop file must
     // have passed checkCrop.
@@ -194,6 +200,11 @@ private:
     void processGrowFruits(float dt);
     void processHideFruits(float dt);
     void crossFadeStems();
+    // A tree standing in front of the farmer lets him show through while
+    // it hides much of him; it comes back whole once he has walked on.
+    void fadeOverFarmer();
+    // The stems as drawn cover much of the screen box.
+    bool coversMuchOf(const std::array<float, 4>& box);
     // Stops the curves of flowers and fruits (a plant asking for water).
     void freezeFruits();
     static WString problemIn(const WString& file, const WString& section, const WString& key,
@@ -243,6 +254,8 @@ private:
     float m_water_seconds_left = 0.0f;
     float m_hiding_timer = 0.0f;
     float m_crown_top = DEFAULT_CROWN_TOP;
+    // How opaque the tree stands over the farmer (1: whole).
+    float m_see_through = 1.0f;
     // The water bubble's place from the crown's top ("ICON_WATER" of
     // common.ini).
     Vector2 m_water_icon_offset{0.0f, 0.0f};

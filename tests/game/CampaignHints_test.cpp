@@ -9,6 +9,7 @@
 
 #include "game/CampaignPlayer.h"
 #include "hud/EscPanel.h"
+#include "hud/StartPanel.h"
 #include "shell/ScreenBox.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +54,12 @@ protected:
         CampaignHintsTest::SetUp();
         if (HasFatalFailure())
             return;
+        // Other hints that come first are put away.
+        ASSERT_TRUE(frameUntil(60 * 60, [&] {
+            return step() == STEP_C_NEED_MORE_COWS || (step() != STEP_NONE && answerHint() && false);
+        })) << describe();
         const auto [width, height] = Shell::screenSize();
         mouse(SDL_MOUSEMOTION, int(width * 0.5f), int(height * 0.6f));
-        ASSERT_TRUE(frameUntil(60 * 60, [&] { return step() == STEP_C_NEED_MORE_COWS; })) << describe();
         ASSERT_TRUE(frameUntil(60, [&] { return hint() != nullptr && hint()->isVisible() && hint()->isReady(); }));
     }
     static cGMTutorialHint* hint()
@@ -180,6 +184,52 @@ TEST_F(ChoiceHintTest, AHintPutAwayStaysAwayOnTheDayStartedAgain)
     EXPECT_FALSE(back) << "the hint put away came back";
 }
 
+// A lesson's hint with only Got it (day 2's welcome), read by a hand that
+// moves over the field: it stands past its own time until the player
+// answers it, with Got it or with an order on the field past it.
+class AcknowledgeHintTest : public Fixtures::CampaignPlayer
+{
+protected:
+    void SetUp() override
+    {
+        CampaignPlayer::SetUp();
+        ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(2));
+        ASSERT_TRUE(frameUntil(600, [&] { return step() == STEP_L2_WELCOME; })) << "step " << step();
+        ASSERT_TRUE(frameUntil(120, [&] {
+            for (cGMTutorialHint* live : cGMTutorialHint::getLive())
+                if (!live->isLeaving() && live->isVisible() && live->isReady())
+                    m_hint = live;
+            return m_hint != nullptr;
+        }));
+        ASSERT_TRUE(m_hint->getCloseButton()->isVisible());
+        ASSERT_FALSE(m_hint->getBuyButton()->isVisible());
+        // The hand wanders over the field for a quarter of a minute, more
+        // than twice the hint's time.
+        const auto [width, height] = Shell::screenSize();
+        for (int i = 0; i < 15 * 62; ++i) {
+            if (i % 31 == 0)
+                mouse(SDL_MOUSEMOTION, int(width * (0.3f + 0.004f * float(i % 50))), int(height * 0.6f));
+            frame();
+        }
+        ASSERT_EQ(step(), STEP_L2_WELCOME) << "the hint went before the player answered it";
+        ASSERT_FALSE(m_hint->isLeaving());
+    }
+    cGMTutorialHint* m_hint = nullptr;
+};
+
+TEST_F(AcknowledgeHintTest, GotItEndsIt)
+{
+    click(m_hint->getCloseButton());
+    EXPECT_TRUE(frameUntil(120, [&] { return step() != STEP_L2_WELCOME; })) << "Got it did not end it";
+}
+
+TEST_F(AcknowledgeHintTest, AnOrderOnTheFieldEndsIt)
+{
+    const auto [width, height] = Shell::screenSize();
+    leftClickAt(int(width * 0.35f), int(height * 0.62f));
+    EXPECT_TRUE(frameUntil(120, [&] { return step() != STEP_L2_WELCOME; })) << "the order did not end it";
+}
+
 // A skill gets ready while the day's start panel stands (the points of the
 // day before): its hint waits for the panel to close, and then comes.
 TEST_F(ChoiceHintTest, AHintWaitsForTheStartPanelToClose)
@@ -221,9 +271,9 @@ TEST_F(CampaignHintsTest, TheRestedHelpersArrowStandsOverTheGardener)
     // The speed hint, which the points raise first, seen and done.
     skills()->addPoints(1000);
     followArrow(STEP_C_ACTIVATE_SPEEDUP);
-    frameUntil(600, [&] { return step() == STEP_NONE; });
+    clearHints();
     skills()->addPoints(1000);
-    frameUntil(600, [&] { return step() == STEP_NONE; });
+    clearHints();
     ASSERT_TRUE(skills()->isReady(1)) << "the gardener cannot be started";
     // The helper asks for work as it does when beds wait for him.
     ASSERT_TRUE(lesson()->onEvent(EVENT_C_HELPER, helper));
@@ -267,3 +317,37 @@ TEST_F(OrderHintTest, TheFruitMixerHintStaysAwayFromADayWithoutFruitMilk)
     EXPECT_FALSE(fruitMixerHintShows(6));
 }
 } // namespace
+
+// A day opened from its played start (day 6, whose farm opens with a
+// thirsty plant): while the player reads the start panel, no hint stands
+// behind it, and one the day remembers as seen does not come after it.
+TEST_F(OrderHintTest, NoHintStandsBehindTheStartPanelOfADayOpenedFromItsStart)
+{
+    startWithPlayer(false);
+    Fixtures::PlayedStarts::sStart start;
+    std::string error;
+    ASSERT_TRUE(Fixtures::PlayedStarts::load(6, start, error)) << error;
+    takeStartChunks(start);
+    enterLevel(6, 0, 3);
+    cGMStartPanel* panel = nullptr;
+    ASSERT_TRUE(frameUntil(3000, [&] {
+        panel = game() != nullptr ? game()->getStartPanel() : nullptr;
+        return panel != nullptr && game()->getState() == cGMGameLoop::STATE_START_PANEL && panel->isVisible() &&
+               panel->isReady();
+    }));
+    // Half a minute of reading.
+    for (int i = 0; i < 30 * 62; ++i) {
+        frame();
+        for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+            ASSERT_FALSE(hint->isVisible()) << "a hint stands behind the start panel, step " << step() << " frame " << i;
+    }
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 600));
+    // The farm opens with a thirsty plant, whose hint the player has seen
+    // on a day before: held back while the day opened, it is judged by
+    // the hints the day remembers, and stays away.
+    ASSERT_TRUE(lesson()->wasShown(EVENT_C_PLANT_WATER)) << "the start no longer remembers the thirsty plant's hint";
+    for (int i = 0; i < 10 * 62; ++i) {
+        frame();
+        ASSERT_NE(step(), STEP_C_PLANT_WATER) << "a hint seen before came again as the day opened";
+    }
+}

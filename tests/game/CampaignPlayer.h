@@ -602,19 +602,33 @@ protected:
             return object;
         }
     }
-    // A hint that asks the player to choose (Got it, To the shop) waits for
-    // his answer: the player reads it and puts it away with Got it (a
-    // hesitant hand after its while, and the hint must still stand then).
+    // A hint that asks for an answer (Got it, maybe To the shop) waits for
+    // it: the player reads it and puts it away with Got it (a hesitant hand
+    // after its while, and the hint must still stand then).
+    // What a quick player spends on a hint once what it points at stands.
+    static constexpr float READING_A_HINT = 1.5f;
     bool answerHint()
     {
         cGMTutorialHint* asking = nullptr;
         for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
-            if (!hint->isLeaving() && hint->getBuyButton()->isVisible())
+            if (!hint->isLeaving() && (hint->getBuyButton()->isVisible() || hint->getCloseButton()->isVisible()))
                 asking = hint;
         if (asking == nullptr)
             return false;
         frameUntil(60, [&] { return asking->isReady(); });
         const int32_t asked = step();
+        // The hand leaves the field for the hint's button, so a scroll the
+        // hint asked for is no longer held back, and the player reads the
+        // hint until what it points at stands on the screen.
+        const Vector2 button = asking->getCloseButton()->getAbsolutePosition();
+        mouse(SDL_MOUSEMOTION, int(button.x), int(button.y));
+        frameUntil(300, [&] {
+            for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive())
+                if (!arrow->isDismissed() && !(arrow->isVisible() && arrow->isReady()))
+                    return false;
+            return true;
+        });
+        idle(READING_A_HINT);
         if (m_hesitant) {
             ++m_hesitations;
             idle(hesitation());
@@ -629,6 +643,13 @@ protected:
         click(asking->getCloseButton());
         frame();
         return true;
+    }
+
+    // Frames until no step holds the screen, each hint that asks for an
+    // answer put away with Got it as a player does; whether none holds it.
+    bool clearHints(int frames = 600)
+    {
+        return frameUntil(frames, [&] { return step() == STEP_NONE || (answerHint(), false); });
     }
 
     // ------------------------------------------------------------ the order book

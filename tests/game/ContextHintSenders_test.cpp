@@ -2,11 +2,10 @@
 // level: a new player's farm that lacks what the day's goal needs, a seed
 // bag used up, an animal hungry with no grass. Each hint shows when its
 // moment comes, points at what it names (the hungry animal; the shop's tab
-// through its Buy button) and holds the day while it shows. A hint that
-// only tells goes away by its timer, though not while the player reads it
-// under the cursor; one that asks the player to choose waits for the answer
-// or for an order on the field. A click begun on a hint never lands on the
-// field.
+// through its Buy button) and holds the day while it shows. A hint waits
+// for the player's answer (Got it, or To the shop where it has one) or for
+// an order on the field, wherever the cursor is. A click begun on a hint
+// never lands on the field.
 
 #include "game/CampaignPlayer.h"
 #include "ui/Button.h"
@@ -84,11 +83,15 @@ protected:
         return hint;
     }
     // An order on the free ground beside the farmer, as a player who goes on
-    // with the day gives one.
-    void orderOnTheField() { clickGround(farmer()->getPosition() + Vector2(120.0f, 60.0f)); }
+    // with the day gives one, having read the hint a moment first.
+    void orderOnTheField()
+    {
+        idle(cGMTutorialHint::GONE_GUARD + 0.1f);
+        clickGround(farmer()->getPosition() + Vector2(120.0f, 60.0f));
+    }
     // Runs until the step shows, within the frames. A hint of another step
-    // that asks to choose is passed over by an order on the field, as a
-    // player who goes on with the day does.
+    // is passed over by an order on the field, as a player who goes on with
+    // the day does.
     bool untilStep(int32_t wanted, int within)
     {
         for (int waited = 0; waited < within; waited += 60) {
@@ -100,9 +103,8 @@ protected:
         return false;
     }
     // The hint shows within the frames, holding the day; then it ends and
-    // lets the day go on: by its own timer (a hint's time is a few seconds),
-    // or, when it asks the player to choose, only once the player goes on
-    // with the day, however long it stood.
+    // lets the day go on only once the player goes on with the day, however
+    // long it stood.
     void expectShownAndEnded(int32_t hint, int within)
     {
         ASSERT_TRUE(frameUntil(within, [&] { return step() == hint; })) << "the hint never showed\n" << describe();
@@ -110,11 +112,10 @@ protected:
         // From the frame after the one it came in.
         frame();
         EXPECT_TRUE(timerPaused()) << "the hint does not hold the day";
-        if (cGMTutorialHint::isAwaitingAnswer()) {
-            frames(framesFor(2.0f * std::max(lesson()->getStepTime(hint), 7.0f)));
-            ASSERT_EQ(step(), hint) << "a hint that asks to choose went before its answer";
-            orderOnTheField();
-        }
+        ASSERT_TRUE(cGMTutorialHint::isAwaitingAnswer());
+        frames(framesFor(2.0f * std::max(lesson()->getStepTime(hint), 7.0f)));
+        ASSERT_EQ(step(), hint) << "the hint went before its answer";
+        orderOnTheField();
         ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != hint; })) << "the hint never went away";
         EXPECT_TRUE(frameUntil(60, [&] { return !timerPaused(); })) << "the day stands after the hint";
     }
@@ -140,7 +141,7 @@ TEST_F(ContextHintSendersTest, ADayWhoseGoalNeedsWhatTheFarmLacksSaysWhatToBuy)
         SCOPED_TRACE("level " + std::to_string(c.level));
         startDay(c.level);
         ASSERT_GT(needed(c.good), 0) << "the day asks for no such goods";
-        ASSERT_TRUE(frameUntil(60 * 60, [&] { return step() == c.hint; })) << describe();
+        ASSERT_TRUE(untilStep(c.hint, 60 * 60)) << describe();
         cGMTutorialHint* hint = nullptr;
         ASSERT_TRUE(frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); }));
         ASSERT_TRUE(hint->getBuyButton()->isVisible());
@@ -267,9 +268,10 @@ TEST_F(ContextHintSendersTest, AHintUnderTheCursorWaitsForThePlayerReadingIt)
     closeShop();
 }
 
-// A hint that only tells stays while the cursor rests over it, however
-// long, and ends by its own timer once the cursor has left it.
-TEST_F(ContextHintSendersTest, AHintThatOnlyTellsWaitsUnderTheCursor)
+// A hint with only Got it stays past its time while the cursor rests over
+// it and after the cursor has left it: a hand on its way back to Got it
+// must find it. Got it ends it.
+TEST_F(ContextHintSendersTest, AHintWithOnlyGotItWaitsForItsAnswerWhereverTheCursorIs)
 {
     startDay(5);
     moveCursor(offTheHint());
@@ -279,19 +281,39 @@ TEST_F(ContextHintSendersTest, AHintThatOnlyTellsWaitsUnderTheCursor)
         dynamic_cast<cGMPlant*>(plant)->setState(cGMPlant::DEAD);
     ASSERT_TRUE(untilStep(STEP_C_NO_ANIMALS_FOOD, 60 * 600)) << describe();
     ASSERT_TRUE(frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); }));
-    ASSERT_FALSE(cGMTutorialHint::isAwaitingAnswer());
+    ASSERT_FALSE(hint->getBuyButton()->isVisible());
+    ASSERT_TRUE(cGMTutorialHint::isAwaitingAnswer());
     const float told = lesson()->getStepTime(STEP_C_NO_ANIMALS_FOOD);
     ASSERT_GT(told, 0.0f);
     moveCursor(middleOf(hint));
     frames(framesFor(2.0f * told));
     ASSERT_EQ(step(), STEP_C_NO_ANIMALS_FOOD) << "the hint went from under the cursor";
     moveCursor(offTheHint());
-    EXPECT_TRUE(frameUntil(framesFor(told) + 2, [&] { return step() != STEP_C_NO_ANIMALS_FOOD; }))
-        << "the hint stayed after the cursor left it";
+    frames(framesFor(2.0f * told));
+    ASSERT_EQ(step(), STEP_C_NO_ANIMALS_FOOD) << "the hint went once the cursor left it";
+    press(hint->getCloseButton());
+    EXPECT_TRUE(frameUntil(60, [&] { return step() != STEP_C_NO_ANIMALS_FOOD; })) << "Got it did not end it";
 }
 
 // A reminder of something the farm lacks comes back while it stays missing,
 // until the player says Got it: then it stays away from then on.
+// A click the hand had already begun when a hint came up was aimed before
+// it: the order goes to the field, and the hint stays for its answer. An
+// order given once the hint has stood a moment passes it.
+TEST_F(ContextHintSendersTest, AnOrderGivenAsAHintComesUpLeavesItStanding)
+{
+    startDay(5);
+    moveCursor(offTheHint());
+    ASSERT_TRUE(untilStep(STEP_C_NEED_MORE_COWS, 60 * 60)) << describe();
+    ASSERT_NE(needHint(60), nullptr) << describe();
+    clickGround(farmer()->getPosition() + Vector2(120.0f, 60.0f));
+    frameUntil(30, [] { return false; });
+    EXPECT_EQ(step(), STEP_C_NEED_MORE_COWS) << "the hint went under a click aimed before it";
+    EXPECT_TRUE(cGMTutorialHint::isAwaitingAnswer());
+    orderOnTheField();
+    EXPECT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_NEED_MORE_COWS; })) << "a later order did not pass it";
+}
+
 TEST_F(ContextHintSendersTest, GotItKeepsANeedHintFromComingBack)
 {
     startDay(5);
@@ -314,15 +336,15 @@ TEST_F(ContextHintSendersTest, GotItKeepsANeedHintFromComingBack)
     EXPECT_LT(game()->getObjectManager()->countObjects(OBJECT_TYPE_ANIMAL_GOAT), 2) << "the farm lacks it still";
 }
 
-// The hint's time runs out as the player clicks on it: pressed while the
-// hint goes away, the click belongs to the hint whenever the button is let
-// go, and the farmer is sent nowhere.
+// The hint ends (what it asked for was done meanwhile) as the player
+// clicks on it: pressed while the hint goes away, the click belongs to the
+// hint whenever the button is let go, and the farmer is sent nowhere.
 TEST_F(ContextHintSendersTest, AClickBegunOnAHintGoingAwayNeverLandsOnTheField)
 {
     for (const bool releasedAfterItWent : {true, false}) {
         SCOPED_TRACE(releasedAfterItWent ? "let go once it has gone" : "let go while it goes");
         startDay(5);
-        // A goat whose meadow is gone: its hint only tells, and ends by its timer.
+        // A goat whose meadow is gone: its hint.
         for (iGMTerrainObject* plant : std::vector<iGMTerrainObject*>(game()->getObjectManager()->getGrassPlants()))
             dynamic_cast<cGMPlant*>(plant)->setState(cGMPlant::DEAD);
         moveCursor(offTheHint());
@@ -330,8 +352,8 @@ TEST_F(ContextHintSendersTest, AClickBegunOnAHintGoingAwayNeverLandsOnTheField)
         cGMTutorialHint* hint = nullptr;
         ASSERT_TRUE(frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); }));
         const Vector2 on = middleOf(hint);
-        ASSERT_TRUE(frameUntil(framesFor(lesson()->getStepTime(STEP_C_NO_ANIMALS_FOOD)) + 2,
-                               [&] { return step() != STEP_C_NO_ANIMALS_FOOD; }));
+        lesson()->completeStep(STEP_C_NO_ANIMALS_FOOD);
+        ASSERT_TRUE(frameUntil(2, [&] { return step() != STEP_C_NO_ANIMALS_FOOD; }));
         ASSERT_TRUE(hint->isVisible() && hint->isLeaving()) << "the hint went without its transition";
         const uint32_t orders = game()->getWaypointManager()->countWaypoints(farmer());
 

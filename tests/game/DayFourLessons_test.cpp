@@ -6,9 +6,13 @@
 
 #include "game/CampaignPlayer.h"
 #include "hud/ZoomButton.h"
+#include "shell/ScreenBox.h"
 #include "world/FieldQueries.h"
+#include "zora/Factory.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -207,5 +211,37 @@ TEST_F(DayFourLessonsTest, TheFreePartOfTheDayLetsThePlayerScrollAndZoom)
     ASSERT_NO_FATAL_FAILURE(continueTheDay());
     EXPECT_EQ(game()->getTerrain()->getZoomIndex(), 0u);
     EXPECT_FALSE(zoomButton()->isEnabled());
+}
+// Wood in hand for the jam kitchen, which says on its sign that it needs
+// wood: the lesson's arrow points at the kitchen clear of that sign (it
+// stood on the plate, over the word "Needs").
+TEST_F(DayFourLessonsTest, TheWoodArrowStandsClearOfTheKitchensSign)
+{
+    enterLevel(4, 0, 3, true);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_PUT_WOOD; })) << describe();
+    auto* kitchen = dynamic_cast<cGMFactory*>(target(TARGET_POPCORN_MACHINE));
+    ASSERT_NE(kitchen, nullptr);
+    ASSERT_TRUE(frameUntil(200, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; })) << describe();
+    cGMTutorialArrow* arrow = nullptr;
+    ASSERT_TRUE(frameUntil(120, [&] {
+        for (cGMTutorialArrow* live : cGMTutorialArrow::getLive())
+            if (!live->isDismissed() && live->getParent() == static_cast<cComponent*>(kitchen) && live->isIdle())
+                arrow = live;
+        return arrow != nullptr;
+    }));
+    const std::array<float, 4> box = arrow->getScreenBox();
+    const std::array<float, 4> plate = Shell::screenBox(kitchen->getWaitPlate());
+    ASSERT_GT(plate[2], plate[0]);
+    EXPECT_FALSE(Shell::overlaps(box, plate)) << "the arrow stands on the kitchen's sign";
+    // Its tip, a little short of its end, is on the kitchen.
+    const float turn = arrow->getAngleRadians();
+    const Vector2 tip = arrow->getAbsolutePosition() + Vector2(-std::sin(turn) * 30.0f, std::cos(turn) * 30.0f);
+    mouse(SDL_MOUSEMOTION, int(tip.x), int(tip.y));
+    frame();
+    frame();
+    iGMTerrainObject* under = game()->getObjectManager()->getHovered();
+    EXPECT_TRUE(under == kitchen || (under != nullptr && under->getOwner() == kitchen))
+        << "the arrow points at type " << (under != nullptr ? under->getClid() : -1);
 }
 } // namespace

@@ -137,9 +137,8 @@ TEST_F(HintViewTest, AHintScrollsOnlyToAnObjectThePlayerDoesNotSee)
             EXPECT_TRUE(after == before) << "the view moved to a bed the player sees: from " << before.x << ","
                                          << before.y << " to " << after.x << "," << after.y;
         }
-        // The hint ends by its timer, and the next case may show it again.
-        mouse(SDL_MOUSEMOTION, 0, 0);
-        ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_PLANT_WATER; }));
+        // The hint put away with Got it, and the next case may show it again.
+        ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_PLANT_WATER || (pressGotIt(), false); }));
         lesson()->shownHints.erase(EVENT_C_PLANT_WATER);
     }
 }
@@ -147,8 +146,8 @@ TEST_F(HintViewTest, AHintScrollsOnlyToAnObjectThePlayerDoesNotSee)
 // A player aims at an object on the field and reads a while before he
 // clicks; a hint comes meanwhile for a bed he does not see. The view
 // holds still under his resting hand and under his click, so the click
-// lands on what he aimed at; once he looks up at the hint, it shows him
-// the bed.
+// lands on what he aimed at; the click answers the hint, and the view
+// stays where he works.
 TEST_F(HintViewTest, AHintsScrollWaitsForTheHandToLeaveTheField)
 {
     cGMSoil* bed = innerBed();
@@ -184,10 +183,13 @@ TEST_F(HintViewTest, AHintsScrollWaitsForTheHandToLeaveTheField)
     ASSERT_EQ(game()->getObjectManager()->getHovered(), aimed) << "the cursor no longer stands on what it aimed at";
     leftClickAt(x, y);
     EXPECT_TRUE(terrain()->getViewOffset() == before) << "the view moved under the click";
-    // The hand goes up to the hint: the bed comes into view while he reads.
-    readHint();
-    EXPECT_TRUE(frameUntil(60 * 6, [&] { return seen(onScreen(bed)); })) << "the view did not bring the bed out";
-    EXPECT_EQ(step(), STEP_C_PLANT_WATER) << "the hint went while the player read it";
+    // The click is an order on the field past the hint: the player goes on,
+    // and the hint goes with the scroll it held back.
+    EXPECT_TRUE(frameUntil(60, [&] { return step() != STEP_C_PLANT_WATER; })) << "the order did not answer the hint";
+    for (int i = 0; i < 3 * 62; ++i) {
+        frame();
+        ASSERT_TRUE(terrain()->getViewOffset() == before) << "the view moved after the hint had gone";
+    }
 }
 
 // A player aims at an object on the field; a hint comes for a bed he does
@@ -291,7 +293,7 @@ TEST_F(HintViewTest, AHintLeavesTheViewToAPlayerWhoHoldsIt)
             EXPECT_EQ(game()->getObjectManager()->getCarried(), nullptr) << "the bag stayed in hand";
         }
         frame();
-        ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_PLANT_WATER; }));
+        ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_PLANT_WATER || (pressGotIt(), false); }));
         lesson()->shownHints.erase(EVENT_C_PLANT_WATER);
     }
 }

@@ -326,27 +326,31 @@ TEST_F(LevelDialogsTest, TheWinPanelShowsTheExpertRewardOnlyWithinTheExpertTime)
 {
     struct Case
     {
-        float spare; // seconds left over the expert limit
+        bool clockRan; // false: the lessons held the clock all day
+        float spare;   // seconds left over the expert limit, when it ran
         bool expert;
-        float held;  // seconds played while the lessons held the clock
+        float held;    // seconds played while the lessons held the clock
     };
     auto* win = new cGMWinPanel(root.get());
-    for (const Case& c : {Case{1.0f, true, 0.0f}, Case{-1.0f, false, 214.5f}}) {
+    for (const Case& c : {Case{true, 1.0f, true, 0.0f}, Case{true, -1.0f, false, 214.5f},
+                          Case{true, 1.0f, true, 214.5f}, Case{false, 0.0f, true, 214.5f}}) {
+        SCOPED_TRACE(c.held);
         cGMLevelTask& goal = goalOf(1);
-        goal.timeLeft = goal.time - goal.timeExpert + c.spare;
+        goal.timeLeft = c.clockRan ? goal.time - goal.timeExpert + c.spare : goal.time;
         goal.played = goal.time - goal.timeLeft + c.held;
         open(win);
         EXPECT_EQ(win->getExpertPicture()->isVisible(), c.expert);
         EXPECT_EQ(win->getRewardText()->getText(),
                   u"$ " + Utils::toWString(c.expert ? goal.rewardExpert : goal.reward));
-        // The time taken is what the player spent; where the lessons held
-        // the clock, the clock's figure (the one the limits count) has a
-        // small line of its own, which names it.
-        EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(static_cast<float>(static_cast<int>(goal.played))));
-        EXPECT_EQ(win->getPlayedText()->isVisible(), c.held > 0.0f);
-        if (c.held > 0.0f) {
+        // The time taken is the clock's, which the expert mark is measured
+        // in; only where the lessons held it all day is it the time the
+        // player spent, with the clock's 0:00 on a small line that names it.
+        const float shown = c.clockRan ? goal.time - goal.timeLeft : goal.played;
+        EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(static_cast<float>(static_cast<int>(shown))));
+        EXPECT_EQ(win->getPlayedText()->isVisible(), !c.clockRan);
+        if (!c.clockRan) {
             EXPECT_EQ(win->getPlayedText()->getText(),
-                      Utils::stringReplaceAll(text(u"win_clock"), u"{1}", Utils::formatTime(goal.time - goal.timeLeft)));
+                      Utils::stringReplaceAll(text(u"win_clock"), u"{1}", Utils::formatTime(0.0f)));
         }
         EXPECT_EQ(win->getDayText()->getText(), Utils::stringReplaceAll(text(u"win_day"), u"{1}", u"1"));
         EXPECT_EQ(win->getInfoText()->getText(), text(u"win_text_1"));

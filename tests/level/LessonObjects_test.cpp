@@ -38,7 +38,8 @@ protected:
         startWithPlayer(false);
         enterLevel(1);
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY));
-        ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+        // The welcome waits for Got it.
+        ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     }
 
     cGMTutorialManager* lesson() const { return cGMTutorialManager::getInstance(); }
@@ -244,12 +245,19 @@ TEST_F(LessonObjectsTest, AClickOnALessonsArrowIsForWhatItPointsAt)
 // The fourth day's hint that sends the player to buy a hen house: the shop
 // opens from the status bar while it stands and after it, and the hen house
 // may be bought. Before, the button was held back for the hint's time and
-// the seven seconds after, and a click on it did nothing.
+// the seven seconds after, and a click on it did nothing. So too under the
+// hint that interrupts the free part to send the player to the shop for a
+// seed bag that went empty: the button was held back while it stood.
 TEST_F(LessonObjectsTest, TheHintThatSendsThePlayerShoppingLeavesTheShopOpen)
 {
-    for (eTutorialStep step : {STEP_L4_COMPLETE_ORDER, STEP_L4_TIMER}) {
+    for (eTutorialStep step : {STEP_L4_COMPLETE_ORDER, STEP_L4_TIMER, STEP_C_BAG_DIE}) {
         SCOPED_TRACE(step);
-        lesson()->startStep(step);
+        if (step == STEP_C_BAG_DIE) {
+            lesson()->startStep(STEP_L4_HARVEST_ALL);
+            ASSERT_TRUE(lesson()->onEvent(EVENT_C_BAG_DIE, nullptr));
+        } else {
+            lesson()->startStep(step);
+        }
         ASSERT_EQ(lesson()->currentStep, step);
         frame();
         cSHShopPanel* shop = game()->getShopPanel();

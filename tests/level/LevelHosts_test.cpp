@@ -191,7 +191,7 @@ protected:
     {
         play(1, lessons);
         if (lessons) {
-            ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+            ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
         }
         cGMTerrain* terrain = game()->getTerrain();
         // From the middle of the field, so that each way is open.
@@ -233,7 +233,7 @@ TEST_F(ScrollLockTest, WithoutLessonsKeysAndTheScreenEdgeScroll)
 TEST_F(LevelHostsTest, TheHarvestLessonKeepsTheRipeFruitsPace)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     cGMPlant* plant = nullptr;
     ASSERT_TRUE(frameUntil(3000, [&] { return (plant = ripePlant()) != nullptr; })) << "no ripe plant on the farm";
     lesson()->startStep(STEP_L1_HARVEST_CORN);
@@ -254,7 +254,7 @@ TEST_F(LevelHostsTest, TheHarvestLessonKeepsTheRipeFruitsPace)
 TEST_F(LevelHostsTest, TheLessonsForgetAnObjectThatLeavesTheField)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     for (eTutorialTarget target : {TARGET_CRATE, TARGET_BED_A, TARGET_FRUIT_BAG}) {
         SCOPED_TRACE(target);
         iGMTerrainObject* object = lesson()->getTarget(target);
@@ -272,7 +272,7 @@ TEST_F(LevelHostsTest, TheLessonsForgetAnObjectThatLeavesTheField)
 TEST_F(LevelHostsTest, TheHintsBuyButtonOpensTheShopAsTheShopButtonDoes)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     betweenSteps();
     // The farm has one goat: the hint asks for more, with its Buy button.
     ASSERT_TRUE(lesson()->onEvent(EVENT_C_NEED_MORE_COWS, nullptr));
@@ -307,7 +307,7 @@ TEST_F(LevelHostsTest, TheHintsBuyButtonOpensTheShopAsTheShopButtonDoes)
 TEST_F(LevelHostsTest, ALessonHintHoldsTheClockWithoutThePausedLabel)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     betweenSteps();
     ASSERT_TRUE(lesson()->onEvent(EVENT_C_NEED_MORE_COWS, nullptr));
     ASSERT_TRUE(frameUntil(200, [&] { return cGMTutorialHint::isShowing(); }));
@@ -321,7 +321,7 @@ TEST_F(LevelHostsTest, ALessonHintHoldsTheClockWithoutThePausedLabel)
 TEST_F(LevelHostsTest, AContextHintWaitsForThePauseToClose)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     betweenSteps();
     cWindowManager* windows = game()->getWindowManager();
     cGMEscPanel* pause = game()->getEscPanel();
@@ -408,7 +408,7 @@ TEST_F(LevelHostsTest, EveryFlockHearsTheWalkingFarmerInTheSameFrame)
 TEST_F(LevelHostsTest, AThiefDrainingABowlTellsTheTutorial)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     betweenSteps();
     auto* bowl = dynamic_cast<cGMDrinkingBowl*>(objectOfKind(OBJECT_KIND_DRINKING_BOWL));
     ASSERT_NE(bowl, nullptr);
@@ -428,7 +428,7 @@ TEST_F(LevelHostsTest, TheLessonsResetTheNightClockAndEmptyTheFarmersHands)
     cGMOverlay* overlay = game()->getOverlay();
     ASSERT_NE(overlay, nullptr);
     overlay->setTime(overlay->getPhaseLength() * 0.9f + 1.0f);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     EXPECT_NEAR(overlay->getTime(), overlay->getStartCoeff() * overlay->getPhaseLength(), 0.5f);
 
     // The farmer holds a bag of seed when the wood lesson begins.

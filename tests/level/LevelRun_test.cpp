@@ -25,6 +25,8 @@
 #include "ui/Text.h"
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
+#include "workers/ItemsTablet.h"
+#include "shell/PanelHL.h"
 #include "workers/WaypointManager.h"
 #include "workers/WorkTargets.h"
 #include "level/LevelStage.h"
@@ -207,6 +209,29 @@ protected:
         if (bag == nullptr || bed == nullptr || !clickObject(bag) || !clickObject(bed) || !farmerDone())
             return nullptr;
         return bed->getPlant() != nullptr ? bed : nullptr;
+    }
+    // A ripe tree sown by clicks, the farmer with seeds in hand set just
+    // behind it, and the cursor resting on its crown.
+    cGMSoil* farmerJustBehindARipeTree()
+    {
+        EXPECT_NO_FATAL_FAILURE(playFirstLevel());
+        iGMTerrainObject* bag = objectOfType(OBJECT_TYPE_BAG_TANGERINE);
+        cGMSoil* bed = sownBed();
+        EXPECT_TRUE(bag != nullptr && bed != nullptr);
+        if (bag == nullptr || bed == nullptr)
+            return nullptr;
+        game()->cheatRipenPlants();
+        EXPECT_TRUE(clickObject(bag) && farmerDone());
+        EXPECT_TRUE(farmer()->getTablet()->isVisible()) << "seeds in hand show on his board";
+        farmer()->setPosition(bed->getPosition() - Vector2(0.0f, 24.0f));
+        farmer()->updateDeep();
+        cGMPlant* tree = bed->getPlant();
+        const Vector2 crown = game()->getTerrain()->terrainToScreen(bed->getTerrainOrigin() + tree->getPosition() +
+                                                                     Vector2(0.0f, tree->getCrownTop() * 0.5f));
+        mouse(SDL_MOUSEMOTION, int(crown.x), int(crown.y));
+        frame();
+        EXPECT_LT(farmer()->getAbsoluteDeep(), tree->getAbsoluteDeep()) << "the tree stands in front of him";
+        return bed;
     }
     // The refusals shown while the farmer works off his orders, in turn
     // (counted from the given count of refusals shown, else from now).
@@ -760,6 +785,40 @@ TEST_F(LevelRunTest, AnOrderTheFarmerCannotCarryOutIsHeardAndShown)
 // egg from the nest, and a click on the hen house itself sends him to fill its
 // bowl, which he cannot without water; both are heard. With empty hands
 // the nest gives its egg, silently.
+// The farmer with seeds in hand stands just behind a ripe tree, and the
+// cursor rests on the tree: its badge comes up over him, and his items
+// board stays in front of it (the badge used to hide what he carries).
+TEST_F(LevelRunTest, TheFarmersItemsBoardStandsOverTheBadgeOfATreeInFrontOfHim)
+{
+    cGMSoil* bed = farmerJustBehindARipeTree();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(bed, nullptr);
+    cGMItemsTablet* board = farmer()->getTablet();
+    cGMPlant* tree = bed->getPlant();
+    cGMProgress* badge = tree->getProgress();
+    ASSERT_TRUE(frameUntil(120, [&] { return badge->getVisibility() == cGMProgress::SHOWN; }));
+    ASSERT_TRUE(board->isVisible());
+    for (UI::cControl* part : std::initializer_list<UI::cControl*>{badge, badge->getIcon(), badge->getText()})
+        EXPECT_LT(part->getAbsoluteDeep(), board->getAbsoluteDeep());
+}
+
+// The farmer behind a grown tree would be lost from sight: the tree lets
+// him show through while he stands there, its badge still whole, and is
+// whole again once he stands in front of it.
+TEST_F(LevelRunTest, AGrownTreeLetsTheFarmerBehindItShowThrough)
+{
+    cGMSoil* bed = farmerJustBehindARipeTree();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(bed, nullptr);
+    cGMPlant* tree = bed->getPlant();
+    UI::cPicture* crown = tree->getStems().front()->getPicture();
+    ASSERT_TRUE(frameUntil(120, [&] { return crown->getCombinedAlpha() < 0.6f; })) << "the tree still hides him";
+    EXPECT_FLOAT_EQ(tree->getProgress()->getIcon()->getCombinedAlpha(), 1.0f) << "the badge faded with the tree";
+    farmer()->setPosition(bed->getPosition() + Vector2(0.0f, 40.0f));
+    farmer()->updateDeep();
+    EXPECT_TRUE(frameUntil(120, [&] { return crown->getCombinedAlpha() == 1.0f; })) << "the tree stays faded";
+}
+
 TEST_F(LevelRunTest, TheNestAndTheHenHouseRefuseAFarmerWithACrate)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
@@ -876,6 +935,63 @@ TEST_F(LevelRunTest, ARefusedOrderSaysWhyAndEveryQueuedOneIsShown)
     EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_BUCKET);
     EXPECT_EQ(farmer()->getRefusalSign(), farmer()->getRefusalSign(cGMCharacter::REFUSAL_BUCKET));
     EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
+}
+
+// Where only water helps, the farmer says what he lacks for it. A bare,
+// thirsty plant wants water, whatever his hands hold: not a crate for a
+// harvest it does not bear, not "not ripe" to a player who would wait. The
+// well sent empty hands wants a bucket to draw into; the hands are not
+// "full". With a bucket the well fills it and the plant is watered, unheard.
+TEST_F(LevelRunTest, WaterIsWhatAThirstyPlantAndTheWellAskOfHandsWithoutIt)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    iGMTerrainObject* crates = objectOfKind(OBJECT_KIND_CRATES);
+    iGMTerrainObject* buckets = objectOfKind(OBJECT_KIND_BUCKETS);
+    iGMTerrainObject* well = objectOfKind(OBJECT_KIND_WELL);
+    cGMSoil* bed = sownBed();
+    ASSERT_TRUE(crates && buckets && well && bed);
+    cGMPlant* plant = bed->getPlant();
+    plant->setState(cGMPlant::NEED_WATER);
+    ASSERT_FALSE(plant->hasItem());
+    farmer()->clearHands();
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+
+    const struct
+    {
+        iGMTerrainObject* holds; // taken first, nullptr for empty hands
+        iGMTerrainObject* target;
+        cGMCharacter::eReason reason;
+        cGMCharacter::eRefusal sign;
+        const char* name;
+    } cases[] = {
+        {nullptr, bed, cGMCharacter::REASON_WATER, cGMCharacter::REFUSAL_WATER, "the plant, empty hands"},
+        {nullptr, well, cGMCharacter::REASON_BUCKET, cGMCharacter::REFUSAL_BUCKET, "the well, empty hands"},
+        {crates, bed, cGMCharacter::REASON_WATER, cGMCharacter::REFUSAL_WATER, "the plant, a crate"},
+        {crates, well, cGMCharacter::REASON_BUCKET, cGMCharacter::REFUSAL_BUCKET, "the well, a crate"},
+        {buckets, bed, cGMCharacter::REASON_WATER, cGMCharacter::REFUSAL_WATER, "the plant, an empty bucket"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        farmer()->clearHands();
+        if (row.holds != nullptr) {
+            ASSERT_TRUE(clickObject(row.holds));
+            ASSERT_TRUE(farmerDone());
+            ASSERT_NE(hands.getContainer(), cGMCharacterHands::CONTAINER_HANDS);
+        }
+        ASSERT_TRUE(clickObject(row.target));
+        EXPECT_EQ(refusalsUntilDone(), std::vector<cGMCharacter::eReason>{row.reason});
+        EXPECT_EQ(farmer()->getRefusalSign(), farmer()->getRefusalSign(row.sign));
+        EXPECT_EQ(plant->getState(), cGMPlant::NEED_WATER);
+    }
+
+    // The bucket (still in his hands), the well, the plant: watered.
+    ASSERT_TRUE(frameUntil(60 * 6, [&] { return farmer()->getRefusalSign() == nullptr; }));
+    const uint32_t refusals = farmer()->countRefusals();
+    ASSERT_TRUE(clickObject(well));
+    ASSERT_TRUE(clickObject(bed));
+    ASSERT_TRUE(farmerDone());
+    EXPECT_EQ(farmer()->countRefusals(), refusals);
+    EXPECT_NE(plant->getState(), cGMPlant::NEED_WATER);
 }
 
 // A refusal's sign and words stand long enough for a player who looked

@@ -17,6 +17,7 @@
 #include "platform/Window.h"
 #include "progression/LevelTaskManager.h"
 #include "progression/TutorialManager.h"
+#include "progression/TutorialPointers.h"
 #include "resources/ResourceManager.h"
 #include "core/UIni.h"
 #include "shell/ByteStream.h"
@@ -144,6 +145,17 @@ protected:
             pressIfShown(loop->getFailPanel(), loop->getFailPanel()->getButton());
             return false;
         });
+    }
+    // The hint that waits for Got it put away, as a player does; whether
+    // one stood ready for it.
+    bool pressGotIt()
+    {
+        for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+            if (!hint->isLeaving() && hint->isVisible() && hint->isReady() && hint->getCloseButton()->isVisible()) {
+                press(hint->getCloseButton());
+                return true;
+            }
+        return false;
     }
     // A button pressed as a player presses it: a left click on its centre
     // through the window's message queue, so that whatever covers it or

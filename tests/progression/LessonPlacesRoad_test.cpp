@@ -4,30 +4,39 @@
 // once. The thing goes down there and the lesson goes on; a mark drawn
 // where no footprint of the thing can lie would leave it in hand. Over a
 // free place off the mark its footprint (where it has one) shows red, as the lesson will not
-// take it there, and a click leaves it in hand.
+// take it there, and a click leaves it in hand; what has no footprint to
+// show has the farmer say why.
 
 #include "game/CampaignPlayer.h"
 #include "progression/TutorialSteps.h"
+#include "shell/ScreenBox.h"
 #include "world/Net.h"
 #include "world/Terrain.h"
 #include "ui/Control.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 class LessonPlacesRoadTest : public Fixtures::CampaignPlayer
 {
 protected:
+    // The lessons' errands and hints, as a player does them, up to the step.
+    void playLessonsUntil(int32_t wanted)
+    {
+        for (int i = 0; i < 2000 && step() != wanted && playing(); ++i)
+            if (!answerHint() && !lessonErrand())
+                for (int f = 0; f < 10; ++f)
+                    frame();
+    }
     // Plays the lesson up to the step that puts a thing down on the place
     // marked for it, then clicks once over the middle of the mark.
     void putDownOverTheMark(int level, eTutorialStep placing, eTutorialTarget marked)
     {
         ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(level));
-        for (int i = 0; i < 2000 && step() != placing && playing(); ++i)
-            if (!lessonErrand())
-                for (int f = 0; f < 10; ++f)
-                    frame();
+        playLessonsUntil(placing);
         ASSERT_EQ(step(), placing);
         cGMObjectManager* field = game()->getObjectManager();
         auto inHand = [&] { return field->getCarried() != nullptr || field->getMoved() != nullptr; };
@@ -58,13 +67,22 @@ protected:
                 ++shown;
                 EXPECT_EQ(cell->getTextureName(0), net->getRedTexture()) << "a free cell off the mark shows green";
             }
-            // A seed bag takes no cells and shows no footprint.
-            if (held->getCellsAmount().x * held->getCellsAmount().y > 0) {
+            // A seed bag takes no cells and shows no footprint: the farmer
+            // says why the click put nothing down.
+            const bool footprint = held->getCellsAmount().x * held->getCellsAmount().y > 0;
+            if (footprint) {
                 EXPECT_GT(shown, 0u);
             }
+            const uint32_t refusals = farmer()->countRefusals();
             leftClickAt(int(at.x + off.x), int(at.y + off.y));
             EXPECT_TRUE(inHand()) << "put down off the mark";
             EXPECT_EQ(step(), placing);
+            if (!footprint) {
+                frame();
+                EXPECT_EQ(farmer()->countRefusals(), refusals + 1) << "a click off the mark says nothing";
+                EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_MARKED_PLACE);
+                EXPECT_TRUE(farmer()->getRefusalText()->isVisible()) << "the reason is not shown";
+            }
             break;
         }
         EXPECT_TRUE(offTried) << "no free place off the mark to try";
@@ -98,4 +116,31 @@ TEST_F(LessonPlacesRoadTest, TheBoughtSeedBagGoesDownOnTheFirstClickOverItsMark)
 TEST_F(LessonPlacesRoadTest, TheMovedBowlGoesDownOnTheFirstClickOverItsMark)
 {
     putDownOverTheMark(3, STEP_L3_PUT_DOWN_DRINKING_BOWL, TARGET_BOWL_HIGHLIGHT);
+}
+
+// The lesson that sends the player shopping for the yavan apple seeds
+// points at their card in the open shop, as the shop button's lesson
+// points at the button: the arrow's tip lies on the card.
+TEST_F(LessonPlacesRoadTest, TheSeedBagLessonPointsAtItsCardInTheShop)
+{
+    ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(2));
+    playLessonsUntil(STEP_L2_BUY_STRAWBERRY_SEEDS);
+    ASSERT_EQ(step(), STEP_L2_BUY_STRAWBERRY_SEEDS);
+    ASSERT_TRUE(frameUntil(200, [&] { return shopOpen(); }));
+    cSHShopButton* card = product(u"BAG_YAVAN_APPLE");
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(frameUntil(60, [&] { return card->getButton()->isVisible(); }));
+    cGMTutorialArrow* arrow = nullptr;
+    ASSERT_TRUE(frameUntil(200, [&] {
+        for (cGMTutorialArrow* live : cGMTutorialArrow::getLive())
+            if (!live->isDismissed() && live->isVisible() && live->isIdle())
+                arrow = live;
+        return arrow != nullptr;
+    })) << "no arrow while the lesson asks for the seeds";
+    // At angle 0 the arrow points down; its tip a little short of its end.
+    const float turn = arrow->getAngleRadians();
+    const Vector2 tip = arrow->getAbsolutePosition() + Vector2(-std::sin(turn) * 30.0f, std::cos(turn) * 30.0f);
+    const std::array<float, 4> box = Shell::screenBox(card->getPicture());
+    EXPECT_TRUE(tip.x >= box[0] && tip.x <= box[2] && tip.y >= box[1] && tip.y <= box[3])
+        << "the tip (" << tip.x << ", " << tip.y << ") is off the card";
 }

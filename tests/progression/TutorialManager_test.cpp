@@ -451,13 +451,19 @@ TEST_F(TutorialManagerTest, LessonLocksFollowTheStep)
     EXPECT_FALSE(idle.highlight || idle.paging || idle.seedsTab || idle.buildingsTab || idle.otherTabs);
     EXPECT_TRUE(tutorial.isShopButtonLocked());
 
-    // A hint that interrupts the free part leaves the view free; the free
-    // part comes back with it when the hint ends.
+    // A hint that interrupts the free part leaves the view and the farm's
+    // buttons free; the free part comes back with it when the hint ends.
     iGMTerrainObject* plant = place(OBJECT_TYPE_PLANT_TANGERINE, OBJECT_KIND_PLANT);
     tutorial.currentStep = STEP_L4_HARVEST_ALL;
     ASSERT_TRUE(tutorial.onEvent(EVENT_C_PLANT_WATER, plant));
     ASSERT_EQ(tutorial.currentStep, STEP_C_PLANT_WATER);
     EXPECT_FALSE(tutorial.isViewLocked());
+    // And the farm's buttons: the shop a hint may send the player to, the
+    // move and sell modes.
+    EXPECT_FALSE(tutorial.isShopButtonLocked());
+    EXPECT_FALSE(tutorial.isMoveModeLocked());
+    EXPECT_FALSE(tutorial.isSellModeLocked());
+    EXPECT_TRUE(tutorial.isShopItemEnabled(u"BAG_SOIL"));
     tutorial.completeStep(STEP_C_PLANT_WATER);
     ASSERT_EQ(tutorial.currentStep, STEP_L4_HARVEST_ALL);
     EXPECT_FALSE(tutorial.isViewLocked());

@@ -1,7 +1,8 @@
 // The end of a day and the next one's start on the shipped data, as a player
-// meets them: the win panel tells the time the player spent and, when the
-// lessons held the day's clock, the clock's time on a line of its own, "Go
-// on" opens the next day's start panel with its goods,
+// meets them: the win panel tells the time on the day's clock or, where the
+// lessons held the clock all day, the time the player spent with the
+// clock's on a line of its own, "Go on" opens the next day's start panel
+// with its goods,
 // the crate trophies are earned by different deliveries, and a failed day
 // asks once before it goes to the map.
 
@@ -13,6 +14,7 @@
 #include "hud/TaskPanel.h"
 #include "progression/TrophyManager.h"
 #include "shell/WindowManager.h"
+#include "ui/Picture.h"
 #include "level/LevelStage.h"
 #include "zora/Storehouse.h"
 
@@ -56,6 +58,23 @@ protected:
         return {goal().demandedItems.begin(), goal().demandedItems.end()};
     }
     bool shown(cGamePanel* panel) const { return panel->isVisible() && panel->isReady() && panel->isEnabled(); }
+    // The day entered, begun from its start panel's button.
+    bool startTheDay()
+    {
+        return frameUntil(600, [&] {
+            pressIfShown(game()->getStartPanel(), game()->getStartPanel()->getStartButton());
+            return game()->getState() == cGMGameLoop::STATE_PLAY;
+        });
+    }
+    // The day's goods delivered, then its trophies passed, up to the win panel.
+    bool winTheDay()
+    {
+        deliverTheDaysGoods();
+        return frameUntil(1500, [&] {
+            pressIfShown(game()->getTrophyPanel(), game()->getTrophyPanel()->getButton());
+            return shown(game()->getWinPanel());
+        });
+    }
 };
 } // namespace
 
@@ -63,21 +82,14 @@ TEST_F(DayEndRoadTest, TheFirstDaysWinHeadsWithThePlayedTimeAndGoOnListsTheNextD
 {
     startWithPlayer(false);
     enterLevel(1);
-    ASSERT_TRUE(frameUntil(600, [&] {
-        pressIfShown(game()->getStartPanel(), game()->getStartPanel()->getStartButton());
-        return game()->getState() == cGMGameLoop::STATE_PLAY;
-    }));
+    ASSERT_TRUE(startTheDay());
     ASSERT_TRUE(cGMTutorialManager::getInstance()->isLevelTimerStopped()) << "the lesson holds the clock";
     // About 40 seconds of play, then the day's goods reach the storehouse.
     for (int i = 0; i < 2500; ++i)
         frame();
     EXPECT_FLOAT_EQ(goal().timeLeft, goal().time);
-    deliverTheDaysGoods();
     cGMWinPanel* win = game()->getWinPanel();
-    ASSERT_TRUE(frameUntil(1500, [&] {
-        pressIfShown(game()->getTrophyPanel(), game()->getTrophyPanel()->getButton());
-        return shown(win);
-    }));
+    ASSERT_TRUE(winTheDay());
     // The headline is the time the player spent; the clock that stood
     // still has the small line, not a 0:00 that reads as a fault.
     EXPECT_EQ(win->getTimeText()->getText(), u"0:40");
@@ -89,6 +101,33 @@ TEST_F(DayEndRoadTest, TheFirstDaysWinHeadsWithThePlayedTimeAndGoOnListsTheNextD
     EXPECT_EQ(goal().level, 2);
     ASSERT_FALSE(demanded().empty());
     EXPECT_EQ(listedGoods(), demanded()) << "the next day's start panel lists its goods";
+}
+
+// The fourth day's lessons hold the clock, then it runs for the rest of the
+// day: the headline is the clock's time, which the expert mark is measured
+// in, not the longer time played that read as over the expert time beside
+// the expert medal.
+TEST_F(DayEndRoadTest, TheFourthDaysWinHeadsWithTheClockThatRanAfterItsLessons)
+{
+    startWithPlayer(false);
+    enterLevel(4);
+    ASSERT_TRUE(startTheDay());
+    cGMTutorialManager* lesson = cGMTutorialManager::getInstance();
+    ASSERT_TRUE(lesson->isLevelTimerStopped()) << "the lesson holds the clock";
+    // About 40 seconds of lessons, then 20 on the running clock.
+    for (int i = 0; i < 2500; ++i)
+        frame();
+    lesson->startStep(STEP_L4_HARVEST_ALL);
+    ASSERT_FALSE(lesson->isLevelTimerStopped());
+    for (int i = 0; i < 1250; ++i)
+        frame();
+    ASSERT_NEAR(goal().time - goal().timeLeft, 20.0f, 0.5f);
+    ASSERT_GT(goal().played, 59.0f);
+    cGMWinPanel* win = game()->getWinPanel();
+    ASSERT_TRUE(winTheDay());
+    EXPECT_TRUE(win->getExpertPicture()->isVisible());
+    EXPECT_EQ(win->getTimeText()->getText(), u"0:20");
+    EXPECT_FALSE(win->getPlayedText()->isVisible());
 }
 
 TEST_F(DayEndRoadTest, TheSilverCrateComesWithTheFirstFruitAndTheGoldenOneWithAFullCrate)

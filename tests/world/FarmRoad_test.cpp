@@ -178,8 +178,8 @@ TEST_F(FarmRoadTest, TheFirstLessonLeadsFromTheSeedBagToTheMilkInTheStorehouse)
     cGMTutorialManager* lesson = cGMTutorialManager::getInstance();
     ASSERT_NE(lesson, nullptr);
     ASSERT_TRUE(lesson->isActive());
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson->currentStep == STEP_L1_TAKE_CORN_SEED; }))
-        << "the welcome ends on its timer; step " << lesson->currentStep;
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }))
+        << "the welcome ends with Got it; step " << lesson->currentStep;
 
     // An object the step does not point at is refused: the crates while the
     // bag is asked for.
