@@ -7,9 +7,9 @@
 # folder) serves any other: with debug information ccache would otherwise key
 # every object on the absolute folder it was compiled in, and a fresh clone
 # would find nothing. The price: an object's debug information may name the
-# folder of the checkout that compiled it first. The two builds of CI (normal
-# and sanitized) compile with other flags and share little; what the cache
-# saves is the next run's work.
+# folder of the checkout that compiled it first. The sanitized tree of CI
+# compiles the test files as the normal tree does, and finds them in the cache
+# the normal tree has just filled.
 # shellcheck disable=SC2034  # read by the scripts that source this file
 CCACHE_LAUNCHER=()
 if command -v ccache >/dev/null 2>&1; then

@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/FileManager.h"
 #include "core/ForceLog.h"
 #include "core/Input.h"
@@ -72,7 +72,7 @@ protected:
             m_now += ms;
         });
         Platform::clearMessageQueue();
-        ASSERT_TRUE(fs::exists(fs::path(TK_BUILD_DIR) / "Data" / "config" / "config.ini"));
+        ASSERT_TRUE(fs::exists(fs::path(Fixtures::buildDir()) / "Data" / "config" / "config.ini"));
     }
 
     void TearDown() override

@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/Exception.h"
 #include "core/PackArchive.h"
 #include "core/PackKey.h"
@@ -122,7 +122,7 @@ TEST_F(PackArchiveTest, BuilderToolRoundTrip)
         Fixtures::writeBytes(m_temp / ("src/" + name), bytes);
     Fixtures::writeText(m_temp / "src/.hidden", "not packed");
 
-    std::string command = std::string(TK_BUILD_DIR) + "/packbuilder '" + (m_temp / "src") + "' '" +
+    std::string command = std::string(Fixtures::buildDir()) + "/packbuilder '" + (m_temp / "src") + "' '" +
                           (m_temp / "out.arf") + "' " + KEY + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
 

@@ -325,7 +325,7 @@ protected:
     // A sheet of the shipped level workbook, its comments left out.
     static Fixtures::Sheet shippedSheet(const std::string& name)
     {
-        std::ifstream file(std::string(TK_SOURCE_DIR) + "/data/config/Game/Tasks/tasks.workbook/" + name + ".tsv");
+        std::ifstream file(std::string(Fixtures::sourceDir()) + "/data/config/Game/Tasks/tasks.workbook/" + name + ".tsv");
         Fixtures::Sheet rows;
         for (std::string line; std::getline(file, line);) {
             if (!line.empty() && line.back() == '\r')
@@ -384,7 +384,7 @@ protected:
     // (UTF-16LE with its mark, CR LF).
     void cycleOf(const std::string& file, int seconds)
     {
-        std::ifstream source(std::string(TK_SOURCE_DIR) + "/data/config/Game/Objects/" + file, std::ios::binary);
+        std::ifstream source(std::string(Fixtures::sourceDir()) + "/data/config/Game/Objects/" + file, std::ios::binary);
         std::string text, utf16 = "\xff\xfe";
         bool replaced = false;
         for (std::string line; std::getline(source, line);) {

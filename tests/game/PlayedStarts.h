@@ -20,7 +20,7 @@
 
 #include "shell/Prefs.h"
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +35,7 @@ namespace Fixtures::PlayedStarts
 // The folder of the files.
 inline std::string folder()
 {
-    return TK_SOURCE_DIR "/tests/game/starts";
+    return std::string(Fixtures::sourceDir()) + "/tests/game/starts";
 }
 inline std::string fileName(int day)
 {

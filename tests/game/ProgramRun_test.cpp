@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -96,7 +96,7 @@ pid_t spawnProgram(const fs::path& program, const fs::path& home)
     char* argv[] = {path.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, TK_BUILD_DIR);
+    posix_spawn_file_actions_addchdir_np(&actions, Fixtures::buildDir());
     posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
@@ -159,12 +159,12 @@ sRun runProgram(const fs::path& program, const fs::path& home)
 // the window system asks it to close.
 TEST(ProgramRun, OpensItsWindowRunsFramesAndClosesCleanly)
 {
-    const fs::path built = fs::path(TK_BUILD_DIR) / "Palmstead";
+    const fs::path built = fs::path(Fixtures::buildDir()) / "Palmstead";
     ASSERT_TRUE(fs::exists(built)) << built;
     // A copy under its own name beside the original (same engine, same Data):
     // the one-copy-per-machine lock is named after the program file, so a
     // game already running on this machine cannot turn this run away.
-    const fs::path program = fs::path(TK_BUILD_DIR) / ("Palmstead-run-" + std::to_string(::getpid()));
+    const fs::path program = fs::path(Fixtures::buildDir()) / ("Palmstead-run-" + std::to_string(::getpid()));
     fs::copy_file(built, program, fs::copy_options::overwrite_existing);
     struct RemoveCopy
     {
@@ -196,8 +196,8 @@ TEST(ProgramRun, AMissingDataPackIsNamed)
     const fs::path folder = fs::temp_directory_path() / ("palmstead-nopack-program-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "Data");
-    fs::copy_file(fs::path(TK_BUILD_DIR) / "Palmstead", folder / "Palmstead");
-    fs::create_symlink(fs::path(TK_BUILD_DIR) / "libTallowKiln.so", folder / "libTallowKiln.so");
+    fs::copy_file(fs::path(Fixtures::buildDir()) / "Palmstead", folder / "Palmstead");
+    fs::create_symlink(fs::path(Fixtures::buildDir()) / "libTallowKiln.so", folder / "libTallowKiln.so");
     const pid_t pid = spawnProgram(folder / "Palmstead", home);
     ASSERT_NE(pid, 0);
     int status = 0;

@@ -3,7 +3,7 @@
 // the Data folder, and every text key is in the string table.
 
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +14,8 @@
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
-const std::filesystem::path SOURCE = std::filesystem::path(TK_SOURCE_DIR) / "data";
+const std::filesystem::path DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
+const std::filesystem::path SOURCE = std::filesystem::path(Fixtures::sourceDir()) / "data";
 
 // Every "key = value" of the source files of the folder whose name starts
 // with one of the prefixes.

@@ -11,7 +11,7 @@
 // the status panel, the goal strip) are real ones the test builds under the
 // root.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/Convert.h"
 #include "core/Timer.h"
 #include "frontend/TrophyScreen.h"
@@ -42,7 +42,7 @@
 
 namespace Hud
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+const std::filesystem::path DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
 
 // The level's game timer: its game time stands while it is paused; menu
 // time always runs.

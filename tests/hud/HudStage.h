@@ -8,7 +8,7 @@
 // host that records what the interface asks of the level, and the record of
 // the level's panels, where a test puts the real panels it builds.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/Convert.h"
 #include "core/Timer.h"
 #include "hud/LevelPanels.h"
@@ -40,7 +40,7 @@
 
 namespace Hud
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+const std::filesystem::path DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
 
 // A hen house as the field names it when it has room.
 class HenHouse : public iGMTerrainObject

@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TestPaths.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 // probe pixels. Set TK_UPDATE_REFERENCES=1 to write the reference images
 // again (then check them by eye).
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "platform/GLRenderDevice.h"
 #include "platform/PixelConversion.h"
 #include "platform/VertexShader.h"
@@ -45,7 +45,7 @@ bool onCI()
 }
 
 // ---------------------------------------------------------------- reference images
-fs::path referencePath(const std::string& name) { return fs::path(TK_FIXTURES_DIR) / "images" / "gl" / (name + ".png"); }
+fs::path referencePath(const std::string& name) { return fs::path(Fixtures::fixturesDir()) / "images" / "gl" / (name + ".png"); }
 
 bool savePng(const fs::path& path, const std::vector<uint8_t>& bgra, uint32_t w, uint32_t h)
 {

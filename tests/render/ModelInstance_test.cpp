@@ -3,7 +3,7 @@
 // its placement transform, skinned vertices of a known pose, and model
 // instances queued to the renderer and drawn on the null device.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "render/Animation.h"
 #include "core/Math.h"
 #include "render/AnimationMath.h"
@@ -183,8 +183,8 @@ protected:
     void SetUp() override
     {
         NullRendererTest::SetUp();
-        files.putReal(u"models/cube.x", std::string(TK_FIXTURES_DIR) + "/models/cube.x");
-        files.putReal(u"models/strip.x", std::string(TK_FIXTURES_DIR) + "/models/strip.x");
+        files.putReal(u"models/cube.x", std::string(Fixtures::fixturesDir()) + "/models/cube.x");
+        files.putReal(u"models/strip.x", std::string(Fixtures::fixturesDir()) + "/models/strip.x");
         make();
         strip = std::make_unique<cModel>(0, u"models/strip.x");
     }

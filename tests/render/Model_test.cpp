@@ -3,7 +3,7 @@
 // per-instance draw meshes across a device reset, loading through the
 // resource manager, errors, and a model released while instances live.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/LogManager.h"
 #include "render/Animation.h"
 #include "render/Mesh.h"
@@ -56,9 +56,9 @@ protected:
     void SetUp() override
     {
         NullRendererTest::SetUp();
-        files.putReal(u"models/cube.x", std::string(TK_FIXTURES_DIR) + "/models/cube.x");
-        files.putReal(u"models/strip.x", std::string(TK_FIXTURES_DIR) + "/models/strip.x");
-        files.putReal(u"models/corrupt.x", std::string(TK_FIXTURES_DIR) + "/models/corrupt.x");
+        files.putReal(u"models/cube.x", std::string(Fixtures::fixturesDir()) + "/models/cube.x");
+        files.putReal(u"models/strip.x", std::string(Fixtures::fixturesDir()) + "/models/strip.x");
+        files.putReal(u"models/corrupt.x", std::string(Fixtures::fixturesDir()) + "/models/corrupt.x");
         make();
     }
 

@@ -2,7 +2,7 @@
 // vertices and sorted materials, bones, animation keys) and how it refuses
 // damaged or unsupported data.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "platform/NullRenderDevice.h"
 #include "render/SkinnedMesh.h"
 #include "render/XFile.h"
@@ -21,7 +21,7 @@ namespace
 {
 std::string fixture(const std::string& name)
 {
-    std::ifstream in(std::string(TK_FIXTURES_DIR) + "/models/" + name, std::ios::binary);
+    std::ifstream in(std::string(Fixtures::fixturesDir()) + "/models/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

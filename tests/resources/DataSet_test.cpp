@@ -2,7 +2,7 @@
 // reads at start exists in the form its reader takes, and the string table
 // holds every key the engine raises.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/BuiltInTexts.h"
 #include "core/Settings.h"
 #include "core/UIni.h"
@@ -18,7 +18,7 @@
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+const std::filesystem::path DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
 
 class NoSettings : public iSettings
 {

@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "resources/Font.h"
 
 #include "support/MemoryFiles.h"
@@ -14,7 +14,7 @@
 
 namespace
 {
-const std::string TOOL = std::string(TK_BUILD_DIR) + "/fontmaker";
+const std::string TOOL = std::string(Fixtures::buildDir()) + "/fontmaker";
 const std::string DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // The atlas as RGBA rows.

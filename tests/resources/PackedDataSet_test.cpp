@@ -1,7 +1,7 @@
 // The shipped data set packed into one archive, as the build writes it under
 // build/packed: the engine's start-up services read everything from the pack.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/FileManager.h"
 #include "core/LogManager.h"
 #include "core/PackKey.h"
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 TEST(PackedDataSet, StartUpServicesReadEverythingFromThePack)
 {
-    const fs::path packed = fs::path(TK_BUILD_DIR) / "packed";
+    const fs::path packed = fs::path(Fixtures::buildDir()) / "packed";
     ASSERT_TRUE(fs::exists(packed / "Data" / "data.arf")) << "build the target \"data_packed\" first";
     // Nothing of the data set lies beside the pack: only the archive.
     for (const auto& entry : fs::recursive_directory_iterator(packed / "Data"))

@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "resources/StringManager.h"
 
 #include "core/Settings.h"
@@ -16,7 +16,7 @@ using Fixtures::raisedMessage;
 
 namespace
 {
-const std::string FIXTURES = std::string(TK_FIXTURES_DIR) + "/xml/";
+const std::string FIXTURES = std::string(Fixtures::fixturesDir()) + "/xml/";
 
 using Rows = std::vector<std::vector<std::string>>;
 

@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "resources/XML.h"
 
 #include "core/Exception.h"
@@ -10,7 +10,7 @@
 
 namespace
 {
-const std::string FIXTURES = std::string(TK_FIXTURES_DIR) + "/xml/";
+const std::string FIXTURES = std::string(Fixtures::fixturesDir()) + "/xml/";
 
 std::string utf8(const WString& text)
 {

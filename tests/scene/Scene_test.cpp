@@ -3,7 +3,7 @@
 // lights from configuration, and a frame of the frame step reaching the
 // renderer's 3D passes on the null device.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "app/Logic.h"
 #include "platform/Window.h"
 #include "scene/Dummy.h"
@@ -101,7 +101,7 @@ protected:
         settings.set(u"Graphics", u"width", u"800");
         settings.set(u"Graphics", u"height", u"600");
         files.putUTF16(u"Config/texture.description", u"[Default]\r\nAUTO\r\n");
-        files.putReal(u"models/strip.x", std::string(TK_FIXTURES_DIR) + "/models/strip.x");
+        files.putReal(u"models/strip.x", std::string(Fixtures::fixturesDir()) + "/models/strip.x");
         Platform::WindowDesc desc;
         desc.width = 800;
         desc.height = 600;

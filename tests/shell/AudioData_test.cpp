@@ -2,7 +2,7 @@
 // players: every configured file exists and decodes, every name the game's
 // main road plays is there, and the music sets are whole.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "audio/Sound.h"
 #include "shell/AmbientPlayer.h"
 #include "shell/ExtendedSound.h"
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const fs::path DATA = fs::path(TK_BUILD_DIR) / "Data";
+const fs::path DATA = fs::path(Fixtures::buildDir()) / "Data";
 
 class AudioDataTest : public Fixtures::AudioStage
 {

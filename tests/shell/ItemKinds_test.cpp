@@ -6,7 +6,7 @@
 // counters name the goods a goal may ask for. Seeds pair with their crops by
 // name.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/UIni.h"
 #include "shell/ItemKinds.h"
 
@@ -18,7 +18,7 @@
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+const std::filesystem::path DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
 const std::filesystem::path OBJECTS = DATA / "config" / "Game" / "Objects";
 
 std::string nameOf(int32_t item)

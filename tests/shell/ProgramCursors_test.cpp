@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "shell/ProgramCursors.h"
 
 #include "core/WString.h"
@@ -14,7 +14,7 @@
 
 namespace
 {
-const std::filesystem::path SHIPPED_DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+const std::filesystem::path SHIPPED_DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
 
 std::vector<uint8_t> readFile(const std::filesystem::path& path)
 {

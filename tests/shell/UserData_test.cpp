@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "shell/ByteStream.h"
 #include "shell/LevelSnapshot.h"
 #include "shell/Prefs.h"
@@ -337,7 +337,7 @@ public:
 // to the same bytes: its progress records and the purse in its snapshots.
 TEST(UserDataProfile, ASavedProfileLoadsAndSavesTheSameBytes)
 {
-    std::ifstream in(std::string(TK_FIXTURES_DIR) + "/profile/mid-campaign.ksgd", std::ios::binary);
+    std::ifstream in(std::string(Fixtures::fixturesDir()) + "/profile/mid-campaign.ksgd", std::ios::binary);
     const std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(saved.empty());
     MemorySettings settings;

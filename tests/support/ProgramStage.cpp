@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "support/KeyInput.h"
 #include "support/ProgramStage.h"
 
@@ -43,7 +43,7 @@ void ProgramStage::SetUp()
     const std::string name = test != nullptr ? test->name() : "stage";
     m_home = std::make_unique<TempHome>("palmstead-program-" + name);
     m_data_name = "program-data-" + std::to_string(::getpid()) + "-" + name;
-    m_data = fs::path(TK_BUILD_DIR) / m_data_name;
+    m_data = fs::path(Fixtures::buildDir()) / m_data_name;
     fs::remove_all(m_data);
     TK::prepareForceLogIn(m_home->tmp().string());
     Platform::setClockSource([this] { return m_now; });
@@ -53,7 +53,7 @@ void ProgramStage::SetUp()
     // A build without the data set of its own (the fuzz build) takes the
     // one of the build named by TK_DATA_BUILD.
     const char* other = std::getenv("TK_DATA_BUILD");
-    const fs::path source = fs::path(other != nullptr && *other != 0 ? other : TK_BUILD_DIR) / "Data";
+    const fs::path source = fs::path(other != nullptr && *other != 0 ? other : Fixtures::buildDir()) / "Data";
     ASSERT_TRUE(fs::exists(source / "config" / "config.ini")) << source;
     fs::copy(source, m_data, fs::copy_options::recursive);
 }

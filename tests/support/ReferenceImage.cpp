@@ -1,4 +1,4 @@
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "support/ReferenceImage.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ bool writeRgbaPng(const std::string& path, const std::vector<uint8_t>& rgba, uns
 
 void compareWithReference(const std::string& name, const std::vector<uint8_t>& rgba, unsigned w, unsigned h)
 {
-    const std::string path = std::string(TK_FIXTURES_DIR) + "/render/" + name + ".png";
+    const std::string path = std::string(Fixtures::fixturesDir()) + "/render/" + name + ".png";
     const char* update = std::getenv("TK_UPDATE_REFERENCES");
     if (update != nullptr && std::strcmp(update, "1") == 0) {
         ASSERT_TRUE(writeRgbaPng(path, rgba, w, h)) << path;
@@ -62,6 +62,6 @@ void compareWithReference(const std::string& name, const std::vector<uint8_t>& r
     }
     EXPECT_LE(bad, size_t(w) * h / 1000) << bad << " pixels differ from " << path;
     if (bad > size_t(w) * h / 1000)
-        writeRgbaPng(std::string(TK_BUILD_DIR) + "/" + name + ".actual.png", rgba, w, h);
+        writeRgbaPng(std::string(Fixtures::buildDir()) + "/" + name + ".actual.png", rgba, w, h);
 }
 } // namespace Fixtures

@@ -1,6 +1,6 @@
 #include "support/ShippedData.h"
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/WString.h"
 #include "resources/ResourceManager.h"
 #include "support/RaisedMessage.h"
@@ -9,7 +9,7 @@
 
 namespace Fixtures
 {
-const std::filesystem::path SHIPPED_DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+const std::filesystem::path SHIPPED_DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
 
 ::testing::AssertionResult shippedDataBuilt(const std::string& folder)
 {

@@ -2,7 +2,7 @@
 // that runs upward or between peers fails with its file and line, and an
 // include of a folder outside the order fails wherever it stands.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const std::string SCRIPT = std::string(TK_SOURCE_DIR) + "/scripts/check_layers.py";
+const std::string SCRIPT = std::string(Fixtures::sourceDir()) + "/scripts/check_layers.py";
 
 struct sCheckRun
 {

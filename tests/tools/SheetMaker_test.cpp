@@ -2,7 +2,7 @@
 // variants, derived parameters and separate drawings become sheets whose
 // cells hold the right frames; broken recipes fail with the place named.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "support/PngFiles.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const std::string TOOL = std::string(TK_BUILD_DIR) + "/sheetmaker";
+const std::string TOOL = std::string(Fixtures::buildDir()) + "/sheetmaker";
 
 std::string readText(const fs::path& path)
 {

@@ -3,7 +3,7 @@
 // broken recipes fail with the place named; nothing a recipe says can reach
 // sox as a file name or an option.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const std::string TOOL = std::string(TK_BUILD_DIR) + "/soundmaker";
+const std::string TOOL = std::string(Fixtures::buildDir()) + "/soundmaker";
 
 class SoundMakerTest : public ::testing::Test
 {

@@ -3,7 +3,7 @@
 // whole frames, every frame shows the figure, and the entries' offsets stand
 // the figure's feet on the worker's position.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/UIni.h"
 #include "support/PngFiles.h"
 #include "world/AnimationSet.h"
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const fs::path DATA = fs::path(TK_BUILD_DIR) / "Data";
+const fs::path DATA = fs::path(Fixtures::buildDir()) / "Data";
 
 std::unique_ptr<cUIni> readIni(const fs::path& path)
 {

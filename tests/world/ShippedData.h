@@ -3,7 +3,7 @@
 // Tests of the data set the build ships (the build's Data folder): its files
 // served from memory to a resource manager of their own.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/UIni.h"
 #include "resources/ResourceManager.h"
 #include "support/MemoryFiles.h"
@@ -17,7 +17,7 @@
 
 namespace World
 {
-inline const std::filesystem::path SHIPPED_DATA = std::filesystem::path(TK_BUILD_DIR) / "Data";
+inline const std::filesystem::path SHIPPED_DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
 
 struct ShippedDataTest : ::testing::Test
 {

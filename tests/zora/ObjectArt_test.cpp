@@ -5,7 +5,7 @@
 // beds join without seams, and plants stand on their root with their fruits
 // on them.
 
-#include "TestPaths.h"
+#include "support/TestPaths.h"
 #include "core/UIni.h"
 #include "core/WString.h"
 #include "shell/TypeNames.h"
@@ -32,8 +32,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const fs::path DATA = fs::path(TK_BUILD_DIR) / "Data";
-const fs::path CATALOGUE = fs::path(TK_SOURCE_DIR) / "data" / "Game" / "ART.md";
+const fs::path DATA = fs::path(Fixtures::buildDir()) / "Data";
+const fs::path CATALOGUE = fs::path(Fixtures::sourceDir()) / "data" / "Game" / "ART.md";
 
 // Opaque enough to count as drawn: soft shadows (25 %) do not.
 const int SOLID = 128;
