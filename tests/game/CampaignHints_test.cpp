@@ -301,6 +301,13 @@ protected:
             idle(1.0f);
             if (step() == STEP_C_NEED_FRUIT_MIXER)
                 return true;
+            // Another hint holds the day until it is answered: the player
+            // reads it and puts it away.
+            for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+                if (!hint->isLeaving() && hint->isReady() && hint->getCloseButton()->isVisible()) {
+                    click(hint->getCloseButton());
+                    break;
+                }
         }
         EXPECT_LT(goal().timeLeft, start - 75.0f) << "the day's clock stood: " << describe();
         return false;

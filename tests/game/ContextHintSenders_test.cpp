@@ -77,7 +77,7 @@ protected:
     cGMTutorialHint* needHint(int frames)
     {
         cGMTutorialHint* hint = nullptr;
-        if (!frameUntil(frames, [&] { return step() == STEP_C_NEED_MORE_COWS; }))
+        if (!untilStep(STEP_C_NEED_MORE_COWS, frames))
             return nullptr;
         frameUntil(60, [&] { return (hint = shownHint()) != nullptr && hint->isReady(); });
         return hint;
@@ -194,8 +194,9 @@ TEST_F(ContextHintSendersTest, ASeedBagUsedUpUnderAnotherHintIsToldWhenTheScreen
     for (const bool bought : {false, true}) {
         SCOPED_TRACE(bought ? "seeds put out meanwhile" : "no seeds since");
         startDay(5);
-        // The day's first need hint: the farm has one goat.
-        ASSERT_TRUE(frameUntil(60 * 60, [&] { return step() == STEP_C_NEED_MORE_COWS; })) << describe();
+        // The day's need hint: the farm has one goat. Its hungry goat may
+        // ask first, and is passed over.
+        ASSERT_TRUE(untilStep(STEP_C_NEED_MORE_COWS, 60 * 60)) << describe();
         auto* bag = dynamic_cast<iGMItemSource*>(objectOfType(OBJECT_TYPE_BAG_TANGERINE));
         ASSERT_NE(bag, nullptr);
         while (bag->hasItem())
