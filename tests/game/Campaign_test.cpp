@@ -379,34 +379,44 @@ protected:
             set(unlock, day, product, "x");
         writeData("config/Game/Tasks/tasks.xml", Fixtures::workbook({{"Tasks", tasks}, {"Unlock", unlock}}));
     }
-    // The factory of the file (in data/config/Game/Objects) takes the
-    // seconds given for a cycle; written as the build writes an ini
-    // (UTF-16LE with its mark, CR LF).
-    void cycleOf(const std::string& file, int seconds)
+    // The file (under data/) with the key of its section set to the value;
+    // written as the build writes an ini (UTF-16LE with its mark, CR LF).
+    void iniValue(const std::string& file, const std::string& section, const std::string& key,
+                  const std::string& value)
     {
-        std::ifstream source(std::string(TK_SOURCE_DIR) + "/data/config/Game/Objects/" + file, std::ios::binary);
-        std::string text, utf16 = "\xff\xfe";
+        std::ifstream source(std::string(TK_SOURCE_DIR) + "/data/" + file, std::ios::binary);
+        std::string text, utf16 = "\xff\xfe", current;
         bool replaced = false;
         for (std::string line; std::getline(source, line);) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            if (line.rfind("production_time =", 0) == 0) {
-                line = "production_time = \"" + std::to_string(seconds) + "\"";
+            if (line.size() > 1 && line.front() == '[' && line.back() == ']')
+                current = line.substr(1, line.size() - 2);
+            const size_t equals = line.find('=');
+            if (current == section && equals != std::string::npos &&
+                line.substr(0, line.find_last_not_of(' ', equals - 1) + 1) == key) {
+                line = key + " = \"" + value + "\"";
                 replaced = true;
             }
             text += line + "\r\n";
         }
-        ASSERT_TRUE(replaced) << file << " names no production_time";
-        // The factory files are ASCII: each byte is its UTF-16 unit.
+        ASSERT_TRUE(replaced) << file << " names no " << key << " in [" << section << "]";
+        // These files are ASCII: each byte is its UTF-16 unit.
         for (char c : text) {
             ASSERT_GE(static_cast<signed char>(c), 0) << file << " is not ASCII";
             utf16 += c;
             utf16 += '\0';
         }
-        writeData("config/Game/Objects/" + file, utf16);
+        writeData(file, utf16);
     }
-    // Day 22's farm (an ice factory, goats, a melon bag, 1,075 in the
-    // purse) asked for two fruit ice creams in 800 s, the ice cream
+    // The factory of the file (in data/config/Game/Objects) takes the
+    // seconds given for a cycle.
+    void cycleOf(const std::string& file, int seconds)
+    {
+        iniValue("config/Game/Objects/" + file, "FACTORY", "production_time", std::to_string(seconds));
+    }
+    // Day 22's farm (an ice factory, goats, 1,030 in the purse) asked
+    // for two fruit ice creams in 800 s, the ice cream
     // factory unlocked on the day and its cycle made 380 s long: one
     // machine makes them no sooner than 760 s after its first inputs go in,
     // two side by side in 380 s. (A factory the start's farm holds keeps
@@ -439,17 +449,20 @@ TEST_F(FixtureDayTest, ADayOneMachineCannotMakeIsLostWithoutASecondFactory)
     }
 }
 
-// Day 22's farm (an ice factory, goats, a melon bag, 1,075 in the purse)
-// asked for seven fruit ice creams, the ice cream factory unlocked on the
-// day and its cycle made a minute long: the ice outruns it. Once the ice
-// factory's tray is full and the ice cream factory's ice input too, with
-// ice still to make, the player buys the storage, sets the tray's ice down
-// there so that the ice factory makes on, and takes it up again into the
-// input when that has room.
+// Day 22's farm (an ice factory, goats, the helper, 1,030 in the purse)
+// asked for twelve fruit ice creams in half an hour, the ice cream factory
+// unlocked on the day and its cycle made a minute long: the ice outruns it.
+// Once the ice factory's tray is full and the ice cream factory's ice input
+// too, with ice still to make, the player buys the storage, sets the tray's
+// ice down there so that the ice factory makes on, and takes it up again
+// into the input when that has room. The day's storage costs 400: the
+// purse pays the factory and the melon and trough seeds first, and at 700
+// it would not be left the storage's price.
 TEST_F(FixtureDayTest, IceThatOutrunsItsFactoryWaitsInTheStorage)
 {
-    fixtureDay(22, {{"fruit_icecream", 7}}, 1200, {"FACTORY_FRUIT_ICECREAM"});
+    fixtureDay(22, {{"fruit_icecream", 12}}, 1800, {"FACTORY_FRUIT_ICECREAM"});
     cycleOf("fruit_icecream_maker.ini", 60);
+    iniValue("config/Game/Shop/sh_products.ini", "STORAGE", "cost", "400");
     playDay(22);
     if (!IsSkipped()) {
         EXPECT_GE(m_last.storageUses, 2) << "the ice was not set down in the storage and taken up again";
