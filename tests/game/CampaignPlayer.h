@@ -32,12 +32,14 @@
 #include "workers/Character.h"
 #include "workers/CharacterHands.h"
 #include "workers/Waypoint.h"
+#include "workers/Worker.h"
 #include "workers/WaypointManager.h"
 #include "game/PlayedStarts.h"
 #include "level/LevelStage.h"
 #include "level/LevelWorld.h"
 #include "world/Net.h"
 #include "world/SoilNet.h"
+#include "world/Task.h"
 #include "world/Terrain.h"
 #include "world/ObjectFactory.h"
 #include "world/UpgradeManager.h"
@@ -107,10 +109,12 @@ protected:
         bool stallHosted = false;
         // Loads set down in or taken up from the storage; the goods made
         // by two or more copies of their factory at the day's end; the
-        // times the helper was sent as repairer.
+        // times the helper was sent as repairer, and the loads and repairs
+        // it then brought to the factories.
         int storageUses = 0;
         int secondCopies = 0;
         int repairerSent = 0;
+        int repairerLoads = 0;
     };
 
     // ------------------------------------------------------------ reading
@@ -2083,6 +2087,33 @@ protected:
     }
     // The times the helper was sent with each skill on the level.
     int m_helper_sent[HELPER_NONE + 1] = {};
+    // What the helper brings to the factories while it works as repairer:
+    // looked at frame by frame, a frame that began with a load or repair
+    // errand on a factory (or one of its feeders) and ended with fewer
+    // things in the helper's hands put them into the factory.
+    void noteRepairerLoads()
+    {
+        const cSkillManager* skills = cSkillManager::getInstance();
+        auto* helper = dynamic_cast<iGMWorker*>(game()->getObjectManager()->getHelper());
+        if (helper == nullptr || skills == nullptr || skills->activeHelperSkill != HELPER_REPAIRER) {
+            m_helper_loading = false;
+            return;
+        }
+        const size_t held = helper->getHands().getItems().size();
+        if (m_helper_loading && held < m_helper_held)
+            ++m_repairer_loads;
+        const iGMTask* task = helper->getTask();
+        const iGMTerrainObject* target = helper->getCurrentTarget();
+        const bool onFactory =
+            target != nullptr && (dynamic_cast<const cGMFactory*>(target) != nullptr ||
+                                  dynamic_cast<const cGMFactory*>(target->getOwner()) != nullptr);
+        m_helper_loading = onFactory && task != nullptr &&
+                           (task->getType() == TASK_TYPE_LOAD_RAW || task->getType() == TASK_TYPE_REPAIR);
+        m_helper_held = held;
+    }
+    bool m_helper_loading = false;
+    size_t m_helper_held = 0;
+    int m_repairer_loads = 0;
     // Money a player keeps for the goal's next purchases (a new day's
     // factory and its animals, the hens a thief carried off) before buying
     // what only speeds the farm: the money of a day comes only at its end.
@@ -2317,6 +2348,8 @@ protected:
         m_came[0] = m_came[1] = 0;
         m_storage_uses = 0;
         std::fill(std::begin(m_helper_sent), std::end(m_helper_sent), 0);
+        m_repairer_loads = 0;
+        m_helper_loading = false;
         m_out.clear();
         m_rung = 0;
         m_stall_hosted = false;
@@ -2351,6 +2384,7 @@ protected:
                 watch.outer();
             readDay();
             watchOrders();
+            noteRepairerLoads();
         };
         playUntil(frames, [this] { return goalMet(); });
         noteComings();
@@ -2361,6 +2395,7 @@ protected:
         run.stallHosted = m_stall_hosted;
         run.storageUses = m_storage_uses;
         run.repairerSent = m_helper_sent[HELPER_REPAIRER];
+        run.repairerLoads = m_repairer_loads;
         std::set<int32_t> made, twice;
         for (cGMFactory* factory : factories())
             if (!made.insert(factory->getProduct()).second)

@@ -103,8 +103,8 @@ protected:
                 std::printf("          the night stall hosted animals\n");
             if (run.storageUses + run.secondCopies + run.repairerSent > 0)
                 std::printf("          %d loads through the storage, %d goods made by a second factory, the helper "
-                            "sent %d times as repairer\n",
-                            run.storageUses, run.secondCopies, run.repairerSent);
+                            "sent %d times as repairer (%d loads and repairs)\n",
+                            run.storageUses, run.secondCopies, run.repairerSent, run.repairerLoads);
             std::fflush(stdout);
             writeResult(run);
             m_last = run;
@@ -297,17 +297,8 @@ TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
     playLastDay(false);
 }
 
-// A late day of three factory goods and milk in fifteen minutes: the
-// helper, sent as repairer while a factory the goal needs waits for its
-// inputs or stands broken, mends and loads them beside the farmer. Barred from the
-// helper and the upgrades, the player loses the day from the same start.
-TEST_F(CampaignLaterDayTest, TheRepairerLoadsTheFactoriesOfALateDay)
-{
-    playDay(45);
-    if (!IsSkipped()) {
-        EXPECT_GT(m_last.repairerSent, 0) << "the helper was never sent as repairer";
-    }
-}
+// A late day of three factory goods and milk in fifteen minutes: barred
+// from the helper and the upgrades, the player loses it.
 TEST_F(CampaignLaterDayTest, ALateDayOfFactoryGoodsIsLostWithoutTheHelperAndTheUpgrades)
 {
     m_bars = BAR_HELPER;
@@ -379,34 +370,68 @@ protected:
             set(unlock, day, product, "x");
         writeData("config/Game/Tasks/tasks.xml", Fixtures::workbook({{"Tasks", tasks}, {"Unlock", unlock}}));
     }
-    // The factory of the file (in data/config/Game/Objects) takes the
-    // seconds given for a cycle; written as the build writes an ini
-    // (UTF-16LE with its mark, CR LF).
-    void cycleOf(const std::string& file, int seconds)
+    // The file (under data/) with each key of its section set to its value;
+    // written as the build writes an ini (UTF-16LE with its mark, CR LF).
+    struct sIniValue
     {
-        std::ifstream source(std::string(Fixtures::sourceDir()) + "/data/config/Game/Objects/" + file, std::ios::binary);
-        std::string text, utf16 = "\xff\xfe";
-        bool replaced = false;
+        std::string section, key, value;
+    };
+    void iniValues(const std::string& file, const std::vector<sIniValue>& values)
+    {
+        std::ifstream source(std::string(Fixtures::sourceDir()) + "/data/" + file, std::ios::binary);
+        std::string text, utf16 = "\xff\xfe", current;
+        std::vector<bool> replaced(values.size(), false);
         for (std::string line; std::getline(source, line);) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            if (line.rfind("production_time =", 0) == 0) {
-                line = "production_time = \"" + std::to_string(seconds) + "\"";
-                replaced = true;
-            }
+            if (line.size() > 1 && line.front() == '[' && line.back() == ']')
+                current = line.substr(1, line.size() - 2);
+            const size_t equals = line.find('=');
+            for (size_t i = 0; i < values.size(); ++i)
+                if (current == values[i].section && equals != std::string::npos &&
+                    line.substr(0, line.find_last_not_of(' ', equals - 1) + 1) == values[i].key) {
+                    line = values[i].key + " = \"" + values[i].value + "\"";
+                    replaced[i] = true;
+                }
             text += line + "\r\n";
         }
-        ASSERT_TRUE(replaced) << file << " names no production_time";
-        // The factory files are ASCII: each byte is its UTF-16 unit.
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_TRUE(replaced[i]) << file << " names no " << values[i].key << " in [" << values[i].section << "]";
+        // These files are ASCII: each byte is its UTF-16 unit.
         for (char c : text) {
             ASSERT_GE(static_cast<signed char>(c), 0) << file << " is not ASCII";
             utf16 += c;
             utf16 += '\0';
         }
-        writeData("config/Game/Objects/" + file, utf16);
+        writeData(file, utf16);
     }
-    // Day 22's farm (an ice factory, goats, a melon bag, 1,075 in the
-    // purse) asked for two fruit ice creams in 800 s, the ice cream
+    void iniValue(const std::string& file, const std::string& section, const std::string& key,
+                  const std::string& value)
+    {
+        iniValues(file, {{section, key, value}});
+    }
+    // The factory of the file (in data/config/Game/Objects) takes the
+    // seconds given for a cycle.
+    void cycleOf(const std::string& file, int seconds)
+    {
+        iniValue("config/Game/Objects/" + file, "FACTORY", "production_time", std::to_string(seconds));
+    }
+    // Day 22's farm (an ice factory, goats, the helper, 1,030 in the
+    // purse) asked for six fruit ice creams in twenty minutes, the ice
+    // cream factory unlocked on the day: its ice, melons, milk and wood keep
+    // it waiting for inputs. The repairer is made as cheap as the speed-up
+    // (30 points of the skill bar, not 80) so that the bar, filled only by
+    // the farmer's combos, pays for it within the day, and it works five
+    // minutes, not 40 s: it waters the thirsty plants first, and only then
+    // comes to the factories (with 40 s it brought them nothing, with three
+    // minutes one load).
+    void iceCreamsThatWaitForTheirInputs()
+    {
+        fixtureDay(22, {{"fruit_icecream", 6}}, 1200, {"FACTORY_FRUIT_ICECREAM"});
+        iniValues("config/Game/skills.ini", {{"NEED", "repairer", "30"}, {"DELAY", "repairer", "300"}});
+    }
+    // Day 22's farm (an ice factory, goats, 1,030 in the purse) asked
+    // for two fruit ice creams in 800 s, the ice cream
     // factory unlocked on the day and its cycle made 380 s long: one
     // machine makes them no sooner than 760 s after its first inputs go in,
     // two side by side in 380 s. (A factory the start's farm holds keeps
@@ -439,20 +464,34 @@ TEST_F(FixtureDayTest, ADayOneMachineCannotMakeIsLostWithoutASecondFactory)
     }
 }
 
-// Day 22's farm (an ice factory, goats, a melon bag, 1,075 in the purse)
-// asked for seven fruit ice creams, the ice cream factory unlocked on the
-// day and its cycle made a minute long: the ice outruns it. Once the ice
-// factory's tray is full and the ice cream factory's ice input too, with
-// ice still to make, the player buys the storage, sets the tray's ice down
-// there so that the ice factory makes on, and takes it up again into the
-// input when that has room.
+// Day 22's farm (an ice factory, goats, the helper, 1,030 in the purse)
+// asked for twelve fruit ice creams in half an hour, the ice cream factory
+// unlocked on the day and its cycle made a minute long: the ice outruns it.
+// Once the ice factory's tray is full and the ice cream factory's ice input
+// too, with ice still to make, the player buys the storage, sets the tray's
+// ice down there so that the ice factory makes on, and takes it up again
+// into the input when that has room. The day's storage costs 400: the
+// purse pays the factory and the melon and trough seeds first, and at 700
+// it would not be left the storage's price.
 TEST_F(FixtureDayTest, IceThatOutrunsItsFactoryWaitsInTheStorage)
 {
-    fixtureDay(22, {{"fruit_icecream", 7}}, 1200, {"FACTORY_FRUIT_ICECREAM"});
+    fixtureDay(22, {{"fruit_icecream", 12}}, 1800, {"FACTORY_FRUIT_ICECREAM"});
     cycleOf("fruit_icecream_maker.ini", 60);
+    iniValue("config/Game/Shop/sh_products.ini", "STORAGE", "cost", "400");
     playDay(22);
     if (!IsSkipped()) {
         EXPECT_GE(m_last.storageUses, 2) << "the ice was not set down in the storage and taken up again";
+    }
+}
+// The helper, sent as repairer while a factory the goal needs waits for
+// its inputs or stands broken, mends it and loads it beside the farmer.
+TEST_F(FixtureDayTest, TheRepairerLoadsTheFactoriesOfADayOfFactoryGoods)
+{
+    iceCreamsThatWaitForTheirInputs();
+    playDay(22);
+    if (!IsSkipped()) {
+        EXPECT_GT(m_last.repairerSent, 0) << "the helper was never sent as repairer";
+        EXPECT_GT(m_last.repairerLoads, 0) << "the repairer brought nothing to the factories";
     }
 }
 } // namespace

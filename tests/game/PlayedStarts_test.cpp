@@ -86,13 +86,13 @@ TEST_F(PlayedStartTest, AProfileWrittenFromAStartOpensTheDayFromTheMap)
     }
 }
 
-// A day of each band, and the first and a later one of the late band.
+// A day of each band, and the first and the last of the late band.
 TEST_F(PlayedStartTest, DayTwoBeginsWithTheRecordedFarmAndPurse) { beginsAsRecorded(2); }
 TEST_F(PlayedStartTest, DayNineBeginsWithTheRecordedFarmAndPurse) { beginsAsRecorded(9); }
 TEST_F(PlayedStartTest, DayTwentySixBeginsWithTheRecordedFarmAndPurse) { beginsAsRecorded(26); }
 TEST_F(PlayedStartTest, DayThirtyFiveBeginsWithTheRecordedFarmAndPurse) { beginsAsRecorded(35); }
 TEST_F(PlayedStartTest, DayFortyOneBeginsWithTheRecordedFarmAndPurse) { beginsAsRecorded(41); }
-TEST_F(PlayedStartTest, DayFortyFourBeginsWithTheRecordedFarmAndPurse) { beginsAsRecorded(44); }
+TEST_F(PlayedStartTest, DayFiftyBeginsWithTheRecordedFarmAndPurse) { beginsAsRecorded(50); }
 
 TEST(PlayedStartFileTest, ReadsBackWhatItWrites)
 {
