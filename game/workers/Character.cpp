@@ -464,10 +464,15 @@ void cGMCharacter::placeRefusal()
                                      std::max(signBox[2], plateBox[2]), std::max(signBox[3], plateBox[3])};
     if (group[2] <= group[0])
         return;
-    std::vector<std::array<float, 4>> avoid{Shell::screenBox(getBody())};
+    const std::vector<std::array<float, 4>> avoid{Shell::screenBox(getBody())};
+    // What his hands hold (his items board) and what a factory nearby lacks
+    // (its sign) are read beside his words, never under them.
+    std::vector<std::array<float, 4>> keepOff;
     if (getTablet()->isVisible())
-        avoid.push_back(Shell::screenBox(getTablet()->getPicture()));
-    const Vector2 shift = Shell::clearShift(group, avoid);
+        keepOff.push_back(Shell::screenBox(getTablet()->getPicture()));
+    for (UI::cPicture* plate : WorkerField::buildingSigns())
+        keepOff.push_back(Shell::screenBox(plate));
+    const Vector2 shift = Shell::clearShift(group, avoid, keepOff);
     // Their places are counted in his units, which the field's zoom scales
     // on the screen.
     const Vector2 scale = getAbsoluteScale();

@@ -372,10 +372,10 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
             m_hovered = target;
     }
     // The bubble over an animal (what it needs, its product ready) stands
-    // above its head, outside its body, and a plant's over its crown: a
-    // click on it is for its owner.
+    // above its head, outside its body, a plant's over its crown and a
+    // factory's sign over its roof: a click on it is for its owner.
     if (m_hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL)
-        m_hovered = animalUnderBubble(terrainPoint);
+        m_hovered = ownerUnderBubble(terrainPoint);
     for (auto it = m_objects.begin(); m_hovered == nullptr && it != m_objects.end(); ++it) {
         const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(*it);
         m_hovered = (*it)->findHovered(terrainPoint, withLinked);
@@ -396,7 +396,7 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
         m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);
 }
 
-iGMTerrainObject* cGMObjectManager::animalUnderBubble(const Vector2& terrainPoint)
+iGMTerrainObject* cGMObjectManager::ownerUnderBubble(const Vector2& terrainPoint)
 {
     cGMTerrain* terrain = cGMTerrain::getInstance();
     if (terrain == nullptr)
@@ -419,6 +419,13 @@ iGMTerrainObject* cGMObjectManager::animalUnderBubble(const Vector2& terrainPoin
         const auto* asking = dynamic_cast<const iGMNeedBubble*>(plant);
         if (asking != nullptr && plant->isVisible() && under(asking->getNeedBubble()))
             return plant;
+    }
+    // A factory's sign ("Needs" and the good) stands above its roof: goods
+    // clicked onto it go in, as onto the building.
+    for (iGMTerrainObject* object : m_objects) {
+        const auto* asking = dynamic_cast<const iGMNeedBubble*>(object);
+        if (asking != nullptr && object->isVisible() && under(asking->getNeedBubble()))
+            return object;
     }
     return nullptr;
 }

@@ -61,9 +61,9 @@ public:
     // the interface). A click aims anew where it lands: the cursor may have
     // moved there in the same frame, after this frame's hover pass.
     void aimAt(const Vector2& terrainPoint);
-    // The shown animal, or thirsty plant, whose need bubble covers the
-    // terrain point, or null.
-    iGMTerrainObject* animalUnderBubble(const Vector2& terrainPoint);
+    // The shown animal, thirsty plant or waiting factory whose need bubble
+    // (a factory's sign) covers the terrain point, or null.
+    iGMTerrainObject* ownerUnderBubble(const Vector2& terrainPoint);
 
     // Takes the object into the list and its per-kind lists. A second farmer
     // or helper (a damaged save) is refused with a WARNING and deleted by
