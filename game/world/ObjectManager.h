@@ -111,6 +111,10 @@ public:
     bool canPlace(iGMTerrainObject* object);
     // A soil bed may be dug at the point.
     static bool canDigAt(const Vector2& terrainPoint);
+    // A soil bed at the soil cell under the point, or the plant it grows,
+    // would cover an input of a building (a factory's fire box or trough),
+    // which a click could then no longer reach.
+    bool bedCoversAnInput(const Vector2& terrainPoint) const;
     // The first soil bed without a plant whose area contains the point.
     iGMTerrainObject* findFreeSoilAt(const Vector2& terrainPoint);
     void addPlant(iGMTerrainObject* plant) override;
@@ -169,6 +173,9 @@ private:
     void putOnSoilCell(iGMTerrainObject* object);
     void followCursor(iGMTerrainObject* object, const Vector2& terrainCursor);
     void pauseTime(bool paused);
+    // A bed that would cover an input shows its footprint in red marks
+    // (every mark hidden when none does); true when it would.
+    bool showBedRefused(const Vector2& terrainPoint);
     // The farmer can still make a soil bed after his queued orders.
     static bool farmerCanCreateSoil();
     void deleteRejected();

@@ -39,6 +39,10 @@
 #include "world/ItemSource.h"
 #include "world/Overlay.h"
 #include "world/Progress.h"
+#include "world/Net.h"
+#include "world/SoilNet.h"
+#include "world/Terrain.h"
+#include "world/ObjectManager.h"
 #include "world/ObjectFactory.h"
 #include "workers/Tray.h"
 #include "shell/ProgressDiscrete.h"
@@ -1360,6 +1364,83 @@ TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
         milk->load();
     EXPECT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitShown() == cGMFactory::WAIT_TRAY_FULL; }));
     EXPECT_TRUE(factory->getWaitIcon()->isVisible()) << "the product's icon";
+}
+
+// A bed is not dug over a factory's input: the jam kitchen's fire box
+// under such a bed could no longer be clicked. The farmer with soil in hand
+// sees the place refused, its footprint red and not the soil's highlight,
+// and a click there digs nothing; the fire box still answers a click. A
+// free place away from the kitchen is dug as before.
+TEST_F(LevelRunTest, NoBedIsDugOverAFactorysFireBox)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    auto* kitchen = dynamic_cast<cGMFactory*>(putDown(OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+    ASSERT_NE(kitchen, nullptr);
+    auto* fireBox = dynamic_cast<iGMTerrainObject*>(kitchen->getFeeder(ITEM_WOOD));
+    ASSERT_NE(fireBox, nullptr);
+    cGMObjectManager* field = game()->getObjectManager();
+    cGMNet* net = game()->getTerrain()->getNet();
+    cGMSoilNet* soilNet = game()->getTerrain()->getSoilNet();
+    ASSERT_TRUE(bringIntoView(kitchen->getPosition()));
+    frame();
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    farmer()->clearHands();
+    hands.addItem(ITEM_SOIL);
+
+    // A point of bare ground whose soil cell is free for a bed (the net
+    // takes its footprint) and whose bed would cover the fire box.
+    const Rect box = fireBox->getClickArea().getBoundingRect();
+    const Vector2 middle = fireBox->getAnchor() + (box.leftTop + box.rightBottom) * 0.5f;
+    std::optional<Vector2> refused;
+    for (float dy = -80.0f; dy <= 80.0f && !refused; dy += 8.0f) {
+        for (float dx = -120.0f; dx <= 120.0f && !refused; dx += 8.0f) {
+            const Vector2 point = middle + Vector2(dx, dy);
+            const cGMCell* cell = soilNet->getCell(point);
+            if (cell == nullptr || !cell->isFree() ||
+                !net->fits(cell->getPosition() + soilNet->getBedFirstCellOffset(), soilNet->getBedCellsAmount()) ||
+                !field->bedCoversAnInput(point))
+                continue;
+            const Vector2 at = game()->getTerrain()->terrainToScreen(point);
+            mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+            frame();
+            if (field->getHovered() == nullptr)
+                refused = point;
+        }
+    }
+    ASSERT_TRUE(refused.has_value()) << "no free bed place covers the fire box";
+    const auto redMarks = [&] {
+        return std::count_if(net->getMarks().begin(), net->getMarks().end(), [&](UI::cPicture* mark) {
+            return mark->isVisible() && mark->getTextureName(0) == net->getRedTexture();
+        });
+    };
+    EXPECT_GT(redMarks(), 0) << "the refused place shows no red footprint";
+    EXPECT_FALSE(soilNet->getHighlight()->isVisible()) << "the soil's highlight offers the place";
+    EXPECT_FALSE(cGMObjectManager::canDigAt(*refused));
+
+    const auto countBeds = [&] {
+        return std::count_if(field->getObjects().begin(), field->getObjects().end(),
+                             [](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SOIL; });
+    };
+    const auto beds = countBeds();
+    clickGround(*refused);
+    ASSERT_TRUE(farmerDone());
+    EXPECT_EQ(countBeds(), beds) << "a bed was dug over the fire box";
+    EXPECT_EQ(hands.countItems(ITEM_SOIL), 1u);
+    int x = 0, y = 0;
+    EXPECT_TRUE(pointAt(fireBox, x, y)) << "the fire box cannot be clicked";
+
+    // Away from the kitchen the soil makes a bed.
+    const Vector2 away = kitchen->getPosition() + Vector2(0.0f, 320.0f);
+    ASSERT_TRUE(bringIntoView(away));
+    std::optional<Vector2> free;
+    for (float dx = -300.0f; dx <= 300.0f && !free; dx += 32.0f)
+        if (cGMObjectManager::canDigAt(away + Vector2(dx, 0.0f)))
+            free = away + Vector2(dx, 0.0f);
+    ASSERT_TRUE(free.has_value());
+    clickGround(*free);
+    ASSERT_TRUE(farmerDone());
+    EXPECT_EQ(countBeds(), beds + 1);
+    EXPECT_EQ(hands.countItems(ITEM_SOIL), 0u);
 }
 
 // The jam kitchen the fourth day's lesson builds, its tangerines in and no
