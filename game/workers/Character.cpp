@@ -86,7 +86,7 @@ const char16_t* const cGMCharacter::REASON_TEXTS[REASON_COUNT] = {
     u"refused_bucket",    u"refused_seeds",     u"refused_bed_taken",  u"refused_not_ripe",
     u"refused_not_ready", u"refused_full",      u"refused_not_taken",  u"refused_empty",
     u"refused_nothing_left", u"refused_hands_full", u"refused_tools",  u"refused_lesson",
-    u"refused_marked_place",
+    u"refused_marked_place", u"refused_milk_first",
 };
 
 std::set<const cGMCharacter*> cGMCharacter::ms_live;
@@ -393,6 +393,10 @@ void cGMCharacter::refuseClick(iGMTerrainObject* target, bool lessonLocked)
         job = TASK_TYPE_FILL_WATER;
     }
     eReason reason = job != TASK_TYPE_NONE ? reasonOf(job, target) : REASON_OTHER;
+    // The lesson sends the hungry goat to its meadow with a click: one whose
+    // milk waits goes nowhere until it is milked, which needs the bucket.
+    if (reason == REASON_BUCKET && iGMLessonHost::current().isAnimalLesson())
+        reason = REASON_MILK_FIRST;
     // What his hands lack says more than the lesson's lock.
     if (lessonLocked && signOf(reason) == REFUSAL_OTHER)
         reason = REASON_LESSON;
@@ -422,7 +426,8 @@ cGMCharacter::eRefusal cGMCharacter::signOf(eReason reason)
     case REASON_CRATE:
     case REASON_CRATE_FULL: return REFUSAL_CRATE;
     case REASON_WATER: return REFUSAL_WATER;
-    case REASON_BUCKET: return REFUSAL_BUCKET;
+    case REASON_BUCKET:
+    case REASON_MILK_FIRST: return REFUSAL_BUCKET;
     default: return REFUSAL_OTHER;
     }
 }
