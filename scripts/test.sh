@@ -70,10 +70,13 @@ cmake --build build-sanitize -j "$JOBS"
 export ASAN_OPTIONS="detect_leaks=1:allow_user_segv_handler=1:detect_stack_use_after_return=0:strict_string_checks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 # LeakSanitizer stops every thread with ptrace at exit, and its tracer has
-# crashed on busy machines while the software rasterizer's worker threads
-# were ending. Drawing on the calling thread leaves it nothing to race with;
-# the pictures are the same.
+# crashed on busy machines while one of the GL driver's threads was ending:
+# the software rasterizer's workers, and the shader disk cache's writer.
+# Drawing on the calling thread and keeping no shader cache leave the GL
+# tests one thread, so the tracer has nothing to race with; the pictures
+# are the same.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
+export MESA_SHADER_CACHE_DISABLE="${MESA_SHADER_CACHE_DISABLE:-true}"
 cd build-sanitize
 # The level roads play whole days; under the sanitizers they take minutes.
 ctest --output-on-failure -j "$JOBS" --timeout $((600 * SCALE))

@@ -344,6 +344,12 @@ void cGMGameLoop::closeEscPanelAtOnce()
 
 void cGMGameLoop::enterState(int32_t state)
 {
+    // Until the day is under way its start panel stands over it, or is
+    // about to: the field fades in first, and a hint an object asks for
+    // then (a thirsty plant of the day's stored start, loaded below) would
+    // stand behind the panel. Told before the state's own actions run.
+    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
+        tutorial->setDayAhead(state == STATE_OPENING || state == STATE_START_PANEL || state == STATE_PASS);
     cGMLevelTask& task = m_task_manager->runningGoal();
     switch (state) {
     case STATE_OPENING:
@@ -441,11 +447,6 @@ void cGMGameLoop::enterState(int32_t state)
         break;
     }
     m_state = state;
-    // Until the day is under way its start panel stands over it, or is
-    // about to: the field fades in first, and a hint an object asked for
-    // then would stand behind the panel.
-    if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        tutorial->setDayAhead(state == STATE_OPENING || state == STATE_START_PANEL || state == STATE_PASS);
 }
 
 void cGMGameLoop::leaveLevel()

@@ -419,7 +419,7 @@ void cGMTerrain::bringIntoView(iGMTerrainObject& object)
 
 bool cGMTerrain::isHandAtWork()
 {
-    if (m_drag_state != DRAG_NONE || m_since_field_press < HAND_AT_WORK)
+    if (m_drag_state != DRAG_NONE || m_since_press < HAND_AT_WORK || m_since_cursor_moved < HAND_AT_REST)
         return true;
     const Vector2 cursor = getCursorPos();
     return isCursorInViewport() && isInViewport(cursor) && !iGMObjectHost::current().isCursorOverHud();
@@ -427,7 +427,14 @@ bool cGMTerrain::isHandAtWork()
 
 void cGMTerrain::updatePendingScroll(float dt)
 {
-    m_since_field_press = std::min(m_since_field_press + dt, HAND_AT_WORK);
+    m_since_press = std::min(m_since_press + dt, HAND_AT_WORK);
+    const Vector2 cursor = getCursorPos();
+    if (cursor != m_rest_cursor) {
+        m_rest_cursor = cursor;
+        m_since_cursor_moved = 0.0f;
+    } else {
+        m_since_cursor_moved = std::min(m_since_cursor_moved + dt, HAND_AT_REST);
+    }
     if (!m_pending_scroll || isHandAtWork())
         return;
     m_pending_scroll = false;
@@ -462,10 +469,10 @@ void cGMTerrain::onDisable()
 void cGMTerrain::startDrag()
 {
     const Vector2 cursor = getCursorPos();
+    // A press anywhere: the hand is at work (see bringIntoView).
+    m_since_press = 0.0f;
     if (iGMObjectHost::current().isCursorOverHud() || !isCursorInViewport() || !isInViewport(cursor))
         return;
-    // A press on the field: the hand is at work there (see bringIntoView).
-    m_since_field_press = 0.0f;
     if (!host().isDragAllowed())
         return;
     m_drag_start_cursor = cursor;

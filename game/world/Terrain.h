@@ -94,14 +94,19 @@ public:
     // Scrolls to the object (as scrollTo) unless its click area (its foot
     // without one) is in clear view already: a view that moves by itself
     // to show what the player sees moves the field from under his cursor.
-    // Nor does it move under a hand at work on the field: while the cursor
-    // stands over the field (aimed at something, or on its way), within
-    // HAND_AT_WORK seconds of a press on the field, or while the player
-    // drags it, the scroll waits. It comes when the hand leaves the field
-    // (to read the hint, to the interface, out of the window), unless the
-    // object has come into clear view meanwhile or the scroll was dropped.
+    // Nor does it move under a hand at work: while the cursor stands over
+    // the field (aimed at something, or on its way), within HAND_AT_WORK
+    // seconds of a press anywhere (the field, a hint's button, the
+    // interface), while the cursor moves or until it has rested
+    // HAND_AT_REST seconds, or while the player drags the view, the scroll
+    // waits. It comes when the hand rests off the field (reading the hint,
+    // on the interface, out of the window), unless the object has come into
+    // clear view meanwhile or the scroll was dropped. A hand on its way to
+    // a hint's button clicks it and goes back to the field before the
+    // view moves: what it aimed at next is still where it was.
     void bringIntoView(iGMTerrainObject& object);
     static constexpr float HAND_AT_WORK = 3.0f;
+    static constexpr float HAND_AT_REST = 1.0f;
     // A scroll that bringIntoView holds back is not wanted any more (what
     // asked for it has gone).
     void dropPendingScroll() { m_pending_scroll = false; }
@@ -223,6 +228,8 @@ private:
     bool m_pending_scroll = false;
     Vector2 m_pending_foot;
     Rect m_pending_box;
-    // Menu seconds since the last press on the field.
-    float m_since_field_press = HAND_AT_WORK;
+    // Menu seconds since the last press, and since the cursor last moved.
+    float m_since_press = HAND_AT_WORK;
+    float m_since_cursor_moved = HAND_AT_REST;
+    Vector2 m_rest_cursor;
 };

@@ -192,6 +192,65 @@ TEST_F(HintViewTest, AHintsScrollWaitsForTheHandToLeaveTheField)
     }
 }
 
+// A player aims at an object on the field; a hint comes for a bed he does
+// not see. He moves up to the hint, puts it away with Got it at once and
+// goes back to what he aimed at: the view has not moved on his way, so his
+// next click lands where he aimed.
+TEST_F(HintViewTest, AHandThatPutsAHintAwayFindsTheFieldWhereItLeftIt)
+{
+    cGMSoil* bed = innerBed();
+    ASSERT_NE(bed, nullptr) << describe();
+    const auto [width, height] = Shell::screenSize();
+    ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
+    ASSERT_TRUE(moveViewSoThat(bed, Vector2(-150.0f, height * 0.5f)));
+    iGMTerrainObject* aimed = nullptr;
+    int x = 0, y = 0;
+    for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
+        if (object == bed || !object->isVisible() || !seen(onScreen(object)))
+            continue;
+        const Vector2 at = onScreen(object);
+        if (at.x < width * 0.15f || at.x > width * 0.85f || at.y < height * 0.2f || at.y > height * 0.8f)
+            continue;
+        const Vector2 before = terrain()->getViewOffset();
+        if (pointAt(object, x, y) && terrain()->getViewOffset() == before) {
+            aimed = object;
+            break;
+        }
+    }
+    ASSERT_NE(aimed, nullptr) << "nothing to aim at in the middle of the screen";
+    const Vector2 before = terrain()->getViewOffset();
+    plantOf(bed)->setState(cGMPlant::NEED_WATER);
+    ASSERT_EQ(step(), STEP_C_PLANT_WATER) << describe();
+    cGMTutorialHint* hint = nullptr;
+    for (cGMTutorialHint* live : cGMTutorialHint::getLive())
+        if (!live->isLeaving())
+            hint = live;
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(frameUntil(60 * 2, [&] { return hint->isReady(); }));
+    ASSERT_TRUE(hint->getCloseButton()->isVisible()) << "the hint has no Got it";
+    // He reads it a while, his hand resting where it aimed.
+    for (int i = 0; i < 4 * 62; ++i)
+        frame();
+    ASSERT_TRUE(terrain()->getViewOffset() == before) << "the view moved under the resting hand";
+    const Vector2 gotIt = hint->getCloseButton()->getAbsolutePosition();
+    const int bx = int(gotIt.x), by = int(gotIt.y);
+    // A hand's way across the screen: a step each frame for a third of a
+    // second.
+    const auto moveHand = [&](int fromX, int fromY, int toX, int toY) {
+        const int steps = 20;
+        for (int i = 1; i <= steps; ++i) {
+            mouse(SDL_MOUSEMOTION, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+            frame();
+            ASSERT_TRUE(terrain()->getViewOffset() == before) << "the view moved under the moving hand";
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(moveHand(x, y, bx, by));
+    leftClickAt(bx, by);
+    ASSERT_TRUE(terrain()->getViewOffset() == before) << "the view moved under the click on Got it";
+    ASSERT_NO_FATAL_FAILURE(moveHand(bx, by, x, y));
+    EXPECT_EQ(game()->getObjectManager()->getHovered(), aimed) << "the hand came back to another object";
+}
+
 // A player who drags the view, or who holds a bought object to put down,
 // steers the view himself: a hint that comes meanwhile points at its bed
 // beyond the screen's edge but leaves the view where he holds it.

@@ -102,8 +102,9 @@ TEST_F(ShippedSectionsTest, EverySectionTheFirstLessonAndTheObjectTypesReadIsShi
     startWithPlayer(false);
     enterLevel(1);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
-    // The lesson's first steps point at the seed bag and the beds.
-    ASSERT_TRUE(frameUntil(600, [&] { return !cGMTutorialArrow::getLive().empty(); }));
+    // The lesson's first steps point at the seed bag and the beds, once
+    // its welcome is answered.
+    ASSERT_TRUE(frameUntil(600, [&] { return !cGMTutorialArrow::getLive().empty() || (pressGotIt(), false); }));
     for (int i = 0; i < 120; ++i)
         frame();
     cGMTerrain* terrain = game()->getTerrain();

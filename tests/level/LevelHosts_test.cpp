@@ -321,7 +321,7 @@ TEST_F(LevelHostsTest, ALessonHintHoldsTheClockWithoutThePausedLabel)
 TEST_F(LevelHostsTest, AContextHintWaitsForThePauseToClose)
 {
     play(1, true);
-    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED; }));
+    ASSERT_TRUE(frameUntil(900, [&] { return lesson()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false); }));
     betweenSteps();
     cWindowManager* windows = game()->getWindowManager();
     cGMEscPanel* pause = game()->getEscPanel();

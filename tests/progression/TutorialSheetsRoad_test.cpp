@@ -35,7 +35,8 @@ TEST_F(TutorialSheetsRoadTest, TheArrowGlintsInBurstsAndTheCircleDrawsItselfRoun
     startWithPlayer(false);
     enterLevel(1);
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
-    ASSERT_TRUE(frameUntil(600, [&] { return sheetOf<cGMTutorialArrow>() != nullptr; }));
+    // The first arrow comes once the welcome is answered.
+    ASSERT_TRUE(frameUntil(600, [&] { return sheetOf<cGMTutorialArrow>() != nullptr || (pressGotIt(), false); }));
     cPictureFX* fx = (*cGMTutorialArrow::getLive().begin())->getPicture();
     UI::cPicture* arrow = sheetOf<cGMTutorialArrow>();
     EXPECT_EQ(fx->getMode(), cPictureFX::MODE_DELAYED);
