@@ -81,6 +81,24 @@ protected:
             return;
         }
     }
+    // The hand rests on an object of the field in plain view, in the middle
+    // of the screen (not the bed), without moving the view: the object, and
+    // the screen point it rests on; none when nothing stands there.
+    iGMTerrainObject* aimInMidField(const cGMSoil* bed, int& x, int& y)
+    {
+        const auto [width, height] = Shell::screenSize();
+        for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
+            if (object == bed || !object->isVisible() || !seen(onScreen(object)))
+                continue;
+            const Vector2 at = onScreen(object);
+            if (at.x < width * 0.15f || at.x > width * 0.85f || at.y < height * 0.2f || at.y > height * 0.8f)
+                continue;
+            const Vector2 before = terrain()->getViewOffset();
+            if (pointAt(object, x, y) && terrain()->getViewOffset() == before)
+                return object;
+        }
+        return nullptr;
+    }
     // The screen point is on the screen and under no piece of the
     // interface.
     static bool seen(const Vector2& point)
@@ -155,21 +173,8 @@ TEST_F(HintViewTest, AHintsScrollWaitsForTheHandToLeaveTheField)
     const auto [width, height] = Shell::screenSize();
     ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
     ASSERT_TRUE(moveViewSoThat(bed, Vector2(-150.0f, height * 0.5f)));
-    // What the hand aims at: an object of the field in plain view.
-    iGMTerrainObject* aimed = nullptr;
     int x = 0, y = 0;
-    for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
-        if (object == bed || !object->isVisible() || !seen(onScreen(object)))
-            continue;
-        const Vector2 at = onScreen(object);
-        if (at.x < width * 0.15f || at.x > width * 0.85f || at.y < height * 0.2f || at.y > height * 0.8f)
-            continue;
-        const Vector2 before = terrain()->getViewOffset();
-        if (pointAt(object, x, y) && terrain()->getViewOffset() == before) {
-            aimed = object;
-            break;
-        }
-    }
+    iGMTerrainObject* aimed = aimInMidField(bed, x, y);
     ASSERT_NE(aimed, nullptr) << "nothing to aim at in the middle of the screen";
     const Vector2 before = terrain()->getViewOffset();
     plantOf(bed)->setState(cGMPlant::NEED_WATER);
@@ -203,20 +208,8 @@ TEST_F(HintViewTest, AHandThatPutsAHintAwayFindsTheFieldWhereItLeftIt)
     const auto [width, height] = Shell::screenSize();
     ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
     ASSERT_TRUE(moveViewSoThat(bed, Vector2(-150.0f, height * 0.5f)));
-    iGMTerrainObject* aimed = nullptr;
     int x = 0, y = 0;
-    for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
-        if (object == bed || !object->isVisible() || !seen(onScreen(object)))
-            continue;
-        const Vector2 at = onScreen(object);
-        if (at.x < width * 0.15f || at.x > width * 0.85f || at.y < height * 0.2f || at.y > height * 0.8f)
-            continue;
-        const Vector2 before = terrain()->getViewOffset();
-        if (pointAt(object, x, y) && terrain()->getViewOffset() == before) {
-            aimed = object;
-            break;
-        }
-    }
+    iGMTerrainObject* aimed = aimInMidField(bed, x, y);
     ASSERT_NE(aimed, nullptr) << "nothing to aim at in the middle of the screen";
     const Vector2 before = terrain()->getViewOffset();
     plantOf(bed)->setState(cGMPlant::NEED_WATER);

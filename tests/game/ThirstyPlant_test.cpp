@@ -1,4 +1,4 @@
-// A thirsty plant on a crowded farm (day 6: melons among tangerine and
+// A thirsty plant on a crowded farm (day 7: melons among tangerine and
 // apple trees) is shown where it is drawn: the hint's arrow points at the
 // plant itself, low over a vine as high over a tree, and its water bubble
 // stands over it. A click on the arrow's tip or on the bubble is a click on
@@ -98,7 +98,7 @@ protected:
 TEST_F(ThirstyPlantTest, TheHintAndTheBubbleStandOnTheThirstyPlantAndAClickThereWatersIt)
 {
     startWithPlayer(false);
-    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(6));
+    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(7));
     const struct
     {
         const char* crop;
@@ -112,7 +112,7 @@ TEST_F(ThirstyPlantTest, TheHintAndTheBubbleStandOnTheThirstyPlantAndAClickThere
     for (const auto& c : cases) {
         SCOPED_TRACE(c.crop);
         cGMSoil* bed = bedOf(c.kind);
-        ASSERT_NE(bed, nullptr) << "day 6's farm grows no " << c.crop << ": " << describe();
+        ASSERT_NE(bed, nullptr) << "day 7's farm grows no " << c.crop << ": " << describe();
         cGMPlant* plant = plantOf(bed);
         putAwayOtherHints();
         ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
