@@ -8,14 +8,7 @@
 
 #include "core/Vector2.h"
 
-#include <vector>
-
 class iGMTerrainObject;
-
-namespace UI
-{
-class cPicture;
-} // namespace UI
 
 class iGMWorkerHost
 {
@@ -46,7 +39,4 @@ iGMTerrainObject* findFreeSoilAt(const Vector2& point);
 // to the field; false, with nothing held or added, when the placement
 // net refuses it there (the caller still owns it then).
 bool addPlacedObject(iGMTerrainObject* object);
-// The signs of the field's buildings that show what they need now (a
-// factory's "Needs"): what a worker's words keep clear of.
-std::vector<UI::cPicture*> buildingSigns();
 } // namespace WorkerField
