@@ -99,6 +99,21 @@ protected:
         }
         return nullptr;
     }
+    // The bed beyond the screen's left edge, the hand resting on an object
+    // in plain view in the middle of the field; then the bed's plant asks
+    // for water and its hint comes.
+    void aimWhileABedOutOfSightAsksForWater(cGMSoil*& bed, iGMTerrainObject*& aimed, int& x, int& y)
+    {
+        bed = innerBed();
+        ASSERT_NE(bed, nullptr) << describe();
+        const float height = Shell::screenSize()[1];
+        ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
+        ASSERT_TRUE(moveViewSoThat(bed, Vector2(-150.0f, height * 0.5f)));
+        aimed = aimInMidField(bed, x, y);
+        ASSERT_NE(aimed, nullptr) << "nothing to aim at in the middle of the screen";
+        plantOf(bed)->setState(cGMPlant::NEED_WATER);
+        ASSERT_EQ(step(), STEP_C_PLANT_WATER) << describe();
+    }
     // The screen point is on the screen and under no piece of the
     // interface.
     static bool seen(const Vector2& point)
@@ -168,17 +183,11 @@ TEST_F(HintViewTest, AHintScrollsOnlyToAnObjectThePlayerDoesNotSee)
 // stays where he works.
 TEST_F(HintViewTest, AHintsScrollWaitsForTheHandToLeaveTheField)
 {
-    cGMSoil* bed = innerBed();
-    ASSERT_NE(bed, nullptr) << describe();
-    const auto [width, height] = Shell::screenSize();
-    ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
-    ASSERT_TRUE(moveViewSoThat(bed, Vector2(-150.0f, height * 0.5f)));
+    cGMSoil* bed = nullptr;
+    iGMTerrainObject* aimed = nullptr;
     int x = 0, y = 0;
-    iGMTerrainObject* aimed = aimInMidField(bed, x, y);
-    ASSERT_NE(aimed, nullptr) << "nothing to aim at in the middle of the screen";
+    ASSERT_NO_FATAL_FAILURE(aimWhileABedOutOfSightAsksForWater(bed, aimed, x, y));
     const Vector2 before = terrain()->getViewOffset();
-    plantOf(bed)->setState(cGMPlant::NEED_WATER);
-    ASSERT_EQ(step(), STEP_C_PLANT_WATER) << describe();
     EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(bed); })) << "no arrow on the bed";
     // Five seconds of reading with the hand at rest on the object.
     for (int i = 0; i < 5 * 62; ++i) {
@@ -203,17 +212,11 @@ TEST_F(HintViewTest, AHintsScrollWaitsForTheHandToLeaveTheField)
 // next click lands where he aimed.
 TEST_F(HintViewTest, AHandThatPutsAHintAwayFindsTheFieldWhereItLeftIt)
 {
-    cGMSoil* bed = innerBed();
-    ASSERT_NE(bed, nullptr) << describe();
-    const auto [width, height] = Shell::screenSize();
-    ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
-    ASSERT_TRUE(moveViewSoThat(bed, Vector2(-150.0f, height * 0.5f)));
+    cGMSoil* bed = nullptr;
+    iGMTerrainObject* aimed = nullptr;
     int x = 0, y = 0;
-    iGMTerrainObject* aimed = aimInMidField(bed, x, y);
-    ASSERT_NE(aimed, nullptr) << "nothing to aim at in the middle of the screen";
+    ASSERT_NO_FATAL_FAILURE(aimWhileABedOutOfSightAsksForWater(bed, aimed, x, y));
     const Vector2 before = terrain()->getViewOffset();
-    plantOf(bed)->setState(cGMPlant::NEED_WATER);
-    ASSERT_EQ(step(), STEP_C_PLANT_WATER) << describe();
     cGMTutorialHint* hint = nullptr;
     for (cGMTutorialHint* live : cGMTutorialHint::getLive())
         if (!live->isLeaving())
