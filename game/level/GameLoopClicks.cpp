@@ -230,11 +230,10 @@ void cGMGameLoop::onObjectClick(iGMTerrainObject* object)
             if (!collectable) {
                 queue = false;
                 // A ready animal the farmer cannot take now (a goat and no
-                // bucket) is only chased or left alone: he says why, unless
-                // the lesson asked for the kick.
-                const cGMTutorialManager* lesson = tutorial();
-                const bool kickAsked = lesson != nullptr && lesson->currentStep == STEP_L2_KICK_GOAT;
-                if (animal->isReady() && !kickAsked)
+                // bucket) is only chased or left alone: he says why. A goat
+                // the lesson asks to kick to its meadow does not go there
+                // while its milk waits, and he says so too.
+                if (animal->isReady())
                     field.refuseOrder(object, !isObjectAllowed(object));
                 if (!animal->isFree())
                     return;

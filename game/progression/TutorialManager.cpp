@@ -949,8 +949,14 @@ void cGMTutorialManager::updateStepTimer()
 
 void cGMTutorialManager::holdBackSpentBag(int32_t event, const iGMTerrainObject* bag)
 {
-    if (event == EVENT_C_BAG_DIE && bag != nullptr && !wasShown(event))
-        m_spent_bags.insert(bag->getClid());
+    if (event != EVENT_C_BAG_DIE || bag == nullptr || wasShown(event))
+        return;
+    // The fourth day's lesson has the player take its soil bag's four
+    // portions: that bag's end is the lesson's own, no news to tell.
+    if (bag->getClid() == OBJECT_TYPE_BAG_SOIL &&
+        isOneOf(currentStep, {STEP_L4_TAKE_BAG_SOIL, STEP_L4_MAKE_SOILS, STEP_L4_PLANT_CORN}))
+        return;
+    m_spent_bags.insert(bag->getClid());
 }
 
 void cGMTutorialManager::offerSpentBagHint()

@@ -238,7 +238,7 @@ private:
     // The free lesson step a context hint interrupted, current again when
     // the hint ends; STEP_NONE when none was.
     int32_t m_resumed_step = STEP_NONE;
-    // The object types of the seed bags whose hint is due.
+    // The object types of the bags (seeds or soil) whose hint is due.
     std::set<int32_t> m_spent_bags;
     // A context hint asked for while a window stands over the day (its
     // start panel): it comes once the window has gone.

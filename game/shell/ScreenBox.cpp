@@ -93,7 +93,8 @@ std::array<float, 2> screenSize()
     return {float(graphics->getWidth()), float(graphics->getHeight())};
 }
 
-Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::array<float, 4>>& avoid)
+Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::array<float, 4>>& avoid,
+                   const std::vector<std::array<float, 4>>& keepOff)
 {
     const auto [width, height] = screenSize();
     // How far the box must move: in from the left or top edge, else from
@@ -106,7 +107,8 @@ Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::arra
         return 0.0f;
     };
     Vector2 shift(inward(home[0], home[2], width), inward(home[1], home[3], height));
-    const std::vector<Box> covers = cScreenCover::coveredBoxes();
+    std::vector<Box> covers = cScreenCover::coveredBoxes();
+    covers.insert(covers.end(), keepOff.begin(), keepOff.end());
     if (!overlapsAny(moved(home, shift), covers))
         return shift;
     std::vector<Box> obstacles = covers;

@@ -28,6 +28,9 @@ std::array<float, 2> screenSize();
 // screen's edges just far enough to be whole, and where that place lies
 // under a fixed piece of the interface (cScreenCover), to the nearest place
 // clear of every piece and of the boxes in avoid (of the pieces alone where
-// the screen leaves no room for both). Zero when it stands clear at home.
-Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::array<float, 4>>& avoid);
+// the screen leaves no room for both). Boxes in keepOff count as such
+// pieces: what stands on the field and must stay readable (a factory's
+// sign). Zero when it stands clear at home.
+Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::array<float, 4>>& avoid,
+                   const std::vector<std::array<float, 4>>& keepOff = {});
 } // namespace Shell

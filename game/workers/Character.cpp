@@ -86,7 +86,7 @@ const char16_t* const cGMCharacter::REASON_TEXTS[REASON_COUNT] = {
     u"refused_bucket",    u"refused_seeds",     u"refused_bed_taken",  u"refused_not_ripe",
     u"refused_not_ready", u"refused_full",      u"refused_not_taken",  u"refused_empty",
     u"refused_nothing_left", u"refused_hands_full", u"refused_tools",  u"refused_lesson",
-    u"refused_marked_place",
+    u"refused_marked_place", u"refused_milk_first",
 };
 
 std::set<const cGMCharacter*> cGMCharacter::ms_live;
@@ -393,6 +393,10 @@ void cGMCharacter::refuseClick(iGMTerrainObject* target, bool lessonLocked)
         job = TASK_TYPE_FILL_WATER;
     }
     eReason reason = job != TASK_TYPE_NONE ? reasonOf(job, target) : REASON_OTHER;
+    // The lesson sends the hungry goat to its meadow with a click: one whose
+    // milk waits goes nowhere until it is milked, which needs the bucket.
+    if (reason == REASON_BUCKET && iGMLessonHost::current().isAnimalLesson())
+        reason = REASON_MILK_FIRST;
     // What his hands lack says more than the lesson's lock.
     if (lessonLocked && signOf(reason) == REFUSAL_OTHER)
         reason = REASON_LESSON;
@@ -422,7 +426,8 @@ cGMCharacter::eRefusal cGMCharacter::signOf(eReason reason)
     case REASON_CRATE:
     case REASON_CRATE_FULL: return REFUSAL_CRATE;
     case REASON_WATER: return REFUSAL_WATER;
-    case REASON_BUCKET: return REFUSAL_BUCKET;
+    case REASON_BUCKET:
+    case REASON_MILK_FIRST: return REFUSAL_BUCKET;
     default: return REFUSAL_OTHER;
     }
 }
@@ -464,10 +469,15 @@ void cGMCharacter::placeRefusal()
                                      std::max(signBox[2], plateBox[2]), std::max(signBox[3], plateBox[3])};
     if (group[2] <= group[0])
         return;
-    std::vector<std::array<float, 4>> avoid{Shell::screenBox(getBody())};
+    const std::vector<std::array<float, 4>> avoid{Shell::screenBox(getBody())};
+    // What his hands hold (his items board) and what a factory nearby lacks
+    // (its sign) are read beside his words, never under them.
+    std::vector<std::array<float, 4>> keepOff;
     if (getTablet()->isVisible())
-        avoid.push_back(Shell::screenBox(getTablet()->getPicture()));
-    const Vector2 shift = Shell::clearShift(group, avoid);
+        keepOff.push_back(Shell::screenBox(getTablet()->getPicture()));
+    for (UI::cPicture* plate : WorkerField::buildingSigns())
+        keepOff.push_back(Shell::screenBox(plate));
+    const Vector2 shift = Shell::clearShift(group, avoid, keepOff);
     // Their places are counted in his units, which the field's zoom scales
     // on the screen.
     const Vector2 scale = getAbsoluteScale();

@@ -73,6 +73,7 @@ public:
         REASON_TOOLS,      // a broken factory without a repair kit
         REASON_LESSON,     // the lesson keeps the object for later
         REASON_MARKED_PLACE, // the lesson wants the bought thing on its mark
+        REASON_MILK_FIRST,   // a goat sent to its meadow waits to be milked
         REASON_COUNT,
     };
     // The string-table keys of the reasons.

@@ -1,6 +1,7 @@
 #include "workers/WorkerHost.h"
 
 #include "shell/HostSlot.h"
+#include "world/NeedBubble.h"
 #include "world/ObjectManager.h"
 #include "world/TerrainObject.h"
 
@@ -44,6 +45,21 @@ bool WorkerField::addPlacedObject(iGMTerrainObject* object)
         return false;
     manager->addObject(object);
     return true;
+}
+
+std::vector<UI::cPicture*> WorkerField::buildingSigns()
+{
+    std::vector<UI::cPicture*> signs;
+    const cGMObjectManager* manager = cGMObjectManager::getInstance();
+    if (manager == nullptr)
+        return signs;
+    for (iGMTerrainObject* object : manager->getObjects()) {
+        const auto* asking = dynamic_cast<const iGMNeedBubble*>(object);
+        UI::cPicture* sign = asking != nullptr && object->isVisible() ? asking->getNeedBubble() : nullptr;
+        if (sign != nullptr)
+            signs.push_back(sign);
+    }
+    return signs;
 }
 
 using WorkerSlot = cHostSlot<iGMWorkerHost, cFieldWorkerHost>;

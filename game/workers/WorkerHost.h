@@ -8,7 +8,14 @@
 
 #include "core/Vector2.h"
 
+#include <vector>
+
 class iGMTerrainObject;
+
+namespace UI
+{
+class cPicture;
+} // namespace UI
 
 class iGMWorkerHost
 {
@@ -39,4 +46,7 @@ iGMTerrainObject* findFreeSoilAt(const Vector2& point);
 // to the field; false, with nothing held or added, when the placement
 // net refuses it there (the caller still owns it then).
 bool addPlacedObject(iGMTerrainObject* object);
+// The signs of the field's buildings that show what they need now (a
+// factory's "Needs"): what a worker's words keep clear of.
+std::vector<UI::cPicture*> buildingSigns();
 } // namespace WorkerField

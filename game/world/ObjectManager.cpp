@@ -29,6 +29,7 @@
 #include "world/FieldQueries.h"
 #include "world/ItemSource.h"
 #include "world/NeedBubble.h"
+#include "ui/Picture.h"
 #include "world/WorkOrders.h"
 #include "shell/Switch.h"
 #include "world/Effects.h"
@@ -298,13 +299,19 @@ void cGMObjectManager::process()
     if (m_carried != nullptr)
         followCursor(m_carried, cursor);
 
+    const bool bedMoved = m_moved != nullptr && isSoil(m_moved);
     if (!marks) {
         if (placementNet != nullptr)
             placementNet->hideMarks();
-        const bool bedMoved = m_moved != nullptr && isSoil(m_moved);
         if (soil != nullptr && !farmerDigs && !bedMoved)
             soil->showCellAt(OFF_THE_NET);
     }
+    // A bed may not cover a building's input: where it would, its footprint
+    // shows red, as any place taken does, in place of the soil's highlight.
+    const bool digging = farmerDigs && m_hovered == nullptr && m_moved == nullptr && m_carried == nullptr &&
+                         interactionMode() == iGMObjectHost::MODE_NORMAL;
+    if ((digging || bedMoved) && showBedRefused(bedMoved ? m_moved->getPosition() : cursor) && soil != nullptr)
+        soil->getHighlight()->hide();
 
     if (interactionMode() == iGMObjectHost::MODE_MOVE && m_hovered != nullptr) {
         if (iGraphics* graphics = iGraphics::getInstance()) {
@@ -372,10 +379,10 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
             m_hovered = target;
     }
     // The bubble over an animal (what it needs, its product ready) stands
-    // above its head, outside its body, and a plant's over its crown: a
-    // click on it is for its owner.
+    // above its head, outside its body, a plant's over its crown and a
+    // factory's sign over its roof: a click on it is for its owner.
     if (m_hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL)
-        m_hovered = animalUnderBubble(terrainPoint);
+        m_hovered = ownerUnderBubble(terrainPoint);
     for (auto it = m_objects.begin(); m_hovered == nullptr && it != m_objects.end(); ++it) {
         const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(*it);
         m_hovered = (*it)->findHovered(terrainPoint, withLinked);
@@ -396,7 +403,7 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
         m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);
 }
 
-iGMTerrainObject* cGMObjectManager::animalUnderBubble(const Vector2& terrainPoint)
+iGMTerrainObject* cGMObjectManager::ownerUnderBubble(const Vector2& terrainPoint)
 {
     cGMTerrain* terrain = cGMTerrain::getInstance();
     if (terrain == nullptr)
@@ -419,6 +426,13 @@ iGMTerrainObject* cGMObjectManager::animalUnderBubble(const Vector2& terrainPoin
         const auto* asking = dynamic_cast<const iGMNeedBubble*>(plant);
         if (asking != nullptr && plant->isVisible() && under(asking->getNeedBubble()))
             return plant;
+    }
+    // A factory's sign ("Needs" and the good) stands above its roof: goods
+    // clicked onto it go in, as onto the building.
+    for (iGMTerrainObject* object : m_objects) {
+        const auto* asking = dynamic_cast<const iGMNeedBubble*>(object);
+        if (asking != nullptr && object->isVisible() && under(asking->getNeedBubble()))
+            return object;
     }
     return nullptr;
 }
@@ -754,7 +768,10 @@ void cGMObjectManager::placeObject(iGMTerrainObject* object, bool withSound)
     const bool soil = isSoil(object);
     if (soil)
         putOnSoilCell(object);
-    if (!snap(object, true)) {
+    // A moved bed is not put over a building's input (a loaded farm keeps
+    // what it holds).
+    const bool coversInput = soil && object == m_moved && bedCoversAnInput(object->getPosition());
+    if (coversInput || !snap(object, true)) {
         playSound(u"OBJECT_PLACE_ERROR");
         return;
     }
@@ -1059,7 +1076,77 @@ bool cGMObjectManager::canDigAt(const Vector2& terrainPoint)
     const bool fits = placementNet->fits(bed->getPosition() + bed->getFirstCellOffset(), bed->getCellsAmount()) &&
                       soilNetwork->showCellAt(bed->getPosition()) && isPlaceAllowed(position);
     delete bed;
-    return fits;
+    const cGMObjectManager* field = getInstance();
+    return fits && (field == nullptr || !field->bedCoversAnInput(position));
+}
+
+bool cGMObjectManager::bedCoversAnInput(const Vector2& terrainPoint) const
+{
+    const cGMSoilNet* soilNetwork = soilNet();
+    const cGMCell* soilCell = soilNetwork != nullptr ? soilNetwork->getCell(terrainPoint) : nullptr;
+    if (soilCell == nullptr)
+        return false;
+    // A bed is the diamond of its soil cell, where clicks find the bed.
+    const Vector2 centre = soilCell->getPosition();
+    const Vector2 half = soilNetwork->getGrid().getCellSize() * 0.5f;
+    if (half.x <= 0.0f || half.y <= 0.0f)
+        return false;
+    // What grows on it stands over more: a tree's crown, whose click area
+    // every plant shares, placed as a plant on the field stands on its bed.
+    const Poly* crown = nullptr;
+    Vector2 crownAt = centre;
+    for (iGMTerrainObject* plant : m_plants) {
+        iGMTerrainObject* bed = plant->getOwner();
+        if (bed != nullptr && plant->getClickArea().getPointCount() >= 3) {
+            crown = &plant->getClickArea();
+            crownAt = centre + (plant->getAnchor() - bed->getTerrainOrigin());
+            break;
+        }
+    }
+    const auto onBed = [&](const Vector2& point) {
+        return std::abs(point.x - centre.x) / half.x + std::abs(point.y - centre.y) / half.y < 1.0f ||
+               (crown != nullptr && Math::pointInPolygon(point - crownAt, *crown));
+    };
+    // An input is covered where any part of its click area lies under the
+    // bed or its plant: they take the clicks meant for it there, and a tree
+    // hides it.
+    constexpr int STEPS = 6;
+    for (iGMTerrainObject* building : m_objects) {
+        for (int32_t i = 0; i < building->getLinkedCount(); ++i) {
+            iGMTerrainObject* input = building->getLinked(i);
+            if (input == nullptr ||
+                (input->getKind() != OBJECT_KIND_FEEDER_ITEM && input->getKind() != OBJECT_KIND_FEEDER_FORAGE))
+                continue;
+            const Poly& area = input->getClickArea();
+            if (area.getPointCount() < 3)
+                continue;
+            const Rect bounds = area.getBoundingRect();
+            const Vector2 anchor = input->getAnchor();
+            for (int row = 0; row <= STEPS; ++row) {
+                for (int column = 0; column <= STEPS; ++column) {
+                    const Vector2 local(bounds.leftTop.x + (bounds.rightBottom.x - bounds.leftTop.x) * float(column) / STEPS,
+                                        bounds.leftTop.y + (bounds.rightBottom.y - bounds.leftTop.y) * float(row) / STEPS);
+                    if (Math::pointInPolygon(local, area) && onBed(anchor + local))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool cGMObjectManager::showBedRefused(const Vector2& terrainPoint)
+{
+    cGMNet* placementNet = net();
+    const cGMSoilNet* soilNetwork = soilNet();
+    if (placementNet == nullptr || soilNetwork == nullptr || !bedCoversAnInput(terrainPoint))
+        return false;
+    const cGMCell* soilCell = soilNetwork->getCell(terrainPoint);
+    placementNet->setMarksOn(true);
+    placementNet->canPlace(soilCell->getPosition() + soilNetwork->getBedFirstCellOffset(),
+                           soilNetwork->getBedCellsAmount());
+    placementNet->refuseMarks();
+    return true;
 }
 
 iGMTerrainObject* cGMObjectManager::findFreeSoilAt(const Vector2& terrainPoint)

@@ -61,9 +61,9 @@ public:
     // the interface). A click aims anew where it lands: the cursor may have
     // moved there in the same frame, after this frame's hover pass.
     void aimAt(const Vector2& terrainPoint);
-    // The shown animal, or thirsty plant, whose need bubble covers the
-    // terrain point, or null.
-    iGMTerrainObject* animalUnderBubble(const Vector2& terrainPoint);
+    // The shown animal, thirsty plant or waiting factory whose need bubble
+    // (a factory's sign) covers the terrain point, or null.
+    iGMTerrainObject* ownerUnderBubble(const Vector2& terrainPoint);
 
     // Takes the object into the list and its per-kind lists. A second farmer
     // or helper (a damaged save) is refused with a WARNING and deleted by
@@ -111,6 +111,10 @@ public:
     bool canPlace(iGMTerrainObject* object);
     // A soil bed may be dug at the point.
     static bool canDigAt(const Vector2& terrainPoint);
+    // A soil bed at the soil cell under the point, or the plant it grows,
+    // would cover an input of a building (a factory's fire box or trough),
+    // which a click could then no longer reach.
+    bool bedCoversAnInput(const Vector2& terrainPoint) const;
     // The first soil bed without a plant whose area contains the point.
     iGMTerrainObject* findFreeSoilAt(const Vector2& terrainPoint);
     void addPlant(iGMTerrainObject* plant) override;
@@ -169,6 +173,9 @@ private:
     void putOnSoilCell(iGMTerrainObject* object);
     void followCursor(iGMTerrainObject* object, const Vector2& terrainCursor);
     void pauseTime(bool paused);
+    // A bed that would cover an input shows its footprint in red marks
+    // (every mark hidden when none does); true when it would.
+    bool showBedRefused(const Vector2& terrainPoint);
     // The farmer can still make a soil bed after his queued orders.
     static bool farmerCanCreateSoil();
     void deleteRejected();

@@ -214,10 +214,10 @@ void cGMBag::process()
             cScavenger::discard(this);
             cGMAI::rememberEmptiedBag(getPosition(), getClid());
             // Sent with the bag itself, already off the field, so that the
-            // tutorial knows which seeds the farm lacks when it has to hold
-            // the hint back; the soil bag's end says nothing.
-            if (getClid() != OBJECT_TYPE_BAG_SOIL)
-                iGMLessonHost::current().onEvent(EVENT_C_BAG_DIE, this);
+            // tutorial knows which bag the farm lacks when it has to hold
+            // the hint back. A soil bag's end is told as a seed bag's is: a
+            // player saw it vanish and wondered where it went.
+            iGMLessonHost::current().onEvent(EVENT_C_BAG_DIE, this);
         }
     }
     m_progress->update(highlight);

@@ -483,6 +483,13 @@ void cGMFactory::showWaitSign(eWait reason, int32_t item)
     m_wait_text->show();
 }
 
+UI::cPicture* cGMFactory::getNeedBubble() const
+{
+    // Also while it gives way to the farmer's words over it: they are
+    // placed off it by where it stands.
+    return m_wait_shown != WAIT_NONE ? m_wait_plate : nullptr;
+}
+
 void cGMFactory::updateWaitSign(float dt)
 {
     int32_t item = ITEM_NONE;

@@ -2,6 +2,7 @@
 
 #include "shell/TypeNames.h"
 #include "workers/WorkTargets.h"
+#include "world/NeedBubble.h"
 #include "world/TerrainObject.h"
 #include "world/Upgrade.h"
 
@@ -43,7 +44,7 @@ class cText;
 //
 // Record: position (2 x f32), durability (i32), the tray's fields, each
 // feeder's fields, state (i32), production time (f32).
-class cGMFactory : public iGMTerrainObject, public iUpgrade, public iGMWorkFactory
+class cGMFactory : public iGMTerrainObject, public iUpgrade, public iGMWorkFactory, public iGMNeedBubble
 {
 public:
     enum eState : int32_t
@@ -141,6 +142,9 @@ public:
     UI::cPicture* getWaitPlate() const { return m_wait_plate; }
     UI::cPicture* getWaitIcon() const { return m_wait_icon; }
     UI::cText* getWaitText() const { return m_wait_text; }
+    // Its sign says what it needs, over the building: a click on it is
+    // for the factory, as one on an animal's bubble is for the animal.
+    UI::cPicture* getNeedBubble() const override;
     // False when the file was refused (a durability range with max below 1,
     // or no tray): such a factory never starts.
     bool isConfigured() const { return m_configured; }

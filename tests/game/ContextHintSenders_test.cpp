@@ -172,18 +172,24 @@ TEST_F(ContextHintSendersTest, TheIceCreamDayWithAnIceMakerAsksOnlyForTheStand)
     }
 }
 
-// A seed bag used up leaves the field, and the player hears that the shop
-// sells a new one; the soil bag's end says nothing.
-TEST_F(ContextHintSendersTest, ASeedBagUsedUpSendsItsPlayerToTheShop)
+// A bag used up leaves the field, and the player hears that the shop sells
+// a new one: a seed bag, and a soil bag as well, which vanished unsaid.
+TEST_F(ContextHintSendersTest, ABagUsedUpSendsItsPlayerToTheShop)
 {
-    startDay(5);
-    auto* bag = dynamic_cast<iGMItemSource*>(objectOfType(OBJECT_TYPE_BAG_TANGERINE));
-    ASSERT_NE(bag, nullptr);
-    while (bag->hasItem())
-        bag->takeItem();
-    expectShownAndEnded(STEP_C_BAG_DIE, 30);
-    EXPECT_EQ(objectOfType(OBJECT_TYPE_BAG_TANGERINE), nullptr);
-    EXPECT_TRUE(lesson()->wasShown(EVENT_C_BAG_DIE)) << "it would show again";
+    for (const int32_t type : {OBJECT_TYPE_BAG_TANGERINE, OBJECT_TYPE_BAG_SOIL}) {
+        SCOPED_TRACE(type);
+        startDay(5);
+        if (type == OBJECT_TYPE_BAG_SOIL) {
+            ASSERT_TRUE(buyAndPlace(u"BAG_SOIL")) << describe();
+        }
+        auto* bag = dynamic_cast<iGMItemSource*>(objectOfType(type));
+        ASSERT_NE(bag, nullptr);
+        while (bag->hasItem())
+            bag->takeItem();
+        expectShownAndEnded(STEP_C_BAG_DIE, 30);
+        EXPECT_EQ(objectOfType(type), nullptr);
+        EXPECT_TRUE(lesson()->wasShown(EVENT_C_BAG_DIE)) << "it would show again";
+    }
 }
 
 // The bag is used up while another hint holds the screen: its own hint

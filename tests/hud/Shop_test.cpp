@@ -342,19 +342,22 @@ TEST_F(ShopTest, TabsScrollByPagesAndOpenOnTheirFirstPage)
     EXPECT_EQ(seeds->getFirstVisible(), 0);
     EXPECT_FALSE(seeds->getScrollLeft()->isVisible());
 
-    // Level 6 unlocks the sixth seed (index 5): the tab opens on its first
-    // page, which shows it beside the seeds bought before. Left on its
-    // second page, it opens on the first again.
+    // Level 5 unlocks the fourth seed (index 3): the tab opens on its first
+    // page, which shows it beside the seeds bought before, and the soil bag
+    // (index 5) for new beds. Left on its second page, it opens on the first
+    // again.
     click(seeds->getScrollRight());
     ASSERT_EQ(seeds->getFirstVisible(), 3);
     shop->disappear(false);
     settle();
-    shop->setLevel(6);
-    ASSERT_TRUE(buttons[5]->isNew());
+    shop->setLevel(5);
+    ASSERT_TRUE(buttons[3]->isNew());
+    ASSERT_EQ(buttons[5]->getProductName(), u"BAG_SOIL");
     open();
     EXPECT_EQ(shop->getCurrentTab(), u"TAB_SEEDS");
     EXPECT_EQ(seeds->getFirstVisible(), 0);
     EXPECT_TRUE(buttons[0]->isVisible());
+    EXPECT_TRUE(buttons[3]->isVisible());
     EXPECT_TRUE(buttons[5]->isVisible());
     EXPECT_FALSE(seeds->getNewBeyond()->isVisible()) << "nothing new past the page";
 
@@ -366,37 +369,37 @@ TEST_F(ShopTest, TabsScrollByPagesAndOpenOnTheirFirstPage)
 }
 
 // A lesson that holds the pages and asks for a product past the first page
-// opens the tab on that product's page: on the fourth day the soil bag is
-// the tenth seed product, and the carambola bag new on the first page.
+// opens the tab on that product's page: here the banana bag, the seventh
+// seed product, new on the sixth day. Without a lesson the tab opens on its
+// first page, where the soil bag stands for a farm whose beds are all sown.
 TEST_F(ShopTest, ALessonThatHoldsThePagesOpensTheTabWhereItsProductIs)
 {
-    shop->setLevel(4);
-    host.lessonProduct = u"BAG_SOIL";
+    shop->setLevel(6);
+    host.lessonProduct = u"BAG_BANANA";
     cSHShopTab* seeds = shop->getTab(u"TAB_SEEDS");
-    ASSERT_TRUE(product(u"BAG_CARAMBOLA")->isNew());
     open();
     openTab(u"TAB_SEEDS");
-    cSHShopButton* soil = product(u"BAG_SOIL");
-    EXPECT_TRUE(soil->getButton()->isVisible());
-    EXPECT_TRUE(soil->getButton()->isEnabled());
+    cSHShopButton* bananas = product(u"BAG_BANANA");
+    EXPECT_TRUE(bananas->getButton()->isVisible());
+    EXPECT_TRUE(bananas->getButton()->isEnabled());
+    EXPECT_NE(seeds->getFirstVisible(), 0);
     EXPECT_FALSE(seeds->getScrollLeft()->isEnabled());
 
-    // Without the lesson the tab opens on its first page again, where the
-    // carambola bag is; the soil bag, new as well, is further on: the right
-    // arrow carries the "new" tag until its page shows.
+    // Without the lesson the tab opens on its first page again, with the
+    // soil bag; the banana bag, new, is further on: the right arrow carries
+    // the "new" tag until its page shows.
     shop->disappear(false);
     settle();
     host.lessonProduct.clear();
     open();
     openTab(u"TAB_SEEDS");
     EXPECT_EQ(seeds->getFirstVisible(), 0);
-    EXPECT_TRUE(product(u"BAG_CARAMBOLA")->getButton()->isVisible());
-    ASSERT_TRUE(soil->isNew());
-    EXPECT_FALSE(soil->isVisible());
+    EXPECT_TRUE(product(u"BAG_SOIL")->getButton()->isVisible());
+    ASSERT_TRUE(bananas->isNew());
+    EXPECT_FALSE(bananas->isVisible());
     EXPECT_TRUE(seeds->getNewBeyond()->isVisible());
     click(seeds->getScrollRight());
-    click(seeds->getScrollRight());
-    EXPECT_TRUE(soil->isVisible());
+    EXPECT_TRUE(bananas->isVisible());
     EXPECT_FALSE(seeds->getNewBeyond()->isVisible());
 }
 

@@ -175,6 +175,29 @@ TEST_F(LessonObjectsTest, AClickTheLessonKeepsBackSaysWhy)
     }
 }
 
+// The lesson asks for a click on the hungry goat to send it to its fresh
+// meadow. A goat whose milk waits goes nowhere (it only runs off a step and
+// waits to be milked): the farmer without a bucket says it is milked first,
+// under the bucket's bubble. The lesson is not held by it.
+TEST_F(LessonObjectsTest, AGoatWhoseMilkWaitsSaysItIsMilkedFirstWhenKickedToItsMeadow)
+{
+    auto* farmer = dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter());
+    ASSERT_NE(farmer, nullptr);
+    lesson()->startStep(STEP_L2_KICK_GOAT);
+    auto* goat = dynamic_cast<iGMAnimal*>(lesson()->getTarget(TARGET_GOAT));
+    ASSERT_NE(goat, nullptr);
+    farmer->clearHands();
+    goat->fillPortions();
+    ASSERT_TRUE(frameUntil(300, [&] { return goat->isReady() && farmer->getRefusalSign() == nullptr; }));
+    const uint32_t before = farmer->countRefusals();
+    ASSERT_TRUE(clickObject(goat));
+    EXPECT_EQ(farmer->countRefusals(), before + 1) << "the goat stays and nothing says why";
+    EXPECT_EQ(farmer->getRefusalReason(), cGMCharacter::REASON_MILK_FIRST);
+    EXPECT_EQ(farmer->getRefusalSign(), farmer->getRefusalSign(cGMCharacter::REFUSAL_BUCKET));
+    EXPECT_TRUE(goat->isReady());
+    EXPECT_NE(lesson()->currentStep, STEP_L2_KICK_GOAT);
+}
+
 // Orders queued behind the one a lesson step asks for go when the step
 // ends (the lesson leads on from there): the farmer says the lesson
 // dropped them. The bucket the milking lesson asks for, clicked twice: the

@@ -39,6 +39,10 @@
 #include "world/ItemSource.h"
 #include "world/Overlay.h"
 #include "world/Progress.h"
+#include "world/Net.h"
+#include "world/SoilNet.h"
+#include "world/Terrain.h"
+#include "world/ObjectManager.h"
 #include "world/ObjectFactory.h"
 #include "workers/Tray.h"
 #include "shell/ProgressDiscrete.h"
@@ -996,9 +1000,9 @@ TEST_F(LevelRunTest, WaterIsWhatAThirstyPlantAndTheWellAskOfHandsWithoutIt)
 
 // A refusal's sign and words stand long enough for a player who looked
 // elsewhere to read them (some four seconds of the day), unless he gives
-// his next order first. A factory's own plate that they stand over gives
-// way while they stand, and comes back after.
-TEST_F(LevelRunTest, ARefusalStandsToBeReadUntilTheNextOrderOverAFactorysPlate)
+// his next order first. Where they would stand over a factory's sign, they
+// stand beside it, off the farmer's items board too: both stay readable.
+TEST_F(LevelRunTest, ARefusalStandsToBeReadUntilTheNextOrderBesideAFactorysSign)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
     iGMTerrainObject* crates = objectOfKind(OBJECT_KIND_CRATES);
@@ -1016,6 +1020,10 @@ TEST_F(LevelRunTest, ARefusalStandsToBeReadUntilTheNextOrderOverAFactorysPlate)
 
     // Read after a look elsewhere: still there three and a half seconds on.
     ASSERT_TRUE(refused());
+    frame();
+    EXPECT_FALSE(Shell::overlaps(Shell::screenBox(farmer()->getRefusalPlate()),
+                                 Shell::screenBox(farmer()->getTablet()->getPicture())))
+        << "the farmer's words stand over his items board";
     for (int ms = 0; ms < 3500; ms += 16) {
         frame();
         ASSERT_NE(farmer()->getRefusalSign(), nullptr) << "the sign went after " << ms << " ms";
@@ -1058,19 +1066,21 @@ TEST_F(LevelRunTest, ARefusalStandsToBeReadUntilTheNextOrderOverAFactorysPlate)
     ASSERT_TRUE(bringIntoView(farmer()->getPosition()));
     frame();
     ASSERT_TRUE(factory->getWaitPlate()->isVisible());
+    ASSERT_TRUE(farmer()->getTablet()->isVisible()) << "the crate shows on his board";
     ASSERT_TRUE(refused());
     frame();
-    ASSERT_TRUE(Shell::overlaps(Shell::screenBox(farmer()->getRefusalPlate()), Shell::screenBox(factory->getWaitPlate())))
-        << "the case does not put the plates over each other";
-    EXPECT_FALSE(factory->getWaitPlate()->isVisible()) << "drawn over the farmer's words";
-    EXPECT_FALSE(factory->getWaitText()->isVisible());
-    EXPECT_FALSE(factory->getWaitIcon()->isVisible());
+    const auto box = [](UI::cPicture* picture) { return Shell::screenBox(picture); };
+    EXPECT_FALSE(Shell::overlaps(box(farmer()->getRefusalPlate()), box(factory->getWaitPlate())))
+        << "the farmer's words stand over the factory's sign";
+    EXPECT_FALSE(Shell::overlaps(box(farmer()->getRefusalPlate()), box(farmer()->getTablet()->getPicture())))
+        << "the farmer's words stand over his items board";
+    EXPECT_TRUE(factory->getWaitPlate()->isVisible());
+    EXPECT_TRUE(factory->getWaitText()->isVisible());
+    EXPECT_TRUE(factory->getWaitIcon()->isVisible());
     EXPECT_TRUE(farmer()->getRefusalText()->isVisible());
     ASSERT_TRUE(frameUntil(60 * 6, [&] { return farmer()->getRefusalSign() == nullptr; }));
     frame();
-    EXPECT_TRUE(factory->getWaitPlate()->isVisible()) << "it did not come back";
-    EXPECT_TRUE(factory->getWaitText()->isVisible());
-    EXPECT_TRUE(factory->getWaitIcon()->isVisible());
+    EXPECT_TRUE(factory->getWaitPlate()->isVisible());
 }
 
 // An order whose object is taken before the farmer gets there is refused
@@ -1157,46 +1167,100 @@ TEST_F(LevelRunTest, AnOrderWhoseObjectWentBeforeTheFarmerCameSaysNothingIsLeft)
     }
 }
 
-// Goods clicked onto a factory go into the input that takes them: wood
-// clicked on the coffee fryer's building fills its fire box under it, and
-// fruit clicked on the fruit-milk maker goes into its hamster's trough. An
-// input without room says so over the farmer.
+// Goods clicked onto a factory go into the input that takes them, wherever
+// on it the player clicks: its building, the input itself, or the sign over
+// its roof that asks for them ("Needs" and the good's icon). Wood fills the
+// coffee fryer's fire box under it, fruit the fruit-milk maker's hamster's
+// trough. An input without room says so over the farmer.
 TEST_F(LevelRunTest, GoodsClickedOnAFactoryGoIntoTheInputThatTakesThem)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
     cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    auto* fryer = dynamic_cast<cGMFactory*>(putDown(OBJECT_TYPE_FACTORY_COFFEE_FRYER));
+    auto* maker = dynamic_cast<cGMFactory*>(putDown(OBJECT_TYPE_FACTORY_FRUIT_MILK));
+    ASSERT_TRUE(fryer && maker);
+    enum eWhere
+    {
+        BUILDING,
+        INPUT,
+        SIGN,
+    };
     const struct
     {
-        int32_t factory;
+        cGMFactory* factory;
         int32_t item;
+        eWhere where;
         const char* name;
     } cases[] = {
-        {OBJECT_TYPE_FACTORY_COFFEE_FRYER, ITEM_WOOD, "wood into the fryer's fire box"},
-        {OBJECT_TYPE_FACTORY_FRUIT_MILK, ITEM_TANGERINE, "fruit into the hamster's trough"},
+        {fryer, ITEM_WOOD, BUILDING, "wood on the fryer's building"},
+        {fryer, ITEM_WOOD, INPUT, "wood on the fryer's fire box"},
+        {fryer, ITEM_WOOD, SIGN, "wood on the fryer's sign"},
+        {maker, ITEM_TANGERINE, BUILDING, "fruit on the maker's building"},
+        {maker, ITEM_TANGERINE, INPUT, "fruit on the hamster's trough"},
+        {maker, ITEM_TANGERINE, SIGN, "fruit on the maker's sign"},
     };
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
     for (const auto& road : cases) {
         SCOPED_TRACE(road.name);
-        auto* factory = dynamic_cast<iGMWorkFactory*>(putDown(road.factory));
-        ASSERT_NE(factory, nullptr);
+        cGMFactory* factory = road.factory;
         iGMFeeder* input = factory->getFeeder(road.item == ITEM_WOOD ? ITEM_WOOD : ITEM_NONE);
         ASSERT_NE(input, nullptr);
+        // The last case's good may have started a cycle: idle again, with
+        // room on the tray.
+        ASSERT_TRUE(frameUntil(3000, [&] { return factory->getState() == cGMFactory::STATE_IDLE; }));
+        while (factory->getTray()->hasItem())
+            factory->getTray()->takeItem();
         input->takeItems(input->getCount());
+        // The other factory empty: it asks for nothing, and no sign of its
+        // own stands over this one.
+        for (iGMFeeder* feeder : (factory == fryer ? maker : fryer)->getFeeders())
+            feeder->takeItems(feeder->getCount());
+        // Every other input full: the factory waits for this one alone and
+        // its sign says so.
+        for (iGMFeeder* other : factory->getFeeders())
+            if (other != input)
+                while (other->canLoad())
+                    other->load();
         const uint32_t before = input->getCount();
         farmer()->clearHands();
         hands.addItem(road.item);
-        ASSERT_TRUE(clickObject(dynamic_cast<iGMTerrainObject*>(factory)));
+        frame();
+        switch (road.where) {
+        case BUILDING:
+            ASSERT_TRUE(clickObject(factory));
+            break;
+        case INPUT:
+            ASSERT_TRUE(clickObject(dynamic_cast<iGMTerrainObject*>(input)));
+            break;
+        case SIGN: {
+            ASSERT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitPlate()->isVisible(); }))
+                << "no sign asks for the good";
+            ASSERT_TRUE(bringIntoView(factory->getPosition() + factory->getWaitPlate()->getPosition()));
+            const Fixtures::ScreenBox sign = Fixtures::screenBoxOf(factory->getWaitPlate());
+            leftClickAt(static_cast<int>((sign.x1 + sign.x2) / 2.0f), static_cast<int>((sign.y1 + sign.y2) / 2.0f));
+            break;
+        }
+        }
         EXPECT_TRUE(refusalsUntilDone().empty());
-        EXPECT_GT(input->getCount(), before);
+        // In, or taken at once into a cycle it completed.
+        EXPECT_TRUE(input->getCount() > before || factory->getState() == cGMFactory::STATE_PRODUCING)
+            << "the good did not go in";
         EXPECT_EQ(hands.countItems(road.item), 0u);
+    }
 
-        // Filled up, the next load is refused as full.
+    // Filled up, the next load is refused as full.
+    for (const auto& road : {cases[0], cases[3]}) {
+        SCOPED_TRACE(road.name);
+        ASSERT_TRUE(frameUntil(3000, [&] { return road.factory->getState() == cGMFactory::STATE_IDLE; }));
+        iGMFeeder* input = road.factory->getFeeder(road.item == ITEM_WOOD ? ITEM_WOOD : ITEM_NONE);
         if (auto* trough = dynamic_cast<iGMWorkForage*>(input))
             while (trough->canAcceptForage(road.item))
                 trough->loadForage(road.item);
         while (input->canLoad())
             input->load();
+        farmer()->clearHands();
         hands.addItem(road.item);
-        ASSERT_TRUE(clickObject(dynamic_cast<iGMTerrainObject*>(factory)));
+        ASSERT_TRUE(clickObject(road.factory));
         EXPECT_EQ(refusalsUntilDone(), std::vector<cGMCharacter::eReason>{cGMCharacter::REASON_FULL});
         EXPECT_EQ(hands.countItems(road.item), 1u);
     }
@@ -1300,6 +1364,83 @@ TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
         milk->load();
     EXPECT_TRUE(frameUntil(waitFrames, [&] { return factory->getWaitShown() == cGMFactory::WAIT_TRAY_FULL; }));
     EXPECT_TRUE(factory->getWaitIcon()->isVisible()) << "the product's icon";
+}
+
+// A bed is not dug over a factory's input: the jam kitchen's fire box
+// under such a bed could no longer be clicked. The farmer with soil in hand
+// sees the place refused, its footprint red and not the soil's highlight,
+// and a click there digs nothing; the fire box still answers a click. A
+// free place away from the kitchen is dug as before.
+TEST_F(LevelRunTest, NoBedIsDugOverAFactorysFireBox)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    auto* kitchen = dynamic_cast<cGMFactory*>(putDown(OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+    ASSERT_NE(kitchen, nullptr);
+    auto* fireBox = dynamic_cast<iGMTerrainObject*>(kitchen->getFeeder(ITEM_WOOD));
+    ASSERT_NE(fireBox, nullptr);
+    cGMObjectManager* field = game()->getObjectManager();
+    cGMNet* net = game()->getTerrain()->getNet();
+    cGMSoilNet* soilNet = game()->getTerrain()->getSoilNet();
+    ASSERT_TRUE(bringIntoView(kitchen->getPosition()));
+    frame();
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    farmer()->clearHands();
+    hands.addItem(ITEM_SOIL);
+
+    // A point of bare ground whose soil cell is free for a bed (the net
+    // takes its footprint) and whose bed would cover the fire box.
+    const Rect box = fireBox->getClickArea().getBoundingRect();
+    const Vector2 middle = fireBox->getAnchor() + (box.leftTop + box.rightBottom) * 0.5f;
+    std::optional<Vector2> refused;
+    for (float dy = -80.0f; dy <= 80.0f && !refused; dy += 8.0f) {
+        for (float dx = -120.0f; dx <= 120.0f && !refused; dx += 8.0f) {
+            const Vector2 point = middle + Vector2(dx, dy);
+            const cGMCell* cell = soilNet->getCell(point);
+            if (cell == nullptr || !cell->isFree() ||
+                !net->fits(cell->getPosition() + soilNet->getBedFirstCellOffset(), soilNet->getBedCellsAmount()) ||
+                !field->bedCoversAnInput(point))
+                continue;
+            const Vector2 at = game()->getTerrain()->terrainToScreen(point);
+            mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+            frame();
+            if (field->getHovered() == nullptr)
+                refused = point;
+        }
+    }
+    ASSERT_TRUE(refused.has_value()) << "no free bed place covers the fire box";
+    const auto redMarks = [&] {
+        return std::count_if(net->getMarks().begin(), net->getMarks().end(), [&](UI::cPicture* mark) {
+            return mark->isVisible() && mark->getTextureName(0) == net->getRedTexture();
+        });
+    };
+    EXPECT_GT(redMarks(), 0) << "the refused place shows no red footprint";
+    EXPECT_FALSE(soilNet->getHighlight()->isVisible()) << "the soil's highlight offers the place";
+    EXPECT_FALSE(cGMObjectManager::canDigAt(*refused));
+
+    const auto countBeds = [&] {
+        return std::count_if(field->getObjects().begin(), field->getObjects().end(),
+                             [](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SOIL; });
+    };
+    const auto beds = countBeds();
+    clickGround(*refused);
+    ASSERT_TRUE(farmerDone());
+    EXPECT_EQ(countBeds(), beds) << "a bed was dug over the fire box";
+    EXPECT_EQ(hands.countItems(ITEM_SOIL), 1u);
+    int x = 0, y = 0;
+    EXPECT_TRUE(pointAt(fireBox, x, y)) << "the fire box cannot be clicked";
+
+    // Away from the kitchen the soil makes a bed.
+    const Vector2 away = kitchen->getPosition() + Vector2(0.0f, 320.0f);
+    ASSERT_TRUE(bringIntoView(away));
+    std::optional<Vector2> free;
+    for (float dx = -300.0f; dx <= 300.0f && !free; dx += 32.0f)
+        if (cGMObjectManager::canDigAt(away + Vector2(dx, 0.0f)))
+            free = away + Vector2(dx, 0.0f);
+    ASSERT_TRUE(free.has_value());
+    clickGround(*free);
+    ASSERT_TRUE(farmerDone());
+    EXPECT_EQ(countBeds(), beds + 1);
+    EXPECT_EQ(hands.countItems(ITEM_SOIL), 0u);
 }
 
 // The jam kitchen the fourth day's lesson builds, its tangerines in and no
