@@ -7,11 +7,15 @@
 #include "shell/ConfigCheck.h"
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"
+#include "shell/ObjectTypes.h"
 #include "shell/ScreenBox.h"
 #include "shell/SplitString.h"
 #include "ui/Picture.h"
+#include "world/FieldHost.h"
 #include "world/Overlay.h"
+#include "world/TerrainObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -124,6 +128,7 @@ void cGMSunPanel::startRay(size_t slot)
 void cGMSunPanel::process()
 {
     UI::cPanel::process();
+    fadeOverFarmer();
     updateDial();
     for (size_t slot = 0; slot < m_active.size(); ++slot) {
         const size_t index = static_cast<size_t>(m_active[slot]);
@@ -141,6 +146,20 @@ void cGMSunPanel::addCoveredBoxes(std::vector<Box>& boxes)
 {
     if (m_disc->isVisible())
         addBox(boxes, Shell::screenBox(m_disc));
+}
+
+void cGMSunPanel::fadeOverFarmer()
+{
+    float wanted = 1.0f;
+    iGMTerrainObject* farmer = iGMFieldHost::current().getObject(OBJECT_TYPE_CHARACTER, 1);
+    auto* body = farmer != nullptr ? dynamic_cast<UI::cPicture*>(farmer->getMainPicture()) : nullptr;
+    if (body != nullptr && farmer->isVisible() && m_disc->isVisible() &&
+        Shell::overlaps(Shell::screenBox(body), Shell::screenBox(m_disc)))
+        wanted = SEE_THROUGH_ALPHA;
+    const float step = getTickTimeMenu() * SEE_THROUGH_SPEED;
+    m_see_through = wanted < m_see_through ? std::max(wanted, m_see_through - step)
+                                           : std::min(wanted, m_see_through + step);
+    m_disc->setAlpha(m_see_through);
 }
 
 void cGMSunPanel::updateDial()
@@ -162,8 +181,8 @@ void cGMSunPanel::updateDial()
     }
     for (int index : m_active) {
         UI::cPicture* ray = m_rays[static_cast<size_t>(index)];
-        ray->setAlpha(ray->getAlpha() * m_fade);
+        ray->setAlpha(ray->getAlpha() * m_fade * m_see_through);
     }
     for (UI::cPicture* flare : m_flares)
-        flare->setAlpha(m_fade);
+        flare->setAlpha(m_fade * m_see_through);
 }

@@ -43,6 +43,12 @@ public:
     void addCoveredBoxes(std::vector<Box>& boxes) override;
 
     void updateDial();
+    // How far the dial fades while the farmer stands behind it, and how fast
+    // (per second).
+    static constexpr float SEE_THROUGH_ALPHA = 0.35f;
+    static constexpr float SEE_THROUGH_SPEED = 3.0f;
+    // How opaque the dial stands now (1: whole).
+    float getSeeThrough() const { return m_see_through; }
 
     UI::cPicture* getDisc() const { return m_disc; }
     UI::cPicture* getFlare(int i) const { return m_flares[i]; }
@@ -52,6 +58,9 @@ public:
 
 private:
     void startRay(size_t slot);
+    // The farmer walking behind the dial (to a seed bag in the field's
+    // corner) shows through it; it comes back whole once he has walked on.
+    void fadeOverFarmer();
 
     UI::cPicture* m_disc = nullptr;
     UI::cPicture* m_flares[2] = {};
@@ -67,4 +76,5 @@ private:
     const iBezierFunction* m_day_alpha = nullptr;
     const iBezierFunction* m_night_alpha = nullptr;
     float m_fade = 1.0f;
+    float m_see_through = 1.0f;
 };

@@ -391,16 +391,49 @@ bool cGMTerrain::isInClearView(const Rect& terrainBox)
     const float m = CLEAR_VIEW_MARGIN;
     const cScreenCover::Box box{std::min(a.x, b.x) - m, std::min(a.y, b.y) - m, std::max(a.x, b.x) + m,
                                 std::max(a.y, b.y) + m};
-    // The field the player sees: the viewport where it takes input.
-    const float left = std::max(m_viewport_rect.leftTop.x, m_input_rect.leftTop.x);
-    const float top = std::max(m_viewport_rect.leftTop.y, m_input_rect.leftTop.y);
-    const float right = std::min(m_viewport_rect.rightBottom.x, m_input_rect.rightBottom.x);
-    const float bottom = std::min(m_viewport_rect.rightBottom.y, m_input_rect.rightBottom.y);
-    if (box[0] < left || box[1] < top || box[2] > right || box[3] > bottom)
+    const Rect field = seenField();
+    if (box[0] < field.leftTop.x || box[1] < field.leftTop.y || box[2] > field.rightBottom.x ||
+        box[3] > field.rightBottom.y)
         return false;
     const std::vector<cScreenCover::Box> covers = cScreenCover::coveredBoxes();
     return std::none_of(covers.begin(), covers.end(),
                         [&](const cScreenCover::Box& cover) { return Shell::overlaps(box, cover); });
+}
+
+float cGMTerrain::shareInView(const Rect& terrainBox)
+{
+    const Vector2 a = terrainToScreen(terrainBox.leftTop);
+    const Vector2 b = terrainToScreen(terrainBox.rightBottom);
+    const Vector2 low(std::min(a.x, b.x), std::min(a.y, b.y));
+    const Vector2 size(std::max(a.x, b.x) - low.x, std::max(a.y, b.y) - low.y);
+    const Rect field = seenField();
+    const std::vector<cScreenCover::Box> covers = cScreenCover::coveredBoxes();
+    // Counted on a grid of points over the rectangle: the pieces of the
+    // interface may overlap one another and the screen's edges.
+    constexpr int GRID = 8;
+    int seen = 0;
+    for (int i = 0; i < GRID; ++i) {
+        for (int j = 0; j < GRID; ++j) {
+            const Vector2 p(low.x + size.x * (float(i) + 0.5f) / float(GRID),
+                            low.y + size.y * (float(j) + 0.5f) / float(GRID));
+            if (!Math::pointInRect(p, field))
+                continue;
+            const bool covered = std::any_of(covers.begin(), covers.end(), [&](const cScreenCover::Box& cover) {
+                return p.x >= cover[0] && p.x < cover[2] && p.y >= cover[1] && p.y < cover[3];
+            });
+            if (!covered)
+                ++seen;
+        }
+    }
+    return float(seen) / float(GRID * GRID);
+}
+
+Rect cGMTerrain::seenField() const
+{
+    return Rect(std::max(m_viewport_rect.leftTop.x, m_input_rect.leftTop.x),
+                std::max(m_viewport_rect.leftTop.y, m_input_rect.leftTop.y),
+                std::min(m_viewport_rect.rightBottom.x, m_input_rect.rightBottom.x),
+                std::min(m_viewport_rect.rightBottom.y, m_input_rect.rightBottom.y));
 }
 
 void cGMTerrain::bringIntoView(iGMTerrainObject& object)

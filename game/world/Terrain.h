@@ -91,6 +91,9 @@ public:
     // well: inside the viewport and clear of the interface in front of the
     // field, with CLEAR_VIEW_MARGIN to spare on every side.
     bool isInClearView(const Rect& terrainBox);
+    // The share (0 to 1) of the terrain rectangle that the player sees: on
+    // the field's part of the screen and under no piece of the interface.
+    float shareInView(const Rect& terrainBox);
     // Scrolls to the object (as scrollTo) unless its click area (its foot
     // without one) is in clear view already: a view that moves by itself
     // to show what the player sees moves the field from under his cursor.
@@ -184,6 +187,10 @@ private:
     bool isHandAtWork();
     // A held scroll starts once the hand leaves the field.
     void updatePendingScroll(float dt);
+
+    // The screen rectangle of the field that the player sees: the viewport
+    // where it takes input.
+    Rect seenField() const;
 
     Rect m_scroll_rect;
     Rect m_viewport_rect;

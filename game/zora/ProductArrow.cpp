@@ -247,6 +247,36 @@ bool cProductArrow::findPlace(const Vector2& c, const Vector2& o, Vector2& point
     return found;
 }
 
+bool cProductArrow::isOwnerSeen(cGMTerrain& terrain) const
+{
+    // Its click area, or its foot without one.
+    Poly area;
+    const Vector2 foot = m_owner->getTerrainOrigin();
+    const Rect box = m_owner->getClickPoly(area) ? area.getBoundingRect() : Rect(foot, foot);
+    return terrain.shareInView(box) >= SEEN_SHARE;
+}
+
+void cProductArrow::keepClearOf(const Rect& scroll, const Vector2& point, int32_t angle)
+{
+    const std::array<float, 4> plate = Shell::screenBox(getPicture());
+    const std::array<float, 4> pointer = Shell::screenBox(m_arrow);
+    const std::array<float, 4> box{std::min(plate[0], pointer[0]), std::min(plate[1], pointer[1]),
+                                   std::max(plate[2], pointer[2]), std::max(plate[3], pointer[3])};
+    if (box[2] <= box[0])
+        return;
+    auto inward = [](float low, float high, float from, float to) {
+        if (low < from)
+            return from - low;
+        if (high > to)
+            return to - high;
+        return 0.0f;
+    };
+    const Vector2 shift(inward(box[0], box[2], scroll.leftTop.x + SCROLL_BAND_GAP, scroll.rightBottom.x - SCROLL_BAND_GAP),
+                        inward(box[1], box[3], scroll.leftTop.y + SCROLL_BAND_GAP, scroll.rightBottom.y - SCROLL_BAND_GAP));
+    if (shift.x != 0.0f || shift.y != 0.0f)
+        place(point + shift, angle);
+}
+
 void cProductArrow::process()
 {
     cGMTerrain* terrain = cGMTerrain::getInstance();
@@ -258,17 +288,18 @@ void cProductArrow::process()
         return;
     }
     const float width = static_cast<float>(graphics->getWidth());
-    const float height = static_cast<float>(graphics->getHeight()) - HIDDEN_BOTTOM;
+    const float height = static_cast<float>(graphics->getHeight());
     const Vector2 c(width / 2.0f, height / 2.0f);
     const Vector2 o = m_owner->getAbsolutePosition();
     Vector2 point;
     int32_t angle = 0;
-    if (Math::pointInRect(o, Rect(0.0f, 0.0f, width, height)) || !findPlace(c, o, point, angle)) {
+    if (isOwnerSeen(*terrain) || !findPlace(c, o, point, angle)) {
         hide();
     } else {
         // Showing realigns the panel; the place comes after.
         show();
         place(point, angle);
+        keepClearOf(terrain->getScrollRect(), point, angle);
     }
     cAlignedPanel::process();
 }

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+class cGMTerrain;
 class iGMTerrainObject;
+class Rect;
 class iUIni;
 
 namespace UI
@@ -37,8 +39,13 @@ class cProductArrow : public cAlignedPanel
 {
 public:
     static constexpr const char16_t* CONFIG_FILE = u"Config/Game/Interface/product_arrow.ini";
-    // The strip at the bottom of the screen that the interface covers.
-    static constexpr float HIDDEN_BOTTOM = 92.0f;
+    // The share of its owner the player must see for the arrow to stay
+    // away: an animal or tray mostly in view needs no pointer.
+    static constexpr float SEEN_SHARE = 0.5f;
+    // Screen pixels the arrow keeps clear of the band at the screen's edges
+    // where the cursor scrolls the view: a hand reaching for the arrow must
+    // not scroll the view from under it.
+    static constexpr float SCROLL_BAND_GAP = 4.0f;
 
     // A fixed place for the arrow.
     struct sPlacement
@@ -93,6 +100,12 @@ private:
     // Where the arrow goes (and its angle) for an owner at o, seen from the
     // centre c; false when no record gives a place.
     bool findPlace(const Vector2& c, const Vector2& o, Vector2& point, int32_t& angle);
+    // The player sees enough of the owner (SEEN_SHARE of its click area, or
+    // its foot) on the field, under no piece of the interface.
+    bool isOwnerSeen(cGMTerrain& terrain) const;
+    // The arrow placed at point moved in, as a whole, until it stands
+    // SCROLL_BAND_GAP inside the rectangle where the cursor does not scroll.
+    void keepClearOf(const Rect& scroll, const Vector2& point, int32_t angle);
 
     UI::cPicture* m_icon = nullptr;
     UI::cPicture* m_arrow = nullptr;

@@ -181,6 +181,11 @@ protected:
         HudStage::SetUp();
         // The tutorial hears the night fall; no lesson runs here.
         host.StrictLessonHost::on.onEvent = Strict::returns(false);
+        // No farmer walks behind the dial.
+        host.StrictFieldHost::on.getObject = [](int32_t type, int32_t) -> iGMTerrainObject* {
+            EXPECT_EQ(type, OBJECT_TYPE_CHARACTER);
+            return nullptr;
+        };
         overlay = std::make_unique<cGMOverlay>(nullptr, cGMOverlay::CONFIG_FILE);
     }
     void TearDown() override

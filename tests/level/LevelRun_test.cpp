@@ -11,6 +11,7 @@
 #include "frontend/TrophyScreen.h"
 #include "core/UIni.h"
 #include "hud/FxProduct.h"
+#include "hud/SunPanel.h"
 #include "progression/HumanThief.h"
 #include "progression/Thief.h"
 #include "progression/ThiefManager.h"
@@ -821,6 +822,28 @@ TEST_F(LevelRunTest, AGrownTreeLetsTheFarmerBehindItShowThrough)
     farmer()->setPosition(bed->getPosition() + Vector2(0.0f, 40.0f));
     farmer()->updateDeep();
     EXPECT_TRUE(frameUntil(120, [&] { return crown->getCombinedAlpha() == 1.0f; })) << "the tree stays faded";
+}
+
+// A seed bag's mark in the field's corner lies below the sun dial: the
+// farmer standing there, behind the dial, shows through it, and the dial
+// is whole again once he has walked on.
+TEST_F(LevelRunTest, TheSunDialLetsTheFarmerBehindItShowThrough)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMSunPanel* sun = game()->getSunPanel();
+    ASSERT_NE(sun, nullptr);
+    const std::array<float, 4> disc = Shell::screenBox(sun->getDisc());
+    ASSERT_GT(disc[2], disc[0]);
+    auto* body = dynamic_cast<UI::cPicture*>(farmer()->getMainPicture());
+    ASSERT_NE(body, nullptr);
+    cGMTerrain* terrain = game()->getTerrain();
+    const Vector2 under((disc[0] + disc[2]) / 2.0f, disc[3]);
+    farmer()->setPosition(terrain->screenToTerrain(under));
+    frame();
+    ASSERT_TRUE(Shell::overlaps(Shell::screenBox(body), disc)) << "the farmer stands clear of the dial";
+    EXPECT_TRUE(frameUntil(120, [&] { return sun->getDisc()->getCombinedAlpha() < 0.5f; })) << "the dial hides him";
+    farmer()->setPosition(terrain->screenToTerrain(under + Vector2(300.0f, 300.0f)));
+    EXPECT_TRUE(frameUntil(120, [&] { return sun->getDisc()->getCombinedAlpha() == 1.0f; })) << "the dial stays faded";
 }
 
 TEST_F(LevelRunTest, TheNestAndTheHenHouseRefuseAFarmerWithACrate)

@@ -295,11 +295,13 @@ TEST_F(ObjectWidgetsTest, TheArrowPointsAtAWantedProductOffTheScreen)
         // On the screen: nothing to point at.
         {{300, 200}, 2, 1, false, {}, 0},
         // Off to the right: on the right edge, level with the centre.
-        {{1200, 254}, 2, 1, true, {760, 254}, 0},
-        // The bottom strip of 92 pixels is not the visible area.
-        {{400, 550}, 2, 1, true, {400, 478}, 90},
+        {{1200, 300}, 2, 1, true, {760, 300}, 0},
+        // At the foot of the screen it is in view: nothing covers it there.
+        {{400, 560}, 2, 1, false, {}, 0},
+        // Below the screen.
+        {{400, 700}, 2, 1, true, {400, 478}, 90},
         // Both edges are crossed: the nearer crossing wins.
-        {{1000, 700}, 2, 1, true, {728.25f, 478}, 90},
+        {{1000, 700}, 2, 1, true, {697, 478}, 90},
         // A fixed place for the corner.
         {{-500, -300}, 2, 1, true, {30, 50}, 270},
         // Nothing on the tray, or nothing the goal still needs.
@@ -373,13 +375,13 @@ TEST_F(ObjectWidgetsTest, TheArrowGoesAroundTheGoalStrip)
         Vector2 position;
         float angle;
     } cases[] = {
-        // The way from the centre (400, 254) runs through the strip itself.
-        {{1300, 92}, {700, 220}, 90},
+        // The way from the centre (400, 300) runs through the strip itself.
+        {{1300, 0}, {700, 220}, 90},
         // It passes above the strip's bottom and meets the line at its side
         // before the screen's edge.
-        {{1300, -200}, {620, 132.93f}, 0},
+        {{1300, -200}, {620, 166.67f}, 0},
         // It passes below the strip: the edge as usual.
-        {{1300, 400}, {760, 315.64f}, 0},
+        {{1300, 400}, {760, 342.22f}, 0},
     };
     for (const auto& c : cases) {
         tray.setPosition(c.owner);

@@ -26,6 +26,19 @@ namespace
 {
 class ProductArrowRoadTest : public Fixtures::LevelStage
 {
+protected:
+    // The first day played without its lessons, until its goat is ready.
+    void readyGoatOfTheFirstDay(iGMGrazingAnimal*& goat, cProductArrow*& arrow)
+    {
+        startWithPlayer();
+        enterLevel(1);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+        goat = dynamic_cast<iGMGrazingAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
+        ASSERT_NE(goat, nullptr);
+        ASSERT_TRUE(frameUntil(6000, [&] { return goat->isReady(); }));
+        arrow = goat->getProductArrow();
+        ASSERT_NE(arrow, nullptr);
+    }
 };
 
 // Half the size of the arrow's plate (52 x 52) and its pointer (28 across).
@@ -39,14 +52,9 @@ bool overlaps(const Vector2& centre, float half, float left, float top, float ri
 
 TEST_F(ProductArrowRoadTest, TheArrowToAGoatBehindTheGoalStripStaysClearOfIt)
 {
-    startWithPlayer();
-    enterLevel(1);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
-    auto* goat = dynamic_cast<iGMGrazingAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
-    ASSERT_NE(goat, nullptr);
-    ASSERT_TRUE(frameUntil(6000, [&] { return goat->isReady(); }));
-    cProductArrow* arrow = goat->getProductArrow();
-    ASSERT_NE(arrow, nullptr);
+    iGMGrazingAnimal* goat = nullptr;
+    cProductArrow* arrow = nullptr;
+    ASSERT_NO_FATAL_FAILURE(readyGoatOfTheFirstDay(goat, arrow));
     cGMTerrain* terrain = game()->getTerrain();
 
     // The strip: its board, which holds its counters and group names.
@@ -83,6 +91,56 @@ TEST_F(ProductArrowRoadTest, TheArrowToAGoatBehindTheGoalStripStaysClearOfIt)
     }
 }
 
+// The arrow stands for a goat the player cannot see, and only for one: a
+// ready goat at the foot of the screen, whole in view (nothing of the
+// interface stands there), has none. Where the goat is out of sight the
+// arrow, pointer and all, keeps clear of the band at the screen's edges
+// where the cursor scrolls the view: a hand reaching for it would scroll
+// the view from under it.
+TEST_F(ProductArrowRoadTest, TheArrowShowsOnlyForAGoatOutOfSightAndClearOfTheScrollBand)
+{
+    iGMGrazingAnimal* goat = nullptr;
+    cProductArrow* arrow = nullptr;
+    ASSERT_NO_FATAL_FAILURE(readyGoatOfTheFirstDay(goat, arrow));
+    cGMTerrain* terrain = game()->getTerrain();
+    const Rect view = terrain->getViewportRect();
+    const Rect scroll = terrain->getScrollRect();
+    ASSERT_GT(scroll.leftTop.x, view.leftTop.x) << "the screen's edges scroll the view";
+    const float w = view.rightBottom.x, h = view.rightBottom.y;
+
+    struct sCase
+    {
+        const char* where;
+        Vector2 foot;
+        bool arrow;
+    };
+    for (const sCase& c : {sCase{"at the foot of the screen", Vector2(w / 2.0f, h - 20.0f), false},
+                           sCase{"in the middle", Vector2(w / 2.0f, h / 2.0f), false},
+                           sCase{"below", Vector2(w / 2.0f, h + 200.0f), true},
+                           sCase{"left", Vector2(-200.0f, h / 2.0f), true},
+                           sCase{"right, below the goal strip", Vector2(w + 200.0f, h - 100.0f), true},
+                           sCase{"below on the left", Vector2(-200.0f, h + 200.0f), true}}) {
+        SCOPED_TRACE(c.where);
+        for (int i = 0; i < 3; ++i) {
+            goat->setPosition(c.foot - terrain->getAbsolutePosition());
+            frame();
+        }
+        ASSERT_EQ(arrow->isVisible(), c.arrow);
+        if (!c.arrow) {
+            const std::array<float, 4> body = Shell::screenBox(dynamic_cast<UI::cPicture*>(goat->getMainPicture()));
+            EXPECT_TRUE(body[1] >= 0.0f && body[3] <= h) << "the goat stands whole in view";
+            continue;
+        }
+        for (UI::cPicture* part : {arrow->getPicture(), arrow->getArrow()}) {
+            const std::array<float, 4> box = Shell::screenBox(part);
+            EXPECT_GT(box[2], box[0]) << "its picture loaded";
+            EXPECT_TRUE(box[0] >= scroll.leftTop.x && box[1] >= scroll.leftTop.y && box[2] <= scroll.rightBottom.x &&
+                        box[3] <= scroll.rightBottom.y)
+                << "in the scroll band: " << box[0] << "," << box[1] << " - " << box[2] << "," << box[3];
+        }
+    }
+}
+
 // A ready goat the view has left behind (day 5, where the view is the
 // player's): its arrow stands at the screen's edge. One click on the arrow
 // brings the goat into view; it gives no order on the field behind the
@@ -100,7 +158,7 @@ TEST_F(ProductArrowRoadTest, AClickOnTheArrowBringsItsGoatIntoView)
     auto onScreen = [&] {
         const Vector2 at = terrain->terrainToScreen(goat->getTerrainOrigin());
         return at.x >= view.leftTop.x && at.x <= view.rightBottom.x && at.y >= view.leftTop.y &&
-               at.y <= view.rightBottom.y - cProductArrow::HIDDEN_BOTTOM;
+               at.y <= view.rightBottom.y;
     };
     // The view goes away from the goat with the arrow keys, as a player's.
     const Vector2 goatOnScreen = terrain->terrainToScreen(goat->getTerrainOrigin());
