@@ -184,8 +184,8 @@ TEST_F(ChoiceHintTest, AHintPutAwayStaysAwayOnTheDayStartedAgain)
     EXPECT_FALSE(back) << "the hint put away came back";
 }
 
-// A lesson's hint with only Got it (each lesson day's welcome), read by a
-// hand that moves over the field: it stands past its own time until the
+// A lesson's hint with only Got it (each lesson day's welcome, day 3's
+// "on your own"), read by a hand that moves over the field: it stands past its own time until the
 // player answers it, with Got it or with an order on the field past it.
 class AcknowledgeHintTest : public Fixtures::CampaignPlayer
 {
@@ -194,7 +194,8 @@ protected:
     {
         m_welcome = welcome;
         ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(level));
-        ASSERT_TRUE(frameUntil(600, [&] { return step() == welcome; })) << "step " << step();
+        playLessonsUntil(welcome);
+        ASSERT_EQ(step(), welcome);
         ASSERT_TRUE(frameUntil(120, [&] {
             for (cGMTutorialHint* live : cGMTutorialHint::getLive())
                 if (!live->isLeaving() && live->isVisible() && live->isReady())
@@ -248,6 +249,12 @@ TEST_F(AcknowledgeHintTest, TheFirstDaysWelcomeWaitsForGotIt)
 TEST_F(AcknowledgeHintTest, TheThirdDaysWelcomeWaitsForGotIt)
 {
     ASSERT_NO_FATAL_FAILURE(standsUnanswered(3, STEP_L3_WELCOME));
+    gotItEndsIt();
+}
+
+TEST_F(AcknowledgeHintTest, TheThirdDaysOwnOrderHintWaitsForGotIt)
+{
+    ASSERT_NO_FATAL_FAILURE(standsUnanswered(3, STEP_L3_HARVEST_ALL));
     gotItEndsIt();
 }
 
