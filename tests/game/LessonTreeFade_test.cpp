@@ -10,6 +10,7 @@
 #include "shell/ScreenBox.h"
 #include "ui/UIManager.h"
 #include "zora/Plant.h"
+#include "zora/Soil.h"
 
 #include <gtest/gtest.h>
 
@@ -59,4 +60,29 @@ TEST_F(LessonTreeFadeTest, TheTreeInFrontOfTheFarmerAtTheLastBedLetsHimShowThrou
         frame();
     for (cGMPlant* tree : treesOverFarmer())
         EXPECT_LT(tree->getStems().front()->getPicture()->getCombinedAlpha(), 0.6f) << "the tree hides the farmer";
+}
+
+// Day 4's trees grow on the beds the player dug that day with the lesson's
+// soil: the farmer set just behind one of them shows through it as well.
+TEST_F(LessonTreeFadeTest, ATreeOnABedDugThatDayLetsTheFarmerBehindItShowThrough)
+{
+    ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(4));
+    const size_t bedsAtStart = game()->getObjectManager()->getSoils().size();
+    playLessonsUntil(STEP_L4_TAKE_WOOD);
+    ASSERT_EQ(step(), STEP_L4_TAKE_WOOD);
+    const std::vector<iGMTerrainObject*>& beds = game()->getObjectManager()->getSoils();
+    ASSERT_GT(beds.size(), bedsAtStart) << "no bed dug";
+    cGMSoil* bed = nullptr;
+    ASSERT_TRUE(frameUntil(1200, [&] {
+        for (size_t n = bedsAtStart; n < beds.size() && bed == nullptr; ++n)
+            if (auto* dug = dynamic_cast<cGMSoil*>(beds[n]); dug != nullptr && dug->getPlant() != nullptr &&
+                                                              dug->getPlant()->getState() == cGMPlant::RIPE)
+                bed = dug;
+        return bed != nullptr;
+    })) << "no tree grown on a dug bed";
+    farmer()->setPosition(bed->getPosition() - Vector2(0.0f, 24.0f));
+    farmer()->updateDeep();
+    ASSERT_FALSE(treesOverFarmer().empty()) << "the tree does not stand over him";
+    UI::cPicture* crown = bed->getPlant()->getStems().front()->getPicture();
+    EXPECT_TRUE(frameUntil(120, [&] { return crown->getCombinedAlpha() < 0.6f; })) << "the tree hides the farmer";
 }
