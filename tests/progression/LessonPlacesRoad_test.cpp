@@ -111,6 +111,9 @@ protected:
         const Vector2 stands = game()->getTerrain()->terrainToScreen(held->getPosition());
         EXPECT_NEAR(stands.x, at.x, 1.0f);
         EXPECT_NEAR(stands.y, at.y, 1.0f);
+        // What the farmer said off the mark is no longer so.
+        frame();
+        EXPECT_FALSE(farmer()->getRefusalPlate()->isVisible()) << "\"Only on the mark\" stands after it went down there";
     }
 };
 } // namespace
