@@ -85,14 +85,19 @@ bool iGMLevelWorld::buyCarriedObject()
     if (objects == nullptr)
         return false;
     iGMTerrainObject* carried = objects->getCarried();
-    if (objects->buyCarriedObject())
+    auto* character = dynamic_cast<cGMCharacter*>(farmer());
+    if (objects->buyCarriedObject()) {
+        // Down on its mark: what he said of a click beside it no longer
+        // holds, and would stand under the lesson's next hint.
+        if (character != nullptr)
+            character->withdrawRefusal(cGMCharacter::REASON_MARKED_PLACE);
         return true;
+    }
     // Held off the place the lesson marked for it: a seed bag has no
     // footprint to show that in red, so the farmer says it, as he says
     // why for every click he cannot carry out.
-    if (carried != nullptr && !iGMLessonHost::current().isPlaceAllowed(carried->getPosition()))
-        if (auto* character = dynamic_cast<cGMCharacter*>(farmer()))
-            character->refuseOnTheSpot(cGMCharacter::REASON_MARKED_PLACE);
+    if (carried != nullptr && character != nullptr && !iGMLessonHost::current().isPlaceAllowed(carried->getPosition()))
+        character->refuseOnTheSpot(cGMCharacter::REASON_MARKED_PLACE);
     return false;
 }
 

@@ -411,6 +411,14 @@ void cGMCharacter::refuseOnTheSpot(eReason reason)
     holdRefusal();
 }
 
+void cGMCharacter::withdrawRefusal(eReason reason)
+{
+    if (m_refusal_left <= 0.0f || m_reason != reason)
+        return;
+    m_refusal_left = 0.0f;
+    showRefusal(REFUSAL_COUNT, REASON_OTHER);
+}
+
 bool cGMCharacter::refusalCovers(const std::array<float, 4>& box)
 {
     for (const cGMCharacter* character : ms_live)

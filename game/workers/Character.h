@@ -88,6 +88,9 @@ public:
     // the place the lesson marked for it): the sign and the reason show
     // where he stands; the caller has sounded the refusal.
     void refuseOnTheSpot(eReason reason);
+    // The refusal for the reason, while it shows, is no longer so (the bag
+    // went down on its mark after all): its sign goes at once.
+    void withdrawRefusal(eReason reason);
     // The bubble that goes with a reason: the missing container's, or "no".
     static eRefusal signOf(eReason reason);
 

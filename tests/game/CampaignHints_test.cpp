@@ -184,17 +184,18 @@ TEST_F(ChoiceHintTest, AHintPutAwayStaysAwayOnTheDayStartedAgain)
     EXPECT_FALSE(back) << "the hint put away came back";
 }
 
-// A lesson's hint with only Got it (day 2's welcome), read by a hand that
-// moves over the field: it stands past its own time until the player
-// answers it, with Got it or with an order on the field past it.
+// A lesson's hint with only Got it (each lesson day's welcome, day 3's
+// "on your own"), read by a hand that moves over the field: it stands past its own time until the
+// player answers it, with Got it or with an order on the field past it.
 class AcknowledgeHintTest : public Fixtures::CampaignPlayer
 {
 protected:
-    void SetUp() override
+    void standsUnanswered(int level, eTutorialStep welcome)
     {
-        CampaignPlayer::SetUp();
-        ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(2));
-        ASSERT_TRUE(frameUntil(600, [&] { return step() == STEP_L2_WELCOME; })) << "step " << step();
+        m_welcome = welcome;
+        ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(level));
+        playLessonsUntil(welcome);
+        ASSERT_EQ(step(), welcome);
         ASSERT_TRUE(frameUntil(120, [&] {
             for (cGMTutorialHint* live : cGMTutorialHint::getLive())
                 if (!live->isLeaving() && live->isVisible() && live->isReady())
@@ -211,23 +212,56 @@ protected:
                 mouse(SDL_MOUSEMOTION, int(width * (0.3f + 0.004f * float(i % 50))), int(height * 0.6f));
             frame();
         }
-        ASSERT_EQ(step(), STEP_L2_WELCOME) << "the hint went before the player answered it";
+        ASSERT_EQ(step(), welcome) << "the hint went before the player answered it";
         ASSERT_FALSE(m_hint->isLeaving());
     }
+    void gotItEndsIt()
+    {
+        click(m_hint->getCloseButton());
+        EXPECT_TRUE(frameUntil(120, [&] { return step() != m_welcome; })) << "Got it did not end it";
+    }
+    eTutorialStep m_welcome = STEP_NONE;
     cGMTutorialHint* m_hint = nullptr;
 };
 
 TEST_F(AcknowledgeHintTest, GotItEndsIt)
 {
-    click(m_hint->getCloseButton());
-    EXPECT_TRUE(frameUntil(120, [&] { return step() != STEP_L2_WELCOME; })) << "Got it did not end it";
+    ASSERT_NO_FATAL_FAILURE(standsUnanswered(2, STEP_L2_WELCOME));
+    gotItEndsIt();
 }
 
 TEST_F(AcknowledgeHintTest, AnOrderOnTheFieldEndsIt)
 {
+    ASSERT_NO_FATAL_FAILURE(standsUnanswered(2, STEP_L2_WELCOME));
     const auto [width, height] = Shell::screenSize();
     leftClickAt(int(width * 0.35f), int(height * 0.62f));
     EXPECT_TRUE(frameUntil(120, [&] { return step() != STEP_L2_WELCOME; })) << "the order did not end it";
+}
+
+// The other lesson days' welcomes, the first day's among them, whose step
+// begins while the day's start panel still stands.
+TEST_F(AcknowledgeHintTest, TheFirstDaysWelcomeWaitsForGotIt)
+{
+    ASSERT_NO_FATAL_FAILURE(standsUnanswered(1, STEP_L1_WELCOME));
+    gotItEndsIt();
+}
+
+TEST_F(AcknowledgeHintTest, TheThirdDaysWelcomeWaitsForGotIt)
+{
+    ASSERT_NO_FATAL_FAILURE(standsUnanswered(3, STEP_L3_WELCOME));
+    gotItEndsIt();
+}
+
+TEST_F(AcknowledgeHintTest, TheThirdDaysOwnOrderHintWaitsForGotIt)
+{
+    ASSERT_NO_FATAL_FAILURE(standsUnanswered(3, STEP_L3_HARVEST_ALL));
+    gotItEndsIt();
+}
+
+TEST_F(AcknowledgeHintTest, TheFourthDaysWelcomeWaitsForGotIt)
+{
+    ASSERT_NO_FATAL_FAILURE(standsUnanswered(4, STEP_L4_WELCOME));
+    gotItEndsIt();
 }
 
 // A skill gets ready while the day's start panel stands (the points of the

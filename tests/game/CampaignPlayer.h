@@ -606,6 +606,14 @@ protected:
             return object;
         }
     }
+    // The lessons' errands and hints, as a player does them, up to the step.
+    void playLessonsUntil(int32_t wanted)
+    {
+        for (int i = 0; i < 2000 && step() != wanted && playing(); ++i)
+            if (!answerHint() && !lessonErrand())
+                for (int f = 0; f < 10; ++f)
+                    frame();
+    }
     // A hint that asks for an answer (Got it, maybe To the shop) waits for
     // it: the player reads it and puts it away with Got it (a hesitant hand
     // after its while, and the hint must still stand then).

@@ -9,7 +9,9 @@
 
 #include "game/CampaignPlayer.h"
 #include "progression/TutorialSteps.h"
+#include "shell/PictureFX.h"
 #include "shell/ScreenBox.h"
+#include "support/DrawnOver.h"
 #include "world/Net.h"
 #include "world/Terrain.h"
 #include "ui/Control.h"
@@ -17,20 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <typeinfo>
 
 namespace
 {
 class LessonPlacesRoadTest : public Fixtures::CampaignPlayer
 {
 protected:
-    // The lessons' errands and hints, as a player does them, up to the step.
-    void playLessonsUntil(int32_t wanted)
-    {
-        for (int i = 0; i < 2000 && step() != wanted && playing(); ++i)
-            if (!answerHint() && !lessonErrand())
-                for (int f = 0; f < 10; ++f)
-                    frame();
-    }
     // Plays the lesson up to the step that puts a thing down on the place
     // marked for it, then clicks once over the middle of the mark.
     void putDownOverTheMark(int level, eTutorialStep placing, eTutorialTarget marked)
@@ -82,6 +77,18 @@ protected:
                 EXPECT_EQ(farmer()->countRefusals(), refusals + 1) << "a click off the mark says nothing";
                 EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_MARKED_PLACE);
                 EXPECT_TRUE(farmer()->getRefusalText()->isVisible()) << "the reason is not shown";
+                // Seen, not drawn behind the lesson's hint over him: the
+                // reason keeps clear of a standing hint, and nothing drawn
+                // later covers its words.
+                const std::array<float, 4> plate = Shell::screenBox(farmer()->getRefusalPlate());
+                for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+                    if (!hint->isLeaving() && hint->isVisible()) {
+                        EXPECT_FALSE(Shell::overlaps(plate, hint->getScreenBounds()))
+                            << "the reason stands under the lesson's hint";
+                    }
+                const Vector2 middle((plate[0] + plate[2]) * 0.5f, (plate[1] + plate[3]) * 0.5f);
+                const UI::cPicture* over = Fixtures::drawnOver(farmer()->getRefusalText(), farmer(), middle);
+                EXPECT_EQ(over, nullptr) << "the reason's words are covered by a " << typeid(*over).name();
             }
             break;
         }
@@ -104,6 +111,9 @@ protected:
         const Vector2 stands = game()->getTerrain()->terrainToScreen(held->getPosition());
         EXPECT_NEAR(stands.x, at.x, 1.0f);
         EXPECT_NEAR(stands.y, at.y, 1.0f);
+        // What the farmer said off the mark is no longer so.
+        frame();
+        EXPECT_FALSE(farmer()->getRefusalPlate()->isVisible()) << "\"Only on the mark\" stands after it went down there";
     }
 };
 } // namespace
@@ -120,7 +130,7 @@ TEST_F(LessonPlacesRoadTest, TheMovedBowlGoesDownOnTheFirstClickOverItsMark)
 
 // The lesson that sends the player shopping for the yavan apple seeds
 // points at their card in the open shop, as the shop button's lesson
-// points at the button: the arrow's tip lies on the card.
+// points at the button: the arrow's tip lies on the card, in front of it.
 TEST_F(LessonPlacesRoadTest, TheSeedBagLessonPointsAtItsCardInTheShop)
 {
     ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(2));
@@ -143,4 +153,7 @@ TEST_F(LessonPlacesRoadTest, TheSeedBagLessonPointsAtItsCardInTheShop)
     const std::array<float, 4> box = Shell::screenBox(card->getPicture());
     EXPECT_TRUE(tip.x >= box[0] && tip.x <= box[2] && tip.y >= box[1] && tip.y <= box[3])
         << "the tip (" << tip.x << ", " << tip.y << ") is off the card";
+    // And it is seen there: nothing of the shop is drawn over it.
+    const UI::cPicture* over = Fixtures::drawnOver(arrow->getPicture(), arrow, tip);
+    EXPECT_EQ(over, nullptr) << "the arrow is drawn behind " << (over != nullptr ? typeid(*over->getParent()).name() : "");
 }
