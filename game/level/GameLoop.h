@@ -288,6 +288,9 @@ protected:
 private:
     // A window of the level's window stack is open.
     bool isModalWindowOpen() const;
+    // The states in which the day's start panel stands over the field, or is
+    // about to: the field answers no click and no hint may start.
+    static bool isDayAhead(int32_t state);
     // The night's own ambience follows the overlay's phase.
     void followNight(cAmbientPlayer& ambient);
     static void onEscapeKey(cComponent* loop);

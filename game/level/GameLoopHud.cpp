@@ -124,9 +124,14 @@ void cGMGameLoop::resetNightClock()
         m_overlay->setTime(m_overlay->getStartCoeff() * m_overlay->getPhaseLength());
 }
 
+bool cGMGameLoop::isDayAhead(int32_t state)
+{
+    return state == STATE_OPENING || state == STATE_START_PANEL || state == STATE_PASS;
+}
+
 bool cGMGameLoop::isModalWindowOpen() const
 {
-    if (m_state == STATE_OPENING || m_state == STATE_START_PANEL || m_state == STATE_PASS)
+    if (isDayAhead(m_state))
         return true;
     return m_panels.windows != nullptr && !m_panels.windows->isEmpty();
 }

@@ -349,7 +349,7 @@ void cGMGameLoop::enterState(int32_t state)
     // then (a thirsty plant of the day's stored start, loaded below) would
     // stand behind the panel. Told before the state's own actions run.
     if (cGMTutorialManager* tutorial = cGMTutorialManager::getInstance())
-        tutorial->setDayAhead(state == STATE_OPENING || state == STATE_START_PANEL || state == STATE_PASS);
+        tutorial->setDayAhead(isDayAhead(state));
     cGMLevelTask& task = m_task_manager->runningGoal();
     switch (state) {
     case STATE_OPENING:
