@@ -1166,12 +1166,34 @@ protected:
             return (a - centre).length() < (b - centre).length();
         });
         for (size_t i = 0; i < free.size() && i < 12; ++i) {
+            // A player digs where the soil's highlight shows, not where the
+            // footprint shows red: a refused click costs the farmer's time.
+            if (!digShownAt(free[i])) {
+                if (tracing())
+                    std::printf("t=%u no bed shown at %.0f,%.0f\n", m_now, free[i].x, free[i].y);
+                continue;
+            }
             clickGround(free[i]);
             farmerDone();
+            if (tracing())
+                std::printf("t=%u bed dug at %.0f,%.0f: %d\n", m_now, free[i].x, free[i].y,
+                            int(beds().size() > existing.size()));
             if (beds().size() > existing.size())
                 return true;
         }
         return false;
+    }
+    // The soil's highlight stands under the cursor at the point: a bed may
+    // be dug there. Where one would cover a building's input (or another
+    // place taken) it does not; the hover is settled a frame after the move.
+    bool digShownAt(const Vector2& point)
+    {
+        bringIntoView(point);
+        const Vector2 at = game()->getTerrain()->terrainToScreen(point);
+        mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+        frame();
+        frame();
+        return game()->getTerrain()->getSoilNet()->getHighlight()->isVisible();
     }
 
     // The errands of free play, most urgent first; false when none is due.
