@@ -304,6 +304,15 @@ TEST_F(CampaignLaterDayTest, ALateDayOfFactoryGoodsIsLostWithoutTheHelperAndTheU
     m_bars = BAR_HELPER;
     playDay(45, false);
 }
+// Pineapples, three yarns, three fruit and three coconut ice creams in
+// sixteen minutes: the full player wins it in about seven tenths of the
+// day, the barred one runs out of the day (it needed some seventeen
+// minutes when the day was eighteen).
+TEST_F(CampaignLaterDayTest, ADayOfYarnAndIceCreamsIsLostWithoutTheHelperAndTheUpgrades)
+{
+    m_bars = BAR_HELPER;
+    playDay(44, false);
+}
 
 // Days made for one point each: the shipped level table with one day's
 // goal replaced (no night and no thieves on it), and a factory's cycle
