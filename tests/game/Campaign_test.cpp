@@ -297,6 +297,14 @@ TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
     playLastDay(false);
 }
 
+// Eggs, ices and both ice creams in under twelve minutes: the full player,
+// its factories upgraded, wins it in some seven minutes; barred from the
+// helper and the upgrades, the player runs out of the day.
+TEST_F(CampaignLaterDayTest, ADayOfEggsAndIceCreamsIsLostWithoutTheHelperAndTheUpgrades)
+{
+    m_bars = BAR_HELPER;
+    playDay(37, false);
+}
 // A late day of three factory goods and milk in fifteen minutes: barred
 // from the helper and the upgrades, the player loses it.
 TEST_F(CampaignLaterDayTest, ALateDayOfFactoryGoodsIsLostWithoutTheHelperAndTheUpgrades)
