@@ -297,12 +297,29 @@ TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
     playLastDay(false);
 }
 
+// Eggs, ices and both ice creams in under twelve minutes: the full player,
+// its factories upgraded, wins it in some seven minutes; barred from the
+// helper and the upgrades, the player runs out of the day.
+TEST_F(CampaignLaterDayTest, ADayOfEggsAndIceCreamsIsLostWithoutTheHelperAndTheUpgrades)
+{
+    m_bars = BAR_HELPER;
+    playDay(37, false);
+}
 // A late day of three factory goods and milk in fifteen minutes: barred
 // from the helper and the upgrades, the player loses it.
 TEST_F(CampaignLaterDayTest, ALateDayOfFactoryGoodsIsLostWithoutTheHelperAndTheUpgrades)
 {
     m_bars = BAR_HELPER;
     playDay(45, false);
+}
+// Pineapples, three yarns, three fruit and three coconut ice creams in
+// sixteen minutes: the full player wins it in about seven tenths of the
+// day, the barred one runs out of the day (it needed some seventeen
+// minutes when the day was eighteen).
+TEST_F(CampaignLaterDayTest, ADayOfYarnAndIceCreamsIsLostWithoutTheHelperAndTheUpgrades)
+{
+    m_bars = BAR_HELPER;
+    playDay(44, false);
 }
 
 // Days made for one point each: the shipped level table with one day's
