@@ -19,9 +19,9 @@ namespace UI
 class cPicture;
 }
 
-// The guard dog of a dog house (object kind 19). Its house creates, places
+// The guard dog of a dog house (OBJECT_KIND_DOG). Its house creates, places
 // and owns it; it is not on the object manager's lists, never saved (its
-// class id stays 56) and never hovered.
+// class id stays OBJECT_TYPE_NONE) and never hovered.
 //
 // By day it sleeps on its home point (the house position plus the house's
 // "dog_position") and now and then runs to a free animal near it and kicks

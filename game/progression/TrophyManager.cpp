@@ -203,9 +203,10 @@ void cGMTrophyManager::onLevelWon()
         if (!cattlemanSpoiled)
             earn(TROPHY_CAREFUL_CATTLEMAN);
     }
-    // The level table's last level is the final one.
+    // The campaign table's last level is the final one, in either mode: free
+    // play's shorter table ends on a level that finishes nothing.
     if (const cGMLevelTaskManager* goals = cGMLevelTaskManager::getInstance())
-        if (goals->getLevelCount() > 0 && level == goals->getLevelCount())
+        if (goals->getCampaignLevelCount() > 0 && level == goals->getCampaignLevelCount())
             earn(TROPHY_PURPOSEFUL_FARMER);
 }
 

@@ -46,14 +46,14 @@ public:
     // A new object of the type on the parent (the terrain panel), typed
     // (class id = type, a fresh key of the type) and loaded from its file
     // and section; the caller owns it. Null, with a WARNING on "game", for
-    // an id outside the table (51, 56, below 0, above 55) and for a type
-    // without a maker. A file that is not loaded leaves the object
-    // unconfigured (also logged).
+    // an id outside the table (OBJECT_TYPE_FREE_ID, OBJECT_TYPE_NONE, below
+    // 0 or above the last type) and for a type without a maker. A file that
+    // is not loaded leaves the object unconfigured (also logged).
     static iGMTerrainObject* create(UI::cPanel* parent, int32_t type);
     // The type's name; for an id outside the table a WARNING and the empty
     // text.
     static const WString& typeName(int32_t type);
-    // The id of a type name; 56 (none) for a name outside the table.
+    // The id of a type name; OBJECT_TYPE_NONE for a name outside the table.
     static int32_t typeByName(const WString& name);
     // The id is one of the table's.
     static bool isValidType(int32_t type);

@@ -25,7 +25,7 @@ class iUIni;
 // hover state, an interactive picture, a sell badge, decoration pictures,
 // points where animals stand around it and a list of linked objects (the
 // plant on a bed, the feeders of a factory). Its save key and class id (the
-// object type, 56 until the factory types it) sit in its iSerializable part.
+// object type, OBJECT_TYPE_NONE until the factory types it) sit in its iSerializable part.
 //
 // Spaces: positions are in terrain space (the terrain panel's local space).
 // The anchor is the main picture's screen position mapped back into terrain
@@ -35,7 +35,7 @@ class iUIni;
 // (+2000 in place of the height while carried); a linked object counts from
 // 0, so only its height counts.
 //
-// Life: built hidden, disabled and inactive with class id 56; the concrete
+// Life: built hidden, disabled and inactive with class id OBJECT_TYPE_NONE; the concrete
 // class pins it to the terrain panel, sets and pins its main picture and
 // shows, enables and activates it; the factory types and loads it. The
 // object manager owns it while it is on the field.

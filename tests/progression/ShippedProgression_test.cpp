@@ -95,20 +95,31 @@ TEST_F(ShippedProgressionTest, TheCampaignBringsInEverything)
     EXPECT_TRUE(thieves);
     EXPECT_EQ(goals->getThiefs(1) + goals->getNight(1), 0u) << "the first level is calm";
 
-    // Every object of the shop unlocks within the campaign; level 1 offers
+    // Every product of the shop's tabs, and the things only the unlock table
+    // names, unlocks within each mode's table: a product its table has no
+    // column for would be on sale from the first level on. Level 1 offers
     // what it needs.
-    for (const char16_t* name :
-         {u"BAG_TANGERINE", u"BAG_CARAMBOLA", u"BAG_YAVAN_APPLE", u"BAG_MELON", u"BAG_BANANA", u"BAG_PINEAPPLE",
-          u"BAG_WATERMELON", u"BAG_COFFEE", u"BAG_GRASS", u"ANIMAL_GOAT", u"ANIMAL_SHEEP", u"ANIMAL_PEACOCK",
-          u"ANIMAL_CHICKEN", u"ANIMAL_POULT", u"FACTORY_ICE", u"FACTORY_CARAMBOLA_JUICE", u"FACTORY_COCONUT_FLAKE",
-          u"FACTORY_TANGERINE_JAM", u"FACTORY_COFFEE_FRYER", u"FACTORY_FRUIT_ICECREAM", u"FACTORY_COCONUT_ICECREAM",
-          u"FACTORY_FRUIT_MILK", u"FACTORY_VEER", u"FACTORY_YARN", u"HEN_HOUSE", u"CUT_HOUSE", u"DOG_HOUSE", u"STALL",
-          u"STORAGE", u"BELL", u"TOOLS", u"SHELL", u"COCONUT", u"UPG_CHAR_SPEED", u"UPG_FACTORY", u"UPG_GRASS",
-          u"UPG_ANIMAL", u"UPG_HELPER", u"UPG_WOOD", u"UPG_BUCKET"}) {
-        const unsigned level = goals->getUnlockLevel(name);
-        EXPECT_GE(level, 1u) << toUTF8(WString(name));
-        EXPECT_LE(level, unsigned(count)) << toUTF8(WString(name));
+    std::vector<WString> unlocked = {u"SHELL", u"COCONUT"};
+    iUIni* shop = resources->getUIni(u"Config/Game/Shop/sh_products.ini");
+    std::list<WString> sections;
+    shop->getSections(sections);
+    for (const WString& section : sections)
+        if (section.substr(0, 4) == u"TAB_") {
+            std::vector<WString> names;
+            Utils::splitString(names, shop->get(section, u"product"), u",");
+            unlocked.insert(unlocked.end(), names.begin(), names.end());
+        }
+    ASSERT_GT(unlocked.size(), 40u);
+    for (int mode : {0, 1}) {
+        progress->setMode(mode);
+        const unsigned last = unsigned(goals->getLevelCount());
+        for (const WString& name : unlocked) {
+            const unsigned level = goals->getUnlockLevel(name);
+            EXPECT_GE(level, 1u) << toUTF8(name) << " in mode " << mode;
+            EXPECT_LE(level, last) << toUTF8(name) << " in mode " << mode;
+        }
     }
+    progress->setMode(0);
     EXPECT_EQ(goals->getUnlockLevel(u"BAG_TANGERINE"), 1u);
 
     progress->setMode(1);

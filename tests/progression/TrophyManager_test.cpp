@@ -5,6 +5,7 @@
 #include "progression/ProgressionStage.h"
 #include "progression/TrophyManager.h"
 #include "shell/ByteStream.h"
+#include "shell/ObjectTypes.h"
 #include "support/StrictFieldHost.h"
 #include "support/StrictObjectHost.h"
 #include "support/StrictTrophyHost.h"
@@ -93,15 +94,18 @@ protected:
     {
         ProgressionStage::SetUp();
         addIni(cGMTrophyManager::CONFIG_FILE, TROPHIES_INI);
-        // Ten levels: level 9 has thieves, level 3 none; every level's day is 100 s.
+        // Ten levels: level 9 has thieves, level 3 none; every level's day is
+        // 100 s. Free play has the first eight.
         Sheet tasks = {tasksHeader({"egg"})};
         Sheet unlock = {UNLOCK_HEADER};
         for (int level = 1; level <= 10; ++level) {
             tasks.push_back({std::to_string(level), "10", "20", "100", "50", "1"});
             unlock.push_back({std::to_string(level), "1", level == 9 ? "2" : "0", "0", "0"});
         }
-        const std::string book = workbook({{"Tasks", tasks}, {"Unlock", unlock}});
-        makeGoals(book, book);
+        const Sheet freeTasks(tasks.begin(), tasks.begin() + 9);
+        const Sheet freeUnlock(unlock.begin(), unlock.begin() + 9);
+        makeGoals(workbook({{"Tasks", tasks}, {"Unlock", unlock}}),
+                  workbook({{"Tasks", freeTasks}, {"Unlock", freeUnlock}}));
         make();
     }
     void TearDown() override
@@ -242,6 +246,17 @@ TEST_F(TrophyManagerTest, EarnRules)
          },
          {TROPHY_PURPOSEFUL_FARMER},
          {}},
+        {"the last level of free play's shorter table is not the final one",
+         [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager& g) {
+             p.setMode(cUserData::MODE_FREE_PLAY);
+             p.setLevel(8);
+             ASSERT_EQ(g.getLevelCount(), 8);
+             g.getCurrentTask();
+             t.fillerSpoiled = t.cattlemanSpoiled = true;
+             t.onLevelWon();
+         },
+         {},
+         {}},
         {"nights on a level with thieves: without theft the hunters rise, with theft they fall",
          [](cGMTrophyManager& t, RecordingHost&, cUserData& p, cGMLevelTaskManager&) {
              p.setLevel(9);
@@ -292,11 +307,12 @@ TEST_F(TrophyManagerTest, EarnRules)
           {TROPHY_EXCELLENT_SELLER, true}}},
         {"the field and the upgrades",
          [](cGMTrophyManager& t, RecordingHost& h, cUserData&, cGMLevelTaskManager&) {
-             h.objects = {{36, 1}, {37, 2}, {38, 1}};
+             h.objects = {{OBJECT_TYPE_ANIMAL_GOAT, 1}, {OBJECT_TYPE_ANIMAL_SHEEP, 2}, {OBJECT_TYPE_ANIMAL_PEACOCK, 1}};
              t.checkMadFarmer();
-             h.objects[40] = 1;
+             h.objects[OBJECT_TYPE_ANIMAL_POULT] = 1;
              t.checkMadFarmer();
-             for (int type = 41; type <= 49; ++type)
+             // Every factory but the last: no tycoon yet.
+             for (int type = OBJECT_TYPE_FIRST_FACTORY; type < OBJECT_TYPE_LAST_FACTORY; ++type)
                  h.objects[type] = 1;
              t.checkFactoryTycoon();
              cGMUpgradeManager upgrades;
@@ -336,6 +352,7 @@ TEST_F(TrophyManagerTest, EarnRules)
         SCOPED_TRACE(c.name);
         trophies.reset(); // saves its state; the next one starts afresh
         prefs->removeKey(cGMTrophyManager::PROFILE_KEY);
+        progress->setMode(cUserData::MODE_CAMPAIGN);
         progress->setLevel(1);
         progress->restoreBalance(200);
         host = RecordingHost();

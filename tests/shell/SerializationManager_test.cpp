@@ -142,7 +142,7 @@ TEST_F(SerializationTest, KeysAreUniquePerClidAndFreedOnce)
     SerializationManager::freeUID(b);
     SerializationManager::freeUID(c);
 
-    // An object holds its constructor's key of clid 56 until re-keyed.
+    // An object holds its constructor's key of CLID_NONE until re-keyed.
     {
         Thing loose;
         EXPECT_EQ(loose.getClid(), SerialKey::CLID_NONE);
@@ -170,7 +170,7 @@ TEST_F(SerializationTest, KeysAreUniquePerClidAndFreedOnce)
 
 TEST_F(SerializationTest, NothingToSaveWritesAZeroCount)
 {
-    Thing unsaved; // clid 56
+    Thing unsaved; // CLID_NONE
     sByteStream out;
     SerializationManager::save(out);
     EXPECT_EQ(out.bytes, std::vector<uint8_t>(4, 0));
@@ -241,7 +241,7 @@ TEST_F(SerializationTest, SaveLoadAndLinkRoundTrip)
     SerializationManager::setFactory(&level);
 }
 
-// Records the factory cannot make are logged and skipped; records of clid 56
+// Records the factory cannot make are logged and skipped; records of CLID_NONE
 // are dropped; a link to a key nobody holds resolves to nothing.
 TEST_F(SerializationTest, UnknownClassIdsAreSkipped)
 {

@@ -105,7 +105,7 @@ TEST_F(WorldDataTest, PricesNameTypesAndParse)
         if (section.rfind(u"TAB_", 0) == 0 || section.rfind(u"NEW_MARK", 0) == 0)
             continue;
         if (section.rfind(u"UPG_", 0) != 0) {
-            EXPECT_NE(cGMObjectCreator::typeByName(section), 56) << toUTF8(section);
+            EXPECT_NE(cGMObjectCreator::typeByName(section), OBJECT_TYPE_NONE) << toUTF8(section);
         }
         std::vector<WString> pieces;
         Utils::splitString(pieces, prices->get(section, u"cost"), u",");
