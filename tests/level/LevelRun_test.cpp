@@ -11,6 +11,8 @@
 #include "frontend/TrophyScreen.h"
 #include "core/UIni.h"
 #include "hud/FxProduct.h"
+#include "hud/RatingProgress.h"
+#include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
 #include "progression/HumanThief.h"
 #include "progression/Thief.h"
@@ -34,6 +36,7 @@
 #include "level/LevelWorld.h"
 #include "shell/PictureHL.h"
 #include "shell/ScreenBox.h"
+#include "shell/ScreenCover.h"
 #include "support/ScreenBoxes.h"
 #include "support/TempHome.h"
 #include "world/Feeder.h"
@@ -1490,6 +1493,61 @@ TEST_F(LevelRunTest, AKitchenWithoutFirewoodShowsWoodOnItsSign)
     EXPECT_NE(kitchen->getWaitIcon()->getTextureName(0), products->get(u"NONE", u"picture"))
         << "a blank icon beside \"Needs\"";
     EXPECT_FALSE(kitchen->getWaitIcon()->getTextureName(0).empty());
+}
+
+// A kitchen standing right under the skill bar (a farm's top row, the view
+// scrolled up to it) shows its sign whole, clear of the skill bar, the
+// status bar and every other piece of the interface, its icon and words on
+// its plate.
+TEST_F(LevelRunTest, AFactorysSignStandsClearOfTheBarsOverIt)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMObjectManager* objects = game()->getObjectManager();
+    cGMTerrain* terrain = game()->getTerrain();
+    const std::array<float, 4> skills =
+        Shell::screenBox(game()->getStatusPanel()->getRating()->getBar()->getBackgroundPicture());
+    ASSERT_GT(skills[2], skills[0]);
+    auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+    ASSERT_NE(kitchen, nullptr);
+    // Its foot just below the skill bar, as near its middle as the field
+    // takes it.
+    bool placed = false;
+    for (float down = 40.0f; down < 260.0f && !placed; down += 16.0f)
+        for (float side : {0.0f, -48.0f, 48.0f, -96.0f, 96.0f, -160.0f, 160.0f}) {
+            kitchen->setPosition(terrain->screenToTerrain(Vector2((skills[0] + skills[2]) * 0.5f + side, skills[3] + down)));
+            if (objects->canPlace(kitchen)) {
+                placed = true;
+                break;
+            }
+        }
+    if (!placed) {
+        delete kitchen;
+        FAIL() << "no place under the skill bar takes the kitchen";
+    }
+    objects->placeObject(kitchen, false);
+    objects->addObject(kitchen);
+    iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
+    ASSERT_NE(fruit, nullptr);
+    while (fruit->canLoad())
+        fruit->load();
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+    ASSERT_TRUE(frameUntil(waitFrames, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; }));
+    frame();
+    const std::array<float, 4> plate = Shell::screenBox(kitchen->getWaitPlate());
+    ASSERT_GT(plate[2], plate[0]);
+    ASSERT_TRUE(kitchen->getWaitPlate()->isVisible());
+    const auto [width, height] = Shell::screenSize();
+    EXPECT_TRUE(plate[0] >= 0.0f && plate[1] >= 0.0f && plate[2] <= width && plate[3] <= height);
+    const std::array<float, 4> bar = Shell::screenBox(game()->getStatusPanel()->getBack());
+    EXPECT_FALSE(Shell::overlaps(plate, skills)) << "the sign runs under the skill bar";
+    EXPECT_FALSE(Shell::overlaps(plate, bar)) << "the sign runs under the status bar";
+    for (const std::array<float, 4>& piece : cScreenCover::coveredBoxes())
+        EXPECT_FALSE(Shell::overlaps(plate, piece)) << "the sign runs under a piece of the interface";
+    // Icon and words go with the plate.
+    EXPECT_TRUE(kitchen->getWaitIcon()->isVisible());
+    const Fixtures::ScreenBox onPlate{plate[0], plate[1], plate[2], plate[3]};
+    EXPECT_TRUE(Fixtures::screenBoxOf(kitchen->getWaitIcon()).inside(onPlate.inset(-1, -1, -1, -1)));
+    EXPECT_TRUE(Fixtures::screenBoxOf(kitchen->getWaitText()).inside(onPlate.inset(-1, -1, -1, -1)));
 }
 } // namespace
 
