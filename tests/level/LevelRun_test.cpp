@@ -63,6 +63,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1395,8 +1396,9 @@ TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
 // A bed is not dug over a factory's input: the jam kitchen's fire box
 // under such a bed could no longer be clicked. The farmer with soil in hand
 // sees the place refused, its footprint red and not the soil's highlight,
-// and a click there digs nothing; the fire box still answers a click. A
-// free place away from the kitchen is dug as before.
+// and a click there digs nothing and says why (something is in the way),
+// where the player clicked. The fire box still answers a click. A free place away from the kitchen is dug
+// as before.
 TEST_F(LevelRunTest, NoBedIsDugOverAFactorysFireBox)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
@@ -1448,8 +1450,25 @@ TEST_F(LevelRunTest, NoBedIsDugOverAFactorysFireBox)
                              [](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SOIL; });
     };
     const auto beds = countBeds();
+    // The farmer says why, where the player clicked (or over him when he
+    // stands by it), and stays.
+    const Vector2 standing = farmer()->getPosition();
+    const uint32_t said = farmer()->countRefusals();
     clickGround(*refused);
     ASSERT_TRUE(farmerDone());
+    EXPECT_EQ(farmer()->countRefusals(), said + 1) << "the soil stays in his hands and nothing says why";
+    EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_IN_THE_WAY);
+    EXPECT_EQ(farmer()->getPosition(), standing);
+    ASSERT_TRUE(farmer()->getRefusalPlate()->isVisible());
+    const std::array<float, 4> plate = Shell::screenBox(farmer()->getRefusalPlate());
+    const Vector2 clicked = game()->getTerrain()->terrainToScreen(*refused);
+    const std::array<float, 4> body = Shell::screenBox(farmer()->getBody());
+    const float fromClick = std::hypot((plate[0] + plate[2]) * 0.5f - clicked.x, plate[3] - clicked.y);
+    const float fromHim = std::hypot((plate[0] + plate[2]) * 0.5f - (body[0] + body[2]) * 0.5f, plate[3] - body[1]);
+    EXPECT_LT(std::min(fromClick, fromHim), 160.0f) << "the reason stands neither where clicked nor over him";
+    if (std::hypot(clicked.x - (body[0] + body[2]) * 0.5f, clicked.y - body[1]) > 400.0f) {
+        EXPECT_LT(fromClick, 160.0f) << "far from him, the reason stands over him rather than where clicked";
+    }
     EXPECT_EQ(countBeds(), beds) << "a bed was dug over the fire box";
     EXPECT_EQ(hands.countItems(ITEM_SOIL), 1u);
     int x = 0, y = 0;
