@@ -95,9 +95,10 @@ bool iGMLevelWorld::buyCarriedObject()
     }
     // Held off the place the lesson marked for it: a seed bag has no
     // footprint to show that in red, so the farmer says it, as he says
-    // why for every click he cannot carry out.
+    // why for every click he cannot carry out: over the bag the player
+    // holds, where he looks.
     if (carried != nullptr && character != nullptr && !iGMLessonHost::current().isPlaceAllowed(carried->getPosition()))
-        character->refuseOnTheSpot(cGMCharacter::REASON_MARKED_PLACE);
+        character->refuseAt(cGMCharacter::REASON_MARKED_PLACE, cGMCharacter::lookPointOf(carried));
     return false;
 }
 
@@ -155,7 +156,10 @@ void iGMLevelWorld::addWaypoint(iGMTerrainObject* target)
 void iGMLevelWorld::addWaypoint(const Vector2& terrainPoint)
 {
     cGMWaypointManager* orders = cGMWaypointManager::getInstance();
-    if (iGMActor* worker = farmer(); worker != nullptr && orders != nullptr)
+    iGMActor* worker = farmer();
+    if (auto* character = dynamic_cast<cGMCharacter*>(worker); character != nullptr && character->refuseBedAt(terrainPoint))
+        return;
+    if (worker != nullptr && orders != nullptr)
         orders->addWaypoint(worker, terrainPoint);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/ScreenBox.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
+#include "world/ObjectManager.h"
 #include "world/ShopPort.h"
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
@@ -233,6 +234,18 @@ bool cGMTutorialArrow::standsClear()
         if (!hint->isDismissed() && hint->isVisible() && hint->getPicture() != nullptr &&
             overlaps(box, screenBox(hint->getPicture())))
             return false;
+    // Standing on another tree's crown it reads as pointing at that tree.
+    const cGMObjectManager* field = cGMObjectManager::getInstance();
+    if (field == nullptr)
+        return true;
+    const cComponent* target = getParent();
+    for (iGMTerrainObject* object : field->getPlants()) {
+        auto* tree = dynamic_cast<cGMPlant*>(object);
+        if (tree == nullptr || !tree->isVisible() || !tree->isTree() || tree == target || tree->getParent() == target)
+            continue;
+        if (tree->coversMuchOf(box))
+            return false;
+    }
     return true;
 }
 

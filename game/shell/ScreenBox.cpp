@@ -118,4 +118,13 @@ Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::arra
         clear = nearestClearShift(home, covers, width, height);
     return clear ? *clear : shift;
 }
+
+Vector2 clearStep(const std::array<float, 4>& home, const Vector2& scale,
+                  const std::vector<std::array<float, 4>>& avoid, const std::vector<std::array<float, 4>>& keepOff)
+{
+    if (scale.x == 0.0f || scale.y == 0.0f)
+        return Vector2(0.0f, 0.0f);
+    const Vector2 shift = clearShift(home, avoid, keepOff);
+    return Vector2(shift.x / scale.x, shift.y / scale.y);
+}
 } // namespace Shell

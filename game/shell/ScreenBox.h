@@ -33,4 +33,11 @@ std::array<float, 2> screenSize();
 // sign). Zero when it stands clear at home.
 Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::array<float, 4>>& avoid,
                    const std::vector<std::array<float, 4>>& keepOff = {});
+
+// clearShift counted in the units of what the box belongs to, whose
+// absolute scale (the field's zoom) is given: what to add to its place at
+// home. Zero when it stands clear there, or for a scale of zero.
+Vector2 clearStep(const std::array<float, 4>& home, const Vector2& scale,
+                  const std::vector<std::array<float, 4>>& avoid = {},
+                  const std::vector<std::array<float, 4>>& keepOff = {});
 } // namespace Shell

@@ -86,7 +86,7 @@ const char16_t* const cGMCharacter::REASON_TEXTS[REASON_COUNT] = {
     u"refused_bucket",    u"refused_seeds",     u"refused_bed_taken",  u"refused_not_ripe",
     u"refused_not_ready", u"refused_full",      u"refused_not_taken",  u"refused_empty",
     u"refused_nothing_left", u"refused_hands_full", u"refused_tools",  u"refused_lesson",
-    u"refused_marked_place", u"refused_milk_first",
+    u"refused_marked_place", u"refused_milk_first", u"refused_no_room", u"refused_in_the_way",
 };
 
 std::set<const cGMCharacter*> cGMCharacter::ms_live;
@@ -402,13 +402,49 @@ void cGMCharacter::refuseClick(iGMTerrainObject* target, bool lessonLocked)
         reason = REASON_LESSON;
     if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
         sounds->play(REFUSED_SOUND, getPosition());
-    refuseOnTheSpot(reason);
+    // The player looks at what he clicked, which may lie far from the
+    // farmer, off the screen even.
+    refuseAt(reason, lookPointOf(target));
 }
 
-void cGMCharacter::refuseOnTheSpot(eReason reason)
+void cGMCharacter::refuseAt(eReason reason, const Vector2& terrainPoint)
 {
-    showRefusal(signOf(reason), reason);
+    showRefusal(signOf(reason), reason, terrainPoint);
     holdRefusal();
+}
+
+bool cGMCharacter::refuseBedAt(const Vector2& terrainPoint)
+{
+    if (isAIEnabled() || getHands().countItems(ITEM_SOIL) == 0)
+        return false;
+    const eBedPlace place = WorkerField::bedPlaceAt(terrainPoint);
+    if (place == BED_FITS)
+        return false;
+    if (cSoundPlayer* sounds = cSoundPlayer::getInstance())
+        sounds->play(REFUSED_SOUND, getPosition());
+    refuseAt(place == BED_NO_ROOM ? REASON_NO_ROOM : REASON_IN_THE_WAY, terrainPoint);
+    return true;
+}
+
+Vector2 cGMCharacter::lookPointOf(iGMTerrainObject* object)
+{
+    std::array<float, 4> drawn{1e30f, 1e30f, -1e30f, -1e30f};
+    auto add = [&](iGMTerrainObject* part) {
+        auto* picture = dynamic_cast<UI::cPicture*>(part != nullptr ? part->getMainPicture() : nullptr);
+        if (picture == nullptr || !part->isVisible())
+            return;
+        const std::array<float, 4> box = Shell::screenBox(picture);
+        if (box[2] <= box[0])
+            return;
+        drawn = {std::min(drawn[0], box[0]), std::min(drawn[1], box[1]), std::max(drawn[2], box[2]),
+                 std::max(drawn[3], box[3])};
+    };
+    add(object);
+    for (int32_t i = 0; i < object->getLinkedCount(); ++i)
+        add(object->getLinked(i));
+    if (drawn[2] <= drawn[0])
+        return object->getPosition();
+    return iGMTerrainObject::toTerrain(Vector2((drawn[0] + drawn[2]) * 0.5f, (drawn[1] + drawn[3]) * 0.5f));
 }
 
 void cGMCharacter::withdrawRefusal(eReason reason)
@@ -442,8 +478,9 @@ cGMCharacter::eRefusal cGMCharacter::signOf(eReason reason)
 
 // Only the sign given shows, with the reason's line; REFUSAL_COUNT hides
 // them all.
-void cGMCharacter::showRefusal(eRefusal which, eReason reason)
+void cGMCharacter::showRefusal(eRefusal which, eReason reason, const std::optional<Vector2>& lookAt)
 {
+    m_look_at = lookAt;
     for (int32_t n = 0; n < REFUSAL_COUNT; ++n) {
         if (n == which)
             m_refusal_signs[n]->show();
@@ -473,11 +510,29 @@ void cGMCharacter::placeRefusal()
     m_reason_text->setPosition(m_text_home);
     const std::array<float, 4> signBox = Shell::screenBox(sign);
     const std::array<float, 4> plateBox = Shell::screenBox(m_reason_plate);
-    const std::array<float, 4> group{std::min(signBox[0], plateBox[0]), std::min(signBox[1], plateBox[1]),
-                                     std::max(signBox[2], plateBox[2]), std::max(signBox[3], plateBox[3])};
+    std::array<float, 4> group{std::min(signBox[0], plateBox[0]), std::min(signBox[1], plateBox[1]),
+                               std::max(signBox[2], plateBox[2]), std::max(signBox[3], plateBox[3])};
     if (group[2] <= group[0])
         return;
-    const std::vector<std::array<float, 4>> avoid{Shell::screenBox(getBody())};
+    const std::array<float, 4> body = Shell::screenBox(getBody());
+    // Words over a farmer far from what the player clicked, or off the
+    // screen, go unread: they stand on the point he looks at instead, from
+    // just above it (the top of a building near the screen's top lies
+    // under the bars).
+    Vector2 toLook(0.0f, 0.0f);
+    if (m_look_at) {
+        const Vector2 look = iGMTerrainObject::toScreen(*m_look_at);
+        const Vector2 head((body[0] + body[2]) * 0.5f, body[1]);
+        const auto [width, height] = Shell::screenSize();
+        const bool seen = Shell::overlaps(body, {0.0f, 0.0f, width, height});
+        const float dx = look.x - head.x;
+        const float dy = look.y - head.y;
+        if (!seen || dx * dx + dy * dy > NEAR_LOOK * NEAR_LOOK) {
+            toLook = Vector2(look.x - (group[0] + group[2]) * 0.5f, look.y - group[3]);
+            group = {group[0] + toLook.x, group[1] + toLook.y, group[2] + toLook.x, group[3] + toLook.y};
+        }
+    }
+    const std::vector<std::array<float, 4>> avoid{body};
     // What his hands hold (his items board) and what a factory nearby lacks
     // (its sign) are read beside his words, never under them.
     std::vector<std::array<float, 4>> keepOff;
@@ -485,13 +540,13 @@ void cGMCharacter::placeRefusal()
         keepOff.push_back(Shell::screenBox(getTablet()->getPicture()));
     for (UI::cPicture* plate : WorkerField::buildingSigns())
         keepOff.push_back(Shell::screenBox(plate));
-    const Vector2 shift = Shell::clearShift(group, avoid, keepOff);
     // Their places are counted in his units, which the field's zoom scales
     // on the screen.
     const Vector2 scale = getAbsoluteScale();
-    if ((shift.x == 0.0f && shift.y == 0.0f) || scale.x == 0.0f || scale.y == 0.0f)
+    if (scale.x == 0.0f || scale.y == 0.0f)
         return;
-    const Vector2 step(shift.x / scale.x, shift.y / scale.y);
+    const Vector2 step =
+        Vector2(toLook.x / scale.x, toLook.y / scale.y) + Shell::clearStep(group, scale, avoid, keepOff);
     sign->setPosition(m_sign_home + step);
     m_reason_plate->setPosition(m_plate_home + step);
     m_reason_text->setPosition(m_text_home + step);

@@ -5,6 +5,7 @@
 #include "world/Upgrade.h"
 
 #include <array>
+#include <optional>
 #include <set>
 
 class cGMWaypoint;
@@ -74,6 +75,8 @@ public:
         REASON_LESSON,     // the lesson keeps the object for later
         REASON_MARKED_PLACE, // the lesson wants the bought thing on its mark
         REASON_MILK_FIRST,   // a goat sent to its meadow waits to be milked
+        REASON_NO_ROOM,      // soil where the field has no room for a bed
+        REASON_IN_THE_WAY,   // soil where something stands in a bed's way
         REASON_COUNT,
     };
     // The string-table keys of the reasons.
@@ -85,9 +88,21 @@ public:
     // his hands lack comes first, a lesson's lock after it.
     void refuseClick(iGMTerrainObject* target, bool lessonLocked);
     // A click on the field that puts nothing down (a bought thing held off
-    // the place the lesson marked for it): the sign and the reason show
-    // where he stands; the caller has sounded the refusal.
-    void refuseOnTheSpot(eReason reason);
+    // the place the lesson marked for it, soil where no bed fits): the sign
+    // and the reason show where the player looks, the terrain point, unless
+    // he stands near it; the caller has sounded the refusal.
+    void refuseAt(eReason reason, const Vector2& terrainPoint);
+    // The middle of what the object shows on the screen (it and what
+    // stands on it, a bed's tree), in terrain space: where a player who
+    // clicked it looks.
+    static Vector2 lookPointOf(iGMTerrainObject* object);
+    // With soil in his hands a click on the ground asks for a bed there:
+    // where none may be dug he says why over the point and goes nowhere
+    // (true); false when a bed fits or he holds no soil.
+    bool refuseBedAt(const Vector2& terrainPoint);
+    // How far (screen pixels) from his head the player's look may be for
+    // the words to stay over him.
+    static constexpr float NEAR_LOOK = 160.0f;
     // The refusal for the reason, while it shows, is no longer so (the bag
     // went down on its mark after all): its sign goes at once.
     void withdrawRefusal(eReason reason);
@@ -149,10 +164,12 @@ private:
     // The order he works while it still heads his queue, else null.
     cGMWaypoint* standingOrder() const;
     void refuseOrder(int32_t taskType);
-    void showRefusal(eRefusal which, eReason reason);
+    // lookAt: where the player looks (terrain), none for where he stands.
+    void showRefusal(eRefusal which, eReason reason, const std::optional<Vector2>& lookAt = std::nullopt);
     // The shown sign with its plate and words, moved together from their
-    // place over his head as his items board moves: whole on the screen,
-    // out from under the interface, clear of him and his board.
+    // place over his head as his items board moves, or over where the
+    // player looks when that lies away from him: whole on the screen, out
+    // from under the interface, clear of him and his board.
     void placeRefusal();
     // The sign stands for its time, from its last refusal.
     void holdRefusal();
@@ -165,6 +182,9 @@ private:
     Vector2 m_sign_home{0.0f, 0.0f};
     Vector2 m_plate_home{0.0f, 0.0f};
     Vector2 m_text_home{0.0f, 0.0f};
+    // Where the player looked when the refusal came (terrain), if away
+    // from where he stands.
+    std::optional<Vector2> m_look_at;
     float m_refusal_time = 2.0f;
     float m_refusal_left = 0.0f;
     // The farmer's orders given when the sign came: a new order puts it

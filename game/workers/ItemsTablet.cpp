@@ -124,13 +124,7 @@ void cGMItemsTablet::takePlace()
     std::vector<Box> avoid;
     if (m_keep_clear != nullptr && m_keep_clear->isVisible())
         avoid.push_back(Shell::screenBox(m_keep_clear));
-    const Vector2 shift = Shell::clearShift(home, avoid);
-    if (shift.x == 0.0f && shift.y == 0.0f)
-        return;
     // The board's place is counted in its worker's units, which the field's
     // zoom scales on the screen.
-    const Vector2 scale = getAbsoluteScale();
-    if (scale.x <= 0.0f || scale.y <= 0.0f)
-        return;
-    setPosition(m_home + Vector2(shift.x / scale.x, shift.y / scale.y));
+    setPosition(m_home + Shell::clearStep(home, getAbsoluteScale(), avoid));
 }

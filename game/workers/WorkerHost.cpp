@@ -27,6 +27,11 @@ bool WorkerField::canDigAt(const Vector2& point)
     return cGMObjectManager::getInstance() != nullptr && cGMObjectManager::canDigAt(point);
 }
 
+eBedPlace WorkerField::bedPlaceAt(const Vector2& point)
+{
+    return cGMObjectManager::getInstance() != nullptr ? cGMObjectManager::bedPlaceAt(point) : BED_NO_ROOM;
+}
+
 iGMTerrainObject* WorkerField::findFreeSoilAt(const Vector2& point)
 {
     cGMObjectManager* manager = cGMObjectManager::getInstance();

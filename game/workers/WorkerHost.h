@@ -7,6 +7,7 @@
 // the object manager's other answers, WorkerField, they ask directly.)
 
 #include "core/Vector2.h"
+#include "world/BedPlace.h"
 
 #include <vector>
 
@@ -40,6 +41,8 @@ namespace WorkerField
 iGMTerrainObject* getFarmer();
 // A new bed may be dug at the terrain point.
 bool canDigAt(const Vector2& point);
+// Whether one may, and why not.
+eBedPlace bedPlaceAt(const Vector2& point);
 // The first soil bed without a plant that holds the point, or null.
 iGMTerrainObject* findFreeSoilAt(const Vector2& point);
 // Puts a new object (not from the shop) down where it stands and adds it

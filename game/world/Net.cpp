@@ -137,6 +137,19 @@ bool cGMNet::fits(const Vector2& point, const Vector2& amount) const
     return const_cast<cGMNet*>(this)->test(point, amount, false);
 }
 
+bool cGMNet::holds(const Vector2& point, const Vector2& amount) const
+{
+    const cGMCell* first = m_grid.getCellAt(point);
+    if (first == nullptr)
+        return false;
+    bool whole = true;
+    m_grid.walkFootprint(first->getColumn(), first->getRow(), amount, [&](int32_t c, int32_t r) {
+        whole = m_grid.getCell(c, r) != nullptr;
+        return whole;
+    });
+    return whole;
+}
+
 void cGMNet::mark(const Vector2& point, const Vector2& amount, int32_t value)
 {
     const cGMCell* first = m_grid.getCellAt(point);

@@ -45,6 +45,9 @@ public:
     bool canPlace(const Vector2& point, const Vector2& amount, Vector2* outFirst = nullptr);
     // The same test without touching the marks.
     bool fits(const Vector2& point, const Vector2& amount) const;
+    // Every cell of the footprint exists, taken or free: the net has room
+    // for it there.
+    bool holds(const Vector2& point, const Vector2& amount) const;
     // The counter rule on every existing cell of the footprint (1 occupies,
     // 0 releases). Nothing happens without a cell under the point.
     void mark(const Vector2& point, const Vector2& amount, int32_t value);

@@ -1062,22 +1062,39 @@ void cGMObjectManager::loadShellPools()
 
 bool cGMObjectManager::canDigAt(const Vector2& terrainPoint)
 {
+    return bedPlaceAt(terrainPoint) == BED_FITS;
+}
+
+eBedPlace cGMObjectManager::bedPlaceAt(const Vector2& terrainPoint)
+{
     cGMTerrain* terrain = cGMTerrain::getInstance();
     cGMNet* placementNet = net();
     cGMSoilNet* soilNetwork = soilNet();
     if (terrain == nullptr || placementNet == nullptr || soilNetwork == nullptr)
-        return false;
+        return BED_NO_ROOM;
     const cGMCell* cell = soilNetwork->getCell(terrainPoint);
     const Vector2 position = cell != nullptr ? cell->getPosition() : terrainPoint;
     iGMTerrainObject* bed = cGMObjectCreator::create(terrain, OBJECT_TYPE_SOIL);
     if (bed == nullptr)
-        return false;
+        return BED_NO_ROOM;
     bed->setPosition(position);
-    const bool fits = placementNet->fits(bed->getPosition() + bed->getFirstCellOffset(), bed->getCellsAmount()) &&
-                      soilNetwork->showCellAt(bed->getPosition()) && isPlaceAllowed(position);
+    const Vector2 first = bed->getPosition() + bed->getFirstCellOffset();
+    const Vector2 amount = bed->getCellsAmount();
     delete bed;
+    const bool held = placementNet->holds(first, amount);
+    const bool free = placementNet->fits(first, amount);
+    // The soil net's highlight follows the question only where the
+    // placement net takes the bed, as the cursor's preview asks it.
+    const bool soilFree = free && soilNetwork->showCellAt(position);
+    // Off the farmland (no soil cell, or the bed reaching past the net) or
+    // where the lesson keeps the ground: no room. A soil cell taken by a
+    // bed, or cells taken by something standing there: in the way.
+    if (cell == nullptr || !held || !isPlaceAllowed(position))
+        return BED_NO_ROOM;
+    if (!free || !soilFree)
+        return BED_IN_THE_WAY;
     const cGMObjectManager* field = getInstance();
-    return fits && (field == nullptr || !field->bedCoversAnInput(position));
+    return field != nullptr && field->bedCoversAnInput(position) ? BED_IN_THE_WAY : BED_FITS;
 }
 
 bool cGMObjectManager::bedCoversAnInput(const Vector2& terrainPoint) const

@@ -3,6 +3,7 @@
 #include "core/Singleton.h"
 #include "core/Vector2.h"
 #include "ui/Component.h"
+#include "world/BedPlace.h"
 #include "world/FieldHost.h"
 #include "world/ObjectFactory.h"
 
@@ -111,6 +112,8 @@ public:
     bool canPlace(iGMTerrainObject* object);
     // A soil bed may be dug at the point.
     static bool canDigAt(const Vector2& terrainPoint);
+    // Whether one may, and why not.
+    static eBedPlace bedPlaceAt(const Vector2& terrainPoint);
     // A soil bed at the soil cell under the point, or the plant it grows,
     // would cover an input of a building (a factory's fire box or trough),
     // which a click could then no longer reach.

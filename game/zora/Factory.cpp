@@ -102,6 +102,8 @@ cGMFactory::cGMFactory(UI::cPanel* parent) : iGMTerrainObject(parent)
         m_wait_text->loadUIni(sign, u"TEXT");
         m_wait_text_at = m_wait_text->getPosition();
         Utils::fromWString(m_wait_text_alone, sign->get(u"TEXT", u"position_alone"));
+        m_wait_plate_home = m_wait_plate->getPosition();
+        m_wait_icon_home = m_wait_icon->getPosition();
     }
     showWaitSign(WAIT_NONE, ITEM_NONE);
     setMainPicture(m_back);
@@ -472,15 +474,33 @@ void cGMFactory::showWaitSign(eWait reason, int32_t item)
     }
     if (icon.empty()) {
         m_wait_icon->hide();
-        m_wait_text->setPosition(m_wait_text_alone);
+        m_wait_text_home = m_wait_text_alone;
     } else {
         m_wait_icon->setTextureName(icon, 0);
         m_wait_icon->show();
-        m_wait_text->setPosition(m_wait_text_at);
+        m_wait_text_home = m_wait_text_at;
     }
     m_wait_text->setTextID(WAIT_TEXTS[reason]);
     m_wait_plate->show();
     m_wait_text->show();
+    placeWaitSign();
+}
+
+void cGMFactory::placeWaitSign()
+{
+    m_wait_plate->setPosition(m_wait_plate_home);
+    m_wait_icon->setPosition(m_wait_icon_home);
+    m_wait_text->setPosition(m_wait_text_home);
+    if (m_wait_shown == WAIT_NONE)
+        return;
+    // The plate holds the icon and the words: where it stands clear, they do.
+    const std::array<float, 4> home = Shell::screenBox(m_wait_plate);
+    if (home[2] <= home[0])
+        return;
+    const Vector2 step = Shell::clearStep(home, getAbsoluteScale());
+    m_wait_plate->setPosition(m_wait_plate_home + step);
+    m_wait_icon->setPosition(m_wait_icon_home + step);
+    m_wait_text->setPosition(m_wait_text_home + step);
 }
 
 UI::cPicture* cGMFactory::getNeedBubble() const
@@ -575,6 +595,7 @@ void cGMFactory::process()
 
     if (iGMObjectHost::current().isNormalMode())
         updateWaitSign(dt);
+    placeWaitSign();
     yieldWaitSign();
 
     // 3-6. Highlights and bars.

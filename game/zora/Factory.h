@@ -164,6 +164,10 @@ private:
     void updateWaitSign(float dt);
     // While the farmer's refusal stands over the sign, the sign hides.
     void yieldWaitSign();
+    // The shown sign, plate, icon and words together, from their place
+    // over the building out from under the interface (a building near the
+    // top of the screen has it under the bars otherwise).
+    void placeWaitSign();
     void showWaitSign(eWait reason, int32_t item);
     void selectAll(uint32_t partEntry, uint32_t mainEntry, bool now);
     void playAt(const WString& sound);
@@ -201,6 +205,11 @@ private:
     // Where the words stand beside the icon and alone.
     Vector2 m_wait_text_at{0.0f, 0.0f};
     Vector2 m_wait_text_alone{0.0f, 0.0f};
+    // Where the plate and the icon stand over the building, and the words
+    // as the sign now has them.
+    Vector2 m_wait_plate_home{0.0f, 0.0f};
+    Vector2 m_wait_icon_home{0.0f, 0.0f};
+    Vector2 m_wait_text_home{0.0f, 0.0f};
     eWait m_wait_shown = WAIT_NONE;
     int32_t m_wait_item = ITEM_NONE;
     float m_wait_held = 0.0f;

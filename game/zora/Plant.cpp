@@ -619,7 +619,7 @@ void cGMPlant::fadeOverFarmer()
         return;
     }
     float wanted = 1.0f;
-    if (m_crown_top < TREE_CROWN_TOP && m_state != NONE && m_state != REMOVED && m_state != DEAD) {
+    if (isTree() && m_state != NONE && m_state != REMOVED && m_state != DEAD) {
         iGMTerrainObject* farmer = iGMFieldHost::current().getObject(OBJECT_TYPE_CHARACTER, 1);
         auto* body = farmer != nullptr ? dynamic_cast<UI::cPicture*>(farmer->getMainPicture()) : nullptr;
         if (body != nullptr && farmer->isVisible() && farmer->getAbsoluteDeep() < getAbsoluteDeep() &&

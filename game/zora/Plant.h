@@ -164,6 +164,11 @@ public:
     // The top of the grown plant as drawn ("crown_top" of the crop file),
     // from the plant's position: a low vine stands far below a tree.
     float getCrownTop() const { return m_crown_top; }
+    // A crown that stands higher than TREE_CROWN_TOP: a tree.
+    bool isTree() const { return m_crown_top < TREE_CROWN_TOP; }
+    // The stems as drawn cover much of the screen box: the tree hides
+    // what stands there, or what is put there stands on the tree.
+    bool coversMuchOf(const std::array<float, 4>& box);
     cGMProgress* getProgress() const { return m_progress; }
     const std::vector<cPanelHL*>& getStems() const { return m_stems; }
     const std::vector<cPanelHL*>& getDeadStems() const { return m_dead_stems; }
@@ -203,8 +208,6 @@ private:
     // A tree standing in front of the farmer lets him show through while
     // it hides much of him; it comes back whole once he has walked on.
     void fadeOverFarmer();
-    // The stems as drawn cover much of the screen box.
-    bool coversMuchOf(const std::array<float, 4>& box);
     // Stops the curves of flowers and fruits (a plant asking for water).
     void freezeFruits();
     static WString problemIn(const WString& file, const WString& section, const WString& key,

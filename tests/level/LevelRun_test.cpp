@@ -11,6 +11,8 @@
 #include "frontend/TrophyScreen.h"
 #include "core/UIni.h"
 #include "hud/FxProduct.h"
+#include "hud/RatingProgress.h"
+#include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
 #include "progression/HumanThief.h"
 #include "progression/Thief.h"
@@ -34,6 +36,7 @@
 #include "level/LevelWorld.h"
 #include "shell/PictureHL.h"
 #include "shell/ScreenBox.h"
+#include "shell/ScreenCover.h"
 #include "support/ScreenBoxes.h"
 #include "support/TempHome.h"
 #include "world/Feeder.h"
@@ -60,6 +63,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1392,8 +1396,9 @@ TEST_F(LevelRunTest, AFactoryThatDoesNotRunSaysWhy)
 // A bed is not dug over a factory's input: the jam kitchen's fire box
 // under such a bed could no longer be clicked. The farmer with soil in hand
 // sees the place refused, its footprint red and not the soil's highlight,
-// and a click there digs nothing; the fire box still answers a click. A
-// free place away from the kitchen is dug as before.
+// and a click there digs nothing and says why (something is in the way),
+// where the player clicked. The fire box still answers a click. A free place away from the kitchen is dug
+// as before.
 TEST_F(LevelRunTest, NoBedIsDugOverAFactorysFireBox)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
@@ -1445,8 +1450,25 @@ TEST_F(LevelRunTest, NoBedIsDugOverAFactorysFireBox)
                              [](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SOIL; });
     };
     const auto beds = countBeds();
+    // The farmer says why, where the player clicked (or over him when he
+    // stands by it), and stays.
+    const Vector2 standing = farmer()->getPosition();
+    const uint32_t said = farmer()->countRefusals();
     clickGround(*refused);
     ASSERT_TRUE(farmerDone());
+    EXPECT_EQ(farmer()->countRefusals(), said + 1) << "the soil stays in his hands and nothing says why";
+    EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_IN_THE_WAY);
+    EXPECT_EQ(farmer()->getPosition(), standing);
+    ASSERT_TRUE(farmer()->getRefusalPlate()->isVisible());
+    const std::array<float, 4> plate = Shell::screenBox(farmer()->getRefusalPlate());
+    const Vector2 clicked = game()->getTerrain()->terrainToScreen(*refused);
+    const std::array<float, 4> body = Shell::screenBox(farmer()->getBody());
+    const float fromClick = std::hypot((plate[0] + plate[2]) * 0.5f - clicked.x, plate[3] - clicked.y);
+    const float fromHim = std::hypot((plate[0] + plate[2]) * 0.5f - (body[0] + body[2]) * 0.5f, plate[3] - body[1]);
+    EXPECT_LT(std::min(fromClick, fromHim), 160.0f) << "the reason stands neither where clicked nor over him";
+    if (std::hypot(clicked.x - (body[0] + body[2]) * 0.5f, clicked.y - body[1]) > 400.0f) {
+        EXPECT_LT(fromClick, 160.0f) << "far from him, the reason stands over him rather than where clicked";
+    }
     EXPECT_EQ(countBeds(), beds) << "a bed was dug over the fire box";
     EXPECT_EQ(hands.countItems(ITEM_SOIL), 1u);
     int x = 0, y = 0;
@@ -1490,6 +1512,61 @@ TEST_F(LevelRunTest, AKitchenWithoutFirewoodShowsWoodOnItsSign)
     EXPECT_NE(kitchen->getWaitIcon()->getTextureName(0), products->get(u"NONE", u"picture"))
         << "a blank icon beside \"Needs\"";
     EXPECT_FALSE(kitchen->getWaitIcon()->getTextureName(0).empty());
+}
+
+// A kitchen standing right under the skill bar (a farm's top row, the view
+// scrolled up to it) shows its sign whole, clear of the skill bar, the
+// status bar and every other piece of the interface, its icon and words on
+// its plate.
+TEST_F(LevelRunTest, AFactorysSignStandsClearOfTheBarsOverIt)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMObjectManager* objects = game()->getObjectManager();
+    cGMTerrain* terrain = game()->getTerrain();
+    const std::array<float, 4> skills =
+        Shell::screenBox(game()->getStatusPanel()->getRating()->getBar()->getBackgroundPicture());
+    ASSERT_GT(skills[2], skills[0]);
+    auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+    ASSERT_NE(kitchen, nullptr);
+    // Its foot just below the skill bar, as near its middle as the field
+    // takes it.
+    bool placed = false;
+    for (float down = 40.0f; down < 260.0f && !placed; down += 16.0f)
+        for (float side : {0.0f, -48.0f, 48.0f, -96.0f, 96.0f, -160.0f, 160.0f}) {
+            kitchen->setPosition(terrain->screenToTerrain(Vector2((skills[0] + skills[2]) * 0.5f + side, skills[3] + down)));
+            if (objects->canPlace(kitchen)) {
+                placed = true;
+                break;
+            }
+        }
+    if (!placed) {
+        delete kitchen;
+        FAIL() << "no place under the skill bar takes the kitchen";
+    }
+    objects->placeObject(kitchen, false);
+    objects->addObject(kitchen);
+    iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
+    ASSERT_NE(fruit, nullptr);
+    while (fruit->canLoad())
+        fruit->load();
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+    ASSERT_TRUE(frameUntil(waitFrames, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; }));
+    frame();
+    const std::array<float, 4> plate = Shell::screenBox(kitchen->getWaitPlate());
+    ASSERT_GT(plate[2], plate[0]);
+    ASSERT_TRUE(kitchen->getWaitPlate()->isVisible());
+    const auto [width, height] = Shell::screenSize();
+    EXPECT_TRUE(plate[0] >= 0.0f && plate[1] >= 0.0f && plate[2] <= width && plate[3] <= height);
+    const std::array<float, 4> bar = Shell::screenBox(game()->getStatusPanel()->getBack());
+    EXPECT_FALSE(Shell::overlaps(plate, skills)) << "the sign runs under the skill bar";
+    EXPECT_FALSE(Shell::overlaps(plate, bar)) << "the sign runs under the status bar";
+    for (const std::array<float, 4>& piece : cScreenCover::coveredBoxes())
+        EXPECT_FALSE(Shell::overlaps(plate, piece)) << "the sign runs under a piece of the interface";
+    // Icon and words go with the plate.
+    EXPECT_TRUE(kitchen->getWaitIcon()->isVisible());
+    const Fixtures::ScreenBox onPlate{plate[0], plate[1], plate[2], plate[3]};
+    EXPECT_TRUE(Fixtures::screenBoxOf(kitchen->getWaitIcon()).inside(onPlate.inset(-1, -1, -1, -1)));
+    EXPECT_TRUE(Fixtures::screenBoxOf(kitchen->getWaitText()).inside(onPlate.inset(-1, -1, -1, -1)));
 }
 } // namespace
 

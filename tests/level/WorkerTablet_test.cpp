@@ -13,7 +13,9 @@
 #include "hud/SunPanel.h"
 #include "hud/TaskRequestPanel.h"
 #include "level/LevelStage.h"
+#include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
+#include "progression/TutorialSteps.h"
 #include "shell/PictureHL.h"
 #include "support/ComponentTree.h"
 #include "support/ScreenBoxes.h"
@@ -133,6 +135,42 @@ protected:
             << "the board " << board << " left its worker " << body;
     }
 
+    // The shown refusal's bubble and plate stand whole on the screen, clear
+    // of every interface picture and of a standing lesson's hint, the
+    // words on the plate; the box around bubble and plate.
+    ScreenBox expectRefusalClear()
+    {
+        UI::cPicture* sign = farmer->getRefusalSign();
+        EXPECT_NE(sign, nullptr);
+        if (sign == nullptr)
+            return {};
+        EXPECT_TRUE(farmer->getRefusalPlate()->isVisible());
+        const ScreenBox screen{0.0f, 0.0f, 1024.0f, 768.0f};
+        ScreenBox group;
+        for (UI::cPicture* piece : {sign, farmer->getRefusalPlate()}) {
+            const ScreenBox box = Fixtures::screenBoxOf(piece);
+            group.add(box.x1, box.y1);
+            group.add(box.x2, box.y2);
+            EXPECT_TRUE(box.inside(screen)) << box << " is cut by the screen's edge";
+            for (UI::cPicture* picture : interfacePictures()) {
+                const ScreenBox covering = Fixtures::screenBoxOf(picture);
+                EXPECT_FALSE(covering.overlaps(box))
+                    << box << " lies under "
+                    << std::string(picture->getTextureName(0).begin(), picture->getTextureName(0).end()) << " "
+                    << covering;
+            }
+            for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+                if (!hint->isDismissed() && hint->isVisible()) {
+                    const std::array<float, 4> b = hint->getScreenBounds();
+                    EXPECT_FALSE(box.overlaps(ScreenBox{b[0], b[1], b[2], b[3]})) << box << " lies under a hint";
+                }
+        }
+        const ScreenBox words = Fixtures::screenBoxOf(farmer->getRefusalText());
+        EXPECT_FALSE(words.empty());
+        EXPECT_TRUE(words.inside(Fixtures::screenBoxOf(farmer->getRefusalPlate()))) << words;
+        return group;
+    }
+
     bool lessons = false;
     cGMCharacter* farmer = nullptr;
     cGMItemsTablet* tablet = nullptr;
@@ -181,17 +219,14 @@ TEST_F(WorkerTabletTest, TheBoardStandsClearOfEveryInterfacePiece)
     EXPECT_LE(board.y2, body.y1 + 8.0f);
 }
 
-// A click the lesson keeps from him is refused where he stands, as on the
-// second day by the new bag the lesson puts down under the sun dial: the
-// bubble, its plate and its words stand whole on the screen, clear of every
-// interface picture and of his board, and over his head in the open field.
+// An order lost where he stands is refused there: the bubble, its plate
+// and its words stand whole on the screen, clear of every interface
+// picture and of his board, and over his head in the open field.
 TEST_F(WorkerTabletTest, TheWordsOfARefusalStandClearOfEveryInterfacePiece)
 {
     cGMStatusPanel* status = game()->getStatusPanel();
     const ScreenBox dial = Fixtures::screenBoxOf(game()->getSunPanel()->getDisc());
     const ScreenBox bar = Fixtures::screenBoxOf(status->getBack());
-    iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
-    ASSERT_NE(storehouse, nullptr);
     const struct
     {
         const char* where;
@@ -205,39 +240,71 @@ TEST_F(WorkerTabletTest, TheWordsOfARefusalStandClearOfEveryInterfacePiece)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         putHeadAt(c.head);
-        farmer->refuseClick(storehouse, true);
+        farmer->refuseLostOrders(1, cGMCharacter::REASON_LESSON);
         frame();
-        UI::cPicture* sign = farmer->getRefusalSign();
-        ASSERT_NE(sign, nullptr);
-        ASSERT_TRUE(farmer->getRefusalPlate()->isVisible());
-        const ScreenBox words = Fixtures::screenBoxOf(farmer->getRefusalText());
-        ASSERT_FALSE(words.empty());
-        const ScreenBox board = Fixtures::screenBoxOf(tablet->getPicture());
-        const ScreenBox screen{0.0f, 0.0f, 1024.0f, 768.0f};
-        for (UI::cPicture* piece : {sign, farmer->getRefusalPlate()}) {
-            const ScreenBox box = Fixtures::screenBoxOf(piece);
-            EXPECT_TRUE(box.inside(screen)) << box << " is cut by the screen's edge";
-            // Over his head the plate covers his board for its time; moved
-            // off, it keeps clear of it.
-            if (!c.overHead) {
-                EXPECT_FALSE(box.overlaps(board)) << box << " lies on his board " << board;
-            }
-            for (UI::cPicture* picture : interfacePictures()) {
-                const ScreenBox covering = Fixtures::screenBoxOf(picture);
-                EXPECT_FALSE(covering.overlaps(box))
-                    << box << " lies under "
-                    << std::string(picture->getTextureName(0).begin(), picture->getTextureName(0).end()) << " "
-                    << covering;
-            }
+        ASSERT_NE(farmer->getRefusalSign(), nullptr);
+        const ScreenBox group = expectRefusalClear();
+        // Over his head the plate covers his board for its time; moved
+        // off, it keeps clear of it.
+        if (!c.overHead) {
+            const ScreenBox board = Fixtures::screenBoxOf(tablet->getPicture());
+            EXPECT_FALSE(group.overlaps(board)) << group << " lies on his board " << board;
         }
-        EXPECT_TRUE(words.inside(Fixtures::screenBoxOf(farmer->getRefusalPlate()))) << words;
         if (c.overHead) {
-            const ScreenBox bubble = Fixtures::screenBoxOf(sign);
+            const ScreenBox bubble = Fixtures::screenBoxOf(farmer->getRefusalSign());
             const ScreenBox body = Fixtures::screenBoxOf(farmer->getBody());
             EXPECT_NEAR((bubble.x1 + bubble.x2) * 0.5f, (body.x1 + body.x2) * 0.5f, 4.0f);
             EXPECT_LE(bubble.y2, body.y1 + 8.0f);
         }
         ASSERT_TRUE(frameUntil(600, [&] { return farmer->getRefusalSign() == nullptr; }));
+    }
+}
+
+// A click the lesson keeps back is refused where the player looks: over
+// the clicked storehouse when the farmer stands far from it or off the
+// screen, over the farmer when he stands by it; clear of the interface
+// and of the lesson's hint wherever.
+TEST_F(WorkerTabletLessonTest, ARefusedClickIsSaidWhereThePlayerLooks)
+{
+    ASSERT_TRUE(frameUntil(900, [&] {
+        return cGMTutorialManager::getInstance()->currentStep == STEP_L1_TAKE_CORN_SEED || (pressGotIt(), false);
+    }));
+    iGMTerrainObject* storehouse = objectOfKind(OBJECT_KIND_STOREHOUSE);
+    ASSERT_NE(storehouse, nullptr);
+    ASSERT_FALSE(cGMTutorialManager::getInstance()->isObjectAllowed(storehouse));
+    auto* picture = dynamic_cast<UI::cPicture*>(storehouse->getMainPicture());
+    ASSERT_NE(picture, nullptr);
+    const ScreenBox drawn = Fixtures::screenBoxOf(picture);
+    const Vector2 middle((drawn.x1 + drawn.x2) * 0.5f, (drawn.y1 + drawn.y2) * 0.5f);
+    // Across the field from it, as far as the screen allows.
+    const Vector2 across(middle.x < 512.0f ? 900.0f : 120.0f, middle.y < 384.0f ? 640.0f : 260.0f);
+    const struct
+    {
+        const char* where;
+        Vector2 head;
+        bool overHim;
+    } cases[] = {
+        {"across the field", across, false},
+        {"off the screen", Vector2(-900.0f, 1500.0f), false},
+        {"by the storehouse", Vector2(drawn.x2 + 30.0f, (drawn.y1 + drawn.y2) * 0.5f), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(frameUntil(600, [&] { return farmer->getRefusalSign() == nullptr; }));
+        putHeadAt(c.head);
+        const uint32_t before = farmer->countRefusals();
+        ASSERT_TRUE(clickObject(storehouse));
+        ASSERT_EQ(farmer->countRefusals(), before + 1);
+        EXPECT_EQ(farmer->getRefusalReason(), cGMCharacter::REASON_LESSON);
+        frame();
+        const ScreenBox group = expectRefusalClear();
+        const ScreenBox body = Fixtures::screenBoxOf(farmer->getBody());
+        const Vector2 centre((group.x1 + group.x2) * 0.5f, (group.y1 + group.y2) * 0.5f);
+        const Vector2 head((body.x1 + body.x2) * 0.5f, body.y1);
+        const Vector2 at = c.overHim ? head : middle;
+        const float apart = std::hypot(centre.x - at.x, centre.y - at.y);
+        EXPECT_LE(apart, 150.0f) << "the refusal " << group << " stands away from " << (c.overHim ? "him" : "the storehouse")
+                                 << " " << (c.overHim ? body : drawn);
     }
 }
 

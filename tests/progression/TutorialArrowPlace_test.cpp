@@ -12,6 +12,9 @@
 #include "progression/TutorialPointers.h"
 #include "progression/TutorialSteps.h"
 #include "shell/PictureFX.h"
+#include "world/ObjectManager.h"
+#include "zora/Plant.h"
+#include "zora/Soil.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
 
@@ -210,3 +213,65 @@ TEST_F(TutorialArrowPlaceTest, AnArrowAtAButtonOfTheStatusBarStandsClearOfTheSki
         }
     }
 }
+
+// The third day's lesson points at the drinking bowl, which stands among
+// the farm's trees: at each of its steps the arrow points at the bowl from
+// a place a player reads as the bowl's, on no tree (the field shows no
+// tree under its middle or its tip), clear of the hint and on the screen.
+TEST_F(TutorialArrowPlaceTest, TheDrinkingBowlsArrowStandsOnNoTree)
+{
+    startWithPlayer(false);
+    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(3));
+    const int32_t steps[] = {STEP_L3_COW_WISH_DRINK, STEP_L3_FILL_DRINKING_BOWL, STEP_L3_PICK_UP_DRINKING_BOWL};
+    for (int32_t s : steps) {
+        const std::string where = "step " + std::to_string(s);
+        ASSERT_TRUE(playUntil(200000, [&] { return step() == s; })) << where << ": " << describe();
+        iGMTerrainObject* bowl = target(TARGET_DRINKING_BOWL);
+        ASSERT_NE(bowl, nullptr) << where;
+        cGMTutorialArrow* arrow = nullptr;
+        ASSERT_TRUE(frameUntil(200, [&] {
+            for (cGMTutorialArrow* live : cGMTutorialArrow::getLive())
+                if (!live->isDismissed() && live->getParent() == static_cast<cComponent*>(bowl) && live->isVisible() &&
+                    live->isIdle())
+                    arrow = live;
+            return arrow != nullptr;
+        })) << where;
+        frame();
+        UI::cPicture* picture = arrow->getPicture()->getPicture();
+        const Box box = boxOf(picture);
+        EXPECT_TRUE(box[0] >= 0 && box[1] >= 0 && box[2] <= 1024 && box[3] <= 768) << where << ": " << text(box);
+        if (cGMTutorialHint* hint = shownHint()) {
+            EXPECT_FALSE(overlaps(box, boxOf(hint->getPicture()))) << where << ": arrow " << text(box) << " on the hint";
+        }
+        // Its middle and its tip (a little short of its end, along the way
+        // it points).
+        const Matrix3& own = picture->getCombinedTransform();
+        Vector2 along = own * Vector2(0.0f, 1.0f) - own * Vector2(0.0f, 0.0f);
+        along = along * (1.0f / std::sqrt(along.x * along.x + along.y * along.y));
+        const Vector2 middle((box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f);
+        const Vector2 tip = middle + along * 28.0f;
+        for (const Vector2& at : {middle, tip}) {
+            mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+            frame();
+            iGMTerrainObject* under = game()->getObjectManager()->getHovered();
+            auto* tree = dynamic_cast<cGMPlant*>(under);
+            if (auto* bed = dynamic_cast<cGMSoil*>(under))
+                tree = bed->getPlant();
+            EXPECT_FALSE(tree != nullptr && tree->isTree())
+                << where << ": the arrow " << text(box) << " stands on a tree at (" << int(at.x) << ", " << int(at.y)
+                << ")";
+        }
+        // Pointing at the bowl: from its middle on, the way the arrow points
+        // leads to the bowl's foot or middle.
+        const Matrix3& at = bowl->getCombinedTransform();
+        auto cosine = [](Vector2 a, Vector2 b) {
+            const float la = std::sqrt(a.x * a.x + a.y * a.y), lb = std::sqrt(b.x * b.x + b.y * b.y);
+            return la > 0 && lb > 0 ? (a.x * b.x + a.y * b.y) / (la * lb) : 0.0f;
+        };
+        const Vector2 toFoot = at * Vector2(0.0f, 0.0f) - middle;
+        const Vector2 toMiddle = at * Vector2(0.0f, -20.0f) - middle;
+        EXPECT_GT(std::max(cosine(along, toFoot), cosine(along, toMiddle)), 0.8f)
+            << where << ": the arrow at " << text(box) << " points away from the bowl";
+    }
+}
+
