@@ -2371,8 +2371,8 @@ protected:
         // thief time and while fewer than the level's allowance are out.
         if (!humanOut || !thieves->getIdleThieves().empty() || !overlay->isThiefTime() ||
             !iGMObjectHost::current().isNormalMode() || thieves->getActive().size() >= thieves->allowance) {
-            m_all_out_since = m_now;
-        } else if (float(m_now - m_all_out_since) / 1000.0f > thieves->getSpawnDelay() + LINGER_SLACK) {
+            m_all_out_since = dayClock();
+        } else if (dayClock() - m_all_out_since > thieves->getSpawnDelay() + LINGER_SLACK) {
             m_lingered = true;
         }
     }
@@ -2381,7 +2381,10 @@ protected:
     static constexpr float LINGER_SLACK = 0.5f;
     std::map<const iThief*, int32_t> m_states;
     int m_met = 0;
-    uint32_t m_all_out_since = 0;
+    // On the day's clock, which the game's own pace (a paused game, a
+    // faster one) moves as it moves the thieves' spawn timer.
+    float m_all_out_since = 0.0f;
+    float dayClock() const { return goal().time - goal().timeLeft; }
     bool m_lingered = false;
     bool m_stall_hosted = false;
 
@@ -2406,7 +2409,7 @@ protected:
         m_came[0] = m_came[1] = 0;
         m_states.clear();
         m_met = 0;
-        m_all_out_since = m_now;
+        m_all_out_since = dayClock();
         m_lingered = false;
         m_storage_uses = 0;
         std::fill(std::begin(m_helper_sent), std::end(m_helper_sent), 0);
