@@ -65,6 +65,7 @@
 #include "zora/Soil.h"
 #include "zora/Stall.h"
 #include "zora/Storage.h"
+#include "world/ObjectHost.h"
 #include "world/Overlay.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,17 @@ protected:
         int monkeys = 0;
         int thievesChased = 0;
         int monkeysChased = 0;
+        // Human thieves sent running while thieves may come, by the player,
+        // the guard dog or a worker they came too near; not those dawn sends
+        // home.
+        int thievesMet = 0;
+        // The human thieves were all out at once, while thieves may come,
+        // for longer than the spawn delay: with no human left to send, the
+        // one that came then must have been a monkey.
+        bool allHumansLingered = false;
+        // The level lets more thieves out at once than there are human
+        // ones: room for monkeys.
+        bool roomForMonkeys = false;
         // A goat, sheep or peacock ate in the night stall.
         bool stallHosted = false;
         // Loads set down in or taken up from the storage; the goods made
@@ -2355,6 +2367,47 @@ protected:
     // Human thieves and monkeys that came.
     int m_came[2] = {0, 0};
     std::vector<const iThief*> m_out;
+    // Looked at frame by frame: each thief's state in the frame before, the
+    // human thieves met, and how long all of them have been out at once.
+    void noteMeetings()
+    {
+        cThiefManager* thieves = cThiefManager::getInstance();
+        const cGMOverlay* overlay = cGMOverlay::getInstance();
+        if (thieves == nullptr || overlay == nullptr) {
+            m_states.clear();
+            return;
+        }
+        std::map<const iThief*, int32_t> states;
+        bool humanOut = false;
+        for (const iThief* thief : thieves->getActive()) {
+            const int32_t now = thief->getState();
+            humanOut = humanOut || !thief->isMonkey();
+            const auto before = m_states.find(thief);
+            if (before != m_states.end() && now == iThief::STATE_SCARED && before->second == iThief::STATE_STEALING &&
+                overlay->isThiefTime() && !thief->isMonkey())
+                ++m_met;
+            states[thief] = now;
+        }
+        m_states = std::move(states);
+        // The manager sends the next one only in the normal mode, during
+        // thief time and while fewer than the level's allowance are out.
+        if (!humanOut || !thieves->getIdleThieves().empty() || !overlay->isThiefTime() ||
+            !iGMObjectHost::current().isNormalMode() || thieves->getActive().size() >= thieves->allowance) {
+            m_all_out_since = dayClock();
+        } else if (dayClock() - m_all_out_since > thieves->getSpawnDelay() + LINGER_SLACK) {
+            m_lingered = true;
+        }
+    }
+    // Frames of up to 50 ms and the game's own order within one: well
+    // past the spawn delay, a coming is due.
+    static constexpr float LINGER_SLACK = 0.5f;
+    std::map<const iThief*, int32_t> m_states;
+    int m_met = 0;
+    // On the day's clock, which the game's own pace (a paused game, a
+    // faster one) moves as it moves the thieves' spawn timer.
+    float m_all_out_since = 0.0f;
+    float dayClock() const { return goal().time - goal().timeLeft; }
+    bool m_lingered = false;
     bool m_stall_hosted = false;
 
     // When the shop last refused each product.
@@ -2376,6 +2429,10 @@ protected:
         sLevelRun run;
         m_chased[0] = m_chased[1] = 0;
         m_came[0] = m_came[1] = 0;
+        m_states.clear();
+        m_met = 0;
+        m_all_out_since = dayClock();
+        m_lingered = false;
         m_storage_uses = 0;
         std::fill(std::begin(m_helper_sent), std::end(m_helper_sent), 0);
         m_repairer_loads = 0;
@@ -2384,6 +2441,12 @@ protected:
         m_rung = 0;
         m_stall_hosted = false;
         noteComings();
+        if (const cThiefManager* thieves = cThiefManager::getInstance()) {
+            size_t humans = thieves->getIdleThieves().size();
+            for (const iThief* thief : thieves->getActive())
+                humans += thief->isMonkey() ? 0 : 1;
+            run.roomForMonkeys = thieves->allowance > humans;
+        }
         run.level = progress()->getColumn(0).level;
         run.time = goal().time;
         run.expert = goal().timeExpert;
@@ -2415,6 +2478,7 @@ protected:
             readDay();
             watchOrders();
             noteRepairerLoads();
+            noteMeetings();
         };
         playUntil(frames, [this] { return goalMet(); });
         noteComings();
@@ -2422,6 +2486,8 @@ protected:
         run.monkeys = m_came[1];
         run.thievesChased = m_chased[0];
         run.monkeysChased = m_chased[1];
+        run.thievesMet = m_met;
+        run.allHumansLingered = m_lingered;
         run.stallHosted = m_stall_hosted;
         run.storageUses = m_storage_uses;
         run.repairerSent = m_helper_sent[HELPER_REPAIRER];

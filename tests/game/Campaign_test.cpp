@@ -97,8 +97,9 @@ protected:
             std::printf("level %2d: %s, %6.1f s of the clock used of %6.1f s (expert %6.1f s), %6.1f s played\n",
                         run.level, run.won ? "won " : "lost", run.used, run.time, run.expert, run.played);
             if (run.thieves + run.monkeys > 0)
-                std::printf("          %d thieves and %d monkeys came, %d thieves and %d monkeys chased off\n",
-                            run.thieves, run.monkeys, run.thievesChased, run.monkeysChased);
+                std::printf("          %d thieves and %d monkeys came, %d thieves and %d monkeys chased off, %d thieves "
+                            "met\n",
+                            run.thieves, run.monkeys, run.thievesChased, run.monkeysChased, run.thievesMet);
             if (run.stallHosted)
                 std::printf("          the night stall hosted animals\n");
             if (run.storageUses + run.secondCopies + run.repairerSent > 0)
@@ -273,15 +274,23 @@ TEST_F(CampaignLaterDayTest, TheShellsDay) { playDay(18); }
 // shop's second factory is put down in front of the first and hides its
 // fire box, so the wood goes in by a click on the factory itself.
 TEST_F(CampaignLaterDayTest, TheCoconutIceCreamDay) { playDay(26); }
-// The last day: a night of the most thieves, where the three human thieves
-// are out at once and monkeys come after them (the guard dog and the player,
-// pointing at those it sees at the crops, chase them off); its win opens
-// free play.
+// The last day: nights of the most thieves, met by the guard dog, the
+// farmer and the player, who points at those it sees at the crops; room for
+// monkeys after the three human thieves, and a monkey whenever the three
+// stayed out together; its win opens free play. Whether the three stay out
+// long enough hangs on how fast they are met, which any change to the day's
+// play moves: a monkey coming at all is the last night's road on the level
+// (ThiefNights), where nobody meets them.
 TEST_F(CampaignLaterDayTest, TheLastDayBringsMonkeysAndOpensFreePlay)
 {
     playLastDay();
     if (!IsSkipped()) {
-        EXPECT_GT(m_last.monkeys, 0) << "no monkey came";
+        EXPECT_GT(m_last.thieves, 0) << "no thief came at night";
+        EXPECT_GT(m_last.thievesChased + m_last.thievesMet, 0) << "no thief was met";
+        EXPECT_TRUE(m_last.roomForMonkeys) << "the day lets no monkey out after the human thieves";
+        if (m_last.allHumansLingered) {
+            EXPECT_GT(m_last.monkeys, 0) << "the three human thieves stayed out together and no monkey came";
+        }
         EXPECT_TRUE(game()->isLastLevel());
         // Opened once the win panel shows, after the trophies the day earned.
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PANEL, 1500));

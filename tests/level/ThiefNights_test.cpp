@@ -1,7 +1,8 @@
 // The thieves of a night on the shipped levels, played by the real level
 // loop on the test's clock with nobody chasing them: how often they come is
 // the shipped delay's alone, also on the level that lets the most out at
-// once, and how many may be out is the level's.
+// once, and how many may be out is the level's; on the last night monkeys
+// follow once the human thieves are all out.
 
 #include "level/LevelStage.h"
 #include "progression/Thief.h"
@@ -34,13 +35,16 @@ protected:
     float dayClock() const { return goal().time - goal().timeLeft; }
     // The day's clock when the first night fell and when each thief or
     // monkey came, up to the end of its thief time; the night's thief time;
-    // the most that were out at once before a coming.
+    // the most that were out at once before a coming; per coming, whether
+    // it was a monkey and how many human thieves were out before it.
     struct sNight
     {
         float fell = -1.0f;
         float thiefTime = 0.0f;
         std::vector<float> comings;
         size_t mostOutBefore = 0;
+        std::vector<bool> monkeys;
+        std::vector<size_t> humansOutBefore;
     };
     sNight playFirstThiefTime()
     {
@@ -60,6 +64,9 @@ protected:
                 if (std::find(out.begin(), out.end(), thief) == out.end()) {
                     night.comings.push_back(dayClock());
                     night.mostOutBefore = std::max(night.mostOutBefore, out.size());
+                    night.monkeys.push_back(thief->isMonkey());
+                    night.humansOutBefore.push_back(size_t(
+                        std::count_if(out.begin(), out.end(), [](const iThief* o) { return !o->isMonkey(); })));
                 }
             out.assign(thieves->getActive().begin(), thieves->getActive().end());
             if (overlay->isNight() && night.fell < 0.0f) {
@@ -99,4 +106,28 @@ TEST_F(ThiefNightsTest, OnTheBusiestNightTheThievesComeOneSpawnDelayApart)
     EXPECT_NEAR(night.comings.front() - night.fell, delay, frameSlack);
     for (size_t i = 1; i < night.comings.size(); ++i)
         EXPECT_NEAR(night.comings[i] - night.comings[i - 1], delay, frameSlack) << "coming " << i;
+}
+
+// The campaign's last night, nobody meeting its thieves: the three human
+// thieves come first (one may be back from its visit and come again), and
+// once all three are out the next to come is a monkey, within the night's
+// first thief time.
+TEST_F(ThiefNightsTest, OnTheLastNightAMonkeyFollowsTheThreeHumanThieves)
+{
+    startWithPlayer();
+    const cGMLevelTaskManager* table = cGMLevelTaskManager::getInstance();
+    ASSERT_NE(table, nullptr);
+    const int level = table->getCampaignLevelCount();
+    enterLevel(level);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+    const cThiefManager* thieves = cThiefManager::getInstance();
+    ASSERT_NE(thieves, nullptr);
+    const size_t humans = thieves->getIdleThieves().size();
+    ASSERT_GT(humans, 0u);
+    const sNight night = playFirstThiefTime();
+    ASSERT_GE(night.fell, 0.0f) << "no night fell";
+    const size_t first = size_t(std::find(night.monkeys.begin(), night.monkeys.end(), true) - night.monkeys.begin());
+    ASSERT_LT(first, night.monkeys.size()) << night.comings.size() << " came and none was a monkey";
+    EXPECT_GE(first, humans) << "the human thieves come first";
+    EXPECT_EQ(night.humansOutBefore[first], humans) << "a monkey came while a human thief waited";
 }
