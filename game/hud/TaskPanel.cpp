@@ -66,7 +66,7 @@ const std::vector<eItemType>& cGMTaskPanel::itemOrder()
     static const std::vector<eItemType> order = [] {
         std::vector<eItemType> out(ItemKinds::LOCATION_ITEMS.begin(), ItemKinds::LOCATION_ITEMS.end());
         out.insert(out.end(), ItemKinds::FRUITS.begin(), ItemKinds::FRUITS.end());
-        out.insert(out.end(), {ITEM_MILK, ITEM_FEATHERS, ITEM_WOOL, ITEM_EGG, ITEM_CHICKEN});
+        out.insert(out.end(), ItemKinds::ANIMAL_GOODS.begin(), ItemKinds::ANIMAL_GOODS.end());
         out.insert(out.end(), ItemKinds::FACTORY_PRODUCTS.begin(), ItemKinds::FACTORY_PRODUCTS.end());
         return out;
     }();

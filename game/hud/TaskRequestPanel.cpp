@@ -32,15 +32,17 @@ struct sGroup
     int delimiter; // -1: none
 };
 
+// The strip is laid from its bottom up, so each group's kinds go in from the
+// last: read top to bottom, the strip lists a goal in the start panel's order.
 sGroup groupOf(std::span<const eItemType> kinds, int delimiter)
 {
-    return {{kinds.begin(), kinds.end()}, delimiter};
+    return {{kinds.rbegin(), kinds.rend()}, delimiter};
 }
 
 std::vector<sGroup> groups()
 {
     return {groupOf(ItemKinds::FACTORY_PRODUCTS, cGMTaskRequestPanel::GROUP_FACTORY),
-            {{ITEM_WOOL, ITEM_FEATHERS, ITEM_EGG, ITEM_CHICKEN, ITEM_MILK}, cGMTaskRequestPanel::GROUP_ANIMALS},
+            groupOf(ItemKinds::ANIMAL_GOODS, cGMTaskRequestPanel::GROUP_ANIMALS),
             groupOf(ItemKinds::FRUITS, cGMTaskRequestPanel::GROUP_HARVEST),
             groupOf(ItemKinds::LOCATION_ITEMS, -1)};
 }

@@ -129,4 +129,6 @@ inline constexpr auto FRUITS = kindsWhere<isFruit>();
 inline constexpr auto FACTORY_PRODUCTS = kindsWhere<isFactoryProduct>();
 inline constexpr auto LOCATION_ITEMS = kindsWhere<isLocationItem>();
 inline constexpr auto CUT_HOUSE_PRODUCTS = kindsWhere<isCutHouseProduct>();
+// What animals give, in the order the goal panels list it.
+inline constexpr std::array<eItemType, 5> ANIMAL_GOODS = {ITEM_MILK, ITEM_FEATHERS, ITEM_WOOL, ITEM_EGG, ITEM_CHICKEN};
 } // namespace ItemKinds

@@ -5,7 +5,7 @@
 // product's ring or picture, not a neighbour's, not a group caption or its
 // bar, nor another text or picture of the start panel. The strip's board
 // holds every ring, picture, count, caption and bar of the strip, so that
-// none of them lies on the field.
+// none of them lies on the field. Both list a goal's products in one order.
 
 #include "hud/Counter.h"
 #include "hud/DialogStage.h"
@@ -108,6 +108,20 @@ std::string nameOf(UI::cControl* control)
     return out;
 }
 
+// Counters read left to right, row by row, list their products in the start
+// panel's order.
+void expectReadInPanelOrder(std::vector<const cGMCounter*> shown, const std::string& where)
+{
+    std::sort(shown.begin(), shown.end(), [](const cGMCounter* a, const cGMCounter* b) {
+        const Vector2 pa = a->getPosition(), pb = b->getPosition();
+        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+    });
+    const std::vector<eItemType>& order = cGMTaskPanel::itemOrder();
+    auto rank = [&](const cGMCounter* c) { return std::find(order.begin(), order.end(), c->getItem()) - order.begin(); };
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LT(rank(shown[i - 1]), rank(shown[i])) << where << ": place " << i;
+}
+
 class GoalCountsTest : public Hud::HudStage
 {
 protected:
@@ -169,20 +183,12 @@ protected:
         ASSERT_TRUE(playUntil(0.05f, 100, [&] { return start->isReady() && start->isEnabled(); })) << where;
         const auto& list = start->getGoalList()->getCounters();
         checkCounts(std::vector<cGMCounter*>(list.begin(), list.end()), where + ", start panel", start->getPicture());
-        // The products read left to right, row by row, in the panel's order.
         std::vector<const cGMCounter*> shown;
         for (const cGMCounter* counter : list)
             if (counter->getItem() != ITEM_NONE)
                 shown.push_back(counter);
         EXPECT_EQ(shown.size(), std::min(goals->getCurrentGoal().neededItems.size(), list.size())) << where;
-        std::sort(shown.begin(), shown.end(), [](const cGMCounter* a, const cGMCounter* b) {
-            const Vector2 pa = a->getPosition(), pb = b->getPosition();
-            return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
-        });
-        const std::vector<eItemType>& order = cGMTaskPanel::itemOrder();
-        auto rank = [&](const cGMCounter* c) { return std::find(order.begin(), order.end(), c->getItem()) - order.begin(); };
-        for (size_t i = 1; i < shown.size(); ++i)
-            EXPECT_LT(rank(shown[i - 1]), rank(shown[i])) << where << ": place " << i << " of the start panel";
+        expectReadInPanelOrder(shown, where + ", start panel");
         windows->closeAll();
         playUntil(0.05f, 100, [&] { return windows->isEmpty(); });
         delete start;
@@ -202,6 +208,12 @@ protected:
             shown += counter->isVisible() ? 1 : 0;
         EXPECT_EQ(shown, std::min(goals->getCurrentGoal().neededItems.size(), strip.getCounters().size())) << where;
         checkCounts(strip.getCounters(), where + ", goal strip");
+        // Read top to bottom, the strip lists the goal as the start panel does.
+        std::vector<const cGMCounter*> listed;
+        for (const cGMCounter* counter : strip.getCounters())
+            if (counter->isVisible())
+                listed.push_back(counter);
+        expectReadInPanelOrder(listed, where + ", goal strip");
 
         cGMStretchPlate* plate = strip.getPlate();
         ASSERT_TRUE(plate->isVisible()) << where;

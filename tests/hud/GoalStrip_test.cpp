@@ -62,8 +62,10 @@ TEST_F(GoalStripTest, GroupsGrowUpwardsWithTheirDelimiters)
 {
     demand({{ITEM_COCONUT, 1}, {ITEM_TANGERINE, 2}, {ITEM_MILK, 1}, {ITEM_ICE, 3}, {ITEM_BANANA, 1}});
     strip->layoutItems();
+    // Placed from the bottom up: read downwards, the fruits come in the
+    // start panel's order, the tangerines above the bananas.
     EXPECT_EQ(shown(), (std::vector<std::pair<eItemType, int>>{
-                           {ITEM_ICE, 3}, {ITEM_MILK, 1}, {ITEM_TANGERINE, 2}, {ITEM_BANANA, 1}, {ITEM_COCONUT, 1}}));
+                           {ITEM_ICE, 3}, {ITEM_MILK, 1}, {ITEM_BANANA, 1}, {ITEM_TANGERINE, 2}, {ITEM_COCONUT, 1}}));
     const auto& counters = strip->getCounters();
     // item_size 64, delimiter_size 18, from (0, 0) upwards.
     const float ys[] = {-32, -32 - 64 - 18, -32 - 2 * 64 - 2 * 18, -32 - 3 * 64 - 2 * 18, -32 - 4 * 64 - 3 * 18};
