@@ -115,6 +115,36 @@ protected:
         frame();
         EXPECT_FALSE(farmer()->getRefusalPlate()->isVisible()) << "\"Only on the mark\" stands after it went down there";
     }
+    // A lesson that sends the player shopping points at the card of what it
+    // asks for in the open shop, as the shop button's lesson points at the
+    // button: the arrow's tip lies on the card, in front of it.
+    void pointsAtItsCardInTheShop(eTutorialStep buying, const char16_t* name)
+    {
+        SCOPED_TRACE(toUTF8(TutorialSteps::names().getName(buying)));
+        playLessonsUntil(buying);
+        ASSERT_EQ(step(), buying);
+        ASSERT_TRUE(frameUntil(200, [&] { return shopOpen(); }));
+        cSHShopButton* card = product(name);
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(frameUntil(60, [&] { return card->getButton()->isVisible(); }));
+        cGMTutorialArrow* arrow = nullptr;
+        ASSERT_TRUE(frameUntil(200, [&] {
+            for (cGMTutorialArrow* live : cGMTutorialArrow::getLive())
+                if (!live->isDismissed() && live->isVisible() && live->isIdle())
+                    arrow = live;
+            return arrow != nullptr;
+        })) << "no arrow while the lesson asks for the card";
+        // At angle 0 the arrow points down; its tip a little short of its end.
+        const float turn = arrow->getAngleRadians();
+        const Vector2 tip = arrow->getAbsolutePosition() + Vector2(-std::sin(turn) * 30.0f, std::cos(turn) * 30.0f);
+        const std::array<float, 4> box = Shell::screenBox(card->getPicture());
+        EXPECT_TRUE(tip.x >= box[0] && tip.x <= box[2] && tip.y >= box[1] && tip.y <= box[3])
+            << "the tip (" << tip.x << ", " << tip.y << ") is off the card";
+        // And it is seen there: nothing of the shop is drawn over it.
+        const UI::cPicture* over = Fixtures::drawnOver(arrow->getPicture(), arrow, tip);
+        EXPECT_EQ(over, nullptr) << "the arrow is drawn behind "
+                                 << (over != nullptr ? typeid(*over->getParent()).name() : "");
+    }
 };
 } // namespace
 
@@ -128,32 +158,15 @@ TEST_F(LessonPlacesRoadTest, TheMovedBowlGoesDownOnTheFirstClickOverItsMark)
     putDownOverTheMark(3, STEP_L3_PUT_DOWN_DRINKING_BOWL, TARGET_BOWL_HIGHLIGHT);
 }
 
-// The lesson that sends the player shopping for the yavan apple seeds
-// points at their card in the open shop, as the shop button's lesson
-// points at the button: the arrow's tip lies on the card, in front of it.
 TEST_F(LessonPlacesRoadTest, TheSeedBagLessonPointsAtItsCardInTheShop)
 {
     ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(2));
-    playLessonsUntil(STEP_L2_BUY_STRAWBERRY_SEEDS);
-    ASSERT_EQ(step(), STEP_L2_BUY_STRAWBERRY_SEEDS);
-    ASSERT_TRUE(frameUntil(200, [&] { return shopOpen(); }));
-    cSHShopButton* card = product(u"BAG_YAVAN_APPLE");
-    ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(frameUntil(60, [&] { return card->getButton()->isVisible(); }));
-    cGMTutorialArrow* arrow = nullptr;
-    ASSERT_TRUE(frameUntil(200, [&] {
-        for (cGMTutorialArrow* live : cGMTutorialArrow::getLive())
-            if (!live->isDismissed() && live->isVisible() && live->isIdle())
-                arrow = live;
-        return arrow != nullptr;
-    })) << "no arrow while the lesson asks for the seeds";
-    // At angle 0 the arrow points down; its tip a little short of its end.
-    const float turn = arrow->getAngleRadians();
-    const Vector2 tip = arrow->getAbsolutePosition() + Vector2(-std::sin(turn) * 30.0f, std::cos(turn) * 30.0f);
-    const std::array<float, 4> box = Shell::screenBox(card->getPicture());
-    EXPECT_TRUE(tip.x >= box[0] && tip.x <= box[2] && tip.y >= box[1] && tip.y <= box[3])
-        << "the tip (" << tip.x << ", " << tip.y << ") is off the card";
-    // And it is seen there: nothing of the shop is drawn over it.
-    const UI::cPicture* over = Fixtures::drawnOver(arrow->getPicture(), arrow, tip);
-    EXPECT_EQ(over, nullptr) << "the arrow is drawn behind " << (over != nullptr ? typeid(*over->getParent()).name() : "");
+    pointsAtItsCardInTheShop(STEP_L2_BUY_STRAWBERRY_SEEDS, u"BAG_YAVAN_APPLE");
+}
+
+TEST_F(LessonPlacesRoadTest, TheKitchenAndSoilLessonsPointAtTheirCardsInTheShop)
+{
+    ASSERT_NO_FATAL_FAILURE(playAsNewPlayer(4));
+    ASSERT_NO_FATAL_FAILURE(pointsAtItsCardInTheShop(STEP_L4_BUY_POPCORN_MACHINE, u"FACTORY_TANGERINE_JAM"));
+    pointsAtItsCardInTheShop(STEP_L4_BUY_SOIL, u"BAG_SOIL");
 }
