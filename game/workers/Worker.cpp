@@ -5,6 +5,7 @@
 #include "resources/ResourceManager.h"
 #include "core/UIni.h"
 #include "shell/ConfigCheck.h"
+#include "shell/ItemKinds.h"
 #include "shell/PictureHL.h"
 #include "world/Flashlight.h"
 #include "world/ObjectHost.h"
@@ -20,6 +21,7 @@
 #include "workers/TakeTasks.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
+#include "workers/Tray.h"
 #include "workers/WorkTargets.h"
 #include "workers/Waypoint.h"
 #include "workers/WaypointManager.h"
@@ -56,6 +58,22 @@ const struct
     {u"WORK", cAnimationSet::MODE_SINGLE},     {u"SLEEP", cAnimationSet::MODE_SINGLE},
     {u"REPAIR", cAnimationSet::MODE_SINGLE},   {u"WATERING", cAnimationSet::MODE_SINGLE},
 };
+
+// The tray of a factory clicked with hands that bring it nothing (no repair
+// kit, nothing its feeders take) but can take its product: the player who
+// aimed at the goods on the tray and hit the building wants them, not the
+// farmer saying his hands are empty.
+iGMTray* trayToEmpty(iGMTerrainObject* target, const cGMCharacterHands& hands)
+{
+    auto* factory = dynamic_cast<iGMWorkFactory*>(target);
+    iGMTray* tray = factory != nullptr ? factory->getOutputTray() : nullptr;
+    if (tray == nullptr || !tray->hasItem() || !hands.canTake(tray->getItemType()))
+        return nullptr;
+    for (int32_t item : hands.getItems())
+        if (item == ITEM_REPAIR || (ItemKinds::isFactoryInput(item) && factory->getFeeder(item) != nullptr))
+            return nullptr;
+    return tray;
+}
 
 bool isTakeSourceKind(int32_t kind)
 {
@@ -277,6 +295,8 @@ iGMTask* iGMWorker::createTaskForObject(iGMTerrainObject* target)
     }
     switch (kind) {
     case OBJECT_KIND_FACTORY:
+        if (iGMTray* tray = trayToEmpty(target, *hands))
+            return new cGMTaskTakeItem(this, tray, hands, m_times[TIME_BAG_TAKE]);
         return new cGMTaskLoadFactory(this, target, hands, m_times[TIME_REPAIR]);
     case OBJECT_KIND_FEEDER_ITEM:
         if (auto* feeder = dynamic_cast<iGMFeeder*>(target))

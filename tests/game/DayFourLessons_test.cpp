@@ -53,6 +53,17 @@ protected:
         ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
         EXPECT_TRUE(frameUntil(10, [this] { return step() == STEP_L4_WELCOME; })) << describe();
     }
+    // Day 4 from its stored start, played up to the step: its jam kitchen,
+    // or null (with the failure said) when the day does not get there.
+    cGMFactory* playToTheKitchenAt(eTutorialStep wanted)
+    {
+        enterLevel(4, 0, 3, true);
+        if (!inState(cGMGameLoop::STATE_PLAY, 3000) || !playUntil(200000, [&] { return step() == wanted; })) {
+            ADD_FAILURE() << "the day did not reach the step\n" << describe();
+            return nullptr;
+        }
+        return dynamic_cast<cGMFactory*>(target(TARGET_POPCORN_MACHINE));
+    }
     int tangerineBeds() const
     {
         int n = 0;
@@ -217,10 +228,7 @@ TEST_F(DayFourLessonsTest, TheFreePartOfTheDayLetsThePlayerScrollAndZoom)
 // stood on the plate, over the word "Needs").
 TEST_F(DayFourLessonsTest, TheWoodArrowStandsClearOfTheKitchensSign)
 {
-    enterLevel(4, 0, 3, true);
-    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
-    ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_PUT_WOOD; })) << describe();
-    auto* kitchen = dynamic_cast<cGMFactory*>(target(TARGET_POPCORN_MACHINE));
+    cGMFactory* kitchen = playToTheKitchenAt(STEP_L4_PUT_WOOD);
     ASSERT_NE(kitchen, nullptr);
     ASSERT_TRUE(frameUntil(200, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; })) << describe();
     cGMTutorialArrow* arrow = nullptr;
@@ -245,3 +253,24 @@ TEST_F(DayFourLessonsTest, TheWoodArrowStandsClearOfTheKitchensSign)
         << "the arrow points at type " << (under != nullptr ? under->getClid() : -1);
 }
 } // namespace
+
+// The jam waits on the kitchen's tray and the farmer's hands are empty: a
+// click on the kitchen's building, where a hand aiming at the jar lands as
+// often as not, takes the jam off the tray, as a click on the tray does,
+// rather than the farmer saying his hands are empty.
+TEST_F(DayFourLessonsTest, AClickOnTheKitchenWithEmptyHandsTakesTheJamOffItsTray)
+{
+    cGMFactory* kitchen = playToTheKitchenAt(STEP_L4_POPCORN_TO_STOREHOUSE);
+    ASSERT_NE(kitchen, nullptr);
+    iGMTray* tray = kitchen->getTray();
+    ASSERT_NE(tray, nullptr);
+    ASSERT_TRUE(frameUntil(600, [&] { return tray->getCount() > 0 && farmerReady(); })) << describe();
+    ASSERT_TRUE(hands().getItems().empty());
+    const int32_t jam = tray->getItemType();
+    const uint32_t jars = tray->getCount();
+    const uint32_t refusals = farmer()->countRefusals();
+    ASSERT_TRUE(clickObject(kitchen)) << "no point of the kitchen's building shows it";
+    EXPECT_TRUE(frameUntil(600, [&] { return carried(jam) > 0; })) << "the jam stayed on the tray";
+    EXPECT_EQ(tray->getCount(), jars - 1);
+    EXPECT_EQ(farmer()->countRefusals(), refusals) << "the farmer refused the click";
+}
