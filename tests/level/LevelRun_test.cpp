@@ -1568,6 +1568,81 @@ TEST_F(LevelRunTest, AFactorysSignStandsClearOfTheBarsOverIt)
     EXPECT_TRUE(Fixtures::screenBoxOf(kitchen->getWaitIcon()).inside(onPlate.inset(-1, -1, -1, -1)));
     EXPECT_TRUE(Fixtures::screenBoxOf(kitchen->getWaitText()).inside(onPlate.inset(-1, -1, -1, -1)));
 }
+
+// Two kitchens side by side, each waiting for what it lacks: the second's
+// sign stands clear of the first's, whole on the screen, its icon and words
+// on it, and stays where it went while both wait.
+TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMObjectManager* objects = game()->getObjectManager();
+    cGMTerrain* terrain = game()->getTerrain();
+    const auto [width, height] = Shell::screenSize();
+    std::vector<cGMFactory*> kitchens;
+    // The first in the open field, the second as near on its right as the
+    // field takes it.
+    for (int n = 0; n < 2; ++n) {
+        auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+        ASSERT_NE(kitchen, nullptr);
+        const Vector2 from = n == 0 ? Vector2(width * 0.4f, height * 0.55f)
+                                    : terrain->terrainToScreen(kitchens[0]->getTerrainOrigin());
+        bool placed = false;
+        // The second no farther than its sign is wide nor lower or higher
+        // than it is tall (the field's grid sets where it goes).
+        for (float right = n == 0 ? 0.0f : 60.0f; right < (n == 0 ? 400.0f : 180.0f) && !placed; right += 8.0f)
+            for (float down : {0.0f, 8.0f, -8.0f, 16.0f, -16.0f}) {
+                kitchen->setPosition(terrain->screenToTerrain(from + Vector2(right, down)));
+                if (objects->canPlace(kitchen)) {
+                    placed = true;
+                    break;
+                }
+            }
+        if (!placed) {
+            delete kitchen;
+            FAIL() << "no place in the field takes kitchen " << n;
+        }
+        objects->placeObject(kitchen, false);
+        objects->addObject(kitchen);
+        iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
+        ASSERT_NE(fruit, nullptr);
+        while (fruit->canLoad())
+            fruit->load();
+        kitchens.push_back(kitchen);
+    }
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+    ASSERT_TRUE(frameUntil(waitFrames, [&] {
+        return kitchens[0]->getWaitShown() == cGMFactory::WAIT_INPUT && kitchens[1]->getWaitShown() == cGMFactory::WAIT_INPUT;
+    }));
+    frame();
+    std::array<std::array<float, 4>, 2> plates{};
+    for (int n = 0; n < 2; ++n) {
+        plates[n] = Shell::screenBox(kitchens[n]->getWaitPlate());
+        ASSERT_TRUE(kitchens[n]->getWaitPlate()->isVisible());
+        ASSERT_GT(plates[n][2], plates[n][0]);
+    }
+    // The first sign stands at home; the second's home lies as far from it
+    // as the second kitchen from the first, and the two would overlap there.
+    const Vector2 apart = terrain->terrainToScreen(kitchens[1]->getTerrainOrigin()) -
+                          terrain->terrainToScreen(kitchens[0]->getTerrainOrigin());
+    const std::array<float, 4> home{plates[0][0] + apart.x, plates[0][1] + apart.y, plates[0][2] + apart.x,
+                                    plates[0][3] + apart.y};
+    ASSERT_TRUE(Shell::overlaps(home, plates[0])) << "the kitchens stand too far apart for their signs to meet";
+    EXPECT_FALSE(Shell::overlaps(plates[0], plates[1]))
+        << "one kitchen's sign lies over the other's: " << plates[1][0] << "," << plates[1][1] << " over "
+        << plates[0][0] << "," << plates[0][1];
+    for (int n = 0; n < 2; ++n) {
+        const std::array<float, 4>& plate = plates[n];
+        EXPECT_TRUE(plate[0] >= 0.0f && plate[1] >= 0.0f && plate[2] <= width && plate[3] <= height);
+        const Fixtures::ScreenBox onPlate{plate[0], plate[1], plate[2], plate[3]};
+        EXPECT_TRUE(Fixtures::screenBoxOf(kitchens[n]->getWaitIcon()).inside(onPlate.inset(-1, -1, -1, -1)));
+        EXPECT_TRUE(Fixtures::screenBoxOf(kitchens[n]->getWaitText()).inside(onPlate.inset(-1, -1, -1, -1)));
+    }
+    // They hold still: neither pushes the other back and forth.
+    for (int i = 0; i < 10; ++i)
+        frame();
+    for (int n = 0; n < 2; ++n)
+        EXPECT_EQ(Shell::screenBox(kitchens[n]->getWaitPlate()), plates[n]) << "kitchen " << n << "'s sign moved";
+}
 } // namespace
 
 namespace
