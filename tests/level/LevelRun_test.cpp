@@ -15,6 +15,7 @@
 #include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
 #include "progression/HumanThief.h"
+#include "progression/SkillManager.h"
 #include "progression/Thief.h"
 #include "progression/ThiefManager.h"
 #include "progression/TrophyManager.h"
@@ -1642,6 +1643,34 @@ TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
         frame();
     for (int n = 0; n < 2; ++n)
         EXPECT_EQ(Shell::screenBox(kitchens[n]->getWaitPlate()), plates[n]) << "kitchen " << n << "'s sign moved";
+}
+
+// The time left of a running skill stands under its button, below the
+// skill bar's picture: it counts in what the interface keeps the field's
+// signs and the farmer's words off, so none of them is drawn over it.
+TEST_F(LevelRunTest, TheTimesUnderTheSkillBarAreKeptClear)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cSkillManager* skills = cSkillManager::getInstance();
+    ASSERT_NE(skills, nullptr);
+    for (float& left : skills->skillTime)
+        left = 20.0f;
+    frame();
+    frame();
+    cGMRatingProgress* rating = game()->getStatusPanel()->getRating();
+    const std::vector<std::array<float, 4>> covered = cScreenCover::coveredBoxes();
+    for (int skill = 0; skill < cSkillManager::SKILL_COUNT; ++skill) {
+        SCOPED_TRACE(skill);
+        UI::cText* time = rating->getText(skill);
+        ASSERT_TRUE(time->isVisible());
+        ASSERT_GT(time->getLetterCount(), 0u);
+        for (unsigned long i = 0; i < time->getLetterCount(); ++i) {
+            const std::array<float, 4> letter = Shell::screenBox(time->getLetter(i));
+            EXPECT_TRUE(std::any_of(covered.begin(), covered.end(), [&](const std::array<float, 4>& piece) {
+                return piece[0] <= letter[0] && piece[1] <= letter[1] && letter[2] <= piece[2] && letter[3] <= piece[3];
+            })) << "letter " << i << " of the time at " << letter[0] << "," << letter[1] << " is kept clear of nothing";
+        }
+    }
 }
 } // namespace
 
