@@ -498,6 +498,12 @@ void cGMFactory::placeWaitSign()
     const std::array<float, 4> home = Shell::screenBox(m_wait_plate);
     if (home[2] <= home[0])
         return;
+    // A factory out of sight keeps its sign by it: brought in to the
+    // screen's edge, the sign would stand by whatever is there instead.
+    const auto [width, height] = Shell::screenSize();
+    auto* building = dynamic_cast<UI::cPicture*>(getMainPicture());
+    if (building != nullptr && !Shell::overlaps(Shell::screenBox(building), {0.0f, 0.0f, width, height}))
+        return;
     // Factories side by side would lay one sign over the other: each keeps
     // off the signs of those listed before it on the field, which keep their
     // places, so no two signs push each other to and fro.

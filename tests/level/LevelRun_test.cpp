@@ -1645,6 +1645,56 @@ TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
         EXPECT_EQ(Shell::screenBox(kitchens[n]->getWaitPlate()), plates[n]) << "kitchen " << n << "'s sign moved";
 }
 
+// A kitchen scrolled out of sight keeps its sign by it: the sign is not
+// brought in to the screen's edge, where it would stand by whatever lies
+// there.
+TEST_F(LevelRunTest, AFactoryOutOfSightKeepsItsSignByIt)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMObjectManager* objects = game()->getObjectManager();
+    cGMTerrain* terrain = game()->getTerrain();
+    const auto [width, height] = Shell::screenSize();
+    auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+    ASSERT_NE(kitchen, nullptr);
+    bool placed = false;
+    for (float right = 0.0f; right < 300.0f && !placed; right += 16.0f)
+        for (float down : {0.0f, 32.0f, -32.0f, 64.0f}) {
+            kitchen->setPosition(terrain->screenToTerrain(Vector2(width * 0.3f + right, height * 0.5f + down)));
+            if (objects->canPlace(kitchen)) {
+                placed = true;
+                break;
+            }
+        }
+    if (!placed) {
+        delete kitchen;
+        FAIL() << "no place in the field takes the kitchen";
+    }
+    objects->placeObject(kitchen, false);
+    objects->addObject(kitchen);
+    iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
+    ASSERT_NE(fruit, nullptr);
+    while (fruit->canLoad())
+        fruit->load();
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+    ASSERT_TRUE(frameUntil(waitFrames, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; }));
+    auto* building = dynamic_cast<UI::cPicture*>(kitchen->getMainPicture());
+    ASSERT_NE(building, nullptr);
+    const std::array<float, 4> screen{0.0f, 0.0f, width, height};
+    // The view scrolled right until the kitchen has left it on the left.
+    key(SDL_SCANCODE_RIGHT, true);
+    const bool gone = frameUntil(600, [&] { return !Shell::overlaps(Shell::screenBox(building), screen); });
+    key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_TRUE(gone) << "the view does not scroll the kitchen out of sight";
+    frame();
+    const std::array<float, 4> drawn = Shell::screenBox(building);
+    const std::array<float, 4> plate = Shell::screenBox(kitchen->getWaitPlate());
+    ASSERT_GT(plate[2], plate[0]);
+    EXPECT_FALSE(Shell::overlaps(plate, screen))
+        << "the sign of a kitchen out of sight stands on the screen at " << plate[0] << "," << plate[1];
+    const float apart = std::max({0.0f, plate[0] - drawn[2], drawn[0] - plate[2], plate[1] - drawn[3], drawn[1] - plate[3]});
+    EXPECT_LT(apart, 40.0f) << "the sign left its kitchen";
+}
+
 // The time left of a running skill stands under its button, below the
 // skill bar's picture: it counts in what the interface keeps the field's
 // signs and the farmer's words off, so none of them is drawn over it.
