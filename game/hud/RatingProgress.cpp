@@ -7,6 +7,7 @@
 #include "hud/TimeFormat.h"
 #include "progression/SkillManager.h"
 #include "shell/ConfigCheck.h"
+#include "shell/ScreenBox.h"
 #include "ui/Button.h"
 #include "ui/Picture.h"
 #include "ui/ProgressBar.h"
@@ -88,6 +89,14 @@ void cGMRatingProgress::process()
 void cGMRatingProgress::addCoveredBoxes(std::vector<Box>& boxes)
 {
     addBox(boxes, getScreenBounds());
+    // A running skill's time stands under its button, below the outline:
+    // what keeps clear of the bar keeps clear of it while it shows.
+    if (!isVisible())
+        return;
+    for (UI::cText* text : m_texts)
+        if (text->isVisible())
+            for (unsigned long i = 0; i < text->getLetterCount(); ++i)
+                addBox(boxes, Shell::screenBox(text->getLetter(i)));
 }
 
 void cGMRatingProgress::updateFill()

@@ -98,7 +98,7 @@ bool iGMLevelWorld::buyCarriedObject()
     // why for every click he cannot carry out: over the bag the player
     // holds, where he looks.
     if (carried != nullptr && character != nullptr && !iGMLessonHost::current().isPlaceAllowed(carried->getPosition()))
-        character->refuseAt(cGMCharacter::REASON_MARKED_PLACE, cGMCharacter::lookPointOf(carried));
+        character->refuseAt(cGMCharacter::REASON_MARKED_PLACE, cGMCharacter::lookBoxOf(carried));
     return false;
 }
 

@@ -409,7 +409,12 @@ void cGMCharacter::refuseClick(iGMTerrainObject* target, bool lessonLocked)
 
 void cGMCharacter::refuseAt(eReason reason, const Vector2& terrainPoint)
 {
-    showRefusal(signOf(reason), reason, terrainPoint);
+    refuseAt(reason, LookBox{terrainPoint, terrainPoint});
+}
+
+void cGMCharacter::refuseAt(eReason reason, const LookBox& seen)
+{
+    showRefusal(signOf(reason), reason, seen);
     holdRefusal();
 }
 
@@ -428,6 +433,12 @@ bool cGMCharacter::refuseBedAt(const Vector2& terrainPoint)
 
 Vector2 cGMCharacter::lookPointOf(iGMTerrainObject* object)
 {
+    const LookBox box = lookBoxOf(object);
+    return (box[0] + box[1]) * 0.5f;
+}
+
+cGMCharacter::LookBox cGMCharacter::lookBoxOf(iGMTerrainObject* object)
+{
     std::array<float, 4> drawn{1e30f, 1e30f, -1e30f, -1e30f};
     auto add = [&](iGMTerrainObject* part) {
         auto* picture = dynamic_cast<UI::cPicture*>(part != nullptr ? part->getMainPicture() : nullptr);
@@ -443,8 +454,9 @@ Vector2 cGMCharacter::lookPointOf(iGMTerrainObject* object)
     for (int32_t i = 0; i < object->getLinkedCount(); ++i)
         add(object->getLinked(i));
     if (drawn[2] <= drawn[0])
-        return object->getPosition();
-    return iGMTerrainObject::toTerrain(Vector2((drawn[0] + drawn[2]) * 0.5f, (drawn[1] + drawn[3]) * 0.5f));
+        return {object->getPosition(), object->getPosition()};
+    return {iGMTerrainObject::toTerrain(Vector2(drawn[0], drawn[1])),
+            iGMTerrainObject::toTerrain(Vector2(drawn[2], drawn[3]))};
 }
 
 void cGMCharacter::withdrawRefusal(eReason reason)
@@ -478,7 +490,7 @@ cGMCharacter::eRefusal cGMCharacter::signOf(eReason reason)
 
 // Only the sign given shows, with the reason's line; REFUSAL_COUNT hides
 // them all.
-void cGMCharacter::showRefusal(eRefusal which, eReason reason, const std::optional<Vector2>& lookAt)
+void cGMCharacter::showRefusal(eRefusal which, eReason reason, const std::optional<LookBox>& lookAt)
 {
     m_look_at = lookAt;
     for (int32_t n = 0; n < REFUSAL_COUNT; ++n) {
@@ -516,26 +528,32 @@ void cGMCharacter::placeRefusal()
         return;
     const std::array<float, 4> body = Shell::screenBox(getBody());
     // Words over a farmer far from what the player clicked, or off the
-    // screen, go unread: they stand on the point he looks at instead, from
-    // just above it (the top of a building near the screen's top lies
-    // under the bars).
+    // screen, go unread: they stand over what he looks at instead, just
+    // above its top (the top of a building near the screen's top lies
+    // under the bars). So they do too where, over the farmer, they would
+    // cover it.
     Vector2 toLook(0.0f, 0.0f);
+    std::vector<std::array<float, 4>> keepOff;
     if (m_look_at) {
-        const Vector2 look = iGMTerrainObject::toScreen(*m_look_at);
+        const Vector2 corner = iGMTerrainObject::toScreen((*m_look_at)[0]);
+        const Vector2 across = iGMTerrainObject::toScreen((*m_look_at)[1]);
+        const std::array<float, 4> looked{corner.x, corner.y, across.x, across.y};
+        const Vector2 look((looked[0] + looked[2]) * 0.5f, looked[1]);
         const Vector2 head((body[0] + body[2]) * 0.5f, body[1]);
         const auto [width, height] = Shell::screenSize();
         const bool seen = Shell::overlaps(body, {0.0f, 0.0f, width, height});
         const float dx = look.x - head.x;
         const float dy = look.y - head.y;
-        if (!seen || dx * dx + dy * dy > NEAR_LOOK * NEAR_LOOK) {
+        if (!seen || dx * dx + dy * dy > NEAR_LOOK * NEAR_LOOK || Shell::overlaps(group, looked)) {
             toLook = Vector2(look.x - (group[0] + group[2]) * 0.5f, look.y - group[3]);
             group = {group[0] + toLook.x, group[1] + toLook.y, group[2] + toLook.x, group[3] + toLook.y};
         }
+        if (looked[2] > looked[0])
+            keepOff.push_back(looked);
     }
     const std::vector<std::array<float, 4>> avoid{body};
     // What his hands hold (his items board) and what a factory nearby lacks
     // (its sign) are read beside his words, never under them.
-    std::vector<std::array<float, 4>> keepOff;
     if (getTablet()->isVisible())
         keepOff.push_back(Shell::screenBox(getTablet()->getPicture()));
     for (UI::cPicture* plate : WorkerField::buildingSigns())

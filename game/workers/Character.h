@@ -92,9 +92,17 @@ public:
     // and the reason show where the player looks, the terrain point, unless
     // he stands near it; the caller has sounded the refusal.
     void refuseAt(eReason reason, const Vector2& terrainPoint);
-    // The middle of what the object shows on the screen (it and what
-    // stands on it, a bed's tree), in terrain space: where a player who
-    // clicked it looks.
+    // What the player looks at: a box in terrain space (its top left and
+    // bottom right corners as drawn); a point is a box of no size.
+    using LookBox = std::array<Vector2, 2>;
+    // As above, for what the box shows: the words stand just over it and
+    // never on it, so that it stays in sight (a bag in hand held beside
+    // its mark).
+    void refuseAt(eReason reason, const LookBox& seen);
+    // What the object shows on the screen (it and what stands on it, a
+    // bed's tree), in terrain space.
+    static LookBox lookBoxOf(iGMTerrainObject* object);
+    // The middle of that box: where a player who clicked the object looks.
     static Vector2 lookPointOf(iGMTerrainObject* object);
     // With soil in his hands a click on the ground asks for a bed there:
     // where none may be dug he says why over the point and goes nowhere
@@ -165,7 +173,7 @@ private:
     cGMWaypoint* standingOrder() const;
     void refuseOrder(int32_t taskType);
     // lookAt: where the player looks (terrain), none for where he stands.
-    void showRefusal(eRefusal which, eReason reason, const std::optional<Vector2>& lookAt = std::nullopt);
+    void showRefusal(eRefusal which, eReason reason, const std::optional<LookBox>& lookAt = std::nullopt);
     // The shown sign with its plate and words, moved together from their
     // place over his head as his items board moves, or over where the
     // player looks when that lies away from him: whole on the screen, out
@@ -184,7 +192,7 @@ private:
     Vector2 m_text_home{0.0f, 0.0f};
     // Where the player looked when the refusal came (terrain), if away
     // from where he stands.
-    std::optional<Vector2> m_look_at;
+    std::optional<LookBox> m_look_at;
     float m_refusal_time = 2.0f;
     float m_refusal_left = 0.0f;
     // The farmer's orders given when the sign came: a new order puts it

@@ -52,13 +52,15 @@ bool WorkerField::addPlacedObject(iGMTerrainObject* object)
     return true;
 }
 
-std::vector<UI::cPicture*> WorkerField::buildingSigns()
+std::vector<UI::cPicture*> WorkerField::buildingSigns(const iGMTerrainObject* until)
 {
     std::vector<UI::cPicture*> signs;
     const cGMObjectManager* manager = cGMObjectManager::getInstance();
     if (manager == nullptr)
         return signs;
     for (iGMTerrainObject* object : manager->getObjects()) {
+        if (object == until)
+            break;
         const auto* asking = dynamic_cast<const iGMNeedBubble*>(object);
         UI::cPicture* sign = asking != nullptr && object->isVisible() ? asking->getNeedBubble() : nullptr;
         if (sign != nullptr)

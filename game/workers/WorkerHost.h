@@ -50,6 +50,7 @@ iGMTerrainObject* findFreeSoilAt(const Vector2& point);
 // net refuses it there (the caller still owns it then).
 bool addPlacedObject(iGMTerrainObject* object);
 // The signs of the field's buildings that show what they need now (a
-// factory's "Needs"): what a worker's words keep clear of.
-std::vector<UI::cPicture*> buildingSigns();
+// factory's "Needs"): what a worker's words keep clear of. With until, only
+// those of the buildings listed on the field before it.
+std::vector<UI::cPicture*> buildingSigns(const iGMTerrainObject* until = nullptr);
 } // namespace WorkerField

@@ -31,6 +31,7 @@
 #include "ui/Text.h"
 #include "workers/Character.h"
 #include "workers/WorkTargets.h"
+#include "workers/WorkerHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -497,7 +498,19 @@ void cGMFactory::placeWaitSign()
     const std::array<float, 4> home = Shell::screenBox(m_wait_plate);
     if (home[2] <= home[0])
         return;
-    const Vector2 step = Shell::clearStep(home, getAbsoluteScale());
+    // A factory out of sight keeps its sign by it: brought in to the
+    // screen's edge, the sign would stand by whatever is there instead.
+    const auto [width, height] = Shell::screenSize();
+    auto* building = dynamic_cast<UI::cPicture*>(getMainPicture());
+    if (building != nullptr && !Shell::overlaps(Shell::screenBox(building), {0.0f, 0.0f, width, height}))
+        return;
+    // Factories side by side would lay one sign over the other: each keeps
+    // off the signs of those listed before it on the field, which keep their
+    // places, so no two signs push each other to and fro.
+    std::vector<std::array<float, 4>> keepOff;
+    for (UI::cPicture* other : WorkerField::buildingSigns(this))
+        keepOff.push_back(Shell::screenBox(other));
+    const Vector2 step = Shell::clearStep(home, getAbsoluteScale(), {}, keepOff);
     m_wait_plate->setPosition(m_wait_plate_home + step);
     m_wait_icon->setPosition(m_wait_icon_home + step);
     m_wait_text->setPosition(m_wait_text_home + step);

@@ -15,6 +15,7 @@
 #include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
 #include "progression/HumanThief.h"
+#include "progression/SkillManager.h"
 #include "progression/Thief.h"
 #include "progression/ThiefManager.h"
 #include "progression/TrophyManager.h"
@@ -1567,6 +1568,159 @@ TEST_F(LevelRunTest, AFactorysSignStandsClearOfTheBarsOverIt)
     const Fixtures::ScreenBox onPlate{plate[0], plate[1], plate[2], plate[3]};
     EXPECT_TRUE(Fixtures::screenBoxOf(kitchen->getWaitIcon()).inside(onPlate.inset(-1, -1, -1, -1)));
     EXPECT_TRUE(Fixtures::screenBoxOf(kitchen->getWaitText()).inside(onPlate.inset(-1, -1, -1, -1)));
+}
+
+// Two kitchens side by side, each waiting for what it lacks: the second's
+// sign stands clear of the first's, whole on the screen, its icon and words
+// on it, and stays where it went while both wait.
+TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMObjectManager* objects = game()->getObjectManager();
+    cGMTerrain* terrain = game()->getTerrain();
+    const auto [width, height] = Shell::screenSize();
+    std::vector<cGMFactory*> kitchens;
+    // The first in the open field, the second as near on its right as the
+    // field takes it.
+    for (int n = 0; n < 2; ++n) {
+        auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+        ASSERT_NE(kitchen, nullptr);
+        const Vector2 from = n == 0 ? Vector2(width * 0.4f, height * 0.55f)
+                                    : terrain->terrainToScreen(kitchens[0]->getTerrainOrigin());
+        bool placed = false;
+        // The second no farther than its sign is wide nor lower or higher
+        // than it is tall (the field's grid sets where it goes).
+        for (float right = n == 0 ? 0.0f : 60.0f; right < (n == 0 ? 400.0f : 180.0f) && !placed; right += 8.0f)
+            for (float down : {0.0f, 8.0f, -8.0f, 16.0f, -16.0f}) {
+                kitchen->setPosition(terrain->screenToTerrain(from + Vector2(right, down)));
+                if (objects->canPlace(kitchen)) {
+                    placed = true;
+                    break;
+                }
+            }
+        if (!placed) {
+            delete kitchen;
+            FAIL() << "no place in the field takes kitchen " << n;
+        }
+        objects->placeObject(kitchen, false);
+        objects->addObject(kitchen);
+        iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
+        ASSERT_NE(fruit, nullptr);
+        while (fruit->canLoad())
+            fruit->load();
+        kitchens.push_back(kitchen);
+    }
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+    ASSERT_TRUE(frameUntil(waitFrames, [&] {
+        return kitchens[0]->getWaitShown() == cGMFactory::WAIT_INPUT && kitchens[1]->getWaitShown() == cGMFactory::WAIT_INPUT;
+    }));
+    frame();
+    std::array<std::array<float, 4>, 2> plates{};
+    for (int n = 0; n < 2; ++n) {
+        plates[n] = Shell::screenBox(kitchens[n]->getWaitPlate());
+        ASSERT_TRUE(kitchens[n]->getWaitPlate()->isVisible());
+        ASSERT_GT(plates[n][2], plates[n][0]);
+    }
+    // The first sign stands at home; the second's home lies as far from it
+    // as the second kitchen from the first, and the two would overlap there.
+    const Vector2 apart = terrain->terrainToScreen(kitchens[1]->getTerrainOrigin()) -
+                          terrain->terrainToScreen(kitchens[0]->getTerrainOrigin());
+    const std::array<float, 4> home{plates[0][0] + apart.x, plates[0][1] + apart.y, plates[0][2] + apart.x,
+                                    plates[0][3] + apart.y};
+    ASSERT_TRUE(Shell::overlaps(home, plates[0])) << "the kitchens stand too far apart for their signs to meet";
+    EXPECT_FALSE(Shell::overlaps(plates[0], plates[1]))
+        << "one kitchen's sign lies over the other's: " << plates[1][0] << "," << plates[1][1] << " over "
+        << plates[0][0] << "," << plates[0][1];
+    for (int n = 0; n < 2; ++n) {
+        const std::array<float, 4>& plate = plates[n];
+        EXPECT_TRUE(plate[0] >= 0.0f && plate[1] >= 0.0f && plate[2] <= width && plate[3] <= height);
+        const Fixtures::ScreenBox onPlate{plate[0], plate[1], plate[2], plate[3]};
+        EXPECT_TRUE(Fixtures::screenBoxOf(kitchens[n]->getWaitIcon()).inside(onPlate.inset(-1, -1, -1, -1)));
+        EXPECT_TRUE(Fixtures::screenBoxOf(kitchens[n]->getWaitText()).inside(onPlate.inset(-1, -1, -1, -1)));
+    }
+    // They hold still: neither pushes the other back and forth.
+    for (int i = 0; i < 10; ++i)
+        frame();
+    for (int n = 0; n < 2; ++n)
+        EXPECT_EQ(Shell::screenBox(kitchens[n]->getWaitPlate()), plates[n]) << "kitchen " << n << "'s sign moved";
+}
+
+// A kitchen scrolled out of sight keeps its sign by it: the sign is not
+// brought in to the screen's edge, where it would stand by whatever lies
+// there.
+TEST_F(LevelRunTest, AFactoryOutOfSightKeepsItsSignByIt)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMObjectManager* objects = game()->getObjectManager();
+    cGMTerrain* terrain = game()->getTerrain();
+    const auto [width, height] = Shell::screenSize();
+    auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+    ASSERT_NE(kitchen, nullptr);
+    bool placed = false;
+    for (float right = 0.0f; right < 300.0f && !placed; right += 16.0f)
+        for (float down : {0.0f, 32.0f, -32.0f, 64.0f}) {
+            kitchen->setPosition(terrain->screenToTerrain(Vector2(width * 0.3f + right, height * 0.5f + down)));
+            if (objects->canPlace(kitchen)) {
+                placed = true;
+                break;
+            }
+        }
+    if (!placed) {
+        delete kitchen;
+        FAIL() << "no place in the field takes the kitchen";
+    }
+    objects->placeObject(kitchen, false);
+    objects->addObject(kitchen);
+    iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
+    ASSERT_NE(fruit, nullptr);
+    while (fruit->canLoad())
+        fruit->load();
+    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+    ASSERT_TRUE(frameUntil(waitFrames, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; }));
+    auto* building = dynamic_cast<UI::cPicture*>(kitchen->getMainPicture());
+    ASSERT_NE(building, nullptr);
+    const std::array<float, 4> screen{0.0f, 0.0f, width, height};
+    // The view scrolled right until the kitchen has left it on the left.
+    key(SDL_SCANCODE_RIGHT, true);
+    const bool gone = frameUntil(600, [&] { return !Shell::overlaps(Shell::screenBox(building), screen); });
+    key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_TRUE(gone) << "the view does not scroll the kitchen out of sight";
+    frame();
+    const std::array<float, 4> drawn = Shell::screenBox(building);
+    const std::array<float, 4> plate = Shell::screenBox(kitchen->getWaitPlate());
+    ASSERT_GT(plate[2], plate[0]);
+    EXPECT_FALSE(Shell::overlaps(plate, screen))
+        << "the sign of a kitchen out of sight stands on the screen at " << plate[0] << "," << plate[1];
+    const float apart = std::max({0.0f, plate[0] - drawn[2], drawn[0] - plate[2], plate[1] - drawn[3], drawn[1] - plate[3]});
+    EXPECT_LT(apart, 40.0f) << "the sign left its kitchen";
+}
+
+// The time left of a running skill stands under its button, below the
+// skill bar's picture: it counts in what the interface keeps the field's
+// signs and the farmer's words off, so none of them is drawn over it.
+TEST_F(LevelRunTest, TheTimesUnderTheSkillBarAreKeptClear)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cSkillManager* skills = cSkillManager::getInstance();
+    ASSERT_NE(skills, nullptr);
+    for (float& left : skills->skillTime)
+        left = 20.0f;
+    frame();
+    frame();
+    cGMRatingProgress* rating = game()->getStatusPanel()->getRating();
+    const std::vector<std::array<float, 4>> covered = cScreenCover::coveredBoxes();
+    for (int skill = 0; skill < cSkillManager::SKILL_COUNT; ++skill) {
+        SCOPED_TRACE(skill);
+        UI::cText* time = rating->getText(skill);
+        ASSERT_TRUE(time->isVisible());
+        ASSERT_GT(time->getLetterCount(), 0u);
+        for (unsigned long i = 0; i < time->getLetterCount(); ++i) {
+            const std::array<float, 4> letter = Shell::screenBox(time->getLetter(i));
+            EXPECT_TRUE(std::any_of(covered.begin(), covered.end(), [&](const std::array<float, 4>& piece) {
+                return piece[0] <= letter[0] && piece[1] <= letter[1] && letter[2] <= piece[2] && letter[3] <= piece[3];
+            })) << "letter " << i << " of the time at " << letter[0] << "," << letter[1] << " is kept clear of nothing";
+        }
+    }
 }
 } // namespace
 

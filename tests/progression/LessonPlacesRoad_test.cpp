@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -89,6 +90,21 @@ protected:
                 const Vector2 middle((plate[0] + plate[2]) * 0.5f, (plate[1] + plate[3]) * 0.5f);
                 const UI::cPicture* over = Fixtures::drawnOver(farmer()->getRefusalText(), farmer(), middle);
                 EXPECT_EQ(over, nullptr) << "the reason's words are covered by a " << typeid(*over).name();
+                // The bag in hand stays in sight beside the words: they
+                // stand over it, where the player looks, not on it.
+                auto* bag = dynamic_cast<UI::cPicture*>(held->getMainPicture());
+                ASSERT_NE(bag, nullptr);
+                const std::array<float, 4> drawn = Shell::screenBox(bag);
+                ASSERT_GT(drawn[2], drawn[0]);
+                const std::array<float, 4> bubble = Shell::screenBox(farmer()->getRefusalSign());
+                EXPECT_FALSE(Shell::overlaps(plate, drawn)) << "the reason covers the bag in hand";
+                EXPECT_FALSE(Shell::overlaps(bubble, drawn)) << "the bubble covers the bag in hand";
+                // Beside it, where the player looks.
+                const std::array<float, 4> words{std::min(plate[0], bubble[0]), std::min(plate[1], bubble[1]),
+                                                 std::max(plate[2], bubble[2]), std::max(plate[3], bubble[3])};
+                const float apart = std::max({0.0f, words[0] - drawn[2], drawn[0] - words[2], words[1] - drawn[3],
+                                              drawn[1] - words[3]});
+                EXPECT_LT(apart, 60.0f) << "the words stand " << apart << " px from the bag";
             }
             break;
         }
