@@ -127,4 +127,16 @@ Vector2 clearStep(const std::array<float, 4>& home, const Vector2& scale,
     const Vector2 shift = clearShift(home, avoid, keepOff);
     return Vector2(shift.x / scale.x, shift.y / scale.y);
 }
+
+bool outOfSight(const std::array<float, 4>& box)
+{
+    const auto [width, height] = screenSize();
+    const Box seen{std::max(box[0], 0.0f), std::max(box[1], 0.0f), std::min(box[2], width), std::min(box[3], height)};
+    if (seen[2] <= seen[0] || seen[3] <= seen[1])
+        return true;
+    const std::vector<Box> covers = cScreenCover::coveredBoxes();
+    return std::any_of(covers.begin(), covers.end(), [&](const Box& cover) {
+        return cover[0] <= seen[0] && cover[1] <= seen[1] && seen[2] <= cover[2] && seen[3] <= cover[3];
+    });
+}
 } // namespace Shell

@@ -40,4 +40,10 @@ Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::arra
 Vector2 clearStep(const std::array<float, 4>& home, const Vector2& scale,
                   const std::vector<std::array<float, 4>>& avoid = {},
                   const std::vector<std::array<float, 4>>& keepOff = {});
+
+// Whether what the box holds is out of the player's sight: off the screen,
+// or what of it lies on the screen all behind one fixed piece of the
+// interface (an open window). Signs of such a thing stay by it: brought out
+// into sight they would stand by whatever is there instead.
+bool outOfSight(const std::array<float, 4>& box);
 } // namespace Shell

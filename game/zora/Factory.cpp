@@ -498,11 +498,11 @@ void cGMFactory::placeWaitSign()
     const std::array<float, 4> home = Shell::screenBox(m_wait_plate);
     if (home[2] <= home[0])
         return;
-    // A factory out of sight keeps its sign by it: brought in to the
-    // screen's edge, the sign would stand by whatever is there instead.
-    const auto [width, height] = Shell::screenSize();
+    // A factory out of sight (scrolled away, or behind the open shop) keeps
+    // its sign by it: brought in to the screen's edge or out from under the
+    // window, the sign would stand by whatever is there instead.
     auto* building = dynamic_cast<UI::cPicture*>(getMainPicture());
-    if (building != nullptr && !Shell::overlaps(Shell::screenBox(building), {0.0f, 0.0f, width, height}))
+    if (building != nullptr && Shell::outOfSight(Shell::screenBox(building)))
         return;
     // Factories side by side would lay one sign over the other: each keeps
     // off the signs of those listed before it on the field, which keep their

@@ -12,6 +12,7 @@
 #include "core/UIni.h"
 #include "hud/FxProduct.h"
 #include "hud/RatingProgress.h"
+#include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
 #include "progression/HumanThief.h"
@@ -1645,38 +1646,57 @@ TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
         EXPECT_EQ(Shell::screenBox(kitchens[n]->getWaitPlate()), plates[n]) << "kitchen " << n << "'s sign moved";
 }
 
+// A kitchen whose sign asks for its fruit, put down on day 1's field as
+// near the screen point as there is room.
+class FactorySignTest : public LevelRunTest
+{
+protected:
+    cGMFactory* waitingKitchenNear(float x, float y)
+    {
+        cGMObjectManager* objects = game()->getObjectManager();
+        cGMTerrain* terrain = game()->getTerrain();
+        auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+        if (kitchen == nullptr)
+            return nullptr;
+        bool placed = false;
+        for (float right = 0.0f; right < 300.0f && !placed; right += 16.0f)
+            for (float down : {0.0f, 32.0f, -32.0f, 64.0f}) {
+                kitchen->setPosition(terrain->screenToTerrain(Vector2(x + right, y + down)));
+                if (objects->canPlace(kitchen)) {
+                    placed = true;
+                    break;
+                }
+            }
+        if (!placed) {
+            delete kitchen;
+            ADD_FAILURE() << "no place in the field takes the kitchen";
+            return nullptr;
+        }
+        objects->placeObject(kitchen, false);
+        objects->addObject(kitchen);
+        iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
+        if (fruit == nullptr)
+            return nullptr;
+        while (fruit->canLoad())
+            fruit->load();
+        const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+        if (!frameUntil(waitFrames, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; })) {
+            ADD_FAILURE() << "the kitchen shows no sign";
+            return nullptr;
+        }
+        return kitchen;
+    }
+};
+
 // A kitchen scrolled out of sight keeps its sign by it: the sign is not
 // brought in to the screen's edge, where it would stand by whatever lies
 // there.
-TEST_F(LevelRunTest, AFactoryOutOfSightKeepsItsSignByIt)
+TEST_F(FactorySignTest, AFactoryOutOfSightKeepsItsSignByIt)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
-    cGMObjectManager* objects = game()->getObjectManager();
-    cGMTerrain* terrain = game()->getTerrain();
     const auto [width, height] = Shell::screenSize();
-    auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+    cGMFactory* kitchen = waitingKitchenNear(width * 0.3f, height * 0.5f);
     ASSERT_NE(kitchen, nullptr);
-    bool placed = false;
-    for (float right = 0.0f; right < 300.0f && !placed; right += 16.0f)
-        for (float down : {0.0f, 32.0f, -32.0f, 64.0f}) {
-            kitchen->setPosition(terrain->screenToTerrain(Vector2(width * 0.3f + right, height * 0.5f + down)));
-            if (objects->canPlace(kitchen)) {
-                placed = true;
-                break;
-            }
-        }
-    if (!placed) {
-        delete kitchen;
-        FAIL() << "no place in the field takes the kitchen";
-    }
-    objects->placeObject(kitchen, false);
-    objects->addObject(kitchen);
-    iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
-    ASSERT_NE(fruit, nullptr);
-    while (fruit->canLoad())
-        fruit->load();
-    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
-    ASSERT_TRUE(frameUntil(waitFrames, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; }));
     auto* building = dynamic_cast<UI::cPicture*>(kitchen->getMainPicture());
     ASSERT_NE(building, nullptr);
     const std::array<float, 4> screen{0.0f, 0.0f, width, height};
@@ -1693,6 +1713,41 @@ TEST_F(LevelRunTest, AFactoryOutOfSightKeepsItsSignByIt)
         << "the sign of a kitchen out of sight stands on the screen at " << plate[0] << "," << plate[1];
     const float apart = std::max({0.0f, plate[0] - drawn[2], drawn[0] - plate[2], plate[1] - drawn[3], drawn[1] - plate[3]});
     EXPECT_LT(apart, 40.0f) << "the sign left its kitchen";
+}
+
+// A kitchen behind the open shop keeps its sign where it stood, behind the
+// shop too: brought out from under the window, it would stand over another
+// part of the field and speak for what is there.
+TEST_F(FactorySignTest, AFactoryBehindTheShopKeepsItsSignByIt)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    const auto [width, height] = Shell::screenSize();
+    cGMFactory* kitchen = waitingKitchenNear(width * 0.4f, height * 0.5f);
+    ASSERT_NE(kitchen, nullptr);
+    auto* building = dynamic_cast<UI::cPicture*>(kitchen->getMainPicture());
+    ASSERT_NE(building, nullptr);
+    frame();
+    // Where the sign stands by the kitchen in the open field.
+    const std::array<float, 4> home = Shell::screenBox(building);
+    const std::array<float, 4> homeSign = Shell::screenBox(kitchen->getWaitPlate());
+    cSHShopPanel* shop = game()->getShopPanel();
+    shop->appear(false);
+    ASSERT_TRUE(frameUntil(200, [&] { return shop->isVisible() && shop->isReady(); }));
+    // The kitchen moved to stand wholly behind the shop.
+    const std::array<float, 4> window = shop->getScreenBounds();
+    const Vector2 from((home[0] + home[2]) * 0.5f, (home[1] + home[3]) * 0.5f);
+    const Vector2 to((window[0] + window[2]) * 0.5f, (window[1] + window[3]) * 0.5f);
+    cGMTerrain* terrain = game()->getTerrain();
+    kitchen->setPosition(kitchen->getPosition() + terrain->screenToTerrain(to) - terrain->screenToTerrain(from));
+    for (int i = 0; i < 3; ++i)
+        frame();
+    const std::array<float, 4> drawn = Shell::screenBox(building);
+    ASSERT_TRUE(window[0] <= drawn[0] && window[1] <= drawn[1] && drawn[2] <= window[2] && drawn[3] <= window[3])
+        << "the shop (" << window[0] << "," << window[1] << " to " << window[2] << "," << window[3]
+        << ") does not hide the kitchen (" << drawn[0] << "," << drawn[1] << " to " << drawn[2] << "," << drawn[3] << ")";
+    const std::array<float, 4> sign = Shell::screenBox(kitchen->getWaitPlate());
+    EXPECT_NEAR(sign[0] - drawn[0], homeSign[0] - home[0], 1.0f) << "the sign moved out from under the shop";
+    EXPECT_NEAR(sign[1] - drawn[1], homeSign[1] - home[1], 1.0f) << "the sign moved out from under the shop";
 }
 
 // The time left of a running skill stands under its button, below the
