@@ -2029,13 +2029,13 @@ protected:
         UI::iButton* button = game()->getStatusPanel()->getRating()->getButton(0);
         if (skills == nullptr || !skills->isReady(0) || !button->isVisible() || !button->isEnabled())
             return false;
-        // The bar keeps the points of the helper skill that serves the goal,
-        // now or, on a day of factory goods, once the factories wait: the
-        // bar refills slowly, and a speed-up spent as the day opens leaves
-        // the repairer short when the inputs run out.
+        // The bar keeps the points of the helper skill that serves the goal
+        // now, and on a day of factory goods those of a ready repairer,
+        // needed once the factories wait: the bar refills slowly, and a
+        // speed-up spent as the day opens leaves the repairer short when
+        // the inputs run out.
         int skill = helperSkill();
-        if (skill == HELPER_NONE && !barred(BAR_HELPER) && hasHelper() && factoryGoodsWanted() &&
-            helpersOffered() > unsigned(HELPER_REPAIRER))
+        if (skill == HELPER_NONE && !barred(BAR_HELPER) && skills->isReady(HELPER_REPAIRER) && factoryGoodsWanted())
             skill = HELPER_REPAIRER;
         if (skill != HELPER_NONE && skills->activeHelperSkill == HELPER_NONE &&
             skills->points < skills->need[HELPER_SPEED_UP] + skills->need[skill])
