@@ -1342,6 +1342,26 @@ protected:
         }
         return nullptr;
     }
+    // The factories the shop sells, by their product.
+    static constexpr std::pair<int32_t, const char16_t*> MAKERS[] = {
+        {ITEM_JAM_TANGERINE, u"FACTORY_TANGERINE_JAM"}, {ITEM_JUICE_CARAMBOLA, u"FACTORY_CARAMBOLA_JUICE"},
+        {ITEM_ICE, u"FACTORY_ICE"},                     {ITEM_FRUIT_MILK, u"FACTORY_FRUIT_MILK"},
+        {ITEM_YARN, u"FACTORY_YARN"},                   {ITEM_FLAKE_COCONUT, u"FACTORY_COCONUT_FLAKE"},
+        {ITEM_FRUIT_ICECREAM, u"FACTORY_FRUIT_ICECREAM"}, {ITEM_VEER, u"FACTORY_VEER"},
+        {ITEM_ROASTED_COFFEE, u"FACTORY_COFFEE_FRYER"}, {ITEM_COCONUT_ICECREAM, u"FACTORY_COCONUT_ICECREAM"},
+    };
+    // The goal wants a factory's goods, whether the factory stands on the
+    // farm yet or is still to be bought.
+    bool factoryGoodsWanted() const
+    {
+        for (const auto& [item, maker] : MAKERS)
+            if (wanted(item))
+                return true;
+        for (cGMFactory* factory : factories())
+            if (wanted(factory->getProduct()))
+                return true;
+        return false;
+    }
     // Whether the goal wants any fruit, by the item table: every kind the
     // table names that the item kinds call a fruit, so a crop added to the
     // table is seen wherever its id stands.
@@ -1615,13 +1635,6 @@ protected:
             wishes.push_back(u"ANIMAL_POULT");
         if (wanted(ITEM_EGG) && hens() < layers())
             wishes.push_back(u"ANIMAL_CHICKEN");
-        static const std::pair<int32_t, const char16_t*> MAKERS[] = {
-            {ITEM_JAM_TANGERINE, u"FACTORY_TANGERINE_JAM"}, {ITEM_JUICE_CARAMBOLA, u"FACTORY_CARAMBOLA_JUICE"},
-            {ITEM_ICE, u"FACTORY_ICE"},                     {ITEM_FRUIT_MILK, u"FACTORY_FRUIT_MILK"},
-            {ITEM_YARN, u"FACTORY_YARN"},                   {ITEM_FLAKE_COCONUT, u"FACTORY_COCONUT_FLAKE"},
-            {ITEM_FRUIT_ICECREAM, u"FACTORY_FRUIT_ICECREAM"}, {ITEM_VEER, u"FACTORY_VEER"},
-            {ITEM_ROASTED_COFFEE, u"FACTORY_COFFEE_FRYER"}, {ITEM_COCONUT_ICECREAM, u"FACTORY_COCONUT_ICECREAM"},
-        };
         for (const auto& [item, maker] : MAKERS) {
             bool have = false;
             for (cGMFactory* factory : factories())
@@ -2016,8 +2029,16 @@ protected:
         UI::iButton* button = game()->getStatusPanel()->getRating()->getButton(0);
         if (skills == nullptr || !skills->isReady(0) || !button->isVisible() || !button->isEnabled())
             return false;
-        if (const int skill = helperSkill(); skill != HELPER_NONE && skills->activeHelperSkill == HELPER_NONE &&
-                                             skills->points < skills->need[HELPER_SPEED_UP] + skills->need[skill])
+        // The bar keeps the points of the helper skill that serves the goal
+        // now, and on a day of factory goods those of a ready repairer,
+        // needed once the factories wait: the bar refills slowly, and a
+        // speed-up spent as the day opens leaves the repairer short when
+        // the inputs run out.
+        int skill = helperSkill();
+        if (skill == HELPER_NONE && !barred(BAR_HELPER) && skills->isReady(HELPER_REPAIRER) && factoryGoodsWanted())
+            skill = HELPER_REPAIRER;
+        if (skill != HELPER_NONE && skills->activeHelperSkill == HELPER_NONE &&
+            skills->points < skills->need[HELPER_SPEED_UP] + skills->need[skill])
             return false;
         click(button);
         frame();
