@@ -442,10 +442,13 @@ protected:
     {
         iniValue("config/Game/Objects/" + file, "FACTORY", "production_time", std::to_string(seconds));
     }
-    // Day 22's farm (an ice factory, goats, the helper, 1,030 in the
-    // purse) asked for six fruit ice creams in twenty minutes, the ice
-    // cream factory unlocked on the day: its ice, melons, milk and wood keep
-    // it waiting for inputs. The repairer is made as cheap as the speed-up
+    // Day 22's farm (an ice factory, goats, some 1,000 in the purse) asked
+    // for six fruit ice creams in twenty minutes, the ice cream factory
+    // unlocked on the day: its ice, melons, milk and wood keep it waiting
+    // for inputs. Whether a played start already holds the helper hangs on
+    // the run's draws of chance (its purse may go to upgrades first), so the
+    // helper is sold at 10 on the day: a farm without one hires it beside
+    // the ice cream factory and keeps the reserve. The repairer is made as cheap as the speed-up
     // (30 points of the skill bar, not 80) so that the bar, filled only by
     // the farmer's combos, pays for it within the day, and it works five
     // minutes, not 40 s: it waters the thirsty plants first, and only then
@@ -454,9 +457,10 @@ protected:
     void iceCreamsThatWaitForTheirInputs()
     {
         fixtureDay(22, {{"fruit_icecream", 6}}, 1200, {"FACTORY_FRUIT_ICECREAM"});
+        iniValue("config/Game/Shop/sh_products.ini", "HELPER", "cost", "10");
         iniValues("config/Game/skills.ini", {{"NEED", "repairer", "30"}, {"DELAY", "repairer", "300"}});
     }
-    // Day 22's farm (an ice factory, goats, 1,030 in the purse) asked
+    // Day 22's farm (an ice factory, goats, some 1,000 in the purse) asked
     // for two fruit ice creams in 800 s, the ice cream
     // factory unlocked on the day and its cycle made 380 s long: one
     // machine makes them no sooner than 760 s after its first inputs go in,
@@ -490,7 +494,7 @@ TEST_F(FixtureDayTest, ADayOneMachineCannotMakeIsLostWithoutASecondFactory)
     }
 }
 
-// Day 22's farm (an ice factory, goats, the helper, 1,030 in the purse)
+// Day 22's farm (an ice factory, goats, some 1,000 in the purse)
 // asked for twelve fruit ice creams in half an hour, the ice cream factory
 // unlocked on the day and its cycle made a minute long: the ice outruns it.
 // Once the ice factory's tray is full and the ice cream factory's ice input
