@@ -108,12 +108,12 @@ std::string nameOf(UI::cControl* control)
     return out;
 }
 
-class GoalCountsTest : public Hud::HudStage
+class GoalCountsTest : public Hud::DialogStage
 {
 protected:
     void SetUp() override
     {
-        HudStage::SetUp();
+        DialogStage::SetUp();
         windows = makeWindows();
     }
 
