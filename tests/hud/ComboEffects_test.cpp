@@ -25,7 +25,7 @@ public:
     std::vector<float> fills;
 };
 
-class ComboEffectsTest : public Hud::HudStage
+class ComboEffectsTest : public Hud::DialogStage
 {
 protected:
     iUIni* comboIni() { return resources->getUIni(cFxCombo::CONFIG); }

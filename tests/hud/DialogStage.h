@@ -42,8 +42,6 @@
 
 namespace Hud
 {
-const std::filesystem::path DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
-
 // The level's game timer: its game time stands while it is paused; menu
 // time always runs.
 class LevelTimer : public iTimer
@@ -99,7 +97,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class HudStage : public Fixtures::ShellStage
+class DialogStage : public Fixtures::ShellStage
 {
 protected:
     void SetUp() override

@@ -20,12 +20,12 @@
 
 namespace
 {
-class EffectTeardownTest : public Hud::HudStage
+class EffectTeardownTest : public Hud::DialogStage
 {
 protected:
     void SetUp() override
     {
-        HudStage::SetUp();
+        DialogStage::SetUp();
         loadFolder("config/Game/Terrain");
         loadFolder("config/Game/Objects");
         loadFolder("Game/Terrain");

@@ -122,12 +122,12 @@ void expectReadInPanelOrder(std::vector<const cGMCounter*> shown, const std::str
         EXPECT_LT(rank(shown[i - 1]), rank(shown[i])) << where << ": place " << i;
 }
 
-class GoalCountsTest : public Hud::HudStage
+class GoalCountsTest : public Hud::DialogStage
 {
 protected:
     void SetUp() override
     {
-        HudStage::SetUp();
+        DialogStage::SetUp();
         windows = makeWindows();
     }
 

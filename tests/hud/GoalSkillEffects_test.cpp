@@ -18,14 +18,14 @@
 
 namespace
 {
-class GoalSkillEffectsTest : public Hud::HudStage
+class GoalSkillEffectsTest : public Hud::DialogStage
 {
 protected:
     // The level's status panel, whose goal bar and rating bar the effects
     // fly to (at their shipped places, away from the screen's corner).
     void SetUp() override
     {
-        HudStage::SetUp();
+        DialogStage::SetUp();
         status = makeStatus();
         ASSERT_NE(status->getGoalBarPoint(false), Vector2());
         ASSERT_NE(status->getRatingFillPoint(), Vector2());

@@ -54,12 +54,12 @@ public:
     int eaten = 0;
 };
 
-class HamsterEffectsTest : public Hud::HudStage
+class HamsterEffectsTest : public Hud::DialogStage
 {
 protected:
     void SetUp() override
     {
-        HudStage::SetUp();
+        DialogStage::SetUp();
         storehouse = new UI::cPanel(root.get());
         storehouse->show();
         storehouse->enable();

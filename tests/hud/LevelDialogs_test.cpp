@@ -37,12 +37,12 @@
 
 namespace
 {
-class LevelDialogsTest : public Hud::HudStage
+class LevelDialogsTest : public Hud::DialogStage
 {
 protected:
     void SetUp() override
     {
-        HudStage::SetUp();
+        DialogStage::SetUp();
         windows = makeWindows();
     }
 

@@ -13,12 +13,12 @@
 
 namespace
 {
-class MotionEffectsTest : public Hud::HudStage
+class MotionEffectsTest : public Hud::DialogStage
 {
 protected:
     void SetUp() override
     {
-        HudStage::SetUp();
+        DialogStage::SetUp();
         owner = new UI::cTmpPanel(root.get());
         owner->show();
         owner->enable();

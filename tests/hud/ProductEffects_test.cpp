@@ -24,12 +24,12 @@ namespace
 // strip counts each arriving one down and none empties its counter.
 constexpr int32_t DEMAND = 10;
 
-class ProductEffectsTest : public Hud::HudStage
+class ProductEffectsTest : public Hud::DialogStage
 {
 protected:
     void SetUp() override
     {
-        HudStage::SetUp();
+        DialogStage::SetUp();
         cGMLevelTask& goal = goalOf(1);
         goal.neededItems = {{ITEM_TANGERINE, DEMAND}};
         goal.demandedItems = goal.neededItems;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
@@ -157,6 +158,8 @@ TEST_F(FoldersTest, ExecutableFolderHoldsTheRunningProgram)
     const std::string folder = Platform::executableFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder[0], '/');
-    EXPECT_TRUE(Platform::fileExists(folder + "/test_platform_Folders_test"));
+    // The program's own name as it was started (a batch of test files under
+    // TK_UNITY, this file's own program otherwise).
+    EXPECT_TRUE(Platform::fileExists(folder + "/" + program_invocation_short_name));
 }
 } // namespace

@@ -14,10 +14,10 @@
 
 namespace
 {
-struct Box
+struct HintBox
 {
     float left, top, right, bottom;
-    bool overlaps(const Box& other) const
+    bool overlaps(const HintBox& other) const
     {
         return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
     }
@@ -26,11 +26,11 @@ struct Box
 constexpr float WIDTH = 1024.0f, HEIGHT = 768.0f;
 
 // The box of the bounds around the point.
-Box around(const Vector2& at, const WString& bounds)
+HintBox around(const Vector2& at, const WString& bounds)
 {
     Poly poly;
     poly.load(bounds);
-    Box box{at.x, at.y, at.x, at.y};
+    HintBox box{at.x, at.y, at.x, at.y};
     for (unsigned i = 0; i < poly.getPointCount(); ++i) {
         box.left = std::min(box.left, at.x + poly[i].x);
         box.right = std::max(box.right, at.x + poly[i].x);
@@ -44,7 +44,7 @@ class TutorialHintPlaceTest : public World::ShippedDataTest
 {
 protected:
     // A screen-aligned panel's box, from its "COMMON" section.
-    Box panel(const char16_t* path)
+    HintBox panel(const char16_t* path)
     {
         iUIni* file = ini(path);
         EXPECT_NE(file, nullptr);
@@ -67,7 +67,7 @@ TEST_F(TutorialHintPlaceTest, TheHintKeepsTheBarsAndTheShopInSightAndThePointers
     const struct
     {
         const char* name;
-        Box box;
+        HintBox box;
     } clear[] = {{"status bar", panel(u"Config/Game/Interface/gi_panel_status.ini")},
                  {"rating bar", panel(u"Config/Game/Interface/gi_rating_progress.ini")},
                  {"shop", panel(u"Config/Game/Shop/sh_panel_shop.ini")}};
@@ -81,7 +81,7 @@ TEST_F(TutorialHintPlaceTest, TheHintKeepsTheBarsAndTheShopInSightAndThePointers
         ++steps;
         Vector2 at(0.0f, 0.0f);
         Utils::fromWString(at, hints->get(section, u"position"));
-        const Box hint = around(at, hints->get(u"COMMON", u"bounds"));
+        const HintBox hint = around(at, hints->get(u"COMMON", u"bounds"));
         EXPECT_TRUE(hint.left >= 0 && hint.top >= 0 && hint.right <= WIDTH && hint.bottom <= HEIGHT)
             << toUTF8(section).c_str();
         for (const auto& other : clear)

@@ -221,7 +221,7 @@ TEST(ImageSniffing, SignaturesNeedTheirMinimumSizes)
 
 namespace
 {
-class RecordingLogs : public iLogManager, public iLog
+class GameLogRecorder : public iLogManager, public iLog
 {
 public:
     iLog* getLog(const WString& name, bool) override
@@ -243,7 +243,7 @@ public:
 
 TEST(PngErrors, LibraryMessagesGoToTheGameLog)
 {
-    RecordingLogs logs;
+    GameLogRecorder logs;
     // A valid signature followed by an IHDR chunk of the wrong length.
     const std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 5, 'I', 'H', 'D', 'R',
                                        0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -263,7 +263,7 @@ TEST(PngErrors, LibraryMessagesGoToTheGameLog)
 
 TEST(PngErrors, AChunkLongerThanTheDataIsRefusedBeforeItIsRead)
 {
-    RecordingLogs logs;
+    GameLogRecorder logs;
     // A 1 x 1 header, then a text chunk that claims 2 GiB in a few bytes:
     // libpng would allocate and clear all of it before finding the data short.
     std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',

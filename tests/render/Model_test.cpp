@@ -24,7 +24,7 @@
 
 namespace
 {
-class RecordingLog : public iLog
+class ModelLog : public iLog
 {
 public:
     void write(int level, const WString& text) override { lines.emplace_back(level, toUTF8(text)); }
@@ -38,12 +38,12 @@ public:
     std::vector<std::pair<int, std::string>> lines;
 };
 
-class RecordingLogs : public iLogManager
+class ModelLogs : public iLogManager
 {
 public:
     iLog* getLog(const WString& name, bool) override { return name == u"resources" ? &log : &other; }
-    RecordingLog log;
-    RecordingLog other;
+    ModelLog log;
+    ModelLog other;
 };
 
 const std::string HEADER = "xof 0303txt 0032\n";
@@ -70,7 +70,7 @@ protected:
     }
 
     MemoryFileManager files;
-    RecordingLogs logs;
+    ModelLogs logs;
 };
 } // namespace
 

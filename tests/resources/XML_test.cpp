@@ -10,7 +10,7 @@
 
 namespace
 {
-const std::string FIXTURES = std::string(Fixtures::fixturesDir()) + "/xml/";
+const std::string XML_FIXTURES = std::string(Fixtures::fixturesDir()) + "/xml/";
 
 std::string utf8(const WString& text)
 {
@@ -35,7 +35,7 @@ struct XMLTest : ::testing::Test
 
 TEST_F(XMLTest, TreeAttributesChildrenAndText)
 {
-    files.putReal(u"data/tree.xml", FIXTURES + "tree.xml");
+    files.putReal(u"data/tree.xml", XML_FIXTURES + "tree.xml");
     cXML xml(7, u"data/tree.xml");
 
     EXPECT_EQ(xml.getType(), RESOURCE_XML);
@@ -82,7 +82,7 @@ TEST_F(XMLTest, TreeAttributesChildrenAndText)
 TEST_F(XMLTest, MissingAttributeNamesFileAndAttribute)
 {
     Debug::setTextLookup(&attributeText);
-    files.putReal(u"data/tree.xml", FIXTURES + "tree.xml");
+    files.putReal(u"data/tree.xml", XML_FIXTURES + "tree.xml");
     cXML xml(0, u"data/tree.xml");
     try
     {
@@ -128,7 +128,7 @@ TEST_F(XMLTest, MalformedDocumentsRaiseWithThePosition)
         std::string bytes;
         const char16_t* position;
     };
-    std::ifstream in(FIXTURES + "malformed.xml", std::ios::binary);
+    std::ifstream in(XML_FIXTURES + "malformed.xml", std::ios::binary);
     const std::string malformed((std::istreambuf_iterator<char>(in)), {});
     const Case cases[] = {
         {"mismatched tag", malformed, u" line 4 char 2"},

@@ -19,14 +19,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const std::string TOOL = std::string(Fixtures::buildDir()) + "/soundmaker";
+const std::string SOUND_TOOL = std::string(Fixtures::buildDir()) + "/soundmaker";
 
 class SoundMakerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fs::exists(TOOL)) << "build the soundmaker tool first";
+        ASSERT_TRUE(fs::exists(SOUND_TOOL)) << "build the soundmaker tool first";
         dir = fs::temp_directory_path() / ("soundmaker_test_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
@@ -40,7 +40,7 @@ protected:
     int run(const std::string& recipe, const std::string& out)
     {
         const std::string command =
-            TOOL + " " + (dir / recipe).string() + " " + (dir / out).string() + " 2> " + (dir / "err.txt").string();
+            SOUND_TOOL + " " + (dir / recipe).string() + " " + (dir / out).string() + " 2> " + (dir / "err.txt").string();
         const int status = std::system(command.c_str());
         std::ifstream in(dir / "err.txt");
         std::stringstream text;

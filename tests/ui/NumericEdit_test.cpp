@@ -24,28 +24,28 @@ using UI::iButton;
 namespace
 {
 using Events = std::vector<std::string>;
-Events g_events;
+Events g_numericEvents;
 cNumericEdit* g_delete_on_change = nullptr;
 
-void recordChange(cComponent* edit)
+void recordNumericChange(cComponent* edit)
 {
-    g_events.push_back("change " + std::to_string(static_cast<cNumericEdit*>(edit)->getValue()));
+    g_numericEvents.push_back("change " + std::to_string(static_cast<cNumericEdit*>(edit)->getValue()));
 }
-void recordEnter(cComponent*)
+void recordNumericEnter(cComponent*)
 {
-    g_events.push_back("enter");
+    g_numericEvents.push_back("enter");
 }
-void recordEsc(cComponent*)
+void recordNumericEsc(cComponent*)
 {
-    g_events.push_back("esc");
+    g_numericEvents.push_back("esc");
 }
-void recordFocus(cComponent*)
+void recordNumericFocus(cComponent*)
 {
-    g_events.push_back("focus");
+    g_numericEvents.push_back("focus");
 }
 void deleteOnChange(cComponent*)
 {
-    g_events.push_back("deleted");
+    g_numericEvents.push_back("deleted");
     delete g_delete_on_change;
     g_delete_on_change = nullptr;
 }
@@ -84,7 +84,7 @@ protected:
     void SetUp() override
     {
         ButtonStage::SetUp();
-        g_events.clear();
+        g_numericEvents.clear();
         files.put(u"fonts/num.tkf", numberFont());
         resources->load(u"fonts/num.tkf", 0);
         addTexture(u"fonts/num.png", 100, 20);
@@ -98,11 +98,11 @@ protected:
         auto e = std::make_unique<cNumericEdit>(nullptr);
         e->loadUIni(ini, section);
         e->setValue(value);
-        e->setOnChange(&recordChange);
-        e->setOnEnter(&recordEnter);
-        e->setOnEsc(&recordEsc);
+        e->setOnChange(&recordNumericChange);
+        e->setOnEnter(&recordNumericEnter);
+        e->setOnEsc(&recordNumericEsc);
         frame();
-        g_events.clear();
+        g_numericEvents.clear();
         return e;
     }
 
@@ -214,9 +214,9 @@ TEST_F(NumericEditTest, EnterTakesTheTypedTextIntoTheRange)
         EXPECT_EQ(e->getValue(), c.value) << what;
         EXPECT_EQ(e->getEditString(), Utils::toWString(c.value)) << what;
         EXPECT_EQ(shown(*e), Utils::toWString(c.value)) << what;
-        EXPECT_EQ(g_events, c.events) << what;
+        EXPECT_EQ(g_numericEvents, c.events) << what;
         EXPECT_FALSE(e->inFocus()) << what;
-        g_events.clear();
+        g_numericEvents.clear();
     }
 }
 
@@ -227,25 +227,25 @@ TEST_F(NumericEditTest, FocusLossTakesTheTextAndEscapeRestoresIt)
     click(600, 500);  // outside: the focus goes
     EXPECT_FALSE(e->inFocus());
     EXPECT_EQ(e->getValue(), 8);
-    EXPECT_EQ(g_events, (Events{"change 8"}));
+    EXPECT_EQ(g_numericEvents, (Events{"change 8"}));
 
-    g_events.clear();
+    g_numericEvents.clear();
     retype(*e, u"3");
     tap(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(e->getValue(), 8);
     EXPECT_EQ(e->getEditString(), u"8");
     EXPECT_EQ(shown(*e), u"8");
-    EXPECT_EQ(g_events, (Events{"esc"}));
+    EXPECT_EQ(g_numericEvents, (Events{"esc"}));
 
     // The edit box's own setter replaces the hook: focus changes no longer
     // take the text (Enter still does).
-    g_events.clear();
-    e->setOnFocusChange(&recordFocus);
+    g_numericEvents.clear();
+    e->setOnFocusChange(&recordNumericFocus);
     retype(*e, u"2");
     click(600, 500);
     EXPECT_EQ(e->getValue(), 8);
     EXPECT_EQ(e->getEditString(), u"2");
-    EXPECT_EQ(g_events, (Events{"focus", "focus"}));
+    EXPECT_EQ(g_numericEvents, (Events{"focus", "focus"}));
 }
 
 TEST_F(NumericEditTest, StepButtonsStepOncePerClickAndFollowTheRange)
@@ -281,7 +281,7 @@ TEST_F(NumericEditTest, StepButtonsStepOncePerClickAndFollowTheRange)
         EXPECT_EQ(dec->isEnabled(), s.decOn) << s.what;
         EXPECT_EQ(dec->isActive(), s.decOn) << s.what;
     }
-    EXPECT_EQ(g_events, (Events{"change 8", "change 10", "change 7", "change 4", "change 1", "change 0"}));
+    EXPECT_EQ(g_numericEvents, (Events{"change 8", "change 10", "change 7", "change 4", "change 1", "change 0"}));
 }
 
 TEST_F(NumericEditTest, AButtonPressedAgainAfterItsClickRepeatsTheStep)
@@ -323,26 +323,26 @@ TEST_F(NumericEditTest, RangeSettersAndShowingRefreshTheValue)
     EXPECT_TRUE(e->getButtonInc()->isEnabled());
     e->setMax(6);
     EXPECT_FALSE(e->getButtonInc()->isEnabled());
-    EXPECT_EQ(g_events, (Events{"change 6"}));
+    EXPECT_EQ(g_numericEvents, (Events{"change 6"}));
 
     // Showing again writes the value's text and calls back with the value...
     e->setMax(10);
     e->setValue(7);
-    g_events.clear();
+    g_numericEvents.clear();
     e->hide();
     e->setEditString(u"99");
     e->show();
     EXPECT_EQ(e->getEditString(), u"7");
-    EXPECT_EQ(g_events, (Events{"change 7"}));
+    EXPECT_EQ(g_numericEvents, (Events{"change 7"}));
 
     // ...unless the range holds one value only.
     e->setMax(6);
     e->hide();
     e->setEditString(u"99");
-    g_events.clear();
+    g_numericEvents.clear();
     e->show();
     EXPECT_EQ(e->getEditString(), u"99");
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(g_numericEvents.empty());
 }
 
 TEST_F(NumericEditTest, ChangeCallbackMayDeleteTheEdit)
@@ -353,5 +353,5 @@ TEST_F(NumericEditTest, ChangeCallbackMayDeleteTheEdit)
     retype(*g_delete_on_change, u"9");
     tap(SDL_SCANCODE_RETURN);
     EXPECT_EQ(g_delete_on_change, nullptr);
-    EXPECT_EQ(g_events, (Events{"deleted"}));
+    EXPECT_EQ(g_numericEvents, (Events{"deleted"}));
 }

@@ -20,16 +20,16 @@ using UI::cTrackBar;
 namespace
 {
 // Value changes ("value 5") and sounds ("sound click") in the order they came.
-std::vector<std::string> g_events;
+std::vector<std::string> g_trackEvents;
 
-void recordChange(cComponent* bar)
+void recordTrackChange(cComponent* bar)
 {
-    g_events.push_back("value " + std::to_string(static_cast<cTrackBar*>(bar)->getValue()));
+    g_trackEvents.push_back("value " + std::to_string(static_cast<cTrackBar*>(bar)->getValue()));
 }
 
-void recordSound(const WString& name)
+void recordTrackSound(const WString& name)
 {
-    g_events.push_back("sound " + toUTF8(name));
+    g_trackEvents.push_back("sound " + toUTF8(name));
 }
 
 using Events = std::vector<std::string>;
@@ -37,7 +37,7 @@ using Events = std::vector<std::string>;
 // Horizontal: the track x -100..100 around the bar at (400, 300), range
 // 0..100. Vertical: the track y -100..100, range 0..10, the minimum at the
 // bottom.
-const char16_t* const BARS =
+const char16_t* const TRACK_BARS =
     u"[horizontal]\r\nposition=\"400,300\"\r\nmin=\"0\"\r\nmax=\"100\"\r\n"
     u"sound_pressed=\"click\"\r\nsound_unpressed=\"clack\"\r\n"
     u"name_pic_slider_horz=\"tex/slider.png\"\r\nname_pic_track_bar_horz=\"tex/track.png\"\r\n"
@@ -54,9 +54,9 @@ protected:
     void SetUp() override
     {
         SliderStage::SetUp();
-        g_events.clear();
-        ini = addIni(u"ui/bars.ini", BARS);
-        UI::cUIManager::setPlayUISoundFunc(&recordSound);
+        g_trackEvents.clear();
+        ini = addIni(u"ui/bars.ini", TRACK_BARS);
+        UI::cUIManager::setPlayUISoundFunc(&recordTrackSound);
     }
     void TearDown() override
     {
@@ -67,8 +67,8 @@ protected:
     // A bar ready for the mouse, holding value; nothing recorded yet.
     std::unique_ptr<cTrackBar> bar(const char16_t* section, int value = 0)
     {
-        auto b = liveBar<cTrackBar>(section, value, &recordChange);
-        g_events.clear();
+        auto b = liveBar<cTrackBar>(section, value, &recordTrackChange);
+        g_trackEvents.clear();
         return b;
     }
 };
@@ -83,22 +83,22 @@ TEST_F(TrackBarTest, PressingTheTrackJumpsAndDraggingFollowsWithSounds)
     // and no release sound since nothing was dragged.
     mouse->pressFrame(400, 300);
     mouse->releaseFrame(400, 300);
-    EXPECT_EQ(g_events, (Events{"value 50", "sound click"}));
+    EXPECT_EQ(g_trackEvents, (Events{"value 50", "sound click"}));
     EXPECT_EQ(b->getSlider()->getPosition(), Vector2(0, 0));
-    g_events.clear();
+    g_trackEvents.clear();
     mouse->pressFrame(300, 300);
     mouse->releaseFrame(300, 300);
-    EXPECT_EQ(g_events, (Events{"value 0", "sound click"}));
+    EXPECT_EQ(g_trackEvents, (Events{"value 0", "sound click"}));
 
     // On the slider (now at the left end): a drag, clamped beyond the end.
-    g_events.clear();
+    g_trackEvents.clear();
     mouse->pressFrame(305, 305);
     mouse->moveFrame(450, 290);
     EXPECT_EQ(b->getValue(), 75);
     mouse->moveFrame(700, 290);
     mouse->releaseFrame(700, 290);
     EXPECT_EQ(b->getValue(), 100);
-    EXPECT_EQ(g_events, (Events{"sound click", "value 75", "value 100", "value 100", "sound clack"}));
+    EXPECT_EQ(g_trackEvents, (Events{"sound click", "value 75", "value 100", "value 100", "sound clack"}));
     EXPECT_EQ(b->getSlider()->getPosition(), Vector2(100, 0));
 }
 
@@ -108,7 +108,7 @@ TEST_F(TrackBarTest, PressesOutsideAndReleasesWithoutADragDoNothing)
     mouse->releaseFrame(400, 300);  // no drag under way
     mouse->pressFrame(400, 340);    // below the track
     mouse->releaseFrame(400, 340);
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(g_trackEvents.empty());
     EXPECT_EQ(b->getValue(), 30);
 
     // An inactive bar ignores presses; a disabled one hears nothing at all.
@@ -117,7 +117,7 @@ TEST_F(TrackBarTest, PressesOutsideAndReleasesWithoutADragDoNothing)
     b->activate();
     b->disable();
     mouse->pressFrame(400, 300);
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(g_trackEvents.empty());
 }
 
 TEST_F(TrackBarTest, VerticalBarHasItsMinimumAtTheBottom)
@@ -141,12 +141,12 @@ TEST_F(TrackBarTest, ValueAndRangeRules)
     b->setValue(40);
     b->setMax(20);  // lowers the value, silently
     EXPECT_EQ(b->getValue(), 20);
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(g_trackEvents.empty());
     b->setValue(25);  // clamped to 20, yet it asked for a change
     EXPECT_EQ(b->getValue(), 20);
     b->setValue(-5);
     EXPECT_EQ(b->getValue(), 0);
-    EXPECT_EQ(g_events, (Events{"value 20", "value 0"}));
+    EXPECT_EQ(g_trackEvents, (Events{"value 20", "value 0"}));
     EXPECT_TRUE(b->isClassID(CLASS_TRACK_BAR));
     EXPECT_TRUE(b->isClassID(CLASS_PANEL));
     EXPECT_FALSE(b->isClassID(CLASS_SCROLL_BAR));
@@ -159,10 +159,10 @@ TEST_F(TrackBarTest, LoadedSliderWaitsForShowToBePlaced)
     // "current" equals the initial value: nothing placed the slider beyond
     // the style, which puts it at the bar's position plus the minimum end.
     EXPECT_EQ(b.getSlider()->getPosition(), Vector2(400 - 90, 300));
-    b.setOnChange(&recordChange);
+    b.setOnChange(&recordTrackChange);
     b.show();
     EXPECT_EQ(b.getSlider()->getPosition(), Vector2(-100, 0));
-    EXPECT_EQ(g_events, (Events{"value 0"}));
+    EXPECT_EQ(g_trackEvents, (Events{"value 0"}));
 
     // The style dresses the pictures but keeps the stored orientation.
     b.setTrackBarStyle(true);
@@ -176,11 +176,11 @@ TEST_F(TrackBarTest, EmptyRangeAndFlatTrackStayFinite)
     auto b = std::make_unique<cTrackBar>(nullptr);
     b->loadUIni(ini, u"horizontal");
     b->setMax(0);
-    b->setOnChange(&recordChange);
+    b->setOnChange(&recordTrackChange);
     b->show();
     b->enable();
     b->activate();
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(g_trackEvents.empty());
     EXPECT_EQ(b->getSlider()->getPosition(), Vector2(-100, 0));
     mouse->pressFrame(450, 300);
     EXPECT_EQ(b->getValue(), 0);
@@ -211,10 +211,10 @@ TEST_F(TrackBarTest, ADeletedBarNoLongerHearsTheMouse)
     second->loadUIni(ini, u"horizontal");
     second->show();
     second->activate();
-    g_events.clear();
+    g_trackEvents.clear();
     mouse->pressFrame(400, 300);
     mouse->releaseFrame(400, 300);
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(g_trackEvents.empty());
     EXPECT_EQ(second->getValue(), 0);
     second->~cTrackBar();
 }

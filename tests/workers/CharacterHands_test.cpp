@@ -27,10 +27,10 @@ public:
     std::vector<int32_t> items;
 };
 
-class Bag : public World::TestObject, public iGMSeedBag
+class SeedBag : public World::TestObject, public iGMSeedBag
 {
 public:
-    Bag() : World::TestObject(OBJECT_KIND_BAG) {}
+    SeedBag() : World::TestObject(OBJECT_KIND_BAG) {}
     void returnPortion() override { ++returned; }
     int32_t getPortions() const override { return 0; }
     int returned = 0;
@@ -180,8 +180,8 @@ TEST_F(CharacterHandsTest, ContainersAreNeverItemsAndTheLastItemTakesTheContaine
 
 TEST_F(CharacterHandsTest, SeedPortionsGoBackToTheirBagsExceptUsedOnesAndBagsGone)
 {
-    Bag first, second, gone;
-    for (Bag* bag : {&first, &second, &gone}) {
+    SeedBag first, second, gone;
+    for (SeedBag* bag : {&first, &second, &gone}) {
         hands->addItem(ITEM_TANGERINE_SEED);
         hands->addBag(bag);
     }

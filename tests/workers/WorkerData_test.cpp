@@ -19,7 +19,6 @@
 
 namespace
 {
-const std::filesystem::path& DATA = World::SHIPPED_DATA;
 using WorkerDataTest = World::ShippedDataTest;
 } // namespace
 
@@ -40,10 +39,10 @@ TEST_F(WorkerDataTest, EveryCarriedItemHasAPictureAndEveryContainerARoom)
         const WString name = cGMTypeNames::ms_item_types.getName(static_cast<eItemType>(item));
         const WString picture = ini->get(u"COMMON", name);
         ASSERT_FALSE(picture.empty()) << toUTF8(name);
-        EXPECT_TRUE(std::filesystem::is_regular_file(DATA / toUTF8(picture))) << toUTF8(picture);
+        EXPECT_TRUE(std::filesystem::is_regular_file(World::SHIPPED_DATA / toUTF8(picture))) << toUTF8(picture);
     }
     for (const char16_t* key : {u"mixed_crate", u"mixed_basket", u"empty_bucket", u"empty_crate", u"empty_coop"})
-        EXPECT_TRUE(std::filesystem::is_regular_file(DATA / toUTF8(ini->get(u"SPECIAL_ITEMS", key)))) << toUTF8(key);
+        EXPECT_TRUE(std::filesystem::is_regular_file(World::SHIPPED_DATA / toUTF8(ini->get(u"SPECIAL_ITEMS", key)))) << toUTF8(key);
 
     cGMCharacterHands hands(nullptr, nullptr);
     for (int32_t container = 1; container < cGMCharacterHands::CONTAINER_COUNT; ++container)
@@ -56,7 +55,7 @@ TEST_F(WorkerDataTest, BothOrderMarkersExistWithTheirFrames)
     ASSERT_NE(file, nullptr);
     for (const char16_t* section : {u"PICTURE_BASE", u"PICTURE_BASE_TEST"}) {
         const WString picture = file->get(section, u"picture");
-        const std::filesystem::path png = DATA / toUTF8(picture);
+        const std::filesystem::path png = World::SHIPPED_DATA / toUTF8(picture);
         ASSERT_TRUE(std::filesystem::is_regular_file(png)) << toUTF8(picture);
         Vector2 frame;
         Utils::fromWString(frame, file->get(section, u"anim_frame_size"));
