@@ -460,7 +460,7 @@ protected:
         iniValue("config/Game/Shop/sh_products.ini", "HELPER", "cost", "10");
         iniValues("config/Game/skills.ini", {{"NEED", "repairer", "30"}, {"DELAY", "repairer", "300"}});
     }
-    // Day 22's farm (an ice factory, goats, some 1,000 in the purse) asked
+    // Day 22's farm (an ice factory, goats, 1,030 in the purse) asked
     // for two fruit ice creams in 800 s, the ice cream
     // factory unlocked on the day and its cycle made 380 s long: one
     // machine makes them no sooner than 760 s after its first inputs go in,
@@ -494,7 +494,7 @@ TEST_F(FixtureDayTest, ADayOneMachineCannotMakeIsLostWithoutASecondFactory)
     }
 }
 
-// Day 22's farm (an ice factory, goats, some 1,000 in the purse)
+// Day 22's farm (an ice factory, goats, the helper, 1,030 in the purse)
 // asked for twelve fruit ice creams in half an hour, the ice cream factory
 // unlocked on the day and its cycle made a minute long: the ice outruns it.
 // Once the ice factory's tray is full and the ice cream factory's ice input
