@@ -87,6 +87,63 @@ protected:
         prefs()->set(cGMTutorialManager::KEY_SKIPPED, WString(u"1"));
         ASSERT_TRUE(settleIn(cGeneralLoop::MENU, 1500));
     }
+    // A tangerine kitchen put down on the field at the first of the screen
+    // points the field takes, its fruit input filled so that it waits for
+    // the rest of its inputs; null, with a failure, where none takes it.
+    cGMFactory* kitchenAtFirstOf(const std::vector<Vector2>& points)
+    {
+        cGMObjectManager* objects = game()->getObjectManager();
+        cGMTerrain* terrain = game()->getTerrain();
+        auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+        if (kitchen == nullptr) {
+            ADD_FAILURE() << "no kitchen is made";
+            return nullptr;
+        }
+        const auto fits = std::find_if(points.begin(), points.end(), [&](const Vector2& point) {
+            kitchen->setPosition(terrain->screenToTerrain(point));
+            return objects->canPlace(kitchen);
+        });
+        if (fits == points.end()) {
+            delete kitchen;
+            ADD_FAILURE() << "no place in the field takes the kitchen";
+            return nullptr;
+        }
+        objects->placeObject(kitchen, false);
+        objects->addObject(kitchen);
+        iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
+        if (fruit == nullptr) {
+            ADD_FAILURE() << "the kitchen takes no tangerines";
+            return nullptr;
+        }
+        while (fruit->canLoad())
+            fruit->load();
+        return kitchen;
+    }
+    // A kitchen waiting for its inputs, its sign shown, as near the screen
+    // point as the field takes it (rightwards, a little up or down); null,
+    // with a failure, where none takes it.
+    cGMFactory* waitingKitchenNear(const Vector2& from)
+    {
+        std::vector<Vector2> points;
+        for (float right = 0.0f; right < 300.0f; right += 16.0f)
+            for (float down : {0.0f, 32.0f, -32.0f, 64.0f})
+                points.push_back(from + Vector2(right, down));
+        cGMFactory* kitchen = kitchenAtFirstOf(points);
+        if (kitchen != nullptr && !signsAskForInputs({kitchen})) {
+            ADD_FAILURE() << "the kitchen shows no sign";
+            return nullptr;
+        }
+        return kitchen;
+    }
+    // Frames until every kitchen's sign says it waits for an input.
+    bool signsAskForInputs(const std::vector<cGMFactory*>& kitchens)
+    {
+        const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+        return frameUntil(waitFrames, [&] {
+            return std::all_of(kitchens.begin(), kitchens.end(),
+                               [](cGMFactory* k) { return k->getWaitShown() == cGMFactory::WAIT_INPUT; });
+        });
+    }
     // A new game of the campaign, in play on level 1.
     void playFirstLevel()
     {
@@ -1523,36 +1580,18 @@ TEST_F(LevelRunTest, AKitchenWithoutFirewoodShowsWoodOnItsSign)
 TEST_F(LevelRunTest, AFactorysSignStandsClearOfTheBarsOverIt)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
-    cGMObjectManager* objects = game()->getObjectManager();
-    cGMTerrain* terrain = game()->getTerrain();
     const std::array<float, 4> skills =
         Shell::screenBox(game()->getStatusPanel()->getRating()->getBar()->getBackgroundPicture());
     ASSERT_GT(skills[2], skills[0]);
-    auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
-    ASSERT_NE(kitchen, nullptr);
     // Its foot just below the skill bar, as near its middle as the field
     // takes it.
-    bool placed = false;
-    for (float down = 40.0f; down < 260.0f && !placed; down += 16.0f)
-        for (float side : {0.0f, -48.0f, 48.0f, -96.0f, 96.0f, -160.0f, 160.0f}) {
-            kitchen->setPosition(terrain->screenToTerrain(Vector2((skills[0] + skills[2]) * 0.5f + side, skills[3] + down)));
-            if (objects->canPlace(kitchen)) {
-                placed = true;
-                break;
-            }
-        }
-    if (!placed) {
-        delete kitchen;
-        FAIL() << "no place under the skill bar takes the kitchen";
-    }
-    objects->placeObject(kitchen, false);
-    objects->addObject(kitchen);
-    iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
-    ASSERT_NE(fruit, nullptr);
-    while (fruit->canLoad())
-        fruit->load();
-    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
-    ASSERT_TRUE(frameUntil(waitFrames, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; }));
+    std::vector<Vector2> points;
+    for (float down = 40.0f; down < 260.0f; down += 16.0f)
+        for (float side : {0.0f, -48.0f, 48.0f, -96.0f, 96.0f, -160.0f, 160.0f})
+            points.emplace_back((skills[0] + skills[2]) * 0.5f + side, skills[3] + down);
+    cGMFactory* kitchen = kitchenAtFirstOf(points);
+    ASSERT_NE(kitchen, nullptr);
+    ASSERT_TRUE(signsAskForInputs({kitchen}));
     frame();
     const std::array<float, 4> plate = Shell::screenBox(kitchen->getWaitPlate());
     ASSERT_GT(plate[2], plate[0]);
@@ -1577,44 +1616,25 @@ TEST_F(LevelRunTest, AFactorysSignStandsClearOfTheBarsOverIt)
 TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
-    cGMObjectManager* objects = game()->getObjectManager();
     cGMTerrain* terrain = game()->getTerrain();
     const auto [width, height] = Shell::screenSize();
     std::vector<cGMFactory*> kitchens;
     // The first in the open field, the second as near on its right as the
     // field takes it.
     for (int n = 0; n < 2; ++n) {
-        auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
-        ASSERT_NE(kitchen, nullptr);
         const Vector2 from = n == 0 ? Vector2(width * 0.4f, height * 0.55f)
                                     : terrain->terrainToScreen(kitchens[0]->getTerrainOrigin());
-        bool placed = false;
         // The second no farther than its sign is wide nor lower or higher
         // than it is tall (the field's grid sets where it goes).
-        for (float right = n == 0 ? 0.0f : 60.0f; right < (n == 0 ? 400.0f : 180.0f) && !placed; right += 8.0f)
-            for (float down : {0.0f, 8.0f, -8.0f, 16.0f, -16.0f}) {
-                kitchen->setPosition(terrain->screenToTerrain(from + Vector2(right, down)));
-                if (objects->canPlace(kitchen)) {
-                    placed = true;
-                    break;
-                }
-            }
-        if (!placed) {
-            delete kitchen;
-            FAIL() << "no place in the field takes kitchen " << n;
-        }
-        objects->placeObject(kitchen, false);
-        objects->addObject(kitchen);
-        iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
-        ASSERT_NE(fruit, nullptr);
-        while (fruit->canLoad())
-            fruit->load();
+        std::vector<Vector2> points;
+        for (float right = n == 0 ? 0.0f : 60.0f; right < (n == 0 ? 400.0f : 180.0f); right += 8.0f)
+            for (float down : {0.0f, 8.0f, -8.0f, 16.0f, -16.0f})
+                points.push_back(from + Vector2(right, down));
+        cGMFactory* kitchen = kitchenAtFirstOf(points);
+        ASSERT_NE(kitchen, nullptr) << "kitchen " << n;
         kitchens.push_back(kitchen);
     }
-    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
-    ASSERT_TRUE(frameUntil(waitFrames, [&] {
-        return kitchens[0]->getWaitShown() == cGMFactory::WAIT_INPUT && kitchens[1]->getWaitShown() == cGMFactory::WAIT_INPUT;
-    }));
+    ASSERT_TRUE(signsAskForInputs(kitchens));
     frame();
     std::array<std::array<float, 4>, 2> plates{};
     for (int n = 0; n < 2; ++n) {
@@ -1646,56 +1666,14 @@ TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
         EXPECT_EQ(Shell::screenBox(kitchens[n]->getWaitPlate()), plates[n]) << "kitchen " << n << "'s sign moved";
 }
 
-// A kitchen whose sign asks for its fruit, put down on day 1's field as
-// near the screen point as there is room.
-class FactorySignTest : public LevelRunTest
-{
-protected:
-    cGMFactory* waitingKitchenNear(float x, float y)
-    {
-        cGMObjectManager* objects = game()->getObjectManager();
-        cGMTerrain* terrain = game()->getTerrain();
-        auto* kitchen = dynamic_cast<cGMFactory*>(cGMObjectCreator::create(terrain, OBJECT_TYPE_FACTORY_TANGERINE_JAM));
-        if (kitchen == nullptr)
-            return nullptr;
-        bool placed = false;
-        for (float right = 0.0f; right < 300.0f && !placed; right += 16.0f)
-            for (float down : {0.0f, 32.0f, -32.0f, 64.0f}) {
-                kitchen->setPosition(terrain->screenToTerrain(Vector2(x + right, y + down)));
-                if (objects->canPlace(kitchen)) {
-                    placed = true;
-                    break;
-                }
-            }
-        if (!placed) {
-            delete kitchen;
-            ADD_FAILURE() << "no place in the field takes the kitchen";
-            return nullptr;
-        }
-        objects->placeObject(kitchen, false);
-        objects->addObject(kitchen);
-        iGMFeeder* fruit = kitchen->getFeeder(ITEM_TANGERINE);
-        if (fruit == nullptr)
-            return nullptr;
-        while (fruit->canLoad())
-            fruit->load();
-        const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
-        if (!frameUntil(waitFrames, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; })) {
-            ADD_FAILURE() << "the kitchen shows no sign";
-            return nullptr;
-        }
-        return kitchen;
-    }
-};
-
 // A kitchen scrolled out of sight keeps its sign by it: the sign is not
 // brought in to the screen's edge, where it would stand by whatever lies
 // there.
-TEST_F(FactorySignTest, AFactoryOutOfSightKeepsItsSignByIt)
+TEST_F(LevelRunTest, AFactoryOutOfSightKeepsItsSignByIt)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
     const auto [width, height] = Shell::screenSize();
-    cGMFactory* kitchen = waitingKitchenNear(width * 0.3f, height * 0.5f);
+    cGMFactory* kitchen = waitingKitchenNear(Vector2(width * 0.3f, height * 0.5f));
     ASSERT_NE(kitchen, nullptr);
     auto* building = dynamic_cast<UI::cPicture*>(kitchen->getMainPicture());
     ASSERT_NE(building, nullptr);
@@ -1718,11 +1696,11 @@ TEST_F(FactorySignTest, AFactoryOutOfSightKeepsItsSignByIt)
 // A kitchen behind the open shop keeps its sign where it stood, behind the
 // shop too: brought out from under the window, it would stand over another
 // part of the field and speak for what is there.
-TEST_F(FactorySignTest, AFactoryBehindTheShopKeepsItsSignByIt)
+TEST_F(LevelRunTest, AFactoryBehindTheShopKeepsItsSignByIt)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
     const auto [width, height] = Shell::screenSize();
-    cGMFactory* kitchen = waitingKitchenNear(width * 0.4f, height * 0.5f);
+    cGMFactory* kitchen = waitingKitchenNear(Vector2(width * 0.4f, height * 0.5f));
     ASSERT_NE(kitchen, nullptr);
     auto* building = dynamic_cast<UI::cPicture*>(kitchen->getMainPicture());
     ASSERT_NE(building, nullptr);
