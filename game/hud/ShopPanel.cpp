@@ -31,7 +31,7 @@ const char16_t* const OPENING_ORDER[] = {u"TAB_SEEDS", u"TAB_FACTORIES", u"TAB_A
 const char16_t* const NEW_MARK_ORDER[] = {u"BUILDINGS", u"FACTORIES", u"ANIMALS", u"SEEDS", u"UPGRADES"};
 } // namespace
 
-cSHShopPanel::cSHShopPanel(cComponent* parent) : cGamePanel(parent)
+cSHShopPanel::cSHShopPanel(cComponent* parent) : cGamePanel(parent), cScreenCover(COVER_WINDOW)
 {
     iUIni* ini = Shell::requireConfig(CONFIG, {u"COMMON"});
     for (const char16_t* suffix : TAB_SUFFIXES)

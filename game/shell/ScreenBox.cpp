@@ -134,9 +134,12 @@ bool outOfSight(const std::array<float, 4>& box)
     const Box seen{std::max(box[0], 0.0f), std::max(box[1], 0.0f), std::min(box[2], width), std::min(box[3], height)};
     if (seen[2] <= seen[0] || seen[3] <= seen[1])
         return true;
-    const std::vector<Box> covers = cScreenCover::coveredBoxes();
-    return std::any_of(covers.begin(), covers.end(), [&](const Box& cover) {
-        return cover[0] <= seen[0] && cover[1] <= seen[1] && seen[2] <= cover[2] && seen[3] <= cover[3];
-    });
+    return behindWindow(seen);
+}
+
+bool behindWindow(const std::array<float, 4>& box)
+{
+    const std::vector<Box> windows = cScreenCover::windowBoxes();
+    return std::any_of(windows.begin(), windows.end(), [&](const Box& window) { return overlaps(box, window); });
 }
 } // namespace Shell

@@ -41,9 +41,11 @@ Vector2 clearStep(const std::array<float, 4>& home, const Vector2& scale,
                   const std::vector<std::array<float, 4>>& avoid = {},
                   const std::vector<std::array<float, 4>>& keepOff = {});
 
-// Whether what the box holds is out of the player's sight: off the screen,
-// or what of it lies on the screen all behind one fixed piece of the
-// interface (an open window). Signs of such a thing stay by it: brought out
-// into sight they would stand by whatever is there instead.
+// Whether a box is out of the player's sight: off the screen, or partly
+// behind a window open over the field (the shop). Signs of the field there
+// stay where they are: brought in or out into sight they would stand by
+// whatever is there instead.
 bool outOfSight(const std::array<float, 4>& box);
+// Whether a box lies partly behind a window open over the field.
+bool behindWindow(const std::array<float, 4>& box);
 } // namespace Shell

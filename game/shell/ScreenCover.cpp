@@ -11,7 +11,7 @@ std::vector<cScreenCover*>& livePieces()
 }
 } // namespace
 
-cScreenCover::cScreenCover()
+cScreenCover::cScreenCover(eCover cover) : m_cover(cover)
 {
     livePieces().push_back(this);
 }
@@ -27,6 +27,15 @@ std::vector<cScreenCover::Box> cScreenCover::coveredBoxes()
     std::vector<Box> boxes;
     for (cScreenCover* piece : livePieces())
         piece->addCoveredBoxes(boxes);
+    return boxes;
+}
+
+std::vector<cScreenCover::Box> cScreenCover::windowBoxes()
+{
+    std::vector<Box> boxes;
+    for (cScreenCover* piece : livePieces())
+        if (piece->m_cover == COVER_WINDOW)
+            piece->addCoveredBoxes(boxes);
     return boxes;
 }
 

@@ -498,11 +498,12 @@ void cGMFactory::placeWaitSign()
     const std::array<float, 4> home = Shell::screenBox(m_wait_plate);
     if (home[2] <= home[0])
         return;
-    // A factory out of sight (scrolled away, or behind the open shop) keeps
-    // its sign by it: brought in to the screen's edge or out from under the
-    // window, the sign would stand by whatever is there instead.
+    // A factory scrolled out of sight keeps its sign by it, and a sign the
+    // open shop covers stays under it with the field: brought in to the
+    // screen's edge or out from under the window, the sign would stand by
+    // whatever is there instead.
     auto* building = dynamic_cast<UI::cPicture*>(getMainPicture());
-    if (building != nullptr && Shell::outOfSight(Shell::screenBox(building)))
+    if ((building != nullptr && Shell::outOfSight(Shell::screenBox(building))) || Shell::behindWindow(home))
         return;
     // Factories side by side would lay one sign over the other: each keeps
     // off the signs of those listed before it on the field, which keep their

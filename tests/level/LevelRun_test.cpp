@@ -1693,9 +1693,10 @@ TEST_F(LevelRunTest, AFactoryOutOfSightKeepsItsSignByIt)
     EXPECT_LT(apart, 40.0f) << "the sign left its kitchen";
 }
 
-// A kitchen behind the open shop keeps its sign where it stood, behind the
-// shop too: brought out from under the window, it would stand over another
-// part of the field and speak for what is there.
+// A kitchen behind the open shop, wholly or with its foot showing below
+// it, keeps its sign where it stood, behind the shop too: brought out from
+// under the window, it would stand over another part of the field and
+// speak for what is there.
 TEST_F(LevelRunTest, AFactoryBehindTheShopKeepsItsSignByIt)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
@@ -1711,21 +1712,27 @@ TEST_F(LevelRunTest, AFactoryBehindTheShopKeepsItsSignByIt)
     cSHShopPanel* shop = game()->getShopPanel();
     shop->appear(false);
     ASSERT_TRUE(frameUntil(200, [&] { return shop->isVisible() && shop->isReady(); }));
-    // The kitchen moved to stand wholly behind the shop.
     const std::array<float, 4> window = shop->getScreenBounds();
-    const Vector2 from((home[0] + home[2]) * 0.5f, (home[1] + home[3]) * 0.5f);
-    const Vector2 to((window[0] + window[2]) * 0.5f, (window[1] + window[3]) * 0.5f);
     cGMTerrain* terrain = game()->getTerrain();
-    kitchen->setPosition(kitchen->getPosition() + terrain->screenToTerrain(to) - terrain->screenToTerrain(from));
-    for (int i = 0; i < 3; ++i)
-        frame();
-    const std::array<float, 4> drawn = Shell::screenBox(building);
-    ASSERT_TRUE(window[0] <= drawn[0] && window[1] <= drawn[1] && drawn[2] <= window[2] && drawn[3] <= window[3])
-        << "the shop (" << window[0] << "," << window[1] << " to " << window[2] << "," << window[3]
-        << ") does not hide the kitchen (" << drawn[0] << "," << drawn[1] << " to " << drawn[2] << "," << drawn[3] << ")";
-    const std::array<float, 4> sign = Shell::screenBox(kitchen->getWaitPlate());
-    EXPECT_NEAR(sign[0] - drawn[0], homeSign[0] - home[0], 1.0f) << "the sign moved out from under the shop";
-    EXPECT_NEAR(sign[1] - drawn[1], homeSign[1] - home[1], 1.0f) << "the sign moved out from under the shop";
+    const float tall = home[3] - home[1];
+    // The kitchen's middle at the window's, then its foot a little below
+    // the window's lower edge.
+    for (const float middleY : {(window[1] + window[3]) * 0.5f, window[3] + 30.0f - tall * 0.5f}) {
+        SCOPED_TRACE(middleY);
+        const std::array<float, 4> at = Shell::screenBox(building);
+        const Vector2 from((at[0] + at[2]) * 0.5f, (at[1] + at[3]) * 0.5f);
+        const Vector2 to((window[0] + window[2]) * 0.5f, middleY);
+        kitchen->setPosition(kitchen->getPosition() + terrain->screenToTerrain(to) - terrain->screenToTerrain(from));
+        for (int i = 0; i < 3; ++i)
+            frame();
+        const std::array<float, 4> drawn = Shell::screenBox(building);
+        ASSERT_TRUE(Shell::overlaps(drawn, window) && window[0] <= drawn[0] && window[1] <= drawn[1] && drawn[2] <= window[2])
+            << "the shop (" << window[0] << "," << window[1] << " to " << window[2] << "," << window[3]
+            << ") does not hide the kitchen (" << drawn[0] << "," << drawn[1] << " to " << drawn[2] << "," << drawn[3] << ")";
+        const std::array<float, 4> sign = Shell::screenBox(kitchen->getWaitPlate());
+        EXPECT_NEAR(sign[0] - drawn[0], homeSign[0] - home[0], 1.0f) << "the sign moved out from under the shop";
+        EXPECT_NEAR(sign[1] - drawn[1], homeSign[1] - home[1], 1.0f) << "the sign moved out from under the shop";
+    }
 }
 
 // The time left of a running skill stands under its button, below the
