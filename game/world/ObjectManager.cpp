@@ -96,6 +96,37 @@ int32_t essentialType(int32_t kind)
     }
 }
 
+// What a click must still reach, so that no bed is dug where it or its
+// tree would stand in front of it: a building's inputs (a factory's, the
+// working animal's trough) and trays (a factory's, the hen house's egg
+// tray and bowl), and the small things the farmer fetches from or brings
+// to: the well, a bowl, a seed bag, the piles of buckets, crates, coops,
+// tools and wood, and the bell. The storehouse has no drop spot of its
+// own: every delivery is a click on the building, so all of it counts.
+// The other buildings are large enough to be clicked beside a tree, and
+// what walks steps out from behind one.
+bool mustStayReachable(int32_t kind)
+{
+    switch (kind) {
+    case OBJECT_KIND_FEEDER_ITEM:
+    case OBJECT_KIND_FEEDER_FORAGE:
+    case OBJECT_KIND_TRAY:
+    case OBJECT_KIND_STOREHOUSE:
+    case OBJECT_KIND_BAG:
+    case OBJECT_KIND_CRATES:
+    case OBJECT_KIND_BUCKETS:
+    case OBJECT_KIND_COOPS:
+    case OBJECT_KIND_TOOLS:
+    case OBJECT_KIND_WOOD:
+    case OBJECT_KIND_WELL:
+    case OBJECT_KIND_DRINKING_BOWL:
+    case OBJECT_KIND_BELL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A grown plant; a plant without a growth state counts as grown.
 bool isGrown(const iGMTerrainObject* plant)
 {
@@ -770,7 +801,7 @@ void cGMObjectManager::placeObject(iGMTerrainObject* object, bool withSound)
         putOnSoilCell(object);
     // A moved bed is not put over a building's input (a loaded farm keeps
     // what it holds).
-    const bool coversInput = soil && object == m_moved && bedCoversAnInput(object->getPosition());
+    const bool coversInput = soil && object == m_moved && bedCoversAClickSpot(object->getPosition());
     if (coversInput || !snap(object, true)) {
         playSound(u"OBJECT_PLACE_ERROR");
         return;
@@ -1094,10 +1125,10 @@ eBedPlace cGMObjectManager::bedPlaceAt(const Vector2& terrainPoint)
     if (!free || !soilFree)
         return BED_IN_THE_WAY;
     const cGMObjectManager* field = getInstance();
-    return field != nullptr && field->bedCoversAnInput(position) ? BED_IN_THE_WAY : BED_FITS;
+    return field != nullptr && field->bedCoversAClickSpot(position) ? BED_IN_THE_WAY : BED_FITS;
 }
 
-bool cGMObjectManager::bedCoversAnInput(const Vector2& terrainPoint) const
+bool cGMObjectManager::bedCoversAClickSpot(const Vector2& terrainPoint) const
 {
     const cGMSoilNet* soilNetwork = soilNet();
     const cGMCell* soilCell = soilNetwork != nullptr ? soilNetwork->getCell(terrainPoint) : nullptr;
@@ -1124,30 +1155,38 @@ bool cGMObjectManager::bedCoversAnInput(const Vector2& terrainPoint) const
         return std::abs(point.x - centre.x) / half.x + std::abs(point.y - centre.y) / half.y < 1.0f ||
                (crown != nullptr && Math::pointInPolygon(point - crownAt, *crown));
     };
-    // An input is covered where any part of its click area lies under the
+    // A spot is covered where any part of its click area lies under the
     // bed or its plant: they take the clicks meant for it there, and a tree
-    // hides it.
+    // hides it. Only what stands behind the bed counts: what is drawn in
+    // front of it (a linked part by its building) answers a click first.
+    const float bedDepth = iGMTerrainObject::standingDepth(centre);
     constexpr int STEPS = 6;
-    for (iGMTerrainObject* building : m_objects) {
-        for (int32_t i = 0; i < building->getLinkedCount(); ++i) {
-            iGMTerrainObject* input = building->getLinked(i);
-            if (input == nullptr ||
-                (input->getKind() != OBJECT_KIND_FEEDER_ITEM && input->getKind() != OBJECT_KIND_FEEDER_FORAGE))
-                continue;
-            const Poly& area = input->getClickArea();
-            if (area.getPointCount() < 3)
-                continue;
-            const Rect bounds = area.getBoundingRect();
-            const Vector2 anchor = input->getAnchor();
-            for (int row = 0; row <= STEPS; ++row) {
-                for (int column = 0; column <= STEPS; ++column) {
-                    const Vector2 local(bounds.leftTop.x + (bounds.rightBottom.x - bounds.leftTop.x) * float(column) / STEPS,
-                                        bounds.leftTop.y + (bounds.rightBottom.y - bounds.leftTop.y) * float(row) / STEPS);
-                    if (Math::pointInPolygon(local, area) && onBed(anchor + local))
-                        return true;
-                }
+    const auto covered = [&](iGMTerrainObject* spot) {
+        if (!mustStayReachable(spot->getKind()) || !spot->isVisible())
+            return false;
+        const Poly& area = spot->getClickArea();
+        if (area.getPointCount() < 3)
+            return false;
+        const Rect bounds = area.getBoundingRect();
+        const Vector2 anchor = spot->getAnchor();
+        for (int row = 0; row <= STEPS; ++row) {
+            for (int column = 0; column <= STEPS; ++column) {
+                const Vector2 local(bounds.leftTop.x + (bounds.rightBottom.x - bounds.leftTop.x) * float(column) / STEPS,
+                                    bounds.leftTop.y + (bounds.rightBottom.y - bounds.leftTop.y) * float(row) / STEPS);
+                if (Math::pointInPolygon(local, area) && onBed(anchor + local))
+                    return true;
             }
         }
+        return false;
+    };
+    for (iGMTerrainObject* object : m_objects) {
+        if (object->getDeep() >= bedDepth)
+            continue;
+        if (covered(object))
+            return true;
+        for (int32_t i = 0; i < object->getLinkedCount(); ++i)
+            if (iGMTerrainObject* part = object->getLinked(i); part != nullptr && covered(part))
+                return true;
     }
     return false;
 }
@@ -1156,7 +1195,7 @@ bool cGMObjectManager::showBedRefused(const Vector2& terrainPoint)
 {
     cGMNet* placementNet = net();
     const cGMSoilNet* soilNetwork = soilNet();
-    if (placementNet == nullptr || soilNetwork == nullptr || !bedCoversAnInput(terrainPoint))
+    if (placementNet == nullptr || soilNetwork == nullptr || !bedCoversAClickSpot(terrainPoint))
         return false;
     const cGMCell* soilCell = soilNetwork->getCell(terrainPoint);
     placementNet->setMarksOn(true);

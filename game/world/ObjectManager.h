@@ -115,9 +115,10 @@ public:
     // Whether one may, and why not.
     static eBedPlace bedPlaceAt(const Vector2& terrainPoint);
     // A soil bed at the soil cell under the point, or the plant it grows,
-    // would cover an input of a building (a factory's fire box or trough),
-    // which a click could then no longer reach.
-    bool bedCoversAnInput(const Vector2& terrainPoint) const;
+    // would stand in front of a spot a click must reach (a building's input
+    // or tray, the well, a bowl, a seed bag, a supply pile, the bell, the
+    // storehouse) and take the clicks meant for it.
+    bool bedCoversAClickSpot(const Vector2& terrainPoint) const;
     // The first soil bed without a plant whose area contains the point.
     iGMTerrainObject* findFreeSoilAt(const Vector2& terrainPoint);
     void addPlant(iGMTerrainObject* plant) override;

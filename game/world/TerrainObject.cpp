@@ -249,7 +249,7 @@ void iGMTerrainObject::setHeight(float height)
 void iGMTerrainObject::updateDeep()
 {
     const Vector2& position = getPosition();
-    const float base = m_owner != nullptr ? 0.0f : position.y + DEPTH_BASE + position.x * DEPTH_X_FACTOR;
+    const float base = m_owner != nullptr ? 0.0f : standingDepth(position);
     const float extra = m_flying ? DEPTH_FLYING : m_height;
     setDeep(base + extra);
     for (iGMTerrainObject* linked : m_linked)

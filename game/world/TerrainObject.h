@@ -51,6 +51,9 @@ public:
     static constexpr float DEPTH_BASE = 1000.0f;
     static constexpr float DEPTH_X_FACTOR = 0.001f;
     static constexpr float DEPTH_FLYING = 2000.0f;
+    // The depth of an object of no height standing on its own (not linked)
+    // at the terrain position.
+    static float standingDepth(const Vector2& position) { return position.y + DEPTH_BASE + position.x * DEPTH_X_FACTOR; }
     static constexpr const char16_t* WAYPOINTER_FILE = u"Config/Game/waypointer.ini";
     static constexpr const char16_t* PRICE_FILE = u"Config/Game/Shop/sh_products.ini";
 

@@ -1485,7 +1485,7 @@ TEST_F(LevelRunTest, NoBedIsDugOverAFactorysFireBox)
             const cGMCell* cell = soilNet->getCell(point);
             if (cell == nullptr || !cell->isFree() ||
                 !net->fits(cell->getPosition() + soilNet->getBedFirstCellOffset(), soilNet->getBedCellsAmount()) ||
-                !field->bedCoversAnInput(point))
+                !field->bedCoversAClickSpot(point))
                 continue;
             const Vector2 at = game()->getTerrain()->terrainToScreen(point);
             mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
@@ -1545,6 +1545,87 @@ TEST_F(LevelRunTest, NoBedIsDugOverAFactorysFireBox)
     ASSERT_TRUE(farmerDone());
     EXPECT_EQ(countBeds(), beds + 1);
     EXPECT_EQ(hands.countItems(ITEM_SOIL), 0u);
+}
+
+// Nor is a bed dug in front of anything else a click must reach: a
+// factory's tray, the well, a bowl, a seed bag, a supply pile, the
+// storehouse. A place right in front of each, free for a bed as far as the
+// net goes, shows red with soil in hand and a click there digs nothing and
+// says that something is in the way; the thing still answers a click.
+TEST_F(LevelRunTest, NoBedIsDugInFrontOfWhatAClickMustReach)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    auto* kitchen = dynamic_cast<cGMFactory*>(putDown(OBJECT_TYPE_FACTORY_TANGERINE_JAM));
+    ASSERT_NE(kitchen, nullptr);
+    iGMTerrainObject* bowl = putDown(OBJECT_TYPE_DRINKING_BOWL);
+    ASSERT_NE(bowl, nullptr);
+    cGMObjectManager* field = game()->getObjectManager();
+    cGMNet* net = game()->getTerrain()->getNet();
+    cGMSoilNet* soilNet = game()->getTerrain()->getSoilNet();
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    const auto countBeds = [&] {
+        return std::count_if(field->getObjects().begin(), field->getObjects().end(),
+                             [](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SOIL; });
+    };
+    const auto redMarks = [&] {
+        return std::count_if(net->getMarks().begin(), net->getMarks().end(), [&](UI::cPicture* mark) {
+            return mark->isVisible() && mark->getTextureName(0) == net->getRedTexture();
+        });
+    };
+    const std::pair<const char*, iGMTerrainObject*> spots[] = {
+        {"the kitchen's tray", kitchen->getTray()},
+        {"the well", objectOfType(OBJECT_TYPE_WELL)},
+        {"the bowl", bowl},
+        {"the tangerine bag", objectOfType(OBJECT_TYPE_BAG_TANGERINE)},
+        {"the buckets", objectOfType(OBJECT_TYPE_BUCKETS)},
+        {"the storehouse", objectOfType(OBJECT_TYPE_STOREHOUSE)},
+    };
+    for (const auto& [name, spot] : spots) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(spot, nullptr);
+        const Rect box = spot->getClickArea().getBoundingRect();
+        const Vector2 middle = spot->getAnchor() + (box.leftTop + box.rightBottom) * 0.5f;
+        ASSERT_TRUE(bringIntoView(middle));
+        frame();
+        farmer()->clearHands();
+        hands.addItem(ITEM_SOIL);
+        // The nearest soil cell in front of its middle, close enough that a
+        // tree grown there stands over it, that the net would take a bed on
+        // and where the cursor finds bare ground.
+        std::optional<Vector2> front;
+        for (float dy = 16.0f; dy <= 128.0f && !front; dy += 8.0f) {
+            for (float dx : {0.0f, -16.0f, 16.0f, -32.0f, 32.0f, -48.0f, 48.0f, -64.0f, 64.0f}) {
+                const cGMCell* cell = soilNet->getCell(middle + Vector2(dx, dy));
+                if (cell == nullptr || !cell->isFree())
+                    continue;
+                const Vector2 offset = cell->getPosition() - middle;
+                if (offset.y < 16.0f || offset.y > 128.0f || std::abs(offset.x) > 72.0f ||
+                    !net->fits(cell->getPosition() + soilNet->getBedFirstCellOffset(), soilNet->getBedCellsAmount()) ||
+                    cGMObjectManager::bedPlaceAt(cell->getPosition()) == BED_NO_ROOM)
+                    continue;
+                const Vector2 at = game()->getTerrain()->terrainToScreen(cell->getPosition());
+                mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+                frame();
+                if (field->getHovered() == nullptr) {
+                    front = cell->getPosition();
+                    break;
+                }
+            }
+        }
+        ASSERT_TRUE(front.has_value()) << "no free bed place in front of it";
+        EXPECT_GT(redMarks(), 0) << "the place in front of it shows no red footprint";
+        EXPECT_FALSE(soilNet->getHighlight()->isVisible()) << "the soil's highlight offers the place";
+        EXPECT_EQ(cGMObjectManager::bedPlaceAt(*front), BED_IN_THE_WAY);
+        const auto beds = countBeds();
+        const uint32_t said = farmer()->countRefusals();
+        clickGround(*front);
+        ASSERT_TRUE(farmerDone());
+        EXPECT_EQ(farmer()->countRefusals(), said + 1) << "the soil stays in his hands and nothing says why";
+        EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_IN_THE_WAY);
+        EXPECT_EQ(countBeds(), beds) << "a bed was dug in front of it";
+        int x = 0, y = 0;
+        EXPECT_TRUE(pointAt(spot, x, y)) << "it cannot be clicked";
+    }
 }
 
 // The jam kitchen the fourth day's lesson builds, its tangerines in and no
