@@ -1147,6 +1147,10 @@ protected:
             click(ripe[i]);
         return click(machine) && farmerDone();
     }
+    // How many of the free cells nearest the beds a player looks at for a
+    // new one: round a farm's buildings, wells, bowls and bags many are
+    // refused, and during the lessons the interface covers the lower ones.
+    static constexpr size_t DIG_LOOKS = 40;
     // A new bed dug with the soil in the hands on the first free soil cell
     // near the others; false when no cell took it.
     bool digBed()
@@ -1177,7 +1181,7 @@ protected:
         std::sort(free.begin(), free.end(), [&](const Vector2& a, const Vector2& b) {
             return (a - centre).length() < (b - centre).length();
         });
-        for (size_t i = 0; i < free.size() && i < 12; ++i) {
+        for (size_t i = 0; i < free.size() && i < DIG_LOOKS; ++i) {
             // A player digs where the soil's highlight shows, not where the
             // footprint shows red: a refused click costs the farmer's time.
             if (!digShownAt(free[i])) {
@@ -1195,17 +1199,23 @@ protected:
         }
         return false;
     }
-    // The soil's highlight stands under the cursor at the point: a bed may
-    // be dug there. Where one would cover a building's input (or another
-    // place taken) it does not; the hover is settled a frame after the move.
+    // The soil's highlight stands under the cursor at the point, and a
+    // click there reaches the field: a bed may be dug there. Where one
+    // would stand in front of what a click must reach (or another place
+    // taken) it does not; the hover is settled a frame after the move. A
+    // point the view cannot bring out from under the interface (the
+    // lessons hold the view) is for the interface's click, whatever the
+    // soil under it shows.
     bool digShownAt(const Vector2& point)
     {
         bringIntoView(point);
-        const Vector2 at = game()->getTerrain()->terrainToScreen(point);
+        cGMTerrain* terrain = game()->getTerrain();
+        const Vector2 at = terrain->terrainToScreen(point);
         mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
         frame();
         frame();
-        return game()->getTerrain()->getSoilNet()->getHighlight()->isVisible();
+        const bool reached = !game()->isCursorOverHud() && terrain->isCursorInViewport() && terrain->isInViewport(at);
+        return reached && terrain->getSoilNet()->getHighlight()->isVisible();
     }
 
     // The errands of free play, most urgent first; false when none is due.
