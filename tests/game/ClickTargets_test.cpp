@@ -1,0 +1,126 @@
+// A click lands on what the player sees under the pointer, on the shipped
+// data through the real level:
+// - a bag answers only over the sack and the packets it draws, not over
+//   the ground beside them.
+
+#include "game/CampaignPlayer.h"
+#include "shell/PictureHL.h"
+#include "zora/Bag.h"
+#include "zora/Factory.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+class ClickTargetsTest : public Fixtures::CampaignPlayer
+{
+protected:
+    // A day past the lessons whose farm has bags, goats and the well.
+    static constexpr int FARM_DAY = 6;
+
+    cGMTerrain* terrain() const { return game()->getTerrain(); }
+    // What the field takes a click at the screen point for, the cursor
+    // brought there.
+    iGMTerrainObject* under(const Vector2& at)
+    {
+        mouse(SDL_MOUSEMOTION, int(std::lround(at.x)), int(std::lround(at.y)));
+        frame();
+        return game()->getObjectManager()->getHovered();
+    }
+    void enterFarm()
+    {
+        startWithPlayer();
+        ASSERT_NO_FATAL_FAILURE(enterPlayedStart(FARM_DAY));
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    }
+    // A bare screen point (nothing under it) near the object and clear of
+    // every animal, the view brought to it; false when none is found.
+    bool bareNear(const iGMTerrainObject* object, Vector2& at)
+    {
+        const Vector2 foot = const_cast<iGMTerrainObject*>(object)->getPosition();
+        for (const Vector2 offset : {Vector2(0.0f, 110.0f), Vector2(-130.0f, 70.0f), Vector2(130.0f, 70.0f),
+                                     Vector2(0.0f, 170.0f), Vector2(-180.0f, 0.0f), Vector2(180.0f, 0.0f)}) {
+            const Vector2 point = foot + offset;
+            bringIntoView(point);
+            at = terrain()->terrainToScreen(point);
+            bool clear = true;
+            for (iGMAnimal* animal : objectsOf<iGMAnimal>())
+                clear = clear && (animal->getPosition() - point).length() > 120.0f;
+            if (clear && under(at) == nullptr)
+                return true;
+        }
+        return false;
+    }
+    // The animal stood where its body covers the terrain point (as if it
+    // had walked there); false when no stand found does.
+    static bool bringUnder(iGMAnimal* animal, const Vector2& point)
+    {
+        const Rect area = animal->getClickArea().getBoundingRect();
+        const Vector2 middle = (area.leftTop + area.rightBottom) * 0.5f;
+        for (const Vector2 guess : {Vector2(0.0f, 0.0f), middle, Vector2(0.0f, -20.0f), Vector2(0.0f, -40.0f)}) {
+            animal->setPosition(point - guess);
+            if (animal->testHover(point))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(ClickTargetsTest, ABagAnswersOverItsSackAndPacketsButNotOverTheGroundBeside)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFarm());
+    const std::vector<cGMBag*> bags = objectsOf<cGMBag>();
+    int seen = 0;
+    for (cGMBag* bag : bags) {
+        if (!bag->isVisible() || bag->isEmpty())
+            continue;
+        SCOPED_TRACE("bag type " + std::to_string(bag->getClid()));
+        bringIntoView(bag->getPosition());
+        const float zoom = terrain()->getAbsoluteScale().x;
+        const std::vector<cPictureHL*>& portions = bag->getPortionPictures();
+        ASSERT_FALSE(portions.empty());
+        const Vector2 sack = portions.front()->getAbsolutePosition();
+        // Drawn: the sack's picture (64 x 64, its sack 50 wide from x 8 and
+        // 54 high from y 6) and each packet's (24 x 27 round its centre, as
+        // far as its lean turns it), a few pixels' grace round them.
+        auto drawn = [&](const Vector2& at) {
+            const Vector2 d = (at - sack) * (1.0f / zoom);
+            if (d.x > -28.0f && d.x < 30.0f && d.y > -30.0f && d.y < 32.0f)
+                return true;
+            for (size_t i = 1; i < portions.size(); ++i)
+                if (portions[i]->isVisible() && (at - portions[i]->getAbsolutePosition()).length() < 22.0f * zoom)
+                    return true;
+            return false;
+        };
+        // A tree grown in front of a bag hides it, as drawn.
+        if (under(sack) != bag)
+            continue;
+        ++seen;
+        int beside = 0;
+        for (size_t i = 0; i < portions.size(); ++i) {
+            if (!portions[i]->isVisible())
+                continue;
+            const Vector2 centre = portions[i]->getAbsolutePosition();
+            if (i > 0) {
+                EXPECT_EQ(under(centre), bag) << "the middle of packet " << i;
+            }
+            // Round each picture, a little beyond what it draws.
+            const float reach = (i == 0 ? 36.0f : 26.0f) * zoom;
+            for (int k = 0; k < 16; ++k) {
+                const float angle = 6.2831853f * float(k) / 16.0f;
+                const Vector2 at = centre + Vector2(std::cos(angle), std::sin(angle)) * reach;
+                if (drawn(at))
+                    continue;
+                ++beside;
+                EXPECT_NE(under(at), bag) << "a click " << reach / zoom << " px beside portion " << i << " at angle "
+                                          << k * 360 / 16;
+            }
+        }
+        EXPECT_GT(beside, 0) << "no point beside the bag was tried";
+    }
+    EXPECT_GE(seen, 3) << "too few bags in sight";
+}
+} // namespace
