@@ -3,7 +3,9 @@
 // - a bag answers only over the sack and the packets it draws, not over
 //   the ground beside them;
 // - a factory's roof does not take the clicks on the well behind it beside
-//   its slopes.
+//   its slopes;
+// - an animal that walks under a pointer resting on the ground or on an
+//   object does not take the click meant for those.
 
 #include "game/CampaignPlayer.h"
 #include "shell/PictureHL.h"
@@ -170,5 +172,56 @@ TEST_F(ClickTargetsTest, TheWellBehindAFactoryTakesTheClicksWhereNoRoofIsDrawnOv
     }
     EXPECT_GT(roofs, 0) << "no factory stands in front of the well";
     EXPECT_GT(wells, 0) << "no point of the well takes a click";
+}
+
+TEST_F(ClickTargetsTest, AnAnimalWalkingUnderARestingPointerLeavesTheClickToWhatWasAimedAt)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFarm());
+    iGMTerrainObject* well = objectOfType(OBJECT_TYPE_WELL);
+    ASSERT_NE(well, nullptr);
+    std::vector<iGMAnimal*> goats;
+    for (iGMAnimal* animal : objectsOf<iGMAnimal>())
+        if (animal->getAnimalType() == ANIMAL_GOAT)
+            goats.push_back(animal);
+    ASSERT_FALSE(goats.empty());
+    iGMAnimal* goat = goats.front();
+
+    // Aimed at the ground, then at the well: the hand rests there while the
+    // goat walks in under it.
+    for (const bool onWell : {false, true}) {
+        SCOPED_TRACE(onWell ? "resting on the well" : "resting on the ground");
+        Vector2 at;
+        int x = 0, y = 0;
+        if (onWell) {
+            ASSERT_TRUE(pointAt(well, x, y));
+            at = Vector2(float(x), float(y));
+        } else {
+            ASSERT_TRUE(bareNear(well, at));
+        }
+        ASSERT_EQ(under(at), onWell ? well : nullptr);
+        frame();
+        const Vector2 point = terrain()->screenToTerrain(at);
+        ASSERT_TRUE(bringUnder(goat, point));
+        frame();
+        ASSERT_TRUE(goat->testHover(point)) << "the goat walked off the point again";
+        EXPECT_EQ(game()->getObjectManager()->getHovered(), onWell ? well : nullptr);
+
+        const uint32_t refusals = farmer()->countRefusals();
+        const uint32_t toWell = game()->getWaypointManager()->countWaypointsTo(well);
+        const uint32_t orders = game()->getWaypointManager()->countWaypoints(farmer());
+        leftClickAt(int(at.x), int(at.y));
+        EXPECT_EQ(farmer()->countRefusals(), refusals) << "a refusal for a click on the goat";
+        EXPECT_FALSE(goat->isKicked()) << "the goat was chased";
+        if (onWell) {
+            EXPECT_GT(game()->getWaypointManager()->countWaypointsTo(well), toWell);
+        } else {
+            EXPECT_GT(game()->getWaypointManager()->countWaypoints(farmer()), orders);
+        }
+        rightClickAt(int(at.x), int(at.y));
+        // Aimed at anew, the goat under the pointer is what it points at.
+        EXPECT_TRUE(pointAt(goat, x, y));
+        goat->setPosition(point + Vector2(0.0f, 400.0f));
+        frame();
+    }
 }
 } // namespace
