@@ -819,6 +819,15 @@ bool cGMObjectManager::canPlace(iGMTerrainObject* object)
            placementNet->canPlace(object->getPosition() + object->getFirstCellOffset(), object->getCellsAmount());
 }
 
+bool cGMObjectManager::standsOnTakenCells(iGMTerrainObject* object) const
+{
+    const cGMNet* placementNet = net();
+    if (object == nullptr || placementNet == nullptr || isSoil(object))
+        return false;
+    const Vector2 first = object->getPosition() + object->getFirstCellOffset();
+    return placementNet->holds(first, object->getCellsAmount()) && !placementNet->fits(first, object->getCellsAmount());
+}
+
 void cGMObjectManager::placeObject(iGMTerrainObject* object, bool withSound)
 {
     if (object == nullptr)

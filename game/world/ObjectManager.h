@@ -117,6 +117,8 @@ public:
     // ---- questions
     // The placement net takes the object's footprint at its position.
     bool canPlace(iGMTerrainObject* object);
+    // The object's footprint lies on the net but overlaps a taken cell.
+    bool standsOnTakenCells(iGMTerrainObject* object) const;
     // A soil bed may be dug at the point.
     static bool canDigAt(const Vector2& terrainPoint);
     // Whether one may, and why not.

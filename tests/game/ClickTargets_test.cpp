@@ -1,11 +1,10 @@
 // A click lands on what the player sees under the pointer, on the shipped
-// data through the real level:
-// - a bag answers only over the sack and the packets it draws, not over
-//   the ground beside them;
-// - a factory's roof does not take the clicks on the well behind it beside
-//   its slopes;
-// - an animal that walks under a pointer resting on the ground or on an
-//   object does not take the click meant for those.
+// data through the real level: a bag answers only over the sack and the
+// packets it draws, not over the ground beside them; an animal that walks
+// under a pointer resting on the ground or on an object does not take the
+// click meant for those; a bought bag is not put down over another object,
+// and the farmer says why; and a factory's roof does not take the clicks on
+// the well behind it beside its slopes.
 
 #include "game/CampaignPlayer.h"
 #include "shell/PictureHL.h"
@@ -128,52 +127,6 @@ TEST_F(ClickTargetsTest, ABagAnswersOverItsSackAndPacketsButNotOverTheGroundBesi
     EXPECT_GE(seen, 3) << "too few bags in sight";
 }
 
-TEST_F(ClickTargetsTest, TheWellBehindAFactoryTakesTheClicksWhereNoRoofIsDrawnOverIt)
-{
-    // Day 41's farm has its well just behind a factory's roof.
-    startWithPlayer();
-    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(41));
-    iGMTerrainObject* well = objectOfType(OBJECT_TYPE_WELL);
-    ASSERT_NE(well, nullptr);
-    bringIntoView(well->getPosition());
-    // The factory house as its picture draws it (200 x 222, relative to the
-    // picture's centre), with a few pixels' grace.
-    Poly house;
-    for (const Vector2 corner : {Vector2(-88, -21), Vector2(-45, -63), Vector2(-36, -69), Vector2(0, -87),
-                                 Vector2(36, -106), Vector2(42, -106), Vector2(88, -21), Vector2(81, -15),
-                                 Vector2(81, 57), Vector2(0, 101), Vector2(-82, 57), Vector2(-81, -15)})
-        house.addPoint(corner * 1.05f);
-    const float zoom = terrain()->getAbsoluteScale().x;
-    cGMObjectManager* field = game()->getObjectManager();
-    const Rect area = well->getClickArea().getBoundingRect();
-    int wells = 0;
-    int roofs = 0;
-    for (float dy = area.leftTop.y; dy <= area.rightBottom.y; dy += 8.0f) {
-        for (float dx = area.leftTop.x; dx <= area.rightBottom.x; dx += 8.0f) {
-            if (!Math::pointInPolygon(Vector2(dx, dy), well->getClickArea()))
-                continue;
-            const Vector2 point = well->getAnchor() + Vector2(dx, dy);
-            // A factory's sign stands over the well there: the click is for
-            // the factory, as drawn.
-            if (field->ownerUnderBubble(point) != nullptr)
-                continue;
-            iGMTerrainObject* hit = under(terrain()->terrainToScreen(point));
-            if (hit == well)
-                ++wells;
-            auto* factory = dynamic_cast<cGMFactory*>(hit);
-            if (factory == nullptr)
-                continue;
-            ++roofs;
-            const Vector2 drawnAt = (point - factory->getAnchor());
-            EXPECT_TRUE(Math::pointInPolygon(drawnAt, house))
-                << "a click on the well at " << dx << "," << dy << " went to the factory, " << drawnAt.x << ","
-                << drawnAt.y << " from its picture's centre, where none of it is drawn (zoom " << zoom << ")";
-        }
-    }
-    EXPECT_GT(roofs, 0) << "no factory stands in front of the well";
-    EXPECT_GT(wells, 0) << "no point of the well takes a click";
-}
-
 TEST_F(ClickTargetsTest, AnAnimalWalkingUnderARestingPointerLeavesTheClickToWhatWasAimedAt)
 {
     ASSERT_NO_FATAL_FAILURE(enterFarm());
@@ -223,5 +176,98 @@ TEST_F(ClickTargetsTest, AnAnimalWalkingUnderARestingPointerLeavesTheClickToWhat
         goat->setPosition(point + Vector2(0.0f, 400.0f));
         frame();
     }
+}
+
+TEST_F(ClickTargetsTest, ABoughtBagIsNotPutDownOverAnotherObjectAndTheFarmerSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFarm());
+    progress()->restoreBalance(5000);
+    // A bag that the interface's panels leave in sight.
+    cGMBag* standing = nullptr;
+    for (cGMBag* bag : objectsOf<cGMBag>()) {
+        bringIntoView(bag->getPosition());
+        const Vector2 at = terrain()->terrainToScreen(bag->getPosition());
+        mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+        frame();
+        if (standing == nullptr && !game()->isCursorOverHud())
+            standing = bag;
+    }
+    const std::pair<const char*, iGMTerrainObject*> others[] = {
+        {"the bucket pile", objectOfType(OBJECT_TYPE_BUCKETS)},
+        {"the crates", objectOfType(OBJECT_TYPE_CRATES)},
+        {"the well", objectOfType(OBJECT_TYPE_WELL)},
+        {"a bag", standing},
+    };
+    for (const auto& [name, other] : others) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(buy(u"BAG_TANGERINE")) << describe();
+        iGMTerrainObject* held = game()->getObjectManager()->getCarried();
+        ASSERT_NE(held, nullptr);
+        const int money = int(progress()->getBalance());
+        const uint32_t refusals = farmer()->countRefusals();
+        bringIntoView(other->getPosition());
+        const Vector2 at = terrain()->terrainToScreen(other->getPosition());
+        mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+        frame();
+        frame();
+        leftClickAt(int(at.x), int(at.y));
+        EXPECT_EQ(game()->getObjectManager()->getCarried(), held) << "put down over " << name;
+        EXPECT_EQ(int(progress()->getBalance()), money);
+        EXPECT_GT(farmer()->countRefusals(), refusals);
+        EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_IN_THE_WAY);
+        rightClickAt(int(at.x), int(at.y));
+        ASSERT_TRUE(frameUntil(30, [&] { return game()->getObjectManager()->getCarried() == nullptr; }));
+        closeShop();
+    }
+    // On free ground it stands, and is paid.
+    const size_t bags = objectsOf<cGMBag>().size();
+    ASSERT_TRUE(buyAndPlace(u"BAG_TANGERINE")) << describe();
+    EXPECT_EQ(objectsOf<cGMBag>().size(), bags + 1);
+}
+TEST_F(ClickTargetsTest, TheWellBehindAFactoryTakesTheClicksWhereNoRoofIsDrawnOverIt)
+{
+    // Day 41's farm has its well just behind a factory's roof.
+    startWithPlayer();
+    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(41));
+    iGMTerrainObject* well = objectOfType(OBJECT_TYPE_WELL);
+    ASSERT_NE(well, nullptr);
+    bringIntoView(well->getPosition());
+    // The factory house as its picture draws it (200 x 222, relative to the
+    // picture's centre), with a few pixels' grace.
+    Poly house;
+    for (const Vector2 corner : {Vector2(-88, -21), Vector2(-45, -63), Vector2(-36, -69), Vector2(0, -87),
+                                 Vector2(36, -106), Vector2(42, -106), Vector2(88, -21), Vector2(81, -15),
+                                 Vector2(81, 57), Vector2(0, 101), Vector2(-82, 57), Vector2(-81, -15)})
+        house.addPoint(corner * 1.05f);
+    const float zoom = terrain()->getAbsoluteScale().x;
+    cGMObjectManager* field = game()->getObjectManager();
+    const Rect area = well->getClickArea().getBoundingRect();
+    int wells = 0;
+    int roofs = 0;
+    for (float dy = area.leftTop.y; dy <= area.rightBottom.y; dy += 8.0f) {
+        for (float dx = area.leftTop.x; dx <= area.rightBottom.x; dx += 8.0f) {
+            if (!Math::pointInPolygon(Vector2(dx, dy), well->getClickArea()))
+                continue;
+            const Vector2 point = well->getAnchor() + Vector2(dx, dy);
+            // A factory's sign stands over the well there: the click is for
+            // the factory, as drawn.
+            if (field->ownerUnderBubble(point) != nullptr)
+                continue;
+            iGMTerrainObject* hit = under(terrain()->terrainToScreen(point));
+            if (hit == well)
+                ++wells;
+            auto* factory = dynamic_cast<cGMFactory*>(hit);
+            if (factory == nullptr)
+                continue;
+            ++roofs;
+            const Vector2 drawnAt = (point - factory->getAnchor());
+            EXPECT_TRUE(Math::pointInPolygon(drawnAt, house))
+                << "a click on the well at " << dx << "," << dy << " went to the factory, " << drawnAt.x << ","
+                << drawnAt.y << " from its picture's centre, where none of it is drawn (zoom " << zoom << ")";
+        }
+    }
+    EXPECT_GT(roofs, 0) << "no factory stands in front of the well";
+    EXPECT_GT(wells, 0) << "no point of the well takes a click";
 }
 } // namespace
