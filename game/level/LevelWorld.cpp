@@ -99,7 +99,20 @@ bool iGMLevelWorld::buyCarriedObject()
     // holds, where he looks.
     if (carried != nullptr && character != nullptr && !iGMLessonHost::current().isPlaceAllowed(carried->getPosition()))
         character->refuseAt(cGMCharacter::REASON_MARKED_PLACE, cGMCharacter::lookBoxOf(carried));
+    else
+        refuseTakenPlace(carried);
     return false;
+}
+
+void iGMLevelWorld::refuseTakenPlace(iGMTerrainObject* held)
+{
+    // The red marks show where the footprint overlaps what stands there,
+    // but a small thing (a bag) hides its one mark under its own picture:
+    // the farmer says it too, over what the player holds.
+    const cGMObjectManager* objects = manager();
+    auto* character = dynamic_cast<cGMCharacter*>(farmer());
+    if (held != nullptr && objects != nullptr && character != nullptr && objects->standsOnTakenCells(held))
+        character->refuseAt(cGMCharacter::REASON_IN_THE_WAY, cGMCharacter::lookBoxOf(held));
 }
 
 void iGMLevelWorld::takeObject(iGMTerrainObject* object)
@@ -110,8 +123,12 @@ void iGMLevelWorld::takeObject(iGMTerrainObject* object)
 
 void iGMLevelWorld::placeObject(iGMTerrainObject* object, bool withSound)
 {
-    if (cGMObjectManager* objects = manager())
-        objects->placeObject(object, withSound);
+    cGMObjectManager* objects = manager();
+    if (objects == nullptr)
+        return;
+    objects->placeObject(object, withSound);
+    if (objects->getMoved() == object)
+        refuseTakenPlace(object);
 }
 
 void iGMLevelWorld::sellObject(iGMTerrainObject* object)

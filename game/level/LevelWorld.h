@@ -31,7 +31,9 @@ public:
     // Drops the carried object; puts the moved one back where it was.
     virtual void cancelPlacing();
     virtual void cancelMove();
-    // Tries to put the carried object down at the cursor; true when it stands.
+    // Tries to put the carried object down at the cursor; true when it
+    // stands. Refused, the farmer says why over it (off the lesson's mark,
+    // or something in the way); so he does for a moved object.
     virtual bool buyCarriedObject();
     virtual void takeObject(iGMTerrainObject* object);
     virtual void placeObject(iGMTerrainObject* object, bool withSound);
@@ -57,4 +59,9 @@ public:
     virtual void collectStar(iGMTerrainObject* star);
     // A coconut palm shakes a ripe coconut loose.
     virtual void shakePalm(iGMTerrainObject* palm);
+
+private:
+    // The held object was not put down because its footprint overlaps what
+    // stands there: the farmer says so over it.
+    static void refuseTakenPlace(iGMTerrainObject* held);
 };

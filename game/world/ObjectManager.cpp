@@ -381,19 +381,70 @@ void cGMObjectManager::followCursor(iGMTerrainObject* object, const Vector2& ter
 
 void cGMObjectManager::aimAt(const Vector2& terrainPoint)
 {
-    m_hovered = nullptr;
+    showHovered(pick(terrainPoint, false));
+    m_rest_point = terrainPoint;
+    m_rest_pick = m_hovered;
+    m_newcomer = nullptr;
+}
+
+void cGMObjectManager::aimAtRest(const Vector2& terrainPoint)
+{
+    // The pointer rests where the player aimed: a walker that came under it
+    // since (an animal strolling past, the helper) does not take his click,
+    // which would turn a click on the ground or on an object into a chase or
+    // a refused order. One that stops there and stands still for a moment
+    // is seen under the pointer, and takes it then.
+    iGMTerrainObject* found = pick(terrainPoint, false);
+    if (found == m_rest_pick || dynamic_cast<iGMActor*>(found) == nullptr) {
+        m_rest_pick = found;
+        m_newcomer = nullptr;
+        showHovered(found);
+        return;
+    }
+    const Vector2 at = found->getPosition();
+    if (found != m_newcomer || at != m_newcomer_at) {
+        m_newcomer = found;
+        m_newcomer_at = at;
+        m_newcomer_still = 0.0f;
+    } else {
+        m_newcomer_still += getTickTimeGame();
+    }
+    if (m_newcomer_still >= NEWCOMER_SETTLE_SECONDS) {
+        m_rest_pick = found;
+        m_newcomer = nullptr;
+        showHovered(found);
+        return;
+    }
+    showHovered(pick(terrainPoint, true));
+}
+
+void cGMObjectManager::showHovered(iGMTerrainObject* hovered)
+{
     for (iGMTerrainObject* object : m_objects)
         object->setHover(false, true);
+    m_hovered = hovered;
+    // The tests of the pick leave their own flags: the hovered one is the
+    // only one set.
+    if (m_hovered != nullptr)
+        m_hovered->setHover(true, interactionMode() != iGMObjectHost::MODE_NORMAL);
+}
+
+iGMTerrainObject* cGMObjectManager::pick(const Vector2& terrainPoint, bool newcomersOut)
+{
     if (iGMObjectHost::current().isCursorOverHud())
-        return;
+        return nullptr;
     const int32_t mode = interactionMode();
+    // A walker that came under the resting pointer, left out of the pick.
+    auto out = [&](const iGMTerrainObject* object) {
+        return newcomersOut && object != m_rest_pick && dynamic_cast<const iGMActor*>(object) != nullptr;
+    };
     std::stable_sort(m_objects.begin(), m_objects.end(),
                      [](const iGMTerrainObject* a, const iGMTerrainObject* b) { return a->getDeep() > b->getDeep(); });
     // The front-most shown object under the point that the test picks, or
     // null.
     auto frontmost = [&](auto picks) -> iGMTerrainObject* {
         for (iGMTerrainObject* object : m_objects)
-            if (picks(object) && object->testHover(terrainPoint) && object->isVisible())
+            if (!out(object) && picks(object) && object->testHover(terrainPoint) && object->isVisible())
                 return object;
         return nullptr;
     };
@@ -401,37 +452,41 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
     // it lies down wherever its stroll ended, behind a building or among
     // trees, and only a click wakes it (a hint may hold the day until
     // then). It answers only while it sleeps.
-    m_hovered = frontmost([](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SLAVE; });
+    iGMTerrainObject* hovered =
+        frontmost([](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SLAVE; });
     // A lesson's arrow stands beside its target, often over another object
     // (a storehouse's arrow over a seed bag): the arrow is for its target.
-    if (m_hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL) {
+    if (hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL) {
         iGMTerrainObject* target = iGMObjectHost::current().getLessonArrowTarget();
         if (target != nullptr && target->isVisible())
-            m_hovered = target;
+            hovered = target;
     }
     // The bubble over an animal (what it needs, its product ready) stands
     // above its head, outside its body, a plant's over its crown and a
     // factory's sign over its roof: a click on it is for its owner.
-    if (m_hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL)
-        m_hovered = ownerUnderBubble(terrainPoint);
-    for (auto it = m_objects.begin(); m_hovered == nullptr && it != m_objects.end(); ++it) {
+    if (hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL) {
+        hovered = ownerUnderBubble(terrainPoint);
+        if (out(hovered))
+            hovered = nullptr;
+    }
+    for (auto it = m_objects.begin(); hovered == nullptr && it != m_objects.end(); ++it) {
         const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(*it);
-        m_hovered = (*it)->findHovered(terrainPoint, withLinked);
+        if (!out(*it))
+            hovered = (*it)->findHovered(terrainPoint, withLinked);
     }
     // An animal that waits for the farmer (to be milked, shorn, plucked or
     // led) stands still wherever its stroll ended: a bed or a tree drawn over
     // it must not hide it from every click for the rest of the day.
     const bool overGrowth =
-        m_hovered != nullptr && (m_hovered->getKind() == OBJECT_KIND_PLANT || m_hovered->getKind() == OBJECT_KIND_SOIL);
+        hovered != nullptr && (hovered->getKind() == OBJECT_KIND_PLANT || hovered->getKind() == OBJECT_KIND_SOIL);
     if (overGrowth && mode == iGMObjectHost::MODE_NORMAL) {
         if (iGMTerrainObject* waiting = frontmost([](iGMTerrainObject* object) {
                 auto* animal = dynamic_cast<iGMFieldAnimal*>(object);
                 return animal != nullptr && animal->isReady();
             }))
-            m_hovered = waiting;
+            hovered = waiting;
     }
-    if (m_hovered != nullptr)
-        m_hovered->setHover(true, mode != iGMObjectHost::MODE_NORMAL);
+    return hovered;
 }
 
 iGMTerrainObject* cGMObjectManager::ownerUnderBubble(const Vector2& terrainPoint)
@@ -470,7 +525,10 @@ iGMTerrainObject* cGMObjectManager::ownerUnderBubble(const Vector2& terrainPoint
 
 void cGMObjectManager::updateHover(const Vector2& terrainCursor)
 {
-    aimAt(terrainCursor);
+    if (m_rest_point && *m_rest_point == terrainCursor)
+        aimAtRest(terrainCursor);
+    else
+        aimAt(terrainCursor);
     const int32_t mode = interactionMode();
     int32_t cursorKind = cCursor::NORMAL;
     if (m_hovered != nullptr) {
@@ -790,6 +848,15 @@ bool cGMObjectManager::canPlace(iGMTerrainObject* object)
     cGMNet* placementNet = net();
     return object != nullptr && placementNet != nullptr &&
            placementNet->canPlace(object->getPosition() + object->getFirstCellOffset(), object->getCellsAmount());
+}
+
+bool cGMObjectManager::standsOnTakenCells(iGMTerrainObject* object) const
+{
+    const cGMNet* placementNet = net();
+    if (object == nullptr || placementNet == nullptr || isSoil(object))
+        return false;
+    const Vector2 first = object->getPosition() + object->getFirstCellOffset();
+    return placementNet->holds(first, object->getCellsAmount()) && !placementNet->fits(first, object->getCellsAmount());
 }
 
 void cGMObjectManager::placeObject(iGMTerrainObject* object, bool withSound)

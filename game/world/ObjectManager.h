@@ -8,6 +8,7 @@
 #include "world/ObjectFactory.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class cGMNet;
@@ -56,12 +57,18 @@ public:
     // soil highlight and the debug text.
     void process() override;
     // The hover pass at the cursor's terrain position (a frame of play):
-    // aimAt, the cursor's look and the thieves' frame.
+    // aimAt where the cursor moved over the field, aimAtRest where it rests;
+    // the cursor's look and the thieves' frame.
     void updateHover(const Vector2& terrainCursor);
     // The object under the terrain point becomes the hovered one (none over
     // the interface). A click aims anew where it lands: the cursor may have
     // moved there in the same frame, after this frame's hover pass.
     void aimAt(const Vector2& terrainPoint);
+    // As aimAt, for the cursor at rest on the point since the last aim: a
+    // walker that came under it since is passed over until it has stood
+    // still there for NEWCOMER_SETTLE_SECONDS.
+    void aimAtRest(const Vector2& terrainPoint);
+    static constexpr float NEWCOMER_SETTLE_SECONDS = 1.0f;
     // The shown animal, thirsty plant or waiting factory whose need bubble
     // (a factory's sign) covers the terrain point, or null.
     iGMTerrainObject* ownerUnderBubble(const Vector2& terrainPoint);
@@ -110,6 +117,8 @@ public:
     // ---- questions
     // The placement net takes the object's footprint at its position.
     bool canPlace(iGMTerrainObject* object);
+    // The object's footprint lies on the net but overlaps a taken cell.
+    bool standsOnTakenCells(iGMTerrainObject* object) const;
     // A soil bed may be dug at the point.
     static bool canDigAt(const Vector2& terrainPoint);
     // Whether one may, and why not.
@@ -169,6 +178,11 @@ public:
 
 private:
     int32_t interactionMode() const;
+    // The object a click at the point is for (none over the interface);
+    // newcomersOut leaves out the walkers other than the rest pick.
+    iGMTerrainObject* pick(const Vector2& terrainPoint, bool newcomersOut);
+    // The object becomes the hovered one, and the only one flagged so.
+    void showHovered(iGMTerrainObject* hovered);
     // Snaps the object onto the net when its footprint fits; true when it
     // fits. marks: the footprint test shows the net's marks.
     bool snap(iGMTerrainObject* object, bool marks);
@@ -199,6 +213,15 @@ private:
     iGMTerrainObject* m_hovered = nullptr;
     iGMTerrainObject* m_moved = nullptr;
     iGMTerrainObject* m_carried = nullptr;
+    // Where the cursor came to rest and what it was aimed at there; the
+    // walker that came under it since, where it stands and how long it has
+    // stood still there. Only compared, never followed: either may have
+    // left the field.
+    std::optional<Vector2> m_rest_point;
+    const iGMTerrainObject* m_rest_pick = nullptr;
+    const iGMTerrainObject* m_newcomer = nullptr;
+    Vector2 m_newcomer_at{0.0f, 0.0f};
+    float m_newcomer_still = 0.0f;
     Vector2 m_taken_from{0.0f, 0.0f};
     // Extra farmers and helpers of a damaged save, owned until deleted.
     std::vector<iGMTerrainObject*> m_rejected;

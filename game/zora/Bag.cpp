@@ -64,6 +64,7 @@ void cGMBag::loadUIni(iUIni* ini, const WString& section)
     if (ini == nullptr)
         return;
     iGMTerrainObject::loadUIni(ini, COMMON);
+    loadPoly(ini, COMMON, u"packet_click_area", m_packet_area);
 
     const WString itemName = FarmIni::getText(ini, section, u"item_type");
     m_item_type = cGMTypeNames::getItemType(itemName);
@@ -181,22 +182,28 @@ uint32_t cGMBag::getCost(bool next)
     return next ? iGMTerrainObject::getCost(true) : static_cast<uint32_t>(std::max(0, getSellPrice()));
 }
 
-bool cGMBag::hitAt(const Vector2& terrainPoint, const Vector2& anchor)
+bool cGMBag::hitsPacket(const Vector2& terrainPoint, cPictureHL* packet) const
 {
-    return Math::pointInPolygon(terrainPoint - anchor, getClickArea());
+    if (m_packet_area.getPointCount() < 3)
+        return false;
+    // The packet's area is drawn upright: the point is turned back by the
+    // packet's lean before it is tested.
+    const Vector2 d = terrainPoint - toTerrain(packet->getAbsolutePosition());
+    const float lean = -packet->getAngleRadians();
+    const Vector2 upright(d.x * std::cos(lean) - d.y * std::sin(lean), d.x * std::sin(lean) + d.y * std::cos(lean));
+    return Math::pointInPolygon(upright, m_packet_area);
 }
 
 bool cGMBag::testHover(const Vector2& terrainPoint)
 {
     bool hover = false;
     if (!m_empty && getClickArea().getPointCount() >= 3) {
-        hover = hitAt(terrainPoint, getAnchor());
-        for (cPictureHL* portion : m_portions) {
-            if (hover)
-                break;
-            if (portion->isVisible())
-                hover = hitAt(terrainPoint, toTerrain(portion->getAbsolutePosition()));
-        }
+        // The sack answers over its own area; each packet lying behind it
+        // only over its own, far smaller picture: a click beside the bag
+        // is for the ground there.
+        hover = Math::pointInPolygon(terrainPoint - getAnchor(), getClickArea());
+        for (size_t i = 1; i < m_portions.size() && !hover; ++i)
+            hover = m_portions[i]->isVisible() && hitsPacket(terrainPoint, m_portions[i]);
     }
     setHover(hover, false);
     return hover;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Poly.h"
 #include "core/Vector2.h"
 #include "core/WString.h"
 #include "world/FieldQueries.h"
@@ -19,7 +20,8 @@ class cPictureHL;
 // from the last one back and the sack goes last. An emptied bag leaves the
 // field three frames later, and the helpers remember where it stood.
 //
-// "COMMON": the terrain-object keys ("click_area"...), "offsets_count"
+// "COMMON": the terrain-object keys ("click_area" round the sack...),
+// "packet_click_area" (round a packet's centre, upright), "offsets_count"
 // (placement sets "OFFSETS_1"...), "progress_offset". The type's section:
 // "item_type" (an item name), "quantity", the picture keys, "picture_stand"
 // (the sack) and "picture_upg" (kept). "OFFSETS_k": "position_i",
@@ -43,8 +45,8 @@ public:
     void loadUIni(iUIni* ini, const WString& section) override;
     void process() override;
     int32_t getKind() const override { return OBJECT_KIND_BAG; }
-    // Over the click area at the (hidden) bag picture or at a visible
-    // portion; never for an empty bag. Stored as the hover flag.
+    // Over the click area round the sack, or over a visible packet's own
+    // "packet_click_area"; never for an empty bag. Stored as the hover flag.
     bool testHover(const Vector2& terrainPoint) override;
     bool hasItem() override { return m_left > 0; }
     // One portion less; the last one empties the bag, which hides.
@@ -88,7 +90,8 @@ private:
     };
 
     void clearPortions();
-    bool hitAt(const Vector2& terrainPoint, const Vector2& anchor);
+    // Over the packet's own area ("packet_click_area", round its centre).
+    bool hitsPacket(const Vector2& terrainPoint, cPictureHL* packet) const;
 
     uint32_t m_left = 0;
     uint32_t m_capacity = 0;
@@ -98,6 +101,7 @@ private:
     cPictureHL* m_picture = nullptr;
     std::vector<cPictureHL*> m_portions;
     std::vector<sSlot> m_slots;
+    Poly m_packet_area;
     cGMProgress* m_progress = nullptr;
     WString m_picture_upg;
 };

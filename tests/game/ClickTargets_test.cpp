@@ -1,0 +1,273 @@
+// A click lands on what the player sees under the pointer, on the shipped
+// data through the real level: a bag answers only over the sack and the
+// packets it draws, not over the ground beside them; an animal that walks
+// under a pointer resting on the ground or on an object does not take the
+// click meant for those; a bought bag is not put down over another object,
+// and the farmer says why; and a factory's roof does not take the clicks on
+// the well behind it beside its slopes.
+
+#include "game/CampaignPlayer.h"
+#include "shell/PictureHL.h"
+#include "zora/Bag.h"
+#include "zora/Factory.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+class ClickTargetsTest : public Fixtures::CampaignPlayer
+{
+protected:
+    // A day past the lessons whose farm has bags, goats and the well.
+    static constexpr int FARM_DAY = 6;
+
+    cGMTerrain* terrain() const { return game()->getTerrain(); }
+    // What the field takes a click at the screen point for, the cursor
+    // brought there.
+    iGMTerrainObject* under(const Vector2& at)
+    {
+        mouse(SDL_MOUSEMOTION, int(std::lround(at.x)), int(std::lround(at.y)));
+        frame();
+        return game()->getObjectManager()->getHovered();
+    }
+    void enterFarm()
+    {
+        startWithPlayer();
+        ASSERT_NO_FATAL_FAILURE(enterPlayedStart(FARM_DAY));
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    }
+    // A bare screen point (nothing under it) near the object and clear of
+    // every animal, the view brought to it; false when none is found.
+    bool bareNear(const iGMTerrainObject* object, Vector2& at)
+    {
+        const Vector2 foot = const_cast<iGMTerrainObject*>(object)->getPosition();
+        for (const Vector2 offset : {Vector2(0.0f, 110.0f), Vector2(-130.0f, 70.0f), Vector2(130.0f, 70.0f),
+                                     Vector2(0.0f, 170.0f), Vector2(-180.0f, 0.0f), Vector2(180.0f, 0.0f)}) {
+            const Vector2 point = foot + offset;
+            bringIntoView(point);
+            at = terrain()->terrainToScreen(point);
+            bool clear = true;
+            for (iGMAnimal* animal : objectsOf<iGMAnimal>())
+                clear = clear && (animal->getPosition() - point).length() > 120.0f;
+            if (clear && under(at) == nullptr)
+                return true;
+        }
+        return false;
+    }
+    // The animal stood where its body covers the terrain point (as if it
+    // had walked there); false when no stand found does.
+    static bool bringUnder(iGMAnimal* animal, const Vector2& point)
+    {
+        const Rect area = animal->getClickArea().getBoundingRect();
+        const Vector2 middle = (area.leftTop + area.rightBottom) * 0.5f;
+        for (const Vector2 guess : {Vector2(0.0f, 0.0f), middle, Vector2(0.0f, -20.0f), Vector2(0.0f, -40.0f)}) {
+            animal->setPosition(point - guess);
+            if (animal->testHover(point))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(ClickTargetsTest, ABagAnswersOverItsSackAndPacketsButNotOverTheGroundBeside)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFarm());
+    const std::vector<cGMBag*> bags = objectsOf<cGMBag>();
+    int seen = 0;
+    for (cGMBag* bag : bags) {
+        if (!bag->isVisible() || bag->isEmpty())
+            continue;
+        SCOPED_TRACE("bag type " + std::to_string(bag->getClid()));
+        bringIntoView(bag->getPosition());
+        const float zoom = terrain()->getAbsoluteScale().x;
+        const std::vector<cPictureHL*>& portions = bag->getPortionPictures();
+        ASSERT_FALSE(portions.empty());
+        const Vector2 sack = portions.front()->getAbsolutePosition();
+        // Drawn: the sack's picture (64 x 64, its sack 50 wide from x 8 and
+        // 54 high from y 6) and each packet's (24 x 27 round its centre, as
+        // far as its lean turns it), a few pixels' grace round them.
+        auto drawn = [&](const Vector2& at) {
+            const Vector2 d = (at - sack) * (1.0f / zoom);
+            if (d.x > -28.0f && d.x < 30.0f && d.y > -30.0f && d.y < 32.0f)
+                return true;
+            for (size_t i = 1; i < portions.size(); ++i)
+                if (portions[i]->isVisible() && (at - portions[i]->getAbsolutePosition()).length() < 22.0f * zoom)
+                    return true;
+            return false;
+        };
+        // A tree grown in front of a bag hides it, as drawn.
+        if (under(sack) != bag)
+            continue;
+        ++seen;
+        int beside = 0;
+        for (size_t i = 0; i < portions.size(); ++i) {
+            if (!portions[i]->isVisible())
+                continue;
+            const Vector2 centre = portions[i]->getAbsolutePosition();
+            if (i > 0) {
+                EXPECT_EQ(under(centre), bag) << "the middle of packet " << i;
+            }
+            // Round each picture, a little beyond what it draws.
+            const float reach = (i == 0 ? 36.0f : 26.0f) * zoom;
+            for (int k = 0; k < 16; ++k) {
+                const float angle = 6.2831853f * float(k) / 16.0f;
+                const Vector2 at = centre + Vector2(std::cos(angle), std::sin(angle)) * reach;
+                if (drawn(at))
+                    continue;
+                ++beside;
+                EXPECT_NE(under(at), bag) << "a click " << reach / zoom << " px beside portion " << i << " at angle "
+                                          << k * 360 / 16;
+            }
+        }
+        EXPECT_GT(beside, 0) << "no point beside the bag was tried";
+    }
+    EXPECT_GE(seen, 3) << "too few bags in sight";
+}
+
+TEST_F(ClickTargetsTest, AnAnimalWalkingUnderARestingPointerLeavesTheClickToWhatWasAimedAt)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFarm());
+    iGMTerrainObject* well = objectOfType(OBJECT_TYPE_WELL);
+    ASSERT_NE(well, nullptr);
+    std::vector<iGMAnimal*> goats;
+    for (iGMAnimal* animal : objectsOf<iGMAnimal>())
+        if (animal->getAnimalType() == ANIMAL_GOAT)
+            goats.push_back(animal);
+    ASSERT_FALSE(goats.empty());
+    iGMAnimal* goat = goats.front();
+
+    // Aimed at the ground, then at the well: the hand rests there while the
+    // goat walks in under it.
+    for (const bool onWell : {false, true}) {
+        SCOPED_TRACE(onWell ? "resting on the well" : "resting on the ground");
+        Vector2 at;
+        int x = 0, y = 0;
+        if (onWell) {
+            ASSERT_TRUE(pointAt(well, x, y));
+            at = Vector2(float(x), float(y));
+        } else {
+            ASSERT_TRUE(bareNear(well, at));
+        }
+        ASSERT_EQ(under(at), onWell ? well : nullptr);
+        frame();
+        const Vector2 point = terrain()->screenToTerrain(at);
+        ASSERT_TRUE(bringUnder(goat, point));
+        frame();
+        ASSERT_TRUE(goat->testHover(point)) << "the goat walked off the point again";
+        EXPECT_EQ(game()->getObjectManager()->getHovered(), onWell ? well : nullptr);
+
+        const uint32_t refusals = farmer()->countRefusals();
+        const uint32_t toWell = game()->getWaypointManager()->countWaypointsTo(well);
+        const uint32_t orders = game()->getWaypointManager()->countWaypoints(farmer());
+        leftClickAt(int(at.x), int(at.y));
+        EXPECT_EQ(farmer()->countRefusals(), refusals) << "a refusal for a click on the goat";
+        EXPECT_FALSE(goat->isKicked()) << "the goat was chased";
+        if (onWell) {
+            EXPECT_GT(game()->getWaypointManager()->countWaypointsTo(well), toWell);
+        } else {
+            EXPECT_GT(game()->getWaypointManager()->countWaypoints(farmer()), orders);
+        }
+        rightClickAt(int(at.x), int(at.y));
+        // Aimed at anew, the goat under the pointer is what it points at.
+        EXPECT_TRUE(pointAt(goat, x, y));
+        goat->setPosition(point + Vector2(0.0f, 400.0f));
+        frame();
+    }
+}
+
+TEST_F(ClickTargetsTest, ABoughtBagIsNotPutDownOverAnotherObjectAndTheFarmerSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFarm());
+    progress()->restoreBalance(5000);
+    // A bag that the interface's panels leave in sight.
+    cGMBag* standing = nullptr;
+    for (cGMBag* bag : objectsOf<cGMBag>()) {
+        bringIntoView(bag->getPosition());
+        const Vector2 at = terrain()->terrainToScreen(bag->getPosition());
+        mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+        frame();
+        if (standing == nullptr && !game()->isCursorOverHud())
+            standing = bag;
+    }
+    const std::pair<const char*, iGMTerrainObject*> others[] = {
+        {"the bucket pile", objectOfType(OBJECT_TYPE_BUCKETS)},
+        {"the crates", objectOfType(OBJECT_TYPE_CRATES)},
+        {"the well", objectOfType(OBJECT_TYPE_WELL)},
+        {"a bag", standing},
+    };
+    for (const auto& [name, other] : others) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(buy(u"BAG_TANGERINE")) << describe();
+        iGMTerrainObject* held = game()->getObjectManager()->getCarried();
+        ASSERT_NE(held, nullptr);
+        const int money = int(progress()->getBalance());
+        const uint32_t refusals = farmer()->countRefusals();
+        bringIntoView(other->getPosition());
+        const Vector2 at = terrain()->terrainToScreen(other->getPosition());
+        mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+        frame();
+        frame();
+        leftClickAt(int(at.x), int(at.y));
+        EXPECT_EQ(game()->getObjectManager()->getCarried(), held) << "put down over " << name;
+        EXPECT_EQ(int(progress()->getBalance()), money);
+        EXPECT_GT(farmer()->countRefusals(), refusals);
+        EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_IN_THE_WAY);
+        rightClickAt(int(at.x), int(at.y));
+        ASSERT_TRUE(frameUntil(30, [&] { return game()->getObjectManager()->getCarried() == nullptr; }));
+        closeShop();
+    }
+    // On free ground it stands, and is paid.
+    const size_t bags = objectsOf<cGMBag>().size();
+    ASSERT_TRUE(buyAndPlace(u"BAG_TANGERINE")) << describe();
+    EXPECT_EQ(objectsOf<cGMBag>().size(), bags + 1);
+}
+TEST_F(ClickTargetsTest, TheWellBehindAFactoryTakesTheClicksWhereNoRoofIsDrawnOverIt)
+{
+    // Day 41's farm has its well just behind a factory's roof.
+    startWithPlayer();
+    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(41));
+    iGMTerrainObject* well = objectOfType(OBJECT_TYPE_WELL);
+    ASSERT_NE(well, nullptr);
+    bringIntoView(well->getPosition());
+    // The factory house as its picture draws it (200 x 222, relative to the
+    // picture's centre), with a few pixels' grace.
+    Poly house;
+    for (const Vector2 corner : {Vector2(-88, -21), Vector2(-45, -63), Vector2(-36, -69), Vector2(0, -87),
+                                 Vector2(36, -106), Vector2(42, -106), Vector2(88, -21), Vector2(81, -15),
+                                 Vector2(81, 57), Vector2(0, 101), Vector2(-82, 57), Vector2(-81, -15)})
+        house.addPoint(corner * 1.05f);
+    const float zoom = terrain()->getAbsoluteScale().x;
+    cGMObjectManager* field = game()->getObjectManager();
+    const Rect area = well->getClickArea().getBoundingRect();
+    int wells = 0;
+    int roofs = 0;
+    for (float dy = area.leftTop.y; dy <= area.rightBottom.y; dy += 8.0f) {
+        for (float dx = area.leftTop.x; dx <= area.rightBottom.x; dx += 8.0f) {
+            if (!Math::pointInPolygon(Vector2(dx, dy), well->getClickArea()))
+                continue;
+            const Vector2 point = well->getAnchor() + Vector2(dx, dy);
+            // A factory's sign stands over the well there: the click is for
+            // the factory, as drawn.
+            if (field->ownerUnderBubble(point) != nullptr)
+                continue;
+            iGMTerrainObject* hit = under(terrain()->terrainToScreen(point));
+            if (hit == well)
+                ++wells;
+            auto* factory = dynamic_cast<cGMFactory*>(hit);
+            if (factory == nullptr)
+                continue;
+            ++roofs;
+            const Vector2 drawnAt = (point - factory->getAnchor());
+            EXPECT_TRUE(Math::pointInPolygon(drawnAt, house))
+                << "a click on the well at " << dx << "," << dy << " went to the factory, " << drawnAt.x << ","
+                << drawnAt.y << " from its picture's centre, where none of it is drawn (zoom " << zoom << ")";
+        }
+    }
+    EXPECT_GT(roofs, 0) << "no factory stands in front of the well";
+    EXPECT_GT(wells, 0) << "no point of the well takes a click";
+}
+} // namespace
