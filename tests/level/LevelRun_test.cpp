@@ -1072,6 +1072,12 @@ TEST_F(LevelRunTest, WaterIsWhatAThirstyPlantAndTheWellAskOfHandsWithoutIt)
         EXPECT_EQ(refusalsUntilDone(), std::vector<cGMCharacter::eReason>{row.reason});
         EXPECT_EQ(farmer()->getRefusalSign(), farmer()->getRefusalSign(row.sign));
         EXPECT_EQ(plant->getState(), cGMPlant::NEED_WATER);
+        // His crossed-out water stands beside the plant's own thirst
+        // bubble, its words too: both are read.
+        ASSERT_NE(plant->getNeedBubble(), nullptr);
+        const std::array<float, 4> bubble = Shell::screenBox(plant->getNeedBubble());
+        for (UI::cPicture* said : {farmer()->getRefusalSign(), farmer()->getRefusalPlate()})
+            EXPECT_FALSE(Shell::overlaps(Shell::screenBox(said), bubble)) << "the farmer's refusal covers the bubble";
     }
 
     // The bucket (still in his hands), the well, the plant: watered.
