@@ -10,11 +10,13 @@
 #include "core/ForceLog.h"
 #include "frontend/TrophyScreen.h"
 #include "core/UIni.h"
+#include "hud/Counter.h"
 #include "hud/FxProduct.h"
 #include "hud/RatingProgress.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
+#include "hud/TaskRequestPanel.h"
 #include "progression/HumanThief.h"
 #include "progression/SkillManager.h"
 #include "progression/Thief.h"
@@ -658,6 +660,36 @@ TEST_F(LevelRunTest, AKeptLevelWithABalanceOutOfRangeStartsFromItsStart)
         EXPECT_EQ(int(progress()->getBalance()), started);
         stop();
     }
+}
+
+// The goal strip stands whole at the screen's right edge while the day's
+// start panel shows: laid out for the day's goal, it slid down from above
+// the screen behind the panel, its top counters cut off by the screen's
+// edge. A late day asks for many goods: a tall strip.
+TEST_F(LevelRunTest, TheGoalStripStandsWholeWhileTheStartPanelShows)
+{
+    ASSERT_NO_FATAL_FAILURE(begin());
+    enterLevel(41);
+    ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() == cGMGameLoop::STATE_START_PANEL; }));
+    cGMTaskRequestPanel* strip = game()->getTaskRequestPanel();
+    ASSERT_GE(goal().neededItems.size(), 4u);
+    for (int f = 0; f < 90 && game()->getState() == cGMGameLoop::STATE_START_PANEL; ++f) {
+        if (strip->isVisible()) {
+            std::vector<cScreenCover::Box> boxes;
+            strip->addCoveredBoxes(boxes);
+            for (const cScreenCover::Box& box : boxes)
+                ASSERT_GE(box[1], 0.0f) << "frame " << f << ": the strip is cut at the screen's top";
+            // A counter's ring reaches 30 above its middle.
+            for (cGMCounter* counter : strip->getCounters()) {
+                if (counter->isVisible()) {
+                    ASSERT_GE(counter->getAbsolutePosition().y - 30.0f, 0.0f)
+                        << "frame " << f << ": a counter off the top";
+                }
+            }
+        }
+        frame();
+    }
+    EXPECT_EQ(game()->getState(), cGMGameLoop::STATE_START_PANEL) << "the panel went before it was read";
 }
 
 // The day ends while the farmer carries the last products to the
