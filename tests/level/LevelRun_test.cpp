@@ -57,6 +57,7 @@
 #include "zora/Factory.h"
 #include "zora/FeederForage.h"
 #include "zora/HenHouse.h"
+#include "zora/ProductArrow.h"
 #include "zora/TrayItem.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
@@ -1702,6 +1703,47 @@ TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
         frame();
     for (int n = 0; n < 2; ++n)
         EXPECT_EQ(Shell::screenBox(kitchens[n]->getWaitPlate()), plates[n]) << "kitchen " << n << "'s sign moved";
+}
+
+// The arrow at the screen's edge for goods off the screen, drawn over the
+// field, stands by a factory's sign at that edge: the sign steps off it,
+// and both are read.
+TEST_F(LevelRunTest, AnArrowAtTheScreensEdgeLeavesAFactorysSignReadable)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    const auto [width, height] = Shell::screenSize();
+    // The jam's kitchen to the upper left, the waiting one right of it: the
+    // view then scrolls right until the waiting one stands at the left
+    // edge, the jam's off the screen beyond it.
+    cGMFactory* jams = kitchenAtFirstOf({Vector2(width * 0.12f, height * 0.42f), Vector2(width * 0.16f, height * 0.42f),
+                                         Vector2(width * 0.12f, height * 0.46f)});
+    ASSERT_NE(jams, nullptr);
+    cGMFactory* kitchen = waitingKitchenNear(Vector2(width * 0.5f, height * 0.72f));
+    ASSERT_NE(kitchen, nullptr);
+    auto* building = dynamic_cast<UI::cPicture*>(kitchen->getMainPicture());
+    ASSERT_NE(building, nullptr);
+    key(SDL_SCANCODE_RIGHT, true);
+    const bool scrolled = frameUntil(600, [&] { return Shell::screenBox(building)[0] < 0.0f; });
+    key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_TRUE(scrolled) << "the view does not scroll the kitchen to the edge";
+    frame();
+    ASSERT_EQ(kitchen->getWaitShown(), cGMFactory::WAIT_INPUT);
+    ASSERT_TRUE(cProductArrow::shownBoxes().empty()) << "an arrow shows before the jam is wanted";
+    const std::array<float, 4> home = Shell::screenBox(kitchen->getWaitPlate());
+
+    // Jam on the far kitchen's tray, and a goal that wants it.
+    jams->getTray()->put(1);
+    goal().neededItems[ITEM_JAM_TANGERINE] = 1;
+    goal().demandedItems[ITEM_JAM_TANGERINE] = 1;
+    ASSERT_TRUE(frameUntil(60, [&] { return !cProductArrow::shownBoxes().empty(); })) << "no arrow for the jam";
+    for (int f = 0; f < 30; ++f)
+        frame();
+    const std::vector<std::array<float, 4>> arrows = cProductArrow::shownBoxes();
+    ASSERT_TRUE(std::any_of(arrows.begin(), arrows.end(), [&](const auto& box) { return Shell::overlaps(box, home); }))
+        << "the arrow stands away from the sign: the layout does not bring them together";
+    const std::array<float, 4> plate = Shell::screenBox(kitchen->getWaitPlate());
+    for (const auto& box : arrows)
+        EXPECT_FALSE(Shell::overlaps(box, plate)) << "the arrow at the edge covers the kitchen's sign";
 }
 
 // A kitchen scrolled out of sight keeps its sign by it: the sign is not
