@@ -920,6 +920,30 @@ TEST_F(LevelRunTest, AGrownTreeLetsTheFarmerBehindItShowThrough)
     EXPECT_TRUE(frameUntil(120, [&] { return crown->getCombinedAlpha() == 1.0f; })) << "the tree stays faded";
 }
 
+// A grown melon is low, but wide and near: the farmer just behind it was
+// mostly hidden. It lets him show through too, and is whole again once he
+// has walked on.
+TEST_F(LevelRunTest, AGrownMelonLetsTheFarmerBehindItShowThrough)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMSoil* bed = emptyBed();
+    ASSERT_NE(bed, nullptr);
+    ASSERT_TRUE(bed->createPlant(ITEM_MELON_SEED));
+    game()->cheatRipenPlants();
+    cGMPlant* melon = bed->getPlant();
+    ASSERT_NE(melon, nullptr);
+    ASSERT_GT(melon->getCrownTop(), cGMPlant::TREE_CROWN_TOP) << "the melon is no tree";
+    farmer()->setPosition(bed->getPosition() - Vector2(0.0f, 12.0f));
+    farmer()->updateDeep();
+    frame();
+    ASSERT_LT(farmer()->getAbsoluteDeep(), melon->getAbsoluteDeep()) << "the melon stands in front of him";
+    UI::cPicture* leaves = melon->getStems().front()->getPicture();
+    EXPECT_TRUE(frameUntil(120, [&] { return leaves->getCombinedAlpha() < 0.6f; })) << "the melon still hides him";
+    farmer()->setPosition(bed->getPosition() + Vector2(0.0f, 40.0f));
+    farmer()->updateDeep();
+    EXPECT_TRUE(frameUntil(120, [&] { return leaves->getCombinedAlpha() == 1.0f; })) << "the melon stays faded";
+}
+
 // A seed bag's mark in the field's corner lies below the sun dial: the
 // farmer standing there, behind the dial, shows through it, and the dial
 // is whole again once he has walked on.
