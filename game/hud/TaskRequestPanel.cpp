@@ -172,6 +172,13 @@ void cGMTaskRequestPanel::layoutItems()
     m_plate->fit(cursor.y, m_begin.y);
 }
 
+void cGMTaskRequestPanel::layoutAtOnce()
+{
+    layoutItems();
+    m_layout_pending = false;
+    setPosition(m_target);
+}
+
 Vector2 cGMTaskRequestPanel::getItemPoint(eItemType item)
 {
     if (m_counters.empty())

@@ -50,6 +50,10 @@ public:
     void addCoveredBoxes(std::vector<Box>& boxes) override;
 
     void layoutItems();
+    // Lays the strip out for the day's goal and puts it in its place at
+    // once: behind the day's start panel it would slide down from above the
+    // screen, cut at the top.
+    void layoutAtOnce();
     Vector2 getItemPoint(eItemType item);
     // Its position: the product arrows point past it.
     Vector2 getTaskPanelPosition() const override { return getPosition(); }

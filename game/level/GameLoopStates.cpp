@@ -370,7 +370,7 @@ void cGMGameLoop::enterState(int32_t state)
         if (m_waypoint_manager != nullptr)
             m_waypoint_manager->clearAll();
         m_panels.status->resetForLevel();
-        m_panels.goalStrip->layoutItems();
+        m_panels.goalStrip->layoutAtOnce();
         if (cSkillManager* skills = cSkillManager::getInstance())
             skills->refresh();
         startLevelState();

@@ -552,12 +552,16 @@ void cGMCharacter::placeRefusal()
             keepOff.push_back(looked);
     }
     const std::vector<std::array<float, 4>> avoid{body};
-    // What his hands hold (his items board) and what a factory nearby lacks
-    // (its sign) are read beside his words, never under them.
+    // What his hands hold (his items board), what a factory nearby lacks
+    // (its sign) and what a plant by him asks for (its water bubble, which
+    // his crossed-out water answers) are read beside his words, never under
+    // them.
     if (getTablet()->isVisible())
         keepOff.push_back(Shell::screenBox(getTablet()->getPicture()));
     for (UI::cPicture* plate : WorkerField::buildingSigns())
         keepOff.push_back(Shell::screenBox(plate));
+    for (UI::cPicture* bubble : WorkerField::plantBubbles())
+        keepOff.push_back(Shell::screenBox(bubble));
     // Their places are counted in his units, which the field's zoom scales
     // on the screen.
     const Vector2 scale = getAbsoluteScale();

@@ -69,6 +69,21 @@ std::vector<UI::cPicture*> WorkerField::buildingSigns(const iGMTerrainObject* un
     return signs;
 }
 
+std::vector<UI::cPicture*> WorkerField::plantBubbles()
+{
+    std::vector<UI::cPicture*> bubbles;
+    const cGMObjectManager* manager = cGMObjectManager::getInstance();
+    if (manager == nullptr)
+        return bubbles;
+    for (iGMTerrainObject* plant : manager->getPlants()) {
+        const auto* asking = dynamic_cast<const iGMNeedBubble*>(plant);
+        UI::cPicture* bubble = asking != nullptr && plant->isVisible() ? asking->getNeedBubble() : nullptr;
+        if (bubble != nullptr)
+            bubbles.push_back(bubble);
+    }
+    return bubbles;
+}
+
 using WorkerSlot = cHostSlot<iGMWorkerHost, cFieldWorkerHost>;
 
 void iGMWorkerHost::install(iGMWorkerHost* host) { WorkerSlot::install(host); }

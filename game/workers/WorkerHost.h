@@ -53,4 +53,7 @@ bool addPlacedObject(iGMTerrainObject* object);
 // factory's "Needs"): what a worker's words keep clear of. With until, only
 // those of the buildings listed on the field before it.
 std::vector<UI::cPicture*> buildingSigns(const iGMTerrainObject* until = nullptr);
+// The bubbles of the field's plants that ask for water now: a worker's
+// words keep clear of them too.
+std::vector<UI::cPicture*> plantBubbles();
 } // namespace WorkerField

@@ -26,6 +26,7 @@
 #include "zora/FeederForage.h"
 #include "zora/FeederItem.h"
 #include "zora/FeederWood.h"
+#include "zora/ProductArrow.h"
 #include "zora/TrayItem.h"
 #include "shell/Switch.h"
 #include "ui/Text.h"
@@ -507,8 +508,10 @@ void cGMFactory::placeWaitSign()
         return;
     // Factories side by side would lay one sign over the other: each keeps
     // off the signs of those listed before it on the field, which keep their
-    // places, so no two signs push each other to and fro.
-    std::vector<std::array<float, 4>> keepOff;
+    // places, so no two signs push each other to and fro. The arrows at the
+    // screen's edge, drawn over the field, keep their places too: the sign
+    // steps off them.
+    std::vector<std::array<float, 4>> keepOff = cProductArrow::shownBoxes();
     for (UI::cPicture* other : WorkerField::buildingSigns(this))
         keepOff.push_back(Shell::screenBox(other));
     const Vector2 step = Shell::clearStep(home, getAbsoluteScale(), {}, keepOff);

@@ -618,8 +618,10 @@ void cGMPlant::fadeOverFarmer()
         m_see_through = 1.0f;
         return;
     }
+    // Not trees alone: a low crop as wide as a melon, just in front of him,
+    // hides most of him too. What it covers of him decides.
     float wanted = 1.0f;
-    if (isTree() && m_state != NONE && m_state != REMOVED && m_state != DEAD) {
+    if (m_state != NONE && m_state != REMOVED && m_state != DEAD) {
         iGMTerrainObject* farmer = iGMFieldHost::current().getObject(OBJECT_TYPE_CHARACTER, 1);
         auto* body = farmer != nullptr ? dynamic_cast<UI::cPicture*>(farmer->getMainPicture()) : nullptr;
         if (body != nullptr && farmer->isVisible() && farmer->getAbsoluteDeep() < getAbsoluteDeep() &&

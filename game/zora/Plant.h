@@ -65,8 +65,8 @@ public:
     static constexpr float DEFAULT_FRUIT_FRACTION = 0.5f;
     // A crop file without "crown_top": a tree's height.
     static constexpr float DEFAULT_CROWN_TOP = -120.0f;
-    // Crops whose crown stands higher than this are trees, tall enough to
-    // hide the farmer; how far one fades over him, and how fast (per second).
+    // Crops whose crown stands higher than this are trees; how far a plant
+    // fades over the farmer behind it, and how fast (per second).
     static constexpr float TREE_CROWN_TOP = -90.0f;
     static constexpr float SEE_THROUGH_ALPHA = 0.45f;
     static constexpr float SEE_THROUGH_SPEED = 3.0f;
@@ -205,8 +205,9 @@ private:
     void processGrowFruits(float dt);
     void processHideFruits(float dt);
     void crossFadeStems();
-    // A tree standing in front of the farmer lets him show through while
-    // it hides much of him; it comes back whole once he has walked on.
+    // A grown plant standing in front of the farmer (a tree, a melon) lets
+    // him show through while it hides much of him; it comes back whole once
+    // he has walked on.
     void fadeOverFarmer();
     // Stops the curves of flowers and fruits (a plant asking for water).
     void freezeFruits();

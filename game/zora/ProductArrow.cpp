@@ -67,6 +67,21 @@ iGMTerrainObject* cProductArrow::ownerAt(const Vector2& screen)
     return nullptr;
 }
 
+std::vector<std::array<float, 4>> cProductArrow::shownBoxes()
+{
+    std::vector<std::array<float, 4>> boxes;
+    for (cProductArrow* arrow : ms_live) {
+        if (!arrow->isVisible())
+            continue;
+        for (UI::cPicture* part : {arrow->getPicture(), arrow->m_arrow}) {
+            const std::array<float, 4> box = Shell::screenBox(part);
+            if (box[2] > box[0])
+                boxes.push_back(box);
+        }
+    }
+    return boxes;
+}
+
 void cProductArrow::loadPlacement(iUIni* ini, const WString& section, sPlacement& record)
 {
     iGMTerrainObject::loadPoly(ini, section, u"poly", record.poly);

@@ -5,6 +5,7 @@
 #include "core/WString.h"
 #include "shell/AlignedPanel.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,9 @@ public:
     // point, or null. A click there is for the arrow, not the field under
     // it: the arrow stands for its owner, and the view goes to it.
     static iGMTerrainObject* ownerAt(const Vector2& screen);
+    // The screen boxes (x1, y1, x2, y2) of the shown arrows' plates and
+    // pointers: what the field's signs keep clear of.
+    static std::vector<std::array<float, 4>> shownBoxes();
 
 private:
     // The icon's texture and scale: the ICON section's own drawing for the

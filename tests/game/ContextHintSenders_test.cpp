@@ -8,6 +8,7 @@
 // never lands on the field.
 
 #include "game/CampaignPlayer.h"
+#include "shell/ScreenBox.h"
 #include "ui/Button.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,40 @@ TEST_F(ContextHintSendersTest, AHungryAnimalWithNoGrassIsPointedAt)
     expectShownAndEnded(STEP_C_NO_ANIMALS_FOOD, 1);
     EXPECT_TRUE(lesson()->wasShown(EVENT_C_NO_ANIMALS_FOOD)) << "it would show again";
 }
+// Hens that drank their bowl dry: the hint's arrow points at the bowl by
+// their house, which a click fills, not at the house's roof.
+TEST_F(ContextHintSendersTest, HensWithoutWaterArePointedAtTheirBowl)
+{
+    // Day 5 as a player who won the days before begins it: his hens in
+    // their house.
+    enterPlayedStart(5);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    auto* house = dynamic_cast<cGMHenHouse*>(objectOfType(OBJECT_TYPE_HEN_HOUSE));
+    ASSERT_NE(house, nullptr);
+    auto* bowl = dynamic_cast<cGMDrinkingBowl*>(house->getDrinkingBowl());
+    ASSERT_NE(bowl, nullptr);
+    // A last sip left: the hens drink it.
+    bowl->setWater(1);
+    ASSERT_TRUE(untilStep(STEP_C_NO_CHICKEN_WATER, 60 * 600)) << describe();
+    cGMTutorialArrow* arrow = nullptr;
+    ASSERT_TRUE(frameUntil(120, [&] {
+        for (cGMTutorialArrow* a : cGMTutorialArrow::getLive())
+            if (!a->isDismissed() && a->isVisible() && a->isReady())
+                arrow = a;
+        return arrow != nullptr;
+    }));
+    // The bowl as drawn, and the point below the arrow's tip where its
+    // line first meets the house's drawings.
+    const std::array<float, 4> drawn = Shell::screenBox(dynamic_cast<UI::cPicture*>(bowl->getMainPicture()));
+    const std::array<float, 4> box = arrow->getScreenBox();
+    ASSERT_EQ(arrow->getPlace(), cGMTutorialArrow::PLACE_ABOVE);
+    const float tipX = (box[0] + box[2]) * 0.5f;
+    EXPECT_GT(tipX, drawn[0] + 8.0f) << "the arrow points beside the bowl";
+    EXPECT_LT(tipX, drawn[2] - 8.0f) << "the arrow points beside the bowl";
+    EXPECT_LT(box[3], drawn[1] + 8.0f) << "the arrow stands on the bowl";
+    EXPECT_GT(box[3], drawn[1] - 40.0f) << "the arrow stands high above the bowl, on the house";
+}
+
 // A new player reads slowly. A hint that asks to choose stays while the
 // cursor rests over it and after it has left, however long, and its buttons
 // still work after the wait.

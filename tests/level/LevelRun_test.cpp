@@ -10,11 +10,13 @@
 #include "core/ForceLog.h"
 #include "frontend/TrophyScreen.h"
 #include "core/UIni.h"
+#include "hud/Counter.h"
 #include "hud/FxProduct.h"
 #include "hud/RatingProgress.h"
 #include "hud/ShopPanel.h"
 #include "hud/StatusPanel.h"
 #include "hud/SunPanel.h"
+#include "hud/TaskRequestPanel.h"
 #include "progression/HumanThief.h"
 #include "progression/SkillManager.h"
 #include "progression/Thief.h"
@@ -55,6 +57,7 @@
 #include "zora/Factory.h"
 #include "zora/FeederForage.h"
 #include "zora/HenHouse.h"
+#include "zora/ProductArrow.h"
 #include "zora/TrayItem.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
@@ -660,6 +663,36 @@ TEST_F(LevelRunTest, AKeptLevelWithABalanceOutOfRangeStartsFromItsStart)
     }
 }
 
+// The goal strip stands whole at the screen's right edge while the day's
+// start panel shows: laid out for the day's goal, it slid down from above
+// the screen behind the panel, its top counters cut off by the screen's
+// edge. A late day asks for many goods: a tall strip.
+TEST_F(LevelRunTest, TheGoalStripStandsWholeWhileTheStartPanelShows)
+{
+    ASSERT_NO_FATAL_FAILURE(begin());
+    enterLevel(41);
+    ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() == cGMGameLoop::STATE_START_PANEL; }));
+    cGMTaskRequestPanel* strip = game()->getTaskRequestPanel();
+    ASSERT_GE(goal().neededItems.size(), 4u);
+    for (int f = 0; f < 90 && game()->getState() == cGMGameLoop::STATE_START_PANEL; ++f) {
+        if (strip->isVisible()) {
+            std::vector<cScreenCover::Box> boxes;
+            strip->addCoveredBoxes(boxes);
+            for (const cScreenCover::Box& box : boxes)
+                ASSERT_GE(box[1], 0.0f) << "frame " << f << ": the strip is cut at the screen's top";
+            // A counter's ring reaches 30 above its middle.
+            for (cGMCounter* counter : strip->getCounters()) {
+                if (counter->isVisible()) {
+                    ASSERT_GE(counter->getAbsolutePosition().y - 30.0f, 0.0f)
+                        << "frame " << f << ": a counter off the top";
+                }
+            }
+        }
+        frame();
+    }
+    EXPECT_EQ(game()->getState(), cGMGameLoop::STATE_START_PANEL) << "the panel went before it was read";
+}
+
 // The day ends while the farmer carries the last products to the
 // storehouse: the end waits for him, his store meets the goal, and the level
 // is won once, everywhere: the win and its reward, the result on the map and
@@ -887,6 +920,30 @@ TEST_F(LevelRunTest, AGrownTreeLetsTheFarmerBehindItShowThrough)
     EXPECT_TRUE(frameUntil(120, [&] { return crown->getCombinedAlpha() == 1.0f; })) << "the tree stays faded";
 }
 
+// A grown melon is low, but wide and near: the farmer just behind it was
+// mostly hidden. It lets him show through too, and is whole again once he
+// has walked on.
+TEST_F(LevelRunTest, AGrownMelonLetsTheFarmerBehindItShowThrough)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMSoil* bed = emptyBed();
+    ASSERT_NE(bed, nullptr);
+    ASSERT_TRUE(bed->createPlant(ITEM_MELON_SEED));
+    game()->cheatRipenPlants();
+    cGMPlant* melon = bed->getPlant();
+    ASSERT_NE(melon, nullptr);
+    ASSERT_GT(melon->getCrownTop(), cGMPlant::TREE_CROWN_TOP) << "the melon is no tree";
+    farmer()->setPosition(bed->getPosition() - Vector2(0.0f, 12.0f));
+    farmer()->updateDeep();
+    frame();
+    ASSERT_LT(farmer()->getAbsoluteDeep(), melon->getAbsoluteDeep()) << "the melon stands in front of him";
+    UI::cPicture* leaves = melon->getStems().front()->getPicture();
+    EXPECT_TRUE(frameUntil(120, [&] { return leaves->getCombinedAlpha() < 0.6f; })) << "the melon still hides him";
+    farmer()->setPosition(bed->getPosition() + Vector2(0.0f, 40.0f));
+    farmer()->updateDeep();
+    EXPECT_TRUE(frameUntil(120, [&] { return leaves->getCombinedAlpha() == 1.0f; })) << "the melon stays faded";
+}
+
 // A seed bag's mark in the field's corner lies below the sun dial: the
 // farmer standing there, behind the dial, shows through it, and the dial
 // is whole again once he has walked on.
@@ -1072,6 +1129,12 @@ TEST_F(LevelRunTest, WaterIsWhatAThirstyPlantAndTheWellAskOfHandsWithoutIt)
         EXPECT_EQ(refusalsUntilDone(), std::vector<cGMCharacter::eReason>{row.reason});
         EXPECT_EQ(farmer()->getRefusalSign(), farmer()->getRefusalSign(row.sign));
         EXPECT_EQ(plant->getState(), cGMPlant::NEED_WATER);
+        // His crossed-out water stands beside the plant's own thirst
+        // bubble, its words too: both are read.
+        ASSERT_NE(plant->getNeedBubble(), nullptr);
+        const std::array<float, 4> bubble = Shell::screenBox(plant->getNeedBubble());
+        for (UI::cPicture* said : {farmer()->getRefusalSign(), farmer()->getRefusalPlate()})
+            EXPECT_FALSE(Shell::overlaps(Shell::screenBox(said), bubble)) << "the farmer's refusal covers the bubble";
     }
 
     // The bucket (still in his hands), the well, the plant: watered.
@@ -1745,6 +1808,47 @@ TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
         frame();
     for (int n = 0; n < 2; ++n)
         EXPECT_EQ(Shell::screenBox(kitchens[n]->getWaitPlate()), plates[n]) << "kitchen " << n << "'s sign moved";
+}
+
+// The arrow at the screen's edge for goods off the screen, drawn over the
+// field, stands by a factory's sign at that edge: the sign steps off it,
+// and both are read.
+TEST_F(LevelRunTest, AnArrowAtTheScreensEdgeLeavesAFactorysSignReadable)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    const auto [width, height] = Shell::screenSize();
+    // The jam's kitchen to the upper left, the waiting one right of it: the
+    // view then scrolls right until the waiting one stands at the left
+    // edge, the jam's off the screen beyond it.
+    cGMFactory* jams = kitchenAtFirstOf({Vector2(width * 0.12f, height * 0.42f), Vector2(width * 0.16f, height * 0.42f),
+                                         Vector2(width * 0.12f, height * 0.46f)});
+    ASSERT_NE(jams, nullptr);
+    cGMFactory* kitchen = waitingKitchenNear(Vector2(width * 0.5f, height * 0.72f));
+    ASSERT_NE(kitchen, nullptr);
+    auto* building = dynamic_cast<UI::cPicture*>(kitchen->getMainPicture());
+    ASSERT_NE(building, nullptr);
+    key(SDL_SCANCODE_RIGHT, true);
+    const bool scrolled = frameUntil(600, [&] { return Shell::screenBox(building)[0] < 0.0f; });
+    key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_TRUE(scrolled) << "the view does not scroll the kitchen to the edge";
+    frame();
+    ASSERT_EQ(kitchen->getWaitShown(), cGMFactory::WAIT_INPUT);
+    ASSERT_TRUE(cProductArrow::shownBoxes().empty()) << "an arrow shows before the jam is wanted";
+    const std::array<float, 4> home = Shell::screenBox(kitchen->getWaitPlate());
+
+    // Jam on the far kitchen's tray, and a goal that wants it.
+    jams->getTray()->put(1);
+    goal().neededItems[ITEM_JAM_TANGERINE] = 1;
+    goal().demandedItems[ITEM_JAM_TANGERINE] = 1;
+    ASSERT_TRUE(frameUntil(60, [&] { return !cProductArrow::shownBoxes().empty(); })) << "no arrow for the jam";
+    for (int f = 0; f < 30; ++f)
+        frame();
+    const std::vector<std::array<float, 4>> arrows = cProductArrow::shownBoxes();
+    ASSERT_TRUE(std::any_of(arrows.begin(), arrows.end(), [&](const auto& box) { return Shell::overlaps(box, home); }))
+        << "the arrow stands away from the sign: the layout does not bring them together";
+    const std::array<float, 4> plate = Shell::screenBox(kitchen->getWaitPlate());
+    for (const auto& box : arrows)
+        EXPECT_FALSE(Shell::overlaps(box, plate)) << "the arrow at the edge covers the kitchen's sign";
 }
 
 // A kitchen scrolled out of sight keeps its sign by it: the sign is not
