@@ -49,6 +49,10 @@ for option in TK_UNITY TK_LINE_TABLES; do
 done
 
 if [ "$sanitize" -eq 0 ]; then
+  # Under TK_UNITY a folder's test files are compiled together in batches
+  # that move as files come: a file-level name two of them share fails here,
+  # in a second, instead of in some later batch's compile.
+  scripts/check_test_names.py
   # The settings stay in the tree's cache, where scripts/build.sh finds them.
   cmake -S . -B build -G Ninja "${WERROR_ARGS[@]}" "${SCALE_ARGS[@]}" "${BUILD_ARGS[@]}" >/dev/null
   scripts/build.sh

@@ -31,7 +31,7 @@ using Fixtures::TempFolder;
 
 namespace
 {
-const char* const KEY = "fixture-pack-key!";
+const char* const PACK_KEY = "fixture-pack-key!";
 
 std::string readAll(iFile* file)
 {
@@ -49,7 +49,7 @@ std::vector<uint8_t> configIni(const std::string& gameSection)
 void writePack(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
 {
     Platform::createDirectories(path.substr(0, path.rfind('/')));
-    cPackWriter writer(KEY);
+    cPackWriter writer(PACK_KEY);
     for (const auto& [name, text] : entries)
         writer.addData(ANSI::fromUTF8(name), text.data(), text.size());
     ASSERT_TRUE(writer.write(path));
@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         Platform::setThrowMode(true);
-        cPackKey::setup(KEY);
+        cPackKey::setup(PACK_KEY);
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
             const char* value = std::getenv(name);
             m_saved.push_back({name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
@@ -266,7 +266,7 @@ TEST_F(FileManagerTest, ConfigMayComeFromAPackAndIsRequired)
     EXPECT_EQ(iFileManager::getInstance(), nullptr);
 
     std::vector<uint8_t> ini = configIni("app_folder=\"Packed\"");
-    cPackWriter writer(KEY);
+    cPackWriter writer(PACK_KEY);
     writer.addData(u"Config/Config.ini", ini.data(), ini.size());
     ASSERT_TRUE(writer.write(m_data + "data.arf"));
     // The user folder is known before the engine's file manager exists, from

@@ -1,4 +1,5 @@
 #include "core/Math.h"
+#include "core/PolyPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +7,7 @@ using namespace Math;
 
 namespace
 {
-Poly makePoly(std::initializer_list<Vector2> points)
-{
-    Poly p;
-    for (const Vector2& v : points)
-        p.addPoint(v);
-    return p;
-}
+using Fixtures::makePoly;
 
 const Poly& square()
 {

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr float HALF_PI = 1.5707964f;
+constexpr float QUARTER_TURN = 1.5707964f;
 
 Matrix3 make3(std::initializer_list<float> values)
 {
@@ -54,7 +54,7 @@ TEST(Matrix3Test, BuildersAndPointTransform)
     expectMatrix3(Matrix3(), {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0.0f);
     expectMatrix3(Matrix3().makeTranslation(Vector2(3, 4)), {1, 0, 0, 0, 1, 0, 3, 4, 1}, 0.0f);
     expectMatrix3(Matrix3().makeScaling(Vector2(2, 5)), {2, 0, 0, 0, 5, 0, 0, 0, 1}, 0.0f);
-    expectMatrix3(Matrix3().makeRotation(HALF_PI), {0, 1, 0, -1, 0, 0, 0, 0, 1}, 1e-6f);
+    expectMatrix3(Matrix3().makeRotation(QUARTER_TURN), {0, 1, 0, -1, 0, 0, 0, 0, 1}, 1e-6f);
 
     Matrix3 t;
     t.makeTransform(Vector2(100, 50), Vector2(2, 2), 0.0f);
@@ -65,7 +65,7 @@ TEST(Matrix3Test, BuildersAndPointTransform)
     EXPECT_EQ(v, Vector2(102, 52));
 
     // Positive angles turn +x towards +y (clockwise on the y-down screen).
-    const Vector2 r = Matrix3().makeRotation(HALF_PI) * Vector2(1, 0);
+    const Vector2 r = Matrix3().makeRotation(QUARTER_TURN) * Vector2(1, 0);
     EXPECT_NEAR(r.x, 0.0f, 1e-6f);
     EXPECT_NEAR(r.y, 1.0f, 1e-6f);
 
@@ -90,7 +90,7 @@ TEST(Matrix3Test, TransformIsScaleThenRotateThenTranslate)
 
     // (1, 0): scaled to (2, 0), rotated by 90 degrees to (0, 2), moved to (10, -2).
     Matrix3 quarter;
-    quarter.makeTransform(pos, scale, HALF_PI);
+    quarter.makeTransform(pos, scale, QUARTER_TURN);
     const Vector2 p = quarter * Vector2(1, 0);
     EXPECT_NEAR(p.x, 10.0f, 1e-5f);
     EXPECT_NEAR(p.y, -2.0f, 1e-5f);
@@ -164,14 +164,14 @@ TEST(Matrix4Test, RotationsAreLeftHandedRowVector)
         Vector3 out;
     };
     const Case cases[] = {
-        {"X", Matrix4().makeRotationX(HALF_PI), {0, 1, 0}, {0, 0, 1}},
-        {"Y", Matrix4().makeRotationY(HALF_PI), {1, 0, 0}, {0, 0, -1}},
-        {"Z", Matrix4().makeRotationZ(HALF_PI), {1, 0, 0}, {0, 1, 0}},
+        {"X", Matrix4().makeRotationX(QUARTER_TURN), {0, 1, 0}, {0, 0, 1}},
+        {"Y", Matrix4().makeRotationY(QUARTER_TURN), {1, 0, 0}, {0, 0, -1}},
+        {"Z", Matrix4().makeRotationZ(QUARTER_TURN), {1, 0, 0}, {0, 1, 0}},
         // Roll, then pitch, then yaw.
-        {"YPR x", Matrix4().makeRotation(HALF_PI, HALF_PI, HALF_PI), {1, 0, 0}, {1, 0, 0}},
-        {"YPR y", Matrix4().makeRotation(HALF_PI, HALF_PI, HALF_PI), {0, 1, 0}, {0, 0, 1}},
-        {"yaw only", Matrix4().makeRotation(HALF_PI, 0, 0), {1, 0, 0}, {0, 0, -1}},
-        {"roll only", Matrix4().makeRotation(0, 0, HALF_PI), {1, 0, 0}, {0, 1, 0}},
+        {"YPR x", Matrix4().makeRotation(QUARTER_TURN, QUARTER_TURN, QUARTER_TURN), {1, 0, 0}, {1, 0, 0}},
+        {"YPR y", Matrix4().makeRotation(QUARTER_TURN, QUARTER_TURN, QUARTER_TURN), {0, 1, 0}, {0, 0, 1}},
+        {"yaw only", Matrix4().makeRotation(QUARTER_TURN, 0, 0), {1, 0, 0}, {0, 0, -1}},
+        {"roll only", Matrix4().makeRotation(0, 0, QUARTER_TURN), {1, 0, 0}, {0, 1, 0}},
     };
     for (const Case& c : cases)
     {
@@ -205,7 +205,7 @@ TEST(Matrix4Test, ProductScaleTranslateAndTransforms)
     // scale/rotate/translate compose on the right of this matrix.
     expectMatrix4(t.getScaled(Vector3(2, 2, 2)), Matrix4(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 2, 4, 6, 1), 0.0f);
     expectMatrix4(t.getTranslated(Vector3(1, 1, 1)), Matrix4().makeTranslation(Vector3(2, 3, 4)), 0.0f);
-    Matrix4 rz = t.getRotated(0, 0, HALF_PI);
+    Matrix4 rz = t.getRotated(0, 0, QUARTER_TURN);
     Vector3 origin(0, 0, 0);
     origin.transformCoords(rz); // (1, 2, 3) turned about z: (-2, 1, 3)
     expectVector3(origin, Vector3(-2, 1, 3), 1e-5f);

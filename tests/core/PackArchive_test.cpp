@@ -38,7 +38,7 @@ bool beginsWith(const std::string& text, const std::string& start)
     return text.rfind(start, 0) == 0;
 }
 
-std::vector<uint8_t> readAll(iFile& file)
+std::vector<uint8_t> readBytes(iFile& file)
 {
     std::vector<uint8_t> out(file.getSize());
     EXPECT_EQ(file.read(out.data(), uint32_t(out.size())), out.size());
@@ -132,7 +132,7 @@ TEST_F(PackArchiveTest, BuilderToolRoundTrip)
     for (const auto& [name, bytes] : files) {
         WString virtualName = ANSI::fromUTF8(name);
         cPackedFile whole(&archive, virtualName);
-        EXPECT_EQ(readAll(whole), bytes) << name;
+        EXPECT_EQ(readBytes(whole), bytes) << name;
         EXPECT_TRUE(whole.isEOF());
         EXPECT_EQ(whole.read(nullptr, 0), 0u);
 
@@ -194,7 +194,7 @@ TEST_F(PackArchiveTest, AllZeroTableReadsAnUnscrambledArchive)
     ASSERT_EQ(archive.getNames().size(), 1u);
     EXPECT_EQ(archive.getNames()[0], WString(u"plain/file.txt"));
     cPackedFile file(&archive, u"plain/file.txt");
-    EXPECT_EQ(readAll(file), body);
+    EXPECT_EQ(readBytes(file), body);
 }
 
 // Broken archives give their error and never crash or allocate from an
@@ -272,7 +272,7 @@ TEST_F(PackArchiveTest, ArchiveOfAnotherKeyIsRefusedByName)
     cPackKey::setup("some-other-key");
     cPackArchive archive(ANSI::fromUTF8(path));
     cPackedFile file(&archive, u"config/config.ini");
-    EXPECT_EQ(readAll(file), body);
+    EXPECT_EQ(readBytes(file), body);
 }
 
 TEST_F(PackArchiveTest, EmptyArchivesAndRepeatedNames)

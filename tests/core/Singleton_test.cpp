@@ -142,24 +142,24 @@ TEST(Scavenger, ClearedComponentIsNotDeletedByTheFlush)
 
 namespace
 {
-int g_calls = 0;
+int g_initializerCalls = 0;
 void countCall()
 {
-    ++g_calls;
+    ++g_initializerCalls;
 }
 } // namespace
 
 TEST(StaticInitializer, RunsAtConstructionAndIgnoresNull)
 {
-    g_calls = 0;
-    Utils::StaticInitializer run(&countCall, &g_calls, 7);
-    EXPECT_EQ(g_calls, 1);
+    g_initializerCalls = 0;
+    Utils::StaticInitializer run(&countCall, &g_initializerCalls, 7);
+    EXPECT_EQ(g_initializerCalls, 1);
     Utils::StaticInitializer none(nullptr);
-    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(g_initializerCalls, 1);
     {
         Utils::StaticDeInitializer atEnd(&countCall);
         Utils::StaticDeInitializer nothing(nullptr);
-        EXPECT_EQ(g_calls, 1);
+        EXPECT_EQ(g_initializerCalls, 1);
     }
-    EXPECT_EQ(g_calls, 2);
+    EXPECT_EQ(g_initializerCalls, 2);
 }

@@ -176,7 +176,7 @@ TEST_F(TimeTest, NamedTimers)
     EXPECT_NEAR(menu->getTickTimeMenu(), 0.02f, EPS);
 }
 
-class LineRecorder : public iLogManager, public iLog
+class NoticeRecorder : public iLogManager, public iLog
 {
 public:
     iLog* getLog(const WString&, bool) override { return this; }
@@ -190,7 +190,7 @@ public:
 
 TEST_F(TimeTest, LogsItsStartAndEnd)
 {
-    LineRecorder logs;
+    NoticeRecorder logs;
     {
         cTime clock;
         EXPECT_EQ(logs.lines, (std::vector<WString>{u"  randomize", u"  initialize system timer parameters"}));

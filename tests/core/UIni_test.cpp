@@ -23,7 +23,7 @@ namespace
 using Sections = cUIni::SectionMap;
 using Bytes = std::vector<uint8_t>;
 
-Bytes fileOf(const std::u16string& text)
+Bytes iniBytesOf(const std::u16string& text)
 {
     return cUIni::encodeText(WString(text));
 }
@@ -119,7 +119,7 @@ const std::vector<ReaderCase> READER_CASES = {
 TEST_F(UIniTest, ReaderCases)
 {
     for (const ReaderCase& c : READER_CASES) {
-        cUIni ini = parse(fileOf(c.text));
+        cUIni ini = parse(iniBytesOf(c.text));
         EXPECT_EQ(ini.getSectionMap(), c.expected) << c.what;
     }
 }
@@ -166,13 +166,13 @@ TEST_F(UIniTest, MissingMarkLogsOneWarning)
     EXPECT_NE(logs.lines[0].text.find(u"config/plain.ini"), WString::npos);
 
     logs.lines.clear();
-    cUIni good = parse(fileOf(u"[A]\r\n"));
+    cUIni good = parse(iniBytesOf(u"[A]\r\n"));
     EXPECT_TRUE(logs.lines.empty());
 }
 
 TEST_F(UIniTest, Queries)
 {
-    cUIni ini = parse(fileOf(u"[b]\r\nz=1\r\nKey=2\r\n[B]\r\n[a]\r\nx=\"\"\r\n"));
+    cUIni ini = parse(iniBytesOf(u"[b]\r\nz=1\r\nKey=2\r\n[B]\r\n[a]\r\nx=\"\"\r\n"));
 
     EXPECT_EQ(ini.get(u"b", u"Key"), u"2");
     EXPECT_EQ(ini.get(WString(u"b"), WString(u"z")), u"1");
@@ -196,7 +196,7 @@ TEST_F(UIniTest, Queries)
 
 TEST_F(UIniTest, SetChangesMemoryOnlyUntilReload)
 {
-    Bytes bytes = fileOf(u"[A]\r\nk=1\r\n");
+    Bytes bytes = iniBytesOf(u"[A]\r\nk=1\r\n");
     cUIni ini = parse(bytes);
     ini.set(u"A", u"k", u"2");
     ini.set(WString(u"New"), WString(u"n"), WString(u"v"));
@@ -209,7 +209,7 @@ TEST_F(UIniTest, SetChangesMemoryOnlyUntilReload)
 
 TEST_F(UIniTest, ResourceIdentity)
 {
-    Bytes bytes = fileOf(u"");
+    Bytes bytes = iniBytesOf(u"");
     cUIni ini(u"ui/menu.ini", bytes.data(), bytes.size(), 7);
     iResource& resource = ini;
     iUIni& face = ini;
@@ -223,7 +223,7 @@ TEST_F(UIniTest, ResourceIdentity)
 TEST_F(UIniTest, ReadsAndReloadsThroughTheFileManager)
 {
     MemoryFileManager files;
-    files.put(u"config/a.ini", fileOf(u"[A]\r\nk=1\r\n"));
+    files.put(u"config/a.ini", iniBytesOf(u"[A]\r\nk=1\r\n"));
     cUIni ini(u"config/a.ini", 2);
     EXPECT_EQ(ini.get(u"A", u"k"), u"1");
 
@@ -241,7 +241,7 @@ TEST_F(UIniTest, ReadsARealFileWithoutAFileManager)
     char folder[] = "/tmp/uini_testXXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     std::string path = std::string(folder) + "/a.ini";
-    Bytes bytes = fileOf(u"[A]\r\nk=\"v w\"\r\n");
+    Bytes bytes = iniBytesOf(u"[A]\r\nk=\"v w\"\r\n");
     ASSERT_TRUE(Platform::writeFileAtomic(path, bytes.data(), bytes.size()));
 
     cUIni ini(ANSI::fromUTF8(path));
@@ -253,7 +253,7 @@ TEST_F(UIniTest, SourceConversion)
 {
     // UTF-8 signature dropped, every line end made CR LF, text widened to UTF-16.
     Bytes out = cUIni::convertSource("\xEF\xBB\xBF[A]\na=\"gr\xC3\xBC\xC3\x9F\"\r\nb=1\rc=\"\xF0\x9F\x8C\xBE\"\n");
-    EXPECT_EQ(out, fileOf(u"[A]\r\na=\"gr\u00FC\u00DF\"\r\nb=1\r\nc=\"\U0001F33E\"\r\n"));
+    EXPECT_EQ(out, iniBytesOf(u"[A]\r\na=\"gr\u00FC\u00DF\"\r\nb=1\r\nc=\"\U0001F33E\"\r\n"));
 
     cUIni ini = parse(out);
     EXPECT_EQ(ini.get(u"A", u"a"), u"gr\u00FC\u00DF");

@@ -3,6 +3,7 @@
 #include "core/Math.h"
 #include "core/Point2.h"
 #include "core/Poly.h"
+#include "core/PolyPoints.h"
 #include "core/Rect.h"
 #include "core/UIni.h"
 #include "core/Vector2.h"
@@ -23,13 +24,7 @@ static_assert(sizeof(Rect) == 16 && sizeof(Color) == 16);
 
 namespace
 {
-Poly makePoly(std::initializer_list<Vector2> points)
-{
-    Poly p;
-    for (const Vector2& v : points)
-        p.addPoint(v);
-    return p;
-}
+using Fixtures::makePoly;
 
 void expectRect(const Rect& r, float left, float top, float right, float bottom)
 {

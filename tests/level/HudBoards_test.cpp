@@ -24,7 +24,7 @@ namespace
 {
 using Fixtures::ScreenBox;
 
-std::string nameOf(const UI::cControl* control)
+std::string textureNameOf(const UI::cControl* control)
 {
     std::string out;
     for (char16_t c : control->getTextureName(0))
@@ -79,7 +79,7 @@ TEST_F(HudBoardsTest, TextsStandOnBoardsThatCoverNothingElse)
     forPictures(status, nullptr, [&](UI::cPicture* picture) {
         ++others;
         EXPECT_FALSE(Fixtures::screenBoxOf(picture).overlaps(board))
-            << nameOf(picture) << " " << Fixtures::screenBoxOf(picture) << " under the goal board " << board;
+            << textureNameOf(picture) << " " << Fixtures::screenBoxOf(picture) << " under the goal board " << board;
     });
     EXPECT_GT(others, 20);
 
@@ -99,7 +99,7 @@ TEST_F(HudBoardsTest, TextsStandOnBoardsThatCoverNothingElse)
             Fixtures::isUnder(picture, status->getPausedText()))
             return;
         EXPECT_FALSE(Fixtures::screenBoxOf(picture).overlaps(tag))
-            << nameOf(picture) << " " << Fixtures::screenBoxOf(picture) << " under the paused tag " << tag;
+            << textureNameOf(picture) << " " << Fixtures::screenBoxOf(picture) << " under the paused tag " << tag;
     });
     press(status->getMoveButton());
     ASSERT_TRUE(frameUntil(60, [&] { return !status->getPausedBack()->isVisible(); }));
@@ -113,7 +113,7 @@ TEST_F(HudBoardsTest, TextsStandOnBoardsThatCoverNothingElse)
     ASSERT_NE(title, nullptr);
     UI::cPicture* sign = nullptr;
     forPictures(shop, nullptr, [&](UI::cPicture* picture) {
-        if (nameOf(picture) == "Game/Interface/Shop/title_sign.png")
+        if (textureNameOf(picture) == "Game/Interface/Shop/title_sign.png")
             sign = picture;
     });
     ASSERT_NE(sign, nullptr);

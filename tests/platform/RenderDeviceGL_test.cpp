@@ -6,6 +6,7 @@
 #include "support/TestPaths.h"
 #include "platform/GLRenderDevice.h"
 #include "platform/PixelConversion.h"
+#include "platform/SpriteVertex.h"
 #include "platform/VertexShader.h"
 #include "render/ImageDecoder.h"
 
@@ -30,13 +31,8 @@ namespace
 {
 constexpr uint32_t W = 32, H = 32;
 
-struct sVertex
-{
-    float x, y, z;
-    uint32_t color;
-    float u0, v0, u1, v1;
-};
-constexpr uint32_t SPRITE_FVF = FVF_XYZ | FVF_DIFFUSE | FVF_TEX2;
+using Fixtures::SPRITE_FVF;
+using Fixtures::sVertex;
 
 bool onCI()
 {

@@ -2,6 +2,7 @@
 // the CPU back buffer, device loss and reset.
 
 #include "platform/NullRenderDevice.h"
+#include "platform/SpriteVertex.h"
 #include "platform/VertexShader.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +39,8 @@ protected:
     cNullRenderDevice* device = nullptr;
 };
 
-struct sVertex
-{
-    float x, y, z;
-    uint32_t color;
-    float u0, v0, u1, v1;
-};
-constexpr uint32_t SPRITE_FVF = FVF_XYZ | FVF_DIFFUSE | FVF_TEX2;
+using Fixtures::SPRITE_FVF;
+using Fixtures::sVertex;
 } // namespace
 
 TEST_F(NullDevice, StartsWithTheClassicDefaults)

@@ -4,7 +4,7 @@
 // bar, the goal strip), and stays on the screen. Targets under the hint
 // or near the top of the screen take the arrow below or beside them. The
 // arrows at the status bar's buttons point at their button clear of the
-// skill bar's buttons right under it.
+// skill bar right under it.
 
 #include "game/CampaignPlayer.h"
 #include "hud/ZoomButton.h"
@@ -43,7 +43,50 @@ Box boxOf(UI::cPicture* picture)
     return box;
 }
 
+// The skill bar as drawn on the 1024 x 768 screen: its bar of points and
+// its buttons under it.
+constexpr Box SKILL_BAR{662, 90, 862, 160};
+
 bool overlaps(const Box& a, const Box& b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
+
+// The picture's frame as drawn, turned with it: its four corners on the
+// screen.
+std::array<Vector2, 4> cornersOf(UI::cPicture* picture)
+{
+    const iGraphics::sSprite& sprite = picture->getSprite();
+    const Matrix3& transform = picture->getCombinedTransform();
+    std::array<Vector2, 4> corners;
+    for (int k = 0; k < 4; ++k)
+        corners[k] = transform * Vector2(sprite.corners[k].x + sprite.cornerOffsets[k].x,
+                                         sprite.corners[k].y + sprite.cornerOffsets[k].y) +
+                     sprite.translation;
+    return corners;
+}
+
+// The turned frame shares some area with the box: no axis of either
+// separates them.
+bool overlaps(const std::array<Vector2, 4>& frame, const Box& box)
+{
+    const std::array<Vector2, 4> rect{Vector2(box[0], box[1]), Vector2(box[2], box[1]), Vector2(box[2], box[3]),
+                                      Vector2(box[0], box[3])};
+    const Vector2 axes[] = {Vector2(1.0f, 0.0f), Vector2(0.0f, 1.0f), frame[1] - frame[0], frame[3] - frame[0]};
+    for (const Vector2& axis : axes) {
+        float a0 = 1e30f, a1 = -1e30f, b0 = 1e30f, b1 = -1e30f;
+        for (const Vector2& p : frame) {
+            const float d = p.x * axis.x + p.y * axis.y;
+            a0 = std::min(a0, d);
+            a1 = std::max(a1, d);
+        }
+        for (const Vector2& p : rect) {
+            const float d = p.x * axis.x + p.y * axis.y;
+            b0 = std::min(b0, d);
+            b1 = std::max(b1, d);
+        }
+        if (a1 <= b0 || b1 <= a0)
+            return false;
+    }
+    return true;
+}
 
 std::string text(const Box& b)
 {
@@ -76,7 +119,7 @@ TEST_F(TutorialArrowPlaceTest, EveryArrowOfTheFirstLessonPointsAtItsTargetClearO
     {
         const char* name;
         Box box;
-    } bars[] = {{"status bar and sun dial", {0, 0, 1024, 100}}, {"skill bar", {662, 90, 862, 160}},
+    } bars[] = {{"status bar and sun dial", {0, 0, 1024, 100}}, {"skill bar", SKILL_BAR},
                 {"goal strip", {870, 90, 1024, 350}}};
     const int32_t steps[] = {STEP_L1_TAKE_CORN_SEED, STEP_L1_PLANT_CORN_1, STEP_L1_PLANT_CORN_2,
                              STEP_L1_TAKE_CRATE,     STEP_L1_HARVEST_CORN, STEP_L1_CORN_TO_STOREHOUSE,
@@ -135,10 +178,10 @@ TEST_F(TutorialArrowPlaceTest, EveryArrowOfTheFirstLessonPointsAtItsTargetClearO
 
 // The steps that wait for a button of the status bar (the shop on days 2
 // and 4, the move mode on day 3, the zoom when it opens) point at that
-// button over the whole bob of the arrow, never standing on a button of the
-// skill bar under the status bar nor on the step's hint: a player reads an
-// arrow on a skill button as pointing at that skill.
-TEST_F(TutorialArrowPlaceTest, AnArrowAtAButtonOfTheStatusBarStandsClearOfTheSkillBarsButtons)
+// button over the whole bob of the arrow, never standing on the skill bar
+// under the status bar (its buttons or its bar of points) nor on the step's
+// hint: a player reads an arrow on the skill bar as pointing at a skill.
+TEST_F(TutorialArrowPlaceTest, AnArrowAtAButtonOfTheStatusBarStandsClearOfTheSkillBar)
 {
     startWithPlayer(false);
     enterLevel(1);
@@ -149,12 +192,15 @@ TEST_F(TutorialArrowPlaceTest, AnArrowAtAButtonOfTheStatusBarStandsClearOfTheSki
         const Vector2 size = button->getSize();
         return Box{at.x - size.x * 0.5f, at.y - size.y * 0.5f, at.x + size.x * 0.5f, at.y + size.y * 0.5f};
     };
+    // The whole skill bar: its buttons, and its bar of points above them
+    // (an arrow standing on the bar reads as pointing at it).
     std::vector<Box> skills;
     for (int i = 0; i < cGMRatingProgress::SKILL_COUNT; ++i) {
         UI::iButton* button = status->getRating()->getButton(i);
         ASSERT_TRUE(button->isVisible());
         skills.push_back(rectOf(button));
     }
+    skills.push_back(SKILL_BAR);
     const struct
     {
         int32_t step;
@@ -184,9 +230,10 @@ TEST_F(TutorialArrowPlaceTest, AnArrowAtAButtonOfTheStatusBarStandsClearOfTheSki
         for (int f = 0; f < 60; ++f) {
             UI::cPicture* picture = arrow->getPicture()->getPicture();
             const Box box = boxOf(picture);
+            const std::array<Vector2, 4> turned = cornersOf(picture);
             for (size_t i = 0; i < skills.size(); ++i)
-                ASSERT_FALSE(overlaps(box, skills[i]))
-                    << where << ": arrow " << text(box) << " on skill button " << i + 1 << " " << text(skills[i]);
+                ASSERT_FALSE(overlaps(turned, skills[i]))
+                    << where << ": arrow " << text(box) << " on the skill bar " << text(skills[i]);
             ASSERT_FALSE(overlaps(box, hintBox)) << where << ": arrow " << text(box) << " on the hint " << text(hintBox);
             ASSERT_TRUE(box[0] >= 0 && box[1] >= 0 && box[2] <= 1024 && box[3] <= 768) << where << ": " << text(box);
             // Along the arrow from its middle on past its tip, the first
@@ -208,7 +255,7 @@ TEST_F(TutorialArrowPlaceTest, AnArrowAtAButtonOfTheStatusBarStandsClearOfTheSki
             ASSERT_EQ(met, c.target) << where << ": the arrow at " << text(box) << " turned " << arrow->getAngle()
                                      << " points at " << text(target) << "?";
             const float half = std::max(box[2] - box[0], box[3] - box[1]) * 0.5f;
-            EXPECT_LT(reach, half + 24.0f) << where << ": the arrow stands far from its button";
+            EXPECT_LT(reach, half + 24.0f) << where << ": the arrow at " << text(box) << " stands " << reach << " from its button";
             frame();
         }
     }

@@ -46,7 +46,7 @@ public:
     ModelLog other;
 };
 
-const std::string HEADER = "xof 0303txt 0032\n";
+const std::string MODEL_HEADER = "xof 0303txt 0032\n";
 const std::string TRIANGLE = "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;;";
 const std::string IDENTITY = "1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;;";
 
@@ -175,7 +175,7 @@ TEST_F(ModelTest, AnimationSetsAreFoundByLowerCaseNameAndTheFirstOfANameWins)
 {
     const std::string frame = "Frame F { Mesh M { " + TRIANGLE + " } }\n";
     const std::string key = "Animation { {F} AnimationKey { 1; 1; 0; 3; 1,1,1;;; } }";
-    auto model = loadText(HEADER + frame + "AnimationSet Walk { " + key + " }\n" + "AnimationSet WALK { " + key + key +
+    auto model = loadText(MODEL_HEADER + frame + "AnimationSet Walk { " + key + " }\n" + "AnimationSet WALK { " + key + key +
                           " }\n" + "AnimationSet { " + key + " }\n" + "AnimationSet { " + key + " }\n");
     std::vector<WString> keys;
     for (const auto& set : model->getAnimationSets())
@@ -197,7 +197,7 @@ TEST_F(ModelTest, AnimationSetsAreFoundByLowerCaseNameAndTheFirstOfANameWins)
 TEST_F(ModelTest, BonesAndAnimationsBindToTheFirstNodeOfTheirNameDepthFirst)
 {
     // "Twin" twice: inside A (met first, depth first) and after A.
-    auto model = loadText(HEADER + "Frame A { Frame Twin { } }\nFrame Twin { }\nFrame Skin { Mesh M { " + TRIANGLE +
+    auto model = loadText(MODEL_HEADER + "Frame A { Frame Twin { } }\nFrame Twin { }\nFrame Skin { Mesh M { " + TRIANGLE +
                           " SkinWeights { \"Twin\"; 1; 0; 1.0; " + IDENTITY + " } SkinWeights { \"Nobody\"; 1; 1; 1.0; " +
                           IDENTITY + " } } }\n" +
                           "AnimationSet Move { Animation { {Twin} AnimationKey { 2; 1; 0; 3; 5,0,0;;; } } }\n");
@@ -224,7 +224,7 @@ TEST_F(ModelTest, BonesAndAnimationsBindToTheFirstNodeOfTheirNameDepthFirst)
 
 TEST_F(ModelTest, AnimationsWithoutANodeAreLeftOutWithANotice)
 {
-    const std::string text = HEADER + "Frame Here { }\n" +
+    const std::string text = MODEL_HEADER + "Frame Here { }\n" +
                              "AnimationSet Move { Animation Stray { {Elsewhere} AnimationKey { 2; 1; 0; 3; 1,0,0;;; } }"
                              " Animation Fine { {Here} AnimationKey { 2; 1; 0; 3; 1,0,0;;; } } }\n"
                              "Mesh Elsewhere { " + TRIANGLE + " }\n";
@@ -238,7 +238,7 @@ TEST_F(ModelTest, AnimationsWithoutANodeAreLeftOutWithANotice)
 
 TEST_F(ModelTest, AFileWithoutFramesStillHasTheRootAndMakesEmptyInstances)
 {
-    auto model = loadText(HEADER + "// nothing but a comment\n");
+    auto model = loadText(MODEL_HEADER + "// nothing but a comment\n");
     ASSERT_NE(model->getRoot(), nullptr);
     EXPECT_EQ(model->getRoot()->name, WString(u"<root>"));
     EXPECT_TRUE(model->getRoot()->children.empty());

@@ -23,7 +23,7 @@ Matrix4 placed(float id, float z)
     return m;
 }
 
-std::unique_ptr<cTexture> makeTexture(unsigned width, unsigned height)
+std::unique_ptr<cTexture> makeWhiteTexture(unsigned width, unsigned height)
 {
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4, 0xFF);
     sImageBuffer image;
@@ -116,7 +116,7 @@ protected:
 TEST_F(Scene3DTest, OpaqueItemsGroupByLayerThenTextureThenNearFirstAndComeBeforeBlendedOnes)
 {
     make();
-    auto t1 = makeTexture(2, 2), t2 = makeTexture(2, 2);
+    auto t1 = makeWhiteTexture(2, 2), t2 = makeWhiteTexture(2, 2);
     iTexture* lo = std::less<iTexture*>()(t1.get(), t2.get()) ? t1.get() : t2.get();
     iTexture* hi = lo == t1.get() ? t2.get() : t1.get();
     iGraphics::sSprite sprite;
@@ -208,7 +208,7 @@ TEST_F(Scene3DTest, ASpriteIsOneQuadInItsWorldWithTheItemColourAndScaledTextureC
     auto* system = new cNullRenderSystem();
     system->caps.pow2Textures = true;
     graphics = std::make_unique<cGraphics>(window, system);
-    auto texture = makeTexture(3, 3);
+    auto texture = makeWhiteTexture(3, 3);
     ASSERT_FLOAT_EQ(texture->getUVScale().x, 0.75f);
 
     iGraphics::sSprite sprite;
@@ -261,7 +261,7 @@ TEST_F(Scene3DTest, ASpriteIsOneQuadInItsWorldWithTheItemColourAndScaledTextureC
 TEST_F(Scene3DTest, BlendAlphaAndFilteringFollowTheItemFlags)
 {
     make();
-    auto texture = makeTexture(2, 2);
+    auto texture = makeWhiteTexture(2, 2);
     iGraphics::sSprite sprite;
     struct Case
     {
@@ -420,7 +420,7 @@ TEST_F(Scene3DTest, ModelsDrawWithClampAddressingWhateverDrewBeforeThem)
 {
     make();
     // A frame whose last 2D batch wraps and mirrors its texture.
-    auto texture = makeTexture(2, 2);
+    auto texture = makeWhiteTexture(2, 2);
     iGraphics::sSprite flat;
     iGraphics::sSpriteDrawParams p;
     p.sprite = &flat;

@@ -18,8 +18,8 @@
 
 namespace
 {
-const std::filesystem::path DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
-const std::filesystem::path OBJECTS = DATA / "config" / "Game" / "Objects";
+const std::filesystem::path BUILT_DATA = std::filesystem::path(Fixtures::buildDir()) / "Data";
+const std::filesystem::path OBJECTS = BUILT_DATA / "config" / "Game" / "Objects";
 
 std::string nameOf(int32_t item)
 {
@@ -89,8 +89,8 @@ protected:
 
 TEST_F(ItemKindsTest, EveryKindIsWhatTheShippedDataMakesOfIt)
 {
-    const cUIni hands(ANSI::fromUTF8((DATA / "config" / "Game" / "character_hands.ini").string()));
-    const cUIni goals(ANSI::fromUTF8((DATA / "config" / "Game" / "products.ini").string()));
+    const cUIni hands(ANSI::fromUTF8((BUILT_DATA / "config" / "Game" / "character_hands.ini").string()));
+    const cUIni goals(ANSI::fromUTF8((BUILT_DATA / "config" / "Game" / "products.ini").string()));
     ASSERT_TRUE(hands.hasSection(u"COMMON"));
     ASSERT_TRUE(goals.hasSection(u"COCONUT"));
     for (int32_t item = ITEM_NONE + 1; item < ITEM_TYPE_COUNT; ++item) {

@@ -31,17 +31,20 @@ std::vector<bool> g_copy_alive_after_hook;
 
 // A control whose clone is a bare entry: fields reach a copy only through an
 // assignment, so a test can tell "clone" from "clone and assign".
-class Entry : public cPanel
+class ComboEntry : public cPanel
 {
 public:
     // An address freed earlier may come back for a new entry.
-    explicit Entry(cComponent* parent, bool copy = false) : cPanel(parent), m_copy(copy) { g_destroyed.erase(this); }
-    ~Entry() override
+    explicit ComboEntry(cComponent* parent, bool copy = false) : cPanel(parent), m_copy(copy)
+    {
+        g_destroyed.erase(this);
+    }
+    ~ComboEntry() override
     {
         disable();
         g_destroyed.insert(this);
     }
-    cControl* clone(cComponent* parent) override { return new Entry(parent, true); }
+    cControl* clone(cComponent* parent) override { return new ComboEntry(parent, true); }
     bool isCopy() const { return m_copy; }
 
 protected:
@@ -49,12 +52,12 @@ protected:
     {
         cPanel::onEnable();
         if (m_copy)
-            bind(mouseReleased(0), &Entry::onRelease, this);
+            bind(mouseReleased(0), &ComboEntry::onRelease, this);
     }
     void onDisable() override
     {
         if (m_copy)
-            unbind(mouseReleased(0), &Entry::onRelease, this);
+            unbind(mouseReleased(0), &ComboEntry::onRelease, this);
         cPanel::onDisable();
     }
 
@@ -70,10 +73,10 @@ private:
     bool m_copy;
 };
 
-class Item : public cListBox::cItem
+class ComboItem : public cListBox::cItem
 {
 public:
-    explicit Item(cControl* control) : cItem(control, true) {}
+    explicit ComboItem(cControl* control) : cItem(control, true) {}
     void select() override { selected = true; }
     void deselect() override { selected = false; }
     bool isSelected() override { return selected; }
@@ -109,7 +112,7 @@ protected:
         combo = std::make_unique<cComboBox>(nullptr);
         combo->loadUIni(ini, u"combo");
         for (int i = 0; i < 3; ++i) {
-            items.push_back(new Item(new Entry(combo->getListBox())));
+            items.push_back(new ComboItem(new ComboEntry(combo->getListBox())));
             combo->add(items.back());
         }
         combo->setUnfoldEvent(&onUnfold);
@@ -138,7 +141,7 @@ protected:
     std::vector<bool> selection()
     {
         std::vector<bool> out;
-        for (Item* item : items)
+        for (ComboItem* item : items)
             out.push_back(item->selected);
         return out;
     }
@@ -156,7 +159,7 @@ protected:
 
     iUIni* ini = nullptr;
     std::unique_ptr<cComboBox> combo;
-    std::vector<Item*> items;
+    std::vector<ComboItem*> items;
     static std::vector<bool> unfoldStates;
 };
 
@@ -223,7 +226,7 @@ TEST_F(ComboBoxTest, PressAndReleaseOnAnItemChooseItAndFold)
     EXPECT_EQ(unfoldStates, (std::vector<bool>{true, false}));
 
     // The head shows a copy, not the item's control.
-    auto* shown = dynamic_cast<Entry*>(combo->getDisplay());
+    auto* shown = dynamic_cast<ComboEntry*>(combo->getDisplay());
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isCopy());
     EXPECT_EQ(shown->getParent(), combo.get());
@@ -270,9 +273,9 @@ TEST_F(ComboBoxTest, ReleaseWithoutANewSelectionKeepsTheListOpen)
 TEST_F(ComboBoxTest, ChoiceInCodeByControlOrByItem)
 {
     // A control outside the list changes nothing.
-    Entry stranger(nullptr);
+    ComboEntry stranger(nullptr);
     combo->setSelected(&stranger);
-    Item loose(new Entry(nullptr));
+    ComboItem loose(new ComboEntry(nullptr));
     combo->setSelected(&loose);
     EXPECT_EQ(combo->getSelected(), nullptr);
     EXPECT_EQ(combo->getDisplay(), nullptr);
@@ -327,20 +330,20 @@ TEST_F(ComboBoxTest, ErasingTheChosenItemDropsTheChoice)
     struct Case
     {
         const char* what;
-        void (*erase)(cComboBox&, Item*);
+        void (*erase)(cComboBox&, ComboItem*);
         bool onlyThatItem;
     };
     const Case cases[] = {
-        {"erase item", [](cComboBox& c, Item* i) { c.erase(i); }, true},
-        {"erase control", [](cComboBox& c, Item* i) { c.erase(i->getControl()); }, true},
-        {"clear", [](cComboBox& c, Item*) { c.clear(); }, false},
+        {"erase item", [](cComboBox& c, ComboItem* i) { c.erase(i); }, true},
+        {"erase control", [](cComboBox& c, ComboItem* i) { c.erase(i->getControl()); }, true},
+        {"clear", [](cComboBox& c, ComboItem*) { c.clear(); }, false},
     };
     for (const Case& c : cases) {
         combo->clear();
         frame();
         items.clear();
         for (int i = 0; i < 3; ++i) {
-            items.push_back(new Item(new Entry(combo->getListBox())));
+            items.push_back(new ComboItem(new ComboEntry(combo->getListBox())));
             combo->add(items.back());
         }
         combo->setSelected(control(1));

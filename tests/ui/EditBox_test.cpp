@@ -59,7 +59,7 @@ using Events = std::vector<std::string>;
 // Every glyph is 10 px wide on a 100 x 20 texture. U+0416 is a Cyrillic
 // letter, U+00E9 a Latin-1 letter; U+200B takes no room; the tab and a lone
 // surrogate have glyphs but must still be refused. 'z' and '5' are missing.
-std::vector<uint8_t> testFont()
+std::vector<uint8_t> editFont()
 {
     std::vector<FontFile::sGlyph> glyphs;
     const std::u16string codes = u" abcdeAB012.!-\u00E9\u0416\t";
@@ -116,7 +116,7 @@ protected:
         g_events.clear();
         Platform::setClockSource([this] { return m_now; });
         time = std::make_unique<cTime>();
-        files.put(u"fonts/test.tkf", testFont());
+        files.put(u"fonts/test.tkf", editFont());
         resources->load(u"fonts/test.tkf", 0);
         addTexture(u"fonts/test.png", 100, 20);
         addTexture(u"tex/normal.png", 200, 40);

@@ -21,7 +21,7 @@ using UI::cUIManager;
 
 namespace
 {
-std::vector<std::string> g_journal;
+std::vector<std::string> g_drawJournal;
 
 class Named : public cControl
 {
@@ -30,12 +30,12 @@ public:
     cControl* clone(cComponent* parent) override { return new Named(m_name, parent); }
     void updateParams() override
     {
-        g_journal.push_back(m_name + ":update");
+        g_drawJournal.push_back(m_name + ":update");
         cControl::updateParams();
     }
     void draw() override
     {
-        g_journal.push_back(m_name);
+        g_drawJournal.push_back(m_name);
         if (onDraw)
             onDraw();
         if (deleteSelf)
@@ -48,13 +48,13 @@ public:
 
 std::vector<std::string> drawn()
 {
-    g_journal.clear();
+    g_drawJournal.clear();
     cUIManager::draw([](cControl* c) {
         c->updateParams();
         c->draw();
     });
     std::vector<std::string> names;
-    for (const auto& line : g_journal)
+    for (const auto& line : g_drawJournal)
         if (line.find(':') == std::string::npos)
             names.push_back(line);
     return names;
@@ -146,10 +146,10 @@ TEST_F(UIManagerTest, TheDrawFilterSkipsBothUpdateAndDrawOfOneControl)
     keep.show(), veto.show();
     cUIManager::setDrawFilter([](const cControl* c) { return static_cast<const Named*>(c)->m_name != "veto"; });
     drawn();
-    EXPECT_EQ(std::count(g_journal.begin(), g_journal.end(), "keep:update"), 1);
-    EXPECT_EQ(std::count(g_journal.begin(), g_journal.end(), "keep"), 1);
-    EXPECT_EQ(std::count(g_journal.begin(), g_journal.end(), "veto:update"), 0);
-    EXPECT_EQ(std::count(g_journal.begin(), g_journal.end(), "veto"), 0);
+    EXPECT_EQ(std::count(g_drawJournal.begin(), g_drawJournal.end(), "keep:update"), 1);
+    EXPECT_EQ(std::count(g_drawJournal.begin(), g_drawJournal.end(), "keep"), 1);
+    EXPECT_EQ(std::count(g_drawJournal.begin(), g_drawJournal.end(), "veto:update"), 0);
+    EXPECT_EQ(std::count(g_drawJournal.begin(), g_drawJournal.end(), "veto"), 0);
 
     cUIManager::ms_draw_filter = nullptr;  // the game resets it directly
     EXPECT_EQ(drawn().size(), 2u);

@@ -84,7 +84,7 @@ public:
 };
 
 // Records the queue length each announcement sees.
-struct Listener
+struct WaypointListener
 {
     void onWaypoint(iGMActor* worker, iGMTerrainObject* target)
     {
@@ -235,9 +235,9 @@ TEST_F(WaypointManagerTest, GroundMarkersLieAboveTheFieldAndPointPastTheControlP
 
 TEST_F(WaypointManagerTest, OnlyObjectOrdersAreAnnouncedOnceQueued)
 {
-    Listener listener;
-    waypoints->getWaypointEvent().add(
-        new MethodDelegate2<Listener, void, iGMActor*, iGMTerrainObject*>(&listener, &Listener::onWaypoint));
+    WaypointListener listener;
+    waypoints->getWaypointEvent().add(new MethodDelegate2<WaypointListener, void, iGMActor*, iGMTerrainObject*>(
+        &listener, &WaypointListener::onWaypoint));
     auto* tools = place<Target>(OBJECT_KIND_TOOLS, OBJECT_TYPE_TOOLS);
     waypoints->addWaypoint(helper, Vector2(10, 10));
     EXPECT_TRUE(listener.seen.empty());

@@ -29,7 +29,7 @@ namespace
 {
 using Fixtures::LevelRoot;
 
-class Host : public StrictObjectHost
+class NightHost : public StrictObjectHost
 {
 public:
     int32_t getInteractionMode() const override { return mode; }
@@ -72,7 +72,7 @@ protected:
     }
 
     Fixtures::ManualTimer timer;
-    Host host;
+    NightHost host;
     Field field;
     std::unique_ptr<LevelRoot> root;
 };
