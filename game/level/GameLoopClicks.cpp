@@ -191,9 +191,7 @@ void cGMGameLoop::onLeftClick()
         break;
     case MODE_MOVE:
         if (iGMTerrainObject* moved = field.getMoved()) {
-            const cGMTutorialManager* lesson = tutorial();
-            if (lesson == nullptr || lesson->isPlaceAllowed(moved->getPosition()))
-                field.placeObject(moved, true);
+            field.placeObject(moved, true);
         } else if (iGMTerrainObject* hovered = field.getHovered()) {
             field.takeObject(hovered);
         }

@@ -124,11 +124,21 @@ void iGMLevelWorld::takeObject(iGMTerrainObject* object)
 void iGMLevelWorld::placeObject(iGMTerrainObject* object, bool withSound)
 {
     cGMObjectManager* objects = manager();
-    if (objects == nullptr)
+    if (objects == nullptr || object == nullptr)
         return;
+    auto* character = dynamic_cast<cGMCharacter*>(farmer());
+    // A moved thing held off the place the lesson marked for it stays in
+    // hand, and the farmer says why, as for a bought one.
+    if (!iGMLessonHost::current().isPlaceAllowed(object->getPosition())) {
+        if (character != nullptr)
+            character->refuseAt(cGMCharacter::REASON_MARKED_PLACE, cGMCharacter::lookBoxOf(object));
+        return;
+    }
     objects->placeObject(object, withSound);
     if (objects->getMoved() == object)
         refuseTakenPlace(object);
+    else if (character != nullptr)
+        character->withdrawRefusal(cGMCharacter::REASON_MARKED_PLACE);
 }
 
 void iGMLevelWorld::sellObject(iGMTerrainObject* object)

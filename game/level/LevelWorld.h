@@ -36,6 +36,8 @@ public:
     // or something in the way); so he does for a moved object.
     virtual bool buyCarriedObject();
     virtual void takeObject(iGMTerrainObject* object);
+    // Puts the moved object down; held off the lesson's mark, or over what
+    // stands there, it stays in hand and the farmer says why.
     virtual void placeObject(iGMTerrainObject* object, bool withSound);
     virtual void sellObject(iGMTerrainObject* object);
     // Every growing plant on the field ripens at once (debug); a withering,

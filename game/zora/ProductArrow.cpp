@@ -292,6 +292,30 @@ void cProductArrow::keepClearOf(const Rect& scroll, const Vector2& point, int32_
         place(point + shift, angle);
 }
 
+void cProductArrow::stepOffEarlierArrows()
+{
+    std::vector<std::array<float, 4>> earlier;
+    for (cProductArrow* other : ms_live) {
+        if (other == this)
+            break;
+        if (!other->isVisible())
+            continue;
+        for (UI::cPicture* part : {other->getPicture(), other->m_arrow})
+            earlier.push_back(Shell::screenBox(part));
+    }
+    if (earlier.empty())
+        return;
+    const std::array<float, 4> plate = Shell::screenBox(getPicture());
+    const std::array<float, 4> pointer = Shell::screenBox(m_arrow);
+    const std::array<float, 4> box{std::min(plate[0], pointer[0]), std::min(plate[1], pointer[1]),
+                                   std::max(plate[2], pointer[2]), std::max(plate[3], pointer[3])};
+    if (box[2] <= box[0])
+        return;
+    const Vector2 shift = Shell::clearShift(box, {}, earlier);
+    if (shift.x != 0.0f || shift.y != 0.0f)
+        setPosition(getPosition() + shift);
+}
+
 void cProductArrow::process()
 {
     cGMTerrain* terrain = cGMTerrain::getInstance();
@@ -315,6 +339,7 @@ void cProductArrow::process()
         show();
         place(point, angle);
         keepClearOf(terrain->getScrollRect(), point, angle);
+        stepOffEarlierArrows();
     }
     cAlignedPanel::process();
 }

@@ -110,6 +110,10 @@ private:
     // The arrow placed at point moved in, as a whole, until it stands
     // SCROLL_BAND_GAP inside the rectangle where the cursor does not scroll.
     void keepClearOf(const Rect& scroll, const Vector2& point, int32_t angle);
+    // Arrows whose owners lie side by side off the screen meet at one place
+    // of the edge: each steps off the arrows made before it, which keep
+    // their places, so no two push each other to and fro.
+    void stepOffEarlierArrows();
 
     UI::cPicture* m_icon = nullptr;
     UI::cPicture* m_arrow = nullptr;

@@ -1851,6 +1851,46 @@ TEST_F(LevelRunTest, AnArrowAtTheScreensEdgeLeavesAFactorysSignReadable)
         EXPECT_FALSE(Shell::overlaps(box, plate)) << "the arrow at the edge covers the kitchen's sign";
 }
 
+// Goods waiting side by side off the screen bring their arrows to the same
+// place at the screen's edge: each stands clear of the other, both read.
+TEST_F(LevelRunTest, ArrowsAtTheScreensEdgeStandClearOfEachOther)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    const auto [width, height] = Shell::screenSize();
+    // Two kitchens side by side; the view then scrolls right until both
+    // have left it.
+    std::vector<cGMFactory*> kitchens;
+    for (float x : {0.1f, 0.32f}) {
+        std::vector<Vector2> points;
+        for (float right = 0.0f; right < 120.0f; right += 16.0f)
+            for (float down : {0.0f, 32.0f, -32.0f})
+                points.push_back(Vector2(width * x + right, height * 0.45f + down));
+        cGMFactory* kitchen = kitchenAtFirstOf(points);
+        ASSERT_NE(kitchen, nullptr);
+        kitchens.push_back(kitchen);
+    }
+    auto* last = dynamic_cast<UI::cPicture*>(kitchens.back()->getMainPicture());
+    ASSERT_NE(last, nullptr);
+    key(SDL_SCANCODE_RIGHT, true);
+    const bool scrolled = frameUntil(900, [&] { return Shell::screenBox(last)[2] < -60.0f; });
+    key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_TRUE(scrolled) << "the view does not scroll the kitchens out of sight";
+    for (cGMFactory* kitchen : kitchens)
+        kitchen->getTray()->put(1);
+    goal().neededItems[ITEM_JAM_TANGERINE] = 2;
+    goal().demandedItems[ITEM_JAM_TANGERINE] = 2;
+    // Plate and pointer of each shown arrow.
+    ASSERT_TRUE(frameUntil(60, [&] { return cProductArrow::shownBoxes().size() == 4; })) << "not two arrows";
+    for (int f = 0; f < 30; ++f) {
+        frame();
+        const std::vector<std::array<float, 4>> boxes = cProductArrow::shownBoxes();
+        ASSERT_EQ(boxes.size(), 4u);
+        for (size_t a = 0; a < 2; ++a)
+            for (size_t b = 2; b < 4; ++b)
+                ASSERT_FALSE(Shell::overlaps(boxes[a], boxes[b])) << "frame " << f << ": one arrow covers the other";
+    }
+}
+
 // A kitchen scrolled out of sight keeps its sign by it: the sign is not
 // brought in to the screen's edge, where it would stand by whatever lies
 // there.

@@ -3,13 +3,14 @@
 // then the hand comes over the middle of the mark as it is drawn and clicks
 // once. The thing goes down there and the lesson goes on; a mark drawn
 // where no footprint of the thing can lie would leave it in hand. Over a
-// free place off the mark its footprint (where it has one) shows red, as the lesson will not
-// take it there, and a click leaves it in hand; what has no footprint to
-// show has the farmer say why.
+// free place off the mark its footprint shows red, as the lesson will not
+// take it there, and a click leaves it in hand and has the farmer say why:
+// a bag's one red cell lies under its own picture.
 
 #include "game/CampaignPlayer.h"
 #include "progression/TutorialSteps.h"
 #include "shell/PictureFX.h"
+#include "shell/PictureHL.h"
 #include "shell/ScreenBox.h"
 #include "support/DrawnOver.h"
 #include "world/Net.h"
@@ -63,17 +64,12 @@ protected:
                 ++shown;
                 EXPECT_EQ(cell->getTextureName(0), net->getRedTexture()) << "a free cell off the mark shows green";
             }
-            // A seed bag takes no cells and shows no footprint: the farmer
-            // says why the click put nothing down.
-            const bool footprint = held->getCellsAmount().x * held->getCellsAmount().y > 0;
-            if (footprint) {
-                EXPECT_GT(shown, 0u);
-            }
+            EXPECT_GT(shown, 0u);
             const uint32_t refusals = farmer()->countRefusals();
             leftClickAt(int(at.x + off.x), int(at.y + off.y));
             EXPECT_TRUE(inHand()) << "put down off the mark";
             EXPECT_EQ(step(), placing);
-            if (!footprint) {
+            {
                 frame();
                 EXPECT_EQ(farmer()->countRefusals(), refusals + 1) << "a click off the mark says nothing";
                 EXPECT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_MARKED_PLACE);
@@ -90,21 +86,28 @@ protected:
                 const Vector2 middle((plate[0] + plate[2]) * 0.5f, (plate[1] + plate[3]) * 0.5f);
                 const UI::cPicture* over = Fixtures::drawnOver(farmer()->getRefusalText(), farmer(), middle);
                 EXPECT_EQ(over, nullptr) << "the reason's words are covered by a " << typeid(*over).name();
-                // The bag in hand stays in sight beside the words: they
+                // The thing in hand stays in sight beside the words: they
                 // stand over it, where the player looks, not on it.
-                auto* bag = dynamic_cast<UI::cPicture*>(held->getMainPicture());
-                ASSERT_NE(bag, nullptr);
-                const std::array<float, 4> drawn = Shell::screenBox(bag);
+                auto* picture = dynamic_cast<UI::cPicture*>(held->getMainPicture());
+                ASSERT_NE(picture, nullptr);
+                const std::array<float, 4> drawn = Shell::screenBox(picture);
                 ASSERT_GT(drawn[2], drawn[0]);
                 const std::array<float, 4> bubble = Shell::screenBox(farmer()->getRefusalSign());
-                EXPECT_FALSE(Shell::overlaps(plate, drawn)) << "the reason covers the bag in hand";
-                EXPECT_FALSE(Shell::overlaps(bubble, drawn)) << "the bubble covers the bag in hand";
+                EXPECT_FALSE(Shell::overlaps(plate, drawn)) << "the reason covers the thing in hand";
+                EXPECT_FALSE(Shell::overlaps(bubble, drawn)) << "the bubble covers the thing in hand";
                 // Beside it, where the player looks.
                 const std::array<float, 4> words{std::min(plate[0], bubble[0]), std::min(plate[1], bubble[1]),
                                                  std::max(plate[2], bubble[2]), std::max(plate[3], bubble[3])};
-                const float apart = std::max({0.0f, words[0] - drawn[2], drawn[0] - words[2], words[1] - drawn[3],
-                                              drawn[1] - words[3]});
-                EXPECT_LT(apart, 60.0f) << "the words stand " << apart << " px from the bag";
+                auto apartFrom = [&](const std::array<float, 4>& box) {
+                    return std::max(
+                        {0.0f, words[0] - box[2], box[0] - words[2], words[1] - box[3], box[1] - words[3]});
+                };
+                // A bag is held far from him; a moved building may be held
+                // where he stands, and then his words over him are by it.
+                float apart = apartFrom(drawn);
+                if (held->getKind() != OBJECT_KIND_BAG)
+                    apart = std::min(apart, apartFrom(Shell::screenBox(farmer()->getBody())));
+                EXPECT_LT(apart, 60.0f) << "the words stand " << apart << " px from the thing in hand";
             }
             break;
         }
