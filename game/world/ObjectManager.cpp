@@ -385,6 +385,18 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
     m_rest_point = terrainPoint;
     m_rest_pick = m_hovered;
     m_newcomer = nullptr;
+    m_rest_stands.clear();
+    for (iGMTerrainObject* object : m_objects)
+        if (dynamic_cast<iGMActor*>(object) != nullptr)
+            m_rest_stands.emplace_back(object, object->getPosition());
+}
+
+bool cGMObjectManager::stoodThereAtRest(const iGMTerrainObject* actor) const
+{
+    for (const auto& [object, at] : m_rest_stands)
+        if (object == actor)
+            return at == const_cast<iGMTerrainObject*>(actor)->getPosition();
+    return false;
 }
 
 void cGMObjectManager::aimAtRest(const Vector2& terrainPoint)
@@ -394,8 +406,10 @@ void cGMObjectManager::aimAtRest(const Vector2& terrainPoint)
     // which would turn a click on the ground or on an object into a chase or
     // a refused order. One that stops there and stands still for a moment
     // is seen under the pointer, and takes it then.
+    // One that stood there all along (a goat that now waits to be milked)
+    // is no walker.
     iGMTerrainObject* found = pick(terrainPoint, false);
-    if (found == m_rest_pick || dynamic_cast<iGMActor*>(found) == nullptr) {
+    if (found == m_rest_pick || dynamic_cast<iGMActor*>(found) == nullptr || stoodThereAtRest(found)) {
         m_rest_pick = found;
         m_newcomer = nullptr;
         showHovered(found);

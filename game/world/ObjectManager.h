@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class cGMNet;
@@ -181,6 +182,8 @@ private:
     // The object a click at the point is for (none over the interface);
     // newcomersOut leaves out the walkers other than the rest pick.
     iGMTerrainObject* pick(const Vector2& terrainPoint, bool newcomersOut);
+    // The actor stands where it stood when the cursor came to rest.
+    bool stoodThereAtRest(const iGMTerrainObject* actor) const;
     // The object becomes the hovered one, and the only one flagged so.
     void showHovered(iGMTerrainObject* hovered);
     // Snaps the object onto the net when its footprint fits; true when it
@@ -222,6 +225,7 @@ private:
     const iGMTerrainObject* m_newcomer = nullptr;
     Vector2 m_newcomer_at{0.0f, 0.0f};
     float m_newcomer_still = 0.0f;
+    std::vector<std::pair<const iGMTerrainObject*, Vector2>> m_rest_stands;
     Vector2 m_taken_from{0.0f, 0.0f};
     // Extra farmers and helpers of a damaged save, owned until deleted.
     std::vector<iGMTerrainObject*> m_rejected;

@@ -271,12 +271,17 @@ bool cProductArrow::isOwnerSeen(cGMTerrain& terrain) const
     return terrain.shareInView(box) >= SEEN_SHARE;
 }
 
-void cProductArrow::keepClearOf(const Rect& scroll, const Vector2& point, int32_t angle)
+std::array<float, 4> cProductArrow::drawnBox()
 {
     const std::array<float, 4> plate = Shell::screenBox(getPicture());
     const std::array<float, 4> pointer = Shell::screenBox(m_arrow);
-    const std::array<float, 4> box{std::min(plate[0], pointer[0]), std::min(plate[1], pointer[1]),
-                                   std::max(plate[2], pointer[2]), std::max(plate[3], pointer[3])};
+    return {std::min(plate[0], pointer[0]), std::min(plate[1], pointer[1]), std::max(plate[2], pointer[2]),
+            std::max(plate[3], pointer[3])};
+}
+
+void cProductArrow::keepClearOf(const Rect& scroll, const Vector2& point, int32_t angle)
+{
+    const std::array<float, 4> box = drawnBox();
     if (box[2] <= box[0])
         return;
     auto inward = [](float low, float high, float from, float to) {
@@ -305,10 +310,7 @@ void cProductArrow::stepOffEarlierArrows()
     }
     if (earlier.empty())
         return;
-    const std::array<float, 4> plate = Shell::screenBox(getPicture());
-    const std::array<float, 4> pointer = Shell::screenBox(m_arrow);
-    const std::array<float, 4> box{std::min(plate[0], pointer[0]), std::min(plate[1], pointer[1]),
-                                   std::max(plate[2], pointer[2]), std::max(plate[3], pointer[3])};
+    const std::array<float, 4> box = drawnBox();
     if (box[2] <= box[0])
         return;
     const Vector2 shift = Shell::clearShift(box, {}, earlier);

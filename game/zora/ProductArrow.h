@@ -114,6 +114,8 @@ private:
     // of the edge: each steps off the arrows made before it, which keep
     // their places, so no two push each other to and fro.
     void stepOffEarlierArrows();
+    // The plate and the pointer together on the screen (x1, y1, x2, y2).
+    std::array<float, 4> drawnBox();
 
     UI::cPicture* m_icon = nullptr;
     UI::cPicture* m_arrow = nullptr;

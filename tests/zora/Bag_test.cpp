@@ -35,7 +35,9 @@ protected:
                  const std::string& item = "tangerine_seed")
     {
         addIniText(u"Config/Game/Objects/bag.ini",
-                   "[COMMON]\nclick_area=\"-10,-10;10,-10;10,10;-10,10\"\n" + common +
+                   "[COMMON]\nclick_area=\"-10,-10;10,-10;10,10;-10,10\"\n"
+                   "packet_click_area=\"-6,-6;6,-6;6,6;-6,6\"\n" +
+                       common +
                        "[BAG_TANGERINE]\nitem_type=\"" + item + "\"\nquantity=\"" + std::to_string(quantity) +
                        "\"\npicture=\"Game/bag.png\"\npicture_stand=\"Game/sack.png\"\n"
                        "picture_upg=\"Game/sack.png\"\nposition=\"0,-27\"\n" +
@@ -137,10 +139,11 @@ TEST_F(BagTest, HoverFollowsTheSackAndTheVisiblePackets)
     std::unique_ptr<cGMBag> bag(makeBag());
     bag->setPosition(Vector2(300, 200));
     // The (hidden) bag picture sits 27 px above the position; packet 3 lies
-    // 20 px to the right of it.
+    // 20 px to the right of it, and answers only over its own area.
     EXPECT_TRUE(bag->testHover(Vector2(300, 173)));
     EXPECT_TRUE(bag->isHover());
     EXPECT_TRUE(bag->testHover(Vector2(325, 176)));
+    EXPECT_FALSE(bag->testHover(Vector2(329, 176)));
     EXPECT_FALSE(bag->testHover(Vector2(360, 173)));
     EXPECT_FALSE(bag->isHover());
     bag->takeItem();
