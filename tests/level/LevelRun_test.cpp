@@ -1821,7 +1821,8 @@ TEST_F(LevelRunTest, AnArrowAtTheScreensEdgeLeavesAFactorysSignReadable)
     // view then scrolls right until the waiting one stands at the left
     // edge, the jam's off the screen beyond it.
     cGMFactory* jams = kitchenAtFirstOf({Vector2(width * 0.12f, height * 0.42f), Vector2(width * 0.16f, height * 0.42f),
-                                         Vector2(width * 0.12f, height * 0.46f)});
+                                         Vector2(width * 0.12f, height * 0.46f), Vector2(width * 0.08f, height * 0.38f),
+                                         Vector2(width * 0.12f, height * 0.36f), Vector2(width * 0.08f, height * 0.46f)});
     ASSERT_NE(jams, nullptr);
     cGMFactory* kitchen = waitingKitchenNear(Vector2(width * 0.5f, height * 0.72f));
     ASSERT_NE(kitchen, nullptr);
