@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -138,8 +139,12 @@ TEST_F(FirstProductHintsTest, ThePeacocksDayShowsEachFirstOnItsObject)
     ASSERT_GT(needed(ITEM_FEATHERS), 0) << "the day asks for no feathers";
     ASSERT_GT(needed(ITEM_EGG), 0) << "the day asks for no eggs";
 
-    playUntil(400000, [this] { return m_seen.size() == 3 && m_seen.count(STEP_C_FIRST_PLUMAGE) != 0 &&
-                                      m_seen[STEP_C_FIRST_PLUMAGE].after != -1; });
+    // The three come in the order the farm brings them (the hens may lay
+    // after the peacock's first plumes): play until each has ended.
+    playUntil(400000, [this] {
+        return m_seen.size() == 3 &&
+               std::all_of(m_seen.begin(), m_seen.end(), [](const auto& seen) { return seen.second.after != -1; });
+    });
     auto* house = dynamic_cast<cGMHenHouse*>(objectOfType(OBJECT_TYPE_HEN_HOUSE));
     auto* cutHouse = dynamic_cast<cGMCutHouse*>(objectOfType(OBJECT_TYPE_CUT_HOUSE));
     ASSERT_NE(house, nullptr) << describe();
