@@ -67,18 +67,22 @@ iGMTerrainObject* cProductArrow::ownerAt(const Vector2& screen)
     return nullptr;
 }
 
+void cProductArrow::addShownParts(std::vector<std::array<float, 4>>& boxes)
+{
+    if (!isVisible())
+        return;
+    for (UI::cPicture* part : {getPicture(), m_arrow}) {
+        const std::array<float, 4> box = Shell::screenBox(part);
+        if (box[2] > box[0])
+            boxes.push_back(box);
+    }
+}
+
 std::vector<std::array<float, 4>> cProductArrow::shownBoxes()
 {
     std::vector<std::array<float, 4>> boxes;
-    for (cProductArrow* arrow : ms_live) {
-        if (!arrow->isVisible())
-            continue;
-        for (UI::cPicture* part : {arrow->getPicture(), arrow->m_arrow}) {
-            const std::array<float, 4> box = Shell::screenBox(part);
-            if (box[2] > box[0])
-                boxes.push_back(box);
-        }
-    }
+    for (cProductArrow* arrow : ms_live)
+        arrow->addShownParts(boxes);
     return boxes;
 }
 
@@ -303,10 +307,7 @@ void cProductArrow::stepOffEarlierArrows()
     for (cProductArrow* other : ms_live) {
         if (other == this)
             break;
-        if (!other->isVisible())
-            continue;
-        for (UI::cPicture* part : {other->getPicture(), other->m_arrow})
-            earlier.push_back(Shell::screenBox(part));
+        other->addShownParts(earlier);
     }
     if (earlier.empty())
         return;

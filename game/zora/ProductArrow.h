@@ -116,6 +116,8 @@ private:
     void stepOffEarlierArrows();
     // The plate and the pointer together on the screen (x1, y1, x2, y2).
     std::array<float, 4> drawnBox();
+    // The screen boxes of its plate and pointer, when shown and drawn.
+    void addShownParts(std::vector<std::array<float, 4>>& boxes);
 
     UI::cPicture* m_icon = nullptr;
     UI::cPicture* m_arrow = nullptr;
