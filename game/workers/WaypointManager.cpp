@@ -139,6 +139,17 @@ int cGMWaypointManager::countWorkerWaypointsTo(iGMActor* worker, const iGMTerrai
                                           [object](const cGMWaypoint* w) { return w->getTarget() == object; }));
 }
 
+void cGMWaypointManager::discard(cGMWaypoint* waypoint)
+{
+    // A task that outlives its order (a clear of the queue does not end it)
+    // would otherwise hand back the dead order's address at its end, and
+    // the order then at that address would go with neither its job nor a
+    // sign, whichever worker's queue it stands in.
+    if (auto* worker = dynamic_cast<iGMWorker*>(waypoint->getWorker()))
+        worker->forgetOrder(waypoint);
+    delete waypoint;
+}
+
 void cGMWaypointManager::clearWaypoints(iGMActor* worker)
 {
     const auto it = m_queues.find(worker);
@@ -148,7 +159,7 @@ void cGMWaypointManager::clearWaypoints(iGMActor* worker)
     Queue queue;
     queue.swap(it->second);
     for (cGMWaypoint* waypoint : queue)
-        delete waypoint;
+        discard(waypoint);
 }
 
 void cGMWaypointManager::clearAll()
@@ -159,8 +170,6 @@ void cGMWaypointManager::clearAll()
 
 void cGMWaypointManager::removeWaypoint(cGMWaypoint* waypoint)
 {
-    // Found by its address alone: a worker may hand back an order that a
-    // clear of its queue (the tutorial's, say) has already deleted.
     if (waypoint == nullptr)
         return;
     for (auto& entry : m_queues) {
@@ -168,7 +177,7 @@ void cGMWaypointManager::removeWaypoint(cGMWaypoint* waypoint)
         const auto found = std::find(queue.begin(), queue.end(), waypoint);
         if (found != queue.end()) {
             queue.erase(found);
-            delete waypoint;
+            discard(waypoint);
             return;
         }
     }
@@ -181,7 +190,7 @@ void cGMWaypointManager::removeLastWaypoint(iGMActor* worker)
         return;
     cGMWaypoint* last = it->second.back();
     it->second.pop_back();
-    delete last;
+    discard(last);
 }
 
 void cGMWaypointManager::removeWaypointsTo(const iGMTerrainObject* object)
@@ -199,7 +208,7 @@ void cGMWaypointManager::removeWaypointsTo(const iGMTerrainObject* object)
             }
         }
         for (cGMWaypoint* waypoint : going)
-            delete waypoint;
+            discard(waypoint);
         // The player's orders on it are lost, not done: the farmer says so.
         // A worker that is itself leaving the field says nothing (it may be
         // half torn down), and one that lost no order is not looked at. The

@@ -74,6 +74,9 @@ public:
 
 private:
     const Queue* findQueue(iGMActor* worker) const;
+    // The order is deleted, its worker told first so that none still works
+    // it.
+    static void discard(cGMWaypoint* waypoint);
 
     WaypointEvent m_event;
     std::map<iGMActor*, Queue> m_queues;

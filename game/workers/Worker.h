@@ -114,6 +114,15 @@ public:
     UI::cPicture* getShadow() const { return m_shadow; }
     cGMFlashlight* getFlashlight() const { return m_flashlight; }
     cGMWaypoint* getCurrentWaypoint() const { return m_order; }
+    // The order left his queue without his task's end (the day changed,
+    // its object left the field, the lesson cleared his orders): his task
+    // no longer answers for it, and its end takes no order from any queue
+    // (a new one may have been given its address).
+    void forgetOrder(const cGMWaypoint* order)
+    {
+        if (order != nullptr && m_order == order)
+            m_order = nullptr;
+    }
     iGMTerrainObject* getCurrentTarget() const { return m_target; }
     float getTime(int32_t which) const { return m_times[which]; }
     float getSpeed() const { return m_speed; }

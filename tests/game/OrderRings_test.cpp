@@ -59,6 +59,20 @@ protected:
             closeShop();
         ASSERT_TRUE(farmerDone()) << describe();
     }
+    // The farmer sent on a walk and then to the hen house, and the day won
+    // as the orders wait: the loop is at the next day's start panel.
+    void winTheDayWithOrdersWaiting(iGMTerrainObject*& house)
+    {
+        ASSERT_NO_FATAL_FAILURE(readyAtTheHenHouse(house, true));
+        clickGround(farmer()->getPosition() + Vector2(-300.0f, 200.0f));
+        ASSERT_TRUE(click(house)) << describe();
+        frame();
+        ASSERT_EQ(ordersOn(house), 1u);
+        ASSERT_NE(farmer()->getCurrentWaypoint(), nullptr) << "the farmer works no order";
+        goal().neededItems.clear();
+        ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_START_PANEL, 3000)) << describe();
+    }
 };
 
 // Hens bought and put down by a click on their house: the click buys, it
@@ -124,28 +138,40 @@ TEST_F(OrderRingsTest, TheRingGoesWithTheLastOrderOnTheObject)
 TEST_F(OrderRingsTest, ANewDayStartsWithoutTheOrdersOfTheDayBefore)
 {
     iGMTerrainObject* house = nullptr;
-    ASSERT_NO_FATAL_FAILURE(readyAtTheHenHouse(house, true));
-    clickGround(farmer()->getPosition() + Vector2(-300.0f, 200.0f));
-    ASSERT_TRUE(click(house)) << describe();
-    frame();
-    ASSERT_EQ(ordersOn(house), 1u);
-
-    // The goal met as the orders wait; the panels of the day's end passed.
-    goal().neededItems.clear();
-    ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
-    ASSERT_TRUE(frameUntil(3000, [&] {
-        if (game()->getState() == cGMGameLoop::STATE_START_PANEL)
-            return true;
-        pressIfShown(game()->getTrophyPanel(), game()->getTrophyPanel()->getButton());
-        pressIfShown(game()->getWinPanel(), game()->getWinPanel()->getButton());
-        return false;
-    })) << describe();
+    ASSERT_NO_FATAL_FAILURE(winTheDayWithOrdersWaiting(house));
     EXPECT_EQ(goal().level, ANIMALS_DAY + 1);
     EXPECT_EQ(house, objectOfType(OBJECT_TYPE_HEN_HOUSE)) << "the day did not go on in the same loop";
     EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
     EXPECT_EQ(ordersOn(house), 0u);
     frame();
     EXPECT_FALSE(ringed(house));
+}
+
+// The day won while the farmer walks to an order: the orders go with the
+// day, and so does his hold on the one he worked. Were he still to answer
+// for it, its end next morning would take whatever order then has its
+// address, with neither its job nor a sign, and another worker's (the
+// helper's) end would take the farmer's orders the same way. The next
+// day's orders are carried out, each gone from his queue with its job done.
+TEST_F(OrderRingsTest, NoOrderOfTheDayBeforeTakesAnOrderOfTheNewDay)
+{
+    iGMTerrainObject* house = nullptr;
+    ASSERT_NO_FATAL_FAILURE(winTheDayWithOrdersWaiting(house));
+    ASSERT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
+    EXPECT_EQ(farmer()->getCurrentWaypoint(), nullptr) << "the farmer still answers for an order of the day before";
+
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    watchFrames = [this] { watchOrders(); };
+    const uint32_t refusals = farmer()->countRefusals();
+    const uint32_t done = farmer()->countOrdersDone();
+    const Vector2 at = farmer()->getPosition();
+    const Vector2 legs[] = {at + Vector2(150.0f, 100.0f), at + Vector2(-150.0f, 100.0f), at};
+    for (const Vector2& leg : legs)
+        ASSERT_TRUE(clickBareGround(leg)) << describe();
+    EXPECT_TRUE(frameUntil(4000, [&] { return farmerIdle(); })) << describe();
+    watchFrames = nullptr;
+    EXPECT_EQ(farmer()->countRefusals(), refusals) << "an order of the new day was refused";
+    EXPECT_EQ(farmer()->countOrdersDone(), done + 3u) << "an order of the new day went undone";
 }
 
 // The automatic player's watch over the farmer's orders: orders carried
