@@ -683,7 +683,16 @@ protected:
     // the orders gone from his queue in a frame are matched against the
     // jobs he carried out and the signs he showed in it, and one more gone
     // than these fails the road (an order that vanished).
-    std::vector<const cGMWaypoint*> m_orders_seen;
+    // An order as the watch last saw it: what it was aimed at is read while
+    // it is queued, since a vanished order is deleted by then.
+    struct SeenOrder
+    {
+        const cGMWaypoint* order;
+        int32_t type;  // the target's object type, -1 for bare ground
+        int32_t kind;  // the target's kind
+        bool working;  // the farmer worked on it
+    };
+    std::vector<SeenOrder> m_orders_seen;
     uint32_t m_done_seen = 0;
     uint32_t m_refusals_seen = 0;
     void watchOrders()
@@ -694,13 +703,24 @@ protected:
             m_orders_seen.clear();
             return;
         }
-        std::vector<const cGMWaypoint*> now;
+        std::vector<SeenOrder> now;
         const auto& queues = game()->getWaypointManager()->getQueues();
         if (const auto queue = queues.find(static_cast<iGMActor*>(character)); queue != queues.end())
-            now.assign(queue->second.begin(), queue->second.end());
+            for (cGMWaypoint* order : queue->second) {
+                const iGMTerrainObject* target = order->getTarget();
+                now.push_back({order, target != nullptr ? target->getClid() : -1,
+                               target != nullptr ? target->getKind() : -1,
+                               character->getCurrentWaypoint() == order});
+            }
+        std::string lost;
         int64_t gone = 0;
-        for (const cGMWaypoint* order : m_orders_seen)
-            gone += std::find(now.begin(), now.end(), order) == now.end() ? 1 : 0;
+        for (const SeenOrder& seen : m_orders_seen) {
+            if (std::any_of(now.begin(), now.end(), [&](const SeenOrder& o) { return o.order == seen.order; }))
+                continue;
+            ++gone;
+            lost += " type " + std::to_string(seen.type) + " kind " + std::to_string(seen.kind) +
+                    (seen.working ? " (worked)" : "");
+        }
         const uint32_t done = character->countOrdersDone();
         const uint32_t refusals = character->countRefusals();
         // The counts start again with each day.
@@ -709,7 +729,8 @@ protected:
                                      : gone;
         if (gone > answered)
             ADD_FAILURE() << gone - answered << " of the farmer's orders went with neither their work done nor a sign"
-                          << " (step " << step() << ", t=" << m_now << ")";
+                          << " (step " << step() << ", t=" << m_now << "; gone:" << lost << "; done "
+                          << done - m_done_seen << ", refused " << refusals - m_refusals_seen << ")";
         m_orders_seen = std::move(now);
         m_done_seen = done;
         m_refusals_seen = refusals;
