@@ -5,15 +5,18 @@
 // shipped data.
 
 #include "game/CampaignPlayer.h"
+#include "hud/RatingProgress.h"
 #include "hud/TimeFormat.h"
 #include "hud/TrophyPanel.h"
 #include "hud/WinPanel.h"
+#include "progression/SkillManager.h"
 #include "ui/Text.h"
 #include "world/ObjectPic.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -58,20 +61,6 @@ protected:
         if (closeTheShop)
             closeShop();
         ASSERT_TRUE(farmerDone()) << describe();
-    }
-    // The farmer sent on a walk and then to the hen house, and the day won
-    // as the orders wait: the loop is at the next day's start panel.
-    void winTheDayWithOrdersWaiting(iGMTerrainObject*& house)
-    {
-        ASSERT_NO_FATAL_FAILURE(readyAtTheHenHouse(house, true));
-        clickGround(farmer()->getPosition() + Vector2(-300.0f, 200.0f));
-        ASSERT_TRUE(click(house)) << describe();
-        frame();
-        ASSERT_EQ(ordersOn(house), 1u);
-        ASSERT_NE(farmer()->getCurrentWaypoint(), nullptr) << "the farmer works no order";
-        goal().neededItems.clear();
-        ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
-        ASSERT_TRUE(inState(cGMGameLoop::STATE_START_PANEL, 3000)) << describe();
     }
 };
 
@@ -138,7 +127,22 @@ TEST_F(OrderRingsTest, TheRingGoesWithTheLastOrderOnTheObject)
 TEST_F(OrderRingsTest, ANewDayStartsWithoutTheOrdersOfTheDayBefore)
 {
     iGMTerrainObject* house = nullptr;
-    ASSERT_NO_FATAL_FAILURE(winTheDayWithOrdersWaiting(house));
+    ASSERT_NO_FATAL_FAILURE(readyAtTheHenHouse(house, true));
+    clickGround(farmer()->getPosition() + Vector2(-300.0f, 200.0f));
+    ASSERT_TRUE(click(house)) << describe();
+    frame();
+    ASSERT_EQ(ordersOn(house), 1u);
+
+    // The goal met as the orders wait; the panels of the day's end passed.
+    goal().neededItems.clear();
+    ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
+    ASSERT_TRUE(frameUntil(3000, [&] {
+        if (game()->getState() == cGMGameLoop::STATE_START_PANEL)
+            return true;
+        pressIfShown(game()->getTrophyPanel(), game()->getTrophyPanel()->getButton());
+        pressIfShown(game()->getWinPanel(), game()->getWinPanel()->getButton());
+        return false;
+    })) << describe();
     EXPECT_EQ(goal().level, ANIMALS_DAY + 1);
     EXPECT_EQ(house, objectOfType(OBJECT_TYPE_HEN_HOUSE)) << "the day did not go on in the same loop";
     EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
@@ -147,18 +151,43 @@ TEST_F(OrderRingsTest, ANewDayStartsWithoutTheOrdersOfTheDayBefore)
     EXPECT_FALSE(ringed(house));
 }
 
-// The day won while the farmer walks to an order: the orders go with the
-// day, and so does his hold on the one he worked. Were he still to answer
-// for it, its end next morning would take whatever order then has its
-// address, with neither its job nor a sign, and another worker's (the
-// helper's) end would take the farmer's orders the same way. The next
+// The day won while the farmer and the helper each walk to an order: the
+// orders go with the day, and so does each worker's hold on the one he
+// worked. A worker still answering for it would, at his task's end next
+// morning, take whatever order then had its address out of whichever queue
+// holds it: one of the farmer's, with neither its job nor a sign. The next
 // day's orders are carried out, each gone from his queue with its job done.
 TEST_F(OrderRingsTest, NoOrderOfTheDayBeforeTakesAnOrderOfTheNewDay)
 {
     iGMTerrainObject* house = nullptr;
-    ASSERT_NO_FATAL_FAILURE(winTheDayWithOrdersWaiting(house));
-    ASSERT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u);
-    EXPECT_EQ(farmer()->getCurrentWaypoint(), nullptr) << "the farmer still answers for an order of the day before";
+    ASSERT_NO_FATAL_FAILURE(readyAtTheHenHouse(house, false));
+    ASSERT_TRUE(buyAndPlace(u"HELPER")) << describe();
+    auto* helper = dynamic_cast<iGMWorker*>(game()->getObjectManager()->getHelper());
+    ASSERT_NE(helper, nullptr);
+    // Woken by the gardener's skill and sent on a walk as its work on the
+    // farm sends it; the farmer on his.
+    cSkillManager* skills = cSkillManager::getInstance();
+    skills->addPoints(unsigned(std::ceil(skills->need[HELPER_GARDENER])));
+    UI::iButton* gardener = game()->getStatusPanel()->getRating()->getButton(HELPER_GARDENER);
+    ASSERT_TRUE(frameUntil(30, [&] { return gardener->isEnabled(); }));
+    click(gardener);
+    ASSERT_TRUE(helper->isAIEnabled());
+    game()->getWaypointManager()->addWaypoint(helper, helper->getPosition() + Vector2(300.0f, 200.0f));
+    clickGround(farmer()->getPosition() + Vector2(-300.0f, 200.0f));
+    frame();
+    frame();
+    ASSERT_NE(helper->getCurrentWaypoint(), nullptr) << "the helper works no order";
+    ASSERT_NE(farmer()->getCurrentWaypoint(), nullptr) << "the farmer works no order";
+
+    goal().neededItems.clear();
+    ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_START_PANEL, 3000)) << describe();
+    for (iGMWorker* worker : {static_cast<iGMWorker*>(farmer()), helper}) {
+        SCOPED_TRACE(worker == helper ? "the helper" : "the farmer");
+        ASSERT_EQ(game()->getWaypointManager()->countWaypoints(worker), 0u);
+        ASSERT_NE(worker->getTask(), nullptr) << "the day's change ended the walk: nothing to hold on to";
+        EXPECT_EQ(worker->getCurrentWaypoint(), nullptr) << "an order of the day before is still worked";
+    }
 
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
     watchFrames = [this] { watchOrders(); };
