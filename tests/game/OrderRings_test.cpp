@@ -71,7 +71,9 @@ protected:
 // The pin of an order on a bed stands on the bed by the click, all of it
 // drawn over the bed and in sight: on an empty bed clicked at its back,
 // where something else stands behind it (a seed bag), it neither stands
-// behind the bed over that object nor hides where that object is clicked.
+// behind the bed over that object nor hides where that object is clicked;
+// on a bed under a tree, clicked on the crown, it stands in front of the
+// trunk instead of under it.
 TEST_F(OrderRingsTest, APinOnABedStandsOnTheBedByTheClickInSight)
 {
     startWithPlayer();
@@ -85,19 +87,24 @@ TEST_F(OrderRingsTest, APinOnABedStandsOnTheBedByTheClickInSight)
         return game()->getObjectManager()->getHovered();
     };
     // An empty bed whose back is clicked on the bed while something else is
-    // clicked just behind it.
+    // clicked just behind it, and a bed under a tree.
     const Vector2 backOfBed(0.0f, -22.0f);
     const Vector2 behindBed(0.0f, -40.0f);
     cGMSoil* empty = nullptr;
+    cGMSoil* treed = nullptr;
     for (cGMSoil* bed : beds()) {
         bringIntoView(bed->getTerrainOrigin());
-        if (bed->getPlant() != nullptr)
+        if (bed->getPlant() != nullptr) {
+            if (treed == nullptr && objectAt(bed->getTerrainOrigin() + Vector2(0.0f, -70.0f)) == bed->getPlant())
+                treed = bed;
             continue;
+        }
         const iGMTerrainObject* behind = objectAt(bed->getTerrainOrigin() + behindBed);
         if (empty == nullptr && behind != nullptr && behind != bed && objectAt(bed->getTerrainOrigin() + backOfBed) == bed)
             empty = bed;
     }
     ASSERT_NE(empty, nullptr) << "no empty bed of the day has something standing behind it";
+    ASSERT_NE(treed, nullptr) << "no bed of the day carries a tree";
 
     struct Case
     {
@@ -105,7 +112,7 @@ TEST_F(OrderRingsTest, APinOnABedStandsOnTheBedByTheClickInSight)
         cGMSoil* bed;
         Vector2 spot;
     };
-    for (const Case& c : {Case{"empty bed", empty, backOfBed}}) {
+    for (const Case& c : {Case{"empty bed", empty, backOfBed}, Case{"bed under a tree", treed, Vector2(0.0f, -70.0f)}}) {
         SCOPED_TRACE(c.what);
         bringIntoView(c.bed->getTerrainOrigin());
         const Vector2 clicked = terrain->terrainToScreen(c.bed->getTerrainOrigin() + c.spot);
