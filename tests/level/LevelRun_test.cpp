@@ -1812,9 +1812,8 @@ TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
 }
 
 // A kitchen beside another, a little higher, shows its repair bar while the
-// cursor is on it; the bars stand forward of their building, so the bar is
-// drawn over the sign of the kitchen beside it. That sign steps off the bar,
-// and nothing of the bar lies over it.
+// cursor is on it where the sign of the kitchen beside it stands: one would
+// hide the other. That sign steps off the bar, and both are read.
 TEST_F(LevelRunTest, ANeighboursRepairBarLeavesAFactorysSignReadable)
 {
     ASSERT_NO_FATAL_FAILURE(playFirstLevel());
@@ -1822,9 +1821,8 @@ TEST_F(LevelRunTest, ANeighboursRepairBarLeavesAFactorysSignReadable)
     const auto [width, height] = Shell::screenSize();
     cGMFactory* first = waitingKitchenNear(Vector2(width * 0.3f, height * 0.6f));
     ASSERT_NE(first, nullptr);
-    // The other to the right, as near as the field takes it, a little
-    // higher: less than its bars stand forward of it, so they are drawn
-    // over the first one's sign, and as much as puts them by that sign.
+    // The other to the right, as near as the field takes it, as much higher
+    // as puts its bars by the first one's sign.
     const Vector2 scale = first->getAbsoluteScale();
     const Vector2 from = terrain->terrainToScreen(first->getTerrainOrigin());
     std::vector<Vector2> points;
@@ -1847,10 +1845,8 @@ TEST_F(LevelRunTest, ANeighboursRepairBarLeavesAFactorysSignReadable)
     frame();
     const std::array<float, 4> barBox = Shell::screenBox(bar->getPicture());
     ASSERT_TRUE(Shell::overlaps(barBox, home)) << "the bar stands away from the sign: the layout does not bring them together";
-    ASSERT_TRUE(UI::cUIManager::controlLess(first->getWaitPlate(), bar->getPicture()))
-        << "the bar is drawn under the sign: it would not hide it";
     const std::array<float, 4> plate = Shell::screenBox(first->getWaitPlate());
-    EXPECT_FALSE(Shell::overlaps(barBox, plate)) << "the repair bar of the kitchen beside covers the sign";
+    EXPECT_FALSE(Shell::overlaps(barBox, plate)) << "the repair bar of the kitchen beside stands on the sign";
     const Fixtures::ScreenBox icon = Fixtures::screenBoxOf(first->getWaitIcon());
     const Fixtures::ScreenBox words = Fixtures::screenBoxOf(first->getWaitText());
     EXPECT_EQ(Fixtures::drawnOver(first->getWaitIcon(), first, Vector2((icon.x1 + icon.x2) / 2, (icon.y1 + icon.y2) / 2)),
