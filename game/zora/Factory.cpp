@@ -19,6 +19,7 @@
 #include "world/AnimationSet.h"
 #include "workers/Event.h"
 #include "world/ObjectHost.h"
+#include "world/ObjectManager.h"
 #include "world/Progress.h"
 #include "world/UpgradeManager.h"
 #include "zora/FarmHost.h"
@@ -514,10 +515,36 @@ void cGMFactory::placeWaitSign()
     std::vector<std::array<float, 4>> keepOff = cProductArrow::shownBoxes();
     for (UI::cPicture* other : WorkerField::buildingSigns(this))
         keepOff.push_back(Shell::screenBox(other));
+    // A neighbour's bars (its repair bar while the cursor is on it, its
+    // work bar) are drawn over this sign where the neighbour stands in
+    // front: the sign steps off them too.
+    const std::vector<std::array<float, 4>> bars = neighboursBars();
+    keepOff.insert(keepOff.end(), bars.begin(), bars.end());
     const Vector2 step = Shell::clearStep(home, getAbsoluteScale(), {}, keepOff);
     m_wait_plate->setPosition(m_wait_plate_home + step);
     m_wait_icon->setPosition(m_wait_icon_home + step);
     m_wait_text->setPosition(m_wait_text_home + step);
+}
+
+std::vector<std::array<float, 4>> cGMFactory::neighboursBars() const
+{
+    std::vector<std::array<float, 4>> boxes;
+    const cGMObjectManager* field = cGMObjectManager::getInstance();
+    if (field == nullptr)
+        return boxes;
+    for (iGMTerrainObject* object : field->getObjects()) {
+        const auto* other = dynamic_cast<const cGMFactory*>(object);
+        if (other == nullptr || other == this || !other->isVisible())
+            continue;
+        for (cGMProgress* bar : {other->m_durability_bar, other->m_work_bar}) {
+            if (!bar->isVisible() || bar->getVisibility() == cGMProgress::HIDDEN)
+                continue;
+            const std::array<float, 4> box = Shell::screenBox(bar->getPicture());
+            if (box[2] > box[0])
+                boxes.push_back(box);
+        }
+    }
+    return boxes;
 }
 
 UI::cPicture* cGMFactory::getNeedBubble() const

@@ -6,6 +6,7 @@
 #include "world/TerrainObject.h"
 #include "world/Upgrade.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -168,6 +169,8 @@ private:
     // over the building out from under the interface (a building near the
     // top of the screen has it under the bars otherwise).
     void placeWaitSign();
+    // The screen boxes of the other factories' shown bars.
+    std::vector<std::array<float, 4>> neighboursBars() const;
     void showWaitSign(eWait reason, int32_t item);
     void selectAll(uint32_t partEntry, uint32_t mainEntry, bool now);
     void playAt(const WString& sound);

@@ -55,6 +55,7 @@
 #include "workers/Tray.h"
 #include "shell/ProgressDiscrete.h"
 #include "zora/Factory.h"
+#include "support/DrawnOver.h"
 #include "zora/FeederForage.h"
 #include "zora/HenHouse.h"
 #include "zora/ProductArrow.h"
@@ -1808,6 +1809,52 @@ TEST_F(LevelRunTest, TheSignsOfFactoriesSideBySideDoNotCoverEachOther)
         frame();
     for (int n = 0; n < 2; ++n)
         EXPECT_EQ(Shell::screenBox(kitchens[n]->getWaitPlate()), plates[n]) << "kitchen " << n << "'s sign moved";
+}
+
+// A kitchen beside another, a little higher, shows its repair bar while the
+// cursor is on it where the sign of the kitchen beside it stands: one would
+// hide the other. That sign steps off the bar, and both are read.
+TEST_F(LevelRunTest, ANeighboursRepairBarLeavesAFactorysSignReadable)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMTerrain* terrain = game()->getTerrain();
+    const auto [width, height] = Shell::screenSize();
+    cGMFactory* first = waitingKitchenNear(Vector2(width * 0.3f, height * 0.6f));
+    ASSERT_NE(first, nullptr);
+    // The other to the right, as near as the field takes it, as much higher
+    // as puts its bars by the first one's sign.
+    const Vector2 scale = first->getAbsoluteScale();
+    const Vector2 from = terrain->terrainToScreen(first->getTerrainOrigin());
+    std::vector<Vector2> points;
+    for (float right = 112.0f; right < 160.0f; right += 8.0f)
+        for (float up : {24.0f, 32.0f, 16.0f})
+            points.push_back(from + Vector2(right * scale.x, -up * scale.y));
+    cGMFactory* beside = kitchenAtFirstOf(points);
+    ASSERT_NE(beside, nullptr);
+    ASSERT_TRUE(signsAskForInputs({first, beside}));
+    frame();
+    const std::array<float, 4> home = Shell::screenBox(first->getWaitPlate());
+
+    auto* building = dynamic_cast<UI::cPicture*>(beside->getMainPicture());
+    ASSERT_NE(building, nullptr);
+    const std::array<float, 4> body = Shell::screenBox(building);
+    mouse(SDL_MOUSEMOTION, static_cast<int>((body[0] + body[2]) / 2), static_cast<int>(body[1] + (body[3] - body[1]) / 3));
+    cGMProgress* bar = beside->getDurabilityBar();
+    ASSERT_TRUE(frameUntil(120, [&] { return bar->getVisibility() == cGMProgress::SHOWN; }))
+        << "the cursor on the kitchen beside shows no repair bar";
+    frame();
+    const std::array<float, 4> barBox = Shell::screenBox(bar->getPicture());
+    ASSERT_TRUE(Shell::overlaps(barBox, home)) << "the bar stands away from the sign: the layout does not bring them together";
+    const std::array<float, 4> plate = Shell::screenBox(first->getWaitPlate());
+    EXPECT_FALSE(Shell::overlaps(barBox, plate)) << "the repair bar of the kitchen beside stands on the sign";
+    const Fixtures::ScreenBox icon = Fixtures::screenBoxOf(first->getWaitIcon());
+    const Fixtures::ScreenBox words = Fixtures::screenBoxOf(first->getWaitText());
+    EXPECT_EQ(Fixtures::drawnOver(first->getWaitIcon(), first, Vector2((icon.x1 + icon.x2) / 2, (icon.y1 + icon.y2) / 2)),
+              nullptr)
+        << "something is drawn over the sign's icon";
+    EXPECT_EQ(Fixtures::drawnOver(first->getWaitText(), first, Vector2((words.x1 + words.x2) / 2, (words.y1 + words.y2) / 2)),
+              nullptr)
+        << "something is drawn over the sign's words";
 }
 
 // The arrow at the screen's edge for goods off the screen, drawn over the

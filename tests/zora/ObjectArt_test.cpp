@@ -26,6 +26,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -169,6 +170,23 @@ int lowestSolidRow(const Fixtures::RgbaImage& image)
             if (image.alpha(x, y) > SOLID)
                 return y;
     return -1;
+}
+
+// Of the picture's solid pixels that are among those counted, how many are
+// picked, and how many were counted.
+template <typename Among, typename Pick>
+std::pair<int, int> solidPixels(const Fixtures::RgbaImage& image, Among among, Pick pick)
+{
+    int picked = 0, counted = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.at(x, y);
+            if (image.alpha(x, y) < SOLID || !among(p))
+                continue;
+            ++counted;
+            picked += pick(p) ? 1 : 0;
+        }
+    return {picked, counted};
 }
 
 // Coverage of a small piece of terrain: pictures laid over each other as the
@@ -440,15 +458,21 @@ TEST_F(ObjectArtTest, TheRipeBananaIsAStrongYellow)
 {
     const Fixtures::RgbaImage image = picture("Game/Objects/Plants/fruit_ripe_banana.png");
     ASSERT_FALSE(image.empty());
-    int bright = 0, yellow = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t* p = image.at(x, y);
-            if (image.alpha(x, y) < SOLID || std::max(p[0], p[1]) <= 180)
-                continue;
-            ++bright;
-            yellow += p[2] * 2 < p[0] ? 1 : 0;
-        }
+    const auto [yellow, bright] = solidPixels(
+        image, [](const uint8_t* p) { return std::max(p[0], p[1]) > 180; }, [](const uint8_t* p) { return p[2] * 2 < p[0]; });
     ASSERT_GT(bright, 0);
     EXPECT_GE(yellow * 4, bright * 3) << yellow << " strong yellow pixels of " << bright << " bright ones";
+}
+
+// The coconut's icon on a factory's sign was read as a coffee bean: a brown
+// ball at the sign's size. The white flesh of its open half tells it apart,
+// so a good part of what is drawn is that pale flesh.
+TEST_F(ObjectArtTest, TheCoconutsIconShowsItsWhiteFlesh)
+{
+    const Fixtures::RgbaImage image = picture("Game/Items/icon_coconut.png");
+    ASSERT_FALSE(image.empty());
+    const auto [pale, drawn] = solidPixels(
+        image, [](const uint8_t*) { return true; }, [](const uint8_t* p) { return std::min({p[0], p[1], p[2]}) >= 170; });
+    ASSERT_GT(drawn, 0);
+    EXPECT_GE(pale * 6, drawn) << pale << " pale pixels of " << drawn << " drawn ones";
 }
