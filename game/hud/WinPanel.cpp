@@ -53,7 +53,6 @@ void cGMWinPanel::loadUIni(iUIni* ini, const WString& section)
     m_reward->loadUIni(ini, u"TEXT_REWARD");
     m_time->loadUIni(ini, u"TEXT_TIME");
     m_played->loadUIni(ini, u"TEXT_PLAYED");
-    m_played_template = m_played->getText();
     m_info->loadUIni(ini, u"TEXT_INFO");
 }
 
@@ -76,13 +75,12 @@ void cGMWinPanel::showResult()
     // fourth) headed with the longer time played read as over the expert
     // time beside the expert medal. A day whose lessons held the clock to
     // its end read 0:00 as if something had failed: there the headline is
-    // what the player spent, and the clock gets a small line of its own.
+    // what the player spent, and a small line says in words why the clock
+    // shows nothing (its 0:00 there read as the same fault).
     const int used = static_cast<int>(task.time - task.timeLeft);
     const int played = static_cast<int>(task.played);
-    const bool held = used == 0 && played > 0 && !m_played_template.empty();
+    const bool held = used == 0 && played > 0 && !m_played->getText().empty();
     m_time->setTextIndirect(Utils::formatTime(static_cast<float>(held ? played : used)));
-    m_played->setTextIndirect(
-        Utils::stringReplaceAll(m_played_template, u"{1}", Utils::formatTime(static_cast<float>(used))));
     if (held)
         m_played->show();
     else

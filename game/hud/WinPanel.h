@@ -10,7 +10,8 @@ class cText;
 } // namespace UI
 
 // The dialog of a completed level: the day, the time taken on the day's
-// clock (and, when the lessons held the clock, the time played), the reward (the
+// clock (when the lessons held the clock all day, the time played and a
+// line that says the clock stood still), the reward (the
 // expert medal when the expert limit was met), a camera when a cutscene
 // follows, and a text chosen for the level. Its button goes on (through
 // the cutscene that is due, the final one after the last level) or, without
@@ -21,7 +22,8 @@ class cText;
 // play): "BUTTON", "BUTTON_RESTART", "COMMON", "HEADER", "FADE",
 // "PIC_EXPERT", "PIC_CAMERA", the dialog decorations, "TEXT_DAY" ("string":
 // the day template with "{1}"), "TEXT_REWARD", "TEXT_TIME", "TEXT_PLAYED"
-// ("string": the time-played line with "{1}"), "TEXT_INFO";
+// ("string": the line under a time played while the clock stood),
+// "TEXT_INFO";
 // "Config/Game/Interface/end_info.ini": "DEFAULT_TEXT" and "TEXT_<level>".
 class cGMWinPanel : public cDialogWindow
 {
@@ -66,5 +68,4 @@ private:
     UI::cPicture* m_expert = nullptr;
     UI::cPicture* m_camera = nullptr;
     WString m_day_template;
-    WString m_played_template;
 };

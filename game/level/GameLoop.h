@@ -288,6 +288,9 @@ protected:
 private:
     // A window of the level's window stack is open.
     bool isModalWindowOpen() const;
+    // The screen point lies on the field in play, under no interface and
+    // no open window: a click there is an order on the field.
+    bool isOnField(const Vector2& at) const;
     // The states in which the day's start panel stands over the field, or is
     // about to: the field answers no click and no hint may start.
     static bool isDayAhead(int32_t state);
@@ -370,6 +373,11 @@ private:
     // hint too, also when the hint has gone meanwhile (its time ran out
     // under the held button), and never acts on the field.
     bool m_press_on_hint = false;
+    // The left press landed off the field (on the interface, an open
+    // window, an arrow at the screen's edge): its release, wherever it
+    // comes, gives no order on the field. A press on a shop card dragged
+    // out over the field walked the farmer there and closed the shop.
+    bool m_press_off_field = false;
     // Where the cursor was at this frame's hover pass (screen), if there was
     // one: a click elsewhere aims anew.
     std::optional<Vector2> m_hover_cursor;

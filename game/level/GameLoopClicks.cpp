@@ -121,11 +121,20 @@ bool cGMGameLoop::isCursorOverHud() const
 
 void cGMGameLoop::onLeftPress()
 {
-    m_press_on_hint = cGMTutorialHint::takePress(getCursorPos());
+    const Vector2 at = getCursorPos();
+    m_press_on_hint = cGMTutorialHint::takePress(at);
+    m_press_off_field = m_press_on_hint || !isOnField(at);
+}
+
+bool cGMGameLoop::isOnField(const Vector2& at) const
+{
+    return m_terrain != nullptr && m_state == STATE_PLAY && !isModalWindowOpen() && !isCursorOverHud() &&
+           m_terrain->isCursorInViewport() && m_terrain->isInViewport(at);
 }
 
 void cGMGameLoop::onLeftClick()
 {
+    const bool pressedOffField = std::exchange(m_press_off_field, false);
     if (std::exchange(m_press_on_hint, false)) {
         updateCursor();
         return;
@@ -154,8 +163,7 @@ void cGMGameLoop::onLeftClick()
         updateCursor();
         return;
     }
-    if (isModalWindowOpen() || isCursorOverHud() || !m_terrain->isCursorInViewport() || !m_terrain->isInViewport(at) ||
-        m_state != STATE_PLAY) {
+    if (pressedOffField || !isOnField(at)) {
         updateCursor();
         return;
     }
@@ -167,8 +175,11 @@ void cGMGameLoop::onLeftClick()
     // pass: the click acts on what lies under it, not on what lay under the
     // cursor before it moved. A cursor at rest keeps the pass's answer,
     // which matches the picture on screen.
+    // So does the object in hand: it goes down where it is let go.
     if (m_hover_cursor != at && field.getMoved() == nullptr && field.getCarried() == nullptr)
         field.aimAt(m_terrain->screenToTerrain(at));
+    else if (m_hover_cursor != at)
+        field.holdAt(m_terrain->screenToTerrain(at));
     switch (m_mode) {
     case MODE_NORMAL:
         if (field.getCarried() != nullptr) {

@@ -27,6 +27,12 @@
 
 bool cGMGameLoop::isDragAllowed()
 {
+    // With an object in hand a drag carries it, not the view: let go, it
+    // goes down there as after a click (dragging the view under it left it
+    // in hand, the release taken for the view's).
+    iGMLevelWorld& field = world();
+    if (field.getCarried() != nullptr || field.getMoved() != nullptr)
+        return false;
     return m_state == STATE_PLAY || m_state == STATE_EFFECTS;
 }
 

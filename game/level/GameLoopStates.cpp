@@ -204,6 +204,7 @@ void cGMGameLoop::startLevelState()
     m_recorded_through = STATE_PLAY;
     m_level_advanced = false;
     m_press_on_hint = false;
+    m_press_off_field = false;
     // Nights (and with them thieves, the dog's hunts and the fireflies)
     // come on the levels whose table says so.
     m_overlay->setNightLevel(m_task_manager->getNight(level()) != 0);

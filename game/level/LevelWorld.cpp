@@ -49,6 +49,12 @@ void iGMLevelWorld::aimAt(const Vector2& terrainPoint)
         objects->aimAt(terrainPoint);
 }
 
+void iGMLevelWorld::holdAt(const Vector2& terrainPoint)
+{
+    if (cGMObjectManager* objects = manager())
+        objects->holdAt(terrainPoint);
+}
+
 iGMTerrainObject* iGMLevelWorld::getHovered() const
 {
     const cGMObjectManager* objects = manager();

@@ -24,6 +24,8 @@ public:
     virtual void updateHover(const Vector2& terrainPoint);
     // The object under the terrain point becomes the hovered one.
     virtual void aimAt(const Vector2& terrainPoint);
+    // The object in hand brought to the terrain point (see cGMObjectManager).
+    virtual void holdAt(const Vector2& terrainPoint);
     virtual iGMTerrainObject* getHovered() const;
     // A bought object not yet put down, and a placed object picked up.
     virtual iGMTerrainObject* getCarried() const;

@@ -14,6 +14,8 @@
 #include "world/Terrain.h"
 #include "world/TerrainObject.h"
 #include "shell/SplitString.h"
+#include "shell/PictureHL.h"
+#include "zora/Bag.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 #include "ui/Picture.h"
@@ -219,7 +221,7 @@ void cGMTutorialArrow::applyPlace(ePlace place)
     m_place = place;
 }
 
-bool cGMTutorialArrow::standsClear()
+bool cGMTutorialArrow::standsClear(bool offBags)
 {
     const std::array<float, 4> box = getScreenBox();
     if (box[2] <= box[0])
@@ -239,6 +241,18 @@ bool cGMTutorialArrow::standsClear()
     if (field == nullptr)
         return true;
     const cComponent* target = getParent();
+    // Standing on a seed bag it reads as pointing at the bag, and hides the
+    // packets the player takes next.
+    for (iGMTerrainObject* object : field->getObjects()) {
+        auto* bag = offBags ? dynamic_cast<cGMBag*>(object) : nullptr;
+        if (bag == nullptr || bag == target || !bag->isVisible())
+            continue;
+        if (overlaps(box, screenBox(bag->getBagPicture())))
+            return false;
+        for (cPictureHL* packet : bag->getPortionPictures())
+            if (packet->isVisible() && overlaps(box, screenBox(packet)))
+                return false;
+    }
     for (iGMTerrainObject* object : field->getPlants()) {
         auto* tree = dynamic_cast<cGMPlant*>(object);
         if (tree == nullptr || !tree->isVisible() || !tree->isTree() || tree == target || tree->getParent() == target)
@@ -254,19 +268,23 @@ void cGMTutorialArrow::choosePlace()
     if (!m_pinned)
         return;
     const ePlace current = m_place;
-    applyPlace(current);
-    if (standsClear())
-        return;
-    // A transition plays from the place the arrow had when it began: it
-    // ends first, so that the new place holds.
-    if (!isIdle())
-        finishTransition();
-    for (ePlace place : {PLACE_ABOVE, PLACE_BELOW, PLACE_LEFT, PLACE_RIGHT}) {
-        if (place == current)
-            continue;
-        applyPlace(place);
-        if (standsClear())
+    // Off the seed bags where a place leaves them in sight; where none
+    // does (a target among the bags), a place clear of the rest.
+    for (const bool offBags : {true, false}) {
+        applyPlace(current);
+        if (standsClear(offBags))
             return;
+        // A transition plays from the place the arrow had when it began:
+        // it ends first, so that the new place holds.
+        if (!isIdle())
+            finishTransition();
+        for (ePlace place : {PLACE_ABOVE, PLACE_BELOW, PLACE_LEFT, PLACE_RIGHT}) {
+            if (place == current)
+                continue;
+            applyPlace(place);
+            if (standsClear(offBags))
+                return;
+        }
     }
     // Nowhere clear: over the target, as configured.
     applyPlace(PLACE_ABOVE);

@@ -112,8 +112,9 @@ protected:
 // appears. An arrow on the field stands where its section puts it, over
 // its target, unless it would cover the step's hint or the interface
 // ("COMMON" "keep_clear": screen rectangles "x1,y1,x2,y2" separated by
-// ";"); then it points from below the target, or from its left or right
-// side, whichever first stands clear on the screen.
+// ";"), another tree's crown or a seed bag; then it points from below the
+// target, or from its left or right side, whichever first stands clear on
+// the screen.
 class cGMTutorialArrow : public tPicturePointer<cGMTutorialArrow>
 {
 public:
@@ -155,7 +156,9 @@ private:
     // while that stays clear.
     void choosePlace();
     void applyPlace(ePlace place);
-    bool standsClear();
+    // Clear of the hint, the interface, the screen's edges and other trees'
+    // crowns, and, with offBags, of the seed bags.
+    bool standsClear(bool offBags);
 
     float m_appear_delay = 0.0f;
     Vector2 m_above{0.0f, 0.0f};

@@ -359,15 +359,13 @@ void cGMCharacterHands::updateTablet()
         placeholder = ITEM_EMPTY_BASKET;
         room = m_capacity[CONTAINER_BASKET];
         break;
-    case CONTAINER_WOOD:
-        placeholder = ITEM_NONE;
-        room = m_capacity[CONTAINER_WOOD];
-        break;
     case CONTAINER_CHICKEN:
         placeholder = ITEM_EMPTY_COOP;
         room = m_capacity[CONTAINER_CHICKEN];
         break;
     default:
+        // Wood and seeds have no picture of the room left: only what is
+        // carried shows (a slot without a picture is a blank square).
         pad = false;
         break;
     }

@@ -20,8 +20,11 @@ const WString NO_PICTURE;
 using Box = cScreenCover::Box;
 } // namespace
 
+std::vector<cGMItemsTablet*> cGMItemsTablet::ms_live;
+
 cGMItemsTablet::cGMItemsTablet(cComponent* parent) : UI::cTmpPanel(parent)
 {
+    ms_live.push_back(this);
     iUIni* ini = iResourceManager::getInstance() != nullptr ? Shell::findConfig(CONFIG_FILE) : nullptr;
     if (ini != nullptr) {
         UI::cTmpPanel::loadUIni(ini, u"TABLET");
@@ -64,7 +67,23 @@ cGMItemsTablet::cGMItemsTablet(cComponent* parent) : UI::cTmpPanel(parent)
     hide();
 }
 
-cGMItemsTablet::~cGMItemsTablet() = default;
+cGMItemsTablet::~cGMItemsTablet()
+{
+    std::erase(ms_live, this);
+}
+
+std::vector<Box> cGMItemsTablet::shownBoxes()
+{
+    std::vector<Box> boxes;
+    for (cGMItemsTablet* board : ms_live) {
+        if (!board->isVisible())
+            continue;
+        const Box box = Shell::screenBox(board->getPicture());
+        if (box[2] > box[0] && box[3] > box[1])
+            boxes.push_back(box);
+    }
+    return boxes;
+}
 
 const WString& cGMItemsTablet::getItemPicture(int32_t item) const
 {

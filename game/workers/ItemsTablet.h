@@ -5,6 +5,7 @@
 #include "ui/TmpPanel.h"
 #include "workers/ItemsDisplay.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     // Where the board has been set from outside: its place from now on.
     void setHome(const Vector2& home);
 
+    // The screen boxes (x1, y1, x2, y2) of the shown boards: what else
+    // floats over the field (a factory's sign, an arrow at the screen's
+    // edge) keeps clear of them, so both stay readable.
+    static std::vector<std::array<float, 4>> shownBoxes();
+
     UI::cPicture* getSlot(int index) const { return m_slots[index]; }
     const std::vector<Vector2>& getLayout(int count) const { return m_layouts[count - 1]; }
     const WString& getItemPicture(int32_t item) const;
@@ -63,4 +69,6 @@ private:
     // The configured place over the worker.
     Vector2 m_home{0.0f, 0.0f};
     UI::cPicture* m_keep_clear = nullptr;
+    // Every board alive.
+    static std::vector<cGMItemsTablet*> ms_live;
 };

@@ -391,6 +391,13 @@ void cGMObjectManager::aimAt(const Vector2& terrainPoint)
             m_rest_stands.emplace_back(object, object->getPosition());
 }
 
+void cGMObjectManager::holdAt(const Vector2& terrainPoint)
+{
+    for (iGMTerrainObject* held : {m_moved, m_carried})
+        if (held != nullptr)
+            followCursor(held, terrainPoint);
+}
+
 bool cGMObjectManager::stoodThereAtRest(const iGMTerrainObject* actor) const
 {
     for (const auto& [object, at] : m_rest_stands)

@@ -69,6 +69,10 @@ public:
     // walker that came under it since is passed over until it has stood
     // still there for NEWCOMER_SETTLE_SECONDS.
     void aimAtRest(const Vector2& terrainPoint);
+    // The object in hand (bought or moved) brought to the terrain point, as
+    // it follows the cursor each frame: a release that came with a quick
+    // move, before the frame, puts it down where it is let go.
+    void holdAt(const Vector2& terrainPoint);
     static constexpr float NEWCOMER_SETTLE_SECONDS = 1.0f;
     // The shown animal, thirsty plant or waiting factory whose need bubble
     // (a factory's sign) covers the terrain point, or null.

@@ -32,6 +32,7 @@
 #include "shell/Switch.h"
 #include "ui/Text.h"
 #include "workers/Character.h"
+#include "workers/ItemsTablet.h"
 #include "workers/WorkTargets.h"
 #include "workers/WorkerHost.h"
 
@@ -511,8 +512,11 @@ void cGMFactory::placeWaitSign()
     // off the signs of those listed before it on the field, which keep their
     // places, so no two signs push each other to and fro. The arrows at the
     // screen's edge, drawn over the field, keep their places too: the sign
-    // steps off them.
+    // steps off them, and off the boards of what the workers carry, which
+    // were drawn over it.
     std::vector<std::array<float, 4>> keepOff = cProductArrow::shownBoxes();
+    for (const std::array<float, 4>& board : cGMItemsTablet::shownBoxes())
+        keepOff.push_back(board);
     for (UI::cPicture* other : WorkerField::buildingSigns(this))
         keepOff.push_back(Shell::screenBox(other));
     // A neighbour's bars (its repair bar while the cursor is on it, its

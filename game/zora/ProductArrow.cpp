@@ -16,6 +16,7 @@
 #include "world/TerrainObject.h"
 #include "zora/Animal.h"
 #include "zora/GoalStripPlace.h"
+#include "workers/ItemsTablet.h"
 #include "workers/Tray.h"
 
 #include <algorithm>
@@ -303,18 +304,19 @@ void cProductArrow::keepClearOf(const Rect& scroll, const Vector2& point, int32_
 
 void cProductArrow::stepOffEarlierArrows()
 {
-    std::vector<std::array<float, 4>> earlier;
+    // The boards of what the workers carry stay readable under no arrow.
+    std::vector<std::array<float, 4>> keepOff = cGMItemsTablet::shownBoxes();
     for (cProductArrow* other : ms_live) {
         if (other == this)
             break;
-        other->addShownParts(earlier);
+        other->addShownParts(keepOff);
     }
-    if (earlier.empty())
+    if (keepOff.empty())
         return;
     const std::array<float, 4> box = drawnBox();
     if (box[2] <= box[0])
         return;
-    const Vector2 shift = Shell::clearShift(box, {}, earlier);
+    const Vector2 shift = Shell::clearShift(box, {}, keepOff);
     if (shift.x != 0.0f || shift.y != 0.0f)
         setPosition(getPosition() + shift);
 }

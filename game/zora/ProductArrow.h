@@ -112,7 +112,8 @@ private:
     void keepClearOf(const Rect& scroll, const Vector2& point, int32_t angle);
     // Arrows whose owners lie side by side off the screen meet at one place
     // of the edge: each steps off the arrows made before it, which keep
-    // their places, so no two push each other to and fro.
+    // their places, so no two push each other to and fro. Each steps off
+    // the workers' items boards too, which are read as well.
     void stepOffEarlierArrows();
     // The plate and the pointer together on the screen (x1, y1, x2, y2).
     std::array<float, 4> drawnBox();

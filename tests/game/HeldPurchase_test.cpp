@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -165,3 +167,104 @@ TEST_F(HeldPurchaseTest, AHenBoughtZoomedOutIsShownAndPutDownByItsHouse)
     EXPECT_LT(int(progress()->getBalance()), money);
 }
 } // namespace
+
+// A press on a shop card dragged out over the field, quick or slow, is no
+// click on the field where it is let go: the farmer does not walk there
+// and the shop stays open.
+TEST_F(HeldPurchaseTest, AShopCardDraggedOntoTheFieldGivesNoOrderThere)
+{
+    startWithPlayer();
+    enterLevel(5, 0, 3, true);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    ASSERT_NE(farmer(), nullptr);
+    // Quick (pressed in one frame, let go in the next) or slow.
+    for (const int steps : {1, 8}) {
+        SCOPED_TRACE(steps == 1 ? "quick" : "slow");
+        // A card of the open tab the purse can pay for.
+        ASSERT_TRUE(openShop());
+        const int money = int(progress()->getBalance());
+        cSHShopButton* offered = nullptr;
+        for (cSHShopButton* button : shop()->getTab(shop()->getCurrentTab())->getButtons())
+            if (offered == nullptr && button->getButton()->isVisible() && button->getButton()->isEnabled() &&
+                int(button->getCost()) <= money)
+                offered = button;
+        ASSERT_NE(offered, nullptr) << "no card to drag";
+        const Vector2 card = offered->getButton()->getAbsolutePosition();
+        // Let go on the field above the open shop.
+        constexpr int FIELD_X = 512;
+        constexpr int FIELD_Y = 330;
+        ASSERT_FALSE(shop()->isPointInside(Vector2(float(FIELD_X), float(FIELD_Y))));
+        mouse(SDL_MOUSEMOTION, int(card.x), int(card.y));
+        frame();
+        mouse(SDL_MOUSEBUTTONDOWN, int(card.x), int(card.y));
+        for (int i = 1; i <= steps; ++i) {
+            frame();
+            mouse(SDL_MOUSEMOTION, int(card.x + (FIELD_X - card.x) * float(i) / float(steps)),
+                  int(card.y + (FIELD_Y - card.y) * float(i) / float(steps)));
+        }
+        mouse(SDL_MOUSEMOTION, FIELD_X, FIELD_Y);
+        mouse(SDL_MOUSEBUTTONUP, FIELD_X, FIELD_Y);
+        for (int i = 0; i < 10; ++i)
+            frame();
+        EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u) << "the farmer was sent to the field";
+        EXPECT_TRUE(shopOpen()) << "the shop closed";
+        EXPECT_EQ(game()->getObjectManager()->getCarried(), nullptr);
+        EXPECT_EQ(int(progress()->getBalance()), money);
+        closeShop();
+        // A walk given by mistake ends before the next drag.
+        frameUntil(600, [&] { return game()->getWaypointManager()->countWaypoints(farmer()) == 0; });
+    }
+}
+
+// A held purchase pressed on, dragged and let go over a free place goes down
+// there, fast (press, move and release between two frames) or slow: the
+// drag carries the object, not the view, and the release is its click.
+TEST_F(HeldPurchaseTest, AHeldPurchaseDraggedToAFreePlaceGoesDownWhereItIsLetGo)
+{
+    startWithPlayer();
+    enterLevel(5, 0, 3, true);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    progress()->restoreBalance(50000);
+    cGMObjectManager* objects = game()->getObjectManager();
+    cGMTerrain* terrain = game()->getTerrain();
+    // The hen house is sold once a day: the slow drag holds a seed bag.
+    for (const auto& [steps, name] : {std::pair{0, u"HEN_HOUSE"}, std::pair{8, u"BAG_CARAMBOLA"}}) {
+        SCOPED_TRACE(steps == 0 ? "fast" : "slow");
+        ASSERT_TRUE(buy(name)) << describe();
+        iGMTerrainObject* held = objects->getCarried();
+        ASSERT_NE(held, nullptr);
+        // A free place, and the press 150 px to its left.
+        std::optional<std::pair<int, int>> free;
+        for (int y = 420; y <= 680 && !free; y += 40)
+            for (int x = 360; x <= 820 && !free; x += 40) {
+                mouse(SDL_MOUSEMOTION, x, y);
+                frame();
+                if (objects->canPlace(held))
+                    free = std::pair{x, y};
+            }
+        ASSERT_TRUE(free.has_value()) << "no free place";
+        const auto [toX, toY] = *free;
+        const int fromX = toX - 150;
+        mouse(SDL_MOUSEMOTION, fromX, toY);
+        frame();
+        const Vector2 view = terrain->getViewOffset();
+        mouse(SDL_MOUSEBUTTONDOWN, fromX, toY);
+        for (int i = 1; i <= steps; ++i) {
+            frame();
+            mouse(SDL_MOUSEMOTION, fromX + 150 * i / steps, toY);
+        }
+        mouse(SDL_MOUSEMOTION, toX, toY);
+        mouse(SDL_MOUSEBUTTONUP, toX, toY);
+        frame();
+        frame();
+        EXPECT_EQ(objects->getCarried(), nullptr) << "still in hand";
+        EXPECT_EQ(terrain->getViewOffset(), view) << "the drag moved the view";
+        const Vector2 foot = terrain->terrainToScreen(held->getPosition());
+        EXPECT_NEAR(foot.x, float(toX), SNAP) << "not put down where it was let go";
+        EXPECT_NEAR(foot.y, float(toY), SNAP) << "not put down where it was let go";
+        if (objects->getCarried() != nullptr)
+            dropHeld();
+        // The shop that came back after the purchase settles.
+        frameUntil(120, [] { return false; });
+    }
+}

@@ -344,13 +344,12 @@ TEST_F(LevelDialogsTest, TheWinPanelShowsTheExpertRewardOnlyWithinTheExpertTime)
                   u"$ " + Utils::toWString(c.expert ? goal.rewardExpert : goal.reward));
         // The time taken is the clock's, which the expert mark is measured
         // in; only where the lessons held it all day is it the time the
-        // player spent, with the clock's 0:00 on a small line that names it.
+        // player spent, with a small line that says the clock stood still.
         const float shown = c.clockRan ? goal.time - goal.timeLeft : goal.played;
         EXPECT_EQ(win->getTimeText()->getText(), Utils::formatTime(static_cast<float>(static_cast<int>(shown))));
         EXPECT_EQ(win->getPlayedText()->isVisible(), !c.clockRan);
         if (!c.clockRan) {
-            EXPECT_EQ(win->getPlayedText()->getText(),
-                      Utils::stringReplaceAll(text(u"win_clock"), u"{1}", Utils::formatTime(0.0f)));
+            EXPECT_EQ(win->getPlayedText()->getText(), text(u"win_clock"));
         }
         EXPECT_EQ(win->getDayText()->getText(), Utils::stringReplaceAll(text(u"win_day"), u"{1}", u"1"));
         EXPECT_EQ(win->getInfoText()->getText(), text(u"win_text_1"));

@@ -123,6 +123,14 @@ protected:
             fruit->load();
         return kitchen;
     }
+    // A kitchen put down to the upper left of the screen.
+    cGMFactory* kitchenInTheUpperLeft()
+    {
+        const auto [width, height] = Shell::screenSize();
+        return kitchenAtFirstOf({Vector2(width * 0.12f, height * 0.42f), Vector2(width * 0.16f, height * 0.42f),
+                                 Vector2(width * 0.12f, height * 0.46f), Vector2(width * 0.08f, height * 0.38f),
+                                 Vector2(width * 0.12f, height * 0.36f), Vector2(width * 0.08f, height * 0.46f)});
+    }
     // A kitchen waiting for its inputs, its sign shown, as near the screen
     // point as the field takes it (rightwards, a little up or down); null,
     // with a failure, where none takes it.
@@ -1867,9 +1875,7 @@ TEST_F(LevelRunTest, AnArrowAtTheScreensEdgeLeavesAFactorysSignReadable)
     // The jam's kitchen to the upper left, the waiting one right of it: the
     // view then scrolls right until the waiting one stands at the left
     // edge, the jam's off the screen beyond it.
-    cGMFactory* jams = kitchenAtFirstOf({Vector2(width * 0.12f, height * 0.42f), Vector2(width * 0.16f, height * 0.42f),
-                                         Vector2(width * 0.12f, height * 0.46f), Vector2(width * 0.08f, height * 0.38f),
-                                         Vector2(width * 0.12f, height * 0.36f), Vector2(width * 0.08f, height * 0.46f)});
+    cGMFactory* jams = kitchenInTheUpperLeft();
     ASSERT_NE(jams, nullptr);
     cGMFactory* kitchen = waitingKitchenNear(Vector2(width * 0.5f, height * 0.72f));
     ASSERT_NE(kitchen, nullptr);
@@ -1936,6 +1942,69 @@ TEST_F(LevelRunTest, ArrowsAtTheScreensEdgeStandClearOfEachOther)
         for (size_t a = 0; a < 2; ++a)
             for (size_t b = 2; b < 4; ++b)
                 ASSERT_FALSE(Shell::overlaps(boxes[a], boxes[b])) << "frame " << f << ": one arrow covers the other";
+    }
+}
+
+// The board over the farmer that shows what he carries, and what else
+// floats over the field by it (a factory's sign, an arrow at the screen's
+// edge), are all read: the sign and the arrow step off the board.
+TEST_F(LevelRunTest, TheFarmersItemsBoardLeavesSignsAndEdgeArrowsReadable)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    const auto [width, height] = Shell::screenSize();
+    cGMItemsTablet* board = farmer()->getTablet();
+    cGMTerrain* terrain = game()->getTerrain();
+    // The farmer set so that his board's middle stands on the screen point.
+    auto boardOn = [&](const std::array<float, 4>& spot) {
+        for (int i = 0; i < 3; ++i) {
+            const std::array<float, 4> at = Shell::screenBox(board->getPicture());
+            const Vector2 from((at[0] + at[2]) * 0.5f, (at[1] + at[3]) * 0.5f);
+            const Vector2 to((spot[0] + spot[2]) * 0.5f, (spot[1] + spot[3]) * 0.5f);
+            farmer()->setPosition(farmer()->getPosition() + terrain->screenToTerrain(to) - terrain->screenToTerrain(from));
+            frame();
+        }
+        frame();
+        return Shell::screenBox(board->getPicture());
+    };
+    // The jam's kitchen to the upper left, a waiting one in the open field.
+    cGMFactory* jams = kitchenInTheUpperLeft();
+    ASSERT_NE(jams, nullptr);
+    cGMFactory* kitchen = waitingKitchenNear(Vector2(width * 0.4f, height * 0.55f));
+    ASSERT_NE(kitchen, nullptr);
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    hands.addItem(ITEM_CRATE);
+    hands.addItem(ITEM_TANGERINE);
+    ASSERT_TRUE(frameUntil(10, [&] { return board->isVisible(); })) << "the crate in hand shows on no board";
+    {
+        const std::array<float, 4> home = Shell::screenBox(kitchen->getWaitPlate());
+        const std::array<float, 4> drawn = boardOn(home);
+        ASSERT_TRUE(Shell::overlaps(drawn, home)) << "the board does not come to the sign";
+        EXPECT_FALSE(Shell::overlaps(drawn, Shell::screenBox(kitchen->getWaitPlate())))
+            << "the farmer's board covers the kitchen's sign";
+    }
+
+    // Jam waits off the screen: its arrow stands at the screen's edge.
+    auto* building = dynamic_cast<UI::cPicture*>(jams->getMainPicture());
+    ASSERT_NE(building, nullptr);
+    key(SDL_SCANCODE_RIGHT, true);
+    const bool scrolled = frameUntil(600, [&] { return Shell::screenBox(building)[2] < -60.0f; });
+    key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_TRUE(scrolled) << "the view does not scroll the jam's kitchen out of sight";
+    jams->getTray()->put(1);
+    goal().neededItems[ITEM_JAM_TANGERINE] = 1;
+    goal().demandedItems[ITEM_JAM_TANGERINE] = 1;
+    ASSERT_TRUE(frameUntil(60, [&] { return !cProductArrow::shownBoxes().empty(); })) << "no arrow for the jam";
+    frame();
+    const std::vector<std::array<float, 4>> home = cProductArrow::shownBoxes();
+    const std::array<float, 4> drawn = boardOn(home.front());
+    ASSERT_TRUE(board->isVisible());
+    ASSERT_TRUE(std::any_of(home.begin(), home.end(), [&](const auto& box) { return Shell::overlaps(box, drawn); }))
+        << "the board does not come to the arrow";
+    for (int f = 0; f < 10; ++f) {
+        frame();
+        const std::array<float, 4> now = Shell::screenBox(board->getPicture());
+        for (const auto& box : cProductArrow::shownBoxes())
+            ASSERT_FALSE(Shell::overlaps(box, now)) << "frame " << f << ": the arrow at the edge covers the farmer's board";
     }
 }
 

@@ -184,6 +184,33 @@ protected:
 };
 } // namespace
 
+// Every slot the board shows holds a picture of what is carried or of the
+// room left in the container: a blank white square says nothing.
+TEST_F(WorkerTabletTest, EverySlotOfTheBoardShowsAPicture)
+{
+    const std::vector<std::vector<int32_t>> loads = {{ITEM_WOOD},
+                                                     {ITEM_CRATE, ITEM_TANGERINE},
+                                                     {ITEM_BUCKET},
+                                                     {ITEM_TANGERINE_SEED, ITEM_TANGERINE_SEED}};
+    for (const std::vector<int32_t>& load : loads) {
+        SCOPED_TRACE("load of " + std::to_string(load.size()) + " starting with item " + std::to_string(load.front()));
+        farmer->getHands().clear();
+        for (int32_t item : load)
+            farmer->getHands().addItem(item);
+        frame();
+        ASSERT_TRUE(tablet->isVisible());
+        int shown = 0;
+        for (int i = 0; i < cGMItemsTablet::SLOT_COUNT; ++i) {
+            UI::cPicture* slot = tablet->getSlot(i);
+            if (!slot->isVisible())
+                continue;
+            ++shown;
+            EXPECT_FALSE(slot->getTextureName(0).empty()) << "slot " << i << " is blank";
+        }
+        EXPECT_GT(shown, 0);
+    }
+}
+
 TEST_F(WorkerTabletTest, TheBoardStandsClearOfEveryInterfacePiece)
 {
     cGMStatusPanel* status = game()->getStatusPanel();

@@ -13,6 +13,8 @@
 #include "progression/TutorialSteps.h"
 #include "shell/PictureFX.h"
 #include "world/ObjectManager.h"
+#include "shell/PictureHL.h"
+#include "zora/Bag.h"
 #include "zora/Plant.h"
 #include "zora/Soil.h"
 #include "ui/Button.h"
@@ -24,6 +26,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -174,6 +178,47 @@ TEST_F(TutorialArrowPlaceTest, EveryArrowOfTheFirstLessonPointsAtItsTargetClearO
     EXPECT_GT(places[cGMTutorialArrow::PLACE_BELOW] + places[cGMTutorialArrow::PLACE_LEFT] +
                   places[cGMTutorialArrow::PLACE_RIGHT],
               0);
+}
+
+// The first day's harvest points at the two ripe plants while the seed bags
+// stand just above their beds: an arrow on a bag hides what the player
+// takes next and reads as pointing at the bag.
+TEST_F(TutorialArrowPlaceTest, TheFirstHarvestsArrowsLeaveTheSeedBagsInSight)
+{
+    startWithPlayer(false);
+    enterLevel(1);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000));
+    ASSERT_TRUE(playUntil(200000, [&] { return step() == STEP_L1_HARVEST_CORN; })) << describe();
+    std::vector<cGMTutorialArrow*> arrows;
+    ASSERT_TRUE(frameUntil(200, [&] {
+        arrows.clear();
+        for (cGMTutorialArrow* arrow : cGMTutorialArrow::getLive())
+            if (!arrow->isDismissed() && arrow->isVisible() && arrow->isIdle())
+                arrows.push_back(arrow);
+        return arrows.size() == 2;
+    }));
+    std::vector<std::pair<std::string, Box>> bags;
+    for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
+        auto* bag = dynamic_cast<cGMBag*>(object);
+        if (bag == nullptr || !bag->isVisible())
+            continue;
+        const std::string name = "bag " + std::to_string(bag->getClid());
+        bags.emplace_back(name, boxOf(bag->getBagPicture()));
+        for (cPictureHL* packet : bag->getPortionPictures())
+            if (packet->isVisible())
+                bags.emplace_back(name + " packet", boxOf(packet));
+    }
+    ASSERT_FALSE(bags.empty());
+    // A whole bob and more, frame by frame.
+    for (int f = 0; f < 60; ++f) {
+        for (cGMTutorialArrow* arrow : arrows) {
+            const Box box = boxOf(arrow->getPicture()->getPicture());
+            for (const auto& [name, bagBox] : bags)
+                ASSERT_FALSE(overlaps(box, bagBox))
+                    << "frame " << f << ": the arrow " << text(box) << " stands on the " << name << " " << text(bagBox);
+        }
+        frame();
+    }
 }
 
 // The steps that wait for a button of the status bar (the shop on days 2

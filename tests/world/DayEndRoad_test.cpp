@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -91,10 +92,13 @@ TEST_F(DayEndRoadTest, TheFirstDaysWinHeadsWithThePlayedTimeAndGoOnListsTheNextD
     cGMWinPanel* win = game()->getWinPanel();
     ASSERT_TRUE(winTheDay());
     // The headline is the time the player spent; the clock that stood
-    // still has the small line, not a 0:00 that reads as a fault.
+    // still has the small line, in words: a 0:00 there reads as a fault.
     EXPECT_EQ(win->getTimeText()->getText(), u"0:40");
     EXPECT_TRUE(win->getPlayedText()->isVisible());
-    EXPECT_NE(win->getPlayedText()->getText().find(u"0:00"), WString::npos) << "the clock stood still";
+    const WString clock = win->getPlayedText()->getText();
+    EXPECT_FALSE(clock.empty());
+    EXPECT_EQ(std::count_if(clock.begin(), clock.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }), 0)
+        << "the clock's line shows a figure";
 
     press(win->getButton());
     ASSERT_TRUE(frameUntil(600, [&] { return shown(game()->getStartPanel()); }));
