@@ -42,7 +42,6 @@
 #include "world/Task.h"
 #include "world/Terrain.h"
 #include "world/ObjectFactory.h"
-#include "world/ObjectManager.h"
 #include "world/UpgradeManager.h"
 #include "shell/ObjectTypes.h"
 #include "zora/Animal.h"
@@ -1148,9 +1147,9 @@ protected:
             click(ripe[i]);
         return click(machine) && farmerDone();
     }
-    // How many places a player tries with the cursor for a new bed: those
-    // the eye takes for open ground, nearest the beds first; during the
-    // lessons the interface covers the lower ones.
+    // How many of the free cells nearest the beds a player looks at for a
+    // new one: round a farm's buildings, wells, bowls and bags many are
+    // refused, and during the lessons the interface covers the lower ones.
     static constexpr size_t DIG_LOOKS = 40;
     // A new bed dug with the soil in the hands on the first free soil cell
     // near the others; false when no cell took it.
@@ -1179,11 +1178,6 @@ protected:
                     free.push_back(point);
             }
         }
-        // A player sees where the field is open and looks there, not at the
-        // cells round a farm's buildings, wells, bowls and bags, where a
-        // bed would stand in the way: however far the open ground lies
-        // from the beds (beside a new kitchen, say), it is found.
-        std::erase_if(free, [](const Vector2& point) { return !cGMObjectManager::canDigAt(point); });
         std::sort(free.begin(), free.end(), [&](const Vector2& a, const Vector2& b) {
             return (a - centre).length() < (b - centre).length();
         });
