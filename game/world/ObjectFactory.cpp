@@ -184,6 +184,12 @@ const WString& cGMObjectCreator::section(int32_t type)
     return isValidType(type) ? ms_sections.getName(static_cast<eObjectType>(type)) : WString::EMPTY;
 }
 
+int32_t cGMObjectCreator::kindOf(int32_t type)
+{
+    const sTypeEntry* entry = findEntry(type);
+    return entry != nullptr ? entry->kind : OBJECT_KIND_NONE;
+}
+
 iGMTerrainObject* cGMObjectCreator::create(UI::cPanel* parent, int32_t type)
 {
     const sTypeEntry* entry = findEntry(type);

@@ -59,6 +59,9 @@ public:
     static bool isValidType(int32_t type);
     static const WString& iniPath(int32_t type);
     static const WString& section(int32_t type);
+    // What an object of the type is (its object kind); OBJECT_KIND_NONE for
+    // an id outside the table.
+    static int32_t kindOf(int32_t type);
     // The maker of the type's objects (null: none); an id outside the table
     // is refused with a WARNING.
     static void setMaker(int32_t type, Maker maker);

@@ -101,10 +101,11 @@ int32_t essentialType(int32_t kind)
 // working animal's trough) and trays (a factory's, the hen house's egg
 // tray and bowl), and the small things the farmer fetches from or brings
 // to: the well, a bowl, a seed bag, the piles of buckets, crates, coops,
-// tools and wood, and the bell. The storehouse has no drop spot of its
-// own: every delivery is a click on the building, so all of it counts.
-// The other buildings are large enough to be clicked beside a tree, and
-// what walks steps out from behind one.
+// tools and wood, the coconuts' place by a palm, and the bell. The
+// storehouse and the storage have no drop spot of their own: every
+// delivery (and every swap of loads with the storage) is a click on the
+// building, so all of it counts. The other buildings are large enough to
+// be clicked beside a tree, and what walks steps out from behind one.
 bool mustStayReachable(int32_t kind)
 {
     switch (kind) {
@@ -121,10 +122,48 @@ bool mustStayReachable(int32_t kind)
     case OBJECT_KIND_WELL:
     case OBJECT_KIND_DRINKING_BOWL:
     case OBJECT_KIND_BELL:
+    case OBJECT_KIND_COCONUT_PLACE:
+    case OBJECT_KIND_STORAGE:
         return true;
     default:
         return false;
     }
+}
+
+// The crown of the tallest crop a bed can carry, read from the crops'
+// files: its click area and where the plant stands from its bed's centre
+// (its "position"). A bed dug where nothing grows yet may carry any crop
+// later, and a tree grown on it would hide what stands behind it.
+bool tallestCrown(Poly& crown, Vector2& offset)
+{
+    bool found = false;
+    float top = 0.0f;
+    for (int32_t type = 0; type < OBJECT_TYPE_NONE; ++type) {
+        if (cGMObjectCreator::kindOf(type) != OBJECT_KIND_PLANT)
+            continue;
+        iUIni* crop = Shell::findConfig(cGMObjectCreator::iniPath(type));
+        if (crop == nullptr)
+            continue;
+        std::list<WString> sections;
+        crop->getSections(sections);
+        for (const WString& section : sections) {
+            Poly area;
+            iGMTerrainObject::loadPoly(crop, section, u"click_area", area);
+            if (area.getPointCount() < 3)
+                continue;
+            Poly position;
+            iGMTerrainObject::loadPoly(crop, section, u"position", position);
+            const Vector2 at = position.getPointCount() > 0 ? position.getPoint(0) : Vector2(0.0f, 0.0f);
+            const float areaTop = at.y + area.getBoundingRect().leftTop.y;
+            if (!found || areaTop < top) {
+                found = true;
+                top = areaTop;
+                crown = area;
+                offset = at;
+            }
+        }
+    }
+    return found;
 }
 
 // A grown plant; a plant without a growth state counts as grown.
@@ -1228,7 +1267,8 @@ bool cGMObjectManager::bedCoversAClickSpot(const Vector2& terrainPoint) const
     if (half.x <= 0.0f || half.y <= 0.0f)
         return false;
     // What grows on it stands over more: a tree's crown, whose click area
-    // every plant shares, placed as a plant on the field stands on its bed.
+    // every plant shares, placed as a plant on the field stands on its bed;
+    // with no plant on the field yet, the tallest crop's as its file sets it.
     const Poly* crown = nullptr;
     Vector2 crownAt = centre;
     for (iGMTerrainObject* plant : m_plants) {
@@ -1238,6 +1278,12 @@ bool cGMObjectManager::bedCoversAClickSpot(const Vector2& terrainPoint) const
             crownAt = centre + (plant->getAnchor() - bed->getTerrainOrigin());
             break;
         }
+    }
+    Poly tallest;
+    Vector2 tallestAt;
+    if (crown == nullptr && tallestCrown(tallest, tallestAt)) {
+        crown = &tallest;
+        crownAt = centre + tallestAt;
     }
     const auto onBed = [&](const Vector2& point) {
         return std::abs(point.x - centre.x) / half.x + std::abs(point.y - centre.y) / half.y < 1.0f ||

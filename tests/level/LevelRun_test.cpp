@@ -253,14 +253,14 @@ protected:
     cGMCharacter* farmer() const { return dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter()); }
     // A new object of the type put down on the first free place of the
     // field, as a bought one; null when none takes it.
-    iGMTerrainObject* putDown(int32_t type)
+    iGMTerrainObject* putDown(int32_t type, float fromY = 300.0f)
     {
         cGMObjectManager* objects = game()->getObjectManager();
         iGMTerrainObject* object = cGMObjectCreator::create(game()->getTerrain(), type);
         if (object == nullptr)
             return nullptr;
         const Vector2 size = game()->getTerrain()->getTerrainSize();
-        for (float y = 300.0f; y < size.y - 300.0f; y += 48.0f)
+        for (float y = fromY; y < size.y - 300.0f; y += 48.0f)
             for (float x = 300.0f; x < size.x - 300.0f; x += 48.0f) {
                 object->setPosition(Vector2(x, y));
                 if (objects->canPlace(object)) {
@@ -1621,7 +1621,7 @@ TEST_F(LevelRunTest, NoBedIsDugOverAFactorysFireBox)
 
 // Nor is a bed dug in front of anything else a click must reach: a
 // factory's tray, the well, a bowl, a seed bag, a supply pile, the
-// storehouse. A place right in front of each, free for a bed as far as the
+// storehouse, the storage, the coconuts' place. A place right in front of each, free for a bed as far as the
 // net goes, shows red with soil in hand and a click there digs nothing and
 // says that something is in the way; the thing still answers a click.
 TEST_F(LevelRunTest, NoBedIsDugInFrontOfWhatAClickMustReach)
@@ -1631,6 +1631,10 @@ TEST_F(LevelRunTest, NoBedIsDugInFrontOfWhatAClickMustReach)
     ASSERT_NE(kitchen, nullptr);
     iGMTerrainObject* bowl = putDown(OBJECT_TYPE_DRINKING_BOWL);
     ASSERT_NE(bowl, nullptr);
+    // Each on its own, away from the others, so that only it stands
+    // behind the place in front of it.
+    iGMTerrainObject* storage = putDown(OBJECT_TYPE_STORAGE, 900.0f);
+    iGMTerrainObject* coconuts = putDown(OBJECT_TYPE_COCONUT, 1100.0f);
     cGMObjectManager* field = game()->getObjectManager();
     cGMNet* net = game()->getTerrain()->getNet();
     cGMSoilNet* soilNet = game()->getTerrain()->getSoilNet();
@@ -1651,6 +1655,8 @@ TEST_F(LevelRunTest, NoBedIsDugInFrontOfWhatAClickMustReach)
         {"the tangerine bag", objectOfType(OBJECT_TYPE_BAG_TANGERINE)},
         {"the buckets", objectOfType(OBJECT_TYPE_BUCKETS)},
         {"the storehouse", objectOfType(OBJECT_TYPE_STOREHOUSE)},
+        {"the storage", storage},
+        {"the coconuts' place", coconuts},
     };
     for (const auto& [name, spot] : spots) {
         SCOPED_TRACE(name);
@@ -1698,6 +1704,64 @@ TEST_F(LevelRunTest, NoBedIsDugInFrontOfWhatAClickMustReach)
         int x = 0, y = 0;
         EXPECT_TRUE(pointAt(spot, x, y)) << "it cannot be clicked";
     }
+}
+
+// Where nothing grows yet, a bed is judged by the tallest crop it may
+// carry: a place whose dug soil stands clear of the well but where a tree
+// grown on it would stand over the well is refused as on a farm of trees,
+// while a place beyond a tree's reach still takes a bed.
+TEST_F(LevelRunTest, WithNoPlantOnTheFarmABedStillKeepsItsTreeClear)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    cGMObjectManager* field = game()->getObjectManager();
+    cGMNet* net = game()->getTerrain()->getNet();
+    cGMSoilNet* soilNet = game()->getTerrain()->getSoilNet();
+    for (size_t n = 0; auto* soil = dynamic_cast<cGMSoil*>(objectOfKind(OBJECT_KIND_SOIL, n)); ++n)
+        if (soil->getPlant() != nullptr)
+            field->removeObject(soil);
+    ASSERT_TRUE(frameUntil(600, [&] {
+        for (size_t n = 0; auto* soil = dynamic_cast<cGMSoil*>(objectOfKind(OBJECT_KIND_SOIL, n)); ++n)
+            if (soil->getPlant() != nullptr)
+                return false;
+        return true;
+    })) << "the plants stay on the farm";
+
+    iGMTerrainObject* well = objectOfType(OBJECT_TYPE_WELL);
+    ASSERT_NE(well, nullptr);
+    const Rect box = well->getClickArea().getBoundingRect();
+    const Vector2 anchor = well->getAnchor();
+    const float middle = anchor.x + (box.leftTop.x + box.rightBottom.x) * 0.5f;
+    const float bottom = anchor.y + box.rightBottom.y;
+    const float halfCell = soilNet->getGrid().getCellSize().y * 0.5f;
+    // The free bed places below the well, their soil's top this far below
+    // the well's click box.
+    const auto placesBelow = [&](float from, float to) {
+        std::vector<Vector2> places;
+        for (float dy = from; dy <= to; dy += 8.0f)
+            for (float dx : {0.0f, -16.0f, 16.0f, -32.0f, 32.0f, -48.0f, 48.0f}) {
+                const cGMCell* cell = soilNet->getCell(Vector2(middle + dx, bottom + halfCell + dy));
+                if (cell == nullptr || !cell->isFree())
+                    continue;
+                const Vector2 at = cell->getPosition();
+                const float gap = at.y - halfCell - bottom;
+                if (gap >= from && gap <= to && std::abs(at.x - middle) <= 72.0f &&
+                    net->fits(at + soilNet->getBedFirstCellOffset(), soilNet->getBedCellsAmount()) &&
+                    std::find(places.begin(), places.end(), at) == places.end())
+                    places.push_back(at);
+            }
+        return places;
+    };
+    // A tree's crown reaches some 110 above its bed's centre.
+    const std::vector<Vector2> underCrown = placesBelow(1.0f, 48.0f);
+    ASSERT_FALSE(underCrown.empty()) << "no free bed place just below the well";
+    for (const Vector2& place : underCrown)
+        EXPECT_EQ(cGMObjectManager::bedPlaceAt(place), BED_IN_THE_WAY)
+            << "a tree grown at " << place.x << "," << place.y << " would hide the well";
+    const std::vector<Vector2> beyond = placesBelow(130.0f, 300.0f);
+    const bool fitsBeyond = std::any_of(beyond.begin(), beyond.end(), [](const Vector2& place) {
+        return cGMObjectManager::bedPlaceAt(place) == BED_FITS;
+    });
+    EXPECT_TRUE(fitsBeyond) << "no bed fits below the well even beyond a tree's reach";
 }
 
 // The jam kitchen the fourth day's lesson builds, its tangerines in and no
