@@ -225,6 +225,7 @@ public:
     // dispatch and the shop
     void clearWaypoints() override;
     void clearHands() override;
+    bool farmerHolds(int32_t item) override;
     void resetNightClock() override;
     bool isCarryingOrMoving() override;
     void consumeClick() override { m_swallow_next_click = true; }

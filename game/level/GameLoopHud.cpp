@@ -12,6 +12,7 @@
 #include "shell/ConfigCheck.h"
 #include "shell/WindowManager.h"
 #include "workers/Character.h"
+#include "workers/CharacterHands.h"
 #include "workers/WaypointManager.h"
 #include "world/Actor.h"
 #include "world/ObjectFactory.h"
@@ -122,6 +123,13 @@ void cGMGameLoop::clearHands()
     if (auto* farmer =
             dynamic_cast<cGMCharacter*>(m_object_manager != nullptr ? m_object_manager->getCharacter() : nullptr))
         farmer->clearHands();
+}
+
+bool cGMGameLoop::farmerHolds(int32_t item)
+{
+    auto* farmer =
+        dynamic_cast<cGMCharacter*>(m_object_manager != nullptr ? m_object_manager->getCharacter() : nullptr);
+    return farmer != nullptr && farmer->iGMWorker::getHands().countItems(item) > 0;
 }
 
 void cGMGameLoop::resetNightClock()

@@ -30,6 +30,8 @@ public:
     // ---- the farmer
     virtual void clearWaypoints() = 0;
     virtual void clearHands() = 0;
+    // The farmer holds the item (a kind of seeds) in his hands.
+    virtual bool farmerHolds(int32_t item) = 0;
 
     // ---- the level
     // The day and night clock back to the point where the level starts.

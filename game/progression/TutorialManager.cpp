@@ -39,6 +39,11 @@ class cNoLevelTutorialHost final : public iGMTutorialHost
 public:
     void clearWaypoints() override {}
     void clearHands() override {}
+    bool farmerHolds(int32_t item) override
+    {
+        (void)item;
+        return false;
+    }
     void resetNightClock() override {}
     bool isCarryingOrMoving() override { return false; }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { delete onYes; }
@@ -685,6 +690,24 @@ void cGMTutorialManager::provideSeeds()
         TutorialObjects::fillBagTo(bag, empty);
 }
 
+void cGMTutorialManager::pointAtSeedBag()
+{
+    // The beds' arrows alone send a player without seeds to a bed, which
+    // only tells him that he needs seeds; the bag is where they are.
+    if (currentStep != STEP_L4_PLANT_CORN)
+        return;
+    iGMTerrainObject* bag = m_targets[TARGET_FRUIT_BAG];
+    if (bag == nullptr)
+        return;
+    const bool wanted = !host().farmerHolds(ITEM_TANGERINE_SEED);
+    if (wanted == cGMTutorialArrow::pointsAt(bag))
+        return;
+    if (wanted)
+        cGMTutorialArrow::createFromConfig(names().getName(STEP_L4_PLANT_CORN), bag);
+    else
+        cGMTutorialArrow::hideForObject(bag);
+}
+
 void cGMTutorialManager::setBedGrowth(iGMTerrainObject* bed, float speed)
 {
     if (iGMTerrainObject* plant = TutorialObjects::getPlant(bed))
@@ -915,6 +938,7 @@ void cGMTutorialManager::process()
         if (m_waiting_event != EVENT_NONE && !isModalWindowOpen())
             onEvent(std::exchange(m_waiting_event, int32_t(EVENT_NONE)), std::exchange(m_waiting_object, nullptr));
         offerSpentBagHint();
+        pointAtSeedBag();
         if (isContextHint(currentStep))
             TutorialObjects::setGamePaused(true);
         checkContextHints();

@@ -201,6 +201,10 @@ private:
     // from the field then (the bag sends its event once, as it leaves).
     void holdBackSpentBag(int32_t event, const iGMTerrainObject* bag);
     void offerSpentBagHint();
+    // While the planting lesson's beds wait and the farmer holds none of
+    // its seeds, an arrow shows him the seed bag as well; it goes once he
+    // holds them.
+    void pointAtSeedBag();
     void checkContextHints();
     bool checkHintRule(int32_t step, bool condition);
     bool waitsBeforeCompleting(int32_t step);

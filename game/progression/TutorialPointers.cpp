@@ -332,6 +332,14 @@ void cGMTutorialArrow::hideForObject(const iGMTerrainObject* object)
             arrow->goAway(true);
 }
 
+bool cGMTutorialArrow::pointsAt(const iGMTerrainObject* object)
+{
+    const std::set<cGMTutorialArrow*>& live = getLive();
+    return object != nullptr && std::any_of(live.begin(), live.end(), [object](cGMTutorialArrow* arrow) {
+               return !arrow->isLeaving() && arrow->getParent() == object;
+           });
+}
+
 iGMTerrainObject* cGMTutorialArrow::targetAt(const Vector2& screenPoint)
 {
     for (cGMTutorialArrow* arrow : getLive()) {

@@ -132,6 +132,8 @@ public:
     // Every live arrow (those attached to the object) disappears.
     static void hideAll();
     static void hideForObject(const iGMTerrainObject* object);
+    // An arrow not told to hide stands on the object.
+    static bool pointsAt(const iGMTerrainObject* object);
     // The object the shown arrow at the screen point points at, or null.
     // An arrow stands beside its target, often over another object: a
     // click on it is meant for the target.

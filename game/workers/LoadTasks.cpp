@@ -228,9 +228,17 @@ cGMTaskFillWater::cGMTaskFillWater(iGMWorker* worker, iGMTerrainObject* bowl, cG
 {
 }
 
+bool cGMTaskFillWater::canPour() const
+{
+    // Water poured into a full bowl is lost and changes nothing: the order
+    // is refused ("full") and the bucket stays in his hands.
+    auto* bowl = dynamic_cast<iGMWorkBowl*>(m_target);
+    return bowl != nullptr && bowl->hasRoom() && m_hands->countItems(ITEM_WATER) > 0;
+}
+
 void cGMTaskFillWater::arrive()
 {
-    if (m_hands->countItems(ITEM_WATER) > 0) {
+    if (canPour()) {
         workAt(m_target->getPosition(), m_duration, 7, u"C_WATERING");
     } else {
         actionAnim(m_target);
@@ -241,12 +249,11 @@ void cGMTaskFillWater::arrive()
 void cGMTaskFillWater::unload()
 {
     actionAnim(m_target);
-    auto* bowl = dynamic_cast<iGMWorkBowl*>(m_target);
-    if (bowl == nullptr || m_hands->countItems(ITEM_WATER) == 0) {
+    if (!canPour()) {
         fail();
         return;
     }
-    bowl->fill(1);
+    dynamic_cast<iGMWorkBowl*>(m_target)->fill(1);
     m_hands->removeItem(ITEM_WATER);
     succeed();
 }

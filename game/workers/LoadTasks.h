@@ -104,6 +104,9 @@ protected:
     void unload() override;
 
 private:
+    // Water in his hands and room for it in the bowl.
+    bool canPour() const;
+
     float m_duration;
 };
 

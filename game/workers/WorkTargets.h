@@ -64,6 +64,8 @@ public:
     virtual ~iGMWorkBowl() = default;
     // Pours the buckets of water in.
     virtual void fill(int32_t buckets) = 0;
+    // Less water in it than it holds.
+    virtual bool hasRoom() const = 0;
 };
 
 // A hen house (object kind 22): its own drinking bowl.

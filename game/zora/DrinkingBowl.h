@@ -51,6 +51,7 @@ public:
 
     // water += buckets x per bucket, capped at the capacity; display refreshed.
     void fill(int32_t buckets) override;
+    bool hasRoom() const override { return m_water < m_capacity; }
     // False (nothing changes) when less than the portion is left. On the
     // tutorial's levels the water does not go down. The last portion sends
     // the tutorial its bowl-empty event.

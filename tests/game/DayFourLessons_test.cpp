@@ -109,6 +109,34 @@ TEST_F(DayFourLessonsTest, ThePlantingLessonEndsOnceItsBedsArePlantedWhateverThe
     EXPECT_TRUE(run.won) << describe();
 }
 
+// A player without the seeds is sent to the bag as well as to the beds,
+// which without them only tell him that he needs seeds: its arrow stands
+// while his hands hold none, goes once he takes them, and comes back when
+// they are gone again; the beds keep theirs all along.
+TEST_F(DayFourLessonsTest, ThePlantingLessonPointsAtTheSeedBagWhileTheFarmerHoldsNoSeeds)
+{
+    enterLevel(4, 0, 3, true);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_PLANT_CORN; })) << describe();
+    ASSERT_TRUE(farmerDone()) << describe();
+    hands().clear();
+    iGMTerrainObject* bag = target(TARGET_FRUIT_BAG);
+    iGMTerrainObject* bed = target(TARGET_BED_A);
+    ASSERT_NE(bag, nullptr);
+    ASSERT_NE(bed, nullptr);
+    EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(bag); })) << "no arrow shows the bag to empty hands";
+    EXPECT_TRUE(arrowOn(bed));
+
+    ASSERT_TRUE(clickObject(bag));
+    ASSERT_TRUE(frameUntil(3000, [&] { return carried(ITEM_TANGERINE_SEED) > 0; })) << describe();
+    EXPECT_TRUE(frameUntil(60, [&] { return !arrowOn(bag); })) << "the bag's arrow stays with the seeds in hand";
+    EXPECT_TRUE(arrowOn(bed));
+
+    hands().clear();
+    EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(bag); })) << "the bag's arrow does not come back";
+    EXPECT_EQ(step(), STEP_L4_PLANT_CORN);
+}
+
 // The bag spent down before the lesson: to one seed, or to none, when it
 // has left the field. The lesson fills it, or puts out a new one, for the
 // beds it points at.

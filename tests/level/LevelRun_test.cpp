@@ -57,6 +57,7 @@
 #include "zora/Factory.h"
 #include "support/DrawnOver.h"
 #include "zora/FeederForage.h"
+#include "zora/DrinkingBowl.h"
 #include "zora/HenHouse.h"
 #include "zora/ProductArrow.h"
 #include "zora/TrayItem.h"
@@ -1010,6 +1011,48 @@ TEST_F(LevelRunTest, TheNestAndTheHenHouseRefuseAFarmerWithACrate)
     EXPECT_EQ(hands.countItems(ITEM_EGG), 1u);
     EXPECT_EQ(nest->getCount(), 0u);
     EXPECT_EQ(playing(cGMCharacter::REFUSED_SOUND), 0u);
+}
+
+// Water for a full bowl, the hen house's or one on the field, would be
+// poured away for nothing: he walks there, says it is full and keeps the
+// water. A bowl with room takes it, without a word.
+TEST_F(LevelRunTest, AFullBowlRefusesTheFarmersWater)
+{
+    ASSERT_NO_FATAL_FAILURE(playFirstLevel());
+    auto* house = dynamic_cast<cGMHenHouse*>(putDown(OBJECT_TYPE_HEN_HOUSE));
+    ASSERT_NE(house, nullptr);
+    auto* field = dynamic_cast<cGMDrinkingBowl*>(putDown(OBJECT_TYPE_DRINKING_BOWL));
+    ASSERT_NE(field, nullptr);
+    auto* inHouse = dynamic_cast<cGMDrinkingBowl*>(house->getDrinkingBowl());
+    ASSERT_NE(inHouse, nullptr);
+    cGMCharacterHands& hands = farmer()->iGMWorker::getHands();
+    struct sCase
+    {
+        const char* name;
+        iGMTerrainObject* clicked;
+        cGMDrinkingBowl* bowl;
+        bool full;
+    };
+    for (const sCase& c : {sCase{"full hen house", house, inHouse, true}, sCase{"full field bowl", field, field, true},
+                           sCase{"hen house with room", house, inHouse, false}}) {
+        SCOPED_TRACE(c.name);
+        hands.clear();
+        hands.addItem(ITEM_BUCKET);
+        hands.addItem(ITEM_WATER);
+        c.bowl->setWater(c.full ? c.bowl->getCapacity() : 0);
+        ASSERT_TRUE(silent());
+        const uint32_t said = farmer()->countRefusals();
+        ASSERT_TRUE(clickObject(c.clicked));
+        const std::vector<cGMCharacter::eReason> shown = refusalsUntilDone(said);
+        if (c.full) {
+            EXPECT_EQ(shown, std::vector<cGMCharacter::eReason>{cGMCharacter::REASON_FULL});
+            EXPECT_EQ(hands.countItems(ITEM_WATER), 1u) << "the water was poured away";
+        } else {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(hands.countItems(ITEM_WATER), 0u);
+            EXPECT_GT(c.bowl->getWater(), 0);
+        }
+    }
 }
 
 // Every refused order says why in words on a plate over the farmer's

@@ -23,6 +23,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ public:
     }
     void clearWaypoints() override { ++waypointClears; }
     void clearHands() override { ++handClears; }
+    bool farmerHolds(int32_t item) override { return held.count(item) > 0; }
     void resetNightClock() override { ++nightResets; }
     bool isCarryingOrMoving() override { return carrying; }
     void confirmSkipTutorial(iDelegate0<void>* onYes) override { skipQuestion.reset(onYes); }
@@ -76,6 +78,8 @@ public:
 
     std::map<int32_t, std::vector<iGMTerrainObject*>> objects;
     std::map<int32_t, uint32_t> counts;
+    // The items in the farmer's hands.
+    std::set<int32_t> held;
     // Soil beds in field order; a bed's plant is its linked TestPlant.
     std::vector<iGMTerrainObject*> beds;
     int waypointClears = 0, handClears = 0, nightResets = 0, consumedClicks = 0;

@@ -15,6 +15,7 @@ public:
     {
         std::function<void()> clearWaypoints;
         std::function<void()> clearHands;
+        std::function<bool(int32_t)> farmerHolds;
         std::function<void()> resetNightClock;
         std::function<bool()> isCarryingOrMoving;
         std::function<void(iDelegate0<void>*)> confirmSkipTutorial;
@@ -26,6 +27,10 @@ public:
 
     void clearWaypoints() override { Strict::answer(on.clearWaypoints, "iGMTutorialHost::clearWaypoints"); }
     void clearHands() override { Strict::answer(on.clearHands, "iGMTutorialHost::clearHands"); }
+    bool farmerHolds(int32_t item) override
+    {
+        return Strict::answer(on.farmerHolds, "iGMTutorialHost::farmerHolds", item);
+    }
     void resetNightClock() override { Strict::answer(on.resetNightClock, "iGMTutorialHost::resetNightClock"); }
     bool isCarryingOrMoving() override
     {
