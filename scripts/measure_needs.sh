@@ -2,8 +2,8 @@
 # Plays each day of a range (31-50 unless FIRST and LAST say otherwise)
 # from its played start, by the full automatic player and by each
 # restricted one (barred from the helper and the upgrades, from the
-# storage, from a second copy of a factory), and adds each day's result to
-# a results file for campaigncurve --results:
+# storage, from a second copy of a factory, from the guard dog), and adds
+# each day's result to a results file for campaigncurve --results:
 #
 #   scripts/measure_needs.sh [results file]       # build/needs.tsv unless given
 #   build/campaigncurve --check --results build/needs.tsv data/config/Game
@@ -45,11 +45,13 @@ play() {
     >"$logs/day-$day-$bar.log" 2>&1 || true
   grep -h "^level " "$logs/day-$day-$bar.log" | sed "s/^/barred $bar: /" || true
 }
-# The day by the four players.
+# The day by the five players. Every late start holds the dog house, so
+# the player barred from the dog always plays the day again.
 day() {
   local day="$1"
   play "$day" 0
   play "$day" helper
+  play "$day" dog
   local full="$logs/day-$day-0.log" line
   line="$(grep -m1 "^$day"$'\t'none$'\t' "$results" || true)"
   # "N loads through the storage, M goods made by a second factory"
@@ -71,7 +73,7 @@ echo "wrote $(wc -l <"$results") results into $results (the runs' output in $log
 # A run that ended before its day's result (a failure to start, a road that
 # broke) leaves no line: said here, so that the count is not taken as whole.
 for d in $(seq "$first" "$last"); do
-  for name in none helper storage factories; do
+  for name in none helper storage factories dog; do
     grep -q "^$d"$'\t'"$name"$'\t' "$results" || echo "no result for day $d by the player barred from $name"
   done
 done

@@ -362,6 +362,31 @@ protected:
         for (const auto& [name, words] : dayFacts())
             EXPECT_EQ(words, barred(BAR_HELPER) && name == "upgrades" ? std::string("none") : start.fact(name))
                 << "day " << day << " begins with another " << name << " than its played start";
+        if (barred(BAR_DOG)) {
+            ASSERT_NO_FATAL_FAILURE(sellDogHouse());
+        }
+    }
+    // The player barred from the guard dog plays without it: a dog house
+    // the start holds is sold as the day opens, as a player does, by
+    // clicks (the sell mode, a click on the house, the mode off; the sell
+    // mode stops the clock). The sale's money stays in the purse: a player
+    // who never bought the house would hold its whole price instead.
+    void sellDogHouse()
+    {
+        iGMTerrainObject* house = objectOfType(OBJECT_TYPE_DOG_HOUSE);
+        if (house == nullptr)
+            return;
+        UI::cCheckButton* sell = game()->getStatusPanel()->getSellButton();
+        ASSERT_TRUE(sell->isVisible() && sell->isEnabled()) << "the sell button is not there to sell the dog house";
+        click(sell);
+        frame();
+        click(house);
+        frame();
+        if (game()->getInteractionMode() == cGMGameLoop::MODE_SELL)
+            click(sell);
+        frame();
+        ASSERT_EQ(objectOfType(OBJECT_TYPE_DOG_HOUSE), nullptr) << "the dog house was not sold" << describe();
+        ASSERT_EQ(game()->getInteractionMode(), cGMGameLoop::MODE_NORMAL);
     }
     // The start's chunks into the current player's record. The menu's
     // trophies go to the profile as the menu leaves: they are read again,
@@ -1680,8 +1705,9 @@ protected:
         // A guard dog once thieves come, when the goal's wishes are met and
         // the money keeps the reserve for the goal's next needs (a thief
         // carries off a hen, and poults must be bought again).
-        if (wishes.empty() && cThiefManager::getInstance() != nullptr && cThiefManager::getInstance()->allowance > 0 &&
-            objectOfType(OBJECT_TYPE_DOG_HOUSE) == nullptr && affordable(u"DOG_HOUSE"))
+        if (wishes.empty() && !barred(BAR_DOG) && cThiefManager::getInstance() != nullptr &&
+            cThiefManager::getInstance()->allowance > 0 && objectOfType(OBJECT_TYPE_DOG_HOUSE) == nullptr &&
+            affordable(u"DOG_HOUSE"))
             wishes.push_back(u"DOG_HOUSE");
         // What pays on every day once the goal's own wishes are met.
         if (wishes.empty())
@@ -2079,17 +2105,19 @@ protected:
 
     // What a restricted player may not use, to see what it is worth on a
     // day: the helper and the upgrades (the farmer alone, as bought on no
-    // day), the storage, or a second copy of a factory (one of each kind).
+    // day), the storage, a second copy of a factory (one of each kind), or
+    // the guard dog (thieves chased off by hand alone).
     enum eBar : unsigned
     {
         BAR_HELPER = 1u << 0,
         BAR_STORAGE = 1u << 1,
         BAR_SECOND_FACTORY = 1u << 2,
+        BAR_DOG = 1u << 3,
     };
     // The bars' names, as TK_CAMPAIGN_BARRED and the results file write
     // them.
     static constexpr std::pair<eBar, const char*> BAR_NAMES[] = {
-        {BAR_HELPER, "helper"}, {BAR_STORAGE, "storage"}, {BAR_SECOND_FACTORY, "factories"}};
+        {BAR_HELPER, "helper"}, {BAR_STORAGE, "storage"}, {BAR_SECOND_FACTORY, "factories"}, {BAR_DOG, "dog"}};
     unsigned m_bars = 0;
     bool barred(eBar bar) const { return (m_bars & bar) != 0; }
     // TK_CAMPAIGN_BARRED: names of bars, comma separated ("storage",
@@ -2110,7 +2138,7 @@ protected:
             for (const auto& [value, name] : BAR_NAMES)
                 bar = word == name ? unsigned(value) : bar;
             EXPECT_NE(bar, 0u) << "TK_CAMPAIGN_BARRED names no bar \"" << word
-                               << "\" (helper, storage, factories)";
+                               << "\" (helper, storage, factories, dog)";
             bars |= bar;
         }
         return bars;

@@ -339,6 +339,23 @@ TEST_F(CampaignLaterDayTest, ADayOfYarnAndIceCreamsIsLostWithoutTheHelperAndTheU
     m_bars = BAR_HELPER;
     playDay(44, false);
 }
+// The player barred from the guard dog plays a late start without it, as a
+// player would: the dog house the start holds is sold in the sell mode as
+// the day opens, while the clock stands, and its price goes into the purse.
+TEST_F(CampaignLaterDayTest, APlayerBarredFromTheGuardDogSellsTheDogHouseAsTheDayOpens)
+{
+    constexpr int DAY = 44;
+    Fixtures::PlayedStarts::sStart played;
+    std::string error;
+    ASSERT_TRUE(Fixtures::PlayedStarts::load(DAY, played, error)) << error;
+    ASSERT_NE(played.fact("objects").find("DOG_HOUSE"), std::string::npos) << "the start holds no dog house to sell";
+    m_bars = BAR_DOG;
+    startWithPlayer(false);
+    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(DAY));
+    EXPECT_EQ(objectOfType(OBJECT_TYPE_DOG_HOUSE), nullptr);
+    EXPECT_GT(int(progress()->getBalance()), std::stoi(played.fact("purse")));
+    EXPECT_LT(dayClock(), 1.0f) << "the sale took the day's time";
+}
 
 // Days made for one point each: the shipped level table with one day's
 // goal replaced (no night and no thieves on it), and a factory's cycle
