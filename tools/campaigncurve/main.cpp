@@ -427,9 +427,24 @@ struct sRule
 // The results of the full and the restricted runs of the automatic player
 // (TK_CAMPAIGN_RESULTS): one line a day played, tab separated: the day, the
 // bars of its player ("none" for the full one, else what it was barred
-// from: helper, storage, factories, or several joined by commas), won or
-// lost, and two numbers (the clock used and the day's time). '#' lines are
-// notes.
+// from: one of BARS, or several joined by commas), won or lost, and two
+// numbers (the clock used and the day's time). '#' lines are notes.
+//
+// The automatic player's bars (TK_CAMPAIGN_BARRED): a word none of them
+// names is refused, since it would count as an object of its own and
+// could make a band seem to add one.
+const std::set<std::string> BARS = {"helper", "storage", "factories", "dog"};
+
+bool knownBars(const std::string& bars)
+{
+    if (bars == "none")
+        return true;
+    for (const std::string& word : split(bars, ','))
+        if (BARS.count(trim(word)) == 0)
+            return false;
+    return true;
+}
+
 struct sResult
 {
     int day = 0;
@@ -458,6 +473,9 @@ std::vector<sResult> readResults(const fs::path& path)
         const std::string outcome = trim(cells[2]);
         if (r.day <= 0 || r.bars.empty() || (outcome != "won" && outcome != "lost"))
             throw sError(where + ": expected day, bars and won or lost: \"" + line + "\"");
+        if (!knownBars(r.bars))
+            throw sError(where + ": bars \"" + r.bars + "\" name none of " +
+                         join(std::vector<std::string>(BARS.begin(), BARS.end()), ", "));
         r.won = outcome == "won";
         results.push_back(r);
     }

@@ -89,16 +89,18 @@ if(NOT rc EQUAL 2)
 endif()
 
 # What days cannot be won without, from the results of the full and the
-# restricted runs, on a table of forty levels. A day counts for an object
+# restricted runs, on a table of fifty levels. A day counts for an object
 # when the full player won it and every run barred from the object lost
-# it: day 25 for the helper, day 35 for the storage; day 36 (the full
-# player lost too) and day 37 (one barred run won) count for nothing.
+# it: day 25 for the helper, day 35 for the storage, day 45 for the guard
+# dog; day 36 (the full player lost too), day 37 (one barred run won) and
+# day 46 (the dog barred with the helper: their joint name, not the dog)
+# count for nothing of their own.
 set(root ${WORK}/forty)
 file(REMOVE_RECURSE ${root})
 file(COPY ${FIXTURE}/Game/ DESTINATION ${root})
 set(tasks "Task\treward\treward_expert\ttime\ttime_expert\tberry\n")
 set(unlock "Task\tNight\tThiefs\tComics\tHelpers\tBAG_BERRY\n")
-foreach(level RANGE 1 40)
+foreach(level RANGE 1 50)
   math(EXPR expert "180 - 2 * ${level}")
   string(APPEND tasks "${level}\t100\t150\t240\t${expert}\t2\n")
   string(APPEND unlock "${level}\t0\t0\t0\t0\tx\n")
@@ -110,11 +112,13 @@ expect("${out}" "\n  needs +n/a")
 file(WRITE ${WORK}/results.tsv "# day, bars, result, used, time\n25\tnone\twon\t200\t240\n25\thelper\tlost\t240\t240\n"
   "35\tnone\twon\t200\t240\n35\tstorage\tlost\t240\t240\n35\thelper\twon\t230\t240\n"
   "36\tnone\tlost\t240\t240\n36\tfactories\tlost\t240\t240\n"
-  "37\tnone\twon\t200\t240\n37\thelper\tlost\t240\t240\n37\thelper\twon\t239\t240\n")
+  "37\tnone\twon\t200\t240\n37\thelper\tlost\t240\t240\n37\thelper\twon\t239\t240\n"
+  "45\tnone\twon\t200\t240\n45\tdog\tlost\t240\t240\n46\tnone\twon\t200\t240\n46\thelper,dog\tlost\t240\t240\n")
 execute_process(COMMAND ${TOOL} --check --results ${WORK}/results.tsv ${root} OUTPUT_VARIABLE out ERROR_VARIABLE err)
 expect("${out}" "\n   1-10  not played\n")
 expect("${out}" "\n  21-30  helper 1 \\(25\\); new: helper\n")
 expect("${out}" "\n  31-40  storage 1 \\(35\\); new: storage\n")
+expect("${out}" "\n  41-50  dog 1 \\(45\\), helper,dog 1 \\(46\\); new: dog, helper,dog\n")
 expect("${out}" "\n  needs +holds +every band from 31 on")
 if(err MATCHES "needs")
   message(FATAL_ERROR "needs held but was reported broken: ${err}")
@@ -129,10 +133,13 @@ expect("${err}" "rules broken: .*needs")
 file(WRITE ${WORK}/early.tsv "25\tnone\twon\t200\t240\n25\thelper\tlost\t240\t240\n")
 run_tool(--results ${WORK}/early.tsv ${root})
 expect("${out}" "\n  31-40  not played\n")
-expect("${out}" "none new in 31-40 \\(not played\\)\n")
+expect("${out}" "none new in 31-40 \\(not played\\), 41-50 \\(not played\\)\n")
 file(WRITE ${WORK}/badresult.tsv "35\thelper\tmaybe\t1\t2\n")
 expect_failure(badresult --results ${WORK}/badresult.tsv ${root} "badresult.tsv line 1: expected day, bars and won or lost")
 file(WRITE ${WORK}/badday.tsv "# note\nday35\thelper\tlost\n")
+# A bar the automatic player does not know would count as an object.
+file(WRITE ${WORK}/badbar.tsv "45\tnone\twon\t1\t2\n45\thelper,dgo\tlost\t2\t2\n")
+expect_failure(badbar --results ${WORK}/badbar.tsv ${root} "badbar.tsv line 2: bars \"helper,dgo\" name none of dog, factories, helper, storage")
 expect_failure(badday --results ${WORK}/badday.tsv ${root} "badday.tsv line 2 day: not a whole number")
 expect_failure(noresults --results ${WORK}/nowhere.tsv ${root} "cannot read the results file")
 file(MAKE_DIRECTORY ${WORK}/folderresults)
