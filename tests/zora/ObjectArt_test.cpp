@@ -476,3 +476,15 @@ TEST_F(ObjectArtTest, TheCoconutsIconShowsItsWhiteFlesh)
     ASSERT_GT(drawn, 0);
     EXPECT_GE(pale * 6, drawn) << pale << " pale pixels of " << drawn << " drawn ones";
 }
+
+// At the size of a factory's sign three small blue cubes read as a bunch of
+// blueberries: the ice is one block whose faces are mostly pale.
+TEST_F(ObjectArtTest, TheIceIconIsAPaleBlock)
+{
+    const Fixtures::RgbaImage image = picture("Game/Items/icon_ice.png");
+    ASSERT_FALSE(image.empty());
+    const auto [pale, drawn] = solidPixels(
+        image, [](const uint8_t*) { return true; }, [](const uint8_t* p) { return std::min({p[0], p[1], p[2]}) >= 170; });
+    ASSERT_GT(drawn, 0);
+    EXPECT_GE(pale * 2, drawn) << pale << " pale pixels of " << drawn << " drawn ones";
+}
