@@ -488,3 +488,22 @@ TEST_F(ObjectArtTest, TheIceIconIsAPaleBlock)
     ASSERT_GT(drawn, 0);
     EXPECT_GE(pale * 2, drawn) << pale << " pale pixels of " << drawn << " drawn ones";
 }
+
+// The coconut flakes stand beside the coconut on the items board and in the
+// goal strip: much of the nut is brown, of the flakes' icon hardly any, so the two
+// are not taken for each other.
+TEST_F(ObjectArtTest, TheCoconutFlakesAreToldFromTheCoconut)
+{
+    const auto brownShare = [](const std::string& path) {
+        const Fixtures::RgbaImage image = picture(path);
+        return solidPixels(
+            image, [](const uint8_t*) { return true; },
+            [](const uint8_t* p) { return p[0] > p[1] && p[1] > p[2] && p[0] - p[2] >= 50 && p[0] < 200; });
+    };
+    const auto [nutBrown, nutDrawn] = brownShare("Game/Items/icon_coconut.png");
+    const auto [flakesBrown, flakesDrawn] = brownShare("Game/Items/icon_flake_coconut.png");
+    ASSERT_GT(nutDrawn, 0);
+    ASSERT_GT(flakesDrawn, 0);
+    EXPECT_GE(nutBrown * 4, nutDrawn) << nutBrown << " brown pixels of the coconut's " << nutDrawn;
+    EXPECT_LT(flakesBrown * 10, flakesDrawn) << flakesBrown << " brown pixels of the flakes' " << flakesDrawn;
+}
