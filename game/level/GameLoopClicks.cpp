@@ -17,6 +17,7 @@
 
 #include "level/GameLoop.h"
 
+#include "progression/ThiefManager.h"
 #include "progression/TutorialManager.h"
 #include "progression/TutorialPointers.h"
 #include "shell/Cursor.h"
@@ -188,10 +189,15 @@ void cGMGameLoop::onLeftClick()
                 !(lesson != nullptr && lesson->isShopButtonLocked()))
                 m_panels.shop->appear(false);
         } else {
-            if (iGMTerrainObject* hovered = field.getHovered()) {
+            // A click on a thief drawn in front of what lies under it
+            // chases it and sends the farmer nowhere.
+            iGMTerrainObject* hovered = field.getHovered();
+            const Vector2 point = m_terrain->screenToTerrain(at);
+            cThiefManager* thieves = cThiefManager::getInstance();
+            const bool onThief = thieves != nullptr && thieves->takeClick(point, hovered);
+            if (!onThief && hovered != nullptr) {
                 onObjectClick(hovered);
-            } else {
-                const Vector2 point = m_terrain->screenToTerrain(at);
+            } else if (!onThief) {
                 const cGMTutorialManager* lesson = tutorial();
                 if (lesson == nullptr || lesson->isPlaceAllowed(point))
                     field.addWaypoint(point);

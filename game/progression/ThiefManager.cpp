@@ -112,6 +112,31 @@ void cThiefManager::update(const Vector2& terrainCursor, float dt)
     }
 }
 
+// Where the object stands among the field's pictures: a part of another
+// (a factory's input, a bed's plant) stands where its owner does.
+static float drawnDepth(const iGMTerrainObject* object)
+{
+    while (object->getOwner() != nullptr)
+        object = object->getOwner();
+    return object->getDeep();
+}
+
+bool cThiefManager::takeClick(const Vector2& terrainPoint, const iGMTerrainObject* under)
+{
+    for (iThief* thief : m_active) {
+        const int32_t state = thief->getState();
+        if (state == iThief::STATE_IDLE || state == iThief::STATE_DISAPPEARING || !thief->isVisible())
+            continue;
+        if ((terrainPoint - thief->getPosition()).length() > thief->getHitRadius())
+            continue;
+        if (under != nullptr && drawnDepth(under) >= thief->getDeep())
+            continue;
+        thief->scare(true);
+        return true;
+    }
+    return false;
+}
+
 iThief* cThiefManager::spawn()
 {
     // Without spawn points there is nowhere to come from.

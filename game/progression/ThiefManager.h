@@ -67,6 +67,13 @@ public:
     // thief first, else a monkey (made when none waits). Nothing without
     // spawn points. Returns the thief sent, or null.
     iThief* spawn();
+    // A left click at the terrain point, taken by a thief on the field
+    // within its hit radius and drawn in front of the object the click
+    // found there (any, when it found none): a stealing thief runs and
+    // leaves a star, one already running keeps running. A player who clicks
+    // a thief means to chase it, not to send the farmer where it stands or
+    // to work behind it. True when a thief took the click.
+    bool takeClick(const Vector2& terrainPoint, const iGMTerrainObject* under);
     // A thief went back to state 0: from the active set into its pool.
     void releaseThief(iThief* thief);
     // An object left the field: the active thieves' tasks hear of it (the

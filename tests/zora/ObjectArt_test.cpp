@@ -464,15 +464,49 @@ TEST_F(ObjectArtTest, TheRipeBananaIsAStrongYellow)
     EXPECT_GE(yellow * 4, bright * 3) << yellow << " strong yellow pixels of " << bright << " bright ones";
 }
 
+// Of the solid pixels of a picture, how many are pale (every channel
+// light), and how many are drawn.
+static std::pair<int, int> palePixels(const std::string& path)
+{
+    return solidPixels(
+        picture(path), [](const uint8_t*) { return true; },
+        [](const uint8_t* p) { return std::min({p[0], p[1], p[2]}) >= 170; });
+}
+
 // The coconut's icon on a factory's sign was read as a coffee bean: a brown
 // ball at the sign's size. The white flesh of its open half tells it apart,
 // so a good part of what is drawn is that pale flesh.
 TEST_F(ObjectArtTest, TheCoconutsIconShowsItsWhiteFlesh)
 {
-    const Fixtures::RgbaImage image = picture("Game/Items/icon_coconut.png");
-    ASSERT_FALSE(image.empty());
-    const auto [pale, drawn] = solidPixels(
-        image, [](const uint8_t*) { return true; }, [](const uint8_t* p) { return std::min({p[0], p[1], p[2]}) >= 170; });
+    const auto [pale, drawn] = palePixels("Game/Items/icon_coconut.png");
     ASSERT_GT(drawn, 0);
     EXPECT_GE(pale * 6, drawn) << pale << " pale pixels of " << drawn << " drawn ones";
+}
+
+// At the size of a factory's sign three small blue cubes read as a bunch of
+// blueberries: the ice is one block whose faces are mostly pale.
+TEST_F(ObjectArtTest, TheIceIconIsAPaleBlock)
+{
+    const auto [pale, drawn] = palePixels("Game/Items/icon_ice.png");
+    ASSERT_GT(drawn, 0);
+    EXPECT_GE(pale * 2, drawn) << pale << " pale pixels of " << drawn << " drawn ones";
+}
+
+// The coconut flakes stand beside the coconut on the items board and in the
+// goal strip: much of the nut is brown, of the flakes' icon hardly any, so the two
+// are not taken for each other.
+TEST_F(ObjectArtTest, TheCoconutFlakesAreToldFromTheCoconut)
+{
+    const auto brownShare = [](const std::string& path) {
+        const Fixtures::RgbaImage image = picture(path);
+        return solidPixels(
+            image, [](const uint8_t*) { return true; },
+            [](const uint8_t* p) { return p[0] > p[1] && p[1] > p[2] && p[0] - p[2] >= 50 && p[0] < 200; });
+    };
+    const auto [nutBrown, nutDrawn] = brownShare("Game/Items/icon_coconut.png");
+    const auto [flakesBrown, flakesDrawn] = brownShare("Game/Items/icon_flake_coconut.png");
+    ASSERT_GT(nutDrawn, 0);
+    ASSERT_GT(flakesDrawn, 0);
+    EXPECT_GE(nutBrown * 4, nutDrawn) << nutBrown << " brown pixels of the coconut's " << nutDrawn;
+    EXPECT_LT(flakesBrown * 10, flakesDrawn) << flakesBrown << " brown pixels of the flakes' " << flakesDrawn;
 }
