@@ -420,7 +420,7 @@ void cGMObjectManager::followCursor(iGMTerrainObject* object, const Vector2& ter
 
 void cGMObjectManager::aimAt(const Vector2& terrainPoint)
 {
-    showHovered(pick(terrainPoint, false));
+    showHovered(pick(terrainPoint, false, false));
     m_rest_point = terrainPoint;
     m_rest_pick = m_hovered;
     m_newcomer = nullptr;
@@ -454,7 +454,15 @@ void cGMObjectManager::aimAtRest(const Vector2& terrainPoint)
     // is seen under the pointer, and takes it then.
     // One that stood there all along (a goat that now waits to be milked)
     // is no walker.
-    iGMTerrainObject* found = pick(terrainPoint, false);
+    iGMTerrainObject* found = pick(terrainPoint, false, false);
+    // A bubble or a sign that came up under the resting pointer since (a
+    // tree turned thirsty, a factory waits for a good) is drawn over what
+    // the pointer was aimed at, but does not take the click meant for it:
+    // that stays the hovered one, shown so, until the pointer moves. Over
+    // bare ground the bubble takes the click.
+    if (found != m_rest_pick && m_rest_pick != nullptr)
+        if (iGMTerrainObject* beneath = pick(terrainPoint, false, true); beneath == m_rest_pick)
+            found = beneath;
     if (found == m_rest_pick || dynamic_cast<iGMActor*>(found) == nullptr || stoodThereAtRest(found)) {
         m_rest_pick = found;
         m_newcomer = nullptr;
@@ -475,7 +483,7 @@ void cGMObjectManager::aimAtRest(const Vector2& terrainPoint)
         showHovered(found);
         return;
     }
-    showHovered(pick(terrainPoint, true));
+    showHovered(pick(terrainPoint, true, true));
 }
 
 void cGMObjectManager::showHovered(iGMTerrainObject* hovered)
@@ -489,7 +497,7 @@ void cGMObjectManager::showHovered(iGMTerrainObject* hovered)
         m_hovered->setHover(true, interactionMode() != iGMObjectHost::MODE_NORMAL);
 }
 
-iGMTerrainObject* cGMObjectManager::pick(const Vector2& terrainPoint, bool newcomersOut)
+iGMTerrainObject* cGMObjectManager::pick(const Vector2& terrainPoint, bool newcomersOut, bool newBubblesOut)
 {
     if (iGMObjectHost::current().isCursorOverHud())
         return nullptr;
@@ -526,7 +534,7 @@ iGMTerrainObject* cGMObjectManager::pick(const Vector2& terrainPoint, bool newco
     // factory's sign over its roof: a click on it is for its owner.
     if (hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL) {
         hovered = ownerUnderBubble(terrainPoint);
-        if (out(hovered))
+        if (out(hovered) || (newBubblesOut && hovered != m_rest_pick))
             hovered = nullptr;
     }
     for (auto it = m_objects.begin(); hovered == nullptr && it != m_objects.end(); ++it) {

@@ -67,7 +67,8 @@ public:
     void aimAt(const Vector2& terrainPoint);
     // As aimAt, for the cursor at rest on the point since the last aim: a
     // walker that came under it since is passed over until it has stood
-    // still there for NEWCOMER_SETTLE_SECONDS.
+    // still there for NEWCOMER_SETTLE_SECONDS, and a bubble or sign that
+    // came up over the object aimed at is passed over while it rests.
     void aimAtRest(const Vector2& terrainPoint);
     // The object in hand (bought or moved) brought to the terrain point, as
     // it follows the cursor each frame: a release that came with a quick
@@ -184,8 +185,9 @@ public:
 private:
     int32_t interactionMode() const;
     // The object a click at the point is for (none over the interface);
-    // newcomersOut leaves out the walkers other than the rest pick.
-    iGMTerrainObject* pick(const Vector2& terrainPoint, bool newcomersOut);
+    // newcomersOut leaves out the walkers other than the rest pick,
+    // newBubblesOut the bubbles and signs of owners other than it.
+    iGMTerrainObject* pick(const Vector2& terrainPoint, bool newcomersOut, bool newBubblesOut);
     // The actor stands where it stood when the cursor came to rest.
     bool stoodThereAtRest(const iGMTerrainObject* actor) const;
     // The object becomes the hovered one, and the only one flagged so.

@@ -2,12 +2,14 @@
 // data through the real level: a bag answers only over the sack and the
 // packets it draws, not over the ground beside them; an animal that walks
 // under a pointer resting on the ground or on an object does not take the
-// click meant for those; a bought bag is not put down over another object,
+// click meant for those, nor does a bubble that comes up over what the
+// pointer rests on; a bought bag is not put down over another object,
 // and the farmer says why; and a factory's roof does not take the clicks on
 // the well behind it beside its slopes.
 
 #include "game/CampaignPlayer.h"
 #include "shell/PictureHL.h"
+#include "shell/ScreenBox.h"
 #include "zora/Bag.h"
 #include "zora/Factory.h"
 
@@ -176,6 +178,63 @@ TEST_F(ClickTargetsTest, AnAnimalWalkingUnderARestingPointerLeavesTheClickToWhat
         goat->setPosition(point + Vector2(0.0f, 400.0f));
         frame();
     }
+}
+
+TEST_F(ClickTargetsTest, ABubbleComingUpUnderARestingPointerLeavesTheClickToWhatWasAimedAt)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFarm());
+    // The thirst hint's arrow would stand for the bed: only the bubble is
+    // asked about here.
+    lesson()->shownHints.insert(EVENT_C_PLANT_WATER);
+    cGMObjectManager* field = game()->getObjectManager();
+
+    // A point where a tree's water bubble will come up, over a still object
+    // that is not that tree: the pointer is aimed at the object there.
+    cGMPlant* plant = nullptr;
+    iGMTerrainObject* aimed = nullptr;
+    Vector2 at;
+    for (cGMSoil* bed : beds()) {
+        cGMPlant* candidate = plantOf(bed);
+        if (!alive(candidate) || candidate->getState() == cGMPlant::NEED_WATER)
+            continue;
+        bringIntoView(bed->getTerrainOrigin());
+        const auto box = Shell::screenBox(candidate->getWaterIcon());
+        for (float y = box[1] + 4.0f; aimed == nullptr && y < box[3] - 4.0f; y += 6.0f) {
+            for (float x = box[0] + 4.0f; aimed == nullptr && x < box[2] - 4.0f; x += 6.0f) {
+                iGMTerrainObject* hit = under(Vector2(x, y));
+                if (hit != nullptr && hit != candidate && hit != bed && dynamic_cast<iGMActor*>(hit) == nullptr) {
+                    aimed = hit;
+                    at = Vector2(std::round(x), std::round(y));
+                }
+            }
+        }
+        if (aimed != nullptr) {
+            plant = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(aimed, nullptr) << "no tree's bubble would stand over another object: " << describe();
+    SCOPED_TRACE("aimed at kind " + std::to_string(aimed->getKind()) + " type " + std::to_string(aimed->getClid()));
+    ASSERT_EQ(under(at), aimed);
+
+    // The tree turns thirsty while the hand rests: its bubble comes up
+    // under the pointer, and stays there well past a walker's settling.
+    plant->setState(cGMPlant::NEED_WATER);
+    ASSERT_TRUE(frameUntil(60, [&] { return plant->getNeedBubble() != nullptr; }));
+    const auto bubble = Shell::screenBox(plant->getNeedBubble());
+    ASSERT_TRUE(at.x >= bubble[0] && at.x <= bubble[2] && at.y >= bubble[1] && at.y <= bubble[3])
+        << "the bubble came up beside the pointer";
+    for (int n = 0; n < 120; ++n)
+        frame();
+    EXPECT_EQ(field->getHovered(), aimed) << "the bubble took the resting pointer";
+    const cGMSoil* bed = dynamic_cast<const cGMSoil*>(plant->getOwner());
+    const uint32_t toBed = game()->getWaypointManager()->countWaypointsTo(bed);
+    leftClickAt(int(at.x), int(at.y));
+    EXPECT_EQ(game()->getWaypointManager()->countWaypointsTo(bed), toBed) << "the click ordered the tree watered";
+
+    // Aimed at anew, the bubble is what the pointer points at.
+    under(at + Vector2(0.0f, 40.0f));
+    EXPECT_EQ(under(at), plant);
 }
 
 TEST_F(ClickTargetsTest, ABoughtBagIsNotPutDownOverAnotherObjectAndTheFarmerSaysWhy)
