@@ -241,11 +241,14 @@ TEST_F(OrderRingsTest, ANewDayStartsWithoutTheOrdersOfTheDayBefore)
 }
 
 // The day won while the farmer and the helper each walk to an order: the
-// orders go with the day, and so does each worker's hold on the one he
-// worked. A worker still answering for it would, at his task's end next
-// morning, take whatever order then had its address out of whichever queue
-// holds it: one of the farmer's, with neither its job nor a sign. The next
-// day's orders are carried out, each gone from his queue with its job done.
+// orders go with the day, and so do the walks and each worker's hold on the
+// order he worked. The new day finds the farmer standing where the old one
+// left him, idle, and the helper gone back to his rest: a walk that went
+// on would carry a worker off to an order nobody gives any more, and one
+// still answering for it would, at its end, take whatever order then had
+// its address out of whichever queue holds it: one of the farmer's, with
+// neither its job nor a sign. The next day's orders are carried out, each
+// gone from his queue with its job done.
 TEST_F(OrderRingsTest, NoOrderOfTheDayBeforeTakesAnOrderOfTheNewDay)
 {
     iGMTerrainObject* house = nullptr;
@@ -271,14 +274,19 @@ TEST_F(OrderRingsTest, NoOrderOfTheDayBeforeTakesAnOrderOfTheNewDay)
     goal().neededItems.clear();
     ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
     ASSERT_TRUE(inState(cGMGameLoop::STATE_START_PANEL, 3000)) << describe();
+    const Vector2 farmerAt = farmer()->getPosition();
     for (iGMWorker* worker : {static_cast<iGMWorker*>(farmer()), helper}) {
         SCOPED_TRACE(worker == helper ? "the helper" : "the farmer");
         ASSERT_EQ(game()->getWaypointManager()->countWaypoints(worker), 0u);
-        ASSERT_NE(worker->getTask(), nullptr) << "the day's change ended the walk: nothing to hold on to";
         EXPECT_EQ(worker->getCurrentWaypoint(), nullptr) << "an order of the day before is still worked";
     }
+    iGMTask* task = farmer()->getTask();
+    EXPECT_TRUE(task == nullptr || task->getType() == TASK_TYPE_WAIT)
+        << "the farmer is still on the day before's task of type " << task->getType();
 
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    frameUntil(30, [] { return false; });
+    EXPECT_EQ(farmer()->getPosition(), farmerAt) << "the farmer walks on to an order of the day before";
     watchFrames = [this] { watchOrders(); };
     const uint32_t refusals = farmer()->countRefusals();
     const uint32_t done = farmer()->countOrdersDone();
