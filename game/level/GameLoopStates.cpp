@@ -367,9 +367,10 @@ void cGMGameLoop::enterState(int32_t state)
         openWindow(m_start_panel, false);
         // A day starts without the orders of the day before (the loop plays
         // on to the next day with the same farm), their markers and rings
-        // going with them.
+        // going with them, and without the workers' tasks for them.
         if (m_waypoint_manager != nullptr)
             m_waypoint_manager->clearAll();
+        world().endWorkersTasks();
         m_panels.status->resetForLevel();
         m_panels.goalStrip->layoutAtOnce();
         if (cSkillManager* skills = cSkillManager::getInstance())

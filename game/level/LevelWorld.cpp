@@ -214,6 +214,16 @@ bool iGMLevelWorld::isFarmerStoring() const
     return worker != nullptr && worker->getTask() != nullptr && worker->getTask()->getType() == TASK_TYPE_STORE_ITEMS;
 }
 
+void iGMLevelWorld::endWorkersTasks()
+{
+    const cGMObjectManager* objects = manager();
+    if (objects == nullptr)
+        return;
+    for (iGMTerrainObject* worker : {objects->getCharacter(), objects->getHelper()})
+        if (auto* actor = dynamic_cast<iGMActor*>(worker))
+            actor->finishTask();
+}
+
 void iGMLevelWorld::ringBell(iGMTerrainObject* bell)
 {
     if (auto* ringing = dynamic_cast<cGMBell*>(bell))

@@ -55,6 +55,10 @@ public:
     virtual void refuseOrder(iGMTerrainObject* target, bool lessonLocked);
     // The farmer is carrying goods into the storehouse (the day's end waits).
     virtual bool isFarmerStoring() const;
+    // A new day: the farmer and the helper end the task they were on (a
+    // walk to an order that went with the day before) and stand where they
+    // are, idle, until the new day gives them work.
+    virtual void endWorkersTasks();
 
     // ---- direct actions of a click
     // Rings a bell (a swinging bell ignores the click).

@@ -16,7 +16,10 @@
 
 namespace
 {
-constexpr float GROUND_DEPTH = 3000.0f;
+// What an order's marker is drawn above: every object of the field, so it
+// is read, not hidden behind the work it marks (a bed's own tree, the crop
+// of the bed in front whose blades reach up over this bed's front half).
+constexpr float ABOVE_OBJECTS = 3000.0f;
 
 // The click's ring (the click or idle-click animation, showing or asked
 // for) goes back to idle; an action animation already asked for plays out.
@@ -59,7 +62,9 @@ cGMWaypoint::cGMWaypoint(iGMTerrainObject* target, iGMActor* worker)
         m_offered = offersWork(target);
         const Vector2 position = target->getPointerPos();
         UI::cPanel::setPosition(position);
-        setDeep(position.y / -10.0f);
+        // Above the target by the objects' span, a marker lifted by orders
+        // queued before it in front of those below.
+        setDeep(ABOVE_OBJECTS - position.y / 10.0f);
     }
     show();
     enable();
@@ -151,7 +156,7 @@ void cGMWaypoint::updateDeep()
     if (m_holder != nullptr && m_holder == m_target)
         return;
     const Vector2& position = getPosition();
-    setDeep(position.y + GROUND_DEPTH + position.x / 100.0f);
+    setDeep(position.y + ABOVE_OBJECTS + position.x / 100.0f);
 }
 
 void cGMWaypoint::getTargetPoint(Vector2& out)

@@ -37,7 +37,7 @@ public:
     void setPosition(const Vector2& position) override;
 
     // An order on ground lies above every object, lower ones in front; an
-    // object order keeps the depth it was given.
+    // object order, above every object too, keeps the depth it was given.
     virtual void updateDeep();
     // Where the worker goes: the target's control position, or the order's
     // position plus the control point.

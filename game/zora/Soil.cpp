@@ -148,6 +148,7 @@ void cGMSoil::loadUIni(iUIni* ini, const WString& section)
     m_life_range = FarmIni::getPair(ini, COMMON, u"life_cycles", Vector2(0.0f, 0.0f));
     m_life_left = FarmIni::randomCount(m_life_range);
     m_dead_fade_speed = FarmIni::getFloat(ini, COMMON, u"dead_alpha_speed", 1.0f);
+    loadPoly(ini, COMMON, u"pointer_area", m_pointer_area);
 }
 
 bool cGMSoil::isDead() const
@@ -291,6 +292,10 @@ bool cGMSoil::testHover(const Vector2& terrainPoint)
     bool hover = false;
     if (!isDead() && m_base != nullptr && getClickArea().getPointCount() >= 3)
         hover = Math::pointInPolygon(terrainPoint - toTerrain(m_base->getAbsolutePosition()), getClickArea());
+    if (hover)
+        m_aimed = terrainPoint - toTerrain(m_base->getAbsolutePosition());
+    else
+        m_aimed.reset();
     iGMTerrainObject::setHover(hover, false);
     return hover;
 }
@@ -313,11 +318,35 @@ void cGMSoil::setFlying(bool flying)
 
 Vector2 cGMSoil::getPointerPos()
 {
-    if (m_plant != nullptr)
-        return m_plant->getPointerPos();
-    const Rect& rect = getPointerRect();
-    return Vector2(rect.leftTop.x + Math::random() * (rect.rightBottom.x - rect.leftTop.x),
-                   rect.leftTop.y + Math::random() * (rect.rightBottom.y - rect.leftTop.y));
+    const unsigned count = m_pointer_area.getPointCount();
+    if (count < 3)
+        return m_aimed.value_or(Vector2(0.0f, 0.0f));
+    Vector2 middle(0.0f, 0.0f);
+    for (unsigned i = 0; i < count; ++i)
+        middle = middle + m_pointer_area[i];
+    middle = middle * (1.0f / static_cast<float>(count));
+    if (!m_aimed)
+        return middle;
+    if (Math::pointInPolygon(*m_aimed, m_pointer_area))
+        return *m_aimed;
+    // The nearest point of the area's outline.
+    Vector2 best = middle;
+    float bestDistance = -1.0f;
+    for (unsigned i = 0; i < count; ++i) {
+        const Vector2& a = m_pointer_area[i];
+        const Vector2 edge = m_pointer_area[(i + 1) % count] - a;
+        const float length = edge.x * edge.x + edge.y * edge.y;
+        const Vector2 to = *m_aimed - a;
+        const float t = length > 0.0f ? std::clamp((to.x * edge.x + to.y * edge.y) / length, 0.0f, 1.0f) : 0.0f;
+        const Vector2 point = a + edge * t;
+        const Vector2 gap = *m_aimed - point;
+        const float distance = gap.x * gap.x + gap.y * gap.y;
+        if (bestDistance < 0.0f || distance < bestDistance) {
+            best = point;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 void cGMSoil::releaseCell()

@@ -9,6 +9,7 @@
 #include "world/FieldQueries.h"
 
 #include <cstdint>
+#include <optional>
 
 class cGMPlant;
 class cPictureHL;
@@ -20,9 +21,10 @@ class cPictureHL;
 // left it turns dead, fades out and leaves the field, and the helpers may
 // dig there again.
 //
-// "COMMON": the terrain-object keys ("click_area", "pointer_pos_rect",
-// "fly_aplha"...), "life_cycles" (min,max crops), "dead_alpha_speed" (alpha
-// lost per second while fading). "PICTURE_BASE", the corner cells
+// "COMMON": the terrain-object keys ("click_area", "fly_aplha"...),
+// "pointer_area" (where the tip of an order's pin may stand on the bed),
+// "life_cycles" (min,max crops), "dead_alpha_speed" (alpha lost per second
+// while fading). "PICTURE_BASE", the corner cells
 // "BORDER_L", "BORDER_U", "BORDER_R", "BORDER_D" ("picture_none",
 // "picture_corner", "picture_first", "picture_second", "free_deep"), and
 // "PICTURE_DEAD" ("picture", "deep").
@@ -72,8 +74,10 @@ public:
     void loadUIni(iUIni* ini, const WString& section) override;
     void process() override;
     int32_t getKind() const override { return OBJECT_KIND_SOIL; }
-    // With a plant, the plant's pointer position; without, a random point of
-    // "pointer_pos_rect".
+    // The spot of the bed the cursor is on, brought into "pointer_area"
+    // (its middle while the cursor is elsewhere, as on the tree the bed
+    // carries): the pin stands where the player clicked, as near as it can
+    // while all of it is drawn over the bed, in front of the tree's trunk.
     Vector2 getPointerPos() override;
     bool testHover(const Vector2& terrainPoint) override;
     void setHover(bool hover, bool withLinked) override;
@@ -136,4 +140,7 @@ private:
     float m_dead_fade_speed = 1.0f;
     cPictureHL* m_base = nullptr;
     bool m_gone = false;
+    Poly m_pointer_area;
+    // The spot the cursor is on, from the bed's centre, while it is.
+    std::optional<Vector2> m_aimed;
 };

@@ -2331,9 +2331,15 @@ protected:
         iGMItemSource* bag = bagOf(cGMPlant::getSeedType(best));
         if (bag == nullptr || !allowed(bag))
             return false;
+        if (emptyBeds().empty()) {
+            if (!makeBeds(3 - fewest))
+                return false;
+            // Sown at once where room was made: a hungry grazer's grass
+            // would take the bed first in the next round.
+            if (emptyBeds().empty())
+                return true;
+        }
         const std::vector<cGMSoil*> empty = emptyBeds();
-        if (empty.empty())
-            return makeBeds(3 - fewest);
         const int sow = std::min<int>(int(empty.size()), 3 - fewest);
         if (!takeFromBag(bag, sow))
             return false;
@@ -2346,12 +2352,15 @@ protected:
         }
         return farmerDone();
     }
-    // New beds dug from a soil bag, bought when the farm has none.
+    // New beds dug from a soil bag, bought when the farm has none. With no
+    // soil left and none the purse (or the lesson) lets it buy, a tree
+    // nothing wants makes room, as a player short of money sells one.
     bool makeBeds(int n)
     {
         iGMItemSource* soil = bagOf(ITEM_SOIL);
         if (soil == nullptr)
-            return !(lesson() != nullptr && lesson()->isShopButtonLocked()) && buyAndPlace(u"BAG_SOIL");
+            return (!(lesson() != nullptr && lesson()->isShopButtonLocked()) && buyAndPlace(u"BAG_SOIL")) ||
+                   sellUselessTree();
         if (!allowed(soil) || !takeFromBag(soil, n))
             return false;
         bool dug = false;

@@ -11,12 +11,17 @@
 #include "hud/WinPanel.h"
 #include "progression/SkillManager.h"
 #include "ui/Text.h"
+#include "shell/ScreenBox.h"
+#include "support/DrawnOver.h"
 #include "world/ObjectPic.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -24,6 +29,8 @@ class OrderRingsTest : public Fixtures::CampaignPlayer
 {
 protected:
     static constexpr int ANIMALS_DAY = 7;
+    // A day whose start holds empty beds with seed bags behind them.
+    static constexpr int PIN_DAY = 42;
 
     void enterDay(int day)
     {
@@ -62,6 +69,89 @@ protected:
         ASSERT_TRUE(farmerDone()) << describe();
     }
 };
+
+// The pin of an order on a bed stands on the bed by the click, all of it
+// drawn over the bed and in sight: on an empty bed clicked at its back,
+// where something else stands behind it (a seed bag), it neither stands
+// behind the bed over that object nor hides where that object is clicked;
+// on a bed under a tree, clicked on the crown, it stands in front of the
+// trunk instead of under it.
+TEST_F(OrderRingsTest, APinOnABedStandsOnTheBedByTheClickInSight)
+{
+    startWithPlayer();
+    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(PIN_DAY));
+    ASSERT_TRUE(farmerDone()) << describe();
+    cGMTerrain* terrain = game()->getTerrain();
+    auto objectAt = [&](const Vector2& point) {
+        const Vector2 at = terrain->terrainToScreen(point);
+        mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+        frame();
+        return game()->getObjectManager()->getHovered();
+    };
+    // An empty bed whose back is clicked on the bed while something else is
+    // clicked just behind it, and a bed under a tree.
+    const Vector2 backOfBed(0.0f, -22.0f);
+    const Vector2 behindBed(0.0f, -40.0f);
+    cGMSoil* empty = nullptr;
+    cGMSoil* treed = nullptr;
+    for (cGMSoil* bed : beds()) {
+        bringIntoView(bed->getTerrainOrigin());
+        if (bed->getPlant() != nullptr) {
+            if (treed == nullptr && objectAt(bed->getTerrainOrigin() + Vector2(0.0f, -70.0f)) == bed->getPlant())
+                treed = bed;
+            continue;
+        }
+        const iGMTerrainObject* behind = objectAt(bed->getTerrainOrigin() + behindBed);
+        if (empty == nullptr && behind != nullptr && behind != bed && objectAt(bed->getTerrainOrigin() + backOfBed) == bed)
+            empty = bed;
+    }
+    ASSERT_NE(empty, nullptr) << "no empty bed of the day has something standing behind it";
+    ASSERT_NE(treed, nullptr) << "no bed of the day carries a tree";
+
+    struct Case
+    {
+        const char* what;
+        cGMSoil* bed;
+        Vector2 spot;
+    };
+    for (const Case& c : {Case{"empty bed", empty, backOfBed}, Case{"bed under a tree", treed, Vector2(0.0f, -70.0f)}}) {
+        SCOPED_TRACE(c.what);
+        bringIntoView(c.bed->getTerrainOrigin());
+        const Vector2 clicked = terrain->terrainToScreen(c.bed->getTerrainOrigin() + c.spot);
+        leftClickAt(int(clicked.x), int(clicked.y));
+        const cGMWaypoint* order = nullptr;
+        for (const auto& [worker, queue] : game()->getWaypointManager()->getQueues())
+            for (const cGMWaypoint* waypoint : queue)
+                if (waypoint->getTarget() == c.bed)
+                    order = waypoint;
+        ASSERT_NE(order, nullptr) << "the click on the bed gave no order";
+        // The hand moves off, so as not to stand over the pin itself.
+        mouse(SDL_MOUSEMOTION, int(clicked.x) - 90, int(clicked.y) + 40);
+        frame();
+        // The pin's tip (44 of the frame's 48 rows down) and the middle of
+        // its round head (16 rows down).
+        const std::array<float, 4> pin = Shell::screenBox(order->getMarker());
+        const float middle = (pin[0] + pin[2]) / 2.0f;
+        const Vector2 tip(middle, pin[1] + (pin[3] - pin[1]) * 44.0f / 48.0f);
+        const Vector2 head(middle, pin[1] + (pin[3] - pin[1]) * 16.0f / 48.0f);
+        EXPECT_TRUE(c.bed->containsPoint(terrain->screenToTerrain(tip))) << "the pin's tip is not on the bed";
+        EXPECT_TRUE(c.bed->containsPoint(terrain->screenToTerrain(head))) << "the pin's head is not over the bed";
+        for (const Vector2& point : {tip, head}) {
+            const UI::cPicture* over = Fixtures::drawnOver(order->getMarker(), order, point);
+            EXPECT_EQ(over, nullptr) << "something is drawn over the pin at " << point.x << "," << point.y << ": "
+                                     << (over != nullptr ? toUTF8(over->getTextureName(0)).c_str() : "");
+        }
+        if (c.bed == empty) {
+            const Vector2 scale = c.bed->getAbsoluteScale();
+            EXPECT_LT(std::hypot(tip.x - clicked.x, tip.y - clicked.y), 40.0f * scale.y)
+                << "the pin stands away from where the bed was clicked";
+            const iGMTerrainObject* under = objectAt(terrain->screenToTerrain(head));
+            EXPECT_EQ(under, c.bed) << "the pin's head hides where another object is clicked";
+        }
+        rightClickAt(int(clicked.x), int(clicked.y));
+        frame();
+    }
+}
 
 // Hens bought and put down by a click on their house: the click buys, it
 // gives the farmer no order and leaves no ring.
@@ -151,11 +241,14 @@ TEST_F(OrderRingsTest, ANewDayStartsWithoutTheOrdersOfTheDayBefore)
 }
 
 // The day won while the farmer and the helper each walk to an order: the
-// orders go with the day, and so does each worker's hold on the one he
-// worked. A worker still answering for it would, at his task's end next
-// morning, take whatever order then had its address out of whichever queue
-// holds it: one of the farmer's, with neither its job nor a sign. The next
-// day's orders are carried out, each gone from his queue with its job done.
+// orders go with the day, and so do the walks and each worker's hold on the
+// order he worked. The new day finds the farmer standing where the old one
+// left him, idle, and the helper gone back to his rest: a walk that went
+// on would carry a worker off to an order nobody gives any more, and one
+// still answering for it would, at its end, take whatever order then had
+// its address out of whichever queue holds it: one of the farmer's, with
+// neither its job nor a sign. The next day's orders are carried out, each
+// gone from his queue with its job done.
 TEST_F(OrderRingsTest, NoOrderOfTheDayBeforeTakesAnOrderOfTheNewDay)
 {
     iGMTerrainObject* house = nullptr;
@@ -181,14 +274,19 @@ TEST_F(OrderRingsTest, NoOrderOfTheDayBeforeTakesAnOrderOfTheNewDay)
     goal().neededItems.clear();
     ASSERT_TRUE(frameUntil(600, [&] { return game()->getState() != cGMGameLoop::STATE_PLAY; }));
     ASSERT_TRUE(inState(cGMGameLoop::STATE_START_PANEL, 3000)) << describe();
+    const Vector2 farmerAt = farmer()->getPosition();
     for (iGMWorker* worker : {static_cast<iGMWorker*>(farmer()), helper}) {
         SCOPED_TRACE(worker == helper ? "the helper" : "the farmer");
         ASSERT_EQ(game()->getWaypointManager()->countWaypoints(worker), 0u);
-        ASSERT_NE(worker->getTask(), nullptr) << "the day's change ended the walk: nothing to hold on to";
         EXPECT_EQ(worker->getCurrentWaypoint(), nullptr) << "an order of the day before is still worked";
     }
+    iGMTask* task = farmer()->getTask();
+    EXPECT_TRUE(task == nullptr || task->getType() == TASK_TYPE_WAIT)
+        << "the farmer is still on the day before's task of type " << task->getType();
 
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    frameUntil(30, [] { return false; });
+    EXPECT_EQ(farmer()->getPosition(), farmerAt) << "the farmer walks on to an order of the day before";
     watchFrames = [this] { watchOrders(); };
     const uint32_t refusals = farmer()->countRefusals();
     const uint32_t done = farmer()->countOrdersDone();

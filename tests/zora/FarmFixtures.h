@@ -171,7 +171,7 @@ protected:
                        grassKeys + tail);
         putIni(u"Config/Game/Objects/soil.ini",
                    "[COMMON]\nfirst_cell_offset=\"-32,0\"\ncells_amount=\"2,2\"\n"
-                   "click_area=\"-64,0;0,-32;64,0;0,32\"\npointer_pos_rect=\"-10,-20,10,-10\"\n"
+                   "click_area=\"-64,0;0,-32;64,0;0,32\"\npointer_area=\"-20,10;0,0;20,10;0,20\"\n"
                    "dead_alpha_speed=\"2\"\n" +
                        soilKeys +
                        "[PICTURE_BASE]\npicture=\"Game/soil.png\"\n[PICTURE_DEAD]\npicture=\"Game/dead.png\"\ndeep=\"-0.5\"\n"

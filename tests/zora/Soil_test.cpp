@@ -214,12 +214,19 @@ TEST_F(SoilTest, TheDiggingTaskAndThePointerUseTheBedsCell)
     cGMAI::rememberSoilCell({cell->getColumn(), cell->getRow()});
     bed->releaseCell();
     EXPECT_TRUE(cGMAI::getSoilCells().empty());
-    for (int i = 0; i < 10; ++i) {
+    // The order's pin stands where the cursor is on the bed, brought into
+    // the bed's pointer area; the area's middle while the cursor is away.
+    struct Case
+    {
+        Vector2 cursor;
+        Vector2 pin;
+    };
+    for (const Case& c : {Case{{300, 0}, {0, 10}}, Case{{5, 12}, {5, 12}}, Case{{0, -24}, {0, 0}},
+                          Case{{50, 0}, {20, 10}}, Case{{-10, 25}, {-6, 17}}}) {
+        bed->testHover(bed->getPosition() + c.cursor);
         const Vector2 pointer = bed->getPointerPos();
-        EXPECT_GE(pointer.x, -10.0f);
-        EXPECT_LE(pointer.x, 10.0f);
-        EXPECT_GE(pointer.y, -20.0f);
-        EXPECT_LE(pointer.y, -10.0f);
+        EXPECT_NEAR(pointer.x, c.pin.x, 0.01f) << c.cursor.x << "," << c.cursor.y;
+        EXPECT_NEAR(pointer.y, c.pin.y, 0.01f) << c.cursor.x << "," << c.cursor.y;
     }
     EXPECT_TRUE(bed->containsPoint(bed->getPosition() + Vector2(30, 0)));
     EXPECT_FALSE(bed->containsPoint(bed->getPosition() + Vector2(60, 30)));
