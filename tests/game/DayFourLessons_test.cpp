@@ -325,6 +325,28 @@ TEST_F(DayFourLessonsTest, TheSoilBagsArrowStepsOffTheGoatsReadyStar)
 }
 } // namespace
 
+// The fourth tangerine the farmer puts into the kitchen ends the lesson's
+// step, and the next one clears the orders left: the order he has just
+// carried out is not among them, and he does not say that the lesson
+// locked it.
+TEST_F(DayFourLessonsTest, TheOrderThatEndsTheKitchenStepIsNotRefusedByTheLesson)
+{
+    cGMFactory* kitchen = playToTheKitchenAt(STEP_L4_MAKE_POPCORN);
+    ASSERT_NE(kitchen, nullptr);
+    ASSERT_TRUE(farmerDone()) << describe();
+    hands().clear();
+    for (int n = 0; n < 4; ++n)
+        hands().addItem(ITEM_TANGERINE);
+    ASSERT_EQ(carried(ITEM_TANGERINE), 4);
+    const uint32_t refusals = farmer()->countRefusals();
+    ASSERT_TRUE(clickObject(kitchen)) << "no point of the kitchen's building shows it";
+    ASSERT_TRUE(frameUntil(3000, [this] { return step() == STEP_L4_TAKE_WOOD; })) << describe();
+    frameUntil(60, [this] { return farmerIdle(); });
+    EXPECT_EQ(farmer()->countRefusals(), refusals)
+        << "the farmer refused: " << int(farmer()->getRefusalReason()) << "\n"
+        << describe();
+}
+
 // The jam waits on the kitchen's tray and the farmer's hands are empty: a
 // click on the kitchen's building, where a hand aiming at the jar lands as
 // often as not, takes the jam off the tray, as a click on the tray does,
