@@ -9,6 +9,8 @@
 #include "shell/ScreenBox.h"
 #include "ui/Button.h"
 #include "ui/Text.h"
+#include "world/FieldQueries.h"
+#include "world/NeedBubble.h"
 #include "world/ObjectManager.h"
 #include "world/ShopPort.h"
 #include "world/Terrain.h"
@@ -57,6 +59,18 @@ constexpr float TIP_INTO_TOP = 20.0f;
 
 using Shell::overlaps;
 using Shell::screenBox;
+
+// The bubble an object of the field shows over itself while it wants
+// something or has something ready (an animal's wish or product, a thirsty
+// plant's drop, a factory's sign), or null.
+UI::cPicture* bubbleOf(const iGMTerrainObject* object)
+{
+    if (const auto* animal = dynamic_cast<const iGMFieldAnimal*>(object))
+        return animal->getNeedBubble();
+    if (const auto* asking = dynamic_cast<const iGMNeedBubble*>(object))
+        return asking->getNeedBubble();
+    return nullptr;
+}
 
 // The top of what is drawn of a target, in its own coordinates: a plant's
 // crown (on its bed, from the bed), a low vine far below a tree. False for
@@ -221,7 +235,7 @@ void cGMTutorialArrow::applyPlace(ePlace place)
     m_place = place;
 }
 
-bool cGMTutorialArrow::standsClear(bool offBags)
+bool cGMTutorialArrow::standsClear(bool offOthers)
 {
     const std::array<float, 4> box = getScreenBox();
     if (box[2] <= box[0])
@@ -242,9 +256,19 @@ bool cGMTutorialArrow::standsClear(bool offBags)
         return true;
     const cComponent* target = getParent();
     // Standing on a seed bag it reads as pointing at the bag, and hides the
-    // packets the player takes next.
+    // packets the player takes next. Standing on another object's bubble
+    // (the goat's ready milk, a factory's sign) it hides what that object
+    // asks for, and reads as pointing at it.
+    auto coversBubble = [&](const iGMTerrainObject* object) {
+        UI::cPicture* bubble = object != target && object->isVisible() ? bubbleOf(object) : nullptr;
+        return bubble != nullptr && bubble->isVisible() && overlaps(box, screenBox(bubble));
+    };
     for (iGMTerrainObject* object : field->getObjects()) {
-        auto* bag = offBags ? dynamic_cast<cGMBag*>(object) : nullptr;
+        if (!offOthers)
+            break;
+        if (coversBubble(object))
+            return false;
+        auto* bag = dynamic_cast<cGMBag*>(object);
         if (bag == nullptr || bag == target || !bag->isVisible())
             continue;
         if (overlaps(box, screenBox(bag->getBagPicture())))
@@ -254,6 +278,8 @@ bool cGMTutorialArrow::standsClear(bool offBags)
                 return false;
     }
     for (iGMTerrainObject* object : field->getPlants()) {
+        if (offOthers && object->getParent() != target && coversBubble(object))
+            return false;
         auto* tree = dynamic_cast<cGMPlant*>(object);
         if (tree == nullptr || !tree->isVisible() || !tree->isTree() || tree == target || tree->getParent() == target)
             continue;
@@ -268,11 +294,12 @@ void cGMTutorialArrow::choosePlace()
     if (!m_pinned)
         return;
     const ePlace current = m_place;
-    // Off the seed bags where a place leaves them in sight; where none
-    // does (a target among the bags), a place clear of the rest.
-    for (const bool offBags : {true, false}) {
+    // Off the seed bags and the other objects' bubbles where a place leaves
+    // them in sight; where none does (a target among the bags), a place
+    // clear of the rest.
+    for (const bool offOthers : {true, false}) {
         applyPlace(current);
-        if (standsClear(offBags))
+        if (standsClear(offOthers))
             return;
         // A transition plays from the place the arrow had when it began:
         // it ends first, so that the new place holds.
@@ -282,7 +309,7 @@ void cGMTutorialArrow::choosePlace()
             if (place == current)
                 continue;
             applyPlace(place);
-            if (standsClear(offBags))
+            if (standsClear(offOthers))
                 return;
         }
     }

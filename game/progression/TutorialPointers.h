@@ -112,9 +112,10 @@ protected:
 // appears. An arrow on the field stands where its section puts it, over
 // its target, unless it would cover the step's hint or the interface
 // ("COMMON" "keep_clear": screen rectangles "x1,y1,x2,y2" separated by
-// ";"), another tree's crown or a seed bag; then it points from below the
-// target, or from its left or right side, whichever first stands clear on
-// the screen.
+// ";"), another tree's crown, a seed bag or another object's bubble (an
+// animal's wish or product, a factory's sign); then it points from below
+// the target, or from its left or right side, whichever first stands clear
+// on the screen.
 class cGMTutorialArrow : public tPicturePointer<cGMTutorialArrow>
 {
 public:
@@ -159,8 +160,9 @@ private:
     void choosePlace();
     void applyPlace(ePlace place);
     // Clear of the hint, the interface, the screen's edges and other trees'
-    // crowns, and, with offBags, of the seed bags.
-    bool standsClear(bool offBags);
+    // crowns, and, with offOthers, of the seed bags and the other objects'
+    // bubbles.
+    bool standsClear(bool offOthers);
 
     float m_appear_delay = 0.0f;
     Vector2 m_above{0.0f, 0.0f};

@@ -13,6 +13,7 @@
 #include "workers/Waypoint.h"
 #include "workers/WaypointManager.h"
 #include "workers/WorkTargets.h"
+#include "workers/WorkerTask.h"
 #include "workers/WorkerHost.h"
 #include "world/Feeder.h"
 #include "world/ItemSource.h"
@@ -232,10 +233,20 @@ void cGMCharacter::clearOrders(eReason reason)
     cGMWaypointManager* waypoints = cGMWaypointManager::getInstance();
     if (waypoints == nullptr)
         return;
-    // The order whose success is being reported is done, not lost.
+    // The order whose success is being reported is done, not lost; so is
+    // the one whose work has its effect right now, which may itself end the
+    // lesson's step that clears the orders (the fourth tangerine put into
+    // the jam kitchen): he did what the player asked.
+    // The latter counts as done here: its order leaves the queue before its
+    // task ends, and the task's end then answers for no order.
+    const auto* job = dynamic_cast<const iGMWorkerTask*>(getTask());
+    const bool effect = job != nullptr && job->getStep() >= iGMWorkerTask::WORK_EFFECT_STEP;
     uint32_t lost = waypoints->countWaypoints(this);
-    if (m_reporting_done && lost > 0 && standingOrder() != nullptr)
+    if ((m_reporting_done || effect) && lost > 0 && standingOrder() != nullptr) {
         --lost;
+        if (!m_reporting_done)
+            ++m_orders_done;
+    }
     waypoints->clearWaypoints(this);
     refuseLostOrders(lost, reason);
 }

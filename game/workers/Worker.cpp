@@ -75,6 +75,20 @@ iGMTray* trayToEmpty(iGMTerrainObject* target, const cGMCharacterHands& hands)
     return tray;
 }
 
+// The nest of a hen house clicked with hands that cannot water its hens
+// (no water in them, or its bowl full) while eggs lie in it: the player
+// who aimed at the eggs and hit the house wants them, not the farmer
+// saying the bowl is full or that he has no water.
+iGMTray* eggsToTake(iGMWorkHenHouse& house, const cGMCharacterHands& hands)
+{
+    iGMTray* nest = house.getEggTray();
+    if (nest == nullptr || !nest->hasItem() || !hands.canTake(nest->getItemType()))
+        return nullptr;
+    auto* bowl = dynamic_cast<iGMWorkBowl*>(house.getDrinkingBowl());
+    const bool pours = bowl != nullptr && bowl->hasRoom() && hands.countItems(ITEM_WATER) > 0;
+    return pours ? nullptr : nest;
+}
+
 bool isTakeSourceKind(int32_t kind)
 {
     switch (kind) {
@@ -326,6 +340,8 @@ iGMTask* iGMWorker::createTaskForObject(iGMTerrainObject* target)
         break;
     case OBJECT_KIND_HEN_HOUSE:
         if (auto* house = dynamic_cast<iGMWorkHenHouse*>(target)) {
+            if (iGMTray* nest = eggsToTake(*house, *hands))
+                return new cGMTaskTakeItem(this, nest, hands, m_times[TIME_BAG_TAKE]);
             if (iGMTerrainObject* bowl = house->getDrinkingBowl())
                 return new cGMTaskFillWater(this, bowl, hands, m_times[TIME_WATERING]);
         }

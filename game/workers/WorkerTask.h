@@ -21,6 +21,9 @@ public:
     iGMWorkerTask(iGMWorker* worker, cGMCharacterHands* hands);
 
     int32_t getStep() const { return m_step; }
+    // The step a job enters as its work takes effect on the target (the
+    // load goes in, the harvest comes off), and stays in once done.
+    static constexpr int32_t WORK_EFFECT_STEP = 3;
 
 protected:
     iGMWorker* worker() const;

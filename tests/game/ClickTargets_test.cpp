@@ -5,13 +5,16 @@
 // click meant for those, nor does a bubble that comes up over what the
 // pointer rests on; a bought bag is not put down over another object,
 // and the farmer says why; and a factory's roof does not take the clicks on
-// the well behind it beside its slopes.
+// the well behind it beside its slopes. A click on a hen house whose eggs
+// lie in its nest takes them, unless the farmer brings its bowl water it
+// has room for.
 
 #include "game/CampaignPlayer.h"
 #include "shell/PictureHL.h"
 #include "shell/ScreenBox.h"
 #include "zora/Bag.h"
 #include "zora/Factory.h"
+#include "zora/HenHouse.h"
 
 #include <gtest/gtest.h>
 
@@ -328,5 +331,60 @@ TEST_F(ClickTargetsTest, TheWellBehindAFactoryTakesTheClicksWhereNoRoofIsDrawnOv
     }
     EXPECT_GT(roofs, 0) << "no factory stands in front of the well";
     EXPECT_GT(wells, 0) << "no point of the well takes a click";
+}
+
+// Eggs in the nest: a click on the house, where a hand aiming at the nest
+// lands as often as not, is meant for them whenever the farmer cannot water
+// the hens (the bowl full, or no water in his hands). He waters them only
+// with water in hand and room in the bowl.
+TEST_F(ClickTargetsTest, AClickOnTheHenHouseTakesItsEggsUnlessItWatersTheHens)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFarm());
+    auto* house = dynamic_cast<cGMHenHouse*>(objectOfType(OBJECT_TYPE_HEN_HOUSE));
+    ASSERT_NE(house, nullptr);
+    iGMTray* nest = house->getEggTray();
+    auto* bowl = dynamic_cast<iGMWaterHolder*>(house->getDrinkingBowl());
+    ASSERT_NE(nest, nullptr);
+    ASSERT_NE(bowl, nullptr);
+    const struct
+    {
+        const char* name;
+        bool water;
+        bool bowlFull;
+        bool takesEggs;
+    } cases[] = {
+        {"water in hand, the bowl full", true, true, true},
+        {"empty hands, the bowl empty", false, false, true},
+        {"water in hand, the bowl empty", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(farmerDone()) << describe();
+        hands().clear();
+        if (c.water)
+            hands().addItem(ITEM_WATER);
+        if (c.bowlFull)
+            dynamic_cast<iGMWorkBowl*>(house->getDrinkingBowl())->fill(4);
+        else
+            bowl->empty();
+        ASSERT_EQ(dynamic_cast<iGMWorkBowl*>(house->getDrinkingBowl())->hasRoom(), !c.bowlFull);
+        if (nest->getCount() == 0)
+            nest->put(1);
+        const uint32_t eggs = nest->getCount();
+        const uint32_t refusals = farmer()->countRefusals();
+        bringIntoView(house->getPosition());
+        ASSERT_TRUE(clickObject(house)) << "no point of the hen house shows it";
+        ASSERT_TRUE(frameUntil(3000, [&] { return farmerIdle() || farmer()->countRefusals() > refusals; }))
+            << describe();
+        frameUntil(600, [&] { return farmerIdle(); });
+        EXPECT_EQ(farmer()->countRefusals(), refusals) << "the farmer refused the click";
+        if (c.takesEggs) {
+            EXPECT_EQ(carried(ITEM_EGG), 1);
+            EXPECT_EQ(nest->getCount(), eggs - 1);
+        } else {
+            EXPECT_EQ(nest->getCount(), eggs);
+            EXPECT_EQ(carried(ITEM_WATER), 0) << "the water stayed in his hands";
+        }
+    }
 }
 } // namespace

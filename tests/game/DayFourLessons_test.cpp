@@ -8,6 +8,7 @@
 #include "hud/ZoomButton.h"
 #include "shell/ScreenBox.h"
 #include "world/FieldQueries.h"
+#include "zora/Animal.h"
 #include "zora/Factory.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,14 @@ protected:
             return nullptr;
         }
         return dynamic_cast<cGMFactory*>(target(TARGET_POPCORN_MACHINE));
+    }
+    // The arrow on the object once it has come to rest, or null.
+    static cGMTutorialArrow* restingArrowOn(const iGMTerrainObject* object)
+    {
+        for (cGMTutorialArrow* live : cGMTutorialArrow::getLive())
+            if (!live->isDismissed() && live->getParent() == static_cast<const cComponent*>(object) && live->isIdle())
+                return live;
+        return nullptr;
     }
     int tangerineBeds() const
     {
@@ -260,12 +269,7 @@ TEST_F(DayFourLessonsTest, TheWoodArrowStandsClearOfTheKitchensSign)
     ASSERT_NE(kitchen, nullptr);
     ASSERT_TRUE(frameUntil(200, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; })) << describe();
     cGMTutorialArrow* arrow = nullptr;
-    ASSERT_TRUE(frameUntil(120, [&] {
-        for (cGMTutorialArrow* live : cGMTutorialArrow::getLive())
-            if (!live->isDismissed() && live->getParent() == static_cast<cComponent*>(kitchen) && live->isIdle())
-                arrow = live;
-        return arrow != nullptr;
-    }));
+    ASSERT_TRUE(frameUntil(120, [&] { return (arrow = restingArrowOn(kitchen)) != nullptr; }));
     const std::array<float, 4> box = arrow->getScreenBox();
     const std::array<float, 4> plate = Shell::screenBox(kitchen->getWaitPlate());
     ASSERT_GT(plate[2], plate[0]);
@@ -280,7 +284,68 @@ TEST_F(DayFourLessonsTest, TheWoodArrowStandsClearOfTheKitchensSign)
     EXPECT_TRUE(under == kitchen || (under != nullptr && under->getOwner() == kitchen))
         << "the arrow points at type " << (under != nullptr ? under->getClid() : -1);
 }
+
+// The goat stands with its milk ready where the arrow at the soil bag
+// points from: the arrow steps off the goat's star, which a player would
+// take for what it points at, and which it hid.
+TEST_F(DayFourLessonsTest, TheSoilBagsArrowStepsOffTheGoatsReadyStar)
+{
+    enterLevel(4, 0, 3, true);
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    ASSERT_TRUE(playUntil(200000, [this] { return step() == STEP_L4_TAKE_BAG_SOIL; })) << describe();
+    iGMTerrainObject* bag = target(TARGET_SOIL_BAG);
+    iGMTerrainObject* goat = objectOfType(OBJECT_TYPE_ANIMAL_GOAT);
+    ASSERT_NE(bag, nullptr);
+    ASSERT_NE(goat, nullptr);
+    auto* animal = dynamic_cast<iGMAnimal*>(goat);
+    ASSERT_NE(animal, nullptr);
+    animal->fillPortions();
+    ASSERT_TRUE(frameUntil(600, [&] { return animal->isReady() && animal->getNeedBubble() != nullptr; }))
+        << "the goat shows no ready star\n"
+        << describe();
+    cGMTutorialArrow* arrow = nullptr;
+    ASSERT_TRUE(frameUntil(120, [&] { return (arrow = restingArrowOn(bag)) != nullptr; }));
+    // The goat led so that its star stands on the arrow's middle.
+    auto middle = [](const std::array<float, 4>& box) {
+        return Vector2((box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f);
+    };
+    cGMTerrain* terrain = game()->getTerrain();
+    const Vector2 from = middle(Shell::screenBox(animal->getNeedBubble()));
+    const Vector2 to = middle(arrow->getScreenBox());
+    goat->setPosition(goat->getPosition() + terrain->screenToTerrain(to) - terrain->screenToTerrain(from));
+    // Two frames: the goat strolls on, slowly.
+    frame();
+    frame();
+    ASSERT_NE(animal->getNeedBubble(), nullptr);
+    const Vector2 star = middle(Shell::screenBox(animal->getNeedBubble()));
+    ASSERT_LT(std::abs(star.x - to.x) + std::abs(star.y - to.y), 8.0f) << "the goat is not where it was led";
+    EXPECT_FALSE(Shell::overlaps(arrow->getScreenBox(), Shell::screenBox(animal->getNeedBubble())))
+        << "the arrow stands on the goat's star";
+    EXPECT_TRUE(arrowOn(bag));
+}
 } // namespace
+
+// The fourth tangerine the farmer puts into the kitchen ends the lesson's
+// step, and the next one clears the orders left: the order he has just
+// carried out is not among them, and he does not say that the lesson
+// locked it.
+TEST_F(DayFourLessonsTest, TheOrderThatEndsTheKitchenStepIsNotRefusedByTheLesson)
+{
+    cGMFactory* kitchen = playToTheKitchenAt(STEP_L4_MAKE_POPCORN);
+    ASSERT_NE(kitchen, nullptr);
+    ASSERT_TRUE(farmerDone()) << describe();
+    hands().clear();
+    for (int n = 0; n < 4; ++n)
+        hands().addItem(ITEM_TANGERINE);
+    ASSERT_EQ(carried(ITEM_TANGERINE), 4);
+    const uint32_t refusals = farmer()->countRefusals();
+    ASSERT_TRUE(clickObject(kitchen)) << "no point of the kitchen's building shows it";
+    ASSERT_TRUE(frameUntil(3000, [this] { return step() == STEP_L4_TAKE_WOOD; })) << describe();
+    frameUntil(60, [this] { return farmerIdle(); });
+    EXPECT_EQ(farmer()->countRefusals(), refusals)
+        << "the farmer refused: " << int(farmer()->getRefusalReason()) << "\n"
+        << describe();
+}
 
 // The jam waits on the kitchen's tray and the farmer's hands are empty: a
 // click on the kitchen's building, where a hand aiming at the jar lands as
