@@ -474,17 +474,18 @@ protected:
     // for inputs. Whether a played start already holds the helper hangs on
     // the run's draws of chance (its purse may go to upgrades first), so the
     // helper is sold at 10 on the day: a farm without one hires it beside
-    // the ice cream factory and keeps the reserve. The repairer is made as cheap as the speed-up
-    // (30 points of the skill bar, not 80) so that the bar, filled only by
-    // the farmer's combos, pays for it within the day, and it works five
-    // minutes, not 40 s: it waters the thirsty plants first, and only then
-    // comes to the factories (with 40 s it brought them nothing, with three
-    // minutes one load).
+    // the ice cream factory and keeps the reserve. The repairer is made
+    // cheap (15 points of the skill bar, not 80) so that the bar, filled
+    // only by the farmer's combos, pays for it early in the day while the
+    // factories still wait (at 30 points it came at about 310 s of a day
+    // won in 450, and whether it then found a load hung on the draw), and
+    // it works five minutes, not 40 s: it waters the thirsty plants first,
+    // and only then comes to the factories.
     void iceCreamsThatWaitForTheirInputs()
     {
         fixtureDay(22, {{"fruit_icecream", 6}}, 1200, {"FACTORY_FRUIT_ICECREAM"});
         iniValue("config/Game/Shop/sh_products.ini", "HELPER", "cost", "10");
-        iniValues("config/Game/skills.ini", {{"NEED", "repairer", "30"}, {"DELAY", "repairer", "300"}});
+        iniValues("config/Game/skills.ini", {{"NEED", "repairer", "15"}, {"DELAY", "repairer", "300"}});
     }
     // Day 22's farm (an ice factory, goats, 1,030 in the purse) asked
     // for two fruit ice creams in 800 s, the ice cream
