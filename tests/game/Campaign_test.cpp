@@ -306,32 +306,25 @@ TEST_F(CampaignLaterDayTest, TheLastDayIsLostWithoutTheHelperAndTheUpgrades)
     playLastDay(false);
 }
 
-// Eggs, ices and both ice creams in under twelve minutes: the full player,
-// its factories upgraded, wins it in some seven minutes; barred from the
-// helper and the upgrades, the player should run out of the day. Off until
-// the days of 31-40 are tuned again: since the automatic player digs its
-// beds only where the field's highlight shows, the barred player wins the
-// day in 615 s of its 700, and a clock short enough to take it from him
-// would put the day's work a minute far above its neighbours'
-// (docs/campaign.md).
-TEST_F(CampaignLaterDayTest, DISABLED_ADayOfEggsAndIceCreamsIsLostWithoutTheHelperAndTheUpgrades)
+// Eggs, fruit milks and coconut ice creams in ten and a half minutes: the
+// full player, its factories upgraded, wins it in some seven minutes;
+// barred from the helper and the upgrades, the player runs out of the day
+// (it needed some eleven minutes when the day was eleven and two thirds).
+TEST_F(CampaignLaterDayTest, ADayOfEggsFruitMilksAndIceCreamsIsLostWithoutTheHelperAndTheUpgrades)
 {
     m_bars = BAR_HELPER;
-    playDay(37, false);
+    playDay(36, false);
 }
-// A late day of three factory goods and milk in fifteen minutes: barred
-// from the helper and the upgrades, the player should lose it. Off until
-// the days of 41-50 are tuned again: since a click lands on what the
-// pointer was aimed at (a goat strolling under it no longer takes it, a
-// factory's roof answers only where it is drawn), the barred player wins
-// the day in some 850 s of its 900 (docs/campaign.md).
-TEST_F(CampaignLaterDayTest, DISABLED_ALateDayOfFactoryGoodsIsLostWithoutTheHelperAndTheUpgrades)
+// A late day of three factory goods and milk in fourteen minutes: the full
+// player wins it in some eleven; barred from the helper and the upgrades,
+// the player runs out of the day.
+TEST_F(CampaignLaterDayTest, ALateDayOfFactoryGoodsIsLostWithoutTheHelperAndTheUpgrades)
 {
     m_bars = BAR_HELPER;
     playDay(45, false);
 }
 // Pineapples, three yarns, three fruit and three coconut ice creams in
-// sixteen minutes: the full player wins it in about seven tenths of the
+// fifteen minutes: the full player wins it in about seven tenths of the
 // day, the barred one runs out of the day (it needed some seventeen
 // minutes when the day was eighteen).
 TEST_F(CampaignLaterDayTest, ADayOfYarnAndIceCreamsIsLostWithoutTheHelperAndTheUpgrades)
