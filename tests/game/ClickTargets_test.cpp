@@ -218,6 +218,14 @@ TEST_F(ClickTargetsTest, ABubbleComingUpUnderARestingPointerLeavesTheClickToWhat
     }
     ASSERT_NE(aimed, nullptr) << "no tree's bubble would stand over another object: " << describe();
     SCOPED_TRACE("aimed at kind " + std::to_string(aimed->getKind()) + " type " + std::to_string(aimed->getClid()));
+    // The animals are led well away from the point: one that wandered in
+    // under the resting pointer and stood there would rightly take the
+    // click (and answer a re-aim before the bubble), another rule's road.
+    const Vector2 point = terrain()->screenToTerrain(at);
+    for (iGMAnimal* animal : objectsOf<iGMAnimal>())
+        if (const Vector2 away = animal->getPosition() - point; away.length() < 700.0f)
+            animal->setPosition(point + away * (700.0f / std::max(away.length(), 1.0f)));
+    frame();
     ASSERT_EQ(under(at), aimed);
 
     // The tree turns thirsty while the hand rests: its bubble comes up
