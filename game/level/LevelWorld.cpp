@@ -23,6 +23,18 @@ iGMActor* farmer()
     const cGMObjectManager* objects = manager();
     return objects != nullptr ? dynamic_cast<iGMActor*>(objects->getCharacter()) : nullptr;
 }
+
+// What the farmer said of where the player held a thing no longer holds
+// once the thing is down elsewhere or put back: its sign goes, or it would
+// stand over ground where nothing is held any more.
+void withdrawPlacingRefusals()
+{
+    auto* character = dynamic_cast<cGMCharacter*>(farmer());
+    if (character == nullptr)
+        return;
+    character->withdrawRefusal(cGMCharacter::REASON_MARKED_PLACE);
+    character->withdrawRefusal(cGMCharacter::REASON_IN_THE_WAY);
+}
 } // namespace
 
 void iGMLevelWorld::placeStartObjects()
@@ -77,12 +89,14 @@ void iGMLevelWorld::cancelPlacing()
 {
     if (cGMObjectManager* objects = manager())
         objects->cancelPlacing();
+    withdrawPlacingRefusals();
 }
 
 void iGMLevelWorld::cancelMove()
 {
     if (cGMObjectManager* objects = manager())
         objects->cancelMove();
+    withdrawPlacingRefusals();
 }
 
 bool iGMLevelWorld::buyCarriedObject()
@@ -95,8 +109,7 @@ bool iGMLevelWorld::buyCarriedObject()
     if (objects->buyCarriedObject()) {
         // Down on its mark: what he said of a click beside it no longer
         // holds, and would stand under the lesson's next hint.
-        if (character != nullptr)
-            character->withdrawRefusal(cGMCharacter::REASON_MARKED_PLACE);
+        withdrawPlacingRefusals();
         return true;
     }
     // Held off the place the lesson marked for it: a seed bag has no
@@ -143,8 +156,8 @@ void iGMLevelWorld::placeObject(iGMTerrainObject* object, bool withSound)
     objects->placeObject(object, withSound);
     if (objects->getMoved() == object)
         refuseTakenPlace(object);
-    else if (character != nullptr)
-        character->withdrawRefusal(cGMCharacter::REASON_MARKED_PLACE);
+    else
+        withdrawPlacingRefusals();
 }
 
 void iGMLevelWorld::sellObject(iGMTerrainObject* object)

@@ -295,6 +295,39 @@ TEST_F(ClickTargetsTest, ABoughtBagIsNotPutDownOverAnotherObjectAndTheFarmerSays
     ASSERT_TRUE(buyAndPlace(u"BAG_TANGERINE")) << describe();
     EXPECT_EQ(objectsOf<cGMBag>().size(), bags + 1);
 }
+// "Something in the way" said of a bag held over the well no longer holds
+// once the bag is down on free ground or put back unbought: the words go at
+// once, or they stand over ground where nothing is held.
+TEST_F(ClickTargetsTest, TheFarmersWordsOverAHeldBagGoOnceItIsPutDownElsewhereOrPutBack)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFarm());
+    progress()->restoreBalance(5000);
+    iGMTerrainObject* well = objectOfType(OBJECT_TYPE_WELL);
+    ASSERT_NE(well, nullptr);
+    for (const bool putBack : {false, true}) {
+        SCOPED_TRACE(putBack ? "put back" : "put down elsewhere");
+        ASSERT_TRUE(buy(u"BAG_TANGERINE")) << describe();
+        ASSERT_NE(game()->getObjectManager()->getCarried(), nullptr);
+        bringIntoView(well->getPosition());
+        const Vector2 at = terrain()->terrainToScreen(well->getPosition());
+        mouse(SDL_MOUSEMOTION, int(at.x), int(at.y));
+        frame();
+        frame();
+        leftClickAt(int(at.x), int(at.y));
+        ASSERT_EQ(farmer()->getRefusalReason(), cGMCharacter::REASON_IN_THE_WAY);
+        ASSERT_NE(farmer()->getRefusalSign(), nullptr);
+        if (putBack) {
+            rightClickAt(int(at.x), int(at.y));
+            ASSERT_TRUE(frameUntil(30, [&] { return game()->getObjectManager()->getCarried() == nullptr; }));
+        } else {
+            ASSERT_TRUE(putDown(well->getPosition() + Vector2(0.0f, 300.0f), 48.0f, 110.0f));
+        }
+        frame();
+        EXPECT_EQ(farmer()->getRefusalSign(), nullptr) << "the refusal outlived the bag's place";
+        EXPECT_FALSE(farmer()->getRefusalPlate()->isVisible());
+        closeShop();
+    }
+}
 TEST_F(ClickTargetsTest, TheWellBehindAFactoryTakesTheClicksWhereNoRoofIsDrawnOverIt)
 {
     // Day 41's farm has its well just behind a factory's roof.
