@@ -2,7 +2,8 @@
 # Plays each day of a range (31-50 unless FIRST and LAST say otherwise)
 # from its played start, by the full automatic player and by each
 # restricted one (barred from the helper and the upgrades, from the
-# storage, from a second copy of a factory, from the guard dog), and adds
+# storage, from a second copy of a factory, from the guard dog, from the
+# night stall), and adds
 # each day's result to a results file for campaigncurve --results:
 #
 #   scripts/measure_needs.sh [results file]       # build/needs.tsv unless given
@@ -14,7 +15,7 @@
 # player did when the full player used neither (its draws of chance and
 # its choices are the same): that day's result is the full player's, not
 # played again (ALL=1 plays it anyway). A day takes up to its clock, 0.1-0.3
-# s of the machine a second of the day: the range 31-50 about an hour on
+# s of the machine a second of the day: the range 31-50 some 80 minutes on
 # two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,13 +46,15 @@ play() {
     >"$logs/day-$day-$bar.log" 2>&1 || true
   grep -h "^level " "$logs/day-$day-$bar.log" | sed "s/^/barred $bar: /" || true
 }
-# The day by the five players. Every late start holds the dog house, so
-# the player barred from the dog always plays the day again.
+# The day by the six players. Every late start holds the dog house and
+# the night stall, so the players barred from them sell them as the day
+# opens and always play the day again.
 day() {
   local day="$1"
   play "$day" 0
   play "$day" helper
   play "$day" dog
+  play "$day" stall
   local full="$logs/day-$day-0.log" line
   line="$(grep -m1 "^$day"$'\t'none$'\t' "$results" || true)"
   # "N loads through the storage, M goods made by a second factory"
@@ -73,7 +76,7 @@ echo "wrote $(wc -l <"$results") results into $results (the runs' output in $log
 # A run that ended before its day's result (a failure to start, a road that
 # broke) leaves no line: said here, so that the count is not taken as whole.
 for d in $(seq "$first" "$last"); do
-  for name in none helper storage factories dog; do
+  for name in none helper storage factories dog stall; do
     grep -q "^$d"$'\t'"$name"$'\t' "$results" || echo "no result for day $d by the player barred from $name"
   done
 done

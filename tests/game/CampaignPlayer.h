@@ -363,29 +363,32 @@ protected:
             EXPECT_EQ(words, barred(BAR_HELPER) && name == "upgrades" ? std::string("none") : start.fact(name))
                 << "day " << day << " begins with another " << name << " than its played start";
         if (barred(BAR_DOG)) {
-            ASSERT_NO_FATAL_FAILURE(sellDogHouse());
+            ASSERT_NO_FATAL_FAILURE(sellAsTheDayOpens(OBJECT_TYPE_DOG_HOUSE, "the dog house"));
+        }
+        if (barred(BAR_STALL)) {
+            ASSERT_NO_FATAL_FAILURE(sellAsTheDayOpens(OBJECT_TYPE_STALL, "the night stall"));
         }
     }
-    // The player barred from the guard dog plays without it: a dog house
-    // the start holds is sold as the day opens, as a player does, by
-    // clicks (the sell mode, a click on the house, the mode off; the sell
-    // mode stops the clock). The sale's money stays in the purse: a player
-    // who never bought the house would hold its whole price instead.
-    void sellDogHouse()
+    // The player barred from the guard dog or the night stall plays without
+    // it: one the start holds is sold as the day opens, as a player does, by
+    // clicks (the sell mode, a click on it, the mode off; the sell mode
+    // stops the clock). The sale's money stays in the purse: a player who
+    // never bought it would hold its whole price instead.
+    void sellAsTheDayOpens(int32_t type, const char* what)
     {
-        iGMTerrainObject* house = objectOfType(OBJECT_TYPE_DOG_HOUSE);
-        if (house == nullptr)
+        iGMTerrainObject* object = objectOfType(type);
+        if (object == nullptr)
             return;
         UI::cCheckButton* sell = game()->getStatusPanel()->getSellButton();
-        ASSERT_TRUE(sell->isVisible() && sell->isEnabled()) << "the sell button is not there to sell the dog house";
+        ASSERT_TRUE(sell->isVisible() && sell->isEnabled()) << "the sell button is not there to sell " << what;
         click(sell);
         frame();
-        click(house);
+        click(object);
         frame();
         if (game()->getInteractionMode() == cGMGameLoop::MODE_SELL)
             click(sell);
         frame();
-        ASSERT_EQ(objectOfType(OBJECT_TYPE_DOG_HOUSE), nullptr) << "the dog house was not sold" << describe();
+        ASSERT_EQ(objectOfType(type), nullptr) << what << " was not sold" << describe();
         ASSERT_EQ(game()->getInteractionMode(), cGMGameLoop::MODE_NORMAL);
     }
     // The start's chunks into the current player's record. The menu's
@@ -2105,19 +2108,22 @@ protected:
 
     // What a restricted player may not use, to see what it is worth on a
     // day: the helper and the upgrades (the farmer alone, as bought on no
-    // day), the storage, a second copy of a factory (one of each kind), or
-    // the guard dog (thieves chased off by hand alone).
+    // day), the storage, a second copy of a factory (one of each kind), the
+    // guard dog (thieves chased off by hand alone) or the night stall (the
+    // working animals asleep every night).
     enum eBar : unsigned
     {
         BAR_HELPER = 1u << 0,
         BAR_STORAGE = 1u << 1,
         BAR_SECOND_FACTORY = 1u << 2,
         BAR_DOG = 1u << 3,
+        BAR_STALL = 1u << 4,
     };
     // The bars' names, as TK_CAMPAIGN_BARRED and the results file write
     // them.
     static constexpr std::pair<eBar, const char*> BAR_NAMES[] = {
-        {BAR_HELPER, "helper"}, {BAR_STORAGE, "storage"}, {BAR_SECOND_FACTORY, "factories"}, {BAR_DOG, "dog"}};
+        {BAR_HELPER, "helper"}, {BAR_STORAGE, "storage"}, {BAR_SECOND_FACTORY, "factories"}, {BAR_DOG, "dog"},
+        {BAR_STALL, "stall"}};
     unsigned m_bars = 0;
     bool barred(eBar bar) const { return (m_bars & bar) != 0; }
     // TK_CAMPAIGN_BARRED: names of bars, comma separated ("storage",
@@ -2138,7 +2144,7 @@ protected:
             for (const auto& [value, name] : BAR_NAMES)
                 bar = word == name ? unsigned(value) : bar;
             EXPECT_NE(bar, 0u) << "TK_CAMPAIGN_BARRED names no bar \"" << word
-                               << "\" (helper, storage, factories, dog)";
+                               << "\" (helper, storage, factories, dog, stall)";
             bars |= bar;
         }
         return bars;
@@ -2272,7 +2278,7 @@ protected:
         const bool crops = fruitWanted();
         wish(u"HELPER", !hasHelper() && helpersOffered() > unsigned(HELPER_GARDENER));
         wish(u"UPG_CHAR_SPEED", true);
-        wish(u"STALL", stall() == nullptr && nightWorkPays());
+        wish(u"STALL", stall() == nullptr && !barred(BAR_STALL) && nightWorkPays());
         wish(u"BELL", objectOfType(OBJECT_TYPE_BELL) == nullptr && wantedGrazers() >= 2);
         wish(u"UPG_FACTORY", factoryWanted);
         wish(u"UPG_HELPER", hasHelper());

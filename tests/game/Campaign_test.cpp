@@ -332,22 +332,36 @@ TEST_F(CampaignLaterDayTest, ADayOfYarnAndIceCreamsIsLostWithoutTheHelperAndTheU
     m_bars = BAR_HELPER;
     playDay(44, false);
 }
-// The player barred from the guard dog plays a late start without it, as a
-// player would: the dog house the start holds is sold in the sell mode as
-// the day opens, while the clock stands, and its price goes into the purse.
-TEST_F(CampaignLaterDayTest, APlayerBarredFromTheGuardDogSellsTheDogHouseAsTheDayOpens)
+// The player barred from the guard dog or the night stall plays a late
+// start without it, as a player would: the one the start holds is sold in
+// the sell mode as the day opens, while the clock stands, and its price
+// goes into the purse.
+class BarredObjectTest : public CampaignLaterDayTest
 {
-    constexpr int DAY = 44;
-    Fixtures::PlayedStarts::sStart played;
-    std::string error;
-    ASSERT_TRUE(Fixtures::PlayedStarts::load(DAY, played, error)) << error;
-    ASSERT_NE(played.fact("objects").find("DOG_HOUSE"), std::string::npos) << "the start holds no dog house to sell";
-    m_bars = BAR_DOG;
-    startWithPlayer(false);
-    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(DAY));
-    EXPECT_EQ(objectOfType(OBJECT_TYPE_DOG_HOUSE), nullptr);
-    EXPECT_GT(int(progress()->getBalance()), std::stoi(played.fact("purse")));
-    EXPECT_LT(dayClock(), 1.0f) << "the sale took the day's time";
+protected:
+    void sellsAsTheDayOpens(eBar bar, int32_t type, const std::string& shopName)
+    {
+        constexpr int DAY = 44;
+        Fixtures::PlayedStarts::sStart played;
+        std::string error;
+        ASSERT_TRUE(Fixtures::PlayedStarts::load(DAY, played, error)) << error;
+        ASSERT_NE(played.fact("objects").find(shopName + "="), std::string::npos)
+            << "the start holds no " << shopName << " to sell";
+        m_bars = bar;
+        startWithPlayer(false);
+        ASSERT_NO_FATAL_FAILURE(enterPlayedStart(DAY));
+        EXPECT_EQ(objectOfType(type), nullptr);
+        EXPECT_GT(int(progress()->getBalance()), std::stoi(played.fact("purse")));
+        EXPECT_LT(dayClock(), 1.0f) << "the sale took the day's time";
+    }
+};
+TEST_F(BarredObjectTest, APlayerBarredFromTheGuardDogSellsTheDogHouseAsTheDayOpens)
+{
+    sellsAsTheDayOpens(BAR_DOG, OBJECT_TYPE_DOG_HOUSE, "DOG_HOUSE");
+}
+TEST_F(BarredObjectTest, APlayerBarredFromTheNightStallSellsItAsTheDayOpens)
+{
+    sellsAsTheDayOpens(BAR_STALL, OBJECT_TYPE_STALL, "STALL");
 }
 
 // Days made for one point each: the shipped level table with one day's

@@ -433,7 +433,7 @@ struct sRule
 // The automatic player's bars (TK_CAMPAIGN_BARRED): a word none of them
 // names is refused, since it would count as an object of its own and
 // could make a band seem to add one.
-const std::set<std::string> BARS = {"helper", "storage", "factories", "dog"};
+const std::set<std::string> BARS = {"helper", "storage", "factories", "dog", "stall"};
 
 bool knownBars(const std::string& bars)
 {

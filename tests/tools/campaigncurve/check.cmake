@@ -139,7 +139,7 @@ expect_failure(badresult --results ${WORK}/badresult.tsv ${root} "badresult.tsv 
 file(WRITE ${WORK}/badday.tsv "# note\nday35\thelper\tlost\n")
 # A bar the automatic player does not know would count as an object.
 file(WRITE ${WORK}/badbar.tsv "45\tnone\twon\t1\t2\n45\thelper,dgo\tlost\t2\t2\n")
-expect_failure(badbar --results ${WORK}/badbar.tsv ${root} "badbar.tsv line 2: bars \"helper,dgo\" name none of dog, factories, helper, storage")
+expect_failure(badbar --results ${WORK}/badbar.tsv ${root} "badbar.tsv line 2: bars \"helper,dgo\" name none of dog, factories, helper, stall, storage")
 expect_failure(badday --results ${WORK}/badday.tsv ${root} "badday.tsv line 2 day: not a whole number")
 expect_failure(noresults --results ${WORK}/nowhere.tsv ${root} "cannot read the results file")
 file(MAKE_DIRECTORY ${WORK}/folderresults)
