@@ -522,6 +522,11 @@ iGMTerrainObject* cGMObjectManager::pick(const Vector2& terrainPoint, bool newco
     // then). It answers only while it sleeps.
     iGMTerrainObject* hovered =
         frontmost([](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_SLAVE; });
+    // A chased thief's star floats over the field, drawn over the roof or
+    // wall of a building it was left behind: a click on it collects it, not
+    // the building, which would send the farmer there for nothing.
+    if (hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL)
+        hovered = frontmost([](const iGMTerrainObject* object) { return object->getKind() == OBJECT_KIND_STAR; });
     // A lesson's arrow stands beside its target, often over another object
     // (a storehouse's arrow over a seed bag): the arrow is for its target.
     if (hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL) {

@@ -7,7 +7,8 @@
 // and the farmer says why; and a factory's roof does not take the clicks on
 // the well behind it beside its slopes. A click on a hen house whose eggs
 // lie in its nest takes them, unless the farmer brings its bowl water it
-// has room for.
+// has room for. A star a chased thief left where its picture stands over a
+// building is collected by a click on it, and the farmer stays.
 
 #include "game/CampaignPlayer.h"
 #include "shell/PictureHL.h"
@@ -15,9 +16,12 @@
 #include "zora/Bag.h"
 #include "zora/Factory.h"
 #include "zora/HenHouse.h"
+#include "zora/Star.h"
+#include "world/ObjectFactory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -427,5 +431,48 @@ TEST_F(ClickTargetsTest, AClickOnTheHenHouseTakesItsEggsUnlessItWatersTheHens)
             EXPECT_EQ(carried(ITEM_WATER), 0) << "the water stayed in his hands";
         }
     }
+}
+// A thief chased beside the storehouse leaves its star there, drawn over the
+// building's walls and roof: a click on the star collects it at once and
+// sends the farmer nowhere, as it does over bare ground.
+TEST_F(ClickTargetsTest, AStarLeftOverABuildingIsCollectedByAClickOnIt)
+{
+    startWithPlayer();
+    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(35));
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    iGMTerrainObject* store = objectOfType(OBJECT_TYPE_STOREHOUSE);
+    ASSERT_NE(store, nullptr);
+    cGMObjectManager* field = game()->getObjectManager();
+    int overStore = 0;
+    for (const Vector2 offset : {Vector2(0.0f, -40.0f), Vector2(40.0f, -60.0f), Vector2(-40.0f, -60.0f),
+                                 Vector2(60.0f, -20.0f), Vector2(-60.0f, -20.0f), Vector2(0.0f, 0.0f)}) {
+        SCOPED_TRACE("the star " + std::to_string(int(offset.x)) + "," + std::to_string(int(offset.y)) +
+                     " from the storehouse");
+        auto* star = dynamic_cast<cGMStar*>(cGMObjectCreator::create(terrain(), OBJECT_TYPE_STAR));
+        ASSERT_NE(star, nullptr);
+        star->setPosition(store->getPosition() + offset);
+        field->addObject(star);
+        bringIntoView(star->getPosition());
+        // Its appearing done: the star rests where the player sees it.
+        for (int i = 0; i < 90; ++i)
+            frame();
+        const auto box = Shell::screenBox(dynamic_cast<UI::cPicture*>(star->getMainPicture()));
+        const Vector2 middle((box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f);
+        const auto house = Shell::screenBox(dynamic_cast<UI::cPicture*>(store->getMainPicture()));
+        if (middle.x > house[0] && middle.x < house[2] && middle.y > house[1] && middle.y < house[3])
+            ++overStore;
+        const uint32_t orders = game()->getWaypointManager()->countWaypoints(farmer());
+        iGMTerrainObject* hit = under(middle);
+        EXPECT_EQ(hit, star) << "the middle of the drawn star went to an object of type "
+                             << (hit != nullptr ? hit->getClid() : -1);
+        leftClickAt(int(std::lround(middle.x)), int(std::lround(middle.y)));
+        const std::vector<cGMStar*> lying = objectsOf<cGMStar>();
+        EXPECT_EQ(std::find(lying.begin(), lying.end(), star), lying.end()) << "the click on the star left it lying";
+        EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), orders)
+            << "the click on the star sent the farmer";
+        mouse(SDL_MOUSEMOTION, 5, 5);
+        frame();
+    }
+    EXPECT_GT(overStore, 0) << "no star stood over the storehouse";
 }
 } // namespace
