@@ -101,6 +101,9 @@ public:
     const WString& getName() const { return m_name; }
     float getTime() const { return m_time; }
     const sControlState& getBase() const { return m_base; }
+    // The place the position channels move the control from (its owner
+    // moved it, as a badge stepping off another).
+    void setBasePosition(const Vector2& position) { m_base.position = position; }
     bool isSnapToEnd() const { return m_snap_to_end; }
 
     // Every live controller of this class.

@@ -537,10 +537,12 @@ iGMTerrainObject* cGMObjectManager::pick(const Vector2& terrainPoint, bool newco
     // The bubble over an animal (what it needs, its product ready) stands
     // above its head, outside its body, a plant's over its crown and a
     // factory's sign over its roof: a click on it is for its owner.
+    bool onBubble = false;
     if (hovered == nullptr && mode == iGMObjectHost::MODE_NORMAL) {
         hovered = ownerUnderBubble(terrainPoint);
         if (out(hovered) || (newBubblesOut && hovered != m_rest_pick))
             hovered = nullptr;
+        onBubble = hovered != nullptr;
     }
     for (auto it = m_objects.begin(); hovered == nullptr && it != m_objects.end(); ++it) {
         const bool withLinked = mode == iGMObjectHost::MODE_NORMAL || isSoil(*it);
@@ -549,9 +551,11 @@ iGMTerrainObject* cGMObjectManager::pick(const Vector2& terrainPoint, bool newco
     }
     // An animal that waits for the farmer (to be milked, shorn, plucked or
     // led) stands still wherever its stroll ended: a bed or a tree drawn over
-    // it must not hide it from every click for the rest of the day.
-    const bool overGrowth =
-        hovered != nullptr && (hovered->getKind() == OBJECT_KIND_PLANT || hovered->getKind() == OBJECT_KIND_SOIL);
+    // it must not hide it from every click for the rest of the day. A
+    // plant's water bubble is no such growth: drawn over the animal (a goat
+    // grazing at its meadow), it is the plant's to click.
+    const bool overGrowth = hovered != nullptr && !onBubble &&
+                            (hovered->getKind() == OBJECT_KIND_PLANT || hovered->getKind() == OBJECT_KIND_SOIL);
     if (overGrowth && mode == iGMObjectHost::MODE_NORMAL) {
         if (iGMTerrainObject* waiting = frontmost([](iGMTerrainObject* object) {
                 auto* animal = dynamic_cast<iGMFieldAnimal*>(object);

@@ -10,6 +10,7 @@
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
+#include "shell/ScreenBox.h"
 #include "ui/Picture.h"
 #include "zora/AnimalPlaces.h"
 #include "zora/AnimalTasks.h"
@@ -21,6 +22,7 @@
 #include "shell/ObjectTypes.h"
 #include "world/Overlay.h"
 #include "world/Progress.h"
+#include "world/NeedBubble.h"
 #include "world/Terrain.h"
 #include "world/UpgradeManager.h"
 #include "zora/FarmHost.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -142,6 +145,7 @@ void iGMAnimal::loadUIni(iUIni* ini, const WString& section)
     m_icon_ready->loadUIni(sectionSource(ini, u"ICON_READY"), u"ICON_READY");
     m_icon_sleep->loadUIni(sectionSource(ini, u"ICON_SLEEP"), u"ICON_SLEEP");
     m_icon_ready->hide();
+    m_bubble_homes = {m_icon_ready->getPosition(), m_icon_eat->getPosition(), m_icon_drink->getPosition()};
 
     for (uint32_t i = 0; i < ANIMATION_COUNT; ++i) {
         cAnimationSet::sEntry& entry = m_animations->entryAt(i);
@@ -250,6 +254,44 @@ void iGMAnimal::process()
         }
     }
     updateAnimation(dt);
+    placeNeedBubble();
+}
+
+void iGMAnimal::placeNeedBubble()
+{
+    // Each bubble back at home, the ready badge's hop kept (its curve moves
+    // it from the controller's base).
+    Vector2 hop(0.0f, 0.0f);
+    if (m_ready_controller != nullptr) {
+        hop = m_icon_ready->getPosition() - m_ready_controller->getBase().position;
+        m_ready_controller->setBasePosition(m_bubble_homes[0]);
+    }
+    m_icon_ready->setPosition(m_bubble_homes[0] + hop);
+    m_icon_eat->setPosition(m_bubble_homes[1]);
+    m_icon_drink->setPosition(m_bubble_homes[2]);
+    UI::cPicture* bubble = getNeedBubble();
+    const cGMObjectManager* field = cGMObjectManager::getInstance();
+    if (bubble == nullptr || field == nullptr)
+        return;
+    const std::array<float, 4> home = Shell::screenBox(bubble);
+    if (home[2] <= home[0] || Shell::outOfSight(home))
+        return;
+    std::vector<std::array<float, 4>> plants;
+    bool covers = false;
+    for (iGMTerrainObject* plant : field->getPlants()) {
+        const auto* asking = dynamic_cast<const iGMNeedBubble*>(plant);
+        UI::cPicture* other = asking != nullptr && plant->isVisible() ? asking->getNeedBubble() : nullptr;
+        if (other == nullptr)
+            continue;
+        plants.push_back(Shell::screenBox(other));
+        covers = covers || Shell::overlaps(plants.back(), home);
+    }
+    if (!covers)
+        return;
+    const Vector2 step = Shell::clearStep(home, getAbsoluteScale(), {}, plants);
+    bubble->setPosition(bubble->getPosition() + step);
+    if (bubble == m_icon_ready && m_ready_controller != nullptr)
+        m_ready_controller->setBasePosition(m_bubble_homes[0] + step);
 }
 
 void iGMAnimal::updateReadyEffect(float dt)

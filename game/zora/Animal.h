@@ -7,6 +7,7 @@
 #include "world/FieldQueries.h"
 #include "world/Upgrade.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -285,6 +286,11 @@ protected:
     void updateReadyEffect(float dt);
     // The animation entry, its speed, the highlight and the progress widget.
     void updateAnimation(float dt);
+    // The shown bubble (ready, hungry, thirsty) stands over the animal's
+    // head; where that covers a thirsty plant's bubble (a goat grazing at
+    // its meadow stands right by the grass's), it steps off it: both are
+    // read, and a click on the plant's is for the plant.
+    void placeNeedBubble();
     void setEatenPortions(int32_t portions);
     void setStrollsLeft(int32_t strolls) { m_strolls_left = strolls; }
     // One more failed search for the watchdog.
@@ -333,6 +339,8 @@ private:
     UI::cPicture* m_icon_eat = nullptr;
     UI::cPicture* m_icon_ready = nullptr;
     UI::cPicture* m_icon_sleep = nullptr;
+    // The places of the ready, hungry and thirsty bubbles as configured.
+    std::array<Vector2, 3> m_bubble_homes{};
     cGMProgress* m_progress = nullptr;
     std::unique_ptr<cAnimationSet> m_animations;
     cCurveController* m_ready_controller = nullptr;
