@@ -88,6 +88,7 @@ const char16_t* const cGMCharacter::REASON_TEXTS[REASON_COUNT] = {
     u"refused_not_ready", u"refused_full",      u"refused_not_taken",  u"refused_empty",
     u"refused_nothing_left", u"refused_hands_full", u"refused_tools",  u"refused_lesson",
     u"refused_marked_place", u"refused_milk_first", u"refused_no_room", u"refused_in_the_way",
+    u"refused_coop",
 };
 
 std::set<const cGMCharacter*> cGMCharacter::ms_live;
@@ -353,9 +354,14 @@ cGMCharacter::eReason cGMCharacter::reasonOf(int32_t taskType, iGMTerrainObject*
         return loadReason(hands.getItems(), target);
     case TASK_TYPE_STORE_ITEMS:
         return hands.getItems().empty() ? REASON_EMPTY : REASON_OTHER;
+    case TASK_TYPE_TAKE_CHICKEN:
+        // A chicken is carried off in a coop: hands without one (empty ones
+        // too) lack the coop, they are not full.
+        if (hands.getContainer() != cGMCharacterHands::CONTAINER_CHICKEN)
+            return REASON_COOP;
+        return REASON_HANDS_FULL;
     case TASK_TYPE_LEAD_SHEEP:
     case TASK_TYPE_TAKE_PEACOCK:
-    case TASK_TYPE_TAKE_CHICKEN:
         return animal != nullptr && !animal->isReady() ? REASON_NOT_READY : REASON_HANDS_FULL;
     default:
         return REASON_OTHER;

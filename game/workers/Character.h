@@ -77,6 +77,7 @@ public:
         REASON_MILK_FIRST,   // a goat sent to its meadow waits to be milked
         REASON_NO_ROOM,      // soil where the field has no room for a bed
         REASON_IN_THE_WAY,   // soil where something stands in a bed's way
+        REASON_COOP,         // a chicken to carry without a coop for it
         REASON_COUNT,
     };
     // The string-table keys of the reasons.
