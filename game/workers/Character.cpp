@@ -493,6 +493,24 @@ bool cGMCharacter::refusalCovers(const std::array<float, 4>& box)
     return false;
 }
 
+std::vector<std::array<float, 4>> cGMCharacter::figureBoxes()
+{
+    std::vector<std::array<float, 4>> boxes;
+    for (const cGMCharacter* character : ms_live) {
+        auto* body = dynamic_cast<UI::cPicture*>(character->getMainPicture());
+        if (body == nullptr || !character->isVisible() || !body->isVisible())
+            continue;
+        const std::array<float, 4> frame = Shell::screenBox(body);
+        const float width = frame[2] - frame[0];
+        if (width <= 0.0f || frame[3] <= frame[1])
+            continue;
+        const float side = width * (1.0f - FIGURE_WIDTH_SHARE) / 2.0f;
+        boxes.push_back({frame[0] + side, frame[1] + (frame[3] - frame[1]) * FIGURE_TOP_SHARE, frame[2] - side,
+                         frame[3]});
+    }
+    return boxes;
+}
+
 cGMCharacter::eRefusal cGMCharacter::signOf(eReason reason)
 {
     switch (reason) {

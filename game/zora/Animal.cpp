@@ -10,10 +10,12 @@
 #include "shell/CurveController.h"
 #include "shell/GameLog.h"
 #include "shell/PictureHL.h"
+#include "shell/ScreenBox.h"
 #include "ui/Picture.h"
 #include "zora/AnimalPlaces.h"
 #include "zora/AnimalTasks.h"
 #include "world/AnimationSet.h"
+#include "workers/Character.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
 #include "world/ObjectHost.h"
@@ -142,6 +144,8 @@ void iGMAnimal::loadUIni(iUIni* ini, const WString& section)
     m_icon_ready->loadUIni(sectionSource(ini, u"ICON_READY"), u"ICON_READY");
     m_icon_sleep->loadUIni(sectionSource(ini, u"ICON_SLEEP"), u"ICON_SLEEP");
     m_icon_ready->hide();
+    m_bubble_homes = {m_icon_ready->getPosition(), m_icon_eat->getPosition(), m_icon_drink->getPosition(),
+                      m_icon_sleep->getPosition()};
 
     for (uint32_t i = 0; i < ANIMATION_COUNT; ++i) {
         cAnimationSet::sEntry& entry = m_animations->entryAt(i);
@@ -250,6 +254,36 @@ void iGMAnimal::process()
         }
     }
     updateAnimation(dt);
+    placeBubbles();
+}
+
+void iGMAnimal::placeBubbles()
+{
+    const std::array<UI::cPicture*, 4> bubbles{m_icon_ready, m_icon_eat, m_icon_drink, m_icon_sleep};
+    const float scale = getAbsoluteScale().x;
+    for (size_t i = 0; i < bubbles.size(); ++i) {
+        UI::cPicture* bubble = bubbles[i];
+        // Across only: the ready badge's hop moves it up and down.
+        Vector2 place(m_bubble_homes[i].x, bubble->getPosition().y);
+        bubble->setPosition(place);
+        if (!bubble->isVisible() || scale <= 0.0f)
+            continue;
+        std::array<float, 4> box = Shell::screenBox(bubble);
+        if (box[2] <= box[0])
+            continue;
+        // Off each figure to the side the bubble's middle already leans
+        // to; a second farmer met there pushes it on the same way.
+        for (const std::array<float, 4>& figure : cGMCharacter::figureBoxes()) {
+            if (!Shell::overlaps(box, figure))
+                continue;
+            const bool right = box[0] + box[2] >= figure[0] + figure[2];
+            const float shift = right ? figure[2] - box[0] : figure[0] - box[2];
+            box[0] += shift;
+            box[2] += shift;
+            place.x += shift / scale;
+        }
+        bubble->setPosition(place);
+    }
 }
 
 void iGMAnimal::updateReadyEffect(float dt)

@@ -7,6 +7,7 @@
 #include "world/FieldQueries.h"
 #include "world/Upgrade.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -125,6 +126,10 @@ public:
     // the ready effect and the end of night work at daybreak; animation and
     // widgets every frame.
     void process() override;
+    // A bubble over the animal (ready, hungry, thirsty, asleep) drawn over
+    // the farmer's figure hid him as he worked beside it: it steps aside
+    // across, just clear of him, and stands at home again once he has gone.
+    void placeBubbles();
     int32_t getKind() const override { return OBJECT_KIND_ANIMAL; }
     // The click area placed at the body offset (the bare one while bare).
     bool testHover(const Vector2& terrainPoint) override;
@@ -333,6 +338,9 @@ private:
     UI::cPicture* m_icon_eat = nullptr;
     UI::cPicture* m_icon_ready = nullptr;
     UI::cPicture* m_icon_sleep = nullptr;
+    // The bubbles' places as configured: where each stands unless the
+    // farmer's figure is there.
+    std::array<Vector2, 4> m_bubble_homes{};
     cGMProgress* m_progress = nullptr;
     std::unique_ptr<cAnimationSet> m_animations;
     cCurveController* m_ready_controller = nullptr;
