@@ -88,6 +88,7 @@ const char16_t* const cGMCharacter::REASON_TEXTS[REASON_COUNT] = {
     u"refused_not_ready", u"refused_full",      u"refused_not_taken",  u"refused_empty",
     u"refused_nothing_left", u"refused_hands_full", u"refused_tools",  u"refused_lesson",
     u"refused_marked_place", u"refused_milk_first", u"refused_no_room", u"refused_in_the_way",
+    u"refused_coop",
 };
 
 std::set<const cGMCharacter*> cGMCharacter::ms_live;
@@ -353,9 +354,14 @@ cGMCharacter::eReason cGMCharacter::reasonOf(int32_t taskType, iGMTerrainObject*
         return loadReason(hands.getItems(), target);
     case TASK_TYPE_STORE_ITEMS:
         return hands.getItems().empty() ? REASON_EMPTY : REASON_OTHER;
+    case TASK_TYPE_TAKE_CHICKEN:
+        // A chicken is carried off in a coop: hands without one (empty ones
+        // too) lack the coop, they are not full.
+        if (hands.getContainer() != cGMCharacterHands::CONTAINER_CHICKEN)
+            return REASON_COOP;
+        return REASON_HANDS_FULL;
     case TASK_TYPE_LEAD_SHEEP:
     case TASK_TYPE_TAKE_PEACOCK:
-    case TASK_TYPE_TAKE_CHICKEN:
         return animal != nullptr && !animal->isReady() ? REASON_NOT_READY : REASON_HANDS_FULL;
     default:
         return REASON_OTHER;
@@ -485,6 +491,24 @@ bool cGMCharacter::refusalCovers(const std::array<float, 4>& box)
             Shell::overlaps(Shell::screenBox(character->m_reason_plate), box))
             return true;
     return false;
+}
+
+std::vector<std::array<float, 4>> cGMCharacter::figureBoxes()
+{
+    std::vector<std::array<float, 4>> boxes;
+    for (const cGMCharacter* character : ms_live) {
+        auto* body = dynamic_cast<UI::cPicture*>(character->getMainPicture());
+        if (body == nullptr || !character->isVisible() || !body->isVisible())
+            continue;
+        const std::array<float, 4> frame = Shell::screenBox(body);
+        const float width = frame[2] - frame[0];
+        if (width <= 0.0f || frame[3] <= frame[1])
+            continue;
+        const float side = width * (1.0f - FIGURE_WIDTH_SHARE) / 2.0f;
+        boxes.push_back({frame[0] + side, frame[1] + (frame[3] - frame[1]) * FIGURE_TOP_SHARE, frame[2] - side,
+                         frame[3]});
+    }
+    return boxes;
 }
 
 cGMCharacter::eRefusal cGMCharacter::signOf(eReason reason)

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <vector>
 
 class cGMWaypoint;
 
@@ -77,6 +78,7 @@ public:
         REASON_MILK_FIRST,   // a goat sent to its meadow waits to be milked
         REASON_NO_ROOM,      // soil where the field has no room for a bed
         REASON_IN_THE_WAY,   // soil where something stands in a bed's way
+        REASON_COOP,         // a chicken to carry without a coop for it
         REASON_COUNT,
     };
     // The string-table keys of the reasons.
@@ -162,6 +164,14 @@ public:
     // A refusal's words stand (on the screen) over part of the box (x1, y1,
     // x2, y2): another plate there gives way while they stand.
     static bool refusalCovers(const std::array<float, 4>& box);
+    // The screen boxes (x1, y1, x2, y2) of the shown farmers' figures: the
+    // middle of the picture's frame across, from its top's margin down to
+    // the feet. What floats over an animal (its bubbles) keeps off them.
+    static std::vector<std::array<float, 4>> figureBoxes();
+    // The share of the frame's width the figure takes, and of its height
+    // the empty margin above the hat.
+    static constexpr float FIGURE_WIDTH_SHARE = 1.0f / 3.0f;
+    static constexpr float FIGURE_TOP_SHARE = 0.2f;
 
     float getUpgradedSpeed() const { return m_upgraded_speed; }
     float getUpgradedWorkSpeed() const { return m_upgraded_work_speed; }

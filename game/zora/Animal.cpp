@@ -15,6 +15,7 @@
 #include "zora/AnimalPlaces.h"
 #include "zora/AnimalTasks.h"
 #include "world/AnimationSet.h"
+#include "workers/Character.h"
 #include "workers/TaskMove.h"
 #include "workers/TaskWait.h"
 #include "world/ObjectHost.h"
@@ -145,7 +146,8 @@ void iGMAnimal::loadUIni(iUIni* ini, const WString& section)
     m_icon_ready->loadUIni(sectionSource(ini, u"ICON_READY"), u"ICON_READY");
     m_icon_sleep->loadUIni(sectionSource(ini, u"ICON_SLEEP"), u"ICON_SLEEP");
     m_icon_ready->hide();
-    m_bubble_homes = {m_icon_ready->getPosition(), m_icon_eat->getPosition(), m_icon_drink->getPosition()};
+    m_bubble_homes = {m_icon_ready->getPosition(), m_icon_eat->getPosition(), m_icon_drink->getPosition(),
+                      m_icon_sleep->getPosition()};
 
     for (uint32_t i = 0; i < ANIMATION_COUNT; ++i) {
         cAnimationSet::sEntry& entry = m_animations->entryAt(i);
@@ -254,44 +256,61 @@ void iGMAnimal::process()
         }
     }
     updateAnimation(dt);
-    placeNeedBubble();
+    placeBubbles();
 }
 
-void iGMAnimal::placeNeedBubble()
+void iGMAnimal::placeBubbles()
 {
     // Each bubble back at home, the ready badge's hop kept (its curve moves
     // it from the controller's base).
     Vector2 hop(0.0f, 0.0f);
-    if (m_ready_controller != nullptr) {
+    if (m_ready_controller != nullptr)
         hop = m_icon_ready->getPosition() - m_ready_controller->getBase().position;
-        m_ready_controller->setBasePosition(m_bubble_homes[0]);
-    }
-    m_icon_ready->setPosition(m_bubble_homes[0] + hop);
-    m_icon_eat->setPosition(m_bubble_homes[1]);
-    m_icon_drink->setPosition(m_bubble_homes[2]);
-    UI::cPicture* bubble = getNeedBubble();
+    const std::array<UI::cPicture*, 4> bubbles{m_icon_ready, m_icon_eat, m_icon_drink, m_icon_sleep};
     const cGMObjectManager* field = cGMObjectManager::getInstance();
-    if (bubble == nullptr || field == nullptr)
-        return;
-    const std::array<float, 4> home = Shell::screenBox(bubble);
-    if (home[2] <= home[0] || Shell::outOfSight(home))
-        return;
-    std::vector<std::array<float, 4>> plants;
-    bool covers = false;
-    for (iGMTerrainObject* plant : field->getPlants()) {
-        const auto* asking = dynamic_cast<const iGMNeedBubble*>(plant);
-        UI::cPicture* other = asking != nullptr && plant->isVisible() ? asking->getNeedBubble() : nullptr;
-        if (other == nullptr)
-            continue;
-        plants.push_back(Shell::screenBox(other));
-        covers = covers || Shell::overlaps(plants.back(), home);
+    const UI::cPicture* need = getNeedBubble();
+    const Vector2 scale = getAbsoluteScale();
+    for (size_t i = 0; i < bubbles.size(); ++i) {
+        UI::cPicture* bubble = bubbles[i];
+        bubble->setPosition(m_bubble_homes[i] + (i == 0 ? hop : Vector2(0.0f, 0.0f)));
+        Vector2 step(0.0f, 0.0f);
+        std::array<float, 4> box = Shell::screenBox(bubble);
+        const bool placeable = bubble->isVisible() && scale.x > 0.0f && box[2] > box[0];
+        if (placeable && bubble == need && field != nullptr && !Shell::outOfSight(box)) {
+            // Off a thirsty plant's bubble it covers.
+            std::vector<std::array<float, 4>> plants;
+            bool covers = false;
+            for (iGMTerrainObject* plant : field->getPlants()) {
+                const auto* asking = dynamic_cast<const iGMNeedBubble*>(plant);
+                UI::cPicture* other = asking != nullptr && plant->isVisible() ? asking->getNeedBubble() : nullptr;
+                if (other == nullptr)
+                    continue;
+                plants.push_back(Shell::screenBox(other));
+                covers = covers || Shell::overlaps(plants.back(), box);
+            }
+            if (covers) {
+                step = Shell::clearStep(box, scale, {}, plants);
+                box = {box[0] + step.x * scale.x, box[1] + step.y * scale.y, box[2] + step.x * scale.x,
+                       box[3] + step.y * scale.y};
+            }
+        }
+        if (placeable) {
+            // Off each figure across, to the side the bubble's middle already
+            // leans to; a second farmer met there pushes it on the same way.
+            for (const std::array<float, 4>& figure : cGMCharacter::figureBoxes()) {
+                if (!Shell::overlaps(box, figure))
+                    continue;
+                const bool right = box[0] + box[2] >= figure[0] + figure[2];
+                const float shift = right ? figure[2] - box[0] : figure[0] - box[2];
+                box[0] += shift;
+                box[2] += shift;
+                step.x += shift / scale.x;
+            }
+        }
+        bubble->setPosition(bubble->getPosition() + step);
+        if (i == 0 && m_ready_controller != nullptr)
+            m_ready_controller->setBasePosition(m_bubble_homes[0] + step);
     }
-    if (!covers)
-        return;
-    const Vector2 step = Shell::clearStep(home, getAbsoluteScale(), {}, plants);
-    bubble->setPosition(bubble->getPosition() + step);
-    if (bubble == m_icon_ready && m_ready_controller != nullptr)
-        m_ready_controller->setBasePosition(m_bubble_homes[0] + step);
 }
 
 void iGMAnimal::updateReadyEffect(float dt)

@@ -126,6 +126,13 @@ public:
     // the ready effect and the end of night work at daybreak; animation and
     // widgets every frame.
     void process() override;
+    // A bubble over the animal (ready, hungry, thirsty, asleep) stands at
+    // home over its head unless it would hide something the player reads:
+    // the shown need bubble steps off a thirsty plant's bubble it covers (a
+    // goat grazing at its meadow stands right by the grass's), and any
+    // bubble drawn over the farmer's figure steps aside across, just clear
+    // of him; each stands at home again once the other has gone.
+    void placeBubbles();
     int32_t getKind() const override { return OBJECT_KIND_ANIMAL; }
     // The click area placed at the body offset (the bare one while bare).
     bool testHover(const Vector2& terrainPoint) override;
@@ -286,11 +293,6 @@ protected:
     void updateReadyEffect(float dt);
     // The animation entry, its speed, the highlight and the progress widget.
     void updateAnimation(float dt);
-    // The shown bubble (ready, hungry, thirsty) stands over the animal's
-    // head; where that covers a thirsty plant's bubble (a goat grazing at
-    // its meadow stands right by the grass's), it steps off it: both are
-    // read, and a click on the plant's is for the plant.
-    void placeNeedBubble();
     void setEatenPortions(int32_t portions);
     void setStrollsLeft(int32_t strolls) { m_strolls_left = strolls; }
     // One more failed search for the watchdog.
@@ -339,8 +341,9 @@ private:
     UI::cPicture* m_icon_eat = nullptr;
     UI::cPicture* m_icon_ready = nullptr;
     UI::cPicture* m_icon_sleep = nullptr;
-    // The places of the ready, hungry and thirsty bubbles as configured.
-    std::array<Vector2, 3> m_bubble_homes{};
+    // The bubbles' places as configured: where each stands unless the
+    // farmer's figure is there.
+    std::array<Vector2, 4> m_bubble_homes{};
     cGMProgress* m_progress = nullptr;
     std::unique_ptr<cAnimationSet> m_animations;
     cCurveController* m_ready_controller = nullptr;

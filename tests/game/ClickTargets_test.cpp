@@ -8,7 +8,9 @@
 // the well behind it beside its slopes. A click on a hen house whose eggs
 // lie in its nest takes them, unless the farmer brings its bowl water it
 // has room for. A star a chased thief left where its picture stands over a
-// building is collected by a click on it, and the farmer stays.
+// building is collected by a click on it, and the farmer stays. A ready hen
+// clicked while he has no coop to carry it in makes him say that the coop
+// is missing, not that his hands are full.
 
 #include "game/CampaignPlayer.h"
 #include "shell/PictureHL.h"
@@ -474,5 +476,42 @@ TEST_F(ClickTargetsTest, AStarLeftOverABuildingIsCollectedByAClickOnIt)
         frame();
     }
     EXPECT_GT(overStore, 0) << "no star stood over the storehouse";
+}
+
+TEST_F(ClickTargetsTest, AHenClickedWithoutACoopMakesTheFarmerAskForOne)
+{
+    ASSERT_NO_FATAL_FAILURE(enterFarm());
+    ASSERT_EQ(objectOfType(OBJECT_TYPE_COOPS), nullptr) << "the day's farm has coops already";
+    iGMTerrainObject* henObject = objectOfType(OBJECT_TYPE_ANIMAL_CHICKEN);
+    auto* hen = dynamic_cast<iGMFieldAnimal*>(henObject);
+    ASSERT_NE(hen, nullptr);
+    ASSERT_TRUE(frameUntil(20000, [&] { return hen->isReady(); })) << describe();
+    const uint32_t coopRoom = hands().getCapacity(cGMCharacterHands::CONTAINER_CHICKEN);
+    ASSERT_GT(coopRoom, 0u);
+    const struct
+    {
+        const char* name;
+        int32_t holds; // ITEM_NONE for empty hands
+        uint32_t count;
+        cGMCharacter::eReason reason;
+    } cases[] = {
+        {"empty hands", ITEM_NONE, 0, cGMCharacter::REASON_COOP},
+        {"a bucket", ITEM_BUCKET, 1, cGMCharacter::REASON_COOP},
+        {"a coop full of hens", ITEM_CHICKEN, coopRoom, cGMCharacter::REASON_HANDS_FULL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(farmerDone()) << describe();
+        hands().clear();
+        for (uint32_t n = 0; n < c.count; ++n)
+            hands().addItem(c.holds);
+        ASSERT_TRUE(frameUntil(20000, [&] { return hen->isReady(); })) << describe();
+        const uint32_t refusals = farmer()->countRefusals();
+        bringIntoView(henObject->getPosition());
+        ASSERT_TRUE(clickObject(henObject)) << "no point of the hen shows it";
+        EXPECT_EQ(farmer()->countRefusals(), refusals + 1);
+        EXPECT_EQ(farmer()->getRefusalReason(), c.reason);
+        EXPECT_EQ(game()->getWaypointManager()->countWaypoints(farmer()), 0u) << "he went for the hen all the same";
+    }
 }
 } // namespace

@@ -1,15 +1,22 @@
 // A factory's "Needs" sign is read wherever the factory stands: on a
 // crowded farm of the shipped data, played through the real level, what
 // stands on the field before a factory (a palm's fronds, a roof lower down)
-// is not drawn over the sign's icon and words.
+// is not drawn over the sign's icon and words. An animal's bubble (its
+// ready star) drawn over the farmer as he works beside it steps off his
+// figure, and stands at home again once he has gone.
 
 #include "game/CampaignPlayer.h"
 #include "support/DrawnOver.h"
+#include "shell/ScreenBox.h"
 #include "support/ScreenBoxes.h"
+#include "workers/Character.h"
+#include "zora/Animal.h"
 #include "zora/Factory.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 
 namespace
@@ -51,5 +58,48 @@ TEST_F(FieldSignsTest, NothingOnTheFieldIsDrawnOverAFactorysSign)
         }
     }
     EXPECT_GT(signs, 0) << "no factory of the day shows its sign";
+}
+
+TEST_F(FieldSignsTest, AnAnimalsStarStepsOffTheFarmerBesideItAndHomeWhenHeLeaves)
+{
+    // A day past the lessons whose goats give milk.
+    constexpr int GOATS_DAY = 6;
+    startWithPlayer();
+    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(GOATS_DAY));
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    auto* goat = dynamic_cast<iGMAnimal*>(objectOfType(OBJECT_TYPE_ANIMAL_GOAT));
+    ASSERT_NE(goat, nullptr);
+    UI::cPicture* star = goat->getReadyIcon();
+    ASSERT_TRUE(frameUntil(30000, [&] { return star->isVisible() && goat->isWaitingForCollect(); })) << describe();
+    const float homeX = star->getPosition().x;
+    const auto overFarmer = [&] {
+        const std::array<float, 4> box = Shell::screenBox(star);
+        for (const std::array<float, 4>& figure : cGMCharacter::figureBoxes())
+            if (Shell::overlaps(box, figure))
+                return true;
+        return false;
+    };
+
+    // He stands just behind the goat, as at the bed behind it: drawn in
+    // front of him, the star stood over his face.
+    for (const float across : {-10.0f, 0.0f, 10.0f}) {
+        SCOPED_TRACE("the farmer " + std::to_string(across) + " across from the goat");
+        bringIntoView(goat->getPosition());
+        farmer()->setPosition(goat->getPosition() + Vector2(across, -12.0f));
+        frame();
+        frame();
+        ASSERT_EQ(cGMCharacter::figureBoxes().size(), 1u);
+        EXPECT_FALSE(overFarmer()) << "the star stands over the farmer";
+        const std::array<float, 4> box = Shell::screenBox(star);
+        const std::array<float, 4> figure = cGMCharacter::figureBoxes().front();
+        EXPECT_LE(std::fabs(star->getPosition().x - homeX) * goat->getAbsoluteScale().x,
+                  (box[2] - box[0]) + (figure[2] - figure[0]))
+            << "the star went farther than clear of him";
+    }
+
+    // He walks off: the star stands over its goat again.
+    farmer()->setPosition(goat->getPosition() + Vector2(400.0f, 0.0f));
+    frame();
+    EXPECT_FLOAT_EQ(star->getPosition().x, homeX);
 }
 } // namespace
