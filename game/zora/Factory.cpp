@@ -512,11 +512,8 @@ void cGMFactory::placeWaitSign()
     // off the signs of those listed before it on the field, which keep their
     // places, so no two signs push each other to and fro. The arrows at the
     // screen's edge, drawn over the field, keep their places too: the sign
-    // steps off them, and off the boards of what the workers carry, which
-    // were drawn over it.
+    // steps off them.
     std::vector<std::array<float, 4>> keepOff = cProductArrow::shownBoxes();
-    for (const std::array<float, 4>& board : cGMItemsTablet::shownBoxes())
-        keepOff.push_back(board);
     for (UI::cPicture* other : WorkerField::buildingSigns(this))
         keepOff.push_back(Shell::screenBox(other));
     // A neighbour's bars (its repair bar while the cursor is on it, its
@@ -524,7 +521,24 @@ void cGMFactory::placeWaitSign()
     // front: the sign steps off them too.
     const std::vector<std::array<float, 4>> bars = neighboursBars();
     keepOff.insert(keepOff.end(), bars.begin(), bars.end());
-    const Vector2 step = Shell::clearStep(home, getAbsoluteScale(), {}, keepOff);
+    Vector2 shift = Shell::clearShift(home, {}, keepOff);
+    // The boards of what the workers carry are drawn over the sign as they
+    // pass: it steps off them where it finds room by its factory. Further
+    // out it would stand by whatever is there (the well over the kitchen)
+    // and be read as that one's: the board is then drawn over it a moment.
+    const std::vector<std::array<float, 4>> boards = cGMItemsTablet::shownBoxes();
+    const std::array<float, 4> place = Shell::moved(home, shift);
+    if (building != nullptr && std::any_of(boards.begin(), boards.end(), [&](const std::array<float, 4>& board) {
+            return Shell::overlaps(place, board);
+        })) {
+        std::vector<std::array<float, 4>> offBoards = keepOff;
+        offBoards.insert(offBoards.end(), boards.begin(), boards.end());
+        const std::array<float, 4> atFactory = Shell::spanning(Shell::screenBox(building), home);
+        if (const std::optional<Vector2> clear = Shell::clearShiftWithin(home, atFactory, offBoards))
+            shift = *clear;
+    }
+    const Vector2 scale = getAbsoluteScale();
+    const Vector2 step = scale.x != 0.0f && scale.y != 0.0f ? Vector2(shift.x / scale.x, shift.y / scale.y) : Vector2();
     m_wait_plate->setPosition(m_wait_plate_home + step);
     m_wait_icon->setPosition(m_wait_icon_home + step);
     m_wait_text->setPosition(m_wait_text_home + step);
