@@ -140,9 +140,16 @@ std::optional<Vector2> clearShiftWithin(const std::array<float, 4>& home, const 
                                         const std::vector<std::array<float, 4>>& keepOff)
 {
     const auto [width, height] = screenSize();
-    const Box bounds{std::max(within[0], 0.0f), std::max(within[1], 0.0f), std::min(within[2], width),
-                     std::min(within[3], height)};
-    if (bounds[2] - bounds[0] < home[2] - home[0] || bounds[3] - bounds[1] < home[3] - home[1])
+    auto holds = [&](const Box& bounds) {
+        return bounds[2] - bounds[0] >= home[2] - home[0] && bounds[3] - bounds[1] >= home[3] - home[1];
+    };
+    // Whole on the screen where the part of within on it leaves room; an
+    // owner that reaches out past the edge keeps the box by it, cut there.
+    Box bounds{std::max(within[0], 0.0f), std::max(within[1], 0.0f), std::min(within[2], width),
+               std::min(within[3], height)};
+    if (!holds(bounds))
+        bounds = within;
+    if (!holds(bounds))
         return std::nullopt;
     std::vector<Box> covers = cScreenCover::coveredBoxes();
     covers.insert(covers.end(), keepOff.begin(), keepOff.end());

@@ -13,6 +13,9 @@ class cPicture;
 
 namespace Shell
 {
+// A screen rectangle: x1, y1, x2, y2.
+using Box = std::array<float, 4>;
+
 // A picture's rectangle on the screen (x1, y1, x2, y2), as it is drawn
 // now; empty (all 0) without a picture.
 std::array<float, 4> screenBox(UI::cPicture* picture);
@@ -48,7 +51,7 @@ Vector2 clearStep(const std::array<float, 4>& home, const Vector2& scale,
                   const std::vector<std::array<float, 4>>& keepOff = {});
 
 // The shortest move that puts a box drawn at home whole inside within (and
-// the screen), clear of every fixed piece of the interface and of the boxes
+// the screen, where within's part on it leaves room), clear of every fixed piece of the interface and of the boxes
 // in keepOff: zero where it stands so at home. None where within leaves no
 // such place: what is read as belonging to within's owner (a factory's
 // sign) does not go further to stand by something else.
