@@ -10,6 +10,7 @@
 namespace
 {
 using Box = std::array<float, 4>;
+using Shell::moved;
 
 // What a moved box leaves between itself and a piece it moves away from,
 // so that the rounding of its place in its owner's units cannot put it a
@@ -17,11 +18,6 @@ using Box = std::array<float, 4>;
 constexpr float GAP = 2.0f;
 // The rounding allowed at the screen's edges.
 constexpr float SLACK = 0.01f;
-
-Box moved(const Box& box, const Vector2& shift)
-{
-    return {box[0] + shift.x, box[1] + shift.y, box[2] + shift.x, box[3] + shift.y};
-}
 
 bool overlapsAny(const Box& box, const std::vector<Box>& others)
 {
@@ -32,10 +28,10 @@ bool overlapsAny(const Box& box, const std::vector<Box>& others)
 // others, if there is one. The nearest clear place has each side either
 // where it was or against an edge of the screen or of another box, so only
 // those moves are tried.
-std::optional<Vector2> nearestClearShift(const Box& box, const std::vector<Box>& others, float width, float height)
+std::optional<Vector2> nearestClearShift(const Box& box, const std::vector<Box>& others, const Box& bounds)
 {
-    std::vector<float> xs{0.0f, -box[0], width - box[2]};
-    std::vector<float> ys{0.0f, -box[1], height - box[3]};
+    std::vector<float> xs{0.0f, bounds[0] - box[0], bounds[2] - box[2]};
+    std::vector<float> ys{0.0f, bounds[1] - box[1], bounds[3] - box[3]};
     for (const Box& other : others) {
         xs.push_back(other[2] + GAP - box[0]);
         xs.push_back(other[0] - GAP - box[2]);
@@ -50,7 +46,8 @@ std::optional<Vector2> nearestClearShift(const Box& box, const std::vector<Box>&
             if (best && distance >= bestDistance)
                 continue;
             const Box place = moved(box, Vector2(dx, dy));
-            if (place[0] < -SLACK || place[1] < -SLACK || place[2] > width + SLACK || place[3] > height + SLACK)
+            if (place[0] < bounds[0] - SLACK || place[1] < bounds[1] - SLACK || place[2] > bounds[2] + SLACK ||
+                place[3] > bounds[3] + SLACK)
                 continue;
             if (overlapsAny(place, others))
                 continue;
@@ -78,6 +75,16 @@ std::array<float, 4> screenBox(UI::cPicture* picture)
         box = {std::min(box[0], p.x), std::min(box[1], p.y), std::max(box[2], p.x), std::max(box[3], p.y)};
     }
     return box;
+}
+
+std::array<float, 4> moved(const std::array<float, 4>& box, const Vector2& shift)
+{
+    return {box[0] + shift.x, box[1] + shift.y, box[2] + shift.x, box[3] + shift.y};
+}
+
+std::array<float, 4> spanning(const std::array<float, 4>& a, const std::array<float, 4>& b)
+{
+    return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
 }
 
 bool overlaps(const std::array<float, 4>& a, const std::array<float, 4>& b)
@@ -113,9 +120,10 @@ Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::arra
         return shift;
     std::vector<Box> obstacles = covers;
     obstacles.insert(obstacles.end(), avoid.begin(), avoid.end());
-    std::optional<Vector2> clear = nearestClearShift(home, obstacles, width, height);
+    const Box screen{0.0f, 0.0f, width, height};
+    std::optional<Vector2> clear = nearestClearShift(home, obstacles, screen);
     if (!clear)
-        clear = nearestClearShift(home, covers, width, height);
+        clear = nearestClearShift(home, covers, screen);
     return clear ? *clear : shift;
 }
 
@@ -126,6 +134,26 @@ Vector2 clearStep(const std::array<float, 4>& home, const Vector2& scale,
         return Vector2(0.0f, 0.0f);
     const Vector2 shift = clearShift(home, avoid, keepOff);
     return Vector2(shift.x / scale.x, shift.y / scale.y);
+}
+
+std::optional<Vector2> clearShiftWithin(const std::array<float, 4>& home, const std::array<float, 4>& within,
+                                        const std::vector<std::array<float, 4>>& keepOff)
+{
+    const auto [width, height] = screenSize();
+    auto holds = [&](const Box& bounds) {
+        return bounds[2] - bounds[0] >= home[2] - home[0] && bounds[3] - bounds[1] >= home[3] - home[1];
+    };
+    // Whole on the screen where the part of within on it leaves room; an
+    // owner that reaches out past the edge keeps the box by it, cut there.
+    Box bounds{std::max(within[0], 0.0f), std::max(within[1], 0.0f), std::min(within[2], width),
+               std::min(within[3], height)};
+    if (!holds(bounds))
+        bounds = within;
+    if (!holds(bounds))
+        return std::nullopt;
+    std::vector<Box> covers = cScreenCover::coveredBoxes();
+    covers.insert(covers.end(), keepOff.begin(), keepOff.end());
+    return nearestClearShift(home, covers, bounds);
 }
 
 bool outOfSight(const std::array<float, 4>& box)

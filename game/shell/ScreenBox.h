@@ -3,6 +3,7 @@
 #include "core/Vector2.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace UI
@@ -12,9 +13,17 @@ class cPicture;
 
 namespace Shell
 {
+// A screen rectangle: x1, y1, x2, y2.
+using Box = std::array<float, 4>;
+
 // A picture's rectangle on the screen (x1, y1, x2, y2), as it is drawn
 // now; empty (all 0) without a picture.
 std::array<float, 4> screenBox(UI::cPicture* picture);
+
+// The rectangle moved by shift.
+std::array<float, 4> moved(const std::array<float, 4>& box, const Vector2& shift);
+// The smallest rectangle holding both.
+std::array<float, 4> spanning(const std::array<float, 4>& a, const std::array<float, 4>& b);
 
 // The two rectangles (x1, y1, x2, y2) share some area; touching edges do
 // not count.
@@ -40,6 +49,14 @@ Vector2 clearShift(const std::array<float, 4>& home, const std::vector<std::arra
 Vector2 clearStep(const std::array<float, 4>& home, const Vector2& scale,
                   const std::vector<std::array<float, 4>>& avoid = {},
                   const std::vector<std::array<float, 4>>& keepOff = {});
+
+// The shortest move that puts a box drawn at home whole inside within (and
+// the screen, where within's part on it leaves room), clear of every fixed piece of the interface and of the boxes
+// in keepOff: zero where it stands so at home. None where within leaves no
+// such place: what is read as belonging to within's owner (a factory's
+// sign) does not go further to stand by something else.
+std::optional<Vector2> clearShiftWithin(const std::array<float, 4>& home, const std::array<float, 4>& within,
+                                        const std::vector<std::array<float, 4>>& keepOff);
 
 // Whether a box is out of the player's sight: off the screen, or partly
 // behind a window open over the field (the shop). Signs of the field there

@@ -495,6 +495,7 @@ void cGMFactory::placeWaitSign()
     m_wait_plate->setPosition(m_wait_plate_home);
     m_wait_icon->setPosition(m_wait_icon_home);
     m_wait_text->setPosition(m_wait_text_home);
+    m_wait_crowded = false;
     if (m_wait_shown == WAIT_NONE)
         return;
     // The plate holds the icon and the words: where it stands clear, they do.
@@ -512,22 +513,88 @@ void cGMFactory::placeWaitSign()
     // off the signs of those listed before it on the field, which keep their
     // places, so no two signs push each other to and fro. The arrows at the
     // screen's edge, drawn over the field, keep their places too: the sign
-    // steps off them, and off the boards of what the workers carry, which
-    // were drawn over it.
-    std::vector<std::array<float, 4>> keepOff = cProductArrow::shownBoxes();
-    for (const std::array<float, 4>& board : cGMItemsTablet::shownBoxes())
-        keepOff.push_back(board);
+    // steps off them.
+    std::vector<Shell::Box> keepOff = cProductArrow::shownBoxes();
     for (UI::cPicture* other : WorkerField::buildingSigns(this))
         keepOff.push_back(Shell::screenBox(other));
     // A neighbour's bars (its repair bar while the cursor is on it, its
     // work bar) are drawn over this sign where the neighbour stands in
     // front: the sign steps off them too.
-    const std::vector<std::array<float, 4>> bars = neighboursBars();
+    const std::vector<Shell::Box> bars = neighboursBars();
     keepOff.insert(keepOff.end(), bars.begin(), bars.end());
-    const Vector2 step = Shell::clearStep(home, getAbsoluteScale(), {}, keepOff);
+    // A click on the sign is for its factory: stepping aside, it does not
+    // come over another object (a bag) and take that one's clicks.
+    const std::vector<Shell::Box> others = othersBeside(home);
+    keepOff.insert(keepOff.end(), others.begin(), others.end());
+    // The sign is read as belonging to what it stands on: it steps only to
+    // places over its factory's picture (or where it stands at home, above
+    // the roof). The boards of what the workers carry are drawn over it as
+    // they pass: it steps off them too where it finds room there, else the
+    // board passes over it a moment.
+    const Shell::Box atFactory = building != nullptr ? Shell::spanning(Shell::screenBox(building), home) : home;
+    std::vector<Shell::Box> offBoards = keepOff;
+    const std::vector<Shell::Box> boards = cGMItemsTablet::shownBoxes();
+    offBoards.insert(offBoards.end(), boards.begin(), boards.end());
+    std::optional<Vector2> shift = Shell::clearShiftWithin(home, atFactory, offBoards);
+    if (!shift)
+        shift = Shell::clearShiftWithin(home, atFactory, keepOff);
+    // Crowded by its neighbours' signs, it may stand half out beside its
+    // factory, its middle still over the picture.
+    if (!shift) {
+        const float half = (home[2] - home[0]) * 0.45f;
+        shift = Shell::clearShiftWithin(home, {atFactory[0] - half, atFactory[1], atFactory[2] + half, atFactory[3]},
+                                        keepOff);
+    }
+    // With no room at its factory (the neighbours' signs take it, or the
+    // bars of the interface cover it) the sign waits for its turn, hidden,
+    // rather than stand by something else.
+    m_wait_crowded = !shift;
+    const Vector2 scale = getAbsoluteScale();
+    if (!shift || scale.x == 0.0f || scale.y == 0.0f)
+        return;
+    const Vector2 step(shift->x / scale.x, shift->y / scale.y);
     m_wait_plate->setPosition(m_wait_plate_home + step);
     m_wait_icon->setPosition(m_wait_icon_home + step);
     m_wait_text->setPosition(m_wait_text_home + step);
+}
+
+std::vector<std::array<float, 4>> cGMFactory::othersBeside(const std::array<float, 4>& home) const
+{
+    std::vector<Shell::Box> boxes;
+    const cGMObjectManager* field = cGMObjectManager::getInstance();
+    if (field == nullptr)
+        return boxes;
+    for (iGMTerrainObject* object : field->getObjects()) {
+        if (object == this || !object->isVisible())
+            continue;
+        // The small things that stand on their own. What walks about would
+        // move the sign with every step; a building's or a tree's picture
+        // reaches far past what takes its clicks, over its neighbours.
+        switch (object->getKind()) {
+        case OBJECT_KIND_FEEDER_ITEM:
+        case OBJECT_KIND_FEEDER_FORAGE:
+        case OBJECT_KIND_TRAY:
+        case OBJECT_KIND_BAG:
+        case OBJECT_KIND_CRATES:
+        case OBJECT_KIND_BUCKETS:
+        case OBJECT_KIND_COOPS:
+        case OBJECT_KIND_TOOLS:
+        case OBJECT_KIND_WOOD:
+        case OBJECT_KIND_WELL:
+        case OBJECT_KIND_DRINKING_BOWL:
+        case OBJECT_KIND_BELL:
+        case OBJECT_KIND_COCONUT_PLACE:
+        case OBJECT_KIND_STAR:
+            break;
+        default:
+            continue;
+        }
+        // One the sign stands over at home is read under it anyway.
+        const Shell::Box box = Shell::screenBox(dynamic_cast<UI::cPicture*>(object->getMainPicture()));
+        if (box[2] > box[0] && box[3] > box[1] && !Shell::overlaps(box, home))
+            boxes.push_back(box);
+    }
+    return boxes;
 }
 
 std::vector<std::array<float, 4>> cGMFactory::neighboursBars() const
@@ -554,8 +621,8 @@ std::vector<std::array<float, 4>> cGMFactory::neighboursBars() const
 UI::cPicture* cGMFactory::getNeedBubble() const
 {
     // Also while it gives way to the farmer's words over it: they are
-    // placed off it by where it stands.
-    return m_wait_shown != WAIT_NONE ? m_wait_plate : nullptr;
+    // placed off it by where it stands. Not while it waits for room.
+    return m_wait_shown != WAIT_NONE && !m_wait_crowded ? m_wait_plate : nullptr;
 }
 
 void cGMFactory::updateWaitSign(float dt)
@@ -579,7 +646,9 @@ void cGMFactory::yieldWaitSign()
 {
     // The farmer's refusal says why his order failed, often at this very
     // factory: its words are read first, and no plate stands over them.
-    const bool covered = m_wait_shown != WAIT_NONE && cGMCharacter::refusalCovers(Shell::screenBox(m_wait_plate));
+    // A sign that found no room at its factory waits hidden as well.
+    const bool covered = m_wait_shown != WAIT_NONE &&
+                         (m_wait_crowded || cGMCharacter::refusalCovers(Shell::screenBox(m_wait_plate)));
     if (covered) {
         m_wait_plate->hide();
         m_wait_icon->hide();

@@ -169,6 +169,9 @@ private:
     // over the building out from under the interface (a building near the
     // top of the screen has it under the bars otherwise).
     void placeWaitSign();
+    // The screen boxes of the field's small objects that take clicks and
+    // stay where they stand (a bag, a trough), save those under home.
+    std::vector<std::array<float, 4>> othersBeside(const std::array<float, 4>& home) const;
     // The screen boxes of the other factories' shown bars.
     std::vector<std::array<float, 4>> neighboursBars() const;
     void showWaitSign(eWait reason, int32_t item);
@@ -218,4 +221,6 @@ private:
     float m_wait_held = 0.0f;
     // The sign gave way to a refusal standing over it.
     bool m_wait_yielded = false;
+    // The sign found no room at its factory clear of the others.
+    bool m_wait_crowded = false;
 };

@@ -7,12 +7,16 @@
 #include "game/CampaignPlayer.h"
 #include "hud/ZoomButton.h"
 #include "shell/ScreenBox.h"
+#include "workers/Character.h"
+#include "workers/CharacterHands.h"
+#include "workers/ItemsTablet.h"
 #include "world/FieldQueries.h"
 #include "zora/Animal.h"
 #include "zora/Factory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -283,6 +287,57 @@ TEST_F(DayFourLessonsTest, TheWoodArrowStandsClearOfTheKitchensSign)
     iGMTerrainObject* under = game()->getObjectManager()->getHovered();
     EXPECT_TRUE(under == kitchen || (under != nullptr && under->getOwner() == kitchen))
         << "the arrow points at type " << (under != nullptr ? under->getClid() : -1);
+}
+
+// The kitchen stands right under the well, the lesson's hint over its
+// roof: the farmer's board brought over the kitchen's sign, from wherever
+// he walks past, must not send the sign off its roof to stand by the well,
+// where a player reads it as the well's. It stays by its kitchen.
+TEST_F(DayFourLessonsTest, TheKitchensSignStaysByTheKitchenWhereverTheFarmersBoardComesOverIt)
+{
+    cGMFactory* kitchen = playToTheKitchenAt(STEP_L4_PUT_WOOD);
+    ASSERT_NE(kitchen, nullptr);
+    ASSERT_TRUE(frameUntil(200, [&] { return kitchen->getWaitShown() == cGMFactory::WAIT_INPUT; })) << describe();
+    auto* farmer = dynamic_cast<cGMCharacter*>(game()->getObjectManager()->getCharacter());
+    ASSERT_NE(farmer, nullptr);
+    if (!farmer->getTablet()->isVisible())
+        farmer->getHands().addItem(ITEM_TANGERINE);
+    frame();
+    ASSERT_TRUE(farmer->getTablet()->isVisible());
+    auto* building = dynamic_cast<UI::cPicture*>(kitchen->getMainPicture());
+    ASSERT_NE(building, nullptr);
+    const std::array<float, 4> home = Shell::screenBox(kitchen->getWaitPlate());
+    const std::array<float, 4> roof = Shell::screenBox(building);
+    // How far a box reaches out past the kitchen's picture.
+    auto outside = [&](const std::array<float, 4>& box) {
+        return std::max(0.0f, roof[0] - box[0]) + std::max(0.0f, box[2] - roof[2]) + std::max(0.0f, roof[1] - box[1]) +
+               std::max(0.0f, box[3] - roof[3]);
+    };
+    // The board's centre led over the sign and around it, as the farmer
+    // walks past the kitchen from any side.
+    int covered = 0;
+    for (float fx : {-0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f}) {
+        for (float fy : {-0.5f, 0.0f, 0.5f, 1.0f, 1.5f, 2.0f}) {
+            const Vector2 want(home[0] + fx * (home[2] - home[0]), home[1] + fy * (home[3] - home[1]));
+            // The board may itself step off the interface: the farmer is
+            // moved again until it stands where it is led.
+            for (int i = 0; i < 3; ++i) {
+                const std::array<float, 4> board = Shell::screenBox(farmer->getTablet()->getPicture());
+                const Vector2 scale = farmer->getAbsoluteScale();
+                const Vector2 off(want.x - (board[0] + board[2]) * 0.5f, want.y - (board[1] + board[3]) * 0.5f);
+                farmer->setPosition(farmer->getPosition() + Vector2(off.x / scale.x, off.y / scale.y));
+                frame();
+            }
+            if (!Shell::overlaps(Shell::screenBox(farmer->getTablet()->getPicture()), home))
+                continue;
+            ++covered;
+            const std::array<float, 4> plate = Shell::screenBox(kitchen->getWaitPlate());
+            EXPECT_LE(outside(plate), outside(home) + 0.5f)
+                << "with the board's centre at " << want.x << "," << want.y << " the sign left its kitchen for "
+                << plate[0] << "," << plate[1] << " from " << home[0] << "," << home[1];
+        }
+    }
+    EXPECT_GT(covered, 0) << "the board never came over the sign: the road shows nothing";
 }
 
 // The goat stands with its milk ready where the arrow at the soil bag

@@ -1,7 +1,8 @@
 // A factory's "Needs" sign is read wherever the factory stands: on a
 // crowded farm of the shipped data, played through the real level, what
 // stands on the field before a factory (a palm's fronds, a roof lower down)
-// is not drawn over the sign's icon and words. An animal's bubble (its
+// is not drawn over the sign's icon and words. Signs of factories short of
+// goods at once each stand at their own factory. An animal's bubble (its
 // ready star) drawn over the farmer as he works beside it steps off his
 // figure, and stands at home again once he has gone.
 
@@ -9,6 +10,7 @@
 #include "support/DrawnOver.h"
 #include "shell/ScreenBox.h"
 #include "support/ScreenBoxes.h"
+#include "shell/ScreenCover.h"
 #include "workers/Character.h"
 #include "zora/Animal.h"
 #include "zora/Factory.h"
@@ -18,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -26,6 +29,15 @@ class FieldSignsTest : public Fixtures::CampaignPlayer
 protected:
     // A late day whose farm holds every factory, a palm among them.
     static constexpr int CROWDED_DAY = 42;
+    // A day whose farm holds one of each factory, several of them short of
+    // goods at its start, side by side under the top bar.
+    static constexpr int NEEDY_DAY = 26;
+
+    void waitForSigns()
+    {
+        const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
+        frameUntil(waitFrames, [] { return false; });
+    }
 };
 
 TEST_F(FieldSignsTest, NothingOnTheFieldIsDrawnOverAFactorysSign)
@@ -33,8 +45,7 @@ TEST_F(FieldSignsTest, NothingOnTheFieldIsDrawnOverAFactorysSign)
     startWithPlayer();
     ASSERT_NO_FATAL_FAILURE(enterPlayedStart(CROWDED_DAY));
     ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
-    const int waitFrames = static_cast<int>(cGMFactory::WAIT_DELAY * 1000.0f / 16.0f) + 30;
-    frameUntil(waitFrames, [] { return false; });
+    waitForSigns();
     int signs = 0;
     for (cGMFactory* factory : factories()) {
         if (factory->getWaitShown() == cGMFactory::WAIT_NONE)
@@ -101,5 +112,50 @@ TEST_F(FieldSignsTest, AnAnimalsStarStepsOffTheFarmerBesideItAndHomeWhenHeLeaves
     farmer()->setPosition(goat->getPosition() + Vector2(400.0f, 0.0f));
     frame();
     EXPECT_FLOAT_EQ(star->getPosition().x, homeX);
+}
+
+// Factories short of goods at once, side by side: each shown sign stands at
+// its own factory (over its picture or just above its roof), where a player
+// reads it as that one's, never under the bars of the interface, over
+// another shown sign or over a bag, whose clicks it would take for its
+// factory. A sign with no such place waits its turn.
+TEST_F(FieldSignsTest, SignsShownAtOnceEachStandAtTheirOwnFactory)
+{
+    startWithPlayer();
+    ASSERT_NO_FATAL_FAILURE(enterPlayedStart(NEEDY_DAY));
+    ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    waitForSigns();
+    std::vector<Shell::Box> bags;
+    for (size_t n = 0; iGMTerrainObject* bag = objectOfKind(OBJECT_KIND_BAG, n); ++n)
+        bags.push_back(Shell::screenBox(dynamic_cast<UI::cPicture*>(bag->getMainPicture())));
+    ASSERT_FALSE(bags.empty());
+    const std::vector<Shell::Box> bars = cScreenCover::coveredBoxes();
+    std::vector<Shell::Box> shown;
+    int waiting = 0;
+    for (cGMFactory* factory : factories()) {
+        if (factory->getWaitShown() == cGMFactory::WAIT_NONE)
+            continue;
+        ++waiting;
+        if (!factory->getWaitPlate()->isVisible())
+            continue;
+        SCOPED_TRACE("factory of type " + std::to_string(factory->getClid()));
+        const Shell::Box plate = Shell::screenBox(factory->getWaitPlate());
+        const Shell::Box roof = Shell::screenBox(dynamic_cast<UI::cPicture*>(factory->getMainPicture()));
+        const Vector2 middle((plate[0] + plate[2]) * 0.5f, (plate[1] + plate[3]) * 0.5f);
+        EXPECT_TRUE(middle.x > roof[0] && middle.x < roof[2] && middle.y > roof[1] - (plate[3] - plate[1]) &&
+                    middle.y < roof[3])
+            << "the sign stands at " << middle.x << "," << middle.y << ", away from its factory at " << roof[0] << ","
+            << roof[1] << " - " << roof[2] << "," << roof[3];
+        for (const Shell::Box& bar : bars)
+            EXPECT_FALSE(Shell::overlaps(plate, bar)) << "the sign stands under the interface at " << bar[0] << ","
+                                                      << bar[1];
+        for (const Shell::Box& bag : bags)
+            EXPECT_FALSE(Shell::overlaps(plate, bag)) << "the sign stands over a bag at " << bag[0] << "," << bag[1];
+        for (const Shell::Box& other : shown)
+            EXPECT_FALSE(Shell::overlaps(plate, other)) << "the sign covers another";
+        shown.push_back(plate);
+    }
+    EXPECT_GE(waiting, 3) << "the day's factories are not short of goods at once: the road shows nothing";
+    EXPECT_GT(shown.size(), 1u) << "no two factories show their signs";
 }
 } // namespace
