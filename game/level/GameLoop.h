@@ -204,6 +204,7 @@ public:
     // ---- what the terrain, the interface and the dialogs ask of the level
     bool isDragAllowed() override;
     void showZoomOut(bool lastStep) override;
+    bool isCursorOnHint() override;
     bool isCarrying() const override;
     void cancelPlacing() override;
     bool beginPlacing(int32_t type) override;

@@ -9,6 +9,7 @@
 #include "hud/ZoomButton.h"
 #include "level/LevelWorld.h"
 #include "progression/LevelTaskManager.h"
+#include "progression/TutorialPointers.h"
 #include "shell/ConfigCheck.h"
 #include "shell/WindowManager.h"
 #include "workers/Character.h"
@@ -42,6 +43,12 @@ void cGMGameLoop::showZoomOut(bool lastStep)
     if (m_panels.status != nullptr)
         if (cZoomButton* zoom = m_panels.status->getZoomButton())
             zoom->showZoomOut(lastStep);
+}
+
+bool cGMGameLoop::isCursorOnHint()
+{
+    // Until it has gone, a hint takes the clicks aimed at it.
+    return cGMTutorialHint::handleClick(getCursorPos());
 }
 
 cGamePanel* cGMGameLoop::makeTrophyRoom(cComponent* parent)

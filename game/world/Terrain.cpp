@@ -50,6 +50,7 @@ public:
     bool isDragAllowed() override { return true; }
     void updateCursor() override {}
     void showZoomOut(bool) override {}
+    bool isCursorOnHint() override { return false; }
 };
 
 iGMTerrainHost& defaultHost()
@@ -453,6 +454,10 @@ void cGMTerrain::bringIntoView(iGMTerrainObject& object)
 bool cGMTerrain::isHandAtWork()
 {
     if (m_drag_state != DRAG_NONE || m_since_press < HAND_AT_WORK || m_since_cursor_moved < HAND_AT_REST)
+        return true;
+    // A hand on a hint works on the hint: the view moving then would move
+    // the field from under the click that answers it.
+    if (host().isCursorOnHint())
         return true;
     const Vector2 cursor = getCursorPos();
     return isCursorInViewport() && isInViewport(cursor) && !iGMObjectHost::current().isCursorOverHud();

@@ -98,15 +98,16 @@ public:
     // without one) is in clear view already: a view that moves by itself
     // to show what the player sees moves the field from under his cursor.
     // Nor does it move under a hand at work: while the cursor stands over
-    // the field (aimed at something, or on its way), within HAND_AT_WORK
-    // seconds of a press anywhere (the field, a hint's button, the
-    // interface), while the cursor moves or until it has rested
-    // HAND_AT_REST seconds, or while the player drags the view, the scroll
-    // waits. It comes when the hand rests off the field (reading the hint,
-    // on the interface, out of the window), unless the object has come into
-    // clear view meanwhile or the scroll was dropped. A hand on its way to
-    // a hint's button clicks it and goes back to the field before the
-    // view moves: what it aimed at next is still where it was.
+    // the field (aimed at something, or on its way) or on a hint (reading
+    // it, reaching for its buttons), within HAND_AT_WORK seconds of a press
+    // anywhere (the field, a hint's button, the interface), while the
+    // cursor moves or until it has rested HAND_AT_REST seconds, or while
+    // the player drags the view, the scroll waits; the hint's arrow shows
+    // meanwhile where the object is. It comes when the hand rests on the
+    // interface elsewhere or out of the window, unless the object has come
+    // into clear view meanwhile or the scroll was dropped (a hint answered
+    // drops its own). A hand that reads a hint, answers it and goes back
+    // to the field finds what it aimed at next where it was.
     void bringIntoView(iGMTerrainObject& object);
     static constexpr float HAND_AT_WORK = 3.0f;
     static constexpr float HAND_AT_REST = 1.0f;
@@ -183,9 +184,10 @@ private:
     void updateViewCentre();
     void deleteTiles();
     Vector2 viewportHalf() const;
-    // The hand is at work on the field (see bringIntoView).
+    // The hand is at work on the field or on a hint (see bringIntoView).
     bool isHandAtWork();
-    // A held scroll starts once the hand leaves the field.
+    // A held scroll starts once the hand rests off the field and off the
+    // hints.
     void updatePendingScroll(float dt);
 
     // The screen rectangle of the field that the player sees: the viewport

@@ -21,4 +21,7 @@ public:
     // A zoom step was applied; lastStep is true at the farthest step (the
     // zoom button then offers to zoom back in).
     virtual void showZoomOut(bool lastStep) = 0;
+    // The cursor lies on a hint that stands over the field: the player
+    // reads it or reaches for its buttons.
+    virtual bool isCursorOnHint() = 0;
 };

@@ -669,9 +669,9 @@ protected:
             return false;
         frameUntil(60, [&] { return asking->isReady(); });
         const int32_t asked = step();
-        // The hand leaves the field for the hint's button, so a scroll the
-        // hint asked for is no longer held back, and the player reads the
-        // hint until what it points at stands on the screen.
+        // The hand leaves the field for the hint's button, where the view
+        // holds still under it, and the player reads the hint until its
+        // arrows stand.
         const Vector2 button = asking->getCloseButton()->getAbsolutePosition();
         mouse(SDL_MOUSEMOTION, int(button.x), int(button.y));
         frameUntil(300, [&] {

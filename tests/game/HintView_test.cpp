@@ -1,14 +1,17 @@
 // A context hint that names an object of the field brings it into view
 // when the player does not see it, and leaves the view alone when he does:
 // the field must not slide from under the cursor of a player about to
-// click. Nor does it move under a hand at work on the field: the scroll
-// waits until the cursor leaves the field (to read the hint). On the
+// click. Nor does it move under a hand at work on the field or on the
+// hint (reading it, answering it): the scroll waits until the hand rests
+// on the interface elsewhere, and goes with the hint answered. On the
 // shipped data through the real level; the view is moved with the arrow
 // keys, as a player moves it.
 
 #include "game/CampaignPlayer.h"
 #include "shell/ScreenBox.h"
 #include "shell/ScreenCover.h"
+#include "zora/DrinkingBowl.h"
+#include "zora/HenHouse.h"
 
 #include <gtest/gtest.h>
 
@@ -69,22 +72,45 @@ protected:
         }
         return nullptr;
     }
-    // The player looks up at the hint that stands: the cursor goes onto it.
-    void readHint()
+    // Reading a hint: longer than the guards of a hand at work.
+    static constexpr float READING = cGMTerrain::HAND_AT_WORK + 2.0f;
+    // The hint that stands (not going away), or null.
+    static cGMTutorialHint* standingHint()
     {
-        for (cGMTutorialHint* hint : cGMTutorialHint::getLive()) {
-            if (hint->isLeaving())
-                continue;
-            const auto box = hint->getScreenBounds();
-            mouse(SDL_MOUSEMOTION, int((box[0] + box[2]) * 0.5f), int((box[1] + box[3]) * 0.5f));
+        for (cGMTutorialHint* live : cGMTutorialHint::getLive())
+            if (!live->isLeaving())
+                return live;
+        return nullptr;
+    }
+    // The hand's way across the screen, a step each frame for a third of a
+    // second; false when the view moved under it.
+    bool moveHand(int fromX, int fromY, int toX, int toY)
+    {
+        const Vector2 before = terrain()->getViewOffset();
+        const int steps = 20;
+        for (int i = 1; i <= steps; ++i) {
+            mouse(SDL_MOUSEMOTION, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
             frame();
-            return;
+            if (!(terrain()->getViewOffset() == before))
+                return false;
         }
+        return true;
+    }
+    // Frames for the seconds; false when the view moved meanwhile.
+    bool viewStillFor(float seconds)
+    {
+        const Vector2 before = terrain()->getViewOffset();
+        for (int i = 0; i < int(seconds * 62.5f); ++i) {
+            frame();
+            if (!(terrain()->getViewOffset() == before))
+                return false;
+        }
+        return true;
     }
     // The hand rests on an object of the field in plain view, in the middle
     // of the screen (not the bed), without moving the view: the object, and
     // the screen point it rests on; none when nothing stands there.
-    iGMTerrainObject* aimInMidField(const cGMSoil* bed, int& x, int& y)
+    iGMTerrainObject* aimInMidField(const iGMTerrainObject* bed, int& x, int& y)
     {
         const auto [width, height] = Shell::screenSize();
         for (iGMTerrainObject* object : game()->getObjectManager()->getObjects()) {
@@ -157,9 +183,17 @@ TEST_F(HintViewTest, AHintScrollsOnlyToAnObjectThePlayerDoesNotSee)
         ASSERT_EQ(step(), STEP_C_PLANT_WATER) << describe();
         ASSERT_EQ(target(TARGET_EVENT), bed);
         EXPECT_TRUE(frameUntil(60, [&] { return arrowOn(bed); })) << "no arrow on the bed";
-        readHint();
-        // Long enough for the hand's guard to pass and any scroll across
-        // the farm to arrive.
+        // The player reads the hint, his hand resting on it: the view holds
+        // still under it.
+        cGMTutorialHint* hint = standingHint();
+        ASSERT_NE(hint, nullptr);
+        const auto box = hint->getScreenBounds();
+        mouse(SDL_MOUSEMOTION, int((box[0] + box[2]) * 0.5f), int((box[1] + box[3]) * 0.5f));
+        EXPECT_TRUE(viewStillFor(READING)) << "the view moved under the hand on the hint";
+        // Then it rests on the interface elsewhere (the status panel), long
+        // enough for any scroll across the farm to arrive.
+        const auto panel = game()->getStatusPanel()->getScreenBounds();
+        mouse(SDL_MOUSEMOTION, int((panel[0] + panel[2]) * 0.5f), int((panel[1] + panel[3]) * 0.5f));
         for (int i = 0; i < 60 * 5; ++i)
             frame();
         const Vector2 after = terrain()->getViewOffset();
@@ -230,20 +264,10 @@ TEST_F(HintViewTest, AHandThatPutsAHintAwayFindsTheFieldWhereItLeftIt)
     ASSERT_TRUE(terrain()->getViewOffset() == before) << "the view moved under the resting hand";
     const Vector2 gotIt = hint->getCloseButton()->getAbsolutePosition();
     const int bx = int(gotIt.x), by = int(gotIt.y);
-    // A hand's way across the screen: a step each frame for a third of a
-    // second.
-    const auto moveHand = [&](int fromX, int fromY, int toX, int toY) {
-        const int steps = 20;
-        for (int i = 1; i <= steps; ++i) {
-            mouse(SDL_MOUSEMOTION, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-            frame();
-            ASSERT_TRUE(terrain()->getViewOffset() == before) << "the view moved under the moving hand";
-        }
-    };
-    ASSERT_NO_FATAL_FAILURE(moveHand(x, y, bx, by));
+    ASSERT_TRUE(moveHand(x, y, bx, by)) << "the view moved under the moving hand";
     leftClickAt(bx, by);
     ASSERT_TRUE(terrain()->getViewOffset() == before) << "the view moved under the click on Got it";
-    ASSERT_NO_FATAL_FAILURE(moveHand(bx, by, x, y));
+    ASSERT_TRUE(moveHand(bx, by, x, y)) << "the view moved under the moving hand";
     EXPECT_EQ(game()->getObjectManager()->getHovered(), aimed) << "the hand came back to another object";
 }
 
@@ -292,5 +316,69 @@ TEST_F(HintViewTest, AHintLeavesTheViewToAPlayerWhoHoldsIt)
         ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() != STEP_C_PLANT_WATER || (pressGotIt(), false); }));
         lesson()->shownHints.erase(EVENT_C_PLANT_WATER);
     }
+}
+
+// Day 5 as a player who won the days before begins it. His hens drink
+// their bowl dry while their house stands at the screen's right edge, its
+// arrow in sight but the house not in clear view; his hand aims in the
+// middle of the field.
+class HenHintViewTest : public HintViewTest
+{
+protected:
+    void SetUp() override
+    {
+        CampaignPlayer::SetUp();
+        // A new player, who has not seen the hints yet.
+        startWithPlayer(false);
+        enterPlayedStart(5);
+        ASSERT_TRUE(inState(cGMGameLoop::STATE_PLAY, 3000)) << describe();
+    }
+};
+
+// He moves up to the hint's Got it, reads there, clicks, and goes back to
+// what he aimed at: the view holds still all the way, and the scroll the
+// hint held back goes with the hint, so his next click lands where he
+// aimed.
+TEST_F(HenHintViewTest, AHandReadingAndAnsweringAHintFindsTheFieldWhereItLeftIt)
+{
+    auto* house = dynamic_cast<cGMHenHouse*>(objectOfType(OBJECT_TYPE_HEN_HOUSE));
+    ASSERT_NE(house, nullptr);
+    auto* bowl = dynamic_cast<cGMDrinkingBowl*>(house->getDrinkingBowl());
+    ASSERT_NE(bowl, nullptr);
+    const auto [width, height] = Shell::screenSize();
+    ASSERT_TRUE(clearHints(60 * 12)) << "another hint holds the screen";
+    int x = 0, y = 0;
+    iGMTerrainObject* aimed = nullptr;
+    // A last sip left: the hens drink it. Hints that come first are put
+    // away with Got it, and the hand goes back to the field.
+    bowl->setWater(1);
+    for (int i = 0; i < 120 && step() != STEP_C_NO_CHICKEN_WATER; ++i) {
+        if (step() != STEP_NONE && answerHint())
+            aimed = nullptr;
+        if (aimed == nullptr) {
+            ASSERT_TRUE(moveViewSoThat(house, Vector2(width - 24.0f, height * 0.5f)));
+            aimed = aimInMidField(house, x, y);
+            ASSERT_NE(aimed, nullptr) << "nothing to aim at in the middle of the screen";
+        }
+        frameUntil(60, [&] { return step() != STEP_NONE; });
+    }
+    ASSERT_EQ(step(), STEP_C_NO_CHICKEN_WATER) << describe();
+    const Vector2 before = terrain()->getViewOffset();
+    ASSERT_TRUE(terrain()->hasPendingScroll()) << "the house stands in clear view: no scroll to hold back";
+    cGMTutorialHint* hint = standingHint();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(frameUntil(60 * 2, [&] { return hint->isReady(); }));
+    ASSERT_TRUE(hint->getCloseButton()->isVisible()) << "the hint has no Got it";
+    const Vector2 gotIt = hint->getCloseButton()->getAbsolutePosition();
+    const int bx = int(gotIt.x), by = int(gotIt.y);
+    ASSERT_TRUE(moveHand(x, y, bx, by)) << "the view moved under the hand on its way to Got it";
+    EXPECT_TRUE(viewStillFor(READING)) << "the view moved under the hand resting on Got it";
+    leftClickAt(bx, by);
+    EXPECT_NE(step(), STEP_C_NO_CHICKEN_WATER) << "Got it did not answer the hint";
+    EXPECT_FALSE(terrain()->hasPendingScroll()) << "the answered hint left its scroll behind";
+    EXPECT_TRUE(moveHand(bx, by, x, y)) << "the view moved under the hand on its way back";
+    EXPECT_TRUE(terrain()->getViewOffset() == before) << "the view moved from where the hand left it";
+    EXPECT_EQ(game()->getObjectManager()->getHovered(), aimed) << "the hand came back to another object";
+    EXPECT_TRUE(viewStillFor(READING)) << "the view moved after the hint was answered";
 }
 } // namespace

@@ -15,6 +15,7 @@ public:
         std::function<bool()> isDragAllowed;
         std::function<void()> updateCursor;
         std::function<void(bool)> showZoomOut;
+        std::function<bool()> isCursorOnHint;
     } on;
 
     bool isDragAllowed() override { return Strict::answer(on.isDragAllowed, "iGMTerrainHost::isDragAllowed"); }
@@ -23,4 +24,5 @@ public:
     {
         Strict::answer(on.showZoomOut, "iGMTerrainHost::showZoomOut", lastStep);
     }
+    bool isCursorOnHint() override { return Strict::answer(on.isCursorOnHint, "iGMTerrainHost::isCursorOnHint"); }
 };

@@ -57,8 +57,9 @@ public:
     bool isDragAllowed() override { return dragAllowed; }
     void updateCursor() override { ++cursorUpdates; }
     void showZoomOut(bool lastStep) override { zoomOut.push_back(lastStep); }
+    bool isCursorOnHint() override { return onHint; }
 
-    bool overHud = false, dragAllowed = true;
+    bool overHud = false, dragAllowed = true, onHint = false;
     int cursorUpdates = 0;
     std::vector<bool> zoomOut;
 };
