@@ -50,6 +50,32 @@ enum eObjectKind : int32_t
     OBJECT_KIND_HIGHLIGHT = 32,
 };
 
+// The small things of the field a click fetches from or brings to: a
+// building's inputs and trays, the well, a bowl, a seed bag, the piles of
+// buckets, crates, coops, tools and wood, the coconuts' place by a palm
+// and the bell. Nothing drawn for another object may hide them.
+inline bool isSmallClickSpot(int32_t kind)
+{
+    switch (kind) {
+    case OBJECT_KIND_FEEDER_ITEM:
+    case OBJECT_KIND_FEEDER_FORAGE:
+    case OBJECT_KIND_TRAY:
+    case OBJECT_KIND_BAG:
+    case OBJECT_KIND_CRATES:
+    case OBJECT_KIND_BUCKETS:
+    case OBJECT_KIND_COOPS:
+    case OBJECT_KIND_TOOLS:
+    case OBJECT_KIND_WOOD:
+    case OBJECT_KIND_WELL:
+    case OBJECT_KIND_DRINKING_BOWL:
+    case OBJECT_KIND_BELL:
+    case OBJECT_KIND_COCONUT_PLACE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Items that are carried, demanded, produced and sold.
 enum eItemType : int32_t
 {

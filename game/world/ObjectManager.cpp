@@ -97,37 +97,15 @@ int32_t essentialType(int32_t kind)
 }
 
 // What a click must still reach, so that no bed is dug where it or its
-// tree would stand in front of it: a building's inputs (a factory's, the
-// working animal's trough) and trays (a factory's, the hen house's egg
-// tray and bowl), and the small things the farmer fetches from or brings
-// to: the well, a bowl, a seed bag, the piles of buckets, crates, coops,
-// tools and wood, the coconuts' place by a palm, and the bell. The
-// storehouse and the storage have no drop spot of their own: every
-// delivery (and every swap of loads with the storage) is a click on the
-// building, so all of it counts. The other buildings are large enough to
-// be clicked beside a tree, and what walks steps out from behind one.
+// tree would stand in front of it: the small click spots (a building's
+// inputs and trays, the piles, bowls, bags and the like). The storehouse
+// and the storage have no drop spot of their own: every delivery (and
+// every swap of loads with the storage) is a click on the building, so all
+// of it counts. The other buildings are large enough to be clicked beside
+// a tree, and what walks steps out from behind one.
 bool mustStayReachable(int32_t kind)
 {
-    switch (kind) {
-    case OBJECT_KIND_FEEDER_ITEM:
-    case OBJECT_KIND_FEEDER_FORAGE:
-    case OBJECT_KIND_TRAY:
-    case OBJECT_KIND_STOREHOUSE:
-    case OBJECT_KIND_BAG:
-    case OBJECT_KIND_CRATES:
-    case OBJECT_KIND_BUCKETS:
-    case OBJECT_KIND_COOPS:
-    case OBJECT_KIND_TOOLS:
-    case OBJECT_KIND_WOOD:
-    case OBJECT_KIND_WELL:
-    case OBJECT_KIND_DRINKING_BOWL:
-    case OBJECT_KIND_BELL:
-    case OBJECT_KIND_COCONUT_PLACE:
-    case OBJECT_KIND_STORAGE:
-        return true;
-    default:
-        return false;
-    }
+    return isSmallClickSpot(kind) || kind == OBJECT_KIND_STOREHOUSE || kind == OBJECT_KIND_STORAGE;
 }
 
 // The crown of the tallest crop a bed can carry, read from the crops'

@@ -570,25 +570,8 @@ std::vector<std::array<float, 4>> cGMFactory::othersBeside(const std::array<floa
         // The small things that stand on their own. What walks about would
         // move the sign with every step; a building's or a tree's picture
         // reaches far past what takes its clicks, over its neighbours.
-        switch (object->getKind()) {
-        case OBJECT_KIND_FEEDER_ITEM:
-        case OBJECT_KIND_FEEDER_FORAGE:
-        case OBJECT_KIND_TRAY:
-        case OBJECT_KIND_BAG:
-        case OBJECT_KIND_CRATES:
-        case OBJECT_KIND_BUCKETS:
-        case OBJECT_KIND_COOPS:
-        case OBJECT_KIND_TOOLS:
-        case OBJECT_KIND_WOOD:
-        case OBJECT_KIND_WELL:
-        case OBJECT_KIND_DRINKING_BOWL:
-        case OBJECT_KIND_BELL:
-        case OBJECT_KIND_COCONUT_PLACE:
-        case OBJECT_KIND_STAR:
-            break;
-        default:
+        if (!isSmallClickSpot(object->getKind()) && object->getKind() != OBJECT_KIND_STAR)
             continue;
-        }
         // One the sign stands over at home is read under it anyway.
         const Shell::Box box = Shell::screenBox(dynamic_cast<UI::cPicture*>(object->getMainPicture()));
         if (box[2] > box[0] && box[3] > box[1] && !Shell::overlaps(box, home))
