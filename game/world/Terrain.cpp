@@ -368,6 +368,7 @@ bool cGMTerrain::isCursorInViewport()
 
 void cGMTerrain::scrollTo(const Vector2& point)
 {
+    m_pending_gliding = false;
     updateMinimumOffset();
     // The point lands at the viewport's centre at the current zoom.
     const Vector2& scale = getScale();
@@ -476,8 +477,18 @@ void cGMTerrain::updatePendingScroll(float dt)
     if (!m_pending_scroll || isHandAtWork())
         return;
     m_pending_scroll = false;
-    if (!isInClearView(m_pending_box))
+    if (!isInClearView(m_pending_box)) {
         scrollTo(m_pending_foot);
+        m_pending_gliding = m_auto_scrolling;
+    }
+}
+
+void cGMTerrain::dropPendingScroll()
+{
+    m_pending_scroll = false;
+    if (m_pending_gliding && m_auto_scrolling)
+        m_auto_scrolling = false;
+    m_pending_gliding = false;
 }
 
 void cGMTerrain::onButtonPressed(cComponent* user)

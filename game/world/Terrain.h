@@ -111,9 +111,10 @@ public:
     void bringIntoView(iGMTerrainObject& object);
     static constexpr float HAND_AT_WORK = 3.0f;
     static constexpr float HAND_AT_REST = 1.0f;
-    // A scroll that bringIntoView holds back is not wanted any more (what
-    // asked for it has gone).
-    void dropPendingScroll() { m_pending_scroll = false; }
+    // A scroll that bringIntoView held back is not wanted any more (what
+    // asked for it has gone): it does not come, and where it has begun to
+    // glide the view stops where the player sees it now.
+    void dropPendingScroll();
     bool hasPendingScroll() const { return m_pending_scroll; }
     // The next zoom step, when there is one.
     void nextZoom();
@@ -235,6 +236,8 @@ private:
     // A scroll held back from a hand at work: the object's foot and its
     // click area's box, in terrain space.
     bool m_pending_scroll = false;
+    // The automatic scroll under way is such a held scroll's.
+    bool m_pending_gliding = false;
     Vector2 m_pending_foot;
     Rect m_pending_box;
     // Menu seconds since the last press, and since the cursor last moved.

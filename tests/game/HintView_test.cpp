@@ -271,6 +271,35 @@ TEST_F(HintViewTest, AHandThatPutsAHintAwayFindsTheFieldWhereItLeftIt)
     EXPECT_EQ(game()->getObjectManager()->getHovered(), aimed) << "the hand came back to another object";
 }
 
+// The hand rests on the status panel, and the hint's scroll begins to
+// glide across the farm; the player answers the hint meanwhile: the view
+// stops where he sees it as he clicks, and does not slide on under the
+// hand going back to the field.
+TEST_F(HintViewTest, AHintAnsweredWhileItsScrollGlidesStopsTheView)
+{
+    cGMSoil* bed = innerBed();
+    ASSERT_NE(bed, nullptr) << describe();
+    const float height = Shell::screenSize()[1];
+    ASSERT_TRUE(frameUntil(60 * 12, [&] { return step() == STEP_NONE; })) << "another hint holds the screen";
+    ASSERT_TRUE(moveViewSoThat(bed, Vector2(-150.0f, height * 0.5f)));
+    const auto panel = game()->getStatusPanel()->getScreenBounds();
+    mouse(SDL_MOUSEMOTION, int((panel[0] + panel[2]) * 0.5f), int((panel[1] + panel[3]) * 0.5f));
+    plantOf(bed)->setState(cGMPlant::NEED_WATER);
+    ASSERT_EQ(step(), STEP_C_PLANT_WATER) << describe();
+    ASSERT_TRUE(frameUntil(60 * 6, [&] { return terrain()->isAutoScrolling(); })) << "the hint's scroll never began";
+    ASSERT_TRUE(frameUntil(60 * 2, [&] {
+        for (cGMTutorialHint* hint : cGMTutorialHint::getLive())
+            if (!hint->isLeaving() && hint->isReady())
+                return true;
+        return false;
+    })) << "the hint never stood ready for its answer";
+    ASSERT_TRUE(terrain()->isAutoScrolling()) << "the glide ended before the answer: the case shows nothing";
+    ASSERT_TRUE(pressGotIt()) << "no Got it to press";
+    frame();
+    EXPECT_NE(step(), STEP_C_PLANT_WATER) << "Got it did not answer the hint";
+    EXPECT_TRUE(viewStillFor(READING)) << "the view slid on after the hint was answered";
+}
+
 // A player who drags the view, or who holds a bought object to put down,
 // steers the view himself: a hint that comes meanwhile points at its bed
 // beyond the screen's edge but leaves the view where he holds it.
